@@ -1,0 +1,12 @@
+#pragma once
+// The C runtime's pseudo-random generator, as the Microsoft C runtime computes it, so that
+// random brush effects repeat exactly for the same seed on every machine.
+namespace kvplatform {
+
+// x = x * 214013 + 2531011 (mod 2^32); the result is bits 16..30 of x.
+int crt_rand();
+void crt_srand(unsigned seed);
+
+}  // namespace kvplatform
+
+constexpr int KV_RAND_MAX = 0x7FFF;
