@@ -1,0 +1,107 @@
+#include "platform/cp932.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+#include <sys/stat.h>
+
+namespace kvplatform {
+namespace {
+
+bool is_ascii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One conversion descriptor per direction and thread: iconv descriptors carry shift state and
+// must not be shared between threads.
+class converter {
+public:
+    converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~converter() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    }
+    converter(const converter&) = delete;
+    converter& operator=(const converter&) = delete;
+
+    // The converted text, or false when the input has no form in the target encoding.
+    bool convert(const std::string& in, std::string& out) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        out.assign(in.size() * 3 / 2 + 8, '\0');
+        char* src = const_cast<char*>(in.data());
+        size_t src_left = in.size();
+        size_t done = 0;
+        while (src_left > 0) {
+            char* dst = &out[done];
+            size_t dst_left = out.size() - done;
+            size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
+            done = out.size() - dst_left;
+            if (r != static_cast<size_t>(-1)) break;
+            if (errno != E2BIG) return false;
+            out.resize(out.size() * 2);
+        }
+        out.resize(done);
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+std::string convert_or_keep(converter& c, const std::string& text) {
+    if (is_ascii(text)) return text;
+    std::string out;
+    return c.convert(text, out) ? out : text;
+}
+
+bool is_valid_utf8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
+        if (extra == 4 || i + extra >= text.size()) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool exists(const std::string& native) {
+    struct stat st;
+    return ::stat(native.c_str(), &st) == 0;
+}
+
+std::string replace_all(std::string text, char from, char to) {
+    std::replace(text.begin(), text.end(), from, to);
+    return text;
+}
+
+}  // namespace
+
+std::string cp932_to_utf8(const std::string& text) {
+    thread_local converter c("UTF-8", "CP932");
+    return convert_or_keep(c, text);
+}
+
+std::string utf8_to_cp932(const std::string& text) {
+    thread_local converter c("CP932", "UTF-8");
+    return convert_or_keep(c, text);
+}
+
+// In UTF-8 the byte 0x5C is always the backslash itself, so separators are swapped after the
+// CP932 trail bytes (which may be 0x5C) have been converted away.
+//
+// A name the system gave us with no CP932 form came back to the program as its UTF-8 bytes, and
+// the program hands it back like that. Such bytes may happen to be valid CP932 as well; then the
+// UTF-8 reading is taken when only it names an existing file.
+std::string to_native_path(const std::string& path) {
+    std::string native = replace_all(cp932_to_utf8(path), '\\', '/');
+    if (native == path || is_ascii(path) || !is_valid_utf8(path)) return native;
+    std::string raw = replace_all(path, '\\', '/');
+    return !exists(native) && exists(raw) ? raw : native;
+}
+
+std::string from_native_path(const std::string& path) { return utf8_to_cp932(replace_all(path, '/', '\\')); }
+
+}  // namespace kvplatform

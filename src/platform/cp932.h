@@ -1,0 +1,25 @@
+#pragma once
+// Text and path conversion at the operating-system boundary. Inside the program, text is 8-bit
+// code page 932 (Shift-JIS) and paths use "\" as separator; the system below us speaks UTF-8
+// with "/".
+#include <string>
+
+namespace kvplatform {
+
+// True for a byte that starts a double-byte character in code page 932.
+inline bool is_cp932_lead_byte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// CP932 to UTF-8. Text that is not valid CP932 (for example a name that came from the system
+// with no CP932 form) is returned unchanged.
+std::string cp932_to_utf8(const std::string& text);
+// UTF-8 to CP932. Text with no CP932 form (or invalid UTF-8) is returned unchanged.
+std::string utf8_to_cp932(const std::string& text);
+
+// A program path ("\" separators, CP932) as the system's path ("/" separators, UTF-8).
+std::string to_native_path(const std::string& path);
+// A system path or name back into the program's form.
+std::string from_native_path(const std::string& path);
+
+}  // namespace kvplatform

@@ -1,0 +1,30 @@
+#pragma once
+// Seams through which tests replace what the platform would otherwise read from the machine.
+// Each setter returns what it replaces, so a test can put it back.
+#include "platform/win32_memory.h"
+
+#include <string>
+
+namespace kvplatform {
+
+// The clock behind timeGetTime; null restores the monotonic clock.
+using time_source = DWORD (*)();
+time_source set_time_source(time_source source);
+
+// The source of GlobalMemoryStatus; it receives a zeroed record with dwLength set. Null
+// restores the system's figures.
+using memory_status_source = void (*)(MEMORYSTATUS* status);
+memory_status_source set_memory_status_source(memory_status_source source);
+
+// The processor count GetSystemInfo reports; 0 restores the system's count.
+int set_processor_count(int count);
+
+// The number of threads blocked in WaitForSingleObject on an event right now (-1 for a handle
+// that is no event), so a test can pulse only once its waiters are really waiting.
+int event_waiter_count(HANDLE event);
+
+// Everything OutputDebugStringA received (the newest megabyte at most).
+std::string trace_buffer();
+void clear_trace_buffer();
+
+}  // namespace kvplatform

@@ -1,0 +1,20 @@
+#include "platform/win32_time.h"
+
+#include "platform/test_hooks.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+std::atomic<kvplatform::time_source> g_time_source{nullptr};
+}  // namespace
+
+namespace kvplatform {
+time_source set_time_source(time_source source) { return g_time_source.exchange(source); }
+}  // namespace kvplatform
+
+DWORD timeGetTime() {
+    if (kvplatform::time_source source = g_time_source.load()) return source();
+    auto since_boot = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count());
+}
