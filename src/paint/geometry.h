@@ -1,0 +1,44 @@
+#pragma once
+// Plane geometry in doubles shared by rulers, guides, tools, views and the brush types: straight
+// lines in slope-intercept form with an explicit vertical case, and a few vector operations.
+// Angles are radians from +x toward +y (clockwise on screen, where y points down).
+#include <cstdint>
+
+struct pos2d {
+    double x;
+    double y;
+};
+
+struct line2d {
+    double slope;      // m of y = m x + b; 0 for a vertical line
+    double intercept;  // b; 0 for a vertical line
+    bool vertical;     // a line x = constant
+    double x;          // the constant of a vertical line; 0 otherwise
+};
+
+// The toolkit's integer records: x in the low half of the 64 bits, y in the high half.
+struct kv_point {
+    int32_t x;
+    int32_t y;
+};
+struct kv_rect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+line2d line2d_from_points(pos2d p1, pos2d p2);
+line2d line2d_parallel_through(const line2d& line, pos2d p);
+line2d line2d_perpendicular_through(const line2d& line, pos2d p);
+pos2d line2d_intersect(const line2d& a, const line2d& b);
+
+pos2d vec_rotate(pos2d v, double angle);
+pos2d vec_between(pos2d from, pos2d to);
+pos2d pos2d_add(pos2d a, pos2d b);
+double vec_length(pos2d v);
+pos2d vec_normalize(pos2d v);
+double vector_angle(double x, double y);
+
+kv_point make_point(int32_t x, int32_t y);
+kv_rect make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom);

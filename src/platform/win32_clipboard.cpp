@@ -1,0 +1,155 @@
+#include "platform/win32_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QtEndian>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/win32_dib_layout.h"
+
+namespace {
+
+const char kDibMime[] = "application/x-kovral-dib";
+const char kOwnerMime[] = "application/x-kovral-clipboard-owner";
+
+// The clipboard belongs to the GUI thread, like the windows that open it.
+struct clipboard_state {
+    bool open = false;
+    HWND opener = nullptr;
+    HWND owner = nullptr;
+    QByteArray owner_token;          // marks data this process placed, to recognise it later
+    QByteArray dib;                  // the CF_DIB placed since the last EmptyClipboard
+    std::vector<HGLOBAL> handed_out; // blocks returned by GetClipboardData
+    unsigned serial = 0;
+};
+clipboard_state g_clip;
+
+QClipboard* system_clipboard() { return qGuiApp ? QGuiApplication::clipboard() : nullptr; }
+
+void free_handed_out() {
+    for (HGLOBAL b : g_clip.handed_out) GlobalFree(b);
+    g_clip.handed_out.clear();
+}
+
+HGLOBAL block_from_bytes(const QByteArray& bytes) {
+    HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(bytes.size()));
+    if (b) std::memcpy(b, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return b;
+}
+
+// Other programs see the bitmap as an image; an invalid block stays raw bytes only.
+QImage image_from_packed_dib(const QByteArray& bytes) {
+    if (static_cast<size_t>(bytes.size()) < sizeof(BITMAPINFOHEADER)) return QImage();
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, bytes.constData(), sizeof h);
+    const int64_t offset = kv_dib_packed_rows_offset(h);
+    kv_dib_layout dib;
+    auto* base = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData()));
+    if (offset < 0 || offset > bytes.size() || !kv_dib_layout_from_header(h, base + offset, &dib)) return QImage();
+    if (dib.pixel_bytes() > bytes.size() - offset) return QImage();
+    return kv_dib_to_image(dib);
+}
+
+// A bottom-up 32-bit DIB with the image's alpha in the fourth byte.
+QByteArray packed_dib_from_image(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const int64_t row = static_cast<int64_t>(image.width()) * 4;
+    const int64_t total = static_cast<int64_t>(sizeof(BITMAPINFOHEADER)) + row * image.height();
+    if (image.isNull() || total > INT32_MAX) return QByteArray();
+    QByteArray out(static_cast<int>(total), '\0');
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = image.width();
+    h.biHeight = image.height();
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    h.biCompression = BI_RGB;
+    std::memcpy(out.data(), &h, sizeof h);
+    for (int y = 0; y < image.height(); ++y) {
+        char* d = out.data() + sizeof h + (image.height() - 1 - y) * row;
+        const auto* s = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) qToLittleEndian<quint32>(s[x], d + 4 * x);
+    }
+    return out;
+}
+
+void publish() {
+    auto* data = new QMimeData;
+    data->setData(kOwnerMime, g_clip.owner_token);
+    if (!g_clip.dib.isEmpty()) {
+        data->setData(kDibMime, g_clip.dib);
+        const QImage image = image_from_packed_dib(g_clip.dib);
+        if (!image.isNull()) data->setImageData(image);
+    }
+    system_clipboard()->setMimeData(data);
+}
+
+const QMimeData* current_data() {
+    QClipboard* c = system_clipboard();
+    return c ? c->mimeData() : nullptr;
+}
+
+}  // namespace
+
+BOOL OpenClipboard(HWND owner) {
+    if (!system_clipboard()) return 0;
+    if (g_clip.open && g_clip.opener != owner) return 0;
+    g_clip.open = true;
+    g_clip.opener = owner;
+    return 1;
+}
+
+BOOL CloseClipboard() {
+    if (!g_clip.open) return 0;
+    free_handed_out();
+    g_clip.open = false;
+    g_clip.opener = nullptr;
+    return 1;
+}
+
+BOOL EmptyClipboard() {
+    if (!g_clip.open) return 0;
+    free_handed_out();
+    g_clip.owner = g_clip.opener;
+    g_clip.owner_token = QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+                         QByteArray::number(++g_clip.serial);
+    g_clip.dib.clear();
+    publish();
+    return 1;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE block) {
+    if (!g_clip.open || format != CF_DIB || !block || GlobalSize(block) > INT32_MAX) return nullptr;
+    g_clip.dib = QByteArray(static_cast<const char*>(block), static_cast<int>(GlobalSize(block)));
+    GlobalFree(block);
+    publish();
+    return block;
+}
+
+HANDLE GetClipboardData(UINT format) {
+    if (!g_clip.open || format != CF_DIB) return nullptr;
+    const QMimeData* data = current_data();
+    if (!data) return nullptr;
+    QByteArray bytes = data->data(kDibMime);
+    if (bytes.isEmpty() && data->hasImage()) bytes = packed_dib_from_image(qvariant_cast<QImage>(data->imageData()));
+    if (bytes.isEmpty()) return nullptr;
+    HGLOBAL b = block_from_bytes(bytes);
+    if (b) g_clip.handed_out.push_back(b);
+    return b;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+    const QMimeData* data = current_data();
+    if (!data || format != CF_DIB) return 0;
+    return data->hasFormat(kDibMime) || data->hasImage();
+}
+
+HWND GetClipboardOwner() {
+    const QMimeData* data = current_data();
+    if (!data || g_clip.owner_token.isEmpty()) return nullptr;
+    return data->data(kOwnerMime) == g_clip.owner_token ? g_clip.owner : nullptr;
+}

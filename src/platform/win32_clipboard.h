@@ -1,0 +1,22 @@
+#pragma once
+// The clipboard with global memory blocks as its currency. Device-independent bitmaps (CF_DIB)
+// travel as packed DIB blocks on the system clipboard through Qt, and other programs' images
+// are offered as 32-bit DIBs.
+#include "platform/win32_memory.h"
+#include "platform/win32_types.h"
+
+constexpr UINT CF_DIB = 8;
+
+// One owner at a time; fails while another window (or null owner) has it open.
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+// Makes the window that opened the clipboard its owner. Needs the clipboard open.
+BOOL EmptyClipboard();
+// The clipboard takes the block over; only CF_DIB is supported. Needs the clipboard open.
+HANDLE SetClipboardData(UINT format, HANDLE block);
+// A block owned by the clipboard, valid until the clipboard is emptied or closed. Needs the
+// clipboard open.
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+// The window that emptied the clipboard last, while its data is still there.
+HWND GetClipboardOwner();

@@ -1,0 +1,61 @@
+#include "platform/win32_dib_layout.h"
+
+#include <climits>
+#include <cstdlib>
+
+bool kv_dib_layout_from_header(const BITMAPINFOHEADER& h, unsigned char* bits, kv_dib_layout* out) {
+    if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
+    if (h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32) return false;
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
+    const int bpp = h.biBitCount / 8;
+    const int64_t stride = (static_cast<int64_t>(h.biWidth) * bpp + 3) / 4 * 4;
+    if (stride > INT32_MAX) return false;
+    out->bits = bits;
+    out->width = h.biWidth;
+    out->height = std::abs(h.biHeight);
+    out->top_down = h.biHeight < 0;
+    out->bytes_per_pixel = bpp;
+    out->stride = stride;
+    return true;
+}
+
+int64_t kv_dib_packed_rows_offset(const BITMAPINFOHEADER& h) {
+    int64_t offset = h.biSize;
+    if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER)) offset += 12;
+    else if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return -1;
+    if (h.biBitCount <= 8) {
+        if (h.biClrUsed > 256) return -1;
+        offset += 4 * static_cast<int64_t>(h.biClrUsed ? h.biClrUsed : 256);
+    }
+    return offset;
+}
+
+QImage kv_dib_to_image(const kv_dib_layout& dib) {
+    QImage image(dib.width, dib.height, QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    for (int y = 0; y < dib.height; ++y) {
+        const unsigned char* s = dib.row(y);
+        auto* d = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < dib.width; ++x, s += dib.bytes_per_pixel) {
+            d[x] = dib.bytes_per_pixel == 1 ? qRgb(s[0], s[0], s[0]) : qRgb(s[2], s[1], s[0]);
+        }
+    }
+    return image;
+}
+
+void kv_dib_from_image(const kv_dib_layout& dib, const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < dib.height && y < rgb.height(); ++y) {
+        unsigned char* d = dib.row(y);
+        const auto* s = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < dib.width && x < rgb.width(); ++x, d += dib.bytes_per_pixel) {
+            if (dib.bytes_per_pixel == 1) {
+                d[0] = static_cast<unsigned char>(qGreen(s[x]));
+                continue;
+            }
+            d[0] = static_cast<unsigned char>(qBlue(s[x]));
+            d[1] = static_cast<unsigned char>(qGreen(s[x]));
+            d[2] = static_cast<unsigned char>(qRed(s[x]));
+        }
+    }
+}

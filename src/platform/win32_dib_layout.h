@@ -1,0 +1,18 @@
+#pragma once
+// Inside the stand-in: DIB pixel memory read from headers, shared by the GDI and clipboard
+// code, and its conversion to and from Qt images.
+#include <QImage>
+#include <cstdint>
+
+#include "platform/win32_gdi.h"
+
+// The layout a header describes (8, 24 or 32 bits; BI_RGB or BI_BITFIELDS); false for anything
+// else or a size that does not fit in memory arithmetic.
+bool kv_dib_layout_from_header(const BITMAPINFOHEADER& header, unsigned char* bits, kv_dib_layout* out);
+// Offset of the rows in a packed DIB block (header, masks, colour table); -1 when unknown.
+int64_t kv_dib_packed_rows_offset(const BITMAPINFOHEADER& header);
+
+// A top-down copy in Format_RGB32 (8-bit pixels read as grey).
+QImage kv_dib_to_image(const kv_dib_layout& dib);
+// Writes an image of the same size back (8-bit pixels receive the green channel).
+void kv_dib_from_image(const kv_dib_layout& dib, const QImage& image);
