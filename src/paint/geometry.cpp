@@ -63,8 +63,8 @@ double vector_angle(double x, double y) {
     return y < 0.0 ? -a : a;
 }
 
-kv_point make_point(int32_t x, int32_t y) { return kv_point{x, y}; }
+POINT make_point(int32_t x, int32_t y) { return POINT{x, y}; }
 
-kv_rect make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return kv_rect{left, top, right, bottom};
+RECT make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return RECT{left, top, right, bottom};
 }

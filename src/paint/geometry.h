@@ -4,6 +4,8 @@
 // Angles are radians from +x toward +y (clockwise on screen, where y points down).
 #include <cstdint>
 
+#include "platform/win32_gdi.h"
+
 struct pos2d {
     double x;
     double y;
@@ -16,17 +18,6 @@ struct line2d {
     double x;          // the constant of a vertical line; 0 otherwise
 };
 
-// The toolkit's integer records: x in the low half of the 64 bits, y in the high half.
-struct kv_point {
-    int32_t x;
-    int32_t y;
-};
-struct kv_rect {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
 
 line2d line2d_from_points(pos2d p1, pos2d p2);
 line2d line2d_parallel_through(const line2d& line, pos2d p);
@@ -40,5 +31,6 @@ double vec_length(pos2d v);
 pos2d vec_normalize(pos2d v);
 double vector_angle(double x, double y);
 
-kv_point make_point(int32_t x, int32_t y);
-kv_rect make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The toolkit's integer records.
+POINT make_point(int32_t x, int32_t y);
+RECT make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -10,6 +10,18 @@
 
 typedef DWORD COLORREF;
 
+// x in the low half of 64 bits, y in the high half.
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
 struct BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;

@@ -68,13 +68,13 @@ TEST(Vec2d, AngleRotateNormalize) {
 }
 
 TEST(Vec2d, IntegerRecordsPackXLowYHigh) {
-    const kv_point p = make_point(-3, 7);
-    static_assert(sizeof(kv_point) == 8, "point is 64 bits");
+    const POINT p = make_point(-3, 7);
+    static_assert(sizeof(POINT) == 8, "point is 64 bits");
     uint64_t packed;
     std::memcpy(&packed, &p, 8);
     EXPECT_EQ(static_cast<int32_t>(packed & 0xFFFFFFFFu), -3);
     EXPECT_EQ(static_cast<int32_t>(packed >> 32), 7);
-    const kv_rect r = make_rect(5, 6, 1, 2);  // no normalisation
+    const RECT r = make_rect(5, 6, 1, 2);  // no normalisation
     EXPECT_EQ(r.left, 5);
     EXPECT_EQ(r.top, 6);
     EXPECT_EQ(r.right, 1);
