@@ -1,0 +1,33 @@
+#pragma once
+// Run-length coding of one byte plane: count values taken every `stride` bytes.
+//
+// Packets start with a control byte n read as signed: n in -1..-127 is a literal of -n values
+// that follow; n in 1..127 repeats the single following value n times. The encoder never emits
+// 0 or -128; the decoder skips such control bytes.
+#include <cstddef>
+#include <cstdint>
+
+namespace paint {
+
+// Bytes rle_encode_plane writes for the same plane.
+int rle_plane_size(const uint8_t* plane, int count, int stride);
+
+// rle_plane_size, but stops counting once the size is known to exceed `limit` (then returns a
+// value above `limit`). Lets the tile compressor give up early on incompressible tiles.
+int rle_plane_size_capped(const uint8_t* plane, int count, int stride, int limit);
+
+// Encodes the plane into out (which must hold rle_plane_size bytes); returns the bytes written.
+int rle_encode_plane(uint8_t* out, const uint8_t* plane, int count, int stride);
+
+// Decodes one plane, writing count values every `stride` bytes of out, reading at most in_size
+// bytes; returns the bytes consumed. Never writes more than count values; values that a short
+// or damaged input does not supply are set to 0.
+int rle_decode_plane(uint8_t* out, const uint8_t* in, std::size_t in_size, int count, int stride);
+
+// Plain reference versions, one value at a time, kept for the tests and the benchmarks.
+namespace tile_reference {
+int rle_plane_size(const uint8_t* plane, int count, int stride);
+int rle_decode_plane(uint8_t* out, const uint8_t* in, std::size_t in_size, int count, int stride);
+}  // namespace tile_reference
+
+}  // namespace paint

@@ -1,0 +1,82 @@
+#pragma once
+// One square tile of a raster: the record that describes it and the codec of its buffer.
+//
+// Buffer layouts by kind and state:
+//   kind 0, state 0/1  raw pixels: N rows of N pixels, BPP bytes each (BGRA when BPP is 4)
+//   kind 1             one bit per pixel, most significant bit leftmost, plus the tile colour
+//   kind 2             one alpha byte per pixel, plus the tile colour
+//   state 3            blue, green, red of the whole tile, then one alpha byte per pixel
+//   state 4            four run-length planes (blue, green, red, alpha) back to back
+// State 1 marks a raw tile that does not compress below the limit; it is not tried again.
+#include <cstddef>
+#include <cstdint>
+
+namespace paint {
+
+enum : uint8_t { TILE_RAW = 0, TILE_INCOMPRESSIBLE = 1, TILE_COLOR_ALPHA = 3, TILE_RLE = 4 };
+enum : uint8_t { TILE_FULL = 0, TILE_BITS = 1, TILE_ALPHA = 2 };
+
+template <int N, int BPP>
+class t_tile {
+public:
+    static constexpr int kSide = N;
+    static constexpr int kPixels = N * N;
+    static constexpr int kFullBytes = N * N * BPP;
+    static constexpr int kBitsBytes = N * N / 8;
+    static constexpr int kAlphaBytes = N * N;
+    static constexpr int kColorAlphaBytes = 3 + N * N;
+    // An encoded tile is kept only when its planes take at most this many bytes.
+    static constexpr int kRleLimit = 8191;
+    // Bytes the pools request beyond every buffer; they hold nothing.
+    static constexpr int kAllocPad = BPP;
+
+    t_tile() = default;
+    // A stand-alone (scratch) tile gives its buffer back to the C allocator. Records inside a
+    // grid have given their buffers to the grid's manager before they are destroyed.
+    virtual ~t_tile();
+    t_tile(const t_tile&) = delete;
+    t_tile& operator=(const t_tile&) = delete;
+
+    bool has_data() const { return data != nullptr; }
+    // True when the tile has a buffer of at least `bytes` bytes.
+    bool holds(int bytes) const { return data && size >= static_cast<uint32_t>(bytes); }
+
+    // Run-length compresses a raw kind-0 tile (state 0 only): state 4 when the planes fit in
+    // kRleLimit bytes, otherwise state 1 with the pixels untouched.
+    void compress();
+    // Writes the N*N BGRA pixels of a state-3 or state-4 tile into out; otherwise nothing.
+    void decode_rgba(uint8_t* out) const;
+
+    // Kind 1 and kind 2 conversions. Each does nothing when the tile has no buffer; packing
+    // keeps the tile colour and drops whatever colour the pixels carry.
+    void unpack_bits_to_u8(uint8_t* out) const;
+    void unpack_bits_to_rgba(uint8_t* out) const;
+    void unpack_alpha_to_rgba(uint8_t* out) const;
+    void pack_bits_from_u8(const uint8_t* in);
+    void pack_bits_from_rgba(const uint8_t* in);
+    void pack_alpha_from_rgba(const uint8_t* in);
+
+    uint32_t size = 0;       // bytes in data; 0 without a buffer
+    uint8_t state = TILE_RAW;
+    uint8_t kind = TILE_FULL;
+    uint8_t r = 0, g = 0, b = 0;  // tile colour of kinds 1 and 2
+    int32_t revision = 0;    // raised by every closing of a write view
+    uint8_t* data = nullptr;
+};
+
+using Tile = t_tile<64, 4>;
+using ScTile = t_tile<64, 1>;
+
+inline bool tile_has_data(const Tile* t) { return t && t->data; }
+inline bool tile_has_data(const ScTile* t) { return t && t->data; }
+
+// Turns a state-3 or state-4 tile into a raw state-0 one with the same pixels; other tiles are
+// left alone. Throws kv_bad_alloc (tile unchanged) when no memory is available.
+void expand_tile_rgba(Tile* t);
+
+namespace tile_reference {
+// Tile::decode_rgba decoding the planes straight into the pixels, one value at a time.
+void decode_rgba(const Tile* t, uint8_t* out);
+}  // namespace tile_reference
+
+}  // namespace paint

@@ -1,0 +1,117 @@
+#include "paint/rle_plane.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace paint;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes encode(const Bytes& values) {
+    const int n = static_cast<int>(values.size());
+    Bytes out(static_cast<size_t>(rle_plane_size(values.data(), n, 1)));
+    EXPECT_EQ(rle_encode_plane(out.data(), values.data(), n, 1), static_cast<int>(out.size()));
+    return out;
+}
+
+Bytes run(int n, uint8_t v) { return Bytes(static_cast<size_t>(n), v); }
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Control bytes are signed: -m is written as 256 - m.
+uint8_t lit(int m) { return static_cast<uint8_t>(-m); }
+
+struct PacketCase {
+    const char* name;
+    Bytes values;
+    Bytes packets;
+};
+
+TEST(RlePlane, EmitsExactPackets) {
+    const uint8_t A = 10, B = 20, C = 30, D = 40;
+    Bytes ramp200(200);
+    for (int i = 0; i < 200; ++i) ramp200[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    const PacketCase cases[] = {
+        {"AABB", {A, A, B, B}, {2, A, lit(1), B, 1, B}},
+        {"ABCCC", {A, B, C, C, C}, {1, A, lit(2), B, C, 2, C}},
+        {"single", {A}, {1, A}},
+        {"ABCD ends with a repeat", {A, B, C, D}, {1, A, lit(2), B, C, 1, D}},
+        {"run of 127", run(127, A), {127, A}},
+        {"run of 128", run(128, A), {127, A, 1, A}},
+        {"run of 300", run(300, B), {127, B, 127, B, 46, B}},
+        // 1 repeat for value 0, a literal of 198 split 127 + 71, the last value as a repeat.
+        {"long literal",
+         ramp200,
+         cat({{1, 0, lit(127)}, Bytes(ramp200.begin() + 1, ramp200.begin() + 128), {lit(71)},
+              Bytes(ramp200.begin() + 128, ramp200.begin() + 199), {1, 199}})},
+    };
+    for (const PacketCase& c : cases) EXPECT_EQ(encode(c.values), c.packets) << c.name;
+}
+
+TEST(RlePlane, UniformPlaneOf4096Takes33Packets) {
+    EXPECT_EQ(encode(run(4096, 9)).size(), 66u);
+}
+
+TEST(RlePlane, DecodeRoundTripsAndAgreesWithReference) {
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 500; ++trial) {
+        const int n = 1 + static_cast<int>(rng() % 600);
+        const int stride = trial % 2 ? 4 : 1;
+        // Few distinct values, so that runs and literals of every length occur.
+        const unsigned spread = 1 + rng() % 6;
+        Bytes plane(static_cast<size_t>(n) * stride);
+        for (auto& v : plane) v = static_cast<uint8_t>(rng() % spread);
+        const int size = rle_plane_size(plane.data(), n, stride);
+        ASSERT_EQ(size, tile_reference::rle_plane_size(plane.data(), n, stride));
+        Bytes enc(static_cast<size_t>(size));
+        ASSERT_EQ(rle_encode_plane(enc.data(), plane.data(), n, stride), size);
+        Bytes fast(plane.size(), 0xEE), plain(plane.size(), 0xEE);
+        EXPECT_EQ(rle_decode_plane(fast.data(), enc.data(), enc.size(), n, stride), size);
+        EXPECT_EQ(tile_reference::rle_decode_plane(plain.data(), enc.data(), enc.size(), n, stride), size);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(fast[static_cast<size_t>(i) * stride], plane[static_cast<size_t>(i) * stride]) << trial;
+        }
+        EXPECT_EQ(fast, plain);
+    }
+}
+
+TEST(RlePlane, DecodeStopsAtCountAndAtEndOfInput) {
+    struct Case {
+        const char* name;
+        Bytes in;
+        int count;
+        Bytes out;
+        int consumed;
+    };
+    const Case cases[] = {
+        // A repeat longer than the plane writes only count values.
+        {"repeat past count", {5, 7, 1, 9}, 3, {7, 7, 7}, 2},
+        {"literal past count", {lit(4), 1, 2, 3, 4}, 2, {1, 2}, 5},
+        // Missing values are 0; a cut literal takes what is there.
+        {"cut literal", {lit(4), 1, 2}, 4, {1, 2, 0, 0}, 3},
+        {"repeat without value", {3}, 2, {0, 0}, 1},
+        {"empty input", {}, 3, {0, 0, 0}, 0},
+        // 0 and -128 carry no values and are skipped.
+        {"no-op controls", {0, 0x80, 2, 5}, 2, {5, 5}, 4},
+    };
+    for (const Case& c : cases) {
+        Bytes out(static_cast<size_t>(c.count) + 2, 0xEE);
+        Bytes plain = out;
+        EXPECT_EQ(rle_decode_plane(out.data(), c.in.data(), c.in.size(), c.count, 1), c.consumed) << c.name;
+        EXPECT_EQ(tile_reference::rle_decode_plane(plain.data(), c.in.data(), c.in.size(), c.count, 1), c.consumed)
+            << c.name;
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + c.count), c.out) << c.name;
+        EXPECT_EQ(out[static_cast<size_t>(c.count)], 0xEE) << c.name << ": wrote past the plane";
+        EXPECT_EQ(out, plain) << c.name;
+    }
+}
+
+}  // namespace
