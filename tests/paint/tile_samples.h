@@ -30,13 +30,14 @@ inline Pixels flat(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
     return px;
 }
 
-// A smooth colour ramp whose direction and steepness depend on the seed.
+// A smooth colour ramp, as a gradient across a large picture looks inside one tile; its
+// direction and steepness depend on the seed.
 inline Pixels gradient(unsigned seed) {
     Pixels px(kBytes);
-    const int sx = 1 + seed % 4, sy = (seed / 4) % 3;
+    const int sx = 1 + seed % 4, sy = (seed / 4) % 3, base = static_cast<int>(seed % 97);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
-            put(px, x, y, (x * sx + y * sy) & 255, (y * 2 + seed) & 255, (x + y) & 255, 255);
+            put(px, x, y, base + (x * sx + y * sy) / 8, base + y * 3 / 8, 200 - x / 16, 255);
     return px;
 }
 
