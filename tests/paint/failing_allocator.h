@@ -1,6 +1,6 @@
 #pragma once
 // Makes the tile allocator fail after a number of successful allocations, for the scope of
-// the object.
+// the object, and records the size of the last request.
 #include <cstdlib>
 
 #include "paint/tile_memory.h"
@@ -12,11 +12,16 @@ public:
         old_ = paint::set_tile_malloc(&FailingAllocator::alloc);
     }
     ~FailingAllocator() { paint::set_tile_malloc(old_); }
+    static std::size_t last_request() { return last_; }
     FailingAllocator(const FailingAllocator&) = delete;
     FailingAllocator& operator=(const FailingAllocator&) = delete;
 
 private:
-    static void* alloc(std::size_t n) { return left_-- > 0 ? std::malloc(n) : nullptr; }
+    static void* alloc(std::size_t n) {
+        last_ = n;
+        return left_-- > 0 ? std::malloc(n) : nullptr;
+    }
     static inline int left_ = 0;
+    static inline std::size_t last_ = 0;
     paint::tile_malloc_fn old_;
 };

@@ -128,16 +128,16 @@ TEST(TileCodec, GeneratedTilesRoundTripInAllKinds) {
         Pixels from_bits(Tile::kFullBytes), from_alpha(Tile::kFullBytes);
         bits.unpack_bits_to_rgba(from_bits.data());
         alpha.unpack_alpha_to_rgba(from_alpha.data());
+        Pixels want_bits(Tile::kFullBytes), want_alpha(Tile::kFullBytes);
         for (int i = 0; i < Tile::kPixels; ++i) {
-            const uint8_t want_bit = px[4 * i + 3] ? 255 : 0;
-            ASSERT_EQ(from_bits[4 * i + 3], want_bit) << seed << " pixel " << i;
-            ASSERT_EQ(from_alpha[4 * i + 3], px[4 * i + 3]) << seed << " pixel " << i;
-            for (const Pixels* out : {&from_bits, &from_alpha}) {
-                ASSERT_EQ((*out)[4 * i + 0], 33);
-                ASSERT_EQ((*out)[4 * i + 1], 22);
-                ASSERT_EQ((*out)[4 * i + 2], 11);
-            }
+            const uint8_t colour[3] = {33, 22, 11};
+            std::memcpy(&want_bits[4 * i], colour, 3);
+            std::memcpy(&want_alpha[4 * i], colour, 3);
+            want_bits[4 * i + 3] = px[4 * i + 3] ? 255 : 0;
+            want_alpha[4 * i + 3] = px[4 * i + 3];
         }
+        ASSERT_EQ(from_bits, want_bits) << seed;
+        ASSERT_EQ(from_alpha, want_alpha) << seed;
     }
     EXPECT_EQ(compressed, 2250);  // flat, gradient and stroke samples all compress
 }

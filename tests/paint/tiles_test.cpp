@@ -40,7 +40,12 @@ TEST(TileGrid, SizesAre64Bit) {
     EXPECT_EQ(tile_grid_count(kMaxTileSpan, kMaxTileSpan), int64_t{1} << 50);
     EXPECT_THROW(tile_grid_count(-1, 3), const char*);
     EXPECT_THROW(tile_grid_count(3, kMaxTileSpan + 1), const char*);
-    EXPECT_THROW(Tiles(&mgr, kMaxTileSpan, kMaxTileSpan), kv_bad_alloc);
+    {
+        // The widest grid asks for all its records at once, its size computed without overflow.
+        FailingAllocator fail(0);
+        EXPECT_THROW(Tiles(&mgr, kMaxTileSpan, kMaxTileSpan), kv_bad_alloc);
+        EXPECT_EQ(FailingAllocator::last_request(), (std::size_t{1} << 50) * sizeof(Tile) + 1);
+    }
     EXPECT_EQ(mgr.alloc_count(), 0);
 }
 
@@ -233,7 +238,10 @@ TEST(TileGrid, ContentBoundsMatchAFullScan) {
             Tile* t = grid.tile(col, row);
             // Some tiles keep only alpha 0; others get a few pixels, some get compressed.
             const int dots = static_cast<int>(rng() % 4);
-            for (int d = 0; d < dots; ++d) t->data[4 * (rng() % 4096) + 3] = static_cast<uint8_t>(1 + rng() % 255);
+            {
+                c_tile_rgba_view view(t);
+                for (int d = 0; d < dots; ++d) view.pixels()[4 * (rng() % 4096) + 3] = static_cast<uint8_t>(1 + rng() % 255);
+            }
             if (rng() % 2) t->compress();
         }
         int left = -1, top = -1, right = -1, bottom = -1;
