@@ -1,0 +1,196 @@
+#include "paint/task_mgr.h"
+
+#include "platform/win32_trace.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace paint {
+
+namespace {
+
+// Holds a critical section for one scope.
+class section_lock {
+public:
+    explicit section_lock(CRITICAL_SECTION* section) : section_(section) { EnterCriticalSection(section_); }
+    ~section_lock() { LeaveCriticalSection(section_); }
+    section_lock(const section_lock&) = delete;
+    section_lock& operator=(const section_lock&) = delete;
+
+private:
+    CRITICAL_SECTION* section_;
+};
+
+// The process-wide manager; atomic because tasks of any manager may allocate bitmap memory.
+std::atomic<c_task_mgr*> g_task_mgr{nullptr};
+
+void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+c_task::~c_task() {
+    // Through a volatile store, so that the mark is written although the object is ending.
+    *static_cast<volatile int32_t*>(&dead_mark) = dead_value;
+}
+
+c_mt_event::c_mt_event() : handle(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+
+c_mt_event::~c_mt_event() {
+    if (handle) CloseHandle(handle);
+}
+
+DWORD WINAPI task_worker_proc(LPVOID parameter) {
+    auto* thread = static_cast<c_thread*>(parameter);
+    if (!thread || thread->stop) return 0;
+    c_task_mgr* mgr = thread->manager;
+    do {
+        WaitForSingleObject(mgr->wake_event_.handle, INFINITE);
+        for (c_task* task = mgr->take_next(nullptr); task; task = mgr->take_next(task)) mgr->run_task(task);
+    } while (!thread->stop);
+    return 0;
+}
+
+c_task_mgr::c_task_mgr(int worker_count) : worker_count_(worker_count) {
+    InitializeCriticalSection(&list_lock_);
+    InitializeCriticalSection(&memory_lock_);
+    for (int i = 0; i < worker_count_; ++i) threads_.push_back(new c_thread(this));
+}
+
+void c_task_mgr::add_task(c_task* task) {
+    section_lock lock(&list_lock_);
+    task->generation = generation_;
+    task_list_.push_back(task);
+    todo_task_list_.push_back(task);
+}
+
+c_task* c_task_mgr::take_next(c_task* finished) {
+    section_lock lock(&list_lock_);
+    if (finished) {
+        finished->done.store(1, std::memory_order_release);
+        done_task_list_.push_back(finished);
+    }
+    if (!running() || todo_task_list_.empty()) return nullptr;
+    c_task* task = todo_task_list_.back();
+    todo_task_list_.pop_back();
+    return task;
+}
+
+void c_task_mgr::keep_failure(std::exception_ptr failure) {
+    section_lock lock(&list_lock_);
+    if (!failure_) failure_ = failure;
+}
+
+void c_task_mgr::run_task(c_task* task) {
+    // A task that ends its life while still queued is a broken producer; it must not run.
+    if (task->dead_mark != 0) {
+        keep_failure(std::make_exception_ptr("error"));
+        return;
+    }
+    task->started = 1;
+    try {
+        task->run();
+    } catch (...) {
+        keep_failure(std::current_exception());
+    }
+}
+
+void c_task_mgr::trace_lists() const {
+    auto trace = [](const ptrvector<c_task>& list) {
+        for (int i = 0; i < list.size(); ++i) {
+            const std::string line = std::to_string(i) + (list[i]->done.load() ? " done\n" : " todo\n");
+            OutputDebugStringA(line.c_str());
+        }
+    };
+    trace(task_list_);
+    OutputDebugStringA("@@@\n");
+    trace(done_task_list_);
+}
+
+void c_task_mgr::start_workers() {
+    for (int i = 0; i < threads_.size(); ++i) {
+        c_thread* t = threads_[i];
+        if (t->handle) continue;
+        // A thread that cannot be started leaves its share of the work to the others.
+        t->handle = CreateThread(nullptr, 0, task_worker_proc, t, 0, &t->thread_id);
+    }
+}
+
+void c_task_mgr::wait_all() {
+    for (int i = 0; i < task_list_.size(); ++i)
+        while (!task_list_[i]->done.load(std::memory_order_acquire)) cpu_relax();
+}
+
+void c_task_mgr::run_all() {
+    {
+        section_lock lock(&list_lock_);
+        if (task_list_.empty()) return;
+        if (!done_task_list_.empty()) {
+            trace_lists();
+            throw "error";
+        }
+        if (running()) throw "error";
+        if (todo_task_list_.size() != task_list_.size())
+            OutputDebugStringA("todo_task_list.size() != task_list.size()\n");
+        running_.store(true, std::memory_order_release);
+    }
+    start_workers();
+    PulseEvent(wake_event_.handle);
+    for (c_task* task = take_next(nullptr); task; task = take_next(task)) run_task(task);
+    wait_all();
+    running_.store(false, std::memory_order_release);
+    finish_batch();
+}
+
+void c_task_mgr::finish_batch() {
+    std::exception_ptr failure;
+    {
+        section_lock lock(&list_lock_);
+        for (int i = 0; i < task_list_.size(); ++i) {
+            c_task* task = task_list_[i];
+            if (!task->done.load(std::memory_order_acquire)) throw "error";
+            if (!task->keep) delete task;
+        }
+        task_list_.resize(0);
+        done_task_list_.resize(0);
+        todo_task_list_.resize(0);
+        ++generation_;
+        failure.swap(failure_);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+c_task_mgr* get_task_mgr(const char* name) {
+    static const int processors = [] {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        return static_cast<int>(info.dwNumberOfProcessors);
+    }();
+    if (processors <= 1) return nullptr;
+    if (name && std::strcmp(name, "update") == 0) return nullptr;
+    if (!g_task_mgr.load()) g_task_mgr.store(new c_task_mgr(processors - 1));
+    return g_task_mgr.load();
+}
+
+void* locked_malloc(size_t size) {
+    c_task_mgr* mgr = g_task_mgr.load();
+    if (!mgr || !mgr->running()) return std::malloc(size);
+    section_lock lock(&mgr->memory_lock_);
+    return std::malloc(size);
+}
+
+void locked_free(void* p) {
+    c_task_mgr* mgr = g_task_mgr.load();
+    if (!mgr || !mgr->running()) {
+        std::free(p);
+        return;
+    }
+    section_lock lock(&mgr->memory_lock_);
+    std::free(p);
+}
+
+}  // namespace paint

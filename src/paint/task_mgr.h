@@ -1,0 +1,122 @@
+#pragma once
+// The process-wide pool of worker threads for pixel work that splits into independent tasks.
+// The GUI thread is the only producer: it queues a batch with add_task, then run_all works on
+// the batch itself alongside the workers and returns once every task is done. No task outlives
+// its batch. The same manager serialises the bitmap allocator while a batch runs.
+#include "paint/ptrvector.h"
+#include "platform/win32_threads.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+namespace paint {
+
+// One unit of work of a batch.
+class c_task {
+public:
+    static constexpr int32_t dead_value = 15263;
+
+    c_task() = default;
+    c_task(const c_task&) = delete;
+    c_task& operator=(const c_task&) = delete;
+    // Marks the task dead, so that a task destroyed while still queued is caught.
+    virtual ~c_task();
+    virtual void run() {}
+
+    uint8_t started = 0;  // set just before the task runs
+    uint8_t keep = 0;     // 1: the producer owns the task; 0: the manager deletes it after the batch
+    int32_t dead_mark = 0;
+    std::atomic<uint8_t> done{0};  // set, with release, once the task has run
+    int32_t generation = 0;        // the manager's generation when the task was queued
+};
+
+class c_task_mgr;
+
+// One worker thread. The thread is started on the first batch and never stopped or joined.
+class c_thread {
+public:
+    explicit c_thread(c_task_mgr* manager) : manager(manager) {}
+
+    c_task_mgr* manager;  // not owned
+    HANDLE handle = nullptr;
+    DWORD thread_id = 0;
+    bool stop = false;  // nothing sets it: workers run until the process ends
+};
+
+// Owns one Win32 event handle: manual reset, initially not signalled.
+class c_mt_event {
+public:
+    c_mt_event();
+    ~c_mt_event();
+    c_mt_event(const c_mt_event&) = delete;
+    c_mt_event& operator=(const c_mt_event&) = delete;
+
+    HANDLE handle;
+};
+
+class c_task_mgr {
+public:
+    // A manager with its worker threads prepared but not started. It is never destroyed: its
+    // workers wait on it for the rest of the process.
+    explicit c_task_mgr(int worker_count);
+    ~c_task_mgr() = delete;
+    c_task_mgr(const c_task_mgr&) = delete;
+    c_task_mgr& operator=(const c_task_mgr&) = delete;
+
+    // Queues a task into the current batch (the producer sets keep first).
+    void add_task(c_task* task);
+
+    // Runs the batch and returns when every task is done; tasks with keep 0 are deleted. Throws
+    // "error" when called while a batch runs (from inside a task) or when the lists are
+    // inconsistent. An exception thrown by a task does not stop the batch: the first one is
+    // rethrown here once the batch is over, and the manager stays usable.
+    void run_all();
+
+    // Spins until every task of the batch has its done flag.
+    void wait_all();
+
+    int worker_count() const { return worker_count_; }
+    int32_t generation() const { return generation_; }
+    bool running() const { return running_.load(std::memory_order_acquire); }
+
+private:
+    friend DWORD WINAPI task_worker_proc(LPVOID parameter);
+    friend void* locked_malloc(size_t size);
+    friend void locked_free(void* p);
+
+    // Marks the finished task done (when there is one), then takes the newest queued task, if
+    // a batch is running; all under the list lock.
+    c_task* take_next(c_task* finished);
+    // Runs one task, keeping the first exception of the batch for run_all.
+    void run_task(c_task* task);
+    void keep_failure(std::exception_ptr failure);
+    void start_workers();
+    void trace_lists() const;
+    void finish_batch();
+
+    std::atomic<bool> running_{false};
+    const int worker_count_;
+    ptrvector<c_thread> threads_;
+    ptrvector<c_task> task_list_;
+    ptrvector<c_task> todo_task_list_;
+    ptrvector<c_task> done_task_list_;
+    mutable CRITICAL_SECTION list_lock_;
+    CRITICAL_SECTION memory_lock_;
+    c_mt_event wake_event_;
+    int32_t generation_ = 0;
+    std::exception_ptr failure_;  // first exception of the current batch, under the list lock
+};
+
+// The process-wide manager, created on first use with one worker per processor beyond the first;
+// none on a one-processor machine and none for the name "update" (whose callers work inline).
+// Every caller must handle none by doing its work on the calling thread.
+c_task_mgr* get_task_mgr(const char* name);
+
+// The C allocator, serialised by the manager's memory lock while a batch runs. All bitmap memory
+// that tasks may allocate or free goes through these two.
+void* locked_malloc(size_t size);
+void locked_free(void* p);
+
+}  // namespace paint

@@ -1,0 +1,254 @@
+#include "paint/task_mgr.h"
+
+#include "paint/blend_kernels.h"
+#include "platform/test_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using paint::c_task;
+using paint::c_task_mgr;
+
+// Managers live for the whole process (their workers wait on them); one per worker count.
+c_task_mgr& manager_with(int workers) {
+    static auto* managers = new std::map<int, c_task_mgr*>;  // never destroyed, like the managers
+    c_task_mgr*& m = (*managers)[workers];
+    if (!m) m = new c_task_mgr(workers);
+    return *m;
+}
+
+// Processor counts 1, 2 and 8: no manager (inline work), one worker, seven workers.
+const int worker_counts[] = {0, 1, 7};
+
+// Blends one row of a layer onto the composite, as compositing does.
+class row_blend_task : public c_task {
+public:
+    row_blend_task(uint8_t* back, const uint8_t* src, const uint8_t* weights, uint32_t key)
+        : back_(back), src_(src), weights_(weights), key_(key) {}
+    void run() override { paint::blend_row_by_key(back_, src_, weights_, 4, 64, key_); }
+
+private:
+    uint8_t* back_;
+    const uint8_t* src_;
+    const uint8_t* weights_;
+    uint32_t key_;
+};
+
+// Blends a 64 x 64 tile row by row, through the manager when there is one, else inline.
+std::vector<uint8_t> blend_tile_rows(c_task_mgr* mgr, uint32_t key, uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::vector<uint8_t> back(16384), src(16384);
+    for (uint8_t& v : back) v = static_cast<uint8_t>(gen());
+    for (uint8_t& v : src) v = static_cast<uint8_t>(gen());
+    std::deque<row_blend_task> tasks;  // a deque never moves its tasks
+    for (size_t row = 0; row < 64; ++row)
+        tasks.emplace_back(&back[row * 256], &src[row * 256], &src[row * 256 + 3], key);
+    for (row_blend_task& t : tasks) {
+        t.keep = 1;
+        if (mgr) mgr->add_task(&t);
+        else t.run();
+    }
+    if (mgr) mgr->run_all();
+    return back;
+}
+
+// Records the order in which tasks ran.
+class order_task : public c_task {
+public:
+    order_task(std::vector<int>& log, int id) : log_(log), id_(id) {}
+    void run() override { log_.push_back(id_); }
+
+private:
+    std::vector<int>& log_;
+    int id_;
+};
+
+// Counts destructions of heap tasks.
+int g_destroyed = 0;
+class counted_task : public c_task {
+public:
+    ~counted_task() override { ++g_destroyed; }
+};
+
+template <class F>
+class lambda_task : public c_task {
+public:
+    explicit lambda_task(F f) : f_(f) { keep = 1; }
+    void run() override { f_(); }
+
+private:
+    F f_;
+};
+template <class F>
+lambda_task<F> make_task(F f) {
+    return lambda_task<F>(f);
+}
+
+TEST(TaskMgr, SameBlendResultForEveryWorkerCount) {
+    for (uint32_t key : {paint::blend_keys::normal, paint::blend_keys::multiply, paint::blend_keys::color}) {
+        const std::vector<uint8_t> inline_result = blend_tile_rows(nullptr, key, 5);
+        for (int workers : worker_counts)
+            for (int batch = 0; batch < 20; ++batch)
+                ASSERT_EQ(blend_tile_rows(&manager_with(workers), key, 5), inline_result)
+                    << workers << " workers, batch " << batch;
+    }
+}
+
+TEST(TaskMgr, EmptyBatchReturnsWithoutNewGeneration) {
+    c_task_mgr& mgr = manager_with(1);
+    const int32_t before = mgr.generation();
+    mgr.run_all();
+    EXPECT_EQ(mgr.generation(), before);
+}
+
+TEST(TaskMgr, KeptTaskRunsAndSurvivesTheBatch) {
+    for (int workers : worker_counts) {
+        c_task_mgr& mgr = manager_with(workers);
+        const int32_t before = mgr.generation();
+        int runs = 0;
+        auto task = make_task([&] { ++runs; });
+        mgr.add_task(&task);
+        mgr.run_all();
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(task.done.load(), 1);
+        EXPECT_EQ(task.dead_mark, 0);
+        EXPECT_EQ(task.generation, before);
+        EXPECT_EQ(mgr.generation(), before + 1);
+    }
+}
+
+TEST(TaskMgr, HeapTasksAreDeletedAfterTheBatch) {
+    for (int workers : worker_counts) {
+        g_destroyed = 0;
+        c_task_mgr& mgr = manager_with(workers);
+        for (int i = 0; i < 10; ++i) mgr.add_task(new counted_task);
+        mgr.run_all();
+        EXPECT_EQ(g_destroyed, 10) << workers << " workers";
+    }
+}
+
+TEST(TaskMgr, DestroyedTaskCarriesDeadMark) {
+    alignas(c_task) unsigned char storage[sizeof(c_task)];
+    c_task* task = new (storage) c_task;
+    EXPECT_EQ(task->dead_mark, 0);
+    task->~c_task();
+    EXPECT_EQ(*static_cast<volatile int32_t*>(&task->dead_mark), c_task::dead_value);
+}
+
+TEST(TaskMgr, CallingThreadTakesNewestTaskFirst) {
+    c_task_mgr& mgr = manager_with(0);
+    std::vector<int> log;
+    order_task first(log, 1), second(log, 2), third(log, 3);
+    for (order_task* t : {&first, &second, &third}) {
+        t->keep = 1;
+        mgr.add_task(t);
+    }
+    mgr.run_all();
+    EXPECT_EQ(log, (std::vector<int>{3, 2, 1}));
+}
+
+TEST(TaskMgr, NestedBatchIsRefused) {
+    for (int workers : worker_counts) {
+        c_task_mgr& mgr = manager_with(workers);
+        std::atomic<int> refused{0};
+        auto nested = make_task([&] {
+            try {
+                mgr.run_all();
+            } catch (const char* e) {
+                if (std::string(e) == "error") ++refused;
+            }
+        });
+        mgr.add_task(&nested);
+        mgr.run_all();
+        EXPECT_EQ(refused.load(), 1) << workers << " workers";
+
+        // Left uncaught, the refusal reaches the producer after the batch.
+        auto uncaught = make_task([&] { mgr.run_all(); });
+        mgr.add_task(&uncaught);
+        EXPECT_THROW(mgr.run_all(), const char*);
+        EXPECT_FALSE(mgr.running());
+    }
+}
+
+TEST(TaskMgr, ThrowingTaskIsReportedAndNextBatchRuns) {
+    for (int workers : worker_counts) {
+        c_task_mgr& mgr = manager_with(workers);
+        std::vector<uint8_t> ran(64, 0);
+        std::deque<lambda_task<std::function<void()>>> tasks;
+        for (size_t i = 0; i < 64; ++i)
+            tasks.emplace_back([&ran, i] {
+                ran[i] = 1;
+                if (i % 2 == 0) throw std::runtime_error("task failed");
+            });
+        for (auto& t : tasks) mgr.add_task(&t);
+        const int32_t before = mgr.generation();
+        EXPECT_THROW(mgr.run_all(), std::runtime_error) << workers << " workers";
+        EXPECT_EQ(ran, std::vector<uint8_t>(64, 1)) << "every task still ran";
+        EXPECT_EQ(mgr.generation(), before + 1);
+
+        int runs = 0;
+        auto next = make_task([&] { ++runs; });
+        mgr.add_task(&next);
+        EXPECT_NO_THROW(mgr.run_all());
+        EXPECT_EQ(runs, 1);
+    }
+}
+
+TEST(TaskMgrStress, ManySmallBatchesWithBitmapAllocation) {
+    c_task_mgr& mgr = manager_with(7);
+    std::mt19937 gen(3);
+    std::vector<int> results(16);
+    for (int batch = 0; batch < 3000; ++batch) {
+        const int n = 1 + static_cast<int>(gen() % 16);
+        std::deque<lambda_task<std::function<void()>>> tasks;
+        for (int i = 0; i < n; ++i)
+            tasks.emplace_back([&results, i, batch] {
+                auto* p = static_cast<int*>(paint::locked_malloc(64 * sizeof(int)));
+                p[0] = batch + i;
+                results[static_cast<size_t>(i)] = p[0];
+                paint::locked_free(p);
+            });
+        for (auto& t : tasks) mgr.add_task(&t);
+        mgr.run_all();
+        for (int i = 0; i < n; ++i) ASSERT_EQ(results[static_cast<size_t>(i)], batch + i) << "batch " << batch;
+    }
+}
+
+// Runs in a fresh process: the processor count is read once per process.
+bool process_wide_manager_is_right(int processors) {
+    kvplatform::set_processor_count(processors);
+    bool ok = paint::get_task_mgr("update") == nullptr;
+    c_task_mgr* mgr = paint::get_task_mgr("blend");
+    if (processors == 1) {
+        ok = ok && mgr == nullptr && paint::get_task_mgr("fill") == nullptr;
+    } else {
+        ok = ok && mgr && mgr->worker_count() == processors - 1 && paint::get_task_mgr("view_update2") == mgr &&
+             paint::get_task_mgr("update") == nullptr;
+    }
+    const std::vector<uint8_t> want = blend_tile_rows(nullptr, paint::blend_keys::screen, 9);
+    for (int batch = 0; batch < 10; ++batch)
+        ok = ok && blend_tile_rows(mgr, paint::blend_keys::screen, 9) == want;
+    if (!ok) std::fprintf(stderr, "process-wide manager wrong for %d processors\n", processors);
+    return ok;
+}
+
+TEST(TaskMgrProcessWide, ProcessorCountDecidesManagerAndWorkers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int processors : {1, 2, 8})
+        EXPECT_EXIT(std::_Exit(process_wide_manager_is_right(processors) ? 0 : 1), testing::ExitedWithCode(0), "")
+            << processors << " processors";
+}
+
+}  // namespace
