@@ -42,7 +42,9 @@ protected:
 
 class c_read_stream : public c_stream {
 public:
-    static constexpr int32_t default_capacity = 1024;
+    // Larger than the 1 KB such a stream classically used: refills then cost one system read per
+    // 64 KB, which keeps small reads as fast as stdio's. Nothing else depends on the size.
+    static constexpr int32_t default_capacity = 65536;
     explicit c_read_stream(t_stream* underlying, int32_t capacity = default_capacity);
 
     // Reads exactly count bytes or throws "error".

@@ -1,5 +1,6 @@
 #include "paint/c_stream.h"
 
+#include "common/temp_dir.h"
 #include "memory_stream.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ std::string no_two_neighbours_equal(size_t n) {
 
 TEST(ReadStream, SmallReadsRefillEveryBufferful) {
     auto* mem = new memory_stream(counting_bytes(5000));
-    c_read_stream s(mem);
+    c_read_stream s(mem, 1024);
     std::string got;
     for (int i = 0; i < 1000; ++i) {
         char four[4];
@@ -59,7 +60,7 @@ TEST(ReadStream, SmallReadsRefillEveryBufferful) {
 TEST(ReadStream, LargeReadGoesStraightToTheSource) {
     const std::string data = counting_bytes(20000);
     auto* mem = new memory_stream(data);
-    c_read_stream s(mem);
+    c_read_stream s(mem, 1024);
     std::string head(10, '\0'), big(5000, '\0');
     s.read(head.data(), 10);
     s.read(big.data(), 5000);  // 1014 buffered bytes, then one direct read of the rest
@@ -70,7 +71,7 @@ TEST(ReadStream, LargeReadGoesStraightToTheSource) {
 
 TEST(ReadStream, TellCountsConsumedBytesAcrossSkips) {
     const std::string data = counting_bytes(5000);
-    c_read_stream s(new memory_stream(data));
+    c_read_stream s(new memory_stream(data), 1024);
     std::string ten(10, '\0');
     s.read(ten.data(), 10);
     EXPECT_EQ(s.tell(), 10);
@@ -95,7 +96,7 @@ TEST(ReadStream, ReadsPastTheEndThrow) {
         {0, 0, 1},
     };
     for (const Case& c : cases) {
-        c_read_stream s(new memory_stream(counting_bytes(c.size)));
+        c_read_stream s(new memory_stream(counting_bytes(c.size)), 1024);
         std::vector<char> out(c.read);
         s.skip(static_cast<int64_t>(c.skip));
         EXPECT_THROW(s.read(out.data(), static_cast<int64_t>(c.read)), const char*) << c.size << " " << c.read;
@@ -280,4 +281,23 @@ TEST(PackBits, DecodesBackAndNeverUsesHeader0x80) {
         }
     }
     EXPECT_EQ(back, row);
+}
+
+TEST(ReadStream, TellOverAFileWithTheDefaultBuffer) {
+    temp_dir dir;
+    const std::string data = counting_bytes(200000);
+    dir.write_native("f", data);
+    c_read_stream s(new t_file_stream(dir.path("f"), 0));
+    std::string ten(10, '\0');
+    s.read(ten.data(), 10);
+    EXPECT_EQ(s.tell(), 10);
+    s.skip(100);
+    EXPECT_EQ(s.tell(), 110);
+    EXPECT_EQ(s.read_u8(), static_cast<uint8_t>(data[110]));
+    s.skip(150000);
+    EXPECT_EQ(s.tell(), 150111);
+    std::string rest(49889, '\0');
+    s.read(rest.data(), 49889);
+    EXPECT_EQ(rest, data.substr(150111));
+    EXPECT_THROW(s.read_u8(), const char*);
 }

@@ -2,6 +2,7 @@
 
 #include "common/temp_dir.h"
 #include "paint/string_list.h"
+#include "platform/win32_files.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -126,4 +127,23 @@ TEST(FileHelpers, FindFilesSortsFoldersFromFiles) {
     find_files(dir.path("*.png"), &none, &none);
     find_files(dir.path("missing\\*"), &none, &none);
     EXPECT_EQ(none.items.size(), 0);
+}
+
+// A file named with 表 (0x95 0x5C) through the helpers: created, listed, read, renamed (refused
+// onto an existing name) and deleted; on disk the name is UTF-8.
+TEST(FileHelpers, ShiftJisNameLifeCycle) {
+    temp_dir dir;
+    const std::string name = hyo + ".cfg";
+    ASSERT_TRUE(save_file_text(dir.path(name), "k=v"));
+    EXPECT_EQ(dir.read_native(hyo_utf8 + ".cfg"), "k=v");
+    c_string_list files;
+    find_files(dir.path("*.CFG"), nullptr, &files);
+    EXPECT_EQ(texts(files), std::vector<std::string>{name});
+    EXPECT_EQ(read_file_text(dir.path(files.items[0]->text)), "k=v");
+    ASSERT_TRUE(save_file_text(dir.path("other.cfg"), ""));
+    EXPECT_FALSE(rename_file(dir.path(name), dir.path("other.cfg")));
+    EXPECT_TRUE(rename_file(dir.path(name), dir.path(bak_path(name))));
+    EXPECT_EQ(dir.read_native(hyo_utf8 + ".cfg.bak"), "k=v");
+    EXPECT_TRUE(DeleteFileA(dir.path(bak_path(name)).c_str()));
+    EXPECT_FALSE(file_exists(dir.path(bak_path(name))));
 }
