@@ -1,5 +1,6 @@
 #include "platform/win32_dib_layout.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -58,4 +59,16 @@ void kv_dib_from_image(const kv_dib_layout& dib, const QImage& image) {
             d[2] = static_cast<unsigned char>(qRed(s[x]));
         }
     }
+}
+
+bool kv_clip_copy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int dw, int dh, int sw, int sh) {
+    const int64_t left = std::max<int64_t>({0, -int64_t{dx}, -int64_t{sx}});
+    const int64_t top = std::max<int64_t>({0, -int64_t{dy}, -int64_t{sy}});
+    const int64_t x = dx + left, y = dy + top, u = sx + left, v = sy + top;
+    const int64_t cw = std::min<int64_t>({int64_t{w} - left, dw - x, sw - u});
+    const int64_t ch = std::min<int64_t>({int64_t{h} - top, dh - y, sh - v});
+    if (cw <= 0 || ch <= 0) return false;
+    dx = static_cast<int>(x), dy = static_cast<int>(y), sx = static_cast<int>(u), sy = static_cast<int>(v);
+    w = static_cast<int>(cw), h = static_cast<int>(ch);
+    return true;
 }

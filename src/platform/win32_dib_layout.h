@@ -16,3 +16,7 @@ int64_t kv_dib_packed_rows_offset(const BITMAPINFOHEADER& header);
 QImage kv_dib_to_image(const kv_dib_layout& dib);
 // Writes an image of the same size back (8-bit pixels receive the green channel).
 void kv_dib_from_image(const kv_dib_layout& dib, const QImage& image);
+
+// Clips a copy of w x h pixels from a source of sw x sh at (sx, sy) to a target of dw x dh at
+// (dx, dy): a negative start moves both starts by the same amount. False when nothing is left.
+bool kv_clip_copy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int dw, int dh, int sw, int sh);

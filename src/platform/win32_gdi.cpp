@@ -151,18 +151,6 @@ inline void copy_pixel(unsigned char* d, int dbpp, const unsigned char* s, int s
     if (dbpp == 4) d[3] = sbpp == 4 ? s[3] : 0;
 }
 
-// Clips a copy of w x h pixels between two rectangles anchored at (dx, dy) and (sx, sy);
-// false when nothing is left.
-bool clip_copy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int dw, int dh, int sw, int sh) {
-    const int left = std::max({0, -dx, -sx});
-    const int top = std::max({0, -dy, -sy});
-    dx += left, sx += left, w -= left;
-    dy += top, sy += top, h -= top;
-    w = std::min({w, dw - dx, sw - sx});
-    h = std::min({h, dh - dy, sh - sy});
-    return w > 0 && h > 0;
-}
-
 }  // namespace
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop) {
@@ -170,7 +158,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
     const kv_dib_layout& d = dest->bitmap->dib;
     const kv_dib_layout& s = src->bitmap->dib;
     if (!colour_depth(d.bytes_per_pixel) || !colour_depth(s.bytes_per_pixel)) return 0;
-    if (!clip_copy(x, y, src_x, src_y, width, height, d.width, d.height, s.width, s.height)) return 1;
+    if (!kv_clip_copy(x, y, src_x, src_y, width, height, d.width, d.height, s.width, s.height)) return 1;
     for (int r = 0; r < height; ++r) {
         unsigned char* dp = d.row(y + r) + static_cast<int64_t>(x) * d.bytes_per_pixel;
         const unsigned char* sp = s.row(src_y + r) + static_cast<int64_t>(src_x) * s.bytes_per_pixel;
