@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
-#include "platform/win32_clipboard.h"
+#include "paint/kv_bad_alloc.h"
+#include "platform/win32_memory.h"
 #include "platform/win32_dib_layout.h"
 
 namespace paint {
@@ -118,7 +118,7 @@ void c_dib24_base::flip_rows_24() { reverse_rows(static_cast<int64_t>(width) * 3
 
 c_dib24::c_dib24() {
     header = static_cast<BITMAPINFOHEADER*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(BITMAPINFO)));
-    if (!header) throw std::bad_alloc();
+    if (!header) throw kv_bad_alloc();
 }
 
 c_dib24::~c_dib24() {

@@ -46,11 +46,23 @@ private:
     int32_t alloc_count_ = 0;
 };
 
+class Tiles;
+class c_dib24_base;
+class c_dib32b_base;
+class c_dib8b_base;
+
 // The pool of every RGBA grid.
 class TileMgr : public t_tile_mgr<64, 4> {
 public:
     void alloc_tile_buffer(Tile* t) { attach(t); }
     void free_tile_buffer(Tile* t) { detach(t); }
+
+    // Bitmap rectangles into a grid: the w x h block at (sx, sy) of the bitmap lands at picture
+    // position (x, y), opaque unless a 32-bit bitmap brings its alpha (tile_exchange.cpp).
+    void import_dib24(Tiles& grid, int x, int y, int w, int h, const c_dib24_base& bitmap, int sx, int sy);
+    void import_dib32(Tiles& grid, int x, int y, int w, int h, const c_dib32b_base& bitmap, int sx, int sy,
+                      bool with_alpha);
+    void import_dib8(Tiles& grid, int x, int y, int w, int h, const c_dib8b_base& bitmap, int sx, int sy);
 };
 
 // The pool of every 8-bit grid (masks, selections, alpha channels).
