@@ -1,0 +1,70 @@
+#pragma once
+// The paths a picture keeps for the drawing tools: the work path (drawn and stroked by the ruler
+// and curve tools), the selection path (the outline a selection tool is drawing) and the named
+// saved paths, one of them current. The picture owns every one of them.
+#include <cstdint>
+#include <string>
+
+#include "paint/ptrvector.h"
+
+namespace paint {
+
+class Path;
+class PicListenerList;
+class SubPath;
+
+class PicPaths {
+public:
+    // An empty selection path, then an empty work path.
+    explicit PicPaths(const PicListenerList& listeners);
+    // Deletes the guide sub-path, the selection path (with the current selection sub-path when
+    // the path does not hold it), the work path and the saved paths.
+    ~PicPaths();
+    PicPaths(const PicPaths&) = delete;
+    PicPaths& operator=(const PicPaths&) = delete;
+
+    // Tells the listeners to show (code 2) or hide (-2) each sub-path of the path; only the
+    // last one carries the redraw flag.
+    void show_path(Path* path, int32_t code, bool redraw) const;
+    void show_subpath(SubPath* sub_path, int32_t code, bool redraw) const;
+
+    Path* new_work_path();
+    void drop_work_subpath();
+    // A deep copy of the sub-path becomes the current work sub-path, appended to the work path.
+    void add_work_subpath(const SubPath* sub_path);
+    void new_work_subpath();
+    Path* new_selection_path();
+    void new_selection_subpath();
+    // Hides and deletes the current selection sub-path; a non-null sub-path (now owned here,
+    // not added to the selection path) then becomes current and is shown.
+    void set_selection_subpath(SubPath* sub_path);
+
+    // Makes the saved path "temp" current when no saved path is, then starts a new sub-path on
+    // the current saved path.
+    void begin_temp_path();
+    // A new saved path with the name, announced to the listeners.
+    Path* new_saved_path(const std::string& name);
+    // Null or one of the saved paths; anything else is ignored.
+    void set_current_path(Path* path);
+    int path_count() const { return saved_paths.size(); }
+    Path* path_at(int index) const;
+
+    Path* work_path = nullptr;
+    SubPath* work_subpath = nullptr;
+    void* grid = nullptr;               // the drawing tools' grid; not owned
+    SubPath* guide_subpath = nullptr;   // set by the drawing tools; owned
+    SubPath* selection_subpath = nullptr;
+    Path* selection_path = nullptr;
+    Path* temp_path = nullptr;
+    Path* current_path = nullptr;
+    SubPath* current_subpath = nullptr;
+    ptrvector<Path> saved_paths;        // owned
+
+private:
+    // Deletes the current selection sub-path when the selection path does not hold it.
+    void drop_loose_selection_subpath();
+
+    const PicListenerList& listeners_;
+};
+
+}  // namespace paint
