@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace paint {
 
 namespace {
@@ -11,27 +15,68 @@ constexpr int kMaxPacket = 127;
 
 int ceil_div(int a, int b) { return (a + b - 1) / b; }
 
+#if defined(__SSE2__)
+// Four-pixel steps for planes of interleaved pixels (stride 4): one 16-byte load holds the
+// plane's values of four pixels at bytes 0, 4, 8 and 12. A load at value j reads up to byte
+// 4j + 15, which lies inside the pixels while j + 5 <= count. Each returns the first j where
+// the condition fails, or where it stopped stepping; the scalar loop finishes from there.
+constexpr int kValueBits = 0x1111;
+
+__m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+int skip_equal_to(const uint8_t* plane, int j, int count, uint8_t v) {
+    const __m128i vv = _mm_set1_epi8(static_cast<char>(v));
+    for (; j + 5 <= count; j += 4) {
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(load16(plane + 4 * j), vv)) & kValueBits;
+        if (same != kValueBits) return j + __builtin_ctz(~same & kValueBits) / 4;
+    }
+    return j;
+}
+
+int skip_unlike_neighbours(const uint8_t* plane, int j, int count) {
+    for (; j + 5 <= count; j += 4) {
+        const __m128i cur = load16(plane + 4 * j), prev = load16(plane + 4 * j - 4);
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(cur, prev)) & kValueBits;
+        if (same) return j + __builtin_ctz(same) / 4;
+    }
+    return j;
+}
+#endif
+
+// Runs and literals are mostly short: the first values are compared one at a time (the
+// branches predict well); only a scan that goes on past kScalarHead values switches to steps
+// of four pixels.
+constexpr int kScalarHead = 8;
+
 // Length of the run of values equal to plane[i] that starts at i.
 int run_length(const uint8_t* plane, int i, int count, int stride) {
     const uint8_t v = plane[static_cast<std::size_t>(i) * stride];
-    int j = i + 1;
-    const uint8_t* p = plane + static_cast<std::size_t>(j) * stride;
-    while (j < count && *p == v) {
-        ++j;
-        p += stride;
-    }
-    return j - i;
+    auto scan = [&](int j, int end) {
+        for (const uint8_t* p = plane + static_cast<std::size_t>(j) * stride; j < end && *p == v; ++j, p += stride) {
+        }
+        return j;
+    };
+    int j = scan(i + 1, std::min(count, i + kScalarHead));
+#if defined(__SSE2__)
+    if (stride == 4 && j == i + kScalarHead) j = skip_equal_to(plane, j, count, v);
+#endif
+    return scan(j, count) - i;
 }
 
 // Number of values of the literal that starts at i: up to (and including) the first value
 // whose successor equals it; never the last value of the plane.
 int literal_length(const uint8_t* plane, int i, int count, int stride) {
-    int j = i + 1;
-    const uint8_t* p = plane + static_cast<std::size_t>(j) * stride;
-    while (j < count && *p != *(p - stride)) {
-        ++j;
-        p += stride;
-    }
+    auto scan = [&](int j, int end) {
+        for (const uint8_t* p = plane + static_cast<std::size_t>(j) * stride; j < end && *p != *(p - stride);
+             ++j, p += stride) {
+        }
+        return j;
+    };
+    int j = scan(i + 1, std::min(count, i + kScalarHead));
+#if defined(__SSE2__)
+    if (stride == 4 && j == i + kScalarHead) j = skip_unlike_neighbours(plane, j, count);
+#endif
+    j = scan(j, count);
     return j < count ? j - i : std::max(0, count - 1 - i);
 }
 
@@ -84,24 +129,38 @@ int rle_encode_plane(uint8_t* out, const uint8_t* plane, int count, int stride) 
 
 namespace tile_reference {
 
-int rle_plane_size(const uint8_t* plane, int count, int stride) {
+int rle_encode_plane(uint8_t* out, const uint8_t* plane, int count, int stride) {
     auto at = [&](int i) { return plane[static_cast<std::size_t>(i) * stride]; };
     int size = 0;
+    auto put_byte = [&](uint8_t byte) {
+        if (out) out[size] = byte;
+        ++size;
+    };
     int i = 0;
     while (i < count) {
         int r = 1;
         while (i + r < count && at(i + r) == at(i)) ++r;
-        size += 2 * ((r + 126) / 127);
+        for (int left = r; left > 0; left -= 127) {
+            put_byte(static_cast<uint8_t>(std::min(left, 127)));
+            put_byte(at(i));
+        }
         i += r;
         int k = 0;
         for (int j = i + 1; j < count; ++j) {
             ++k;
             if (at(j) == at(j - 1)) break;
         }
-        size += k + (k + 126) / 127;
+        for (int q = 0; q < k; ++q) {
+            if (q % 127 == 0) put_byte(static_cast<uint8_t>(-std::min(k - q, 127)));
+            put_byte(at(i + q));
+        }
         i += k;
     }
     return size;
+}
+
+int rle_plane_size(const uint8_t* plane, int count, int stride) {
+    return rle_encode_plane(nullptr, plane, count, stride);
 }
 
 }  // namespace tile_reference
@@ -148,6 +207,47 @@ int rle_decode_plane(uint8_t* out, const uint8_t* in, std::size_t in_size, int c
         }
     }
     if (produced < count) put_run(out, stride, produced, count - produced, 0);
+    return static_cast<int>(pos);
+}
+
+namespace {
+
+constexpr int kChunk = 16;
+
+// Fills [out, out + n) with v in whole 16-byte chunks.
+void fill_chunks(uint8_t* out, int n, uint8_t v) {
+    uint8_t chunk[kChunk];
+    std::memset(chunk, v, kChunk);
+    for (int o = 0; o < n; o += kChunk) std::memcpy(out + o, chunk, kChunk);
+}
+
+}  // namespace
+
+int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size, int count) {
+    std::size_t pos = 0;
+    int produced = 0;
+    while (produced < count && pos < in_size) {
+        const int n = static_cast<int8_t>(in[pos++]);
+        if (n > 0) {
+            if (pos >= in_size) break;
+            const int m = std::min(n, count - produced);
+            fill_chunks(out + produced, m, in[pos++]);
+            produced += m;
+        } else if (n < 0 && n != -128) {
+            const std::size_t avail = std::min(static_cast<std::size_t>(-n), in_size - pos);
+            const int m = std::min(static_cast<int>(avail), count - produced);
+            // Whole chunks only while they stay inside the input.
+            const std::size_t chunked = (static_cast<std::size_t>(m) + kChunk - 1) / kChunk * kChunk;
+            if (pos + chunked <= in_size) {
+                for (int o = 0; o < m; o += kChunk) std::memcpy(out + produced + o, in + pos + o, kChunk);
+            } else {
+                std::memcpy(out + produced, in + pos, static_cast<std::size_t>(m));
+            }
+            produced += m;
+            pos += avail;
+        }
+    }
+    if (produced < count) std::memset(out + produced, 0, static_cast<std::size_t>(count - produced));
     return static_cast<int>(pos);
 }
 

@@ -24,8 +24,17 @@ int rle_encode_plane(uint8_t* out, const uint8_t* plane, int count, int stride);
 // or damaged input does not supply are set to 0.
 int rle_decode_plane(uint8_t* out, const uint8_t* in, std::size_t in_size, int count, int stride);
 
+// rle_decode_plane into a packed plane (stride 1) whose buffer has kRleDecodeSlack writable
+// bytes after the count values: runs and literals are moved 16 bytes at a time and may write
+// garbage into up to 15 bytes past the values they produce. Same results and consumption as
+// rle_decode_plane.
+constexpr int kRleDecodeSlack = 16;
+int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size, int count);
+
 // Plain reference versions, one value at a time, kept for the tests and the benchmarks.
 namespace tile_reference {
+// Writes nothing when out is null; returns the encoded size either way.
+int rle_encode_plane(uint8_t* out, const uint8_t* plane, int count, int stride);
 int rle_plane_size(const uint8_t* plane, int count, int stride);
 int rle_decode_plane(uint8_t* out, const uint8_t* in, std::size_t in_size, int count, int stride);
 }  // namespace tile_reference

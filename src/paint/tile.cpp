@@ -97,10 +97,10 @@ void t_tile<N, BPP>::decode_rgba(uint8_t* out) const {
         return;
     }
     if (state != TILE_RLE) return;
-    // Each plane is decoded packed (runs become memset, literals memcpy), then interleaved.
-    alignas(16) uint8_t planes[4][kPixels];
+    // Each plane is decoded packed, 16 bytes at a time, then the planes are interleaved.
+    alignas(16) uint8_t planes[4][kPixels + kRleDecodeSlack];
     std::size_t pos = 0;
-    for (int k = 0; k < 4; ++k) pos += rle_decode_plane(planes[k], data + pos, size - pos, kPixels, 1);
+    for (int k = 0; k < 4; ++k) pos += rle_decode_plane_packed(planes[k], data + pos, size - pos, kPixels);
     interleave_planes(out, planes[0], planes[1], planes[2], planes[3], kPixels);
 }
 

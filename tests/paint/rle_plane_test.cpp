@@ -60,26 +60,39 @@ TEST(RlePlane, UniformPlaneOf4096Takes33Packets) {
     EXPECT_EQ(encode(run(4096, 9)).size(), 66u);
 }
 
-TEST(RlePlane, DecodeRoundTripsAndAgreesWithReference) {
+// Planes of every shape: packed, and interleaved at each of the four byte offsets of a pixel
+// buffer of exactly the plane's pixels (so that reading past it is caught by the sanitizer).
+TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
     std::mt19937 rng(7);
-    for (int trial = 0; trial < 500; ++trial) {
+    for (int trial = 0; trial < 2000; ++trial) {
         const int n = 1 + static_cast<int>(rng() % 600);
-        const int stride = trial % 2 ? 4 : 1;
+        const int stride = trial % 5 ? 4 : 1;
+        const int offset = stride == 4 ? trial % 4 : 0;
         // Few distinct values, so that runs and literals of every length occur.
         const unsigned spread = 1 + rng() % 6;
-        Bytes plane(static_cast<size_t>(n) * stride);
-        for (auto& v : plane) v = static_cast<uint8_t>(rng() % spread);
-        const int size = rle_plane_size(plane.data(), n, stride);
-        ASSERT_EQ(size, tile_reference::rle_plane_size(plane.data(), n, stride));
-        Bytes enc(static_cast<size_t>(size));
-        ASSERT_EQ(rle_encode_plane(enc.data(), plane.data(), n, stride), size);
-        Bytes fast(plane.size(), 0xEE), plain(plane.size(), 0xEE);
-        EXPECT_EQ(rle_decode_plane(fast.data(), enc.data(), enc.size(), n, stride), size);
-        EXPECT_EQ(tile_reference::rle_decode_plane(plain.data(), enc.data(), enc.size(), n, stride), size);
-        for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(fast[static_cast<size_t>(i) * stride], plane[static_cast<size_t>(i) * stride]) << trial;
+        Bytes pixels(static_cast<size_t>(n) * stride);
+        for (auto& v : pixels) v = static_cast<uint8_t>(rng() % spread);
+        const uint8_t* plane = pixels.data() + offset;
+        const int size = rle_plane_size(plane, n, stride);
+        ASSERT_EQ(size, tile_reference::rle_plane_size(plane, n, stride));
+        ASSERT_EQ(rle_plane_size_capped(plane, n, stride, size), size);
+        if (size > 2) {
+            ASSERT_GT(rle_plane_size_capped(plane, n, stride, size / 2), size / 2);
         }
+        Bytes enc(static_cast<size_t>(size)), plain_enc(enc.size());
+        ASSERT_EQ(rle_encode_plane(enc.data(), plane, n, stride), size);
+        ASSERT_EQ(tile_reference::rle_encode_plane(plain_enc.data(), plane, n, stride), size);
+        ASSERT_EQ(enc, plain_enc) << trial;
+
+        Bytes fast(pixels.size(), 0xEE), plain(pixels.size(), 0xEE), packed(static_cast<size_t>(n) + kRleDecodeSlack);
+        EXPECT_EQ(rle_decode_plane(fast.data() + offset, enc.data(), enc.size(), n, stride), size);
+        EXPECT_EQ(tile_reference::rle_decode_plane(plain.data() + offset, enc.data(), enc.size(), n, stride), size);
+        EXPECT_EQ(rle_decode_plane_packed(packed.data(), enc.data(), enc.size(), n), size);
         EXPECT_EQ(fast, plain);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(fast[static_cast<size_t>(i) * stride + offset], plane[static_cast<size_t>(i) * stride]) << trial;
+            ASSERT_EQ(packed[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
+        }
     }
 }
 
@@ -111,6 +124,9 @@ TEST(RlePlane, DecodeStopsAtCountAndAtEndOfInput) {
         EXPECT_EQ(Bytes(out.begin(), out.begin() + c.count), c.out) << c.name;
         EXPECT_EQ(out[static_cast<size_t>(c.count)], 0xEE) << c.name << ": wrote past the plane";
         EXPECT_EQ(out, plain) << c.name;
+        Bytes packed(static_cast<size_t>(c.count) + kRleDecodeSlack);
+        EXPECT_EQ(rle_decode_plane_packed(packed.data(), c.in.data(), c.in.size(), c.count), c.consumed) << c.name;
+        EXPECT_EQ(Bytes(packed.begin(), packed.begin() + c.count), c.out) << c.name;
     }
 }
 
