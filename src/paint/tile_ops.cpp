@@ -43,9 +43,11 @@ void copy_tile8(ScTile* dst, const ScTile* src) {
 void fill_tile_rgba(Tile* t, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     c_tile_rgba_view view(t);
     if (view.length() < kRgbaBytes) return;
-    const uint8_t pixel[4] = {b, g, r, a};
+    // One pixel, then the filled part copied onto the rest, doubling each time.
     uint8_t* p = view.pixels();
-    for (int i = 0; i < Tile::kPixels; ++i, p += 4) std::memcpy(p, pixel, 4);
+    const uint8_t pixel[4] = {b, g, r, a};
+    std::memcpy(p, pixel, 4);
+    for (uint32_t done = 4; done < kRgbaBytes; done *= 2) std::memcpy(p + done, p, std::min(done, kRgbaBytes - done));
 }
 
 void fill_tile8(ScTile* t, uint8_t value) {

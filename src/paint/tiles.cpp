@@ -166,13 +166,30 @@ struct alpha_masks {
     uint64_t rows = 0;
 };
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are read two at a time as 64-bit words");
+
+// Alpha bytes of the two pixels in a little-endian 64-bit word.
+constexpr uint64_t kAlphaLanes = 0xFF000000FF000000ull;
+
+// One pass over the tile in 64-bit words: each row's words are ORed together (any alpha in the
+// row) and into a per-column accumulator (any alpha in the column).
 alpha_masks alpha_extent(const uint8_t* px) {
+    constexpr int kWords = kTileSide / 2;
+    uint64_t column_acc[kWords] = {};
     alpha_masks m;
     for (int y = 0; y < kTileSide; ++y, px += 4 * kTileSide) {
-        uint64_t bits = 0;
-        for (int x = 0; x < kTileSide; ++x) bits |= static_cast<uint64_t>(px[4 * x + 3] != 0) << x;
-        m.cols |= bits;
-        m.rows |= static_cast<uint64_t>(bits != 0) << y;
+        uint64_t row_acc = 0;
+        for (int w = 0; w < kWords; ++w) {
+            uint64_t v;
+            std::memcpy(&v, px + 8 * w, 8);
+            column_acc[w] |= v;
+            row_acc |= v;
+        }
+        m.rows |= static_cast<uint64_t>((row_acc & kAlphaLanes) != 0) << y;
+    }
+    for (int w = 0; w < kWords; ++w) {
+        m.cols |= static_cast<uint64_t>((column_acc[w] & 0xFF000000ull) != 0) << (2 * w);
+        m.cols |= static_cast<uint64_t>((column_acc[w] >> 56) != 0) << (2 * w + 1);
     }
     return m;
 }

@@ -10,29 +10,39 @@ using namespace paint;
 
 namespace {
 
+// Buffer sizes by kind, and the bytes asked of the C allocator for them (a few spare bytes
+// past every buffer).
 TEST(TileMgr, BufferSizesByKind) {
-    TileMgr mgr;
-    ScTileMgr sc;
     const struct {
         uint8_t kind;
-        uint32_t rgba, eight;
-    } cases[] = {{TILE_FULL, 16384, 4096}, {TILE_BITS, 512, 512}, {TILE_ALPHA, 4096, 4096}, {7, 16384, 4096}};
+        uint32_t rgba, rgba_request, eight, eight_request;
+    } cases[] = {{TILE_FULL, 16384, 16388, 4096, 4097},
+                 {TILE_BITS, 512, 516, 512, 513},
+                 {TILE_ALPHA, 4096, 4100, 4096, 4097},
+                 {7, 16384, 16388, 4096, 4097}};
     for (const auto& c : cases) {
+        TileMgr rgba;
+        ScTileMgr eight;
         Tile t;
         ScTile s;
         t.kind = c.kind;
         s.kind = c.kind;
-        mgr.alloc_tile_buffer(&t);
-        sc.alloc_tile_data(&s);
+        {
+            FailingAllocator record(2);
+            rgba.alloc_tile_buffer(&t);
+            EXPECT_EQ(FailingAllocator::last_request(), c.rgba_request);
+            eight.alloc_tile_data(&s);
+            EXPECT_EQ(FailingAllocator::last_request(), c.eight_request);
+        }
         EXPECT_EQ(t.size, c.rgba);
         EXPECT_EQ(s.size, c.eight);
         EXPECT_EQ(t.revision, 0);
         EXPECT_EQ(t.state, TILE_RAW);
-        mgr.free_tile_buffer(&t);
-        sc.free_tile_data(&s);
+        EXPECT_EQ(rgba.alloc_count(), 1);
+        rgba.free_tile_buffer(&t);
+        eight.free_tile_data(&s);
+        EXPECT_EQ(rgba.free_count(c.kind), 1);
     }
-    EXPECT_EQ(mgr.alloc_count(), 3);  // kind 7 reused the full buffer
-    EXPECT_EQ(sc.alloc_count(), 3);
 }
 
 TEST(TileMgr, ReusesBuffersLastInFirstOut) {
