@@ -8,9 +8,8 @@
 // has its own pixel function in blend_color.h.
 #include "paint/blend_arith.h"
 
-#include <algorithm>
-
 namespace paint::blend_fn {
+namespace {  // internal linkage, as in blend_arith.h
 
 struct normal {
     static int apply(int s, int) { return s; }
@@ -33,51 +32,52 @@ struct hard_light {
     static int apply(int s, int b) { return s < 128 ? overlay_low(s, b) : overlay_high(s, b); }
 };
 struct linear_light {
-    static int apply(int s, int b) { return std::clamp(b + 2 * s - 255, 0, 255); }
+    static int apply(int s, int b) { return imin(imax(b + 2 * s - 255, 0), 255); }
 };
 struct vivid_light {
     static int apply(int s, int b) {
-        const int dodge = div_trunc(b * 255, std::max(510 - 2 * s, 1));
-        const int burn = div_trunc((b + 2 * s - 255) * 255, std::max(2 * s, 1));
+        const int dodge = div_trunc(b * 255, imax(510 - 2 * s, 1));
+        const int burn = div_trunc((b + 2 * s - 255) * 255, imax(2 * s, 1));
         const int high = select_mask(mask_if(b < 510 - 2 * s), dodge, 255);
         const int low = select_mask(mask_if(b > 255 - 2 * s), burn, 0);
         return select_mask(mask_if(s >= 128), high, low);
     }
 };
 struct pin_light {
-    static int apply(int s, int b) { return s >= 128 ? std::max(b, 2 * s - 255) : std::min(b, 2 * s); }
+    static int apply(int s, int b) { return s >= 128 ? imax(b, 2 * s - 255) : imin(b, 2 * s); }
 };
 struct color_dodge {
-    static int apply(int s, int b) { return std::min(255, div_trunc(b * 256, 256 - s)); }
+    static int apply(int s, int b) { return imin(255, div_trunc(b * 256, 256 - s)); }
 };
 struct color_burn {
     static int apply(int s, int b) {
-        const int burn = 255 - div_trunc((255 - b) * 255, std::max(s, 1));
+        const int burn = 255 - div_trunc((255 - b) * 255, imax(s, 1));
         return select_mask(mask_if(s + b <= 254), 0, select_mask(mask_if(s == 0), 255, burn));
     }
 };
 struct linear_dodge {
-    static int apply(int s, int b) { return std::min(s + b, 255); }
+    static int apply(int s, int b) { return imin(s + b, 255); }
 };
 struct linear_burn {
     static int apply(int s, int b) { return s + b < 255 ? 0 : s + b - 255; }
 };
 struct subtract {
-    static int apply(int s, int b) { return std::max(b - s, 0); }
+    static int apply(int s, int b) { return imax(b - s, 0); }
 };
 struct darken {
-    static int apply(int s, int b) { return std::min(s, b); }
+    static int apply(int s, int b) { return imin(s, b); }
 };
 struct lighten {
-    static int apply(int s, int b) { return std::max(s, b); }
+    static int apply(int s, int b) { return imax(s, b); }
 };
 struct difference {
-    static int apply(int s, int b) { return std::abs(b - s); }
+    static int apply(int s, int b) { return b > s ? b - s : s - b; }
 };
 struct exclusion {
     static int apply(int s, int b) { return div255((255 - s) * b + (255 - b) * s); }
 };
 
+}  // namespace
 }  // namespace paint::blend_fn
 
 namespace paint {

@@ -78,6 +78,10 @@ void blend_layer_row(uint8_t* backdrop, const uint8_t* source, const uint8_t* we
 void blend_tile(uint8_t* backdrop, const uint8_t* layer_pixels, uint32_t key,
                 const uint8_t* opacity_table, const c_blend_func_data* custom);
 
+// Test seam: true runs the baseline copy of the kernels even where a faster instruction set is
+// available, so that every copy can be checked. Returns the previous setting.
+bool use_baseline_blend_kernels(bool baseline);
+
 namespace blend_reference {
 void blend_row_by_key(uint8_t* backdrop, const uint8_t* source, const uint8_t* weights, int step,
                       int count, uint32_t key);

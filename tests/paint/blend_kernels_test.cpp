@@ -169,6 +169,18 @@ void every_value_pair(Pixels& src, Pixels& back) {
         }
 }
 
+// Runs the body once with the best copy of the kernels for this processor and once with the
+// baseline copy.
+template <class F>
+void for_each_kernel_copy(F body) {
+    for (bool baseline : {false, true}) {
+        SCOPED_TRACE(baseline ? "baseline kernels" : "best kernels");
+        const bool before = paint::use_baseline_blend_kernels(baseline);
+        body();
+        paint::use_baseline_blend_kernels(before);
+    }
+}
+
 // ---- Tests ----
 
 TEST(BlendArith, FloatDivisionTruncatesExactly) {
@@ -183,73 +195,81 @@ TEST(BlendArith, FloatDivisionTruncatesExactly) {
 }
 
 TEST(BlendFunctions, EverySourceAndBackdropPairMatchesFormula) {
-    // At full weight the row blend of a function key is R(255 B) = B itself.
-    Pixels src, back;
-    every_value_pair(src, back);
-    const Pixels weights(65536, 255);
-    for (uint32_t key : paint::blend_function_keys) {
-        if (key == paint::blend_keys::color) continue;  // non-separable: its own test
-        Pixels out = back, ref = back;
-        paint::blend_row_by_key(out.data(), src.data(), weights.data(), 1, 65536, key);
-        paint::blend_reference::blend_row_by_key(ref.data(), src.data(), weights.data(), 1, 65536, key);
-        for (size_t i = 0; i < 65536; ++i) {
-            const int want = reference_channel(key_name(key), static_cast<int>(i >> 8), static_cast<int>(i & 255));
-            ASSERT_EQ(out[4 * i], want) << key_name(key) << " s=" << (i >> 8) << " b=" << (i & 255);
+    for_each_kernel_copy([&] {
+        // At full weight the row blend of a function key is R(255 B) = B itself.
+        Pixels src, back;
+        every_value_pair(src, back);
+        const Pixels weights(65536, 255);
+        for (uint32_t key : paint::blend_function_keys) {
+            if (key == paint::blend_keys::color) continue;  // non-separable: its own test
+            Pixels out = back, ref = back;
+            paint::blend_row_by_key(out.data(), src.data(), weights.data(), 1, 65536, key);
+            paint::blend_reference::blend_row_by_key(ref.data(), src.data(), weights.data(), 1, 65536, key);
+            for (size_t i = 0; i < 65536; ++i) {
+                const int want = reference_channel(key_name(key), static_cast<int>(i >> 8), static_cast<int>(i & 255));
+                ASSERT_EQ(out[4 * i], want) << key_name(key) << " s=" << (i >> 8) << " b=" << (i & 255);
+            }
+            EXPECT_EQ(ref, out) << key_name(key);
         }
-        EXPECT_EQ(ref, out) << key_name(key);
-    }
+    });
 }
 
 TEST(BlendFunctions, ColorMatchesFormula) {
-    // Every pair of grey levels, then random colour pairs.
-    Pixels src, back;
-    every_value_pair(src, back);
-    Pixels rs = random_bytes(4 * 200000, 11), rb = random_bytes(4 * 200000, 12);
-    src.insert(src.end(), rs.begin(), rs.end());
-    back.insert(back.end(), rb.begin(), rb.end());
-    const Pixels weights(src.size() / 4, 255);
-    Pixels out = back;
-    paint::blend_row_by_key(out.data(), src.data(), weights.data(), 1, count_of(out), paint::blend_keys::color);
-    for (size_t i = 0; i < out.size(); i += 4) {
-        int want[3];
-        reference_color(&src[i], &back[i], want);
-        for (size_t c = 0; c < 3; ++c) ASSERT_EQ(out[i + c], want[c]) << "pixel " << i / 4 << " channel " << c;
-    }
+    for_each_kernel_copy([&] {
+        // Every pair of grey levels, then random colour pairs.
+        Pixels src, back;
+        every_value_pair(src, back);
+        Pixels rs = random_bytes(4 * 200000, 11), rb = random_bytes(4 * 200000, 12);
+        src.insert(src.end(), rs.begin(), rs.end());
+        back.insert(back.end(), rb.begin(), rb.end());
+        const Pixels weights(src.size() / 4, 255);
+        Pixels out = back;
+        paint::blend_row_by_key(out.data(), src.data(), weights.data(), 1, count_of(out), paint::blend_keys::color);
+        for (size_t i = 0; i < out.size(); i += 4) {
+            int want[3];
+            reference_color(&src[i], &back[i], want);
+            for (size_t c = 0; c < 3; ++c) ASSERT_EQ(out[i + c], want[c]) << "pixel " << i / 4 << " channel " << c;
+        }
+    });
 }
 
 TEST(BlendRowKernel, SampledWeightsMatchFormulaAndReference) {
-    const int n = 20000;
-    const Pixels src = random_bytes(4 * n, 1), back = random_bytes(4 * n, 2), weights = random_bytes(4 * n, 3);
-    for (uint32_t key : all_keys())
-        for (int step : {1, 3, 4}) {
-            const Pixels want = expected_row(back, src, weights.data(), step, key);
-            Pixels out = back, ref = back;
-            paint::blend_row_by_key(out.data(), src.data(), weights.data(), step, n, key);
-            paint::blend_reference::blend_row_by_key(ref.data(), src.data(), weights.data(), step, n, key);
-            EXPECT_EQ(out, want) << key_name(key) << " step " << step;
-            EXPECT_EQ(ref, want) << key_name(key) << " step " << step;
-        }
+    for_each_kernel_copy([&] {
+        const int n = 20000;
+        const Pixels src = random_bytes(4 * n, 1), back = random_bytes(4 * n, 2), weights = random_bytes(4 * n, 3);
+        for (uint32_t key : all_keys())
+            for (int step : {1, 3, 4}) {
+                const Pixels want = expected_row(back, src, weights.data(), step, key);
+                Pixels out = back, ref = back;
+                paint::blend_row_by_key(out.data(), src.data(), weights.data(), step, n, key);
+                paint::blend_reference::blend_row_by_key(ref.data(), src.data(), weights.data(), step, n, key);
+                EXPECT_EQ(out, want) << key_name(key) << " step " << step;
+                EXPECT_EQ(ref, want) << key_name(key) << " step " << step;
+            }
+    });
 }
 
 TEST(BlendRowKernel, EdgeCases) {
-    struct Case {
-        const char* key;
-        int s, b, w, want;
-    };
-    const Case cases[] = {
-        {"norm", 0, 2, 128, 1},     {"norm", 77, 200, 255, 77}, {"norm", 77, 200, 0, 200},
-        {"mul ", 255, 93, 255, 93}, {"scrn", 0, 93, 255, 93},   {"div ", 255, 0, 255, 0},
-        {"div ", 255, 1, 255, 255}, {"idiv", 0, 255, 255, 255}, {"idiv", 0, 254, 255, 0},
-        {"sLit", 10, 200, 255, 200}, {"qass", 0, 2, 128, 1},
-    };
-    for (const Case& c : cases) {
-        Pixels back = pixels({{c.b, c.b, c.b, 9}});
-        const Pixels src = pixels({{c.s, c.s, c.s, 0}});
-        const uint8_t w = static_cast<uint8_t>(c.w);
-        paint::blend_row_by_key(back.data(), src.data(), &w, 1, 1,
-                                key_of(c.key));
-        EXPECT_EQ(back, pixels({{c.want, c.want, c.want, 9}})) << c.key << " s=" << c.s << " b=" << c.b;
-    }
+    for_each_kernel_copy([&] {
+        struct Case {
+            const char* key;
+            int s, b, w, want;
+        };
+        const Case cases[] = {
+            {"norm", 0, 2, 128, 1},     {"norm", 77, 200, 255, 77}, {"norm", 77, 200, 0, 200},
+            {"mul ", 255, 93, 255, 93}, {"scrn", 0, 93, 255, 93},   {"div ", 255, 0, 255, 0},
+            {"div ", 255, 1, 255, 255}, {"idiv", 0, 255, 255, 255}, {"idiv", 0, 254, 255, 0},
+            {"sLit", 10, 200, 255, 200}, {"qass", 0, 2, 128, 1},
+        };
+        for (const Case& c : cases) {
+            Pixels back = pixels({{c.b, c.b, c.b, 9}});
+            const Pixels src = pixels({{c.s, c.s, c.s, 0}});
+            const uint8_t w = static_cast<uint8_t>(c.w);
+            paint::blend_row_by_key(back.data(), src.data(), &w, 1, 1,
+                                    key_of(c.key));
+            EXPECT_EQ(back, pixels({{c.want, c.want, c.want, 9}})) << c.key << " s=" << c.s << " b=" << c.b;
+        }
+    });
 }
 
 class BlendTileKernel : public testing::Test {
@@ -267,57 +287,64 @@ protected:
 };
 
 TEST_F(BlendTileKernel, EveryAlphaPairMatchesFormulaAndReference) {
-    const std::vector<uint8_t> half = opacity_table(128), most = opacity_table(200);
-    const uint8_t* tables[][2] = {{paint::identity_alpha_table, paint::identity_alpha_table},
-                                  {paint::identity_alpha_table, half.data()},
-                                  {most.data(), half.data()}};
-    for (uint32_t key : all_keys())
-        for (const auto& t : tables) {
-            const Pixels want = expected_tile(back, top, t[0], t[1], key);
-            Pixels out(back.size()), ref(back.size()), in_place = back;
-            paint::blend_tile_by_key(out.data(), back.data(), top.data(), 65536, t[0], t[1], key);
-            paint::blend_reference::blend_tile_by_key(ref.data(), back.data(), top.data(), 65536, t[0], t[1], key);
-            paint::blend_tile_by_key(in_place.data(), in_place.data(), top.data(), 65536, t[0], t[1], key);
-            ASSERT_EQ(out, want) << key_name(key);
-            ASSERT_EQ(ref, want) << key_name(key);
-            ASSERT_EQ(in_place, want) << key_name(key);
-        }
+    for_each_kernel_copy([&] {
+        const std::vector<uint8_t> half = opacity_table(128), most = opacity_table(200);
+        const uint8_t* tables[][2] = {{paint::identity_alpha_table, paint::identity_alpha_table},
+                                      {paint::identity_alpha_table, half.data()},
+                                      {most.data(), half.data()}};
+        for (uint32_t key : all_keys())
+            for (const auto& t : tables) {
+                const Pixels want = expected_tile(back, top, t[0], t[1], key);
+                Pixels out(back.size()), ref(back.size()), in_place = back;
+                paint::blend_tile_by_key(out.data(), back.data(), top.data(), 65536, t[0], t[1], key);
+                paint::blend_reference::blend_tile_by_key(ref.data(), back.data(), top.data(), 65536, t[0], t[1], key);
+                paint::blend_tile_by_key(in_place.data(), in_place.data(), top.data(), 65536, t[0], t[1], key);
+                ASSERT_EQ(out, want) << key_name(key);
+                ASSERT_EQ(ref, want) << key_name(key);
+                ASSERT_EQ(in_place, want) << key_name(key);
+            }
+    });
 }
 
 TEST_F(BlendTileKernel, NormalRowIsTileKernelWithIdentityTables) {
-    const Pixels want = expected_tile(back, top, paint::identity_alpha_table, paint::identity_alpha_table,
-                                      paint::blend_keys::normal);
-    Pixels out(back.size()), ref(back.size());
-    paint::blend_normal_row(out.data(), back.data(), top.data(), 65536);
-    paint::blend_reference::blend_normal_row(ref.data(), back.data(), top.data(), 65536);
-    EXPECT_EQ(out, want);
-    EXPECT_EQ(ref, want);
-    paint::blend_normal_row(back.data(), back.data(), top.data(), 65536);
-    EXPECT_EQ(back, want);
+    for_each_kernel_copy([&] {
+        const Pixels want = expected_tile(back, top, paint::identity_alpha_table, paint::identity_alpha_table,
+                                          paint::blend_keys::normal);
+        Pixels out(back.size()), ref(back.size());
+        paint::blend_normal_row(out.data(), back.data(), top.data(), 65536);
+        paint::blend_reference::blend_normal_row(ref.data(), back.data(), top.data(), 65536);
+        EXPECT_EQ(out, want);
+        EXPECT_EQ(ref, want);
+        Pixels in_place = back;
+        paint::blend_normal_row(in_place.data(), in_place.data(), top.data(), 65536);
+        EXPECT_EQ(in_place, want);
+    });
 }
 
 TEST(BlendTileKernelCases, EdgeCases) {
-    struct Case {
-        const char* key;
-        Bgra back, top, want;
-    };
-    const Case cases[] = {
-        {"norm", {10, 20, 30, 0}, {200, 100, 50, 255}, {200, 100, 50, 255}},  // opaque over nothing
-        {"norm", {10, 20, 30, 0}, {200, 100, 50, 128}, {200, 100, 50, 128}},  // half over nothing
-        {"norm", {10, 20, 30, 77}, {200, 100, 50, 0}, {10, 20, 30, 77}},      // transparent top
-        {"norm", {10, 20, 30, 0}, {200, 100, 50, 0}, {10, 20, 30, 0}},        // both transparent
-        {"norm", {0, 0, 0, 255}, {255, 255, 255, 128}, {128, 128, 128, 255}},
-        {"sLit", {0, 0, 0, 255}, {255, 255, 255, 128}, {128, 128, 128, 255}},  // soft light: normal
-        {"mul ", {10, 20, 30, 99}, {200, 100, 50, 0}, {10, 20, 30, 99}},
-        {"mul ", {100, 100, 100, 255}, {255, 255, 255, 255}, {100, 100, 100, 255}},
-    };
-    for (const Case& c : cases) {
-        const Pixels back = pixels({c.back}), top = pixels({c.top});
-        Pixels out(4);
-        paint::blend_tile_by_key(out.data(), back.data(), top.data(), 1, paint::identity_alpha_table,
-                                 paint::identity_alpha_table, key_of(c.key));
-        EXPECT_EQ(out, pixels({c.want})) << c.key << " top alpha " << c.top.a << " back alpha " << c.back.a;
-    }
+    for_each_kernel_copy([&] {
+        struct Case {
+            const char* key;
+            Bgra back, top, want;
+        };
+        const Case cases[] = {
+            {"norm", {10, 20, 30, 0}, {200, 100, 50, 255}, {200, 100, 50, 255}},  // opaque over nothing
+            {"norm", {10, 20, 30, 0}, {200, 100, 50, 128}, {200, 100, 50, 128}},  // half over nothing
+            {"norm", {10, 20, 30, 77}, {200, 100, 50, 0}, {10, 20, 30, 77}},      // transparent top
+            {"norm", {10, 20, 30, 0}, {200, 100, 50, 0}, {10, 20, 30, 0}},        // both transparent
+            {"norm", {0, 0, 0, 255}, {255, 255, 255, 128}, {128, 128, 128, 255}},
+            {"sLit", {0, 0, 0, 255}, {255, 255, 255, 128}, {128, 128, 128, 255}},  // soft light: normal
+            {"mul ", {10, 20, 30, 99}, {200, 100, 50, 0}, {10, 20, 30, 99}},
+            {"mul ", {100, 100, 100, 255}, {255, 255, 255, 255}, {100, 100, 100, 255}},
+        };
+        for (const Case& c : cases) {
+            const Pixels back = pixels({c.back}), top = pixels({c.top});
+            Pixels out(4);
+            paint::blend_tile_by_key(out.data(), back.data(), top.data(), 1, paint::identity_alpha_table,
+                                     paint::identity_alpha_table, key_of(c.key));
+            EXPECT_EQ(out, pixels({c.want})) << c.key << " top alpha " << c.top.a << " back alpha " << c.back.a;
+        }
+    });
 }
 
 TEST(MapAlphaRow, MapsStridedAlphaThroughTable) {
