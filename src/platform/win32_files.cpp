@@ -114,6 +114,10 @@ bool fill_find_data(const std::string& folder, const std::string& name, WIN32_FI
 // The names in a folder that match a wildcard, in byte order of their system names.
 std::vector<std::string> matching_names(const std::string& folder, const std::string& wildcard) {
     std::vector<std::string> names;
+    // A plain name that exists as written is the one entry: no need to read the whole folder.
+    struct stat st;
+    bool plain = wildcard.find_first_of("*?") == std::string::npos && wildcard != "." && wildcard != "..";
+    if (plain && ::lstat((folder + "/" + wildcard).c_str(), &st) == 0) return {wildcard};
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return names;
     bool all = wildcard == "*" || wildcard == "*.*";

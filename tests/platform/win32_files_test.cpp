@@ -131,6 +131,8 @@ TEST_F(Win32Files, FindMatchesWildcardsWithoutCaseAndSkipsDots) {
         {"*", {"TWO.CFG", "four.txt", "noext", "one.cfg", "sub.cfg", "three.cfgx"}},
         {"ONE.cfg", {"one.cfg"}},
         {"*.png", {}},
+        {".", {}},
+        {"..", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(find(c.pattern), c.names) << c.pattern;
 
