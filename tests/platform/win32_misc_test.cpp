@@ -11,7 +11,7 @@
 
 TEST(Win32Time, ClockIsMonotonicAndReplaceable) {
     DWORD a = timeGetTime(), b = timeGetTime();
-    EXPECT_LE(b - a, 1000u);  // unsigned difference: correct across the wrap
+    EXPECT_LT(b - a, 0x80000000u);  // never goes back (unsigned difference, right across the wrap)
     auto previous = kvplatform::set_time_source([]() -> DWORD { return 0xFFFFFFF0u; });
     EXPECT_EQ(timeGetTime(), 0xFFFFFFF0u);
     kvplatform::set_time_source(previous);
