@@ -66,10 +66,11 @@ Tile* c_tile_rgba_view::commit() {
 
 c_tile8_read::c_tile8_read(const ScTile* t) : tile_(t) {
     if (!tile_has_data(t)) return;
-    if (t->kind == TILE_FULL) {
+    if (t->kind != TILE_BITS) {
+        // One byte per pixel (an alpha-kind buffer has the same layout): seen in place.
         pixels_ = t->data;
         length_ = t->size;
-    } else if (t->kind == TILE_BITS && t->holds(ScTile::kBitsBytes)) {
+    } else if (t->holds(ScTile::kBitsBytes)) {
         t->unpack_bits_to_u8(buffer_);
         pixels_ = buffer_;
         length_ = ScTile::kFullBytes;

@@ -287,6 +287,12 @@ TEST(ScTileGrid, AllocFillsAndPasteCreatesFilledTiles) {
     grid.alloc_tile(1, 0, 1);
     EXPECT_EQ(bits->size, 512u);
     EXPECT_EQ(Pixels(bits->data, bits->data + 512), Pixels(512, 0xFF));
+    // Every tile the grid creates is filled, whatever its kind: none keeps a recycled buffer's
+    // old bytes.
+    ScTile* alpha = grid.tile(0, 2);
+    alpha->kind = TILE_ALPHA;
+    grid.alloc_tile(0, 2, 5);
+    EXPECT_EQ(Pixels(alpha->data, alpha->data + 4096), Pixels(4096, 5));
 
     ScTile src;
     src.data = static_cast<uint8_t*>(tile_malloc(4096));
