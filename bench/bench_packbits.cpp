@@ -30,9 +30,16 @@ const std::vector<unsigned char>& picture() {
     return bytes;
 }
 
-std::string path() {
-    return kvplatform::from_native_path((std::filesystem::temp_directory_path() / "kovral-bench-packbits.bin").string());
-}
+std::string native_path() { return (std::filesystem::temp_directory_path() / "kovral-bench-packbits.bin").string(); }
+
+std::string path() { return kvplatform::from_native_path(native_path()); }
+
+struct remove_at_exit {
+    ~remove_at_exit() {
+        std::error_code ignored;
+        std::filesystem::remove(native_path(), ignored);
+    }
+} cleanup;
 
 template <class Row>
 void run_rows(benchmark::State& state, Row row) {

@@ -32,6 +32,15 @@ const std::string& read_source() {
     return path;
 }
 
+// The files go when the program ends: 256 MB each is too much to leave in the temp folder.
+struct remove_at_exit {
+    ~remove_at_exit() {
+        std::error_code ignored;
+        std::filesystem::remove(native_path("kovral-bench-read.bin"), ignored);
+        std::filesystem::remove(native_path("kovral-bench-write.bin"), ignored);
+    }
+} cleanup;
+
 void set_bytes(benchmark::State& state) { state.SetBytesProcessed(state.iterations() * total_bytes); }
 
 void BM_StreamWrite(benchmark::State& state) {
