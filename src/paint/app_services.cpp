@@ -1,0 +1,42 @@
+#include "paint/app_services.h"
+
+#include "paint/config.h"
+#include "paint/utils.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+unsigned char english_ui = 0;
+
+namespace {
+
+std::string app_dir_override;
+paint::c_config* global_config = nullptr;
+
+}  // namespace
+
+std::string get_app_dir_string() {
+    if (!app_dir_override.empty()) return app_dir_override;
+    QString dir = QCoreApplication::applicationDirPath();
+    dir.replace('/', '\\');
+    while (dir.endsWith('\\')) dir.chop(1);
+    return utf8_to_local(dir.toStdString());
+}
+
+void set_app_dir_string(const std::string& dir) { app_dir_override = dir; }
+
+bool show_message_box(const std::string& text, unsigned flags) {
+    return native_message_box(text, "Kovral", flags) != 0;
+}
+
+paint::c_config* get_config() { return global_config; }
+
+void set_config(paint::c_config* config) { global_config = config; }
+
+paint::c_config_file* get_main_config() {
+    return global_config ? global_config->main_store() : nullptr;
+}
+
+paint::c_config_file* get_layout_config() {
+    return global_config ? global_config->layout_store() : nullptr;
+}

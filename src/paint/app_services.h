@@ -1,0 +1,31 @@
+#pragma once
+// The few services of the application object that the settings code calls: the application
+// folder, the message box, the language flag and the published configuration. Plain forms for
+// now; the application object takes them over when it exists.
+#include <string>
+
+namespace paint {
+class c_config;
+class c_config_file;
+}  // namespace paint
+
+// The application folder (the folder of the executable) as an 8-bit path with "\" separators
+// and no separator at the end.
+std::string get_app_dir_string();
+// Points the application folder elsewhere (tests use a temporary folder); an empty text
+// returns to the folder of the executable.
+void set_app_dir_string(const std::string& dir);
+
+// A modal message box with the product caption; true on a non-zero answer.
+bool show_message_box(const std::string& text, unsigned flags);
+
+// Non-zero selects the English member of every text pair; nothing sets it, so Japanese stands.
+extern unsigned char english_ui;
+
+// The global configuration, published by its owner before it is loaded; null outside its life.
+paint::c_config* get_config();
+void set_config(paint::c_config* config);
+
+// The main ("kv.cfg") and layout stores of the global configuration, or null.
+paint::c_config_file* get_main_config();
+paint::c_config_file* get_layout_config();

@@ -1,0 +1,7 @@
+#include "paint/undo_limit.h"
+
+namespace paint {
+
+int undo_stack_limit = 10;
+
+}  // namespace paint
