@@ -1,7 +1,8 @@
 #include "paint/app_services.h"
 
 #include "paint/config.h"
-#include "paint/utils.h"
+#include "platform/cp932.h"
+#include "platform/win32_msgbox.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -20,13 +21,13 @@ std::string get_app_dir_string() {
     QString dir = QCoreApplication::applicationDirPath();
     dir.replace('/', '\\');
     while (dir.endsWith('\\')) dir.chop(1);
-    return utf8_to_local(dir.toStdString());
+    return kvplatform::utf8_to_cp932(dir.toStdString());
 }
 
 void set_app_dir_string(const std::string& dir) { app_dir_override = dir; }
 
 bool show_message_box(const std::string& text, unsigned flags) {
-    return native_message_box(text, "Kovral", flags) != 0;
+    return MessageBoxA(nullptr, text.c_str(), "Kovral", flags) != 0;
 }
 
 paint::c_config* get_config() { return global_config; }

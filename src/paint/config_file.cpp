@@ -5,6 +5,7 @@
 #include "paint/streams.h"
 #include "paint/string_list.h"
 #include "paint/utils.h"
+#include "platform/cp932.h"
 
 #include <memory>
 
@@ -18,6 +19,8 @@ constexpr int kWriteBufferSize = 65536;
 
 // Thrown by the binary reader for a version it does not know; reported apart from damage.
 struct version_error {};
+
+std::string read_error_text() { return kvplatform::utf8_to_cp932("読み込みエラー"); }
 
 }  // namespace
 
@@ -88,12 +91,12 @@ bool c_config_file::load_binary(const std::string& path) {
     try {
         read_binary(path);
     } catch (const version_error&) {
-        show_message_box("読み込みエラー " + path, 0);
+        show_message_box(read_error_text() + " " + path, 0);
         return false;
     } catch (...) {
         // Open failures, damaged lengths and files cut short all end here; the pairs read
         // before the failure stay in the store.
-        show_message_box("読み込みエラー" + path, 0);
+        show_message_box(read_error_text() + path, 0);
         return false;
     }
     loaded = true;
@@ -146,9 +149,12 @@ std::string c_config_file::to_preset_text() const {
     return text;
 }
 
+std::string param_key(int id) { return "n" + int_to_string(id); }
+
 }  // namespace paint
 
 using paint::c_config_file;
+using paint::param_key;
 
 int config_get_int(const c_config_file* store, const std::string& key, int def) {
     return store ? store->get_int(key, def) : def;
@@ -174,8 +180,6 @@ void config_set_double(c_config_file* store, const std::string& key, double valu
 void config_set_string(c_config_file* store, const std::string& key, const std::string& value) {
     if (store) store->set_string(key, value);
 }
-
-std::string param_key(int id) { return "n" + int_to_string(id); }
 
 std::string config_get_string_by_id(int id, const std::string& def) {
     return config_get_string(get_main_config(), param_key(id), def);

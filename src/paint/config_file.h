@@ -66,6 +66,9 @@ private:
     entry_map entries_;
 };
 
+// The key under which a numbered setting is stored: "n" followed by the decimal id.
+std::string param_key(int id);
+
 }  // namespace paint
 
 // Helpers that accept a null store (a settings file the caller may not have).
@@ -81,6 +84,3 @@ void config_set_string(paint::c_config_file* store, const std::string& key,
 // Numbered string settings "n<id>" of the main settings store.
 std::string config_get_string_by_id(int id, const std::string& def);
 void config_set_string_by_id(int id, const std::string& value);
-
-// The key under which a numbered setting is stored: "n" followed by the decimal id.
-std::string param_key(int id);

@@ -1,7 +1,7 @@
 #include "paint/config_params.h"
 
 #include "paint/config.h"
-#include "paint/utils.h"
+#include "platform/cp932.h"
 
 namespace paint {
 
@@ -128,7 +128,7 @@ int gui_scale;
 namespace {
 
 // Labels are written here in UTF-8 and kept as the program's 8-bit text.
-std::string jp(const char* utf8) { return utf8_to_local(utf8); }
+std::string jp(const char* utf8) { return kvplatform::utf8_to_cp932(utf8); }
 
 }  // namespace
 

@@ -2,12 +2,16 @@
 // A temporary application folder for the settings tests: the application folder points at it
 // for the life of the fixture, and files are read and written by their plain paths.
 #include "paint/app_services.h"
+#include "platform/cp932.h"
+#include "platform/test_hooks.h"
+#include "platform/win32_msgbox.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 class SettingsFolder {
 public:
@@ -54,4 +58,33 @@ private:
     }
 
     QTemporaryDir root_;
+};
+
+// Program text (CP932) from UTF-8 source text.
+inline std::string sjis(const std::string& utf8) { return kvplatform::utf8_to_cp932(utf8); }
+
+// Records every message box instead of showing it.
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder()
+        : previous_(kvplatform::set_message_box_handler(
+              [this](HWND, const char* text, const char* caption, UINT) {
+                  texts.push_back(text);
+                  captions.push_back(caption);
+                  return IDOK;
+              })) {}
+    ~MessageBoxRecorder() { kvplatform::set_message_box_handler(previous_); }
+
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+
+private:
+    kvplatform::message_box_handler previous_;
+};
+
+// The debug trace written from the fixture's start.
+class TraceRecorder {
+public:
+    TraceRecorder() { kvplatform::clear_trace_buffer(); }
+    std::string text() const { return kvplatform::trace_buffer(); }
 };
