@@ -1,8 +1,8 @@
 #include "paint/app_services.h"
 
 #include "paint/config.h"
+#include "paint/utility.h"
 #include "platform/cp932.h"
-#include "platform/win32_msgbox.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -27,7 +27,7 @@ std::string get_app_dir_string() {
 void set_app_dir_string(const std::string& dir) { app_dir_override = dir; }
 
 bool show_message_box(const std::string& text, unsigned flags) {
-    return MessageBoxA(nullptr, text.c_str(), "Kovral", flags) != 0;
+    return native_message_box(text, "Kovral", flags) != 0;
 }
 
 paint::c_config* get_config() { return global_config; }

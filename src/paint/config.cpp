@@ -6,7 +6,7 @@
 #include "paint/config_params.h"
 #include "paint/screen.h"
 #include "paint/undo_limit.h"
-#include "paint/utils.h"
+#include "paint/utility.h"
 
 #include <boost/lexical_cast.hpp>
 

@@ -1,11 +1,12 @@
 #include "paint/config_file.h"
 
 #include "paint/app_services.h"
-#include "paint/file_helpers.h"
-#include "paint/streams.h"
+#include "paint/c_stream.h"
+#include "paint/file_util.h"
 #include "paint/string_list.h"
-#include "paint/utils.h"
+#include "paint/utility.h"
 #include "platform/cp932.h"
+#include "platform/win32_files.h"
 
 #include <memory>
 
@@ -14,13 +15,24 @@ namespace paint {
 namespace {
 
 constexpr int kBinaryVersion = 1;
-constexpr int kReadBufferSize = 1024;
-constexpr int kWriteBufferSize = 65536;
 
 // Thrown by the binary reader for a version it does not know; reported apart from damage.
 struct version_error {};
 
 std::string read_error_text() { return kvplatform::utf8_to_cp932("読み込みエラー"); }
+
+// Drops a side file that was not written completely; the target stays as it was.
+[[noreturn]] void discard_temp_file(const std::string& tmp) {
+    DeleteFileA(tmp.c_str());
+    throw "write error";
+}
+
+// Puts a completely written side file in place of the target. Should the rename fail after
+// the old target is gone, the complete side file is kept for the user.
+void commit_temp_file(const std::string& tmp, const std::string& target) {
+    if (file_exists(target) && !DeleteFileA(target.c_str())) discard_temp_file(tmp);
+    if (!rename_file(tmp, target)) throw "write error";
+}
 
 }  // namespace
 
@@ -82,7 +94,7 @@ void c_config_file::save_text(const std::string& path) const {
     c_string_list lines;
     for (const auto& [key, value] : entries_) lines.add(key + "=" + value);
     const std::string tmp = tmp_path(path);
-    lines.save_to_file(tmp);
+    if (!lines.save_to_file(tmp)) discard_temp_file(tmp);
     commit_temp_file(tmp, path);
 }
 
@@ -104,7 +116,7 @@ bool c_config_file::load_binary(const std::string& path) {
 }
 
 void c_config_file::read_binary(const std::string& path) {
-    c_read_stream in(new t_file_stream(path, 0), kReadBufferSize);
+    c_read_stream in(new t_file_stream(path, 0));
     if (in.read_int32() != kBinaryVersion) throw version_error();
     const int count = in.read_int32();
     if (count < 0) throw "error";
@@ -116,8 +128,9 @@ void c_config_file::read_binary(const std::string& path) {
 
 void c_config_file::save_binary(const std::string& path) const {
     const std::string tmp = tmp_path(path);
+    bool written = false;
     {
-        c_write_stream out(new t_file_stream(tmp, 0xFFFF), kWriteBufferSize);
+        c_write_stream out(new t_file_stream(tmp, t_file_stream::create_mode));
         out.write_int32(kBinaryVersion);
         out.write_int32(static_cast<int>(entries_.size()));
         for (const auto& [key, value] : entries_) {
@@ -125,8 +138,9 @@ void c_config_file::save_binary(const std::string& path) const {
             out.write_string(value);
         }
         out.flush();
-        if (out.failed()) throw "open error";
+        written = !out.failed();
     }
+    if (!written) discard_temp_file(tmp);
     commit_temp_file(tmp, path);
 }
 
