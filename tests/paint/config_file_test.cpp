@@ -91,10 +91,10 @@ TEST_F(ConfigFileTest, BinaryRoundTripCarriesAnyBytes) {
     store.put("with=equals", "line\r\nbreak");
     store.put(" spaced ", "");
     store.put(std::string("nul\0key", 7), std::string(300, '\xFF'));
-    store.save_binary(folder.path("\\kvconfig\\s.cfgb"));
+    store.save_binary(folder.path("\\s.cfgb"));
 
     c_config_file back;
-    ASSERT_TRUE(back.load_binary(folder.path("\\kvconfig\\s.cfgb")));
+    ASSERT_TRUE(back.load_binary(folder.path("\\s.cfgb")));
     EXPECT_TRUE(back.loaded);
     EXPECT_EQ(back.entries(), store.entries());
     EXPECT_TRUE(boxes.texts.empty());

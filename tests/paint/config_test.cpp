@@ -113,7 +113,7 @@ TEST_F(ConfigTest, RecordsCarryLabelsLimitsAndDisplayMax) {
     EXPECT_EQ(opacity->variable, &paint::params::bucket_opacity);
     EXPECT_EQ(c.find_i_param(10601)->display_max, 256);
     EXPECT_EQ(c.find_b_param(10101)->label, sjis("すべてのﾚｲﾔｰを使用"));
-    EXPECT_EQ(c.find_b_param(10101)->label.size(), 14u);  // half-width kana are single bytes
+    EXPECT_EQ(c.find_b_param(10101)->label.substr(8, 4), "\xDA\xB2\xD4\xB0");  // half-width ﾚｲﾔｰ
     EXPECT_EQ(c.find_b_param(30590)->label, sjis("ベクター　自動選択解除"));
     EXPECT_EQ(c.find_b_param(30004)->label, "");
     EXPECT_EQ(c.find_d_param(30631)->min, 0.05);
@@ -190,12 +190,14 @@ TEST_F(ConfigTest, LoadedValuesAreClampedToTheirLimits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
+        close();
         folder.write("\\config\\kv.cfg", c.line);
         c_config& cfg = open();
         const double value = cfg.find_i_param(c.id) ? *cfg.find_i_param(c.id)->variable
                                                     : *cfg.find_d_param(c.id)->variable;
         EXPECT_EQ(value, c.expected);
     }
+    close();
     folder.write("\\config\\kv.cfg", "n30003=-1");
     open();
     EXPECT_EQ(paint::undo_stack_limit, 5);
@@ -356,6 +358,7 @@ TEST_F(ConfigTest, NamedOptionsReadTheBinaryAndUiStores) {
     options.set_int("thumbnail_size", 128);
     options.set_string("bak_file_folder", "bak");
     options.set_string("preview_size", "big");
+    folder.make_dir("/kvconfig");
     options.save_binary(folder.path("\\kvconfig\\kvconfig.cfgb"));
     folder.write("\\config\\ui.cfg", "slider_font_name=MS Gothic\r\nslider_height=18");
     open();
