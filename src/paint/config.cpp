@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 bool developer_mode = false;
 int layer_opacity_display = 0;
@@ -50,33 +51,34 @@ void load_text_file(c_config_file& store, const std::string& path) {
 }
 
 // A value that is not a number keeps the default; the key is traced and loading goes on.
-int read_int(const c_config_file& store, const std::string& key, int def) {
+template <class T>
+T read_number(const c_config_file& store, const std::string& key, T def) {
     try {
-        return store.get_int(key, def);
+        if constexpr (std::is_same_v<T, int>)
+            return store.get_int(key, def);
+        else
+            return store.get_double(key, def);
     } catch (const boost::bad_lexical_cast&) {
         trace_settings("not a number:", key);
         return def;
     }
 }
 
-double read_double(const c_config_file& store, const std::string& key, double def) {
-    try {
-        return store.get_double(key, def);
-    } catch (const boost::bad_lexical_cast&) {
-        trace_settings("not a number:", key);
-        return def;
-    }
+int read_int(const c_config_file& store, const std::string& key, int def) {
+    return read_number(store, key, def);
 }
 
 // Loaded values are held to the record's limits, widened to take in the default (the
 // screen-sized defaults can lie outside them), so a saved default always reads back.
-int clamp_loaded(int value, const c_i_param& p) {
+template <class R, class T>
+T clamp_to_limits(T value, const R& p) {
     return std::clamp(value, std::min(p.min, p.default_value), std::max(p.max, p.default_value));
 }
 
+int clamp_loaded(int value, const c_i_param& p) { return clamp_to_limits(value, p); }
+
 double clamp_loaded(double value, const c_d_param& p) {
-    if (std::isnan(value)) return p.default_value;
-    return std::clamp(value, std::min(p.min, p.default_value), std::max(p.max, p.default_value));
+    return std::isnan(value) ? p.default_value : clamp_to_limits(value, p);
 }
 
 template <class T>
@@ -96,6 +98,22 @@ template <class T>
 T* append(ptrvector<T>& list, std::unique_ptr<T> record) {
     list.push_back(record.get());
     return record.release();
+}
+
+// An int or double record with display max = max; the default goes into the variable.
+template <class R, class T>
+R* append_number(ptrvector<R>& list, int id, const std::string& label, T min, T max, T def,
+                 T* variable) {
+    auto p = std::make_unique<R>();
+    p->label = label;
+    p->id = id;
+    p->min = min;
+    p->max = max;
+    p->default_value = def;
+    p->display_max = max;
+    p->variable = variable;
+    *variable = def;
+    return append(list, std::move(p));
 }
 
 key_binding pack_key(int vk, bool ctrl, bool shift, bool alt) {
@@ -172,7 +190,7 @@ void c_config::load_param_values() {
     }
     for (int i = 0; i < d_params.size(); ++i) {
         c_d_param& p = *d_params[i];
-        *p.variable = clamp_loaded(read_double(store, param_key(p.id), p.default_value), p);
+        *p.variable = clamp_loaded(read_number(store, param_key(p.id), p.default_value), p);
     }
     for (int i = 0; i < s_params.size(); ++i) {
         c_s_param& p = *s_params[i];
@@ -247,30 +265,12 @@ c_b_param* c_config::add_b_param(int id, const std::string& label, int def, bool
 
 c_i_param* c_config::add_i_param(int id, const std::string& label, int min, int max, int def,
                                  int* variable) {
-    auto p = std::make_unique<c_i_param>();
-    p->label = label;
-    p->id = id;
-    p->min = min;
-    p->max = max;
-    p->default_value = def;
-    p->display_max = max;
-    p->variable = variable;
-    *variable = def;
-    return append(i_params, std::move(p));
+    return append_number(i_params, id, label, min, max, def, variable);
 }
 
 c_d_param* c_config::add_d_param(int id, const std::string& label, double min, double max,
                                  double def, double* variable) {
-    auto p = std::make_unique<c_d_param>();
-    p->label = label;
-    p->id = id;
-    p->min = min;
-    p->max = max;
-    p->default_value = def;
-    p->display_max = max;
-    p->variable = variable;
-    *variable = def;
-    return append(d_params, std::move(p));
+    return append_number(d_params, id, label, min, max, def, variable);
 }
 
 c_s_param* c_config::add_s_param(int id, const std::string& label, const std::string& def,
