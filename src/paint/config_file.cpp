@@ -15,6 +15,8 @@ namespace paint {
 namespace {
 
 constexpr int kBinaryVersion = 1;
+// Settings files are small: a short read buffer serves them.
+constexpr int kReadBufferSize = 1024;
 
 // Thrown by the binary reader for a version it does not know; reported apart from damage.
 struct version_error {};
@@ -116,7 +118,7 @@ bool c_config_file::load_binary(const std::string& path) {
 }
 
 void c_config_file::read_binary(const std::string& path) {
-    c_read_stream in(new t_file_stream(path, 0));
+    c_read_stream in(new t_file_stream(path, 0), kReadBufferSize);
     if (in.read_int32() != kBinaryVersion) throw version_error();
     const int count = in.read_int32();
     if (count < 0) throw "error";
