@@ -4,6 +4,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "paint/dib.h"
 
@@ -107,4 +108,29 @@ TEST(BlitDib, CopiesIntoAMemoryContext) {
     blit_dib_rect(dc.dc, 1, 0, 1, 1, source);  // same coordinates on both sides
     EXPECT_EQ(target.pixel_ptr(1, 0)[0], 1);
     EXPECT_EQ(target.pixel_ptr(0, 0)[0], 0);
+}
+
+// A block from the clipboard is foreign data: its header may claim more rows than it carries.
+TEST(ClipboardDib, ViewOverAClipboardBlockRefusesALyingHeader) {
+    const HWND owner = window(7);
+    for (const bool honest : {true, false}) {
+        std::vector<unsigned char> bytes(40 + 4 * 4, 0);
+        const BITMAPINFOHEADER h{40, 4, honest ? 1 : 5000, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        std::memcpy(bytes.data(), &h, 40);
+        {
+            c_clipboard clip;
+            ASSERT_TRUE(clip.open(owner));
+            EmptyClipboard();
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+            std::memcpy(block, bytes.data(), bytes.size());
+            ASSERT_NE(SetClipboardData(CF_DIB, block), nullptr);
+        }
+        c_clipboard clip;
+        ASSERT_TRUE(clip.open(owner));
+        HANDLE data = GetClipboardData(CF_DIB);
+        c_global_lock lock(data);
+        ASSERT_NE(lock.ptr, nullptr);
+        paint::c_dib32b_base view;
+        EXPECT_EQ(view.attach_block(lock.ptr, GlobalSize(data)), honest);
+    }
 }

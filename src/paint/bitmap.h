@@ -1,0 +1,128 @@
+#pragma once
+// Flat bitmaps of one element per pixel, for masks and fill areas: c_bitmap owns its memory
+// (one spare row before the first), c_bitmap_shift is a rectangle placed inside one.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "paint/kv_bad_alloc.h"
+#include "paint/task_mgr.h"
+
+namespace paint {
+
+namespace bitmap_detail {
+// True when every element of the 64 x 64 block (col, row), clipped to width x height, is 0.
+template <class T>
+bool block_empty(const T* data, int64_t stride, int width, int height, int col, int row) {
+    if (col < 0 || row < 0) return true;
+    const int64_t x0 = int64_t{col} * 64, y0 = int64_t{row} * 64;
+    const int64_t x1 = std::min<int64_t>(x0 + 64, width), y1 = std::min<int64_t>(y0 + 64, height);
+    for (int64_t y = y0; y < y1; ++y) {
+        const T* p = data + y * stride;
+        for (int64_t x = x0; x < x1; ++x)
+            if (p[x] != T()) return false;
+    }
+    return true;
+}
+}  // namespace bitmap_detail
+
+template <class T>
+class c_bitmap {
+public:
+    // width x (height + 1) elements from the bitmap allocator; data starts one row in. Throws
+    // "error" for a negative size and kv_bad_alloc when the memory is not available.
+    c_bitmap(int w, int h) : width(w), height(h), stride(w), stride2(w) {
+        if (w < 0 || h < 0) throw "error";
+        const uint64_t elements = static_cast<uint64_t>(w) * (static_cast<uint64_t>(h) + 1);
+        if (elements > PTRDIFF_MAX / sizeof(T)) throw kv_bad_alloc();
+        buffer = static_cast<T*>(locked_malloc(std::max<size_t>(elements * sizeof(T), 1)));
+        if (!buffer) throw kv_bad_alloc();
+        data = buffer + w;
+    }
+    ~c_bitmap() { locked_free(buffer); }
+    c_bitmap(const c_bitmap&) = delete;
+    c_bitmap& operator=(const c_bitmap&) = delete;
+
+    T* row(int y) const { return data + int64_t{y} * stride; }
+
+    // Sets the rectangle, clipped to the bitmap.
+    void fill_rect(int x, int y, int w, int h, T value) {
+        const int64_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+        const int64_t x1 = std::min<int64_t>(int64_t{x} + w, width), y1 = std::min<int64_t>(int64_t{y} + h, height);
+        for (int64_t r = y0; r < y1; ++r) std::fill(data + r * stride + x0, data + r * stride + x1, value);
+    }
+
+    // On a (2r + 1) x (2r + 1) bitmap: 1 where dx² + dy² <= r² from the centre (r, r), else 0.
+    void fill_disc(int r) {
+        if (r < 0 || int64_t{width} != 2 * int64_t{r} + 1 || height != width) throw "error";
+        const int64_t rr = int64_t{r} * r;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int64_t dx = x - r, dy = y - r;
+                row(y)[x] = static_cast<T>(dx * dx + dy * dy <= rr ? 1 : 0);
+            }
+    }
+
+    bool is_block_empty(int col, int row_) const {
+        return bitmap_detail::block_empty(data, stride, width, height, col, row_);
+    }
+
+    T* buffer = nullptr;
+    T* data = nullptr;
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    int32_t stride2;
+};
+
+template <class T>
+class c_bitmap_shift {
+public:
+    // The w x h rectangle at (x, y) of a bitmap, deleting the bitmap at the end when it owns it.
+    // Throws "error" for a rectangle that does not lie inside the bitmap.
+    c_bitmap_shift(c_bitmap<T>* base, int x, int y, int w, int h, bool owns_base)
+        : bitmap(base), width(w), height(h), stride(base->stride), owns(owns_base) {
+        if (x < 0 || y < 0 || w < 0 || h < 0 || int64_t{x} + w > base->width || int64_t{y} + h > base->height) {
+            if (owns) delete base;
+            throw "error";
+        }
+        data = base->row(y) + x;
+    }
+    ~c_bitmap_shift() {
+        if (owns) delete bitmap;
+    }
+    c_bitmap_shift(const c_bitmap_shift&) = delete;
+    c_bitmap_shift& operator=(const c_bitmap_shift&) = delete;
+
+    T* row(int y) const { return data + int64_t{y} * stride; }
+
+    bool is_block_empty(int col, int row_) const {
+        return bitmap_detail::block_empty(data, stride, width, height, col, row_);
+    }
+
+    // Copies this rectangle into b over the size both have.
+    void copy_into(c_bitmap<T>& b) const {
+        const int w = std::min(width, b.width), h = std::min(height, b.height);
+        for (int y = 0; y < h; ++y) std::memcpy(b.row(y), row(y), sizeof(T) * static_cast<size_t>(w));
+    }
+
+    // Every element of b over the size both have becomes the larger of itself and this one's.
+    void max_into(c_bitmap<T>& b) const {
+        const int w = std::min(width, b.width), h = std::min(height, b.height);
+        for (int y = 0; y < h; ++y) {
+            const T* s = row(y);
+            T* d = b.row(y);
+            for (int x = 0; x < w; ++x) d[x] = std::max(d[x], s[x]);
+        }
+    }
+
+    c_bitmap<T>* bitmap;
+    T* data = nullptr;
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    bool owns;
+};
+
+}  // namespace paint
