@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "paint/dib.h"
 #include "paint/tile_views.h"
@@ -54,23 +57,44 @@ void on_white_row_reference(uint8_t* d, const uint8_t* s, int n) {
 }
 
 namespace {
+
 // t / 255 for 0 <= t <= 65025, exact.
 inline uint8_t div255(uint32_t t) { return static_cast<uint8_t>((t + 1 + (t >> 8)) >> 8); }
-}  // namespace
 
-void on_white_row(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
-    // Opaque pixels, the common case, are copied. (c - 255) * a + 65025 equals
-    // 65025 - (255 - c) * a and is never negative.
+void on_white_pixels(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+    // (c - 255) * a + 65025 equals 65025 - (255 - c) * a and is never negative.
     for (int i = 0; i < n; ++i, d += 3, s += 4) {
         const uint32_t a = s[3];
-        if (a == 255) {
-            d[0] = s[0], d[1] = s[1], d[2] = s[2];
-            continue;
-        }
         d[0] = div255(65025 - (255u - s[0]) * a);
         d[1] = div255(65025 - (255u - s[1]) * a);
         d[2] = div255(65025 - (255u - s[2]) * a);
     }
+}
+
+}  // namespace
+
+void on_white_row(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels at a time in 16-bit lanes: (255 - c) * a fits, and so does t + 1 + (t >> 8).
+    // Each result is stored as four bytes whose last one is the next pixel's blue, rewritten
+    // later; so the loop stops while a fifth pixel remains.
+    const __m128i k255 = _mm_set1_epi16(255), k65025 = _mm_set1_epi16(static_cast<short>(65025));
+    const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    for (; i + 5 <= n; i += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        __m128i half[2] = {_mm_unpacklo_epi8(px, zero), _mm_unpackhi_epi8(px, zero)};
+        for (__m128i& c : half) {
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+            const __m128i t = _mm_sub_epi16(k65025, _mm_mullo_epi16(_mm_sub_epi16(k255, c), a));
+            c = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        }
+        alignas(16) uint32_t out[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(half[0], half[1]));
+        for (int k = 0; k < 4; ++k) std::memcpy(d + 3 * (i + k), &out[k], 4);
+    }
+#endif
+    on_white_pixels(d + 3 * i, s + 4 * i, n - i);
 }
 
 namespace {

@@ -158,6 +158,14 @@ TEST(TileExchangeKernels, OptimisedRowsMatchReferencesBitForBit) {
     EXPECT_EQ(fast, slow);
 
     std::mt19937 rng(5);
+    for (int len : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 63, 64}) {
+        // Exactly sized buffers, so that a write past the row shows up under the sanitizer.
+        std::vector<uint8_t> src(len * 4), x(len * 3), y(len * 3);
+        for (auto& b : src) b = static_cast<uint8_t>(rng());
+        on_white_row(x.data(), src.data(), len);
+        on_white_row_reference(y.data(), src.data(), len);
+        EXPECT_EQ(x, y) << len;
+    }
     for (int len : {0, 1, 2, 3, 63, 64, 1001}) {
         std::vector<uint8_t> src(len * 3);
         for (auto& b : src) b = static_cast<uint8_t>(rng());
