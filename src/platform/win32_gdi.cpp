@@ -159,7 +159,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
     const kv_dib_layout& s = src->bitmap->dib;
     if (!colour_depth(d.bytes_per_pixel) || !colour_depth(s.bytes_per_pixel)) return 0;
     if (!kv_clip_copy(x, y, src_x, src_y, width, height, d.width, d.height, s.width, s.height)) return 1;
-    for (int r = 0; r < height; ++r) {
+    // Within one bitmap, a copy downward walks the rows from the bottom so that no source row
+    // is overwritten before it is read.
+    const bool upward = dest->bitmap == src->bitmap && y > src_y;
+    for (int i = 0; i < height; ++i) {
+        const int r = upward ? height - 1 - i : i;
         unsigned char* dp = d.row(y + r) + static_cast<int64_t>(x) * d.bytes_per_pixel;
         const unsigned char* sp = s.row(src_y + r) + static_cast<int64_t>(src_x) * s.bytes_per_pixel;
         if (d.bytes_per_pixel == s.bytes_per_pixel) {
@@ -181,13 +185,18 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int src_x, int sr
     if (!colour_depth(d.bytes_per_pixel) || !colour_depth(s.bytes_per_pixel)) return 0;
     // The source rectangle's origin is the DIB's first row in memory.
     const int64_t src_top = s.top_down ? src_y : static_cast<int64_t>(s.height) - src_y - src_height;
-    for (int r = 0; r < height; ++r) {
+    // Only the rows and columns that land inside the target are visited.
+    const int r0 = static_cast<int>(std::max<int64_t>(0, -int64_t{y}));
+    const int r1 = static_cast<int>(std::min<int64_t>(height, int64_t{d.height} - y));
+    const int c0 = static_cast<int>(std::max<int64_t>(0, -int64_t{x}));
+    const int c1 = static_cast<int>(std::min<int64_t>(width, int64_t{d.width} - x));
+    for (int r = r0; r < r1; ++r) {
         const int64_t ty = static_cast<int64_t>(y) + r;
         const int64_t sy = src_top + static_cast<int64_t>(r) * src_height / height;
         if (ty < 0 || ty >= d.height || sy < 0 || sy >= s.height) continue;
         unsigned char* drow = d.row(static_cast<int>(ty));
         const unsigned char* srow = s.row(static_cast<int>(sy));
-        for (int c = 0; c < width; ++c) {
+        for (int c = c0; c < c1; ++c) {
             const int64_t tx = static_cast<int64_t>(x) + c;
             const int64_t sx = src_x + static_cast<int64_t>(c) * src_width / width;
             if (tx < 0 || tx >= d.width || sx < 0 || sx >= s.width) continue;

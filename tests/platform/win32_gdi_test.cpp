@@ -1,5 +1,6 @@
 #include "platform/win32_gdi.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -100,6 +101,17 @@ TEST(GdiBitBlt, CopiesClippedRectanglesBetweenDepths) {
             EXPECT_EQ(p[2], 200);
         }
     EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 0x00EE0086));  // only copies
+}
+
+TEST(GdiBitBlt, OverlappingCopiesWithinOneBitmapReadBeforeTheyWrite) {
+    for (const int dy : {1, -1}) {
+        Surface s(1, 4, 24);
+        for (int y = 0; y < 4; ++y) s.at(0, y)[0] = static_cast<unsigned char>(y + 1);
+        EXPECT_TRUE(BitBlt(s.dc, 0, std::max(dy, 0), 1, 3, s.dc, 0, std::max(-dy, 0), SRCCOPY));
+        std::vector<int> rows;
+        for (int y = 0; y < 4; ++y) rows.push_back(s.at(0, y)[0]);
+        EXPECT_EQ(rows, dy > 0 ? (std::vector<int>{1, 1, 2, 3}) : (std::vector<int>{2, 3, 4, 4}));
+    }
 }
 
 TEST(GdiStretchDIBits, SourceRowsOfABottomUpDibCountFromTheBottom) {
