@@ -82,26 +82,6 @@ void copy_block_part(uint8_t* dst, const uint8_t* src, int bpp, int dx, int dy) 
                     static_cast<std::size_t>(w) * bpp);
 }
 
-// Pastes block pixels into the four tiles of the cell: allocates the tiles the block can
-// reach, then writes each tile of the grid through its write view.
-template <class Grid, class Alloc, class View>
-void paste_block(Grid& grid, const uint8_t* block, int bpp, int x, int y, Alloc alloc, View*) {
-    const paste_cell c(x, y);
-    alloc(c.cx, c.cy);
-    alloc(c.ex, c.cy);
-    alloc(c.ex, c.ey);
-    alloc(c.cx, c.ey);
-    const uint32_t full = static_cast<uint32_t>(kTileSide * kTileSide * bpp);
-    for (int j = 0; j < 2; ++j) {
-        for (int i = 0; i < 2; ++i) {
-            auto* t = grid.tile(c.cx + i, c.cy + j);
-            if (!t) continue;
-            View view(t);
-            if (view.length() >= full) copy_block_part(view.pixels(), block, bpp, c.dx - kTileSide * i, c.dy - kTileSide * j);
-        }
-    }
-}
-
 // True when t is one of the tiles of the cell that a paste at (x, y) writes.
 template <class Grid, class T>
 bool paste_writes(const Grid& grid, const T* t, int x, int y) {
@@ -110,6 +90,34 @@ bool paste_writes(const Grid& grid, const T* t, int x, int y) {
         for (int i = 0; i < 2; ++i)
             if (t == grid.tile(c.cx + i, c.cy + j)) return true;
     return false;
+}
+
+// Pastes the block of src's pixels (block, bpp bytes per pixel) into the four tiles of the
+// cell: allocates the tiles the block can reach, then writes each tile of the grid through a
+// write view of type View.
+template <class View, class Grid, class T, class Alloc>
+void paste_block(Grid& grid, const T* src, const uint8_t* block, int bpp, int x, int y, Alloc alloc) {
+    // A tile pasted into its own neighbourhood is read from a copy, not from pixels being
+    // overwritten.
+    alignas(16) uint8_t copy[Tile::kFullBytes];
+    const uint32_t full = static_cast<uint32_t>(kTileSide * kTileSide * bpp);
+    if (block == src->data && paste_writes(grid, src, x, y)) {
+        std::memcpy(copy, block, full);
+        block = copy;
+    }
+    const paste_cell c(x, y);
+    alloc(c.cx, c.cy);
+    alloc(c.ex, c.cy);
+    alloc(c.ex, c.ey);
+    alloc(c.cx, c.ey);
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            auto* t = grid.tile(c.cx + i, c.cy + j);
+            if (!t) continue;
+            View view(t);
+            if (view.length() >= full) copy_block_part(view.pixels(), block, bpp, c.dx - kTileSide * i, c.dy - kTileSide * j);
+        }
+    }
 }
 
 }  // namespace
@@ -124,17 +132,8 @@ void Tiles::alloc_tile(int col, int row) {
 
 void Tiles::paste_tile(const Tile* src, int x, int y) {
     const c_tile_rgba_read read(src);
-    if (read.empty() || read.length() < static_cast<uint32_t>(Tile::kFullBytes)) return;
-    const uint8_t* block = read.pixels();
-    // A tile pasted into its own neighbourhood is read from a copy, not from pixels being
-    // overwritten.
-    alignas(16) uint8_t copy[Tile::kFullBytes];
-    if (block == src->data && paste_writes(*this, src, x, y)) {
-        std::memcpy(copy, block, sizeof copy);
-        block = copy;
-    }
-    paste_block(*this, block, 4, x, y, [this](int c, int r) { alloc_tile(c, r); },
-                static_cast<c_tile_rgba_view*>(nullptr));
+    if (read.length() < static_cast<uint32_t>(Tile::kFullBytes)) return;
+    paste_block<c_tile_rgba_view>(*this, src, read.pixels(), 4, x, y, [this](int c, int r) { alloc_tile(c, r); });
 }
 
 void ScTiles::alloc_tile(int col, int row, uint8_t fill) {
@@ -147,15 +146,8 @@ void ScTiles::alloc_tile(int col, int row, uint8_t fill) {
 
 void ScTiles::paste_tile(const ScTile* src, int x, int y, uint8_t fill) {
     const c_tile8_read read(src);
-    if (read.empty() || read.length() < static_cast<uint32_t>(ScTile::kFullBytes)) return;
-    const uint8_t* block = read.pixels();
-    alignas(16) uint8_t copy[ScTile::kFullBytes];
-    if (block == src->data && paste_writes(*this, src, x, y)) {
-        std::memcpy(copy, block, sizeof copy);
-        block = copy;
-    }
-    paste_block(*this, block, 1, x, y, [this, fill](int c, int r) { alloc_tile(c, r, fill); },
-                static_cast<c_tile8_view*>(nullptr));
+    if (read.length() < static_cast<uint32_t>(ScTile::kFullBytes)) return;
+    paste_block<c_tile8_view>(*this, src, read.pixels(), 1, x, y, [this, fill](int c, int r) { alloc_tile(c, r, fill); });
 }
 
 namespace {
