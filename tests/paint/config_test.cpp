@@ -73,6 +73,19 @@ TEST_F(ConfigTest, RegistryHoldsTheFullTableWithUniqueIds) {
     for (int i = 0; i < c.d_params.size(); ++i) ids.insert(c.d_params[i]->id);
     for (int i = 0; i < c.s_params.size(); ++i) ids.insert(c.s_params[i]->id);
     EXPECT_EQ(ids.size(), 115u);
+    // Each list keeps the table's order.
+    EXPECT_EQ(c.b_params[0]->id, 10101);
+    EXPECT_EQ(c.b_params[6]->id, 10201);
+    EXPECT_EQ(c.i_params[0]->id, 10110);
+    EXPECT_EQ(c.i_params[c.i_params.size() - 1]->id, 30535);
+    EXPECT_EQ(c.d_params[0]->id, 20003);
+    EXPECT_EQ(c.d_params[c.d_params.size() - 1]->id, 30631);
+}
+
+TEST_F(ConfigTest, ConfigurationThatWasNeverLoadedWritesNothing) {
+    { c_config unloaded; }
+    EXPECT_FALSE(folder.exists("/config/kv.cfg"));
+    EXPECT_FALSE(folder.exists("/config/config2.cfg"));
 }
 
 TEST_F(ConfigTest, EmptyFolderGivesEveryDefault) {
