@@ -11,16 +11,26 @@ namespace {
 // B for the three colour channels of one pixel (s the layer pixel, b the backdrop pixel).
 template <class F>
 struct separable {
+    static constexpr bool source_only = false;
     static void pixel(uint32_t s, uint32_t b, int out[3]) {
         for (int c = 0; c < 3; ++c) out[c] = F::apply(channel(s, c), channel(b, c));
     }
 };
 struct color {
+    static constexpr bool source_only = false;
     static void pixel(uint32_t s, uint32_t b, int out[3]) {
         uint8_t sp[4], bp[4];
         store_pixel(sp, s);
         store_pixel(bp, b);
         blend_color_pixel(sp, bp, out);
+    }
+};
+
+// Normal: B(s, b) = s.
+struct source {
+    static constexpr bool source_only = true;
+    static void pixel(uint32_t s, uint32_t, int out[3]) {
+        for (int c = 0; c < 3; ++c) out[c] = channel(s, c);
     }
 };
 
@@ -59,20 +69,21 @@ void row_kernel(uint8_t* backdrop, const uint8_t* source, const uint8_t* weights
     }
 }
 
-// The union-alpha compositing of top over a backdrop that may be transparent; without tables
-// the alphas are used as they are (both tables the identity). The arithmetic runs in float on
-// whole numbers below 2^24, which a float holds exactly: every product and partial sum is at
-// most 255 u <= 255 * 65025, so the result is the integer formula's to the bit, and the one
-// division truncates exactly (see div_trunc). A transparent top keeps the backdrop colour.
-template <class P, bool Tables>
-void tile_kernel(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int count,
-                 const uint8_t* backdrop_table, const uint8_t* top_table) {
+// The union-alpha compositing of top over a backdrop that may be transparent. The weighted
+// alphas come from the pixels themselves (Mapped false: both tables the identity) or from two
+// packed arrays that the caller mapped through the tables. The arithmetic runs in float on whole
+// numbers below 2^24, which a float holds exactly: every product and partial sum is at most
+// 255 u <= 255 * 65025, so the result is the integer formula's to the bit, and the one division
+// truncates exactly (see div_trunc). A transparent top keeps the backdrop colour.
+template <class P, bool Mapped>
+void tile_loop(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int count,
+               const uint8_t* backdrop_alpha, const uint8_t* top_alpha) {
 #pragma GCC ivdep
     for (int i = 0; i < count; ++i) {
         const uint32_t bp = load_pixel(backdrop + 4 * i);
         const uint32_t tp = load_pixel(top + 4 * i);
-        const int bai = Tables ? backdrop_table[bp >> 24] : static_cast<int>(bp >> 24);
-        const int tai = Tables ? top_table[tp >> 24] : static_cast<int>(tp >> 24);
+        const int bai = Mapped ? backdrop_alpha[i] : static_cast<int>(bp >> 24);
+        const int tai = Mapped ? top_alpha[i] : static_cast<int>(tp >> 24);
         int mixed[3];
         P::pixel(tp, bp, mixed);
         const float ba = static_cast<float>(bai), ta = static_cast<float>(tai);
@@ -81,14 +92,39 @@ void tile_kernel(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, i
         const float divisor = u == 0.f ? 1.f : u;
         uint32_t out = static_cast<uint32_t>(static_cast<int>((u * 257.f + 255.f) * (1.f / 65536.f))) << 24;
         for (int c = 0; c < 3; ++c) {
-            const float n = top_weight * static_cast<float>(channel(tp, c)) +
-                            mixed_weight * static_cast<float>(mixed[c]) +
-                            back_weight * static_cast<float>(channel(bp, c));
+            // Normal mixes to the top colour itself: its two top terms fold into one.
+            const float n = P::source_only
+                                ? 255.f * ta * static_cast<float>(channel(tp, c)) +
+                                      back_weight * static_cast<float>(channel(bp, c))
+                                : top_weight * static_cast<float>(channel(tp, c)) +
+                                      mixed_weight * static_cast<float>(mixed[c]) +
+                                      back_weight * static_cast<float>(channel(bp, c));
             out |= static_cast<uint32_t>(static_cast<int>(n / divisor)) << (8 * c);
         }
         const uint32_t keep = 0u - static_cast<uint32_t>(tai == 0);
         const uint32_t kept = (bp & 0x00ffffffu) | static_cast<uint32_t>(bai) << 24;
         store_pixel(output + 4 * i, (kept & keep) | (out & ~keep));
+    }
+}
+
+template <class P, bool Tables>
+void tile_kernel(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int count,
+                 const uint8_t* backdrop_table, const uint8_t* top_table) {
+    if (!Tables) {
+        tile_loop<P, false>(output, backdrop, top, count, nullptr, nullptr);
+        return;
+    }
+    // Table lookups do not vectorise: map the alphas of a chunk first, then blend it.
+    constexpr int chunk = 256;
+    uint8_t backdrop_alpha[chunk], top_alpha[chunk];
+    for (int start = 0; start < count; start += chunk) {
+        const int n = imin(chunk, count - start);
+        const int at = 4 * start;
+        for (int i = 0; i < n; ++i) {
+            backdrop_alpha[i] = backdrop_table[backdrop[at + 4 * i + 3]];
+            top_alpha[i] = top_table[top[at + 4 * i + 3]];
+        }
+        tile_loop<P, true>(output + at, backdrop + at, top + at, n, backdrop_alpha, top_alpha);
     }
 }
 
@@ -107,7 +143,7 @@ constexpr blend_mode_kernels make_mode(uint32_t key) {
 }
 
 constexpr blend_mode_kernels make_normal() {
-    blend_mode_kernels m = make_mode<separable<blend_fn::normal>>(blend_keys::normal);
+    blend_mode_kernels m = make_mode<source>(blend_keys::normal);
     set_rows<normal_row_rule>(m);
     return m;
 }
