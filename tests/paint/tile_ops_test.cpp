@@ -180,6 +180,18 @@ TEST_F(TileOps, CompositeAtOffsetMatchesTheBlockWindow) {
     }
 }
 
+// A destination that is also a source is composited from its pixels as they were.
+TEST_F(TileOps, CompositeOfATileOverItself) {
+    const Pixels px = tile_samples::stroke(12);
+    Tile* dst = pooled();
+    std::memcpy(dst->data, px.data(), px.size());
+    composite_tiles_at_offset(dst, nullptr, nullptr, nullptr, dst, 5, 5);
+    Pixels want = px;
+    for (int y = 5; y < 64; ++y)
+        for (int x = 5; x < 64; ++x) normal_pixel(&want[4 * (y * 64 + x)], &px[4 * ((y - 5) * 64 + x - 5)]);
+    EXPECT_EQ(read_pixels(dst), want);
+}
+
 TEST_F(TileOps, CompositeRejectsOffsetsOutsideTheBlock) {
     Tile* dst = pooled();
     EXPECT_THROW(composite_tiles_at_offset(dst, nullptr, nullptr, nullptr, nullptr, 65, 0), const char*);
