@@ -1,0 +1,128 @@
+#pragma once
+// The brush manager: owner of the tool brushes and the current brush, the brush sets, the tip
+// and texture records, the parameter descriptor tables and the brush listeners. Everything
+// outside the brush library reads and changes brush settings through it, so that every change
+// reaches the listeners and the plug-ins.
+#include "paint/app_listener.h"
+#include "paint/brush_params.h"
+#include "paint/ptrvector.h"
+
+#include <string>
+
+namespace paint {
+
+class c_brush;
+class c_brush_set;
+class BrushBitmapSource;
+class c_texture_bitmap;
+
+// Listener of the brushes: the current brush switched, or a brush changed (change code).
+class c_brush_ui {
+public:
+    virtual ~c_brush_ui() = default;
+    virtual void current_brush_switched(c_brush* new_brush, c_brush* old_brush) {
+        (void)new_brush;
+        (void)old_brush;
+    }
+    virtual void brush_changed(c_brush* brush, int code) {
+        (void)brush;
+        (void)code;
+    }
+};
+
+// Listener of the order of the user's brush sets.
+class c_brush_set_ui {
+public:
+    virtual ~c_brush_set_ui() = default;
+    virtual void brush_sets_reordered() {}
+};
+
+// Tool numbers that have a brush of their own.
+enum e_brush_tool {
+    tool_brush = 2,
+    tool_eraser = 3,
+    tool_selection_brush = 5,
+    tool_selection_eraser = 6,
+    tool_bucket = 8,
+    tool_lasso = 13,
+    tool_shape = 15,
+    tool_lasso_fill = 33,
+};
+
+class c_brush_mgr {
+public:
+    static constexpr int tool_brush_count = 8;
+
+    // Follows the application's tool changes.
+    class c_brush_mgr_app_ui : public AppListener {
+    public:
+        explicit c_brush_mgr_app_ui(c_brush_mgr* mgr) : mgr(mgr) {}
+        ~c_brush_mgr_app_ui() override = default;
+        void tool_changed(int tool) override;
+
+    private:
+        c_brush_mgr* mgr;
+    };
+
+    c_brush_mgr();
+    virtual ~c_brush_mgr();
+    c_brush_mgr(const c_brush_mgr&) = delete;
+    c_brush_mgr& operator=(const c_brush_mgr&) = delete;
+
+    // Creates the tool brushes, makes the brush tool's current and follows tool changes.
+    void init();
+
+    c_brush* current_brush() const { return current; }
+    c_brush* tool_brush(int tool) const;
+    void select_tool_brush(int tool);
+    void set_current_brush(c_brush* brush, bool notify);
+
+    double get_param(const c_brush* brush, int n, double default_value) const;
+    void set_param(c_brush* brush, int n, double value);
+
+    void notify_brush_changed(c_brush* brush, int code);
+    void move_brush_set_after(c_brush_set* set, c_brush_set* other);
+    void move_brush_set_before(c_brush_set* set, c_brush_set* other);
+
+    const c_brush_param_info* find_param_info(int n) const;
+    const c_brush_param_info_s* find_param_info_s(int n) const;
+
+    // The record with this name and folder, else the first with this name, else null.
+    BrushBitmapSource* find_bitmap_source(const std::string& name, const std::string& folder) const;
+    c_texture_bitmap* find_texture(const std::string& name, const std::string& folder) const;
+
+    ptrvector<c_brush_ui> listeners;
+    ptrvector<c_brush> tool_brushes;
+    c_brush* current = nullptr;
+    ptrvector<c_brush_set> sample_sets;
+    ptrvector<c_brush_set> brush_sets;
+    ptrvector<c_brush_set_ui> set_uis;
+    ptrvector<BrushBitmapSource> bitmap_sources;
+    ptrvector<c_texture_bitmap> textures;
+    c_brush_mgr_app_ui app_ui;
+    ptrvector<c_brush_param_info> param_infos;
+    ptrvector<c_brush_param_info_s> param_infos_s;
+
+private:
+    void switch_current(c_brush* brush, bool notify);
+    void move_brush_set(c_brush_set* set, c_brush_set* other, int offset);
+};
+
+}  // namespace paint
+
+// The one manager of the running application, or null. The application publishes it before
+// running init and clears it when it deletes the manager.
+paint::c_brush_mgr* get_brush_mgr();
+void set_brush_mgr(paint::c_brush_mgr* mgr);
+
+// Free functions over the published manager; without one, readers give their default and
+// writers do nothing.
+paint::c_brush* current_brush();
+double current_brush_param(int n, double default_value);
+void set_current_brush_param(int n, double value);
+void set_current_brush_flag(int n, bool on);
+std::string current_brush_string_param(int n);
+std::string brush_string_param(const paint::c_brush* brush, int n);
+void set_current_brush_string_param(int n, const std::string& text);
+void register_brush_ui(paint::c_brush_ui* listener);
+void unregister_brush_ui(paint::c_brush_ui* listener);

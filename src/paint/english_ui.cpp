@@ -1,0 +1,3 @@
+#include "paint/english_ui.h"
+
+unsigned char english_ui = 0;

@@ -1,0 +1,84 @@
+#include "paint/pressure_table.h"
+
+#include "paint/spline.h"
+
+#include <boost/lexical_cast.hpp>
+
+#include <cmath>
+#include <cstring>
+
+namespace paint {
+
+namespace {
+
+// Unreadable curves (malformed numbers, x not increasing) draw like the identity curve.
+std::unique_ptr<c_spline> readable_curve(const std::string& text) {
+    try {
+        return c_spline::from_text(text);
+    } catch (const boost::bad_lexical_cast&) {
+    } catch (const char*) {
+    }
+    return c_spline::from_text(std::string());
+}
+
+uint16_t table_value(double v) {
+    // NaN lands on 0 as well.
+    if (!(v > 0.0)) return 0;
+    if (v > 1.0) v = 1.0;
+    return static_cast<uint16_t>(std::trunc(v * 4096.0));
+}
+
+}  // namespace
+
+c_prs_table_cache_list::c_prs_table_cache_list() {
+    for (int i = 0; i < entries; ++i) items.push_back(new c_prs_table_cache{".", {}});
+}
+
+c_prs_table_cache_list::~c_prs_table_cache_list() {
+    for (int i = 0; i < items.size(); ++i) delete items.at(i);
+    items.resize(0);
+}
+
+void c_prs_table_cache_list::move_to_end(int i) {
+    c_prs_table_cache* entry = items.at(i);
+    items.erase_range(i, i + 1);
+    items.push_back(entry);
+}
+
+c_prs_table_cache* c_prs_table_cache_list::find(const std::string& text) {
+    for (int i = items.size() - 1; i >= 0; --i) {
+        c_prs_table_cache* entry = items.at(i);
+        // Entries that were never built carry a placeholder key and must not answer.
+        if (entry->table.empty() || entry->key != text) continue;
+        move_to_end(i);
+        return entry;
+    }
+    return nullptr;
+}
+
+c_prs_table_cache* c_prs_table_cache_list::recycle(const std::string& text) {
+    move_to_end(0);
+    c_prs_table_cache* entry = items.back();
+    entry->key = text;
+    entry->table.clear();  // unbuilt until the caller fills it
+    return entry;
+}
+
+void build_pressure_table(uint16_t* dest, const std::string& text) {
+    const std::unique_ptr<c_spline> curve = readable_curve(text);
+    for (int p = 0; p < pressure_table_size; ++p) dest[p] = table_value(curve->evaluate(p / 4096.0));
+}
+
+void load_pressure_table(uint16_t* dest, const std::string& text, c_prs_table_cache_list& list) {
+    const size_t bytes = pressure_table_size * sizeof(uint16_t);
+    if (const c_prs_table_cache* hit = list.find(text)) {
+        std::memcpy(dest, hit->table.data(), bytes);
+        return;
+    }
+    c_prs_table_cache* entry = list.recycle(text);
+    entry->table.resize(pressure_table_size);
+    build_pressure_table(entry->table.data(), text);
+    std::memcpy(dest, entry->table.data(), bytes);
+}
+
+}  // namespace paint

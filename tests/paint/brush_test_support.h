@@ -1,0 +1,39 @@
+#pragma once
+// A published brush manager for the duration of a test, and a listener that records what it
+// was told.
+#include "paint/brush.h"
+#include "paint/brush_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+class RecordingBrushUi : public paint::c_brush_ui {
+public:
+    void current_brush_switched(paint::c_brush* new_brush, paint::c_brush* old_brush) override {
+        switches.emplace_back(new_brush, old_brush);
+    }
+    void brush_changed(paint::c_brush* brush, int code) override {
+        codes.push_back(code);
+        changed.push_back(brush);
+    }
+    std::vector<std::pair<paint::c_brush*, paint::c_brush*>> switches;
+    std::vector<int> codes;
+    std::vector<paint::c_brush*> changed;
+};
+
+class BrushMgrFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        set_brush_mgr(&mgr);
+        mgr.init();
+        register_brush_ui(&ui);
+    }
+    void TearDown() override { set_brush_mgr(nullptr); }
+
+    paint::c_brush* brush() { return mgr.current_brush(); }
+
+    paint::c_brush_mgr mgr;
+    RecordingBrushUi ui;
+};
