@@ -1,3 +1,5 @@
 #include "paint/base_seam.h"
 
-void debug_print_line(const std::string&) {}
+#include "platform/win32_trace.h"
+
+void brush_trace_line(const std::string& text) { OutputDebugStringA((text + "\n").c_str()); }

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for base helpers that are still to arrive.
+// Stand-in for the debug-trace helper of the base library, which is still to arrive.
 #include <string>
 
-void debug_print_line(const std::string& text);
+void brush_trace_line(const std::string& text);
