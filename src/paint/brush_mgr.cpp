@@ -43,6 +43,8 @@ T* find_resource(const ptrvector<T>& list, const std::string& name, const std::s
 
 }  // namespace
 
+q_brush_ui::~q_brush_ui() { unregister_brush_ui(this); }
+
 void c_brush_mgr::c_brush_mgr_app_ui::tool_changed(int tool) { mgr->select_tool_brush(tool); }
 
 c_brush_mgr::c_brush_mgr() : app_ui(this) {

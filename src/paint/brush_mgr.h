@@ -30,6 +30,13 @@ public:
     }
 };
 
+// Base of the panels' widgets that follow the brushes: they register in their constructors
+// and this base removes them again when they are destroyed.
+class q_brush_ui : public c_brush_ui {
+public:
+    ~q_brush_ui() override;
+};
+
 // Listener of the order of the user's brush sets.
 class c_brush_set_ui {
 public:

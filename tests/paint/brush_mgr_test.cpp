@@ -132,6 +132,17 @@ TEST_F(BrushMgrTest, ListenersRegisterAndUnregister) {
     EXPECT_EQ(ui.codes, (std::vector<int>{5, 6}));
 }
 
+TEST_F(BrushMgrTest, PanelWidgetsUnregisterWhenDestroyed) {
+    {
+        q_brush_ui widget;
+        register_brush_ui(&widget);
+        EXPECT_EQ(mgr.listeners.size(), 2);
+    }
+    EXPECT_EQ(mgr.listeners.size(), 1);
+    mgr.notify_brush_changed(brush(), 2);
+    EXPECT_EQ(ui.codes, (std::vector<int>{2}));
+}
+
 class RecordingSetUi : public c_brush_set_ui {
 public:
     void brush_sets_reordered() override { ++calls; }
