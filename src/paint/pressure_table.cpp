@@ -1,5 +1,6 @@
 #include "paint/pressure_table.h"
 
+#include "paint/brush.h"
 #include "paint/spline.h"
 
 #include <boost/lexical_cast.hpp>
@@ -26,6 +27,11 @@ uint16_t table_value(double v) {
     if (!(v > 0.0)) return 0;
     if (v > 1.0) v = 1.0;
     return static_cast<uint16_t>(std::trunc(v * 4096.0));
+}
+
+void build_pressure_table(uint16_t* dest, const std::string& text) {
+    const std::unique_ptr<c_spline> curve = readable_curve(text);
+    for (int p = 0; p < pressure_table_size; ++p) dest[p] = table_value(curve->evaluate(p / 4096.0));
 }
 
 }  // namespace
@@ -64,11 +70,6 @@ c_prs_table_cache* c_prs_table_cache_list::recycle(const std::string& text) {
     return entry;
 }
 
-void build_pressure_table(uint16_t* dest, const std::string& text) {
-    const std::unique_ptr<c_spline> curve = readable_curve(text);
-    for (int p = 0; p < pressure_table_size; ++p) dest[p] = table_value(curve->evaluate(p / 4096.0));
-}
-
 void load_pressure_table(uint16_t* dest, const std::string& text, c_prs_table_cache_list& list) {
     const size_t bytes = pressure_table_size * sizeof(uint16_t);
     if (const c_prs_table_cache* hit = list.find(text)) {
@@ -79,6 +80,22 @@ void load_pressure_table(uint16_t* dest, const std::string& text, c_prs_table_ca
     entry->table.resize(pressure_table_size);
     build_pressure_table(entry->table.data(), text);
     std::memcpy(dest, entry->table.data(), bytes);
+}
+
+c_pressure_tables::c_pressure_tables() {
+    for (int k = 0; k < count; ++k)
+        for (int p = 0; p < pressure_table_size; ++p)
+            pressure_tables[k][p] = k < 3 ? static_cast<uint16_t>(p) : 0;
+}
+
+void c_pressure_tables::update_pressure_tables(const c_brush* brush) {
+    if (!brush) return;
+    for (int k = 0; k < count; ++k) {
+        const std::string& text = brush->curve(first_curve_param + k);
+        if (text == curve_texts[k]) continue;
+        load_pressure_table(pressure_tables[k], text, curve_caches[k]);
+        curve_texts[k] = text;
+    }
 }
 
 }  // namespace paint

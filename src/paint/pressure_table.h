@@ -40,11 +40,31 @@ private:
     ptrvector<c_prs_table_cache> items;
 };
 
+class c_brush;
+
+// The five tables of the stroke brush's curves (parameters 201 to 205), the curve texts they
+// were built from and a cache per curve. Tables 0 to 2 start as the identity and 3 and 4 as
+// zeros, matching the constructor curves of a brush.
+class c_pressure_tables {
+public:
+    static constexpr int count = 5;
+
+    c_pressure_tables();
+
+    // Rebuilds the tables whose curve text differs from the brush's; null changes nothing.
+    void update_pressure_tables(const c_brush* brush);
+
+    const uint16_t* table(int k) const { return pressure_tables[k]; }
+    const c_prs_table_cache_list& cache(int k) const { return curve_caches[k]; }
+
+private:
+    uint16_t pressure_tables[count][pressure_table_size];
+    std::string curve_texts[count];
+    c_prs_table_cache_list curve_caches[count];
+};
+
 // Fills dest (pressure_table_size values) for the curve text, from the cache or by building.
 // A curve text that cannot be read gives the identity table.
 void load_pressure_table(uint16_t* dest, const std::string& text, c_prs_table_cache_list& list);
-
-// Samples the curve text into dest without any cache (the plain per-pressure evaluation).
-void build_pressure_table(uint16_t* dest, const std::string& text);
 
 }  // namespace paint

@@ -1,5 +1,7 @@
 #include "paint/pressure_table.h"
 
+#include "brush_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -79,6 +81,48 @@ TEST(PressureTableTest, HitCopiesTheCachedTable) {
     EXPECT_EQ(table_of(text, list), built);
     EXPECT_EQ(list.entry(c_prs_table_cache_list::entries - 1)->key, text);
     EXPECT_EQ(list.entry(c_prs_table_cache_list::entries - 3)->key, ".");
+}
+
+std::vector<std::string> keys_of(const c_prs_table_cache_list& list) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < c_prs_table_cache_list::entries; ++i) keys.push_back(list.entry(i)->key);
+    return keys;
+}
+
+class PressureTablesTest : public BrushMgrFixture {
+protected:
+    std::vector<uint16_t> table(int k) const {
+        return std::vector<uint16_t>(tables.table(k), tables.table(k) + pressure_table_size);
+    }
+    paint::c_pressure_tables tables;
+};
+
+TEST_F(PressureTablesTest, StartAsTheConstructorCurves) {
+    const std::vector<uint16_t> zeros(pressure_table_size, 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(table(k), identity()) << k;
+    EXPECT_EQ(table(3), zeros);
+    EXPECT_EQ(table(4), zeros);
+    tables.update_pressure_tables(brush());
+    EXPECT_EQ(table(1)[2048], 2048);
+    EXPECT_EQ(table(4), zeros);
+}
+
+TEST_F(PressureTablesTest, OnlyChangedCurvesAreLoaded) {
+    paint::c_brush* pen = brush();
+    paint::c_brush* eraser = mgr.tool_brush(paint::tool_eraser);
+    set_current_brush_string_param(201, "0 0 2048 1024 4096 4096");
+    tables.update_pressure_tables(pen);
+    EXPECT_EQ(table(0)[2048], 1024);
+    tables.update_pressure_tables(eraser);
+    EXPECT_EQ(table(0)[2048], 2048);
+    const auto keys = keys_of(tables.cache(0));
+    tables.update_pressure_tables(eraser);
+    EXPECT_EQ(keys_of(tables.cache(0)), keys);
+    tables.update_pressure_tables(pen);  // a hit: the pen's curve becomes the most recent
+    EXPECT_EQ(keys_of(tables.cache(0)).back(), "0 0 2048 1024 4096 4096");
+    EXPECT_EQ(table(0)[2048], 1024);
+    tables.update_pressure_tables(nullptr);
+    EXPECT_EQ(table(0)[2048], 1024);
 }
 
 }  // namespace
