@@ -1,6 +1,6 @@
 #include "paint/brush.h"
 
-#include "paint/base_seam.h"
+#include "paint/utility.h"
 #include "paint/brush_mgr.h"
 #include "paint/brush_params.h"
 #include "paint/brush_resources.h"
@@ -115,7 +115,7 @@ void c_brush::copy_params_from(const c_brush& source) {
 
 void c_brush::assign_from_custom(const c_custom_brush& source) {
     if (!copy_slots_from(source)) {
-        brush_trace_line("set param error");
+        debug_print_line("set param error");
         return;
     }
     copy_curves_from(source);
@@ -236,7 +236,7 @@ c_custom_brush::~c_custom_brush() = default;
 void c_custom_brush::store_from(const c_brush* source) {
     if (!source) return;
     if (!copy_slots_from(*source)) {
-        brush_trace_line("save brush error");
+        debug_print_line("save brush error");
         return;
     }
     copy_curves_from(*source);

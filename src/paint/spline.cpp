@@ -1,6 +1,6 @@
 #include "paint/spline.h"
 
-#include <boost/lexical_cast.hpp>
+#include "paint/utility.h"
 
 #include <climits>
 #include <cmath>
@@ -108,7 +108,7 @@ int parse_spline_int(const char*& cursor, const char* end) {
     while (cursor != end && is_digit(*cursor)) ++cursor;
     std::string digits(start, cursor);
     skip_blanks(cursor, end);
-    return boost::lexical_cast<int>(digits);
+    return string_to_int(digits);
 }
 
 std::unique_ptr<c_spline> c_spline::from_text(const std::string& text) {
@@ -138,9 +138,9 @@ std::string spline_to_text(const c_spline* spline) {
     for (int i = 0; i < spline->point_count(); ++i) {
         const c_spline_point& p = spline->point(i);
         if (i > 0) text += ' ';
-        text += boost::lexical_cast<std::string>(to_fixed_4096(p.x));
+        text += int_to_string(to_fixed_4096(p.x));
         text += ' ';
-        text += boost::lexical_cast<std::string>(to_fixed_4096(p.y));
+        text += int_to_string(to_fixed_4096(p.y));
     }
     return text;
 }

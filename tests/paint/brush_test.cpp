@@ -2,6 +2,7 @@
 
 #include "brush_test_support.h"
 #include "paint/brush_resources.h"
+#include "platform/test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,7 @@ TEST_F(BrushWithMgrTest, ActiveParametersFollowOtherSettings) {
 }
 
 TEST(BrushNoMgrTest, DescriptorWorkIsSkippedWithoutAManager) {
+    kvplatform::clear_trace_buffer();
     c_brush source;
     source.set_string_param(201, "0 0 4096 4096");
     c_custom_brush custom;
@@ -215,6 +217,7 @@ TEST(BrushNoMgrTest, DescriptorWorkIsSkippedWithoutAManager) {
     EXPECT_EQ(target.curve(202), "0 0 1 1");
     target.set_tip_bitmap("x", "", true);
     EXPECT_EQ(target.tip(), nullptr);
+    EXPECT_EQ(kvplatform::trace_buffer(), "save brush error\nset param error\n");
 }
 
 }  // namespace
