@@ -1,3 +1,4 @@
 #include "paint/english_ui.h"
 
-unsigned char english_ui = 0;
+// Weak until the application services that own the flag provide it.
+__attribute__((weak)) unsigned char english_ui = 0;
