@@ -1,6 +1,7 @@
 #include "paint/brush_params.h"
 
-#include "paint/english_ui.h"
+#include "paint/app_services.h"
+#include "paint/config_params.h"
 
 namespace paint {
 
@@ -15,7 +16,8 @@ const std::array<c_brush_param_info, brush_param_info_count> brush_param_info_ta
 
 const std::array<int, brush_string_param_count> brush_string_param_table = {{201, 202, 203, 204, 205}};
 
-double max_brush_size() { return 400.0; }
+// The registry writes the setting when the configuration loads; before that its default holds.
+double max_brush_size() { return params::max_brush_size > 0.0 ? params::max_brush_size : 400.0; }
 
 }  // namespace paint
 

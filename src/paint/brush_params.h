@@ -32,7 +32,7 @@ struct c_brush_slider_color {
     uint8_t r, g, b;
 };
 
-// Smallest and largest brush size; the largest is the maximum brush size setting.
+// Smallest and largest brush size; the largest is the maximum brush size setting (30520).
 constexpr double min_brush_size = 0.1;
 double max_brush_size();
 

@@ -1,6 +1,7 @@
 #include "paint/brush_params.h"
 
-#include "paint/english_ui.h"
+#include "paint/app_services.h"
+#include "paint/config_params.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,15 @@ TEST(BrushParamsTest, RangesAndSliderScale) {
         EXPECT_EQ(brush_param_max(c.n), c.max) << c.n;
         EXPECT_EQ(brush_param_display_max(c.n), c.display_max) << c.n;
     }
+}
+
+TEST(BrushParamsTest, SizeLimitIsTheMaximumBrushSizeSetting) {
+    const double saved = paint::params::max_brush_size;
+    paint::params::max_brush_size = 600.0;
+    EXPECT_EQ(brush_param_max(1), 600.0);
+    EXPECT_EQ(brush_param_display_max(1), 600.0);
+    EXPECT_EQ(clamp_brush_param(1, 1e9), 600.0);
+    paint::params::max_brush_size = saved;
 }
 
 TEST(BrushParamsTest, SliderColours) {
