@@ -29,11 +29,10 @@ std::string read_error_text() { return kvplatform::utf8_to_cp932("読み込み�
     throw "write error";
 }
 
-// Puts a completely written side file in place of the target. Should the rename fail after
-// the old target is gone, the complete side file is kept for the user.
+// Puts a completely written side file in place of the target in one step, so that the old
+// settings survive any failure: a reader sees the old file or the new one, never neither.
 void commit_temp_file(const std::string& tmp, const std::string& target) {
-    if (file_exists(target) && !DeleteFileA(target.c_str())) discard_temp_file(tmp);
-    if (!rename_file(tmp, target)) throw "write error";
+    if (!MoveFileExA(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) discard_temp_file(tmp);
 }
 
 }  // namespace

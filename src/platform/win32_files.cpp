@@ -234,6 +234,12 @@ BOOL MoveFileA(LPCSTR existing, LPCSTR new_name) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
 }
 
+BOOL MoveFileExA(LPCSTR existing, LPCSTR new_name, DWORD flags) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileA(existing, new_name);
+    if (!existing || !new_name) return FALSE;
+    return ::rename(native(existing).c_str(), native(new_name).c_str()) == 0 ? TRUE : FALSE;
+}
+
 BOOL DeleteFileA(LPCSTR path) { return path && ::unlink(native(path).c_str()) == 0 ? TRUE : FALSE; }
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {

@@ -59,6 +59,10 @@ DWORD GetFileAttributesA(LPCSTR path);
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
 // Renames a file or folder; fails when the target exists.
 BOOL MoveFileA(LPCSTR existing, LPCSTR new_name);
+// With MOVEFILE_REPLACE_EXISTING the target is replaced in one step (a reader sees the old file or
+// the new one, never none); without flags it behaves as MoveFileA.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+BOOL MoveFileExA(LPCSTR existing, LPCSTR new_name, DWORD flags);
 // Deletes a file; fails for folders.
 BOOL DeleteFileA(LPCSTR path);
 

@@ -117,6 +117,16 @@ TEST_F(Win32Files, MoveRefusesAnExistingTarget) {
     EXPECT_FALSE(MoveFileA(dir.path("a").c_str(), dir.path("d").c_str()));  // source gone
 }
 
+TEST_F(Win32Files, MoveFileExReplacesOnlyWhenAsked) {
+    dir.write_native("new", "NEW");
+    dir.write_native("old", "OLD");
+    EXPECT_FALSE(MoveFileExA(dir.path("new").c_str(), dir.path("old").c_str(), 0));
+    EXPECT_EQ(dir.read_native("old"), "OLD");
+    EXPECT_TRUE(MoveFileExA(dir.path("new").c_str(), dir.path("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(dir.read_native("old"), "NEW");
+    EXPECT_FALSE(MoveFileExA(dir.path("new").c_str(), dir.path("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
 TEST_F(Win32Files, FindMatchesWildcardsWithoutCaseAndSkipsDots) {
     for (const char* name : {"one.cfg", "TWO.CFG", "three.cfgx", "four.txt", "noext"}) dir.write_native(name, "");
     CreateDirectoryA(dir.path("sub.cfg").c_str(), nullptr);
