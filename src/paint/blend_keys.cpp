@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "paint/blend_func_data.h"
+#include "paint/layer.h"
+
 namespace paint {
 
 // Japanese names are code page 932 bytes.
@@ -61,4 +64,21 @@ const BlendKeyName* find_blend_key_name(uint32_t key)
     return nullptr;
 }
 
-} // namespace paint
+int set_blend_mode_from_key(Layer* layer, const char* text)
+{
+    if (!layer || !text || strnlen(text, 4) < 4)
+        throw "error";
+    if (c_blend_func_data* custom = find_blend_func_by_name(text)) {
+        layer->custom_blend = custom;
+        layer->blend_key = blend_key_custom;
+        return 1;
+    }
+    // The standard keys and any other four characters (keys of other programs) are kept byte
+    // for byte. A function bound earlier is let go: it would otherwise go on replacing the
+    // kernel of the key just set.
+    layer->custom_blend = nullptr;
+    layer->blend_key = blend_key_code(text);
+    return 0;
+}
+
+}  // namespace paint

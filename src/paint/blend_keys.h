@@ -45,4 +45,4 @@ const BlendKeyName* find_blend_key_name(uint32_t key);
 // Changes nothing else: no pass-through flag, no tree rebuild, no undo, no notification.
 int set_blend_mode_from_key(Layer* layer, const char* text);
 
-} // namespace paint
+}  // namespace paint

@@ -10,4 +10,4 @@ RulerSet::~RulerSet()
     listeners.resize(0);
 }
 
-} // namespace paint
+}  // namespace paint

@@ -30,4 +30,4 @@ public:
     ptrvector<RulerSetListener> listeners;    // not owned
 };
 
-} // namespace paint
+}  // namespace paint

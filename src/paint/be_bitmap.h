@@ -1,0 +1,42 @@
+#pragma once
+// The working sheet's pixels: 12-byte cells of 16-bit channels with one border cell on every
+// side. A channel holds an 8-bit value v as v x 256, so 65280 is full; kernels may leave values
+// up to 65535.
+#include <cstdint>
+
+namespace paint {
+
+struct be_cell {
+    uint16_t alpha;
+    uint16_t b;
+    uint16_t g;
+    uint16_t r;
+    uint8_t inner;   // accumulator of the border effect's inner pass
+    uint8_t outer;   // accumulator of the border effect's outer pass
+    uint8_t stamp;   // stroke stamp, or the channel layer's alpha while a channel tile is loaded
+    uint8_t spare;
+};
+static_assert(sizeof(be_cell) == 12, "a sheet cell is 12 bytes");
+
+class be_bitmap {
+public:
+    // Every cell, border included, starts at zero. When the memory cannot be had the size is
+    // traced and kv_bad_alloc is thrown.
+    be_bitmap(uint32_t width, int32_t height);
+    ~be_bitmap();
+    be_bitmap(const be_bitmap&) = delete;
+    be_bitmap& operator=(const be_bitmap&) = delete;
+
+    // Bytes taken by a bitmap of that size, borders included; 0 when it does not fit 64 bits.
+    static uint64_t byte_size(uint32_t width, int32_t height);
+
+    be_cell* row(int32_t y) const { return data + static_cast<int64_t>(y) * stride; }
+
+    be_cell* cells = nullptr;   // the allocation
+    be_cell* data = nullptr;    // the cell at column 0, row 0
+    int32_t stride = 0;         // width + 2, in cells
+    uint32_t width = 0;
+    int32_t height = 0;
+};
+
+}  // namespace paint

@@ -1,0 +1,28 @@
+#include "paint/cpicture.h"
+
+#include "paint/anime_logger.h"
+#include "paint/app_registry.h"
+#include "paint/layer.h"
+
+namespace paint {
+
+CPicture::~CPicture()
+{
+    delete drawing_log;
+    drawing_log = nullptr;
+    invalidate_picture_handle(this);
+    alpha_channels.resize(0);
+}
+
+Layer* CPicture::find_layer_by_name(const char* text) const
+{
+    const int count = layer_count();
+    for (int i = 0; i < count; ++i) {
+        Layer* layer = layer_at(i);
+        if (layer && layer->name == text)
+            return layer;
+    }
+    return nullptr;
+}
+
+}  // namespace paint

@@ -1,0 +1,171 @@
+#pragma once
+// One element of a picture's flat layer list: a raster layer, a folder header or the end marker
+// that closes a folder. The layer owns its pixel store, its optional mask, its per-tile
+// bookkeeping and the PSD data read with it.
+#include <cstdint>
+#include <string>
+
+#include "paint/ptrvector.h"
+#include "paint/tile.h"
+
+namespace paint {
+
+class LayerImage;
+class LayerMask;
+class LayerNode;
+class LayerTilesInfo;
+class Pic;
+class Tiles;
+class c_dib24;
+class c_pen_points;
+struct c_blend_func_data;
+
+enum : int32_t {
+    SECTION_LAYER = 0,
+    SECTION_OPEN_FOLDER = 1,
+    SECTION_CLOSED_FOLDER = 2,
+    SECTION_FOLDER_END = 3,
+};
+
+enum : uint8_t { COLOR_MODE_FULL = 0, COLOR_MODE_1BIT = 1, COLOR_MODE_8BIT = 2 };
+
+// The name the folder code gives the end marker of a folder.
+extern const char* const folder_end_marker_name;
+
+// A PSD additional-layer-information block kept from a loaded file and written back.
+struct LayerExtraData {
+    uint32_t key = 0;                  // four characters, the first in the lowest byte
+    std::string data;
+};
+
+// The abstract layer that views, scripts and the plug-in see.
+class CLayer {
+public:
+    CLayer() = default;
+    // Marks the layer's handle invalid.
+    virtual ~CLayer();
+    CLayer(const CLayer&) = delete;
+    CLayer& operator=(const CLayer&) = delete;
+
+    virtual Pic* picture() const = 0;
+    // Red, green, blue, alpha of the layer at picture pixel (x, y).
+    virtual void pixel_at(uint8_t out[4], int x, int y) const = 0;
+    virtual Tile* base_tile(int col, int row) const = 0;
+    virtual Tile* top_tile(int col, int row) const = 0;
+    virtual bool is_open_folder() const { return false; }
+    virtual bool is_folder() const { return false; }
+    virtual bool is_end_marker() const { return false; }
+
+    int32_t handle = -1;
+    uint8_t vector_flags[2] = {0, 0};
+    std::string name;   // code page 932
+};
+
+class Layer : public CLayer {
+public:
+    // PSD-side data that the PSD reader fills and the writer reads.
+    struct c_psd_channel {
+        int16_t id = 0;                // -1 transparency, 0 red, 1 green, 2 blue, -2 user mask
+        std::string data;              // decoded channel bytes
+    };
+    struct c_psd_data {
+        c_psd_data() = default;
+        ~c_psd_data();                 // deletes every channel record
+        c_psd_data(const c_psd_data&) = delete;
+        c_psd_data& operator=(const c_psd_data&) = delete;
+
+        int32_t top = 0, left = 0, bottom = 0, right = 0;
+        uint8_t opacity = 0;
+        uint8_t flags = 0;
+        c_psd_channel* transparency = nullptr;
+        c_psd_channel* red = nullptr;
+        c_psd_channel* green = nullptr;
+        c_psd_channel* blue = nullptr;
+        c_psd_channel* user_mask = nullptr;
+        std::string mask_record;
+        int32_t mask_value0 = 0;
+        int32_t mask_value1 = 0;
+        ptrvector<c_psd_channel> channels;   // owned: every channel read
+    };
+
+    // A layer of the picture with every field at its default; not yet in the picture's list.
+    explicit Layer(Pic* pic);
+    ~Layer() override;
+
+    Pic* picture() const override { return pic; }
+    void pixel_at(uint8_t out[4], int x, int y) const override;
+    Tile* base_tile(int col, int row) const override;
+    Tile* top_tile(int col, int row) const override;
+    bool is_open_folder() const override { return section_type == SECTION_OPEN_FOLDER; }
+    bool is_folder() const override
+    {
+        return section_type == SECTION_OPEN_FOLDER || section_type == SECTION_CLOSED_FOLDER;
+    }
+    bool is_end_marker() const override { return section_type == SECTION_FOLDER_END; }
+    virtual bool is_closed_folder() const { return section_type == SECTION_CLOSED_FOLDER; }
+
+    // opacity_table[i] = i * eff_opacity / 255; also refills the process-wide identity table.
+    void update_opacity_table();
+    // listed and outside_closed from the folders around the layer; run after every tree rebuild.
+    void refresh_listed();
+    bool effective_visible() const;
+    bool has_mask() const { return mask != nullptr; }
+    // packed: mode in the low byte, then red, green, blue. Empty base tiles take the mode as
+    // their kind; every base tile takes the colour. Pixels are not converted.
+    void set_color_mode(uint32_t packed);
+    // The bookkeeping of a change of tile (col, row), carried up the compositing tree.
+    void mark_tile_changed(int col, int row, bool flag);
+    // Idle compression of the layer's tiles until the deadline (system timer milliseconds).
+    void compress_tiles(uint32_t deadline);
+
+    int32_t section_type = SECTION_LAYER;
+    uint8_t clipping = 0;
+    int32_t depth = 0;
+    uint8_t visible = 1;
+    uint8_t listed = 1;
+    uint8_t outside_closed = 1;
+    uint8_t protect_alpha = 0;
+    uint8_t opacity = 255;
+    uint8_t pass_through = 0;
+    uint32_t blend_key;                         // "norm"
+    c_blend_func_data* custom_blend = nullptr;  // not owned
+    c_dib24* thumbnail = nullptr;               // owned
+    ptrvector<c_pen_points> strokes;            // owned
+    Tiles* clip_tiles = nullptr;                // owned
+    int32_t id = 0;
+    ptrvector<LayerExtraData> extra_data;       // owned
+    LayerImage* image = nullptr;                // owned
+    uint8_t eff_visible = 1;
+    uint8_t eff_clipping = 0;
+    uint8_t eff_opacity = 255;
+    char psd_key[5] = {0, 0, 0, 0, 0};          // as read from a file, zero-terminated
+    Layer* parent = nullptr;
+    LayerNode* node = nullptr;
+    int32_t thumbnail_version = -1;
+    int32_t thumbnail_level = 0;
+    int32_t thumbnail_scale = 0;
+    LayerMask* mask = nullptr;                  // owned
+    uint8_t color_mode = COLOR_MODE_FULL;
+    uint8_t color[3] = {0, 0, 0};               // red, green, blue
+    // Memory statistics of the last compression pass, 64-bit: a large picture holds more than
+    // 2 GB of tile memory.
+    int64_t raw_bytes = 0;
+    int64_t stored_bytes = 0;
+    uint8_t opacity_table[256];
+    Pic* pic = nullptr;
+    LayerTilesInfo* tiles_info = nullptr;       // owned
+    c_psd_data psd;
+};
+
+// The process-wide identity table (entry i = i), the backdrop weights of the group blend.
+extern uint8_t identity_opacity_table[256];
+
+bool layer_is_1bit(const Layer* layer);
+bool layer_is_8bit(const Layer* layer);
+bool layer_is_folder(const Layer* layer);
+// pixel_at, or four zero bytes for a null layer.
+void layer_pixel_at(uint8_t out[4], const Layer* layer, int x, int y);
+// The mask byte at (x, y): 255 without a layer, a mask, or outside the picture.
+uint8_t layer_mask_value_at(const Layer* layer, int x, int y);
+
+}  // namespace paint

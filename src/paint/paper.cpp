@@ -1,0 +1,222 @@
+#include "paint/paper.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "paint/bitmap8.h"
+#include "paint/kv_bad_alloc.h"
+#include "paint/pic.h"
+#include "paint/tile_views.h"
+
+namespace paint {
+
+namespace {
+
+constexpr int kSide = 64;
+
+int32_t tiles_for(int pixels)
+{
+    return static_cast<int32_t>(tiles_across(pixels));
+}
+
+void fill_transparent(be_cell* cell, int32_t stride)
+{
+    for (int i = 0; i < kSide; ++i, cell += stride)
+        for (int j = 0; j < kSide; ++j) {
+            be_cell& c = cell[j];
+            c.alpha = 0;
+            c.b = c.g = c.r = 65535;
+            c.inner = c.outer = 0;
+        }
+}
+
+}  // namespace
+
+c_paper::c_paper(Pic* owner, int width, int height)
+    : cols(tiles_for(width)), rows(tiles_for(height)), pic(owner)
+{
+    const int64_t count = tile_grid_count(cols, rows);
+    std::unique_ptr<c_paper_tiles_info> info(new c_paper_tiles_info(cols, rows));
+    std::unique_ptr<void*, decltype(&std::free)> new_slots(
+        static_cast<void**>(std::calloc(static_cast<size_t>(count) + 1, sizeof(void*))),
+        &std::free);
+    if (!new_slots)
+        throw kv_bad_alloc();
+    std::unique_ptr<be_bitmap> sheet(new be_bitmap(uint32_t(cols) * kSide, rows * kSide));
+    create_selection_mask(width, height);
+    tiles_info = info.release();
+    slots = new_slots.release();
+    bitmap = sheet.release();
+}
+
+c_paper::~c_paper()
+{
+    delete bitmap;
+    delete selection;
+    const int64_t count = tiles_info->count();
+    for (int64_t i = 0; i < count; ++i)
+        std::free(slots[i]);
+    std::free(slots);
+    delete tiles_info;
+}
+
+int64_t c_paper::set_all_tile_states(int32_t value)
+{
+    const int64_t count = tiles_info->count();
+    c_paper_tile_info* items = tiles_info->items();
+    for (int64_t i = 0; i < count; ++i)
+        items[i].state = value;
+    return count;
+}
+
+void c_paper::ensure_bitmap()
+{
+    if (bitmap)
+        return;
+    bitmap = new be_bitmap(uint32_t(tiles_for(pic->width)) * kSide, tiles_for(pic->height) * kSide);
+    set_all_tile_states(SHEET_TILE_STALE);
+}
+
+void c_paper::release_bitmap()
+{
+    delete bitmap;
+    bitmap = nullptr;
+}
+
+void c_paper::layer_changed(Layer*)
+{
+    set_all_tile_states(SHEET_TILE_STALE);
+}
+
+be_cell* c_paper::block(int x, int y) const
+{
+    if (!bitmap || x < 0 || y < 0 || x % kSide || y % kSide
+        || uint32_t(x) + kSide > bitmap->width || int64_t(y) + kSide > bitmap->height)
+        throw "error";
+    return bitmap->row(y) + x;
+}
+
+void c_paper::load_tile(const Tile* tile, int x, int y)
+{
+    be_cell* dst = block(x, y);
+    const int32_t stride = bitmap->stride;
+    c_tile_rgba_read view(tile);
+    if (view.empty()) {
+        fill_transparent(dst, stride);
+        return;
+    }
+    const uint8_t* src = view.pixels();
+    for (int i = 0; i < kSide; ++i, dst += stride)
+        for (int j = 0; j < kSide; ++j, src += 4) {
+            be_cell& c = dst[j];
+            const uint16_t a = src[3];
+            c.alpha = uint16_t(a << 8);
+            c.b = a ? uint16_t(src[0] << 8) : 65535;
+            c.g = a ? uint16_t(src[1] << 8) : 65535;
+            c.r = a ? uint16_t(src[2] << 8) : 65535;
+            c.inner = c.outer = 0;
+        }
+}
+
+void c_paper::load_mask_tile(const ScTile* tile, int x, int y, uint8_t default_value)
+{
+    be_cell* dst = block(x, y);
+    const int32_t stride = bitmap->stride;
+    c_tile8_read view(tile);
+    const uint8_t* src = view.empty() ? nullptr : view.pixels();
+    for (int i = 0; i < kSide; ++i, dst += stride)
+        for (int j = 0; j < kSide; ++j)
+            dst[j].alpha = uint16_t((src ? *src++ : default_value) << 8);
+}
+
+void c_paper::load_channel_tile(const Tile* tile, int x, int y)
+{
+    be_cell* dst = block(x, y);
+    const int32_t stride = bitmap->stride;
+    c_tile_rgba_read view(tile);
+    const uint8_t* src = view.empty() ? nullptr : view.pixels();
+    for (int i = 0; i < kSide; ++i, dst += stride)
+        for (int j = 0; j < kSide; ++j) {
+            dst[j].stamp = src ? src[3] : 0;
+            if (src)
+                src += 4;
+        }
+}
+
+void c_paper::store_tile(Tile* tile, int x, int y)
+{
+    const be_cell* src = block(x, y);
+    const int32_t stride = bitmap->stride;
+    c_tile_rgba_view view(tile);
+    if (view.empty())
+        return;
+    uint8_t* dst = view.pixels();
+    for (int i = 0; i < kSide; ++i, src += stride)
+        for (int j = 0; j < kSide; ++j, dst += 4) {
+            const be_cell& c = src[j];
+            dst[0] = uint8_t(c.b >> 8);
+            dst[1] = uint8_t(c.g >> 8);
+            dst[2] = uint8_t(c.r >> 8);
+            dst[3] = uint8_t(c.alpha >> 8);
+        }
+}
+
+void c_paper::store_tile_keep_alpha(Tile* tile, int x, int y, const Tile* before)
+{
+    const be_cell* src = block(x, y);
+    const int32_t stride = bitmap->stride;
+    c_tile_rgba_read old(before);
+    c_tile_rgba_view view(tile);
+    if (view.empty() || old.empty())
+        return;
+    const uint8_t* prev = old.pixels();
+    uint8_t* dst = view.pixels();
+    for (int i = 0; i < kSide; ++i, src += stride)
+        for (int j = 0; j < kSide; ++j, dst += 4, prev += 4) {
+            const be_cell& c = src[j];
+            dst[3] = prev[3];
+            if (!prev[3])
+                continue;
+            dst[0] = uint8_t(c.b >> 8);
+            dst[1] = uint8_t(c.g >> 8);
+            dst[2] = uint8_t(c.r >> 8);
+        }
+}
+
+void c_paper::store_mask_tile(ScTile* tile, int x, int y)
+{
+    const be_cell* src = block(x, y);
+    const int32_t stride = bitmap->stride;
+    c_tile8_view view(tile);
+    if (view.empty())
+        return;
+    uint8_t* dst = view.pixels();
+    for (int i = 0; i < kSide; ++i, src += stride)
+        for (int j = 0; j < kSide; ++j)
+            *dst++ = uint8_t(src[j].alpha >> 8);
+}
+
+void c_paper::clear_left_border(int first_row, int count)
+{
+    if (!bitmap)
+        return;
+    // Rows -1 and height are the border rows; the corner cells belong to both borders.
+    const int64_t begin = std::max<int64_t>(first_row, -1);
+    const int64_t end = std::min<int64_t>(int64_t(first_row) + count, int64_t(bitmap->height) + 1);
+    for (int64_t y = begin; y < end; ++y)
+        std::memset(bitmap->data + y * bitmap->stride - 1, 0, 8);
+}
+
+void c_paper::clear_top_border(int first_col, int count)
+{
+    if (!bitmap)
+        return;
+    const int64_t begin = std::max<int64_t>(first_col, -1);
+    const int64_t end = std::min<int64_t>(int64_t(first_col) + count, int64_t(bitmap->width) + 1);
+    be_cell* border = bitmap->data - bitmap->stride;
+    for (int64_t x = begin; x < end; ++x)
+        std::memset(border + x, 0, 8);
+}
+
+}  // namespace paint

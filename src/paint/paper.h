@@ -1,0 +1,98 @@
+#pragma once
+// The working sheet: a 16-bit copy of the current layer's tiles that a stroke touches, into
+// which the dab kernels blend, plus the picture's flat 8-bit selection mask. The sheet only
+// moves and converts pixels; the picture decides when tiles are loaded and written back.
+#include <cstdint>
+
+#include "paint/be_bitmap.h"
+#include "paint/tile.h"
+#include "paint/tiles.h"
+
+namespace paint {
+
+class Layer;
+class Pic;
+template <class T>
+class c_bitmap_shift;
+
+class CPaper {
+public:
+    CPaper() = default;
+    virtual ~CPaper() = default;
+    CPaper(const CPaper&) = delete;
+    CPaper& operator=(const CPaper&) = delete;
+
+    virtual Pic* picture() const = 0;
+    virtual void** tile_slot(int col, int row) = 0;
+    virtual bool tile_has_selection(int col, int row) const = 0;
+    virtual int64_t set_all_tile_states(int32_t value) = 0;
+};
+
+enum : int32_t { SHEET_TILE_STALE = 0, SHEET_TILE_MODIFIED = 1, SHEET_TILE_WRITTEN = 2 };
+
+struct c_paper_tile_info {
+    int32_t state = SHEET_TILE_STALE;
+    int32_t tag = 0;   // number of the paint operation that last opened the tile for editing
+};
+
+class c_paper_tiles_info : public t_tile_info<c_paper_tile_info> {
+public:
+    using t_tile_info<c_paper_tile_info>::t_tile_info;
+};
+
+class c_paper : public CPaper {
+public:
+    // Slots, a sheet of whole tiles covering the size, the empty selection mask and the tile
+    // info; kv_bad_alloc leaves nothing behind.
+    c_paper(Pic* pic, int width, int height);
+    ~c_paper() override;
+
+    Pic* picture() const override { return pic; }
+    void** tile_slot(int col, int row) override { return &slots[col + int64_t(row) * cols]; }
+    bool tile_has_selection(int col, int row) const override;
+    int64_t set_all_tile_states(int32_t value) override;
+
+    // Makes the selection mask unless there is one.
+    void create_selection_mask(int width, int height);
+    // Makes the sheet again (every tile stale) when it was released.
+    void ensure_bitmap();
+    void release_bitmap();
+
+    void layer_changed(Layer* layer);
+    void set_tile_tag(int col, int row, int32_t value) { tiles_info->item(col, row).tag = value; }
+    c_paper_tile_info& tile_info(int col, int row) const { return tiles_info->item(col, row); }
+
+    // Layer tile to sheet block at (x, y), both multiples of 64. Transparent pixels load as
+    // colour 65535 and alpha 0; bytes 8 and 9 are cleared, 10 and 11 kept.
+    void load_tile(const Tile* tile, int x, int y);
+    // An 8-bit tile into the alpha channel only; no data loads the default.
+    void load_mask_tile(const ScTile* tile, int x, int y, uint8_t default_value);
+    // The alpha of an RGBA tile into cell byte 10; no data loads 0.
+    void load_channel_tile(const Tile* tile, int x, int y);
+
+    // Sheet block to tile: the high byte of every channel.
+    void store_tile(Tile* tile, int x, int y);
+    // For a layer that protects its transparency: alpha from the tile as it was before the
+    // operation; colour only where that alpha is not 0. Nothing when before has no data.
+    void store_tile_keep_alpha(Tile* tile, int x, int y, const Tile* before);
+    void store_mask_tile(ScTile* tile, int x, int y);
+
+    // Zero the colour and alpha of the border cells left of column 0 / above row 0.
+    void clear_left_border(int first_row, int count);
+    void clear_top_border(int first_col, int count);
+
+    c_bitmap_shift<unsigned char>* selection = nullptr;   // owned
+    be_bitmap* bitmap = nullptr;                          // owned; absent while not current
+    void** slots = nullptr;                               // owned buffers from the C allocator
+    int32_t cols = 0;
+    int32_t rows = 0;
+    c_paper_tiles_info* tiles_info = nullptr;             // owned
+    Pic* pic = nullptr;
+
+private:
+    // The first sheet cell of the 64 x 64 block at (x, y); throws "error" without a sheet or
+    // for a block outside it.
+    be_cell* block(int x, int y) const;
+};
+
+}  // namespace paint

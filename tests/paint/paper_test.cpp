@@ -1,0 +1,277 @@
+#include "paint/paper.h"
+
+#include <array>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "paint/app_registry.h"
+#include "paint/kv_bad_alloc.h"
+#include "paint/layer.h"
+#include "paint/pic.h"
+#include "paint/tile_mgr.h"
+#include "paint/tile_views.h"
+
+namespace {
+
+using namespace paint;
+
+struct PaperTest : testing::Test {
+    PaperTest()
+    {
+        a.alloc_tile(0, 0);
+        b.alloc_tile(0, 0);
+    }
+
+    // 2 x 2 tiles, the second column and row mostly outside the picture.
+    Pic pic{get_tile_mgr(), 100, 70};
+    c_paper& sheet() { return *pic.sheet; }
+    be_cell& cell(int x, int y) { return sheet().bitmap->row(y)[x]; }
+
+    Tiles a{get_tile_mgr(), 1, 1};
+    Tiles b{get_tile_mgr(), 1, 1};
+    Tile* src() { return a.tile(0, 0); }
+    Tile* dst() { return b.tile(0, 0); }
+
+    static void set_pixel(Tile* t, int x, int y, uint8_t bb, uint8_t g, uint8_t r, uint8_t al)
+    {
+        c_tile_rgba_view view(t);
+        uint8_t* p = view.pixels() + 4 * (y * 64 + x);
+        p[0] = bb;
+        p[1] = g;
+        p[2] = r;
+        p[3] = al;
+    }
+    static std::array<uint8_t, 4> pixel(const Tile* t, int x, int y)
+    {
+        c_tile_rgba_read view(t);
+        const uint8_t* p = view.pixels() + 4 * (y * 64 + x);
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+TEST_F(PaperTest, GeometryCoversWholeTilesWithABorder) {
+    EXPECT_EQ(sheet().cols, 2);
+    EXPECT_EQ(sheet().rows, 2);
+    EXPECT_EQ(sheet().picture(), &pic);
+    const be_bitmap* bm = sheet().bitmap;
+    EXPECT_EQ(bm->width, 128u);
+    EXPECT_EQ(bm->height, 128);
+    EXPECT_EQ(bm->stride, 130);
+    EXPECT_EQ(bm->data, bm->cells + 131);
+    EXPECT_EQ(sheet().tiles_info->count(), 4);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            EXPECT_EQ(*sheet().tile_slot(col, row), nullptr);
+            EXPECT_FALSE(sheet().tile_has_selection(col, row));
+            EXPECT_EQ(sheet().tile_info(col, row).state, SHEET_TILE_STALE);
+            EXPECT_EQ(sheet().tile_info(col, row).tag, 0);
+        }
+}
+
+TEST_F(PaperTest, SheetOfTheLargestPictureNeedsSixtyFourBitSizes) {
+    // 30000 x 30000 pixels: 469 x 469 tiles, 30018 x 30018 cells of 12 bytes.
+    EXPECT_EQ(be_bitmap::byte_size(30016, 30016), 30018ull * 30018ull * 12ull);
+    EXPECT_GT(be_bitmap::byte_size(30016, 30016), 10'800'000'000ull);
+    EXPECT_THROW(be_bitmap(0xFFFFFFF0u, 0x7FFFFFF0), kv_bad_alloc);
+    EXPECT_THROW(be_bitmap(10, -5), kv_bad_alloc);
+}
+
+TEST_F(PaperTest, ColourRoundTripsUnchanged) {
+    set_pixel(src(), 3, 4, 10, 20, 30, 128);
+    sheet().load_tile(src(), 64, 0);
+    const be_cell& c = cell(67, 4);
+    EXPECT_EQ(c.b, 2560);
+    EXPECT_EQ(c.g, 5120);
+    EXPECT_EQ(c.r, 7680);
+    EXPECT_EQ(c.alpha, 32768);
+    sheet().store_tile(dst(), 64, 0);
+    EXPECT_EQ(pixel(dst(), 3, 4), (std::array<uint8_t, 4>{10, 20, 30, 128}));
+}
+
+TEST_F(PaperTest, TransparentPixelsLoadAsWhiteAndStoreAsWhiteTransparent) {
+    set_pixel(src(), 0, 0, 1, 2, 3, 0);   // colour under alpha 0 is dropped
+    cell(0, 0).inner = 9;
+    cell(0, 0).outer = 9;
+    cell(0, 0).stamp = 9;
+    cell(0, 0).spare = 9;
+    sheet().load_tile(src(), 0, 0);
+    const be_cell& c = cell(0, 0);
+    EXPECT_EQ(c.b, 65535);
+    EXPECT_EQ(c.g, 65535);
+    EXPECT_EQ(c.r, 65535);
+    EXPECT_EQ(c.alpha, 0);
+    EXPECT_EQ(c.inner, 0);
+    EXPECT_EQ(c.outer, 0);
+    EXPECT_EQ(c.stamp, 9);   // bytes 10 and 11 are left
+    EXPECT_EQ(c.spare, 9);
+    sheet().store_tile(dst(), 0, 0);
+    EXPECT_EQ(pixel(dst(), 0, 0), (std::array<uint8_t, 4>{255, 255, 255, 0}));
+}
+
+TEST_F(PaperTest, EmptyTileLoadsTransparentAndStoresWhiteTransparent) {
+    Tiles empty(get_tile_mgr(), 1, 1);
+    for (const Tile* t : {static_cast<const Tile*>(nullptr), static_cast<const Tile*>(empty.tile(0, 0))}) {
+        cell(70, 70).b = 3;
+        sheet().load_tile(t, 64, 64);
+        EXPECT_EQ(cell(70, 70).b, 65535);
+        EXPECT_EQ(cell(127, 127).alpha, 0);
+    }
+    sheet().store_tile(dst(), 64, 64);
+    for (int i = 0; i < 64; i += 21)
+        EXPECT_EQ(pixel(dst(), i, 63 - i), (std::array<uint8_t, 4>{255, 255, 255, 0}));
+}
+
+TEST_F(PaperTest, StoreTakesTheHighByte) {
+    sheet().load_tile(src(), 0, 0);
+    const struct {
+        uint16_t value;
+        uint8_t stored;
+    } cases[] = {{65535, 255}, {65280, 255}, {65279, 254}, {255, 0}, {256, 1}};
+    int x = 0;
+    for (const auto& c : cases) {
+        cell(x, 0).alpha = c.value;
+        cell(x, 0).r = c.value;
+        ++x;
+    }
+    sheet().store_tile(dst(), 0, 0);
+    x = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(pixel(dst(), x, 0)[3], c.stored) << c.value;
+        EXPECT_EQ(pixel(dst(), x, 0)[2], c.stored) << c.value;
+        ++x;
+    }
+}
+
+TEST_F(PaperTest, StoreWritesThroughViewsAndRaisesTheRevision) {
+    const int32_t before = dst()->revision;
+    sheet().store_tile(dst(), 0, 0);
+    EXPECT_EQ(dst()->revision, before + 1);
+
+    Tiles empty(get_tile_mgr(), 1, 1);   // no buffer: receives nothing
+    sheet().store_tile(empty.tile(0, 0), 0, 0);
+    EXPECT_FALSE(empty.tile(0, 0)->has_data());
+    sheet().store_tile(nullptr, 0, 0);
+}
+
+TEST_F(PaperTest, KeepAlphaTakesAlphaFromBeforeAndColourOnlyWhereItShows) {
+    set_pixel(src(), 0, 0, 1, 1, 1, 200);   // the sheet's content
+    set_pixel(src(), 1, 0, 1, 1, 1, 200);
+    sheet().load_tile(src(), 0, 0);
+    set_pixel(dst(), 0, 0, 50, 60, 70, 10);   // the layer tile now
+    set_pixel(dst(), 1, 0, 50, 60, 70, 10);
+    Tiles before(get_tile_mgr(), 1, 1);
+    before.alloc_tile(0, 0);
+    set_pixel(before.tile(0, 0), 0, 0, 0, 0, 0, 90);   // pixel 1 was transparent before
+
+    sheet().store_tile_keep_alpha(dst(), 0, 0, before.tile(0, 0));
+    EXPECT_EQ(pixel(dst(), 0, 0), (std::array<uint8_t, 4>{1, 1, 1, 90}));
+    EXPECT_EQ(pixel(dst(), 1, 0), (std::array<uint8_t, 4>{50, 60, 70, 0}));
+
+    Tiles none(get_tile_mgr(), 1, 1);
+    set_pixel(dst(), 2, 0, 5, 5, 5, 5);
+    sheet().store_tile_keep_alpha(dst(), 0, 0, none.tile(0, 0));
+    EXPECT_EQ(pixel(dst(), 2, 0), (std::array<uint8_t, 4>{5, 5, 5, 5}));
+}
+
+TEST_F(PaperTest, MaskTilesLoadIntoAlphaOnly) {
+    sheet().load_tile(nullptr, 0, 0);
+    sheet().load_mask_tile(nullptr, 0, 0, 255);
+    EXPECT_EQ(cell(5, 5).alpha, 65280);
+    EXPECT_EQ(cell(5, 5).b, 65535);   // colour left as it was
+
+    ScTiles mask(get_sc_tile_mgr(), 1, 1);
+    mask.alloc_tile(0, 0, 7);
+    sheet().load_mask_tile(mask.tile(0, 0), 0, 0, 255);
+    EXPECT_EQ(cell(63, 63).alpha, 7 << 8);
+
+    ScTiles bits(get_sc_tile_mgr(), 1, 1);
+    bits.tile(0, 0)->kind = TILE_BITS;
+    bits.alloc_tile(0, 0, 0);
+    bits.tile(0, 0)->data[0] = 0x40;   // pixel (1, 0)
+    sheet().load_mask_tile(bits.tile(0, 0), 0, 0, 255);
+    EXPECT_EQ(cell(0, 0).alpha, 0);
+    EXPECT_EQ(cell(1, 0).alpha, 65280);
+
+    cell(2, 0).alpha = 65279;
+    sheet().store_mask_tile(mask.tile(0, 0), 0, 0);
+    c_tile8_read out(mask.tile(0, 0));
+    EXPECT_EQ(out.pixels()[1], 255);
+    EXPECT_EQ(out.pixels()[2], 254);
+
+    sheet().store_mask_tile(bits.tile(0, 0), 0, 0);   // packed back: non-zero sets the bit
+    EXPECT_EQ(bits.tile(0, 0)->data[0], 0x60);
+}
+
+TEST_F(PaperTest, ChannelTileGoesIntoTheStampByte) {
+    set_pixel(src(), 4, 2, 9, 9, 9, 77);
+    cell(4, 2).b = 1234;
+    sheet().load_channel_tile(src(), 0, 0);
+    EXPECT_EQ(cell(4, 2).stamp, 77);
+    EXPECT_EQ(cell(4, 2).b, 1234);
+    sheet().load_channel_tile(nullptr, 0, 0);
+    EXPECT_EQ(cell(4, 2).stamp, 0);
+}
+
+TEST_F(PaperTest, BordersAreZeroAndClearedOnRequest) {
+    be_bitmap* bm = sheet().bitmap;
+    auto is_clear = [](const be_cell& c) { return c.alpha == 0 && c.b == 0 && c.g == 0 && c.r == 0; };
+    EXPECT_TRUE(is_clear(bm->row(10)[-1]));
+    EXPECT_TRUE(is_clear(bm->row(-1)[10]));
+    EXPECT_TRUE(is_clear(bm->row(128)[128]));
+
+    for (int i = -1; i <= 64; ++i) {
+        bm->row(i)[-1] = be_cell{1, 2, 3, 4, 5, 6, 7, 8};
+        bm->row(-1)[i] = be_cell{1, 2, 3, 4, 5, 6, 7, 8};
+    }
+    sheet().clear_left_border(0, 64);
+    sheet().clear_top_border(0, 64);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_TRUE(is_clear(bm->row(i)[-1])) << i;
+        EXPECT_EQ(bm->row(i)[-1].inner, 5);   // only bytes 0 to 7
+        EXPECT_TRUE(is_clear(bm->row(-1)[i])) << i;
+    }
+    EXPECT_FALSE(is_clear(bm->row(64)[-1]));
+    EXPECT_FALSE(is_clear(bm->row(-1)[64]));
+    EXPECT_FALSE(is_clear(bm->row(-1)[-1]));
+    sheet().clear_left_border(-1000, 5000);   // clamped to the border
+    EXPECT_TRUE(is_clear(bm->row(-1)[-1]));
+}
+
+TEST_F(PaperTest, TileStatesAndTags) {
+    sheet().tile_info(1, 0).state = SHEET_TILE_MODIFIED;
+    sheet().tile_info(0, 1).state = SHEET_TILE_WRITTEN;
+    sheet().layer_changed(nullptr);
+    EXPECT_EQ(sheet().tile_info(1, 0).state, SHEET_TILE_STALE);
+    EXPECT_EQ(sheet().tile_info(0, 1).state, SHEET_TILE_STALE);
+    EXPECT_EQ(sheet().set_all_tile_states(2), 4);
+    EXPECT_EQ(sheet().tile_info(1, 1).state, 2);
+    sheet().set_tile_tag(1, 1, 42);
+    EXPECT_EQ(sheet().tile_info(1, 1).tag, 42);
+}
+
+TEST_F(PaperTest, ReleasedSheetComesBackStale) {
+    sheet().tile_info(0, 0).state = SHEET_TILE_MODIFIED;
+    sheet().release_bitmap();
+    EXPECT_EQ(sheet().bitmap, nullptr);
+    EXPECT_THROW(sheet().load_tile(nullptr, 0, 0), const char*);
+    sheet().ensure_bitmap();
+    ASSERT_NE(sheet().bitmap, nullptr);
+    EXPECT_EQ(sheet().bitmap->width, 128u);
+    EXPECT_EQ(sheet().tile_info(0, 0).state, SHEET_TILE_STALE);
+    be_bitmap* same = sheet().bitmap;
+    sheet().ensure_bitmap();
+    EXPECT_EQ(sheet().bitmap, same);
+}
+
+TEST_F(PaperTest, BlocksOutsideTheSheetAreRefused) {
+    EXPECT_THROW(sheet().load_tile(nullptr, 128, 0), const char*);
+    EXPECT_THROW(sheet().store_tile(dst(), 0, -64), const char*);
+    EXPECT_THROW(sheet().load_tile(nullptr, 32, 0), const char*);
+}
+
+TEST_F(PaperTest, SlotBuffersAreFreedWithTheSheet) {
+    *sheet().tile_slot(1, 1) = std::malloc(100);   // freed by the sheet (ASan checks)
+    EXPECT_NE(*sheet().tile_slot(1, 1), nullptr);
+}
+
+}  // namespace
