@@ -1,30 +1,19 @@
 #pragma once
-// The layer blend keys: four-character PSD keys with the English and Japanese names that the
-// layer panels, scripts and plug-ins show. A key is kept as a 32-bit number whose lowest byte is
-// its first character, so "norm" reads the same in a file, in memory and in a comparison.
+// The names of the layer blend keys (the four-character PSD keys of blend_kernels.h) that the
+// layer panels, scripts and plug-ins show, and setting a layer's key from a key text.
 #include <cstdint>
+
+#include "paint/blend_kernels.h"
 
 namespace paint {
 
 class Layer;
 
 // The first four bytes of a text as a key (the text must hold at least four bytes).
-constexpr uint32_t blend_key_code(const char* text)
-{
-    return static_cast<uint32_t>(static_cast<unsigned char>(text[0]))
-        | static_cast<uint32_t>(static_cast<unsigned char>(text[1])) << 8
-        | static_cast<uint32_t>(static_cast<unsigned char>(text[2])) << 16
-        | static_cast<uint32_t>(static_cast<unsigned char>(text[3])) << 24;
-}
+uint32_t blend_key_from_text(const char* text);
 
 // Writes the four characters of a key and a terminating zero into out.
 void blend_key_to_text(uint32_t key, char out[5]);
-
-constexpr uint32_t blend_key_pass = blend_key_code("pass");
-constexpr uint32_t blend_key_normal = blend_key_code("norm");
-constexpr uint32_t blend_key_soft_light = blend_key_code("sLit");
-// The key of a layer blended by a plug-in's registered blend function.
-constexpr uint32_t blend_key_custom = blend_key_code("qass");
 
 struct BlendKeyName {
     uint32_t key;

@@ -61,7 +61,7 @@ Layer::c_psd_data::~c_psd_data()
     delete_all(channels);
 }
 
-Layer::Layer(Pic* owner) : blend_key(blend_key_normal), pic(owner)
+Layer::Layer(Pic* owner) : blend_key(blend_keys::normal), pic(owner)
 {
     register_layer_handle(this);
     image = new LayerImage(this);

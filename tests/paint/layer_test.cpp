@@ -41,7 +41,7 @@ TEST_F(LayerTest, NewLayerHasTheDefaults) {
     Layer* first = add_layer();
     Layer* layer = add_layer();
     EXPECT_EQ(layer->id, first->id + 1);
-    EXPECT_EQ(layer->blend_key, blend_key_code("norm"));
+    EXPECT_EQ(layer->blend_key, make_blend_key("norm"));
     EXPECT_EQ(layer->custom_blend, nullptr);
     EXPECT_EQ(layer->opacity, 255);
     EXPECT_EQ(layer->visible, 1);
