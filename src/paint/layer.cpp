@@ -5,6 +5,7 @@
 #include "paint/app_registry.h"
 #include "paint/blend_keys.h"
 #include "paint/config_params.h"
+#include "paint/dib.h"
 #include "paint/image_object.h"
 #include "paint/layer_image.h"
 #include "paint/layer_mask.h"

@@ -1,5 +1,6 @@
 #include "paint/layer_mask.h"
 
+#include "paint/dib.h"
 #include "paint/layer.h"
 #include "paint/pic.h"
 #include "paint/tiles.h"

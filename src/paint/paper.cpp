@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "paint/bitmap8.h"
 #include "paint/kv_bad_alloc.h"
 #include "paint/pic.h"
 #include "paint/tile_views.h"
@@ -44,7 +43,6 @@ c_paper::c_paper(Pic* owner, int width, int height)
     if (!new_slots)
         throw kv_bad_alloc();
     std::unique_ptr<be_bitmap> sheet(new be_bitmap(uint32_t(cols) * kSide, rows * kSide));
-    create_selection_mask(width, height);
     tiles_info = info.release();
     slots = new_slots.release();
     bitmap = sheet.release();
@@ -53,12 +51,16 @@ c_paper::c_paper(Pic* owner, int width, int height)
 c_paper::~c_paper()
 {
     delete bitmap;
-    delete selection;
     const int64_t count = tiles_info->count();
     for (int64_t i = 0; i < count; ++i)
         std::free(slots[i]);
     std::free(slots);
     delete tiles_info;
+}
+
+bool c_paper::tile_has_selection(int, int) const
+{
+    return false;
 }
 
 int64_t c_paper::set_all_tile_states(int32_t value)
