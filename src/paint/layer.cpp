@@ -188,7 +188,7 @@ void Layer::mark_tile_changed(int col, int row, bool flag)
 
 void Layer::compress_tiles(uint32_t deadline)
 {
-    if (!params::compress_active_layer && pic->current_layer == this)
+    if (!params::compress_active_layer && pic->current_layer() == this)
         return;
     if (!params::compress_layers)
         return;

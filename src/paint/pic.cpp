@@ -10,28 +10,22 @@
 
 namespace paint {
 
-Pic::Pic(TileMgr* tiles, int w, int h) : layers(this), tile_mgr(tiles)
+Pic::Pic(TileMgr* tiles, int w, int h) : tile_mgr(tiles), layers(this)
 {
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || !tiles)
         throw "error";
     width = w;
     height = h;
     cols = static_cast<int32_t>((static_cast<int64_t>(w) + 63) / 64);
     rows = static_cast<int32_t>((static_cast<int64_t>(h) + 63) / 64);
     register_picture_handle(this);
-    auto ops = std::make_unique<PicLayerOps>(this);
+    layer_ops = std::make_unique<PicLayerOps>(this);
     sc_tile_mgr = get_sc_tile_mgr();
-    auto new_sheet = std::make_unique<c_paper>(this, w, h);
+    sheet = std::make_unique<c_paper>(this, w, h);
     drawing_log = new c_anime_logger;
-    layer_ops = ops.release();
-    sheet = new_sheet.release();
 }
 
-Pic::~Pic()
-{
-    delete sheet;
-    delete layer_ops;
-}
+Pic::~Pic() = default;
 
 Layer* Pic::layer_at(int index) const
 {
@@ -42,7 +36,7 @@ Layer* Pic::layer_at(int index) const
 
 PicLayerOps* pic_layer_ops(Pic* pic)
 {
-    return pic ? pic->layer_ops : nullptr;
+    return pic ? pic->layer_ops.get() : nullptr;
 }
 
 }  // namespace paint

@@ -1,6 +1,7 @@
 #pragma once
 // The picture document: its layer list, tile managers, working sheet and rulers.
 #include <cstdint>
+#include <memory>
 
 #include "paint/cpicture.h"
 #include "paint/layer_list.h"
@@ -23,16 +24,17 @@ public:
     int layer_count() const override { return layers.layers.size(); }
     Layer* layer_at(int index) const override;
     int index_of(const Layer* layer) const { return layers.layers.index_of(layer); }
+    Layer* current_layer() const { return active_layer; }
 
     int32_t layer_id_counter = 0;
     Layer* current_channel = nullptr;
-    c_layer_list layers;
     TileMgr* tile_mgr = nullptr;        // not owned
     ScTileMgr* sc_tile_mgr = nullptr;   // not owned
-    c_paper* sheet = nullptr;           // owned
-    PicLayerOps* layer_ops = nullptr;   // owned
+    std::unique_ptr<PicLayerOps> layer_ops;
     RulerSet rulers;
-    Layer* current_layer = nullptr;
+    std::unique_ptr<c_paper> sheet;
+    c_layer_list layers;                // destroyed before the sheet
+    Layer* active_layer = nullptr;
 };
 
 // The picture's layer operations handle; null for a null picture.

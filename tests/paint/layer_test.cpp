@@ -328,12 +328,12 @@ TEST_F(CompressTest, ParametersGateCompression) {
 
     params::compress_layers = true;
     params::compress_active_layer = false;
-    pic.current_layer = layer;
+    pic.active_layer = layer;
     layer->compress_tiles(2000);
     EXPECT_EQ(compressed_base_tiles(), 0);
     EXPECT_EQ(layer->raw_bytes, 0);
 
-    pic.current_layer = nullptr;
+    pic.active_layer = nullptr;
     layer->compress_tiles(2000);
     EXPECT_EQ(compressed_base_tiles(), 6);
     EXPECT_EQ(object_state(), TILE_RLE);
@@ -347,7 +347,7 @@ TEST_F(CompressTest, ParametersGateCompression) {
 TEST_F(CompressTest, StopsAtTheDeadlineAndResumesLater) {
     params::compress_layers = true;
     params::compress_active_layer = true;
-    pic.current_layer = layer;
+    pic.active_layer = layer;
     layer->compress_tiles(999);   // already past
     EXPECT_EQ(compressed_base_tiles(), 0);
     EXPECT_EQ(layer->raw_bytes, 6 * 16384);   // the statistics are taken first
