@@ -37,14 +37,14 @@ c_paper::c_paper(Pic* owner, int width, int height)
 {
     const int64_t count = tile_grid_count(cols, rows);
     std::unique_ptr<c_paper_tiles_info> info(new c_paper_tiles_info(cols, rows));
-    std::unique_ptr<void*, decltype(&std::free)> new_slots(
+    std::unique_ptr<void*, decltype(&std::free)> new_tile_slots(
         static_cast<void**>(std::calloc(static_cast<size_t>(count) + 1, sizeof(void*))),
         &std::free);
-    if (!new_slots)
+    if (!new_tile_slots)
         throw kv_bad_alloc();
     std::unique_ptr<be_bitmap> sheet(new be_bitmap(uint32_t(cols) * kSide, rows * kSide));
     tiles_info = info.release();
-    slots = new_slots.release();
+    tile_slots = new_tile_slots.release();
     bitmap = sheet.release();
 }
 
@@ -53,8 +53,8 @@ c_paper::~c_paper()
     delete bitmap;
     const int64_t count = tiles_info->count();
     for (int64_t i = 0; i < count; ++i)
-        std::free(slots[i]);
-    std::free(slots);
+        std::free(tile_slots[i]);
+    std::free(tile_slots);
     delete tiles_info;
 }
 

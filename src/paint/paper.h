@@ -48,7 +48,7 @@ public:
     ~c_paper() override;
 
     Pic* picture() const override { return pic; }
-    void** tile_slot(int col, int row) override { return &slots[col + int64_t(row) * cols]; }
+    void** tile_slot(int col, int row) override { return &tile_slots[col + int64_t(row) * cols]; }
     bool tile_has_selection(int col, int row) const override;
     int64_t set_all_tile_states(int32_t value) override;
 
@@ -81,7 +81,7 @@ public:
 
     c_bitmap_shift<unsigned char>* selection = nullptr;   // owned
     be_bitmap* bitmap = nullptr;                          // owned; absent while not current
-    void** slots = nullptr;                               // owned buffers from the C allocator
+    void** tile_slots = nullptr;                               // owned buffers from the C allocator
     int32_t cols = 0;
     int32_t rows = 0;
     c_paper_tiles_info* tiles_info = nullptr;             // owned
