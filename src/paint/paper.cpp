@@ -1,6 +1,9 @@
 #include "paint/paper.h"
 
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 
@@ -31,6 +34,82 @@ void fill_transparent(be_cell* cell, int32_t stride)
 }
 
 }  // namespace
+
+void sheet_load_block_ref(be_cell* dst, int32_t stride, const uint8_t* src)
+{
+    for (int i = 0; i < kSide; ++i, dst += stride)
+        for (int j = 0; j < kSide; ++j, src += 4) {
+            be_cell& c = dst[j];
+            const uint16_t a = src[3];
+            c.alpha = uint16_t(a << 8);
+            c.b = a ? uint16_t(src[0] << 8) : 65535;
+            c.g = a ? uint16_t(src[1] << 8) : 65535;
+            c.r = a ? uint16_t(src[2] << 8) : 65535;
+            c.inner = c.outer = 0;
+        }
+}
+
+void sheet_store_block_ref(uint8_t* dst, const be_cell* src, int32_t stride)
+{
+    for (int i = 0; i < kSide; ++i, src += stride)
+        for (int j = 0; j < kSide; ++j, dst += 4) {
+            const be_cell& c = src[j];
+            dst[0] = uint8_t(c.b >> 8);
+            dst[1] = uint8_t(c.g >> 8);
+            dst[2] = uint8_t(c.r >> 8);
+            dst[3] = uint8_t(c.alpha >> 8);
+        }
+}
+
+#if defined(__SSE2__)
+
+// Two pixels at a time: the bytes widen to v x 256 in 16-bit lanes, turn from blue, green, red,
+// alpha into the cell order alpha, blue, green, red, and the colour lanes of a pixel whose
+// alpha is 0 become 65535. Each cell then takes its eight channel bytes and two zero bytes.
+void sheet_load_block(be_cell* dst, int32_t stride, const uint8_t* src)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour_lanes = _mm_set_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    for (int i = 0; i < kSide; ++i, dst += stride)
+        for (int j = 0; j < kSide; j += 2, src += 8) {
+            const __m128i wide = _mm_unpacklo_epi8(zero, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)));
+            __m128i cells = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(2, 1, 0, 3)), _MM_SHUFFLE(2, 1, 0, 3));
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cells, 0), 0);
+            cells = _mm_or_si128(cells, _mm_and_si128(_mm_cmpeq_epi16(alpha, zero), colour_lanes));
+            be_cell* c = dst + j;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(c), cells);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(c + 1), _mm_unpackhi_epi64(cells, cells));
+            c[0].inner = c[0].outer = 0;
+            c[1].inner = c[1].outer = 0;
+        }
+}
+
+// Two cells at a time: the high bytes of alpha, blue, green and red, back in pixel order.
+void sheet_store_block(uint8_t* dst, const be_cell* src, int32_t stride)
+{
+    for (int i = 0; i < kSide; ++i, src += stride)
+        for (int j = 0; j < kSide; j += 2, dst += 8) {
+            const __m128i cells = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + j)),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + j + 1)));
+            const __m128i high = _mm_srli_epi16(cells, 8);
+            const __m128i bgra = _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, _MM_SHUFFLE(0, 3, 2, 1)), _MM_SHUFFLE(0, 3, 2, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(bgra, bgra));
+        }
+}
+
+#else
+
+void sheet_load_block(be_cell* dst, int32_t stride, const uint8_t* src)
+{
+    sheet_load_block_ref(dst, stride, src);
+}
+
+void sheet_store_block(uint8_t* dst, const be_cell* src, int32_t stride)
+{
+    sheet_store_block_ref(dst, src, stride);
+}
+
+#endif
 
 c_paper::c_paper(Pic* owner, int width, int height)
     : cols(tiles_for(width)), rows(tiles_for(height)), pic(owner)
@@ -102,23 +181,11 @@ be_cell* c_paper::block(int x, int y) const
 void c_paper::load_tile(const Tile* tile, int x, int y)
 {
     be_cell* dst = block(x, y);
-    const int32_t stride = bitmap->stride;
     c_tile_rgba_read view(tile);
-    if (view.empty()) {
-        fill_transparent(dst, stride);
-        return;
-    }
-    const uint8_t* src = view.pixels();
-    for (int i = 0; i < kSide; ++i, dst += stride)
-        for (int j = 0; j < kSide; ++j, src += 4) {
-            be_cell& c = dst[j];
-            const uint16_t a = src[3];
-            c.alpha = uint16_t(a << 8);
-            c.b = a ? uint16_t(src[0] << 8) : 65535;
-            c.g = a ? uint16_t(src[1] << 8) : 65535;
-            c.r = a ? uint16_t(src[2] << 8) : 65535;
-            c.inner = c.outer = 0;
-        }
+    if (view.empty())
+        fill_transparent(dst, bitmap->stride);
+    else
+        sheet_load_block(dst, bitmap->stride, view.pixels());
 }
 
 void c_paper::load_mask_tile(const ScTile* tile, int x, int y, uint8_t default_value)
@@ -149,19 +216,9 @@ void c_paper::load_channel_tile(const Tile* tile, int x, int y)
 void c_paper::store_tile(Tile* tile, int x, int y)
 {
     const be_cell* src = block(x, y);
-    const int32_t stride = bitmap->stride;
     c_tile_rgba_view view(tile);
-    if (view.empty())
-        return;
-    uint8_t* dst = view.pixels();
-    for (int i = 0; i < kSide; ++i, src += stride)
-        for (int j = 0; j < kSide; ++j, dst += 4) {
-            const be_cell& c = src[j];
-            dst[0] = uint8_t(c.b >> 8);
-            dst[1] = uint8_t(c.g >> 8);
-            dst[2] = uint8_t(c.r >> 8);
-            dst[3] = uint8_t(c.alpha >> 8);
-        }
+    if (!view.empty())
+        sheet_store_block(view.pixels(), src, bitmap->stride);
 }
 
 void c_paper::store_tile_keep_alpha(Tile* tile, int x, int y, const Tile* before)

@@ -93,4 +93,11 @@ private:
     be_cell* block(int x, int y) const;
 };
 
+// Conversions of one 64 x 64 block between tile pixels and sheet cells (stride in cells), as
+// load_tile and store_tile use them: an optimised form and the plain reference it must match.
+void sheet_load_block(be_cell* dst, int32_t stride, const uint8_t* src);
+void sheet_load_block_ref(be_cell* dst, int32_t stride, const uint8_t* src);
+void sheet_store_block(uint8_t* dst, const be_cell* src, int32_t stride);
+void sheet_store_block_ref(uint8_t* dst, const be_cell* src, int32_t stride);
+
 }  // namespace paint

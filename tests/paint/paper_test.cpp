@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "paint/app_registry.h"
@@ -272,6 +274,42 @@ TEST_F(PaperTest, BlocksOutsideTheSheetAreRefused) {
 TEST_F(PaperTest, SlotBuffersAreFreedWithTheSheet) {
     *sheet().tile_slot(1, 1) = std::malloc(100);   // freed by the sheet (ASan checks)
     EXPECT_NE(*sheet().tile_slot(1, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The optimised block conversions agree with the plain ones bit for bit.
+TEST(SheetBlockTest, OptimisedConversionsMatchTheReference) {
+    const int32_t stride = 70;
+    std::vector<paint::be_cell> fast(stride * 66), ref(stride * 66);
+    std::vector<uint8_t> pixels(16384), out_fast(16384), out_ref(16384);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, uint8_t(seed >> 16); };
+    for (int round = 0; round < 50; ++round) {
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = next();
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            if (next() < 64)
+                pixels[i] = 0;   // a quarter transparent
+        for (size_t i = 0; i < fast.size(); ++i) {
+            uint8_t bytes[12];
+            for (uint8_t& b : bytes)
+                b = next();
+            std::memcpy(&fast[i], bytes, 12);
+            std::memcpy(&ref[i], bytes, 12);
+        }
+        paint::sheet_load_block(fast.data() + stride + 3, stride, pixels.data());
+        paint::sheet_load_block_ref(ref.data() + stride + 3, stride, pixels.data());
+        ASSERT_EQ(std::memcmp(fast.data(), ref.data(), fast.size() * sizeof(paint::be_cell)), 0) << round;
+
+        for (size_t i = 0; i < fast.size(); ++i)   // kernels leave any 16-bit values
+            fast[i].alpha = ref[i].alpha = uint16_t(next() << 8 | next());
+        paint::sheet_store_block(out_fast.data(), fast.data() + stride + 3, stride);
+        paint::sheet_store_block_ref(out_ref.data(), ref.data() + stride + 3, stride);
+        ASSERT_EQ(out_fast, out_ref) << round;
+    }
 }
 
 }  // namespace
