@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "paint/bitmap.h"
 #include "paint/kv_bad_alloc.h"
 #include "paint/pic.h"
 #include "paint/tile_views.h"
@@ -122,6 +123,7 @@ c_paper::c_paper(Pic* owner, int width, int height)
     if (!new_tile_slots)
         throw kv_bad_alloc();
     std::unique_ptr<be_bitmap> sheet(new be_bitmap(uint32_t(cols) * kSide, rows * kSide));
+    create_selection_mask(width, height);
     tiles_info = info.release();
     tile_slots = new_tile_slots.release();
     bitmap = sheet.release();
@@ -130,6 +132,7 @@ c_paper::c_paper(Pic* owner, int width, int height)
 c_paper::~c_paper()
 {
     delete bitmap;
+    delete selection;
     const int64_t count = tiles_info->count();
     for (int64_t i = 0; i < count; ++i)
         std::free(tile_slots[i]);
@@ -137,9 +140,22 @@ c_paper::~c_paper()
     delete tiles_info;
 }
 
-bool c_paper::tile_has_selection(int, int) const
+void c_paper::create_selection_mask(int width, int height)
 {
-    return false;
+    if (selection)
+        return;
+    // The mask is the (W x H) view at (1, 1) of a base of W + 15 columns and H + 15 rows.
+    const int64_t w = tiles_across(width) * kSide, h = tiles_across(height) * kSide;
+    if (w + 15 > INT32_MAX || h + 15 > INT32_MAX)
+        throw kv_bad_alloc();
+    auto base = std::make_unique<c_bitmap<unsigned char>>(int(w + 15), int(h + 15));
+    std::memset(base->buffer, 0, size_t(w + 15) * size_t(h + 16));
+    selection = new c_bitmap_shift<unsigned char>(base.release(), 1, 1, int(w), int(h), true);
+}
+
+bool c_paper::tile_has_selection(int col, int row) const
+{
+    return selection && !selection->is_block_empty(col, row);
 }
 
 int64_t c_paper::set_all_tile_states(int32_t value)

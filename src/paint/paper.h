@@ -52,6 +52,8 @@ public:
     bool tile_has_selection(int col, int row) const override;
     int64_t set_all_tile_states(int32_t value) override;
 
+    // Makes the selection mask, every byte 0, unless there is one.
+    void create_selection_mask(int width, int height);
     // Makes the sheet again (every tile stale) when it was released.
     void ensure_bitmap();
     void release_bitmap();

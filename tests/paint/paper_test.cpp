@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "paint/app_registry.h"
+#include "paint/bitmap.h"
 #include "paint/kv_bad_alloc.h"
 #include "paint/layer.h"
 #include "paint/pic.h"
@@ -68,6 +69,27 @@ TEST_F(PaperTest, GeometryCoversWholeTilesWithABorder) {
             EXPECT_EQ(sheet().tile_info(col, row).state, SHEET_TILE_STALE);
             EXPECT_EQ(sheet().tile_info(col, row).tag, 0);
         }
+}
+
+TEST_F(PaperTest, SelectionMaskIsAnOffsetViewOfAZeroedBase) {
+    c_bitmap_shift<unsigned char>* mask = sheet().selection;
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->width, 128);
+    EXPECT_EQ(mask->height, 128);
+    EXPECT_EQ(mask->stride, 143);
+    EXPECT_EQ(mask->bitmap->width, 143);
+    EXPECT_EQ(mask->bitmap->height, 143);
+    EXPECT_EQ(mask->data, mask->bitmap->data + 143 + 1);
+    for (int64_t i = 0; i < 143 * 144; ++i)
+        ASSERT_EQ(mask->bitmap->buffer[i], 0) << i;
+
+    mask->row(70)[10] = 1;
+    EXPECT_TRUE(sheet().tile_has_selection(0, 1));
+    EXPECT_FALSE(sheet().tile_has_selection(1, 1));
+    EXPECT_FALSE(sheet().tile_has_selection(0, 0));
+    c_bitmap_shift<unsigned char>* same = mask;
+    sheet().create_selection_mask(500, 500);   // one exists already
+    EXPECT_EQ(sheet().selection, same);
 }
 
 TEST_F(PaperTest, SheetOfTheLargestPictureNeedsSixtyFourBitSizes) {
