@@ -50,6 +50,18 @@ void compress_grid_rows(Tiles* grid, uint32_t deadline, bool& stopped)
     }
 }
 
+// Runs a bitmap import into the base grid of a layer; 0 when the object is no Layer.
+template <class Import>
+int import_into_base(CLayer* layer, Import import)
+{
+    auto* target = dynamic_cast<Layer*>(layer);
+    if (!target)
+        return 0;
+    Tiles* base = target->image->base;
+    import(*base->mgr(), *base);
+    return 1;
+}
+
 }  // namespace
 
 CLayer::~CLayer()
@@ -206,6 +218,30 @@ void Layer::compress_tiles(uint32_t deadline)
     compress_grid_rows(base, deadline, stopped);
     for (int i = 0; i < image->objects.size() && !stopped; ++i)
         compress_grid_rows(image->objects[i]->tiles, deadline, stopped);
+}
+
+int Layer::copy_dib24_rect(CLayer* layer, int x, int y, int w, int h, const c_dib24_base& bitmap,
+                           int sx, int sy)
+{
+    return import_into_base(layer, [&](TileMgr& mgr, Tiles& base) {
+        mgr.import_dib24(base, x, y, w, h, bitmap, sx, sy);
+    });
+}
+
+int Layer::copy_dib32_rect(CLayer* layer, int x, int y, int w, int h, const c_dib32b_base& bitmap,
+                           int sx, int sy, bool use_alpha)
+{
+    return import_into_base(layer, [&](TileMgr& mgr, Tiles& base) {
+        mgr.import_dib32(base, x, y, w, h, bitmap, sx, sy, use_alpha);
+    });
+}
+
+int Layer::copy_dib8_rect(CLayer* layer, int x, int y, int w, int h, const c_dib8b_base& bitmap,
+                          int sx, int sy)
+{
+    return import_into_base(layer, [&](TileMgr& mgr, Tiles& base) {
+        mgr.import_dib8(base, x, y, w, h, bitmap, sx, sy);
+    });
 }
 
 bool layer_is_1bit(const Layer* layer)

@@ -17,6 +17,9 @@ class LayerTilesInfo;
 class Pic;
 class Tiles;
 class c_dib24;
+class c_dib24_base;
+class c_dib32b_base;
+class c_dib8b_base;
 class c_pen_points;
 struct c_blend_func_data;
 
@@ -117,6 +120,15 @@ public:
     void mark_tile_changed(int col, int row, bool flag);
     // Idle compression of the layer's tiles until the deadline (system timer milliseconds).
     void compress_tiles(uint32_t deadline);
+
+    // The w x h block at (sx, sy) of a bitmap into the layer's base grid at (x, y), as pasting
+    // from the clipboard does; 0 and nothing done when the layer is not a Layer, else 1.
+    static int copy_dib24_rect(CLayer* layer, int x, int y, int w, int h, const c_dib24_base& bitmap,
+                               int sx, int sy);
+    static int copy_dib32_rect(CLayer* layer, int x, int y, int w, int h, const c_dib32b_base& bitmap,
+                               int sx, int sy, bool use_alpha);
+    static int copy_dib8_rect(CLayer* layer, int x, int y, int w, int h, const c_dib8b_base& bitmap,
+                              int sx, int sy);
 
     int32_t section_type = SECTION_LAYER;
     uint8_t clipping = 0;

@@ -5,6 +5,7 @@
 #include "paint/app_registry.h"
 #include "paint/blend_keys.h"
 #include "paint/config_params.h"
+#include "paint/dib.h"
 #include "paint/image_object.h"
 #include "paint/layer_image.h"
 #include "paint/layer_mask.h"
@@ -150,6 +151,33 @@ TEST_F(LayerTest, ColorModeRetagsEmptyTilesAndRecoloursAll) {
     EXPECT_TRUE(layer_is_1bit(layer));
     EXPECT_EQ(layer->base_tile(0, 0)->kind, TILE_BITS);
     EXPECT_FALSE(layer_is_8bit(nullptr));
+}
+
+// Some other implementation of the layer interface.
+struct ForeignLayer : CLayer {
+    Pic* picture() const override { return nullptr; }
+    void pixel_at(uint8_t out[4], int, int) const override { out[0] = out[1] = out[2] = out[3] = 0; }
+    Tile* base_tile(int, int) const override { return nullptr; }
+    Tile* top_tile(int, int) const override { return nullptr; }
+};
+
+TEST_F(LayerTest, BitmapRectanglesGoIntoTheBaseGridOfLayersOnly) {
+    Layer* layer = add_layer();
+    c_dib24 bitmap;
+    ASSERT_TRUE(bitmap.create(10, 10));
+    bitmap.fill_rgb(1, 2, 3);
+    EXPECT_EQ(Layer::copy_dib24_rect(layer, 60, 60, 10, 10, bitmap, 0, 0), 1);
+    uint8_t px[4];
+    layer->pixel_at(px, 65, 61);   // crosses into the tiles right of and below the first
+    EXPECT_EQ(px[0], 1);
+    EXPECT_EQ(px[1], 2);
+    EXPECT_EQ(px[2], 3);
+    EXPECT_EQ(px[3], 255);
+    EXPECT_TRUE(layer->base_tile(1, 1)->has_data());
+
+    ForeignLayer foreign;
+    EXPECT_EQ(Layer::copy_dib24_rect(&foreign, 0, 0, 10, 10, bitmap, 0, 0), 0);
+    EXPECT_EQ(Layer::copy_dib24_rect(nullptr, 0, 0, 10, 10, bitmap, 0, 0), 0);
 }
 
 TEST_F(LayerTest, MaskValueFallsBackToDefaultAnd255) {
