@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
+
+#include "paint/kv_bad_alloc.h"
 
 void c_int_grid::init(int32_t new_cols, int32_t new_rows)
 {
@@ -11,7 +12,7 @@ void c_int_grid::init(int32_t new_cols, int32_t new_rows)
     const size_t count = static_cast<size_t>(new_cols) * static_cast<size_t>(new_rows);
     auto* cells = static_cast<int32_t*>(std::calloc(std::max<size_t>(count, 1), sizeof(int32_t)));
     if (!cells)
-        throw std::bad_alloc();
+        throw paint::kv_bad_alloc();
     release();
     cols = new_cols;
     rows = new_rows;
