@@ -10,12 +10,47 @@ namespace paint {
 class Layer;
 class c_undo_temp_file;
 
+// Record kinds. The gaps (6, 11-13, 28) belong to no record.
 enum : int32_t {
     UNDO_NONE = 0,
     UNDO_SAVED = 1,
+    UNDO_SET = 2,
+    UNDO_CANVAS_SIZE = 3,
+    REDO_CANVAS_SIZE = 4,
+    UNDO_PAINT = 5,
+    UNDO_SELECT = 7,
+    UNDO_SELECT_REVERSE = 8,
     UNDO_NEW_LAYER = 9,
+    UNDO_DUPLICATE_LAYER = 10,
+    UNDO_DEL_LAYER = 14,
+    UNDO_MERGE_DOWN = 15,
+    REDO_MERGE_DOWN = 16,
+    UNDO_LAYER_OPACITY = 17,
+    UNDO_LAYER_BLEND_MODE = 18,
+    UNDO_LAYER_VISIBLE = 19,
+    UNDO_LAYER_CLIPPING = 20,
+    UNDO_LAYER_NAME = 21,
+    UNDO_CHANNEL_NAME = 22,
+    UNDO_MOVE_SELECT = 23,
+    REDO_MOVE_SELECT = 24,
+    UNDO_MOVE_SELECT2 = 25,
+    REDO_MOVE_SELECT2 = 26,
+    UNDO_MOVE_LAYER = 27,
     UNDO_UNSET = 28,   // the base's kind, no record's
+    UNDO_ALPHA_SAVE_SELECT = 29,
+    UNDO_NEW_ALPHA = 30,
+    UNDO_DEL_ALPHA = 31,
+    UNDO_VEC_BRUSH = 32,
+    REDO_VEC_BRUSH = 33,
+    UNDO_VEC_BRUSH_TRANSFORM = 34,
+    UNDO_VEC_TRANSFORM3 = 35,
     UNDO_NEW_LAYERS = 36,
+    UNDO_DEL_LAYERS = 37,
+    UNDO_MOVE_FOLDER = 38,
+    UNDO_FLIP_LAYER_H = 39,
+    UNDO_FLIP_LAYER_V = 40,
+    UNDO_LAYERS_VISIBLE = 41,
+    UNDO_CONVERT_LAYER = 42,
 };
 
 class UndoData {
