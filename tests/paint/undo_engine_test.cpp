@@ -188,7 +188,8 @@ TEST_F(UndoEngineTest, LimitIsClampedToTheSettingsRange)
 
 TEST_F(UndoEngineTest, TrimmingNeverPopsAnEmptyStack)
 {
-    pic.stacks.undo.resize(0);   // the bottom marker removed
+    delete pic.stacks.undo.back();   // the bottom marker removed
+    pic.stacks.undo.resize(0);
     pic.stacks.push(new Note(1), -1);
     ASSERT_EQ(pic.stacks.undo.size(), 1);
     pic.stacks.push(new Note(2), -5);
