@@ -21,6 +21,7 @@ class c_dib24_base;
 class c_dib32b_base;
 class c_dib8b_base;
 class c_pen_points;
+class c_vec_object;
 struct c_blend_func_data;
 
 enum : int32_t {
@@ -50,6 +51,10 @@ public:
     CLayer(const CLayer&) = delete;
     CLayer& operator=(const CLayer&) = delete;
 
+    // Takes the object out of the layer's list; the caller owns it afterwards.
+    virtual void remove_vec_object(c_vec_object* object) = 0;
+    // A new object that takes over the layer's base pixels (the layer gets an empty base).
+    virtual c_vec_object* new_vec_object_from_tiles() = 0;
     virtual Pic* picture() const = 0;
     // Red, green, blue, alpha of the layer at picture pixel (x, y).
     virtual void pixel_at(uint8_t out[4], int x, int y) const = 0;
@@ -95,6 +100,8 @@ public:
     explicit Layer(Pic* pic);
     ~Layer() override;
 
+    void remove_vec_object(c_vec_object* object) override;
+    c_vec_object* new_vec_object_from_tiles() override;
     Pic* picture() const override { return pic; }
     void pixel_at(uint8_t out[4], int x, int y) const override;
     Tile* base_tile(int col, int row) const override;
@@ -129,6 +136,21 @@ public:
                                int sx, int sy, bool use_alpha);
     static int copy_dib8_rect(CLayer* layer, int x, int y, int w, int h, const c_dib8b_base& bitmap,
                               int sx, int sy);
+
+    // The layer's pixels with its mask applied: the tile itself, or scratch (given a buffer from
+    // the picture's manager) holding the masked pixels. Null for a null tile.
+    Tile* masked_tile(Tile* tile, int col, int row, Tile* scratch) const;
+
+    // The object list (layer_objects.cpp). Each change marks the picture tiles the object covers.
+    void add_vec_object(c_vec_object* object);
+    void swap_vec_object_contents(c_vec_object* a, c_vec_object* b);
+    // From the top object down, the first with a visible pixel at (x, y) becomes current.
+    void pick_object_at(int x, int y);
+    void set_preview_object(c_vec_object* object);
+    bool has_content_at_tile(int col, int row) const;
+    // The tile showing the layer with its objects, refreshing the object composite first.
+    Tile* object_tile(int col, int row);
+    void refresh_object_tiles();
 
     int32_t section_type = SECTION_LAYER;
     uint8_t clipping = 0;

@@ -18,6 +18,13 @@ public:
     LayerImage(const LayerImage&) = delete;
     LayerImage& operator=(const LayerImage&) = delete;
 
+    // Content bounds in tile units over both grids, after refreshing the object composite; -1
+    // when neither grid has data (layer_objects.cpp). The used_ forms are ends: last + 1.
+    int first_used_row();
+    int used_rows();
+    int first_used_col();
+    int used_cols();
+
     Tiles* composite = nullptr;             // owned; data only where an object covers a tile
     Tiles* base = nullptr;                  // owned
     Layer* layer = nullptr;

@@ -4,8 +4,10 @@
 
 #include "paint/anime_logger.h"
 #include "paint/app_registry.h"
+#include "paint/dib.h"
 #include "paint/layer.h"
 #include "paint/paper.h"
+#include "paint/pic_tiles.h"
 #include "paint/pic_layer_ops.h"
 
 namespace paint {
@@ -21,11 +23,15 @@ Pic::Pic(TileMgr* tiles, int w, int h) : tile_mgr(tiles), layers(this)
     register_picture_handle(this);
     layer_ops = std::make_unique<PicLayerOps>(this);
     sc_tile_mgr = get_sc_tile_mgr();
+    init_compositing();
     sheet = std::make_unique<c_paper>(this, w, h);
     drawing_log = new c_anime_logger;
 }
 
-Pic::~Pic() = default;
+Pic::~Pic()
+{
+    drop_compositing();
+}
 
 Layer* Pic::layer_at(int index) const
 {

@@ -1,0 +1,303 @@
+#include "paint/pic_tiles.h"
+
+#include <cstring>
+#include <memory>
+
+#include "paint/blend_kernels.h"
+#include "paint/compositor.h"
+#include "paint/dib.h"
+#include "paint/image_object.h"
+#include "paint/kv_bad_alloc.h"
+#include "paint/layer.h"
+#include "paint/layer_image.h"
+#include "paint/layer_node.h"
+#include "paint/layer_tiles_info.h"
+#include "paint/paper.h"
+#include "paint/pic.h"
+#include "paint/scratch_tile.h"
+#include "paint/tile_ops.h"
+#include "paint/tile_views.h"
+#include "paint/tiles.h"
+#include "paint/utility.h"
+#include "platform/win32_time.h"
+
+namespace paint {
+
+namespace {
+
+constexpr unsigned char kBorderGrey[3] = {117, 117, 117};
+
+bool past_deadline(uint32_t deadline)
+{
+    return static_cast<int32_t>(timeGetTime() - deadline) > 0;
+}
+
+// Raises the tile's revision in the layer and in the layers of every node up its parent chain.
+void raise_revisions(Layer* layer, int col, int row)
+{
+    layer->tiles_info->item(col, row).revision += 1;
+    for (LayerNode* node = layer->node ? layer->node->parent : nullptr; node && node->layer; node = node->parent)
+        node->layer->tiles_info->item(col, row).revision += 1;
+}
+
+// Whether the object has a pixel at one of the four corners of tile (col, row).
+bool object_at_corner(const ImageObject* object, int col, int row)
+{
+    return object && object->covers_tile(col, row);
+}
+
+}  // namespace
+
+std::unique_ptr<c_dib24> make_composite_dib(int width, int height)
+{
+    auto dib = std::make_unique<c_dib24>();
+    const int64_t w = static_cast<int64_t>(width) + 3, h = static_cast<int64_t>(height) + 3;
+    if (width <= 0 || height <= 0 || w > INT32_MAX || h > INT32_MAX ||
+        !dib->create(static_cast<int>(w), static_cast<int>(h)))
+        throw kv_bad_alloc();
+    dib->fill_rgb(255, 255, 255);
+    for (int x : {0, width + 2, width + 1})
+        dib->fill_column(x, kBorderGrey);
+    for (int y : {0, height + 2, height + 1})
+        dib->fill_row(y, kBorderGrey);
+    return dib;
+}
+
+void Pic::init_compositing()
+{
+    tile_mgr->alloc_tile_buffer(&background_tile);
+    std::memset(background_tile.data, 255, Tile::kFullBytes);
+    composite = make_composite_dib(width, height);
+    tiles_info = std::make_unique<PicTilesInfo>(cols, rows);
+    background_tile.revision += 1;
+}
+
+void Pic::drop_compositing()
+{
+    delete root;
+    root = nullptr;
+    delete float_object;
+    float_object = nullptr;
+    delete clip_object;
+    clip_object = nullptr;
+    tile_mgr->free_tile_buffer(&background_tile);
+}
+
+c_pic_tile_info& Pic::tile_info(int col, int row) const
+{
+    return tiles_info->item(col, row);
+}
+
+uint32_t Pic::tile_version(int col, int row) const
+{
+    return tiles_info->item(col, row).version;
+}
+
+void Pic::composite_pixel(uint8_t out[3], int x, int y) const
+{
+    const unsigned char* p = composite->pixel_ptr(x + 1, y + 1);
+    out[0] = p[2];
+    out[1] = p[1];
+    out[2] = p[0];
+}
+
+void Pic::mark_tile_changed(Layer* layer, int col, int row)
+{
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
+        static_cast<unsigned>(row) >= static_cast<unsigned>(rows))
+        return;
+    sheet->tile_info(col, row).state = 0;
+    c_pic_tile_info& entry = tiles_info->item(col, row);
+    entry.change_count += 1;
+    entry.dirty = TILE_DIRTY_VIEW;
+    entry.version += 1;
+    if (layer) {
+        layer->mark_tile_changed(col, row, true);
+        return;
+    }
+    for (int i = 0; i < layer_count(); ++i)
+        layer_at(i)->mark_tile_changed(col, row, true);
+}
+
+void Pic::compose_tile(Tile* dst, int col, int row)
+{
+    Layer* current = current_layer();
+    if (current_layer_only && current) {
+        Tile* top = current->top_tile(col, row);
+        if (!tile_has_data(top))
+            top = current->base_tile(col, row);
+        const c_tile_rgba_read in(top);
+        if (in.length() < static_cast<uint32_t>(Tile::kFullBytes))
+            return;
+        c_tile_rgba_view out(dst);
+        blend_layer_row(out.pixels(), in.pixels(), in.pixels() + 3, 4, Tile::kPixels, blend_keys::normal, nullptr);
+        return;
+    }
+    if (root)
+        compose_node_children(root, this, dst, col, row);
+}
+
+void Pic::update_tile(int col, int row, uint32_t mask)
+{
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
+        static_cast<unsigned>(row) >= static_cast<unsigned>(rows))
+        return;
+    c_pic_tile_info& entry = tiles_info->item(col, row);
+    if ((mask & entry.dirty) == 0)
+        return;
+    scratch_tile scratch(tile_mgr);
+    tile_mgr->alloc_tile_buffer(scratch.get());
+    copy_tile_rgba(scratch.get(), &background_tile);
+    compose_tile(scratch.get(), col, row);
+    const int x0 = col * 64, y0 = row * 64;
+    const int w = std::min(64, width - x0), h = std::min(64, height - y0);
+    const uint8_t* pixels = scratch.get()->data;
+    for (int i = 0; i < h; ++i) {
+        const uint8_t* src = pixels + 4 * 64 * i;
+        unsigned char* dst = composite->pixel_ptr(x0 + 1, y0 + i + 1);
+        for (int x = 0; x < w; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    }
+    entry.version += 1;
+    entry.dirty = 0;
+}
+
+void Pic::update_all_tiles(uint32_t mask)
+{
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            update_tile(col, row, mask);
+}
+
+void Pic::recomposite_all()
+{
+    update_all_tiles(TILE_DIRTY_SHEET);
+}
+
+void Pic::invalidate_layer(CLayer* object)
+{
+    Layer* layer = dynamic_cast<Layer*>(object);
+    if (!layer)
+        throw "nop";
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            const bool data = layer->image->base->tile(col, row)->has_data();
+            const bool floats = float_object && float_object->target == layer;
+            const bool pasted = clip_object && clip_object->target == layer;
+            if (data || (floats && object_at_corner(float_object, col, row)) || pasted)
+                raise_revisions(layer, col, row);
+            if (data || (floats && object_at_corner(float_object, col, row)) ||
+                (pasted && object_at_corner(clip_object, col, row)))
+                mark_tile_changed(layer, col, row);
+        }
+    if (!layer->pass_through)
+        return;
+    for (int i = 0; i < layer_count(); ++i) {
+        Layer* inner = layer_at(i);
+        if (!inner->node)
+            continue;
+        bool enclosed = false;
+        for (Layer* folder = inner->parent; folder && !enclosed; folder = folder->parent)
+            enclosed = folder == layer;
+        if (!enclosed)
+            continue;
+        invalidate_layer_tiles(inner);
+        if (inner->node->parent && inner->node->parent->layer)
+            invalidate_layer_tiles(inner->node->parent->layer);
+    }
+}
+
+void Pic::invalidate_layer_tiles(Layer* layer)
+{
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            const bool data = layer->image->base->tile(col, row)->has_data();
+            const bool floats = float_object && float_object->target == layer;
+            if (data || (floats && object_at_corner(float_object, col, row))) {
+                raise_revisions(layer, col, row);
+                mark_tile_changed(layer, col, row);
+            }
+        }
+}
+
+void Pic::set_background_color(const uint8_t rgb[3])
+{
+    uint8_t* p = background_tile.data;
+    for (int i = 0; i < Tile::kPixels; ++i, p += 4) {
+        p[0] = rgb[2];
+        p[1] = rgb[1];
+        p[2] = rgb[0];
+    }
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            mark_tile_changed(nullptr, col, row);
+    update_all_tiles(TILE_DIRTY_SHEET);
+    background_tile.revision += 1;
+}
+
+void Pic::set_current_layer_only(bool flag)
+{
+    current_layer_only = flag ? 1 : 0;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            mark_tile_changed(nullptr, col, row);
+    update_all_tiles(TILE_DIRTY_SHEET);
+}
+
+void Pic::rebuild_composite_buffers()
+{
+    composite = make_composite_dib(width, height);
+}
+
+void Pic::release_work_buffers()
+{
+    const uint32_t start = timeGetTime();
+    sheet->release_bitmap();
+    debug_print_int(static_cast<int>(timeGetTime() - start));
+}
+
+void Pic::restore_work_buffers()
+{
+    const uint32_t start = timeGetTime();
+    if (!composite)
+        rebuild_composite_buffers();
+    sheet->ensure_bitmap();
+    debug_print_int(static_cast<int>(timeGetTime() - start));
+}
+
+uint32_t Pic::initial_composite()
+{
+    scratch_tile scratch(tile_mgr);
+    tile_mgr->alloc_tile_buffer(scratch.get());
+    const uint32_t start = timeGetTime();
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            copy_tile_rgba(scratch.get(), &background_tile);
+            compose_tile(scratch.get(), col, row);
+        }
+    const uint32_t elapsed = timeGetTime() - start;
+    debug_print_line("blend time:" + std::to_string(elapsed));
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            tiles_info->item(col, row).dirty = TILE_DIRTY_VIEW;
+            update_tile(col, row, TILE_DIRTY_VIEW);
+        }
+    return elapsed;
+}
+
+void Pic::idle_compress(uint32_t deadline)
+{
+    const int count = layer_count();
+    for (int k = 0; k < count && !past_deadline(deadline); ++k) {
+        if (compress_cursor >= count)
+            compress_cursor = 0;
+        layer_at(compress_cursor)->compress_tiles(deadline);
+        if (!past_deadline(deadline))
+            compress_cursor += 1;
+    }
+}
+
+}  // namespace paint

@@ -1,0 +1,37 @@
+#pragma once
+// The picture's tile bookkeeping: one entry per tile that tells the views whether the composite
+// of the tile changed (its version) and whether it must be re-composited (its dirty flags).
+#include <cstdint>
+#include <memory>
+
+#include "paint/tiles.h"
+
+namespace paint {
+
+class Layer;
+class c_dib24;
+
+enum : uint32_t {
+    TILE_DIRTY_VIEW = 1,    // the composite is stale; a view re-composites the tile when it shows it
+    TILE_DIRTY_SHEET = 2,   // written from the working sheet; the eager update re-composites it
+};
+
+struct c_pic_tile_info {
+    uint32_t version = 0;        // raised whenever the tile's composite may have changed
+    uint32_t change_count = 0;   // raised by every change that needs a re-composite
+    Layer* channel_layer = nullptr;   // the layer whose alpha the sheet's channel plane holds
+    int32_t channel_revision = 0;     // that layer tile's revision at the time
+    uint32_t dirty = 0;
+};
+
+class PicTilesInfo : public t_tile_info<c_pic_tile_info> {
+public:
+    using t_tile_info<c_pic_tile_info>::t_tile_info;
+};
+
+// The composite of a width x height picture: (width + 3) x (height + 3) pixels, picture pixel
+// (x, y) at (x + 1, y + 1), white inside a grey (117) border of one column and row on the left
+// and top and two on the right and bottom. Throws kv_bad_alloc when it cannot be made.
+std::unique_ptr<c_dib24> make_composite_dib(int width, int height);
+
+}  // namespace paint
