@@ -1,7 +1,6 @@
 // The layer's image objects: its object list, the per-tile composite of the objects with the
 // base pixels drawn over them, the content bounds over both grids, and the masked tile.
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "paint/blend_kernels.h"
@@ -10,6 +9,7 @@
 #include "paint/layer_image.h"
 #include "paint/layer_mask.h"
 #include "paint/layer_tiles_info.h"
+#include "paint/masked_tile.h"
 #include "paint/pic.h"
 #include "paint/tile_ops.h"
 #include "paint/tile_views.h"
@@ -138,29 +138,10 @@ void Layer::refresh_object_tiles()
 
 Tile* Layer::masked_tile(Tile* tile, int col, int row, Tile* scratch) const
 {
-    if (!mask || !tile)
-        return tile;
-    const c_tile_rgba_read in(tile);
-    if (in.length() < static_cast<uint32_t>(Tile::kFullBytes))
-        return tile;
-    const c_tile8_read coverage(mask->tiles->tile(col, row));
-    if (coverage.length() < static_cast<uint32_t>(ScTile::kFullBytes) && mask->default_value != 0)
+    if (!mask)
         return tile;
     scratch->kind = TILE_FULL;
-    pic->tile_mgr->alloc_tile_buffer(scratch);
-    c_tile_rgba_view out(scratch);
-    if (coverage.length() < static_cast<uint32_t>(ScTile::kFullBytes)) {
-        std::memset(out.pixels(), 0, Tile::kFullBytes);
-        return scratch;
-    }
-    const uint8_t* src = in.pixels();
-    const uint8_t* m = coverage.pixels();
-    uint8_t* dst = out.pixels();
-    for (int i = 0; i < Tile::kPixels; ++i, src += 4, dst += 4) {
-        std::memcpy(dst, src, 3);
-        dst[3] = static_cast<uint8_t>((src[3] * m[i] * 257 + 255) >> 16);
-    }
-    return scratch;
+    return paint::masked_tile(tile, mask->tiles, mask->default_value, col, row, scratch, *pic->tile_mgr);
 }
 
 namespace {
