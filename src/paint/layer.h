@@ -51,10 +51,12 @@ public:
     CLayer(const CLayer&) = delete;
     CLayer& operator=(const CLayer&) = delete;
 
-    // Takes the object out of the layer's list; the caller owns it afterwards.
-    virtual void remove_vec_object(c_vec_object* object) = 0;
-    // A new object that takes over the layer's base pixels (the layer gets an empty base).
-    virtual c_vec_object* new_vec_object_from_tiles() = 0;
+    // Takes the object out of the layer's list; the caller owns it afterwards. A layer without
+    // an object list ignores it.
+    virtual void remove_vec_object(c_vec_object*) {}
+    // A new object that takes over the layer's base pixels (the layer gets an empty base); null
+    // for a layer without an object list.
+    virtual c_vec_object* new_vec_object_from_tiles() { return nullptr; }
     virtual Pic* picture() const = 0;
     // Red, green, blue, alpha of the layer at picture pixel (x, y).
     virtual void pixel_at(uint8_t out[4], int x, int y) const = 0;
