@@ -1,0 +1,164 @@
+#include "paint/pic_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include "paint/app_registry.h"
+#include "paint/dib.h"
+#include "paint/layer.h"
+#include "paint/layer_image.h"
+#include "paint/layer_node.h"
+#include "paint/layer_tiles_info.h"
+#include "paint/pic.h"
+#include "paint/tile_ops.h"
+#include "paint/tiles.h"
+
+namespace {
+
+using namespace paint;
+
+// A picture whose one layer is a top-level node of a hand-made tree.
+struct PicTilesTest : testing::Test {
+    Pic pic{get_tile_mgr(), 100, 70};   // 2 x 2 tiles
+    Layer* layer = pic.layers.insert_new_layer(0);
+
+    PicTilesTest()
+    {
+        pic.root = new LayerNode;
+        auto* node = new LayerNode;
+        node->layer = layer;
+        node->parent = pic.root;
+        layer->node = node;
+        pic.root->owned.push_back(node);
+        pic.root->children.push_back(node);
+    }
+
+    void paint_layer(int col, int row, uint8_t r, uint8_t g, uint8_t b)
+    {
+        layer->image->base->alloc_tile(col, row);
+        fill_tile_rgba(layer->image->base->tile(col, row), r, g, b, 255);
+        pic.mark_tile_changed(layer, col, row);
+    }
+
+    void expect_rgb(int x, int y, uint8_t r, uint8_t g, uint8_t b)
+    {
+        uint8_t rgb[3];
+        pic.composite_pixel(rgb, x, y);
+        EXPECT_EQ(rgb[0], r) << x << "," << y;
+        EXPECT_EQ(rgb[1], g) << x << "," << y;
+        EXPECT_EQ(rgb[2], b) << x << "," << y;
+    }
+};
+
+TEST_F(PicTilesTest, MarkingRaisesVersionCountAndSetsTheViewFlag) {
+    c_pic_tile_info& entry = pic.tile_info(1, 0);
+    const int32_t revision = layer->tiles_info->item(1, 0).revision;
+    pic.mark_tile_changed(layer, 1, 0);
+    EXPECT_EQ(entry.version, 1u);
+    EXPECT_EQ(entry.change_count, 1u);
+    EXPECT_EQ(entry.dirty, TILE_DIRTY_VIEW);
+    EXPECT_EQ(layer->tiles_info->item(1, 0).revision, revision + 1);
+    pic.mark_tile_changed(nullptr, 5, 5);   // outside: nothing
+}
+
+TEST_F(PicTilesTest, UpdateHonoursTheDirtyMask) {
+    paint_layer(0, 0, 10, 20, 30);
+    c_pic_tile_info& entry = pic.tile_info(0, 0);
+    entry.dirty = TILE_DIRTY_SHEET;
+    const uint32_t version = entry.version;
+    pic.update_tile(0, 0, TILE_DIRTY_VIEW);
+    EXPECT_EQ(entry.version, version);
+    expect_rgb(5, 5, 255, 255, 255);
+    entry.dirty = TILE_DIRTY_VIEW | TILE_DIRTY_SHEET;
+    pic.update_tile(0, 0, TILE_DIRTY_VIEW);
+    EXPECT_EQ(entry.version, version + 1);
+    EXPECT_EQ(entry.dirty, 0u);
+    expect_rgb(5, 5, 10, 20, 30);
+    pic.update_tile(2, 0, TILE_DIRTY_VIEW);   // outside the grid
+}
+
+TEST_F(PicTilesTest, RecompositeAllTakesOnlySheetTiles) {
+    paint_layer(0, 0, 10, 20, 30);
+    paint_layer(1, 1, 40, 50, 60);
+    pic.tile_info(1, 1).dirty = TILE_DIRTY_VIEW | TILE_DIRTY_SHEET;
+    pic.recomposite_all();
+    expect_rgb(5, 5, 255, 255, 255);
+    expect_rgb(99, 69, 40, 50, 60);
+}
+
+TEST_F(PicTilesTest, EdgeTilesAreClippedToThePicture) {
+    paint_layer(1, 1, 1, 2, 3);
+    pic.update_tile(1, 1, TILE_DIRTY_VIEW);
+    expect_rgb(99, 69, 1, 2, 3);
+    // The grey border just beyond the picture stays.
+    const unsigned char* border = pic.composite->pixel_ptr(101, 71);
+    EXPECT_EQ(border[0], 117);
+}
+
+TEST_F(PicTilesTest, BackgroundColourShowsThroughTransparency) {
+    layer->image->base->alloc_tile(0, 0);   // transparent pixels
+    const uint8_t black[3] = {0, 0, 0};
+    pic.set_background_color(black);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col)
+            pic.update_tile(col, row, TILE_DIRTY_VIEW);
+    expect_rgb(3, 3, 0, 0, 0);
+    expect_rgb(99, 69, 0, 0, 0);
+}
+
+TEST_F(PicTilesTest, CurrentLayerOnlyShowsThatLayerAlone) {
+    Layer* top = pic.layers.insert_new_layer(1);
+    top->image->base->alloc_tile(0, 0);
+    fill_tile_rgba(top->image->base->tile(0, 0), 200, 0, 0, 255);
+    auto* node = new LayerNode;
+    node->layer = top;
+    node->parent = pic.root;
+    top->node = node;
+    pic.root->owned.push_back(node);
+    pic.root->children.push_back(node);
+    paint_layer(0, 0, 10, 20, 30);
+    pic.active_layer = layer;
+    pic.set_current_layer_only(true);
+    pic.update_tile(0, 0, TILE_DIRTY_VIEW);
+    expect_rgb(0, 0, 10, 20, 30);
+    pic.set_current_layer_only(false);
+    pic.update_tile(0, 0, TILE_DIRTY_VIEW);
+    expect_rgb(0, 0, 200, 0, 0);
+}
+
+TEST(CompositeDib, OnePixelPictureHasItsBorder) {
+    const auto dib = make_composite_dib(1, 1);
+    ASSERT_EQ(dib->width, 4);
+    ASSERT_EQ(dib->height, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const unsigned char* p = dib->pixel_ptr(x, y);
+            const int expected = x == 1 && y == 1 ? 255 : 117;
+            EXPECT_EQ(p[0], expected) << x << "," << y;
+            EXPECT_EQ(p[2], expected) << x << "," << y;
+        }
+}
+
+TEST(CompositeDib, OnePixelPictureComposites) {
+    Pic pic{get_tile_mgr(), 1, 1};
+    Layer* layer = pic.layers.insert_new_layer(0);
+    pic.root = new LayerNode;
+    auto* node = new LayerNode;
+    node->layer = layer;
+    node->parent = pic.root;
+    layer->node = node;
+    pic.root->owned.push_back(node);
+    pic.root->children.push_back(node);
+    layer->image->base->alloc_tile(0, 0);
+    fill_tile_rgba(layer->image->base->tile(0, 0), 9, 8, 7, 255);
+    pic.mark_tile_changed(layer, 0, 0);
+    pic.update_tile(0, 0, TILE_DIRTY_VIEW);
+    EXPECT_EQ(pic.composite->pixel_ptr(1, 1)[2], 9);
+    EXPECT_EQ(pic.composite->pixel_ptr(2, 1)[2], 117);
+    EXPECT_EQ(pic.composite->pixel_ptr(1, 2)[0], 117);
+}
+
+TEST(CompositeDib, RefusesAnImpossibleSize) {
+    EXPECT_THROW(make_composite_dib(0, 5), kv_bad_alloc);
+}
+
+}  // namespace
