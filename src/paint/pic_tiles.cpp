@@ -26,6 +26,8 @@ namespace paint {
 namespace {
 
 constexpr unsigned char kBorderGrey[3] = {117, 117, 117};
+// The longest one idle compression call may block the interface: one idle tick.
+constexpr uint32_t kIdleCompressBudgetMs = 16;
 
 bool past_deadline(uint32_t deadline)
 {
@@ -290,6 +292,11 @@ uint32_t Pic::initial_composite()
 
 void Pic::idle_compress(uint32_t deadline)
 {
+    // The deadline the idle step gives lies beyond its own tick: stop at the end of one tick at
+    // the latest and go on with the same layer next time (compressed tiles are skipped cheaply).
+    const uint32_t tick_end = timeGetTime() + kIdleCompressBudgetMs;
+    if (static_cast<int32_t>(deadline - tick_end) > 0)
+        deadline = tick_end;
     const int count = layer_count();
     for (int k = 0; k < count && !past_deadline(deadline); ++k) {
         if (compress_cursor >= count)

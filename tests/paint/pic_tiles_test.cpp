@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "paint/app_registry.h"
+#include "paint/config_params.h"
 #include "paint/dib.h"
 #include "paint/layer.h"
 #include "paint/layer_image.h"
@@ -11,6 +12,7 @@
 #include "paint/pic.h"
 #include "paint/tile_ops.h"
 #include "paint/tiles.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -159,6 +161,66 @@ TEST(CompositeDib, OnePixelPictureComposites) {
 
 TEST(CompositeDib, RefusesAnImpossibleSize) {
     EXPECT_THROW(make_composite_dib(0, 5), kv_bad_alloc);
+}
+
+}  // namespace
+
+namespace {
+
+DWORD g_fake_now = 1000;
+DWORD fake_clock() { return g_fake_now++; }
+
+// Idle compression with a clock that moves one millisecond at every reading.
+struct IdleCompressTest : testing::Test {
+    Pic pic{get_tile_mgr(), 128, 64 * 6};   // 2 x 6 tiles
+    bool saved_layers = params::compress_layers;
+    bool saved_active = params::compress_active_layer;
+    kvplatform::time_source saved_clock = kvplatform::set_time_source(fake_clock);
+
+    IdleCompressTest()
+    {
+        params::compress_layers = true;
+        params::compress_active_layer = true;
+        for (int i = 0; i < 6; ++i) {
+            Layer* layer = pic.layers.insert_new_layer(i);
+            for (int row = 0; row < 6; ++row)
+                for (int col = 0; col < 2; ++col) {
+                    layer->image->base->alloc_tile(col, row);
+                    fill_tile_rgba(layer->image->base->tile(col, row), 1, 2, 3, 255);
+                }
+        }
+    }
+    ~IdleCompressTest() override
+    {
+        params::compress_layers = saved_layers;
+        params::compress_active_layer = saved_active;
+        kvplatform::set_time_source(saved_clock);
+    }
+
+    int compressed_layers() const
+    {
+        int count = 0;
+        for (int i = 0; i < pic.layer_count(); ++i)
+            count += pic.layer_at(i)->image->base->tile(1, 5)->state == TILE_RLE;
+        return count;
+    }
+};
+
+TEST_F(IdleCompressTest, EachCallKeepsToOneTickAndTheNextGoesOn) {
+    int calls = 0;
+    while (compressed_layers() < 6 && calls < 20) {
+        const DWORD start = g_fake_now;
+        pic.idle_compress(start + 100);
+        EXPECT_LE(g_fake_now - start, 16u + 10u);
+        ++calls;
+    }
+    EXPECT_EQ(compressed_layers(), 6);
+    EXPECT_GT(calls, 1);
+}
+
+TEST_F(IdleCompressTest, PastDeadlineDoesNothing) {
+    pic.idle_compress(g_fake_now - 5);
+    EXPECT_EQ(compressed_layers(), 0);
 }
 
 }  // namespace
