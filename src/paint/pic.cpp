@@ -1,48 +1,160 @@
 #include "paint/pic.h"
 
-#include <memory>
+#include <cstring>
 
 #include "paint/anime_logger.h"
+#include "paint/app_picture_services.h"
 #include "paint/app_registry.h"
+#include "paint/command_recorder.h"
+#include "paint/config.h"
 #include "paint/dib.h"
+#include "paint/form_title.h"
+#include "paint/kv_bad_alloc.h"
 #include "paint/layer.h"
+#include "paint/layer_node.h"
 #include "paint/paper.h"
-#include "paint/pic_tiles.h"
 #include "paint/pic_layer_ops.h"
+#include "paint/pic_paths.h"
+#include "paint/pic_tiles.h"
+#include "paint/tile_mgr.h"
+#include "paint/undo_data.h"
+#include "paint/undo_limit.h"
 
 namespace paint {
 
+namespace {
+
+bool valid_side(int pixels)
+{
+    return pixels >= 1 && pixels <= kMaxPictureSide;
+}
+
+Pic* as_pic(CPicture* picture)
+{
+    return dynamic_cast<Pic*>(picture);
+}
+
+}  // namespace
+
 Pic::Pic(TileMgr* tiles, int w, int h) : tile_mgr(tiles), layers(this)
 {
-    if (w <= 0 || h <= 0 || !tiles)
+    if (!tiles || !valid_side(w) || !valid_side(h))
         throw "error";
     width = w;
     height = h;
-    cols = static_cast<int32_t>((static_cast<int64_t>(w) + 63) / 64);
-    rows = static_cast<int32_t>((static_cast<int64_t>(h) + 63) / 64);
     register_picture_handle(this);
     layer_ops = std::make_unique<PicLayerOps>(this);
     sc_tile_mgr = get_sc_tile_mgr();
+
+    cols = (w + 63) / 64;
+    rows = (h + 63) / 64;
     init_compositing();
     sheet = std::make_unique<c_paper>(this, w, h);
+    // The undo stacks start with the bottom marker; no listener is told.
+    paths = std::make_unique<PicPaths>(listeners);
+    layers.resize_composites(w, h);
     drawing_log = new c_anime_logger;
 }
 
 Pic::~Pic()
 {
+    drop_tree();
     drop_compositing();
+    // The members go in the reverse order of their declaration: paths, undo records, layers,
+    // sheet, composite.
 }
 
-Layer* Pic::layer_at(int index) const
+Pic* Pic::current()
 {
-    if (index < 0 || index >= layers.layers.size())
-        return nullptr;
-    return layers.layers[index];
+    return get_current_pic();
 }
+
+void Pic::set_running_command(int32_t id, CommandRecorder* recorder)
+{
+    if (id != 0) {
+        if (command_recorder)
+            command_recorder->command_started(id, recorder);
+        else if (running_command != 0 && running_command != id && developer_mode)
+            set_current_form_title("error " + command_name(running_command));
+    }
+    running_command = id;
+    command_recorder = recorder;
+}
+
+void Pic::push_undo(UndoData* record)
+{
+    if (!record)
+        return;
+    listeners.notify(&PicListener::modified);
+    undo.push(record, undo_stack_limit);
+}
+
+void Pic::mark_saved()
+{
+    push_undo(new c_undo_saved);
+}
+
+void Pic::relay_to_listeners_6(intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    listeners.notify(&PicListener::relay6, a, b, c, d);
+}
+
+void Pic::show_path(Path* path, int32_t code, bool redraw) { paths->show_path(path, code, redraw); }
+void Pic::show_subpath(SubPath* sub_path, int32_t code, bool redraw)
+{
+    paths->show_subpath(sub_path, code, redraw);
+}
+Path* Pic::new_work_path() { return paths->new_work_path(); }
+void Pic::drop_work_subpath() { paths->drop_work_subpath(); }
+void Pic::add_work_subpath(const SubPath* sub_path) { paths->add_work_subpath(sub_path); }
+void Pic::new_work_subpath() { paths->new_work_subpath(); }
+Path* Pic::new_selection_path() { return paths->new_selection_path(); }
+void Pic::new_selection_subpath() { paths->new_selection_subpath(); }
+void Pic::set_selection_subpath(SubPath* sub_path) { paths->set_selection_subpath(sub_path); }
+void Pic::begin_temp_path() { paths->begin_temp_path(); }
+Path* Pic::new_saved_path(const std::string& name) { return paths->new_saved_path(name); }
+void Pic::set_current_path(Path* path) { paths->set_current_path(path); }
+int Pic::path_count() const { return paths->path_count(); }
+Path* Pic::path_at(int index) const { return paths->path_at(index); }
 
 PicLayerOps* pic_layer_ops(Pic* pic)
 {
     return pic ? pic->layer_ops.get() : nullptr;
+}
+
+bool pic_is_unmodified(Pic* pic)
+{
+    const UndoData* top = pic ? pic->undo.top() : nullptr;
+    return top && (top->kind == UNDO_NONE || top->kind == UNDO_SAVED);
+}
+
+bool picture_is_unmodified(CPicture* picture)
+{
+    return pic_is_unmodified(as_pic(picture));
+}
+
+uint8_t current_layer_is_visible(CPicture* picture)
+{
+    const Pic* pic = as_pic(picture);
+    return pic && pic->current_layer() ? pic->current_layer()->visible : 0;
+}
+
+bool pic_is_painting(CPicture* picture)
+{
+    const Pic* pic = as_pic(picture);
+    return pic && pic->stroke_context;
+}
+
+void pic_add_listener(Pic* pic, PicListener* listener)
+{
+    if (pic)
+        pic->add_listener(listener);
+}
+
+void pic_remove_listener(Pic* pic, PicListener* listener)
+{
+    if (pic)
+        pic->remove_listener(listener);
 }
 
 }  // namespace paint

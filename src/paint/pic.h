@@ -1,38 +1,135 @@
 #pragma once
-// The picture document: its layer list, tile managers, working sheet and rulers.
+// The picture document: a width x height raster in 64-pixel tiles with its flat layer list and
+// the compositing tree built from it, the current layer and channel layer, the working sheet,
+// the composite image, the paths, the undo and redo stacks and the listeners.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "paint/cpicture.h"
 #include "paint/layer_list.h"
+#include "paint/pic_listener.h"
+#include "paint/ptrvector.h"
 #include "paint/ruler_set.h"
 #include "paint/tile.h"
+#include "paint/undo_stacks.h"
 
 namespace paint {
 
-class Layer;
-class PicLayerOps;
 class CLayer;
 class ClipObject;
 class FloatObject;
-class LayerNode;
 class PicTilesInfo;
-class ScTileMgr;
-class c_dib24;
 struct c_pic_tile_info;
+class CommandRecorder;
+class ImageObject;
+class Layer;
+class LayerNode;
+class Path;
+class PicLayerOps;
+class PicPaths;
+class ScTileMgr;
+class SubPath;
 class TileMgr;
+class UndoData;
+class c_dib24;
 class c_paper;
+
+// The largest width and height of a picture, in pixels.
+constexpr int kMaxPictureSide = 30000;
 
 class Pic : public CPicture {
 public:
-    // A picture of the given size without layers; the mask tile manager is the application's.
+    // A picture without layers. Throws "error" unless both sides lie in 1 .. kMaxPictureSide
+    // and there is a tile manager.
     Pic(TileMgr* tile_mgr, int width, int height);
     ~Pic() override;
 
+    // The application's current picture, or null.
+    static Pic* current();
+
+    // The horizontal resolution in whole dots per inch.
+    int dpi() const { return resolution[0] / 65536; }
+    // Records the command that runs on the picture (0 = none); see the source for the checks.
+    void set_running_command(int32_t id, CommandRecorder* recorder);
+    // Takes the record: tells the listeners `modified`, then pushes it within the undo limit.
+    void push_undo(UndoData* record);
+    // Pushes the saved marker; the redo stack stays.
+    void mark_saved();
+
+    void add_listener(PicListener* listener) { listeners.add(listener); }
+    void remove_listener(PicListener* listener) { listeners.remove(listener); }
+    int listener_count() const { return listeners.count(); }
+    PicListener* listener_at(int index) const { return listeners.at(index); }
+    void relay_to_listeners_6(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+
+    // Paths (the work path, the selection path and the saved paths).
+    void show_path(Path* path, int32_t code, bool redraw);
+    void show_subpath(SubPath* sub_path, int32_t code, bool redraw);
+    Path* new_work_path();
+    void drop_work_subpath();
+    void add_work_subpath(const SubPath* sub_path);
+    void new_work_subpath();
+    Path* new_selection_path();
+    void new_selection_subpath();
+    void set_selection_subpath(SubPath* sub_path);
+    void begin_temp_path();
+    Path* new_saved_path(const std::string& name);
+    void set_current_path(Path* path);
+    int path_count() const;
+    Path* path_at(int index) const;
+
+    // The layer list, index 0 at the bottom.
     int layer_count() const override { return layers.layers.size(); }
     Layer* layer_at(int index) const override;
     int index_of(const Layer* layer) const { return layers.layers.index_of(layer); }
+    Layer* topmost_layer_at(int x, int y, int threshold) const;
+    Layer* topmost_layer_at_nested(int x, int y, int threshold) const;
+
+    // The current layer and channel layer. The setters do nothing while a paint operation
+    // runs; the current layer must be in the list.
     Layer* current_layer() const { return active_layer; }
+    void set_current_layer(Layer* layer);
+    Layer* current_channel_layer() const;
+    void set_current_channel(Layer* layer);
+
+    // New layers and folders at a list index (0 .. layer_count; "error" otherwise). Each
+    // returns null, changing nothing, while a paint operation runs.
+    Layer* new_layer(int index);
+    // Inserts and names a layer only: no tree, no listeners, no undo.
+    Layer* new_layer_quiet(int index);
+    // An empty folder: the end marker at the index and the header directly above it.
+    Layer* new_folder(int index);
+    // A new layer directly above the current one holding the image's tiles; it becomes
+    // current. "error" without a current layer.
+    Layer* paste_as_new_layer(ImageObject* image);
+    // Opens (1) or closes (2) a folder. Other changes of a section type would leave an end
+    // marker without its folder or a folder without its end, and are refused.
+    void set_section_type(Layer* layer, int32_t type);
+
+    // The compositing tree.
+    void rebuild_tree();
+    LayerNode* build_tree();
+    void drop_tree();
+    // The folder's end marker; the bottom layer when it is missing; null for a layer not in
+    // the list.
+    Layer* find_folder_end(Layer* header) const;
+    // The first listed layer at or above the index; the top layer when none is.
+    Layer* next_listed_layer(int index) const;
+
+    // The same operations for the interface type: an object that is not a layer of this
+    // library counts as null.
+    CLayer* current_clayer() const;
+    int index_of_clayer(CLayer* layer) const;
+    void set_current_clayer(CLayer* layer);
+    void set_current_channel_clayer(CLayer* layer);
+    CLayer* current_channel_clayer() const;
+    CLayer* clayer_at(int index) const;
+    CLayer* new_clayer(int index);
+
+    // Calls into the floating objects and the painting.
+    void commit_float();
+    void touch_rect(int x, int y, int w, int h);
 
     // Tile bookkeeping, tile update and the composite (pic_tiles.cpp).
     // Re-composites the tile when (mask & its dirty flags) is not 0; nothing outside the grid.
@@ -62,24 +159,31 @@ public:
     // The picture's pixels on tile (col, row) onto dst, which holds a copy of the background.
     void compose_tile(Tile* dst, int col, int row);
 
-private:
-    void init_compositing();
-    void drop_compositing();
-
-public:
+    // Running command and the recorder that receives the ids while set.
+    CommandRecorder* command_recorder = nullptr;
+    // The paint operation: its kind (0 = none) and the context given to begin_paint.
+    int32_t paint_kind = 0;
+    void* stroke_context = nullptr;
 
     int32_t layer_id_counter = 0;
     Layer* current_channel = nullptr;
     TileMgr* tile_mgr = nullptr;        // not owned
     ScTileMgr* sc_tile_mgr = nullptr;   // not owned
+    int32_t max_folder_depth = 0;
+    LayerNode* root = nullptr;          // the compositing tree; owned; null until built
+    // For each list index, the layer of that layer's parent node at the last tree build.
+    ptrvector<Layer> prev_parents;
+    // The PSD ResolutionInfo: horizontal 16.16 dpi, its unit, width unit, the same vertically.
+    int32_t resolution[6] = {0x2580000, 1, 1, 0x2580000, 1, 1};
+    uint8_t stroke_opacity_on = 1;
+    int32_t stroke_opacity = 80;
+    uint8_t mask_edit_at_begin = 0;
+    int32_t stroke_count = 0;
     std::unique_ptr<PicLayerOps> layer_ops;
     RulerSet rulers;
-    std::unique_ptr<c_paper> sheet;
-    c_layer_list layers;                // destroyed before the sheet
-    Layer* active_layer = nullptr;
+    PicListenerList listeners;
 
     // Compositing.
-    LayerNode* root = nullptr;               // the compositing tree; null until built
     FloatObject* float_object = nullptr;     // owned: lifted pixels following the move tool
     ClipObject* clip_object = nullptr;       // owned: pasted content
     Tile background_tile;                    // under all layers; white
@@ -87,9 +191,40 @@ public:
     std::unique_ptr<c_dib24> composite;
     uint8_t current_layer_only = 0;
     int32_t compress_cursor = 0;             // layer index where idle compression resumes
+
+    // Destroyed in the reverse order: paths, undo records, layers, sheet.
+    std::unique_ptr<c_paper> sheet;
+    c_layer_list layers;
+    UndoStacks undo;
+    std::unique_ptr<PicPaths> paths;
+
+    Layer* active_layer = nullptr;
+
+private:
+    void check_insert_index(int index) const;
+    bool painting() const { return paint_kind != 0; }
+    void build_levels();
+    void collect_nodes(LayerNode* root);
+    void link_clipping(LayerNode* root);
+    void invalidate_changed_parents();
+    void init_compositing();
+    void drop_compositing();
 };
 
 // The picture's layer operations handle; null for a null picture.
 PicLayerOps* pic_layer_ops(Pic* pic);
+
+// True for a picture whose undo stack's top is the bottom or the saved marker.
+bool picture_is_unmodified(CPicture* picture);
+bool pic_is_unmodified(Pic* pic);
+// The current layer's visible flag; 0 without a picture or current layer.
+uint8_t current_layer_is_visible(CPicture* picture);
+// True while a paint operation has a stroke context.
+bool pic_is_painting(CPicture* picture);
+// add_listener / remove_listener that do nothing for a null picture or listener.
+void pic_add_listener(Pic* pic, PicListener* listener);
+void pic_remove_listener(Pic* pic, PicListener* listener);
+// True when the folder encloses the layer at any depth; false when either is null.
+bool layer_is_inside(const Layer* folder, const Layer* layer);
 
 }  // namespace paint

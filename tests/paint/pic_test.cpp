@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "paint/command_recorder.h"
+#include "paint/config.h"
+#include "paint/dib.h"
+#include "paint/form_title.h"
+#include "paint/path.h"
+#include "paint/undo_data.h"
+#include "paint/undo_limit.h"
+#include "pic_fixture.h"
+
+namespace {
+
+using paint::Pic;
+using paint::UndoData;
+
+struct Size {
+    int width;
+    int height;
+    bool accepted;
+};
+
+TEST(PicSizeTest, SidesOutsideOneTo30000AreRefused)
+{
+    const Size cases[] = {{0, 10, false},     {10, 0, false},   {-1, 10, false},
+                          {30001, 1, false},  {1, 30001, false}, {1, 1, true},
+                          {30000, 1, true},   {1, 30000, true}};
+    for (const Size& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        if (c.accepted) {
+            Pic pic(get_tile_mgr(), c.width, c.height);
+            EXPECT_EQ(pic.width, c.width);
+        } else {
+            EXPECT_THROW(Pic(get_tile_mgr(), c.width, c.height), const char*);
+        }
+    }
+    EXPECT_THROW(Pic(nullptr, 10, 10), const char*);
+}
+
+TEST(PicNewTest, NewPictureStartsUnmodifiedWithoutLayers)
+{
+    Pic pic(get_tile_mgr(), 65, 1);
+    EXPECT_EQ(pic.cols, 2);
+    EXPECT_EQ(pic.rows, 1);
+    EXPECT_EQ(pic.dpi(), 600);
+    EXPECT_EQ(pic.resolution[3], 0x2580000);
+    EXPECT_EQ(pic.layer_count(), 0);
+    EXPECT_EQ(pic.current_layer(), nullptr);
+    ASSERT_EQ(pic.undo.undo.size(), 1);
+    EXPECT_EQ(pic.undo.top()->kind, paint::UNDO_NONE);
+    EXPECT_EQ(pic.undo.redo.size(), 0);
+    EXPECT_TRUE(paint::pic_is_unmodified(&pic));
+    EXPECT_TRUE(paint::picture_is_unmodified(&pic));
+    EXPECT_EQ(pic.ask_to_save_changes, 1);
+    EXPECT_EQ(pic.stroke_opacity, 80);
+    EXPECT_EQ(pic.path_count(), 0);
+    EXPECT_NE(pic.sheet, nullptr);
+    EXPECT_NE(pic.drawing_log, nullptr);
+    EXPECT_EQ(pic.background_tile.revision, 1);
+    for (int i = 0; i < paint::Tile::kFullBytes; ++i)
+        ASSERT_EQ(pic.background_tile.data[i], 255) << i;
+}
+
+TEST(PicNewTest, CompositeIsWhiteInsideAGreyFrame)
+{
+    Pic pic(get_tile_mgr(), 1, 1);
+    const paint::c_dib24& dib = *pic.composite;
+    ASSERT_EQ(dib.width, 4);
+    ASSERT_EQ(dib.height, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int expected = x == 1 && y == 1 ? 255 : 117;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(dib.pixel_ptr(x, y)[c], expected) << x << "," << y;
+        }
+}
+
+TEST(PicQueryTest, NullAndForeignPicturesAnswerNo)
+{
+    EXPECT_FALSE(paint::pic_is_unmodified(nullptr));
+    EXPECT_FALSE(paint::picture_is_unmodified(nullptr));
+    EXPECT_FALSE(paint::pic_is_painting(nullptr));
+    EXPECT_EQ(paint::current_layer_is_visible(nullptr), 0);
+    EXPECT_EQ(paint::pic_layer_ops(nullptr), nullptr);
+    EXPECT_EQ(Pic::current(), nullptr);
+    paint::pic_add_listener(nullptr, nullptr);
+    paint::pic_remove_listener(nullptr, nullptr);
+}
+
+// Sees the undo stack at the moment it is told of a change.
+class ModifiedWatcher : public paint::PicListener {
+public:
+    explicit ModifiedWatcher(Pic& pic) : pic(pic) {}
+    void modified() override { sizes.push_back(pic.undo.undo.size()); }
+    Pic& pic;
+    std::vector<int> sizes;
+};
+
+class PicUndoTest : public PicTest {
+protected:
+    PicUndoTest() : saved_limit(paint::undo_stack_limit) {}
+    ~PicUndoTest() override { paint::undo_stack_limit = saved_limit; }
+    int saved_limit;
+};
+
+TEST_F(PicUndoTest, ListenersHearOfAPushBeforeIt)
+{
+    ModifiedWatcher watcher(pic);
+    pic.add_listener(&watcher);
+    pic.push_undo(new paint::c_undo_none);
+    pic.push_undo(nullptr);
+    pic.mark_saved();
+    EXPECT_EQ(watcher.sizes, (std::vector<int>{1, 2}));
+    pic.remove_listener(&watcher);
+}
+
+TEST_F(PicUndoTest, SavedMarkerKeepsRedoAndAnyOtherPushClearsIt)
+{
+    pic.undo.redo.push_back(new paint::c_undo_none);
+    pic.push_undo(new paint::UndoNewLayer(nullptr, nullptr));
+    EXPECT_FALSE(paint::pic_is_unmodified(&pic));
+    EXPECT_EQ(pic.undo.redo.size(), 0);
+    pic.undo.redo.push_back(new paint::c_undo_none);
+    pic.mark_saved();
+    EXPECT_TRUE(paint::pic_is_unmodified(&pic));
+    EXPECT_EQ(pic.undo.redo.size(), 1);
+}
+
+TEST_F(PicUndoTest, LimitLeavesLimitPlusOneRecords)
+{
+    paint::undo_stack_limit = 10;
+    for (int i = 0; i < 20; ++i)
+        pic.push_undo(new paint::UndoNewLayer(nullptr, nullptr));
+    EXPECT_EQ(pic.undo.undo.size(), 11);
+    EXPECT_FALSE(paint::pic_is_unmodified(&pic));
+}
+
+class RecordingRecorder : public paint::CommandRecorder {
+public:
+    void command_started(int32_t id, CommandRecorder* recorder) override
+    {
+        ids.push_back(id);
+        passed.push_back(recorder);
+    }
+    std::vector<int> ids;
+    std::vector<CommandRecorder*> passed;
+};
+
+class RunningCommandTest : public PicTest {
+protected:
+    RunningCommandTest() : saved_mode(developer_mode)
+    {
+        set_form_title_handler([this](const std::string& text) { titles.push_back(text); });
+    }
+    ~RunningCommandTest() override
+    {
+        set_form_title_handler(nullptr);
+        developer_mode = saved_mode;
+    }
+    bool saved_mode;
+    std::vector<std::string> titles;
+};
+
+TEST_F(RunningCommandTest, AStillRunningCommandIsReportedInDeveloperMode)
+{
+    developer_mode = true;
+    pic.set_running_command(7, nullptr);
+    pic.set_running_command(5, nullptr);
+    EXPECT_EQ(titles, std::vector<std::string>{"error 7"});
+    EXPECT_EQ(pic.running_command, 5);
+    pic.set_running_command(5, nullptr);   // the same id is no error
+    pic.set_running_command(0, nullptr);
+    pic.set_running_command(0, nullptr);
+    EXPECT_EQ(pic.running_command, 0);
+    EXPECT_EQ(titles.size(), 1u);
+}
+
+TEST_F(RunningCommandTest, OutsideDeveloperModeNothingIsShown)
+{
+    developer_mode = false;
+    pic.set_running_command(7, nullptr);
+    pic.set_running_command(5, nullptr);
+    EXPECT_TRUE(titles.empty());
+    EXPECT_EQ(pic.running_command, 5);
+}
+
+TEST_F(RunningCommandTest, ARecorderReceivesTheIdsInstead)
+{
+    developer_mode = true;
+    RecordingRecorder recorder, other;
+    pic.set_running_command(7, &recorder);
+    pic.set_running_command(5, &other);
+    pic.set_running_command(0, nullptr);
+    EXPECT_TRUE(titles.empty());
+    EXPECT_EQ(recorder.ids, std::vector<int>{5});
+    EXPECT_EQ(recorder.passed, std::vector<paint::CommandRecorder*>{&other});
+    EXPECT_EQ(pic.command_recorder, nullptr);
+}
+
+TEST_F(PicTest, PathOperationsReachTheListeners)
+{
+    struct Watcher : paint::PicListener {
+        void path_added(paint::Path* p) override { added = p; }
+        void relay6(intptr_t a, intptr_t, intptr_t, intptr_t d) override { sum = a + d; }
+        paint::Path* added = nullptr;
+        intptr_t sum = 0;
+    } watcher;
+    pic.add_listener(&watcher);
+    pic.add_listener(&watcher);
+    EXPECT_EQ(pic.listener_count(), 1);
+    EXPECT_EQ(pic.listener_at(0), &watcher);
+    pic.begin_temp_path();
+    EXPECT_EQ(watcher.added, pic.path_at(0));
+    pic.relay_to_listeners_6(3, 0, 0, 4);
+    EXPECT_EQ(watcher.sum, 7);
+    pic.remove_listener(&watcher);
+    EXPECT_EQ(pic.listener_count(), 0);
+}
+
+// An undo record whose destructor reads its layer: the picture must delete its records
+// while the layers still exist.
+class LayerReadingRecord : public UndoData {
+public:
+    LayerReadingRecord(paint::Layer* layer, std::vector<std::string>& log) : layer(layer), log(log)
+    {
+    }
+    ~LayerReadingRecord() override { log.push_back("record of " + layer->name); }
+    paint::Layer* layer;
+    std::vector<std::string>& log;
+};
+
+TEST(PicDestroyTest, RecordsGoBeforeTheLayersAndNothingLeaks)
+{
+    std::vector<std::string> log;
+    {
+        Pic pic(get_tile_mgr(), 200, 130);
+        lay_out(pic, {"F", "a", "E"});
+        pic.rebuild_tree();
+        pic.push_undo(new LayerReadingRecord(pic.layer_at(1), log));
+        pic.undo.redo.push_back(new LayerReadingRecord(pic.layer_at(2), log));
+        pic.begin_temp_path();
+        pic.new_work_subpath();
+        pic.set_selection_subpath(new paint::SubPath);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"record of a", "record of F"}));
+}
+
+}  // namespace
