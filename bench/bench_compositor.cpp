@@ -62,10 +62,9 @@ std::unique_ptr<Pic> make_picture(int layers)
 void recomposite(Pic& pic)
 {
     for (int row = 0; row < pic.rows; ++row)
-        for (int col = 0; col < pic.cols; ++col) {
+        for (int col = 0; col < pic.cols; ++col)
             pic.tile_info(col, row).dirty = TILE_DIRTY_VIEW;
-            pic.update_tile(col, row, TILE_DIRTY_VIEW);
-        }
+    pic.update_all_tiles(TILE_DIRTY_VIEW);
 }
 
 // memcpy's bandwidth in bytes read plus written per second, over 256 MB, best of three.

@@ -1,6 +1,8 @@
 #include "paint/compositor.h"
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 #include "paint/blend_kernels.h"
 #include "paint/image_object.h"
@@ -22,11 +24,6 @@ constexpr int kPixels = Tile::kPixels;
 
 bool g_blend_mgr_set = false;
 c_task_mgr* g_blend_mgr = nullptr;
-
-c_task_mgr* blend_task_mgr()
-{
-    return g_blend_mgr_set ? g_blend_mgr : get_task_mgr("blend");
-}
 
 // The pixels a layer contributes on a tile: the given tile with the floating objects on the
 // layer composed over it, masked by the layer's mask. The scratch tiles give their buffers back
@@ -50,39 +47,22 @@ private:
     const Tile* tile_ = nullptr;
 };
 
-// The row weights of a layer's pixels: their alpha bytes in place, or mapped through the
-// layer's opacity table into packed when the layer is not fully opaque.
-const uint8_t* coverage_of(const Layer* layer, const uint8_t* pixels, uint8_t* packed, int& stride)
-{
-    if (layer->eff_opacity == 255) {
-        stride = 4;
-        return pixels + 3;
-    }
-    map_alpha_row(layer->opacity_table, packed, pixels + 3, 4, kPixels);
-    stride = 1;
-    return packed;
-}
-
 bool full_tile(const c_tile_rgba_read& view)
 {
     return view.length() >= static_cast<uint32_t>(Tile::kFullBytes);
 }
 
-// Blends a layer's contribution onto an opaque destination with the layer's row kernel.
-void blend_rows_onto(uint8_t* dst, const Layer* layer, const Tile* contribution, c_task_mgr* mgr)
+// Blends count of a layer's pixels onto the destination with the layer's row kernel, weighed
+// by their alpha, mapped through the layer's opacity table unless the layer is fully opaque.
+void blend_layer_run(uint8_t* dst, const uint8_t* src, const Layer* layer, int count)
 {
-    const c_tile_rgba_read in(contribution);
-    if (!full_tile(in))
-        return;
-    alignas(16) uint8_t packed[kPixels];
-    int stride = 0;
-    const uint8_t* coverage = coverage_of(layer, in.pixels(), packed, stride);
-    if (!mgr) {
-        blend_layer_row(dst, in.pixels(), coverage, stride, kPixels, layer->blend_key, layer->custom_blend);
+    if (layer->eff_opacity == 255) {
+        blend_layer_row(dst, src, src + 3, 4, count, layer->blend_key, layer->custom_blend);
         return;
     }
-    const int chunk = kPixels / (mgr->worker_count() + 1) + 1;
-    queue_blend_row(mgr, dst, in.pixels(), coverage, stride, kPixels, layer, chunk);
+    alignas(16) uint8_t packed[kPixels];
+    map_alpha_row(layer->opacity_table, packed, src + 3, 4, count);
+    blend_layer_row(dst, src, packed, 1, count, layer->blend_key, layer->custom_blend);
 }
 
 void give_back(Pic* pic, Tile* tile)
@@ -131,24 +111,70 @@ void reset_blend_task_mgr()
     g_blend_mgr = nullptr;
 }
 
-void c_blend_tile::run()
+c_task_mgr* blend_task_mgr()
 {
-    blend_layer_row(dst, src, coverage, stride, count, layer->blend_key, layer->custom_blend);
+    return g_blend_mgr_set ? g_blend_mgr : get_task_mgr("blend");
 }
 
-void queue_blend_row(c_task_mgr* mgr, uint8_t* dst, const uint8_t* src, const uint8_t* coverage, int stride,
-                     int count, const Layer* layer, int chunk)
-{
-    if (count <= 0) {
-        mgr->run_all();
-        return;
+// One visible child's contribution, read as BGRA either when the stack is blended or, after
+// read_all, once for all runs.
+class tile_stack::part {
+public:
+    part(Pic* pic, Layer* layer, Tile* tile, int col, int row) : layer(layer), contribution(pic, layer, tile, col, row)
+    {
     }
-    const int n = chunk < count ? chunk : count;
-    c_blend_tile task(dst, src, coverage, stride, n, layer);
-    task.keep = 1;
-    mgr->add_task(&task);
-    queue_blend_row(mgr, dst + 4 * n, src + 4 * n, coverage + static_cast<int64_t>(stride) * n, stride, count - n,
-                    layer, chunk);
+
+    void read() { pixels = std::make_unique<c_tile_rgba_read>(contribution.tile()); }
+
+    void blend(uint8_t* dst, int begin, int count) const
+    {
+        if (pixels) {
+            blend_from(*pixels, dst, begin, count);
+            return;
+        }
+        const c_tile_rgba_read in(contribution.tile());
+        blend_from(in, dst, begin, count);
+    }
+
+    Layer* layer;
+    layer_contribution contribution;
+
+private:
+    void blend_from(const c_tile_rgba_read& in, uint8_t* dst, int begin, int count) const
+    {
+        if (full_tile(in))
+            blend_layer_run(dst + 4 * begin, in.pixels() + 4 * begin, layer, count);
+    }
+
+    std::unique_ptr<c_tile_rgba_read> pixels;
+};
+
+tile_stack::tile_stack(LayerNode* node, Pic* pic, int col, int row)
+{
+    for (int i = 0; i < node->children.size(); ++i)
+        update_layer_node(node->children[i], pic, col, row);
+    for (int i = 0; i < node->children.size(); ++i) {
+        LayerNode* child = node->children[i];
+        if (!child->layer->eff_visible)
+            continue;
+        auto p = std::make_unique<part>(pic, child->layer, layer_node_tile(child, col, row), col, row);
+        if (tile_has_data(p->contribution.tile()))
+            parts_.push_back(std::move(p));
+    }
+}
+
+tile_stack::~tile_stack() = default;
+
+void tile_stack::read_all()
+{
+    for (const auto& p : parts_)
+        p->read();
+}
+
+void tile_stack::blend(uint8_t* dst, int begin, int count) const
+{
+    for (const auto& p : parts_)
+        p->blend(dst, begin, count);
 }
 
 int floating_objects_on(const Pic* pic, const Layer* layer, FloatObject* out[2])
@@ -247,28 +273,35 @@ void compose_clip_group(LayerNode* node, Pic* pic, int col, int row)
         if (!clipped->eff_visible)
             continue;
         const layer_contribution part(pic, clipped, clipped->object_tile(col, row), col, row);
-        blend_rows_onto(out.pixels(), clipped, part.tile(), nullptr);
+        const c_tile_rgba_read in(part.tile());
+        if (full_tile(in))
+            blend_layer_run(out.pixels(), in.pixels(), clipped, kPixels);
     }
 }
 
 void compose_node_children(LayerNode* node, Pic* pic, Tile* dst, int col, int row)
 {
-    for (int i = 0; i < node->children.size(); ++i)
-        update_layer_node(node->children[i], pic, col, row);
+    tile_stack stack(node, pic, col, row);
+    if (stack.empty())
+        return;
+    c_tile_rgba_view out(dst);
+    if (out.length() < static_cast<uint32_t>(Tile::kFullBytes))
+        return;
     c_task_mgr* mgr = blend_task_mgr();
-    for (int i = 0; i < node->children.size(); ++i) {
-        LayerNode* child = node->children[i];
-        Layer* layer = child->layer;
-        if (!layer->eff_visible)
-            continue;
-        const layer_contribution part(pic, layer, layer_node_tile(child, col, row), col, row);
-        if (!tile_has_data(part.tile()))
-            continue;
-        c_tile_rgba_view out(dst);
-        if (out.length() < static_cast<uint32_t>(Tile::kFullBytes))
-            continue;
-        blend_rows_onto(out.pixels(), layer, part.tile(), mgr);
+    if (!mgr) {
+        stack.blend(out.pixels(), 0, kPixels);
+        return;
     }
+    // One batch for the tile: a run of pixels per processor, each through every layer.
+    stack.read_all();
+    const int chunk = kPixels / (mgr->worker_count() + 1) + 1;
+    std::deque<c_blend_tile> runs;
+    for (int begin = 0; begin < kPixels; begin += chunk) {
+        runs.emplace_back(&stack, out.pixels(), begin, std::min(chunk, kPixels - begin));
+        runs.back().keep = 1;
+        mgr->add_task(&runs.back());
+    }
+    mgr->run_all();
 }
 
 }  // namespace paint

@@ -4,6 +4,8 @@
 // tile only when the tile's revision has moved past what was last composed. The pixel rows of a
 // tile are blended on the worker threads, as batches named "blend", when there are any.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "paint/task_mgr.h"
 #include "paint/tile.h"
@@ -15,26 +17,48 @@ class LayerNode;
 class Pic;
 class FloatObject;
 
-// One run of a blended pixel row: blend_layer_row over its own pixels.
-class c_blend_tile : public c_task {
+// The layer stack of one tile under a node, prepared on the calling thread: the caches under the
+// node are brought up to date and every visible child's contribution (the floating objects on its
+// layer composed over it, masked by its mask) is made. Blending the stack then only reads the
+// contributions and writes the destination's pixels, so it may run on any thread, a run of
+// pixels or a whole tile at a time.
+class tile_stack {
 public:
-    c_blend_tile(uint8_t* dst, const uint8_t* src, const uint8_t* coverage, int stride, int count,
-                 const Layer* layer)
-        : dst(dst), src(src), coverage(coverage), stride(stride), count(count), layer(layer) {}
-    void run() override;
+    tile_stack(LayerNode* node, Pic* pic, int col, int row);
+    ~tile_stack();
+    tile_stack(const tile_stack&) = delete;
+    tile_stack& operator=(const tile_stack&) = delete;
 
-    uint8_t* dst;
-    const uint8_t* src;
-    const uint8_t* coverage;
-    int32_t stride;
-    int32_t count;
-    const Layer* layer;
+    // Reads every contribution now, decoding compressed ones, so that runs of the tile blended
+    // on several threads decode nothing twice.
+    void read_all();
+    // Blends pixels begin .. begin + count - 1 of every contribution, bottom first, onto the
+    // destination tile's BGRA pixels (dst points at pixel 0).
+    void blend(uint8_t* dst, int begin, int count) const;
+    bool empty() const { return parts_.empty(); }
+
+private:
+    class part;
+    std::vector<std::unique_ptr<part>> parts_;
 };
 
-// Blends a row in runs of at most chunk pixels, one task per run, and returns once the whole
-// row is done. Each task lives in a frame of this call that is still active while the batch runs.
-void queue_blend_row(c_task_mgr* mgr, uint8_t* dst, const uint8_t* src, const uint8_t* coverage, int stride,
-                     int count, const Layer* layer, int chunk);
+// One piece of a blended tile: a run of its pixels through the tile's whole layer stack, so that
+// a tile costs one batch however many layers it has.
+class c_blend_tile : public c_task {
+public:
+    c_blend_tile(const tile_stack* stack, uint8_t* dst, int begin, int count)
+        : stack(stack), dst(dst), begin(begin), count(count) {}
+    void run() override { stack->blend(dst, begin, count); }
+
+    const tile_stack* stack;
+    uint8_t* dst;
+    int32_t begin;
+    int32_t count;
+};
+
+// The manager compositing blends through: the process-wide "blend" manager unless the seam
+// below has set another; null blends on the calling thread.
+c_task_mgr* blend_task_mgr();
 
 // Test and benchmark seam: compositing blends through this manager instead of the process-wide
 // "blend" manager; null blends on the calling thread. reset_blend_task_mgr restores the default.

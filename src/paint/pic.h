@@ -136,6 +136,7 @@ public:
     void update_tile(int col, int row, uint32_t mask);
     // Re-composites every tile written from the sheet.
     void recomposite_all();
+    // update_tile for every tile, rows outer and columns inner, many tiles per worker batch.
     void update_all_tiles(uint32_t mask);
     // Marks the tile changed, and the layer's tile (every layer's for null).
     void mark_tile_changed(Layer* layer, int col, int row);
@@ -207,6 +208,8 @@ private:
     void collect_nodes(LayerNode* root);
     void link_clipping(LayerNode* root);
     void invalidate_changed_parents();
+    // The tile's composite is fresh: raises its version and clears its dirty flags.
+    void tile_updated(int col, int row);
     void init_compositing();
     void drop_compositing();
 };

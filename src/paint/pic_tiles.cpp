@@ -1,6 +1,7 @@
 #include "paint/pic_tiles.h"
 
 #include <cstring>
+#include <deque>
 #include <memory>
 
 #include "paint/blend_kernels.h"
@@ -41,6 +42,54 @@ void raise_revisions(Layer* layer, int col, int row)
     for (LayerNode* node = layer->node ? layer->node->parent : nullptr; node && node->layer; node = node->parent)
         node->layer->tiles_info->item(col, row).revision += 1;
 }
+
+// The most tiles one batch of a whole-picture update composites: enough to keep every worker busy
+// for many tiles per wake-up, few enough that their scratch tiles stay small.
+constexpr size_t kTilesPerBatch = 64;
+
+// Writes a composited tile into the composite as B, G, R at (x + 1, y + 1), clipped to the
+// picture. Tiles write disjoint pixels, so several may be written at once.
+void write_into_composite(const Pic& pic, const uint8_t* pixels, int col, int row)
+{
+    const int x0 = col * 64, y0 = row * 64;
+    const int w = std::min(64, pic.width - x0), h = std::min(64, pic.height - y0);
+    for (int i = 0; i < h; ++i) {
+        const uint8_t* src = pixels + 4 * 64 * i;
+        unsigned char* dst = pic.composite->pixel_ptr(x0 + 1, y0 + i + 1);
+        for (int x = 0; x < w; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    }
+}
+
+// One tile of a whole-picture update: its layer stack prepared on the calling thread; the
+// blending onto the background and the writing into the composite done by any thread.
+class c_compose_tile : public c_task {
+public:
+    c_compose_tile(Pic* pic, int col, int row) : col(col), row(row), pic_(pic), scratch_(pic->tile_mgr)
+    {
+        pic->tile_mgr->alloc_tile_buffer(scratch_.get());
+        stack_ = std::make_unique<tile_stack>(pic->root, pic, col, row);
+        keep = 1;
+    }
+
+    void run() override
+    {
+        uint8_t* pixels = scratch_.get()->data;
+        std::memcpy(pixels, pic_->background_tile.data, Tile::kFullBytes);
+        stack_->blend(pixels, 0, Tile::kPixels);
+        write_into_composite(*pic_, pixels, col, row);
+    }
+
+    const int col, row;
+
+private:
+    const Pic* pic_;
+    scratch_tile scratch_;
+    std::unique_ptr<tile_stack> stack_;
+};
 
 // Whether the object has a pixel at one of the four corners of tile (col, row).
 bool object_at_corner(const ImageObject* object, int col, int row)
@@ -141,42 +190,65 @@ void Pic::compose_tile(Tile* dst, int col, int row)
 
 void Pic::update_tile(int col, int row, uint32_t mask)
 {
+    if (!root)
+        rebuild_tree();
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
         static_cast<unsigned>(row) >= static_cast<unsigned>(rows))
         return;
-    c_pic_tile_info& entry = tiles_info->item(col, row);
-    if ((mask & entry.dirty) == 0)
+    if ((mask & tiles_info->item(col, row).dirty) == 0)
         return;
     scratch_tile scratch(tile_mgr);
     tile_mgr->alloc_tile_buffer(scratch.get());
     copy_tile_rgba(scratch.get(), &background_tile);
     compose_tile(scratch.get(), col, row);
-    const int x0 = col * 64, y0 = row * 64;
-    const int w = std::min(64, width - x0), h = std::min(64, height - y0);
-    const uint8_t* pixels = scratch.get()->data;
-    for (int i = 0; i < h; ++i) {
-        const uint8_t* src = pixels + 4 * 64 * i;
-        unsigned char* dst = composite->pixel_ptr(x0 + 1, y0 + i + 1);
-        for (int x = 0; x < w; ++x, src += 4, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
-    }
+    write_into_composite(*this, scratch.get()->data, col, row);
+    tile_updated(col, row);
+}
+
+void Pic::tile_updated(int col, int row)
+{
+    c_pic_tile_info& entry = tiles_info->item(col, row);
     entry.version += 1;
     entry.dirty = 0;
 }
 
 void Pic::update_all_tiles(uint32_t mask)
 {
+    if (!root)
+        rebuild_tree();
+    c_task_mgr* mgr = current_layer_only ? nullptr : blend_task_mgr();
+    if (!mgr) {
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col)
+                update_tile(col, row, mask);
+        return;
+    }
+    // Whole tiles per task, many tiles per batch: waking the workers once per layer or per tile
+    // would cost more than the blending it shares out.
+    std::deque<c_compose_tile> batch;
+    auto run_batch = [&] {
+        for (c_compose_tile& task : batch)
+            mgr->add_task(&task);
+        mgr->run_all();
+        for (const c_compose_tile& task : batch)
+            tile_updated(task.col, task.row);
+        batch.clear();
+    };
     for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < cols; ++col)
-            update_tile(col, row, mask);
+        for (int col = 0; col < cols; ++col) {
+            if ((mask & tiles_info->item(col, row).dirty) == 0)
+                continue;
+            batch.emplace_back(this, col, row);
+            if (batch.size() == kTilesPerBatch)
+                run_batch();
+        }
+    run_batch();
 }
 
 void Pic::recomposite_all()
 {
     update_all_tiles(TILE_DIRTY_SHEET);
+    listeners.notify(&PicListener::updated);
 }
 
 void Pic::invalidate_layer(CLayer* object)

@@ -303,13 +303,34 @@ struct CompositorTest : testing::Test {
         wire(pic.root, levels);
     }
 
+    // Every tile through the whole-picture update (many tiles per worker batch).
     void composite_all()
+    {
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col)
+                pic.tile_info(col, row).dirty = TILE_DIRTY_VIEW;
+        pic.update_all_tiles(TILE_DIRTY_VIEW);
+    }
+
+    // Every tile through the view's one-tile update (one worker batch per tile).
+    void composite_each()
     {
         for (int row = 0; row < pic.rows; ++row)
             for (int col = 0; col < pic.cols; ++col) {
                 pic.tile_info(col, row).dirty = TILE_DIRTY_VIEW;
                 pic.update_tile(col, row, TILE_DIRTY_VIEW);
             }
+    }
+
+    // Forgets what the caches and the composite hold, so that the next composite refills them.
+    void cold_caches()
+    {
+        pic.rebuild_composite_buffers();
+        for (int i = 0; i < pic.layer_count(); ++i) {
+            Layer* l = pic.layer_at(i);
+            for (int64_t t = 0; t < l->tiles_info->count(); ++t)
+                l->tiles_info->items()[t].composed = 0;
+        }
     }
 
     // Compares the picture's composite with the reference inside the picture.
@@ -350,15 +371,14 @@ TEST_F(CompositorTest, MatchesTheReferenceOnTheCallingThreadAndWithWorkers) {
     composite_all();
     expect_matches_reference();
     const std::vector<uint8_t> single = composite_bytes();
-    // Again through eight threads, from cold caches.
+    // Again through eight threads, from cold caches: whole tiles per task and runs of one tile.
     static c_task_mgr* const workers = new c_task_mgr(7);
     set_blend_task_mgr(workers);
-    for (int i = 0; i < pic.layer_count(); ++i) {
-        Layer* l = pic.layer_at(i);
-        for (int64_t t = 0; t < l->tiles_info->count(); ++t)
-            l->tiles_info->items()[t].composed = 0;
-    }
+    cold_caches();
     composite_all();
+    EXPECT_TRUE(composite_bytes() == single);
+    cold_caches();
+    composite_each();
     EXPECT_TRUE(composite_bytes() == single);
 }
 

@@ -87,6 +87,50 @@ TEST_F(PicTilesTest, RecompositeAllTakesOnlySheetTiles) {
     expect_rgb(99, 69, 40, 50, 60);
 }
 
+// Sees the composite of the tile it watches at the moment the listeners are told.
+struct update_watcher : PicListener {
+    Pic* pic = nullptr;
+    int updates = 0;
+    uint8_t seen[3] = {};
+    void updated() override
+    {
+        ++updates;
+        pic->composite_pixel(seen, 99, 69);
+    }
+};
+
+TEST_F(PicTilesTest, RecompositeAllTellsTheListenersAfterTheTiles) {
+    update_watcher watcher;
+    watcher.pic = &pic;
+    pic.add_listener(&watcher);
+    paint_layer(1, 1, 40, 50, 60);
+    pic.tile_info(1, 1).dirty = TILE_DIRTY_VIEW | TILE_DIRTY_SHEET;
+    pic.recomposite_all();
+    EXPECT_EQ(watcher.updates, 1);
+    EXPECT_EQ(watcher.seen[0], 40);
+    EXPECT_EQ(watcher.seen[2], 60);
+    // The exporters' update tells nobody.
+    pic.update_all_tiles(TILE_DIRTY_VIEW);
+    EXPECT_EQ(watcher.updates, 1);
+    pic.remove_listener(&watcher);
+}
+
+TEST(PicTilesTree, UpdateBuildsTheTreeWhenThereIsNone) {
+    Pic pic{get_tile_mgr(), 64, 64};
+    Layer* layer = pic.new_layer_quiet(0);
+    layer->image->base->alloc_tile(0, 0);
+    fill_tile_rgba(layer->image->base->tile(0, 0), 7, 8, 9, 255);
+    pic.mark_tile_changed(layer, 0, 0);
+    ASSERT_EQ(pic.root, nullptr);
+    pic.update_tile(0, 0, TILE_DIRTY_VIEW);
+    ASSERT_NE(pic.root, nullptr);
+    EXPECT_EQ(layer->node->parent, pic.root);
+    uint8_t rgb[3];
+    pic.composite_pixel(rgb, 10, 10);
+    EXPECT_EQ(rgb[0], 7);
+    EXPECT_EQ(rgb[2], 9);
+}
+
 TEST_F(PicTilesTest, EdgeTilesAreClippedToThePicture) {
     paint_layer(1, 1, 1, 2, 3);
     pic.update_tile(1, 1, TILE_DIRTY_VIEW);
