@@ -18,7 +18,6 @@
 #include "paint/pic_tiles.h"
 #include "paint/tile_mgr.h"
 #include "paint/undo_data.h"
-#include "paint/undo_limit.h"
 
 namespace paint {
 
@@ -81,19 +80,6 @@ void Pic::set_running_command(int32_t id, CommandRecorder* recorder)
     command_recorder = recorder;
 }
 
-void Pic::push_undo(UndoData* record)
-{
-    if (!record)
-        return;
-    listeners.notify(&PicListener::modified);
-    undo.push(record, undo_stack_limit);
-}
-
-void Pic::mark_saved()
-{
-    push_undo(new c_undo_saved);
-}
-
 void Pic::relay_to_listeners_6(intptr_t a, intptr_t b, intptr_t c, intptr_t d)
 {
     listeners.notify(&PicListener::relay6, a, b, c, d);
@@ -124,7 +110,7 @@ PicLayerOps* pic_layer_ops(Pic* pic)
 
 bool pic_is_unmodified(Pic* pic)
 {
-    const UndoData* top = pic ? pic->undo.top() : nullptr;
+    const UndoData* top = pic ? pic->stacks.top() : nullptr;
     return top && (top->kind == UNDO_NONE || top->kind == UNDO_SAVED);
 }
 

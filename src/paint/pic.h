@@ -12,6 +12,7 @@
 #include "paint/ptrvector.h"
 #include "paint/ruler_set.h"
 #include "paint/tile.h"
+#include "paint/undo_engine.h"
 #include "paint/undo_stacks.h"
 
 namespace paint {
@@ -38,7 +39,7 @@ class c_paper;
 // The largest width and height of a picture, in pixels.
 constexpr int kMaxPictureSide = 30000;
 
-class Pic : public CPicture {
+class Pic : public CPicture, public UndoHost {
 public:
     // A picture without layers. Throws "error" unless both sides lie in 1 .. kMaxPictureSide
     // and there is a tile manager.
@@ -52,10 +53,28 @@ public:
     int dpi() const { return resolution[0] / 65536; }
     // Records the command that runs on the picture (0 = none); see the source for the checks.
     void set_running_command(int32_t id, CommandRecorder* recorder);
-    // Takes the record: tells the listeners `modified`, then pushes it within the undo limit.
+    // Undo and redo (pic_undo.cpp). push_undo takes the record: tells the listeners
+    // `modified`, then pushes it within the undo limit; null does nothing.
     void push_undo(UndoData* record);
     // Pushes the saved marker; the redo stack stays.
     void mark_saved();
+    // The kind of the record undone or redone, 0 when nothing was.
+    int32_t undo();
+    int32_t redo();
+    bool can_undo() const;
+    bool can_redo() const;
+    void clear_redo();
+    void clear_undo();
+    // Applies the record (which stays the caller's) and returns its inverse or null.
+    UndoData* apply_undo_record(UndoData& record);
+    // What the undo engine needs of the picture.
+    UndoStacks& undo_stacks() override { return stacks; }
+    bool has_float() const override { return float_object != nullptr; }
+    void notify_modified() override;
+    UndoData* apply_record(UndoData& record) override;
+    // Makes the layer current without the checks of set_current_layer, as undo and redo do:
+    // the sheet is always told; the listeners and plug-ins only when `announce` is set.
+    void replace_current_layer(Layer* layer, bool announce);
 
     void add_listener(PicListener* listener) { listeners.add(listener); }
     void remove_listener(PicListener* listener) { listeners.remove(listener); }
@@ -128,8 +147,10 @@ public:
     CLayer* new_clayer(int index);
 
     // Calls into the floating objects and the painting.
-    void commit_float();
+    void commit_float() override;
     void touch_rect(int x, int y, int w, int h);
+    // Writes the sheet's modified tiles back into the current layer.
+    void flush_sheet();
 
     // Tile bookkeeping, tile update and the composite (pic_tiles.cpp).
     // Re-composites the tile when (mask & its dirty flags) is not 0; nothing outside the grid.
@@ -196,14 +217,14 @@ public:
     // Destroyed in the reverse order: paths, undo records, layers, sheet.
     std::unique_ptr<c_paper> sheet;
     c_layer_list layers;
-    UndoStacks undo;
+    UndoStacks stacks;
     std::unique_ptr<PicPaths> paths;
 
     Layer* active_layer = nullptr;
 
 private:
     void check_insert_index(int index) const;
-    bool painting() const { return paint_kind != 0; }
+    bool painting() const override { return paint_kind != 0; }
     void build_levels();
     void collect_nodes(LayerNode* root);
     void link_clipping(LayerNode* root);

@@ -1,18 +1,337 @@
 #include "paint/pic_layer_ops.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "paint/blend_kernels.h"
 #include "paint/layer.h"
+#include "paint/layer_image.h"
 #include "paint/pic.h"
+#include "paint/plugin_layer_notify.h"
+#include "paint/tiles.h"
+#include "paint/undo_engine.h"
+#include "paint/undo_layer_records.h"
+#include "paint/undo_records.h"
 
 namespace paint {
 
+namespace {
+
+int handle_of(const Layer* layer)
+{
+    return layer ? layer->handle : -1;
+}
+
+// The record for a changed property, unless the top record already holds the value from before
+// the run of changes this one belongs to.
+template <class Record, class... Args>
+UndoData* unless_coalesced(Pic* pic, int32_t kind, Layer* layer, Args... before)
+{
+    if (top_coalesces(pic->stacks, kind, layer))
+        return nullptr;
+    return new Record(layer, before...);
+}
+
+}  // namespace
+
+void PicLayerOps::property_changed(Layer* layer, int32_t bits)
+{
+    pic->listeners.notify(&PicListener::layer_changed, layer, bits);
+    plugin_notify_layer_property(layer->handle, bits);
+}
+
 void PicLayerOps::move_layer(Layer* layer, int index)
 {
-    ptrvector<Layer>& list = pic->layers.layers;
-    const int from = list.index_of(layer);
-    if (from < 0 || index < 0 || index >= list.size() || index == from)
+    const int from = pic->index_of(layer);
+    if (from < 0 || index < 0 || index >= pic->layer_count() || index == from)
         return;
+    if (!layer->is_folder()) {
+        pic->push_undo(move_layer_record(layer, index));
+        return;
+    }
+    const int end = pic->index_of(pic->find_folder_end(layer));
+    if (index > from || index < end)
+        pic->push_undo(move_folder_record(layer, index));
+}
+
+void PicLayerOps::set_opacity(Layer* layer, int opacity)
+{
+    if (pic->index_of(layer) < 0 || layer->opacity == uint8_t(opacity))
+        return;
+    pic->commit_float();
+    pic->push_undo(set_opacity_record(layer, opacity));
+}
+
+void PicLayerOps::set_blend_mode(Layer* layer, int32_t key, c_blend_func_data* kernel)
+{
+    if (pic->index_of(layer) < 0 || (layer->blend_key == uint32_t(key) && layer->custom_blend == kernel))
+        return;
+    pic->commit_float();
+    pic->push_undo(set_blend_mode_record(layer, key, kernel));
+}
+
+void PicLayerOps::set_clipping(Layer* layer, uint8_t flag)
+{
+    if (pic->index_of(layer) < 0 || layer->clipping == flag)
+        return;
+    pic->push_undo(set_clipping_record(layer, flag));
+}
+
+void PicLayerOps::set_visible(Layer* layer, uint8_t flag)
+{
+    if (pic->index_of(layer) < 0 || layer->visible == flag)
+        return;
+    pic->commit_float();
+    pic->push_undo(set_visible_record(layer, flag));
+}
+
+void PicLayerOps::set_name(Layer* layer, std::string name)
+{
+    if (!layer)
+        return;
+    pic->push_undo(set_name_record(layer, std::move(name)));
+}
+
+void PicLayerOps::delete_layer(Layer* layer)
+{
+    pic->commit_float();
+    pic->push_undo(delete_layer_record(layer));
+}
+
+bool PicLayerOps::can_delete_layer(Layer* layer) const
+{
+    const int index = pic->index_of(layer);
+    if (index < 0 || layer->is_end_marker() || pic->layer_count() < 2)
+        return false;
+    const bool whole_list = layer->is_folder() && index == pic->layer_count() - 1 &&
+                            pic->find_folder_end(layer) == pic->layer_at(0);
+    return !whole_list;
+}
+
+UndoData* PicLayerOps::set_opacity_record(Layer* layer, int opacity)
+{
+    const uint8_t before = layer->opacity;
+    layer->opacity = uint8_t(opacity);
+    layer->update_opacity_table();
+    pic->rebuild_tree();
+    pic->invalidate_layer(layer);
+    property_changed(layer, LAYER_PROP_OPACITY);
+    pic->flush_sheet();
+    return unless_coalesced<UndoLayerOpacity>(pic, UNDO_LAYER_OPACITY, layer, before);
+}
+
+UndoData* PicLayerOps::set_blend_mode_record(Layer* layer, int32_t key, c_blend_func_data* kernel)
+{
+    const int32_t key_before = int32_t(layer->blend_key);
+    c_blend_func_data* kernel_before = layer->custom_blend;
+    layer->blend_key = uint32_t(key);
+    layer->custom_blend = kernel;
+    pic->invalidate_layer(layer);
+    property_changed(layer, LAYER_PROP_BLEND);
+    pic->flush_sheet();
+    const uint8_t pass = uint32_t(key) == blend_keys::pass;
+    if (pass != layer->pass_through) {
+        layer->pass_through = pass;
+        pic->rebuild_tree();
+        pic->invalidate_layer(layer);
+    }
+    return unless_coalesced<UndoLayerBlendMode>(pic, UNDO_LAYER_BLEND_MODE, layer, key_before,
+                                                kernel_before);
+}
+
+UndoData* PicLayerOps::set_clipping_record(Layer* layer, uint8_t flag)
+{
+    const uint8_t before = layer->clipping;
+    layer->clipping = flag;
+    pic->rebuild_tree();
+    pic->invalidate_layer(layer);
+    property_changed(layer, LAYER_PROP_CLIPPING);
+    pic->flush_sheet();
+    return unless_coalesced<UndoLayerGroupPrev>(pic, UNDO_LAYER_CLIPPING, layer, before);
+}
+
+UndoData* PicLayerOps::set_visible_record(Layer* layer, uint8_t flag)
+{
+    const uint8_t before = layer->visible;
+    pic->invalidate_layer(layer);
+    layer->visible = flag;
+    pic->rebuild_tree();
+    pic->invalidate_layer(layer);
+    property_changed(layer, LAYER_PROP_VISIBLE);
+    pic->flush_sheet();
+    return unless_coalesced<UndoLayerVisible>(pic, UNDO_LAYER_VISIBLE, layer, before);
+}
+
+UndoData* PicLayerOps::set_name_record(Layer* layer, std::string name)
+{
+    if (!layer)
+        throw "error";
+    auto record = std::make_unique<UndoLayerName>(layer->name, layer);
+    layer->name = std::move(name);
+    property_changed(layer, LAYER_PROP_NAME);
+    return record.release();
+}
+
+UndoData* PicLayerOps::toggle_visible_record(const ptrvector<Layer>& list)
+{
+    auto record = std::make_unique<UndoLayersVisible>();
+    for (int i = 0; i < list.size(); ++i) {
+        Layer* layer = list[i];
+        record->layers.push_back(layer);
+        pic->invalidate_layer(layer);
+        layer->visible = !layer->visible;
+    }
+    pic->rebuild_tree();
+    for (int i = 0; i < list.size(); ++i)
+        pic->invalidate_layer(list[i]);
+    for (int i = 0; i < list.size(); ++i)
+        property_changed(list[i], LAYER_PROP_VISIBLE);
+    pic->flush_sheet();
+    return record.release();
+}
+
+UndoData* PicLayerOps::move_layer_record(Layer* layer, int target)
+{
+    ptrvector<Layer>& list = pic->layers.layers;
+    const int before = list.index_of(layer);
+    if (before < 0)
+        return nullptr;
+    pic->invalidate_layer(layer);
     list.remove(layer);
-    list.insert(index, layer);
+    list.insert(std::clamp(target, 0, list.size()), layer);
+    pic->rebuild_tree();
+    pic->invalidate_layer(layer);
+    pic->listeners.notify(&PicListener::layer_moved, layer);
+    pic->flush_sheet();
+    return unless_coalesced<UndoMoveLayer>(pic, UNDO_MOVE_LAYER, layer, before);
+}
+
+UndoData* PicLayerOps::move_folder_record(Layer* header, int target)
+{
+    ptrvector<Layer>& list = pic->layers.layers;
+    const int h = list.index_of(header);
+    if (h < 0)
+        return nullptr;
+    const int e = list.index_of(pic->find_folder_end(header));
+    // The span aside, from the end marker up to the header.
+    ptrvector<Layer> span;
+    for (int i = e; i <= h; ++i) {
+        Layer* layer = list[e];
+        pic->invalidate_layer(layer);
+        list.erase_range(e, e + 1);
+        span.push_back(layer);
+    }
+    const bool up = target > h;
+    // Header first, each later one pushing it up: the header lands at the target going up,
+    // the end marker going down.
+    const int at = std::clamp(up ? target - (h - e) : target, 0, list.size());
+    for (int i = span.size() - 1; i >= 0; --i)
+        list.insert(at, span[i]);
+    pic->rebuild_tree();
+    for (int i = 0; i < span.size(); ++i)
+        pic->invalidate_layer(span[i]);
+    pic->listeners.notify(&PicListener::layer_moved, header);
+    pic->flush_sheet();
+    return new UndoMoveFolder(header, up ? e : h);
+}
+
+UndoData* PicLayerOps::delete_layer_record(Layer* layer)
+{
+    const int index = pic->index_of(layer);
+    if (index < 0 || pic->layer_count() < 2)
+        return nullptr;
+    return layer->is_folder() ? delete_folder_record(layer, index) : delete_single_record(layer, index);
+}
+
+UndoData* PicLayerOps::delete_single_record(Layer* layer, int index)
+{
+    auto record = std::make_unique<UndoDelLayer>(pic->current_layer(), nullptr, index);
+    pic->invalidate_layer(layer);
+    pic->layers.layers.erase_range(index, index + 1);
+    record->layer = layer;
+    pic->set_current_layer(pic->next_listed_layer(index - 1));
+    pic->listeners.notify(&PicListener::layer_removed, layer);
+    pic->rebuild_tree();
+    pic->flush_sheet();
+    return record.release();
+}
+
+UndoData* PicLayerOps::delete_folder_record(Layer* header, int index)
+{
+    ptrvector<Layer>& list = pic->layers.layers;
+    const int end = list.index_of(pic->find_folder_end(header));
+    Layer* current = pic->current_layer();
+    auto record = std::make_unique<UndoDelLayer2>(current, end);
+    for (int i = index; i >= end; --i) {
+        Layer* layer = list[i];
+        pic->invalidate_layer(layer);
+        list.erase_range(i, i + 1);
+        record->layers.push_back(layer);
+    }
+    if (list.index_of(current) < 0) {
+        int n = std::min(end, list.size() - 1);
+        while (n >= 1 && !list[n]->listed)
+            --n;
+        if (n <= 0)
+            for (n = 0; n + 1 < list.size() && list[n]->is_end_marker(); ++n) {}
+        n = std::clamp(n, 0, list.size() - 1);
+        pic->replace_current_layer(list[n], false);
+    }
+    pic->rebuild_tree();
+    pic->listeners.notify(&PicListener::layer_removed, header);
+    pic->listeners.notify(&PicListener::current_layer_changed, current, current);
+    plugin_notify_current_layer(handle_of(current), handle_of(current));
+    pic->flush_sheet();
+    pic->set_current_layer(current);
+    return record.release();
+}
+
+UndoData* PicLayerOps::delete_layers_record(const ptrvector<Layer>& list, Layer* current_after)
+{
+    if (list.size() >= pic->layer_count())
+        return nullptr;
+    Layer* current = pic->current_layer();
+    const int lowest = list.empty() ? 0 : pic->index_of(list.back());
+    auto record = std::make_unique<UndoDelLayer2>(current, lowest);
+    for (int i = 0; i < list.size(); ++i) {
+        pic->invalidate_layer(list[i]);
+        pic->layers.layers.remove(list[i]);
+        record->layers.push_back(list[i]);
+    }
+    pic->rebuild_tree();
+    pic->replace_current_layer(current_after, false);
+    if (!list.empty())
+        pic->listeners.notify(&PicListener::layer_removed, list[0]);
+    pic->listeners.notify(&PicListener::current_layer_changed, current, current);
+    plugin_notify_current_layer(handle_of(current), handle_of(current));
+    pic->flush_sheet();
+    pic->set_current_layer(current);
+    return record.release();
+}
+
+UndoData* PicLayerOps::convert_layer_record(Layer* layer, uint32_t value, Tiles* grid)
+{
+    if (!grid)
+        throw "nop";
+    const uint32_t before = layer->color_mode | uint32_t(layer->color[0]) << 8 |
+                            uint32_t(layer->color[1]) << 16 | uint32_t(layer->color[2]) << 24;
+    auto record = std::make_unique<UndoConvertLayer>(layer, before);
+    pic->invalidate_layer(layer);
+    record->grid = layer->image->base;
+    layer->image->base = grid;
+    layer->color_mode = uint8_t(value);
+    layer->color[0] = uint8_t(value >> 8);
+    layer->color[1] = uint8_t(value >> 16);
+    layer->color[2] = uint8_t(value >> 24);
+    // The grids' revisions are unrelated: show the new one's tiles afresh.
+    pic->invalidate_layer(layer);
+    property_changed(layer, LAYER_PROP_NAME);
+    return record.release();
+}
+
+UndoData* PicLayerOps::merge_down_record(Layer*)
+{
+    throw "nop";
 }
 
 }  // namespace paint

@@ -1,20 +1,70 @@
 #pragma once
-// The picture's layer operations. Only the move exists yet, as a plain move in the list: undo,
-// notifications and the guards during a stroke come with the undoable layer operations.
+// The picture's undoable layer operations. Each public operation checks its arguments, runs the
+// record operation and pushes the record it returns; a record operation (`*_record`) changes
+// the picture, tells the listeners and plug-ins and returns the record that leads back, without
+// pushing it. Undo and redo call the record operations directly.
+#include <cstdint>
+#include <string>
+
+#include "paint/ptrvector.h"
+
 namespace paint {
+
+struct c_blend_func_data;
 
 class Layer;
 class Pic;
+class Tiles;
+class UndoData;
 
 class PicLayerOps {
 public:
     explicit PicLayerOps(Pic* pic) : pic(pic) {}
 
-    // Moves the layer to the index (counted after it has left its place); out-of-range
-    // indices and layers of other pictures are ignored.
+    // Moves the layer to the index (counted after it has left its place); a folder moves with
+    // its content and only above its header or below its end marker. Out-of-range indices and
+    // layers of other pictures are ignored.
     void move_layer(Layer* layer, int index);
+    void set_opacity(Layer* layer, int opacity);
+    void set_blend_mode(Layer* layer, int32_t key, c_blend_func_data* kernel);
+    void set_clipping(Layer* layer, uint8_t flag);
+    void set_visible(Layer* layer, uint8_t flag);
+    // Pushes a record even for the same name.
+    void set_name(Layer* layer, std::string name);
+    // Deletes a layer or a folder with its content; the last layer never goes.
+    void delete_layer(Layer* layer);
+    bool can_delete_layer(Layer* layer) const;
+
+    // Record operations. The property ones return null when the undo stack's top record already
+    // holds the same layer's value from before (a run of changes makes one record).
+    UndoData* set_opacity_record(Layer* layer, int opacity);
+    UndoData* set_blend_mode_record(Layer* layer, int32_t key, c_blend_func_data* kernel);
+    UndoData* set_clipping_record(Layer* layer, uint8_t flag);
+    UndoData* set_visible_record(Layer* layer, uint8_t flag);
+    // Throws "error" for a null layer.
+    UndoData* set_name_record(Layer* layer, std::string name);
+    // Inverts the visibility of every listed layer.
+    UndoData* toggle_visible_record(const ptrvector<Layer>& list);
+    UndoData* move_layer_record(Layer* layer, int target);
+    UndoData* move_folder_record(Layer* header, int target);
+    // Null for a null layer, a layer not in the list or the picture's only layer.
+    UndoData* delete_layer_record(Layer* layer);
+    // Takes the listed layers out and makes `current` the current layer field; null when the
+    // list holds every layer of the picture.
+    UndoData* delete_layers_record(const ptrvector<Layer>& list, Layer* current);
+    // Mode in the low byte of value, then red, green, blue; the grid, when given, becomes the
+    // layer's base grid (the record takes the old one). Converting the pixels themselves (no
+    // grid) comes with the colour-mode conversion and throws "nop" until then.
+    UndoData* convert_layer_record(Layer* layer, uint32_t value, Tiles* grid);
+    // Comes with merging layers: throws "nop" until then.
+    UndoData* merge_down_record(Layer* upper);
 
     Pic* pic;
+
+private:
+    void property_changed(Layer* layer, int32_t bits);
+    UndoData* delete_single_record(Layer* layer, int index);
+    UndoData* delete_folder_record(Layer* header, int index);
 };
 
 }  // namespace paint

@@ -8,3 +8,5 @@ void plugin_notify_current_layer(int new_handle, int old_handle);
 void plugin_notify_current_channel(int new_handle, int old_handle);
 // A layer's section type changed.
 void plugin_notify_layer_section(int handle);
+// Properties of a layer changed; bits as the picture listeners' layer_changed.
+void plugin_notify_layer_property(int handle, int bits);

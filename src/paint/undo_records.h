@@ -8,9 +8,9 @@
 #include "paint/ptrvector.h"
 #include "paint/undo_data.h"
 
-struct c_blend_func_data;
-
 namespace paint {
+
+struct c_blend_func_data;
 
 class AlphaChannel;
 class Layer;

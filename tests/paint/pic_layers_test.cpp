@@ -40,7 +40,7 @@ class PicLayersTest : public PicTest {
 protected:
     PicLayersTest() { pic.add_listener(&watcher); }
     ~PicLayersTest() override { pic.remove_listener(&watcher); }
-    const paint::UndoData* top_record() const { return pic.undo.top(); }
+    const paint::UndoData* top_record() const { return pic.stacks.top(); }
 
     LayerWatcher watcher;
 };
@@ -107,7 +107,7 @@ TEST_F(PicLayersTest, NewLayerIsNamedAnnouncedAndRecordedButNotCurrent)
     EXPECT_EQ(pic.current_layer(), named("base"));
     EXPECT_NE(layer->node, nullptr);
     EXPECT_EQ(watcher.log, (std::vector<std::string>{"added " + layer->name, "modified"}));
-    ASSERT_EQ(pic.undo.undo.size(), 2);
+    ASSERT_EQ(pic.stacks.undo.size(), 2);
     auto* record = dynamic_cast<const paint::UndoNewLayer*>(top_record());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->kind, 9);
@@ -132,7 +132,7 @@ TEST_F(PicLayersTest, NewLayerQuietOnlyInsertsAndNames)
     EXPECT_FALSE(layer->name.empty());
     EXPECT_EQ(layer->node, nullptr);
     EXPECT_TRUE(watcher.log.empty());
-    EXPECT_EQ(pic.undo.undo.size(), 1);
+    EXPECT_EQ(pic.stacks.undo.size(), 1);
 }
 
 TEST_F(PicLayersTest, BadIndexOrRunningStrokeChangesNothing)
@@ -147,7 +147,7 @@ TEST_F(PicLayersTest, BadIndexOrRunningStrokeChangesNothing)
     EXPECT_EQ(pic.new_folder(0), nullptr);
     pic.paint_kind = 0;
     EXPECT_EQ(pic.layer_count(), 1);
-    EXPECT_EQ(pic.undo.undo.size(), 1);
+    EXPECT_EQ(pic.stacks.undo.size(), 1);
     EXPECT_TRUE(watcher.log.empty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(PicLayersTest, NewFolderPutsTheEndMarkerAtTheIndexAndTheHeaderAbove)
     EXPECT_EQ(pic.find_folder_end(header), end);
     EXPECT_EQ(pic.current_layer(), nullptr);
     EXPECT_EQ(watcher.log, (std::vector<std::string>{"added " + header->name, "modified"}));
-    ASSERT_EQ(pic.undo.undo.size(), 2);
+    ASSERT_EQ(pic.stacks.undo.size(), 2);
     auto* record = dynamic_cast<const paint::UndoNewLayer2*>(top_record());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->kind, 36);
@@ -203,7 +203,7 @@ TEST_F(PicLayersTest, PasteMakesACurrentLayerAboveTheCurrentOne)
     EXPECT_EQ(px[2], 30);
     EXPECT_EQ(px[3], 255);
     EXPECT_FALSE(layer->base_tile(0, 0)->has_data());
-    EXPECT_EQ(pic.undo.undo.size(), 2);
+    EXPECT_EQ(pic.stacks.undo.size(), 2);
     EXPECT_EQ(watcher.log, (std::vector<std::string>{"added " + layer->name, "modified",
                                                      "current " + layer->name + " base"}));
 }
@@ -214,7 +214,7 @@ TEST_F(PicLayersTest, PasteWithoutCurrentLayerThrowsBeforeAnyChange)
     paint::ImageObject image(&pic);
     EXPECT_THROW(pic.paste_as_new_layer(&image), const char*);
     EXPECT_EQ(pic.layer_count(), 1);
-    EXPECT_EQ(pic.undo.undo.size(), 1);
+    EXPECT_EQ(pic.stacks.undo.size(), 1);
 }
 
 struct SectionCase {

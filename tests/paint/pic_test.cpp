@@ -49,9 +49,9 @@ TEST(PicNewTest, NewPictureStartsUnmodifiedWithoutLayers)
     EXPECT_EQ(pic.resolution[3], 0x2580000);
     EXPECT_EQ(pic.layer_count(), 0);
     EXPECT_EQ(pic.current_layer(), nullptr);
-    ASSERT_EQ(pic.undo.undo.size(), 1);
-    EXPECT_EQ(pic.undo.top()->kind, paint::UNDO_NONE);
-    EXPECT_EQ(pic.undo.redo.size(), 0);
+    ASSERT_EQ(pic.stacks.undo.size(), 1);
+    EXPECT_EQ(pic.stacks.top()->kind, paint::UNDO_NONE);
+    EXPECT_EQ(pic.stacks.redo.size(), 0);
     EXPECT_TRUE(paint::pic_is_unmodified(&pic));
     EXPECT_TRUE(paint::picture_is_unmodified(&pic));
     EXPECT_EQ(pic.ask_to_save_changes, 1);
@@ -94,7 +94,7 @@ TEST(PicQueryTest, NullAndForeignPicturesAnswerNo)
 class ModifiedWatcher : public paint::PicListener {
 public:
     explicit ModifiedWatcher(Pic& pic) : pic(pic) {}
-    void modified() override { sizes.push_back(pic.undo.undo.size()); }
+    void modified() override { sizes.push_back(pic.stacks.undo.size()); }
     Pic& pic;
     std::vector<int> sizes;
 };
@@ -119,14 +119,14 @@ TEST_F(PicUndoTest, ListenersHearOfAPushBeforeIt)
 
 TEST_F(PicUndoTest, SavedMarkerKeepsRedoAndAnyOtherPushClearsIt)
 {
-    pic.undo.redo.push_back(new paint::c_undo_none);
+    pic.stacks.redo.push_back(new paint::c_undo_none);
     pic.push_undo(new paint::UndoNewLayer(nullptr, nullptr));
     EXPECT_FALSE(paint::pic_is_unmodified(&pic));
-    EXPECT_EQ(pic.undo.redo.size(), 0);
-    pic.undo.redo.push_back(new paint::c_undo_none);
+    EXPECT_EQ(pic.stacks.redo.size(), 0);
+    pic.stacks.redo.push_back(new paint::c_undo_none);
     pic.mark_saved();
     EXPECT_TRUE(paint::pic_is_unmodified(&pic));
-    EXPECT_EQ(pic.undo.redo.size(), 1);
+    EXPECT_EQ(pic.stacks.redo.size(), 1);
 }
 
 TEST_F(PicUndoTest, LimitLeavesLimitPlusOneRecords)
@@ -134,7 +134,7 @@ TEST_F(PicUndoTest, LimitLeavesLimitPlusOneRecords)
     paint::undo_stack_limit = 10;
     for (int i = 0; i < 20; ++i)
         pic.push_undo(new paint::UndoNewLayer(nullptr, nullptr));
-    EXPECT_EQ(pic.undo.undo.size(), 11);
+    EXPECT_EQ(pic.stacks.undo.size(), 11);
     EXPECT_FALSE(paint::pic_is_unmodified(&pic));
 }
 
@@ -240,7 +240,7 @@ TEST(PicDestroyTest, RecordsGoBeforeTheLayersAndNothingLeaks)
         lay_out(pic, {"F", "a", "E"});
         pic.rebuild_tree();
         pic.push_undo(new LayerReadingRecord(pic.layer_at(1), log));
-        pic.undo.redo.push_back(new LayerReadingRecord(pic.layer_at(2), log));
+        pic.stacks.redo.push_back(new LayerReadingRecord(pic.layer_at(2), log));
         pic.begin_temp_path();
         pic.new_work_subpath();
         pic.set_selection_subpath(new paint::SubPath);

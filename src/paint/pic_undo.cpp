@@ -1,0 +1,283 @@
+// The picture as the undo engine's host: pushing, undo and redo through the engine, and the
+// dispatcher that applies a record by kind, one small function per kind.
+#include <algorithm>
+#include <memory>
+
+#include "paint/layer.h"
+#include "paint/layer_mask.h"
+#include "paint/paper.h"
+#include "paint/pic.h"
+#include "paint/pic_layer_ops.h"
+#include "paint/pic_paint.h"
+#include "paint/pic_pending_ops.h"
+#include "paint/plugin_layer_notify.h"
+#include "paint/tiles.h"
+#include "paint/undo_layer_records.h"
+#include "paint/undo_records.h"
+
+namespace paint {
+
+namespace {
+
+int handle_of(const Layer* layer)
+{
+    return layer ? layer->handle : -1;
+}
+
+// Exchanges the buffers and descriptions of two tiles; both revisions rise.
+void swap_tiles(Tile& a, Tile& b)
+{
+    std::swap(a.size, b.size);
+    std::swap(a.state, b.state);
+    std::swap(a.kind, b.kind);
+    std::swap(a.r, b.r);
+    std::swap(a.g, b.g);
+    std::swap(a.b, b.b);
+    std::swap(a.data, b.data);
+    a.revision += 1;
+    b.revision += 1;
+}
+
+void insert_layer(Pic& pic, int index, Layer* layer)
+{
+    pic.layers.layers.insert(std::clamp(index, 0, pic.layer_count()), layer);
+}
+
+// Kinds 9 and 10: the layer current before becomes current again first, so that the delete
+// records it as the layer current before.
+UndoData* apply_new_layer(Pic& pic, const UndoNewLayer& record)
+{
+    pic.replace_current_layer(record.current_before, false);
+    return pic.layer_ops->delete_layer_record(record.layer);
+}
+
+UndoData* apply_duplicate_layer(Pic& pic, const UndoDuplicateLayer& record)
+{
+    pic.replace_current_layer(record.source, false);
+    return pic.layer_ops->delete_layer_record(record.copy);
+}
+
+// The end of putting layers back: listeners, the sheet and the current layer.
+void layers_restored(Pic& pic, Layer* added, Layer* current)
+{
+    pic.listeners.notify(&PicListener::layer_added, added);
+    pic.flush_sheet();
+    pic.replace_current_layer(current, true);
+}
+
+UndoData* apply_del_layer(Pic& pic, UndoDelLayer& record)
+{
+    Layer* layer = record.layer;
+    auto inverse = std::make_unique<UndoNewLayer>(layer, pic.current_layer());
+    insert_layer(pic, record.index, layer);
+    record.layer = nullptr;
+    pic.rebuild_tree();
+    pic.invalidate_layer(layer);
+    layers_restored(pic, layer, layer);
+    return inverse.release();
+}
+
+UndoData* apply_del_layers(Pic& pic, UndoDelLayer2& record)
+{
+    auto inverse = std::make_unique<UndoNewLayer2>(pic.current_layer());
+    for (int i = 0; i < record.layers.size(); ++i)
+        inverse->layers.push_back(record.layers[i]);
+    // Top first, each at the lowest index: the earlier ones move up and the order comes back.
+    for (int i = 0; i < record.layers.size(); ++i)
+        insert_layer(pic, record.index, record.layers[i]);
+    record.layers.resize(0);
+    pic.rebuild_tree();
+    for (int i = 0; i < inverse->layers.size(); ++i)
+        pic.invalidate_layer(inverse->layers[i]);
+    layers_restored(pic, inverse->layers.empty() ? nullptr : inverse->layers[0], record.current_before);
+    return inverse.release();
+}
+
+UndoData* apply_new_layers(Pic& pic, const UndoNewLayer2& record)
+{
+    return pic.layer_ops->delete_layers_record(record.layers, record.current_before);
+}
+
+UndoData* apply_merge_down(Pic& pic, UndoMergeDown& record)
+{
+    auto inverse = std::make_unique<RedoMergeDown>(record.upper);
+    Layer* lower = record.lower;
+    for (int row = 0; record.saved && row < record.marks.rows; ++row)
+        for (int col = 0; col < record.marks.cols; ++col) {
+            if (!record.marks.get(col, row))
+                continue;
+            swap_tiles(*record.saved->tile(col, row), *lower->base_tile(col, row));
+            pic.mark_tile_changed(lower, col, row);
+        }
+    delete lower->mask;
+    lower->mask = record.mask;
+    record.mask = nullptr;
+    insert_layer(pic, record.index, record.upper);
+    record.upper = nullptr;
+    pic.rebuild_tree();
+    pic.layer_ops->set_opacity(lower, record.lower_opacity);
+    layers_restored(pic, inverse->upper, record.current_before);
+    return inverse.release();
+}
+
+UndoData* apply_convert_layer(Pic& pic, UndoConvertLayer& record)
+{
+    UndoData* inverse = pic.layer_ops->convert_layer_record(record.layer, record.value_before, record.grid);
+    record.grid = nullptr;
+    return inverse;
+}
+
+UndoData* apply_layers_visible(Pic& pic, const UndoLayersVisible& record)
+{
+    return pic.layer_ops->toggle_visible_record(record.layers);
+}
+
+template <class Record>
+const Record& as(const UndoData& record)
+{
+    return static_cast<const Record&>(record);
+}
+
+template <class Record>
+Record& as(UndoData& record)
+{
+    return static_cast<Record&>(record);
+}
+
+}  // namespace
+
+void Pic::push_undo(UndoData* record)
+{
+    paint::push_undo(*this, record);
+}
+
+void Pic::mark_saved()
+{
+    push_undo(new c_undo_saved);
+}
+
+int32_t Pic::undo()
+{
+    return paint::undo(*this);
+}
+
+int32_t Pic::redo()
+{
+    return paint::redo(*this);
+}
+
+bool Pic::can_undo() const
+{
+    return paint::can_undo(stacks, painting());
+}
+
+bool Pic::can_redo() const
+{
+    return paint::can_redo(stacks, painting());
+}
+
+void Pic::clear_redo()
+{
+    stacks.clear_redo();
+}
+
+void Pic::clear_undo()
+{
+    stacks.clear_undo();
+}
+
+UndoData* Pic::apply_undo_record(UndoData& record)
+{
+    return paint::apply_undo_record(*this, record);
+}
+
+void Pic::notify_modified()
+{
+    listeners.notify(&PicListener::modified);
+}
+
+void Pic::replace_current_layer(Layer* layer, bool announce)
+{
+    Layer* old = active_layer;
+    active_layer = layer;
+    sheet->layer_changed(layer);
+    if (!announce)
+        return;
+    listeners.notify(&PicListener::current_layer_changed, layer, old);
+    plugin_notify_current_layer(handle_of(layer), handle_of(old));
+}
+
+UndoData* Pic::apply_record(UndoData& record)
+{
+    PicLayerOps& ops = *layer_ops;
+    switch (record.kind) {
+    case UNDO_CANVAS_SIZE: return undo_canvas_size_record(*this, record);
+    case REDO_CANVAS_SIZE: {
+        const auto& r = as<RedoCanvasSize>(record);
+        return canvas_size_record(*this, r.left, r.top, r.right, r.bottom);
+    }
+    case UNDO_PAINT: return apply_paint_record(*this, record);
+    case UNDO_NEW_LAYER: return apply_new_layer(*this, as<UndoNewLayer>(record));
+    case UNDO_DUPLICATE_LAYER: return apply_duplicate_layer(*this, as<UndoDuplicateLayer>(record));
+    case UNDO_DEL_LAYER: return apply_del_layer(*this, as<UndoDelLayer>(record));
+    case UNDO_MERGE_DOWN: return apply_merge_down(*this, as<UndoMergeDown>(record));
+    case REDO_MERGE_DOWN: return ops.merge_down_record(as<RedoMergeDown>(record).upper);
+    case UNDO_LAYER_OPACITY: {
+        const auto& r = as<UndoLayerOpacity>(record);
+        return ops.set_opacity_record(r.layer, r.before);
+    }
+    case UNDO_LAYER_BLEND_MODE: {
+        const auto& r = as<UndoLayerBlendMode>(record);
+        return ops.set_blend_mode_record(r.layer, r.key_before, r.kernel_before);
+    }
+    case UNDO_LAYER_VISIBLE: {
+        const auto& r = as<UndoLayerVisible>(record);
+        return ops.set_visible_record(r.layer, r.before);
+    }
+    case UNDO_LAYER_CLIPPING: {
+        const auto& r = as<UndoLayerGroupPrev>(record);
+        return ops.set_clipping_record(r.layer, r.before);
+    }
+    case UNDO_LAYER_NAME: {
+        const auto& r = as<UndoLayerName>(record);
+        return ops.set_name_record(r.layer, r.before);
+    }
+    case UNDO_MOVE_SELECT: return undo_move_select_record(*this, record);
+    case REDO_MOVE_SELECT: {
+        const auto& r = as<RedoMoveSelect>(record);
+        return replay_move_record(*this, r.layer, r.dx, r.dy);
+    }
+    case UNDO_MOVE_SELECT2: return undo_move_select2_record(*this, record);
+    case REDO_MOVE_SELECT2: {
+        const auto& r = as<RedoMoveSelect2>(record);
+        return float_from_move_record(*this, r.layer, r.dx, r.dy);
+    }
+    case UNDO_MOVE_LAYER: {
+        const auto& r = as<UndoMoveLayer>(record);
+        return ops.move_layer_record(r.layer, r.before);
+    }
+    case UNDO_VEC_BRUSH: {
+        const auto& r = as<c_undo_vec_brush>(record);
+        return vector_redo_record(*this, r.layer, r.stroke);
+    }
+    case REDO_VEC_BRUSH: {
+        const auto& r = as<c_redo_vec_brush>(record);
+        set_current_layer(r.layer);
+        return rerender_vector_stroke(*this, r.layer, r.stroke);
+    }
+    case UNDO_VEC_BRUSH_TRANSFORM: return vector_transform_record(*this, record);
+    case UNDO_NEW_LAYERS: return apply_new_layers(*this, as<UndoNewLayer2>(record));
+    case UNDO_DEL_LAYERS: return apply_del_layers(*this, as<UndoDelLayer2>(record));
+    case UNDO_MOVE_FOLDER: {
+        const auto& r = as<UndoMoveFolder>(record);
+        return ops.move_folder_record(r.layer, r.before);
+    }
+    case UNDO_FLIP_LAYER_H: return flip_layer_horizontal_record(*this, as<UndoHReverseLayer>(record).layer);
+    case UNDO_FLIP_LAYER_V: return flip_layer_vertical_record(*this, as<UndoVReverseLayer>(record).layer);
+    case UNDO_LAYERS_VISIBLE: return apply_layers_visible(*this, as<UndoLayersVisible>(record));
+    case UNDO_CONVERT_LAYER: return apply_convert_layer(*this, as<UndoConvertLayer>(record));
+    default: throw "error";
+    }
+}
+
+}  // namespace paint
