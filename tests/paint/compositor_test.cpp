@@ -26,20 +26,23 @@ namespace {
 using namespace paint;
 
 // One element of a level of the layer tree, bottom first: a raster layer or a folder with its
-// contents, pass-through folders already dissolved into their level with the effective values.
+// contents, pass-through folders already dissolved into their level. The effective opacity,
+// visibility and clipping are worked out here, apart from what the tree build writes.
 struct item {
     Layer* layer;
+    int opacity;
+    bool visible;
+    bool clipping;
     std::vector<item> contents;
 };
 
-// The flat list read from the top down into levels, as the tree build shapes them: pass-through
-// folders fold their opacity, visibility and clipping into their contents; a stray end marker at
-// top level ends the list. Sets the layers' effective values and opacity tables.
+// The flat list read from the top down into levels: pass-through folders fold their opacity,
+// visibility and clipping into their contents; a stray end marker at top level ends the list.
 class level_reader {
 public:
-    explicit level_reader(Pic& pic) : pic_(pic), cursor_(pic.layer_count() - 1) {}
+    explicit level_reader(const Pic& pic) : pic_(pic), cursor_(pic.layer_count() - 1) {}
 
-    std::vector<item> read(bool top, int opacity, bool visible, bool clipping)
+    std::vector<item> read(bool top = true, int opacity = 255, bool visible = true, bool clipping = false)
     {
         std::vector<item> level;   // top first while reading
         while (cursor_ >= 0) {
@@ -49,17 +52,14 @@ public:
                     cursor_ = -1;
                 break;
             }
-            layer->eff_opacity = static_cast<uint8_t>(opacity * layer->opacity / 255);
-            layer->eff_visible = visible && layer->visible;
-            layer->eff_clipping = clipping || layer->clipping;
-            layer->update_opacity_table();
+            item it{layer, opacity * layer->opacity / 255, visible && layer->visible, clipping || layer->clipping, {}};
             if (layer->is_folder() && layer->pass_through) {
-                std::vector<item> inner = read(false, layer->eff_opacity, layer->eff_visible, layer->eff_clipping);
+                std::vector<item> inner = read(false, it.opacity, it.visible, it.clipping);
                 level.insert(level.end(), inner.rbegin(), inner.rend());
-            } else if (layer->is_folder()) {
-                level.push_back({layer, read(false, 255, true, false)});
             } else {
-                level.push_back({layer, {}});
+                if (layer->is_folder())
+                    it.contents = read(false);
+                level.push_back(std::move(it));
             }
         }
         std::reverse(level.begin(), level.end());
@@ -67,21 +67,27 @@ public:
     }
 
 private:
-    Pic& pic_;
+    const Pic& pic_;
     int cursor_;
 };
 
-// Wires the level into nodes under parent: the bottom one and every unclipped one are children,
-// a clipping one hangs on the nearest child below it.
+// Wires the level into nodes under parent by hand, with the layers' effective values: the
+// bottom one and every unclipped one are children, a clipping one hangs on the nearest child
+// below it.
 void wire(LayerNode* parent, const std::vector<item>& level)
 {
     LayerNode* base = nullptr;
     for (const item& it : level) {
+        Layer* l = it.layer;
+        l->eff_opacity = static_cast<uint8_t>(it.opacity);
+        l->eff_visible = it.visible;
+        l->eff_clipping = it.clipping;
+        l->update_opacity_table();
         auto* node = new LayerNode;
-        node->layer = it.layer;
-        it.layer->node = node;
+        node->layer = l;
+        l->node = node;
         parent->owned.push_back(node);
-        if (base && it.layer->eff_clipping) {
+        if (base && it.clipping) {
             node->parent = base;
             base->clipped.push_back(node);
         } else {
@@ -93,114 +99,237 @@ void wire(LayerNode* parent, const std::vector<item>& level)
     }
 }
 
-// The straightforward compositor: whole-picture pixel arrays, one pixel at a time with the
-// reference kernels.
+// The straightforward compositor, one tile at a time, one pixel at a time with the reference
+// kernels. A layer without pixels on a tile is left out: its pixels would all weigh 0.
 class reference {
 public:
-    explicit reference(Pic& pic) : pic_(pic), w_(pic.cols * 64), h_(pic.rows * 64) {}
+    using pixels = std::vector<uint8_t>;   // a tile's BGRA pixels; empty: nothing there
 
-    using image = std::vector<uint8_t>;
+    explicit reference(const Pic& pic) : pic_(pic) {}
 
-    image composite(const std::vector<item>& top)
+    // Picture tile (col, row) over the white background.
+    pixels composite(const std::vector<item>& top, int col, int row)
     {
-        image out(4 * w_ * h_);
-        for (size_t i = 0; i < out.size(); i += 4)
-            out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 255;
-        for_each_group(top, [&](const item& it, const image& src) {
-            const Layer* l = it.layer;
-            for (size_t i = 0; i < out.size(); i += 4) {
-                const uint8_t weight = l->opacity_table[src[i + 3]];
-                blend_reference::blend_row_by_key(&out[i], &src[i], &weight, 1, 1, l->blend_key);
-            }
+        pixels out(4 * kPixels, 255);
+        for_each_group(top, col, row, [&](const item& it, const pixels& src) {
+            const std::vector<uint8_t> weights = weights_of(it, src);
+            blend_reference::blend_row_by_key(out.data(), src.data(), weights.data(), 1, kPixels, it.layer->blend_key);
         });
         return out;
     }
 
 private:
-    // Calls f with each visible group of the level, bottom first: the base's pixels with the
-    // layers clipped to it, then the floating objects on the base and its mask.
+    static constexpr int kPixels = Tile::kPixels;
+
+    // Each pixel's alpha scaled by the element's effective opacity.
+    static std::vector<uint8_t> weights_of(const item& it, const pixels& src)
+    {
+        std::vector<uint8_t> weights(kPixels);
+        for (int i = 0; i < kPixels; ++i)
+            weights[i] = static_cast<uint8_t>(src[4 * i + 3] * it.opacity / 255);
+        return weights;
+    }
+
+    // Calls f with each visible group of the level that shows something, bottom first: the
+    // base's pixels with the layers clipped to it, then the floating objects on the base and
+    // its mask.
     template <class F>
-    void for_each_group(const std::vector<item>& level, F&& f)
+    void for_each_group(const std::vector<item>& level, int col, int row, F&& f)
     {
         for (size_t k = 0; k < level.size();) {
             const item& base = level[k];
             size_t end = k + 1;
-            while (end < level.size() && level[end].layer->eff_clipping)
+            while (end < level.size() && level[end].clipping)
                 ++end;
-            if (base.layer->eff_visible) {
-                image pixels = raw(base);
-                for (size_t c = k + 1; c < end; ++c) {
-                    const Layer* l = level[c].layer;
-                    if (!l->eff_visible)
+            if (base.visible) {
+                pixels group = own_pixels(base, col, row);
+                for (size_t c = k + 1; c < end && !group.empty(); ++c) {
+                    const item& clipped = level[c];
+                    if (!clipped.visible)
                         continue;
-                    const image src = with_floats_and_mask(l, raw(level[c]));
-                    for (size_t i = 0; i < pixels.size(); i += 4) {
-                        const uint8_t weight = l->opacity_table[src[i + 3]];
-                        blend_reference::blend_row_by_key(&pixels[i], &src[i], &weight, 1, 1, l->blend_key);
-                    }
+                    const pixels src = with_floats_and_mask(clipped.layer, own_pixels(clipped, col, row), col, row);
+                    if (src.empty())
+                        continue;
+                    const std::vector<uint8_t> weights = weights_of(clipped, src);
+                    blend_reference::blend_row_by_key(group.data(), src.data(), weights.data(), 1, kPixels,
+                                                      clipped.layer->blend_key);
                 }
-                f(base, with_floats_and_mask(base.layer, pixels));
+                const pixels shown = with_floats_and_mask(base.layer, std::move(group), col, row);
+                if (!shown.empty())
+                    f(base, shown);
             }
             k = end;
         }
     }
 
     // A raster layer's own pixels, or a folder's contents group-blended over transparency.
-    image raw(const item& it)
+    pixels own_pixels(const item& it, int col, int row)
     {
-        image out(4 * w_ * h_, 0);
         if (it.layer->is_folder()) {
-            for_each_group(it.contents, [&](const item& child, const image& src) {
-                blend_reference::blend_tile_by_key(out.data(), out.data(), src.data(), w_ * h_,
-                                                   identity_alpha_table, child.layer->opacity_table,
-                                                   child.layer->blend_key);
+            pixels out;
+            for_each_group(it.contents, col, row, [&](const item& child, const pixels& src) {
+                std::vector<uint8_t> table(256);
+                for (int a = 0; a < 256; ++a)
+                    table[a] = static_cast<uint8_t>(a * child.opacity / 255);
+                out.resize(4 * kPixels);
+                blend_reference::blend_tile_by_key(out.data(), out.data(), src.data(), kPixels, identity_alpha_table,
+                                                   table.data(), child.layer->blend_key);
             });
             return out;
         }
-        for (int row = 0; row < pic_.rows; ++row)
-            for (int col = 0; col < pic_.cols; ++col) {
-                const c_tile_rgba_read in(it.layer->base_tile(col, row));
-                if (in.empty())
-                    continue;
-                for (int y = 0; y < 64; ++y)
-                    std::memcpy(&out[4 * ((row * 64 + y) * w_ + col * 64)], in.pixels() + 256 * y, 256);
-            }
-        return out;
+        const c_tile_rgba_read in(it.layer->base_tile(col, row));
+        if (in.empty())
+            return {};
+        return pixels(in.pixels(), in.pixels() + 4 * kPixels);
     }
 
-    image with_floats_and_mask(const Layer* l, image pixels)
+    pixels with_floats_and_mask(const Layer* l, pixels px, int col, int row)
     {
         for (const FloatObject* object : {static_cast<FloatObject*>(pic_.float_object),
                                           static_cast<FloatObject*>(pic_.clip_object)}) {
             if (!object || object->target != l)
                 continue;
-            for (int y = 0; y < h_; ++y)
-                for (int x = 0; x < w_; ++x) {
-                    uint8_t rgba[4];
-                    object->pixel_at(rgba, x, y);
-                    const uint8_t bgra[4] = {rgba[2], rgba[1], rgba[0], rgba[3]};
-                    uint8_t* p = &pixels[4 * (y * w_ + x)];
-                    blend_reference::blend_normal_row(p, p, bgra, 1);
-                }
-        }
-        if (!l->mask)
-            return pixels;
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                const c_tile8_read m(l->mask->tiles->tile(x / 64, y / 64));
-                const int value = m.empty() ? l->mask->default_value : m.pixels()[(y % 64) * 64 + x % 64];
-                uint8_t& a = pixels[4 * (y * w_ + x) + 3];
-                a = static_cast<uint8_t>((a * value * 257 + 255) >> 16);
+            for (int i = 0; i < kPixels; ++i) {
+                uint8_t rgba[4];
+                object->pixel_at(rgba, col * 64 + i % 64, row * 64 + i / 64);
+                if (rgba[3] == 0)
+                    continue;
+                px.resize(4 * kPixels);
+                const uint8_t bgra[4] = {rgba[2], rgba[1], rgba[0], rgba[3]};
+                blend_reference::blend_normal_row(&px[4 * i], &px[4 * i], bgra, 1);
             }
-        return pixels;
+        }
+        if (!l->mask || px.empty())
+            return px;
+        const c_tile8_read m(l->mask->tiles->tile(col, row));
+        for (int i = 0; i < kPixels; ++i) {
+            const int value = m.empty() ? l->mask->default_value : m.pixels()[i];
+            uint8_t& a = px[4 * i + 3];
+            a = static_cast<uint8_t>((a * value * 257 + 255) >> 16);
+        }
+        return px;
     }
 
-    Pic& pic_;
-    int w_, h_;
+    const Pic& pic_;
 };
 
+// Eight threads: the calling one and seven workers.
+c_task_mgr* eight_threads()
+{
+    static c_task_mgr* const workers = new c_task_mgr(7);
+    return workers;
+}
+
+// Compares the composite of tile (col, row) with the reference; reports the first few pixels
+// that differ, and returns their count.
+int expect_tile_matches(const Pic& pic, const reference::pixels& expected, int col, int row)
+{
+    int mismatches = 0;
+    for (int i = 0; i < Tile::kPixels && mismatches < 3; ++i) {
+        const int x = col * 64 + i % 64, y = row * 64 + i / 64;
+        if (x >= pic.width || y >= pic.height)
+            continue;
+        uint8_t rgb[3];
+        pic.composite_pixel(rgb, x, y);
+        const uint8_t* e = &expected[4 * i];
+        if (rgb[0] == e[2] && rgb[1] == e[1] && rgb[2] == e[0])
+            continue;
+        ++mismatches;
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(rgb[0]) << " " << int(rgb[1]) << " " << int(rgb[2])
+                      << " expected " << int(e[2]) << " " << int(e[1]) << " " << int(e[0]);
+    }
+    return mismatches;
+}
+
+// The composite's bytes, border included.
+std::vector<uint8_t> composite_bytes(const Pic& pic)
+{
+    const c_dib24& dib = *pic.composite;
+    const uint8_t* first = dib.pixel_ptr(0, dib.height - 1);
+    return std::vector<uint8_t>(first, first + static_cast<size_t>(dib.stride) * dib.height);
+}
+
+// Every tile through the whole-picture update (many tiles per worker batch).
+void composite_all(Pic& pic)
+{
+    for (int row = 0; row < pic.rows; ++row)
+        for (int col = 0; col < pic.cols; ++col)
+            pic.tile_info(col, row).dirty = TILE_DIRTY_VIEW;
+    pic.update_all_tiles(TILE_DIRTY_VIEW);
+}
+
+// Forgets what the caches and the composite hold, so that the next composite refills them.
+void cold_caches(Pic& pic)
+{
+    pic.rebuild_composite_buffers();
+    for (int i = 0; i < pic.layer_count(); ++i) {
+        Layer* l = pic.layer_at(i);
+        for (int64_t t = 0; t < l->tiles_info->count(); ++t)
+            l->tiles_info->items()[t].composed = 0;
+    }
+}
+
+// Random BGRA tiles over the tile rows first_row .. end_row - 1: some empty, some opaque, some
+// with mixed alpha.
+void paint_random(Tiles* grid, std::mt19937& rng, int first_row, int end_row)
+{
+    for (int row = first_row; row < end_row; ++row)
+        for (int col = 0; col < grid->cols(); ++col) {
+            const int kind = rng() % 4;
+            if (kind == 0)
+                continue;
+            grid->alloc_tile(col, row);
+            c_tile_rgba_view view(grid->tile(col, row));
+            uint8_t* p = view.pixels();
+            for (int i = 0; i < Tile::kFullBytes; i += 4) {
+                const uint32_t bits = rng();
+                p[i] = static_cast<uint8_t>(bits);
+                p[i + 1] = static_cast<uint8_t>(bits >> 8);
+                p[i + 2] = static_cast<uint8_t>(bits >> 16);
+                const uint8_t alpha = static_cast<uint8_t>(bits >> 24);
+                p[i + 3] = kind == 1 ? 255 : kind == 2 && bits % 3 == 0 ? 0 : alpha;
+            }
+        }
+}
+
+// A mask of random values over the tile row, 0 elsewhere.
+void add_random_mask(Layer* l, std::mt19937& rng, int row)
+{
+    l->mask = new LayerMask(l);
+    l->mask->default_value = 0;
+    for (int col = 0; col < l->mask->tiles->cols(); ++col) {
+        l->mask->tiles->alloc_tile(col, row, 0);
+        c_tile8_view m(l->mask->tiles->tile(col, row));
+        for (int i = 0; i < ScTile::kFullBytes; ++i)
+            m.pixels()[i] = static_cast<uint8_t>(rng());
+    }
+}
+
+// A floating object of random tiles at (x, y) over the tile rows given, lifted from target.
+template <class Object = FloatObject>
+Object* random_float(Pic& pic, Layer* target, std::mt19937& rng, int x, int y, int first_row, int end_row)
+{
+    auto* object = new Object(&pic);
+    object->target = target;
+    object->x = x;
+    object->y = y;
+    paint_random(object->tiles, rng, first_row, end_row);
+    return object;
+}
+
+// Expects every tile of the picture's composite to match the reference.
+void expect_matches_reference(const Pic& pic, const std::vector<item>& levels)
+{
+    reference ref(pic);
+    int mismatches = 0;
+    for (int row = 0; row < pic.rows && mismatches < 3; ++row)
+        for (int col = 0; col < pic.cols && mismatches < 3; ++col)
+            mismatches += expect_tile_matches(pic, ref.composite(levels, col, row), col, row);
+}
+
 // A picture of several raster layers with every blend key, a normal folder, a half-opaque
-// pass-through folder, a clipping group, a layer mask and a floating object.
+// pass-through folder, a clipping group, a layer mask and a floating object, in a tree wired by
+// hand from the reference's reading of the list.
 struct CompositorTest : testing::Test {
     static constexpr int kWidth = 300, kHeight = 200;
     Pic pic{get_tile_mgr(), kWidth, kHeight};
@@ -214,29 +343,8 @@ struct CompositorTest : testing::Test {
         l->section_type = section;
         l->blend_key = key;
         if (paint && section == SECTION_LAYER)
-            paint_random(l->image->base);
+            paint_random(l->image->base, rng, 0, pic.rows);
         return l;
-    }
-
-    // Random tiles: some empty, some opaque, some with mixed alpha.
-    void paint_random(Tiles* grid)
-    {
-        for (int row = 0; row < grid->rows(); ++row)
-            for (int col = 0; col < grid->cols(); ++col) {
-                const int kind = rng() % 4;
-                if (kind == 0)
-                    continue;
-                grid->alloc_tile(col, row);
-                c_tile_rgba_view view(grid->tile(col, row));
-                for (int i = 0; i < Tile::kFullBytes; ++i)
-                    view.pixels()[i] = static_cast<uint8_t>(rng());
-                if (kind == 1)
-                    for (int i = 3; i < Tile::kFullBytes; i += 4)
-                        view.pixels()[i] = 255;
-                if (kind == 2)
-                    for (int i = 3; i < Tile::kFullBytes; i += 4)
-                        view.pixels()[i] = static_cast<uint8_t>(rng() % 3 == 0 ? 0 : view.pixels()[i]);
-            }
     }
 
     // Tile (0, 0): left half opaque red, right half transparent; nothing elsewhere.
@@ -256,15 +364,7 @@ struct CompositorTest : testing::Test {
         size_t next_key = 0;
         auto key = [&] { return blend_function_keys[next_key++ % 18]; };
         add();                                                  // bottom, normal
-        Layer* masked = add(SECTION_LAYER, key());
-        masked->mask = new LayerMask(masked);
-        masked->mask->default_value = 0;
-        for (int col = 0; col < pic.cols; ++col) {
-            masked->mask->tiles->alloc_tile(col, 1, 0);
-            c_tile8_view m(masked->mask->tiles->tile(col, 1));
-            for (int i = 0; i < ScTile::kFullBytes; ++i)
-                m.pixels()[i] = static_cast<uint8_t>(rng());
-        }
+        add_random_mask(add(SECTION_LAYER, key()), rng, 1);
         add(SECTION_LAYER, key())->clipping = 1;                // clipped to the masked layer
         Layer* clipped = add(SECTION_LAYER, key());
         clipped->clipping = 1;
@@ -288,29 +388,17 @@ struct CompositorTest : testing::Test {
         while (next_key < 18 + 4)
             add(SECTION_LAYER, key())->opacity = static_cast<uint8_t>(100 + 7 * next_key);
         Layer* target = pic.layer_at(pic.layer_count() - 3);
-        pic.float_object = new FloatObject(&pic);
-        pic.float_object->target = target;
-        pic.float_object->x = -37;
-        pic.float_object->y = 21;
-        paint_random(pic.float_object->tiles);
+        pic.float_object = random_float(pic, target, rng, -37, 21, 0, pic.rows);
     }
 
     void build_tree()
     {
-        level_reader reader(pic);
-        levels = reader.read(true, 255, true, false);
+        levels = level_reader(pic).read();
         pic.root = new LayerNode;
         wire(pic.root, levels);
     }
 
-    // Every tile through the whole-picture update (many tiles per worker batch).
-    void composite_all()
-    {
-        for (int row = 0; row < pic.rows; ++row)
-            for (int col = 0; col < pic.cols; ++col)
-                pic.tile_info(col, row).dirty = TILE_DIRTY_VIEW;
-        pic.update_all_tiles(TILE_DIRTY_VIEW);
-    }
+    void composite_all() { ::composite_all(pic); }
 
     // Every tile through the view's one-tile update (one worker batch per tile).
     void composite_each()
@@ -322,44 +410,7 @@ struct CompositorTest : testing::Test {
             }
     }
 
-    // Forgets what the caches and the composite hold, so that the next composite refills them.
-    void cold_caches()
-    {
-        pic.rebuild_composite_buffers();
-        for (int i = 0; i < pic.layer_count(); ++i) {
-            Layer* l = pic.layer_at(i);
-            for (int64_t t = 0; t < l->tiles_info->count(); ++t)
-                l->tiles_info->items()[t].composed = 0;
-        }
-    }
-
-    // Compares the picture's composite with the reference inside the picture.
-    void expect_matches_reference()
-    {
-        reference ref(pic);
-        const reference::image expected = ref.composite(levels);
-        const int w = pic.cols * 64;
-        int mismatches = 0;
-        for (int y = 0; y < kHeight && mismatches < 5; ++y)
-            for (int x = 0; x < kWidth && mismatches < 5; ++x) {
-                uint8_t rgb[3];
-                pic.composite_pixel(rgb, x, y);
-                const uint8_t* e = &expected[4 * (y * w + x)];
-                if (rgb[0] != e[2] || rgb[1] != e[1] || rgb[2] != e[0]) {
-                    ++mismatches;
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(rgb[0]) << " " << int(rgb[1]) << " "
-                                  << int(rgb[2]) << " expected " << int(e[2]) << " " << int(e[1]) << " "
-                                  << int(e[0]);
-                }
-            }
-    }
-
-    std::vector<uint8_t> composite_bytes() const
-    {
-        const c_dib24& dib = *pic.composite;
-        return std::vector<uint8_t>(dib.pixel_ptr(0, dib.height - 1),
-                                    dib.pixel_ptr(0, dib.height - 1) + static_cast<size_t>(dib.stride) * dib.height);
-    }
+    void expect_matches_reference() { ::expect_matches_reference(pic, levels); }
 
     std::vector<item> levels;
 };
@@ -370,16 +421,15 @@ TEST_F(CompositorTest, MatchesTheReferenceOnTheCallingThreadAndWithWorkers) {
     set_blend_task_mgr(nullptr);
     composite_all();
     expect_matches_reference();
-    const std::vector<uint8_t> single = composite_bytes();
+    const std::vector<uint8_t> single = composite_bytes(pic);
     // Again through eight threads, from cold caches: whole tiles per task and runs of one tile.
-    static c_task_mgr* const workers = new c_task_mgr(7);
-    set_blend_task_mgr(workers);
-    cold_caches();
+    set_blend_task_mgr(eight_threads());
+    cold_caches(pic);
     composite_all();
-    EXPECT_TRUE(composite_bytes() == single);
-    cold_caches();
+    EXPECT_TRUE(composite_bytes(pic) == single);
+    cold_caches(pic);
     composite_each();
-    EXPECT_TRUE(composite_bytes() == single);
+    EXPECT_TRUE(composite_bytes(pic) == single);
 }
 
 TEST_F(CompositorTest, PassThroughFolderHasNoNodeAndScalesItsContents) {
@@ -434,13 +484,88 @@ TEST_F(CompositorTest, FolderUnderAFloatKeepsItsCache) {
                                       folder->image->base->tile(0, 0)->data + Tile::kFullBytes);
     pic.float_object = new FloatObject(&pic);
     pic.float_object->target = folder;
-    paint_random(pic.float_object->tiles);
+    paint_random(pic.float_object->tiles, rng, 0, pic.rows);
     pic.float_object->tiles->alloc_tile(0, 0);
     // A change below the folder while the object floats over it leaves the cache alone.
     c_tile_rgba_view(inside->image->base->tile(0, 0)).pixels()[3] ^= 0x55;
     pic.mark_tile_changed(inside, 0, 0);
     composite_all();
     EXPECT_TRUE(std::equal(cached.begin(), cached.end(), folder->image->base->tile(0, 0)->data));
+}
+
+
+// A 4096 x 4096 picture made through the picture's own layer and folder operations and tree
+// build; content only in a band of tile rows to keep the reference affordable, but every tile
+// of the composite is compared.
+struct LargePictureTest : testing::Test {
+    static constexpr int kSide = 4096;
+    static constexpr int kBandFirst = 30, kBandEnd = 32;
+    Pic pic{get_tile_mgr(), kSide, kSide};
+    std::mt19937 rng{777};
+    size_t next_key = 0;
+
+    ~LargePictureTest() override { reset_blend_task_mgr(); }
+
+    // A painted layer at the top of the folder (of the picture when null) with the next key.
+    Layer* add_layer(Layer* folder, uint8_t opacity = 255)
+    {
+        Layer* l = pic.new_layer(folder ? pic.index_of(folder) : pic.layer_count());
+        l->blend_key = blend_function_keys[next_key++ % 18];
+        l->opacity = opacity;
+        paint_random(l->image->base, rng, kBandFirst, kBandEnd);
+        return l;
+    }
+
+    Layer* add_folder(Layer* folder, bool pass_through, uint8_t opacity)
+    {
+        Layer* header = pic.new_folder(folder ? pic.index_of(folder) : pic.layer_count());
+        header->pass_through = pass_through ? 1 : 0;
+        header->blend_key = pass_through ? blend_keys::pass : blend_function_keys[next_key++ % 18];
+        header->opacity = opacity;
+        return header;
+    }
+
+    void build_picture()
+    {
+        add_layer(nullptr);
+        Layer* masked = add_layer(nullptr);
+        add_random_mask(masked, rng, kBandFirst);
+        add_layer(nullptr)->clipping = 1;
+        Layer* clipped = add_layer(nullptr, 200);
+        clipped->clipping = 1;
+        // A normal folder with a mask, a clipped bottom layer, a hidden layer and a clipping group.
+        Layer* folder = add_folder(nullptr, false, 180);
+        add_layer(folder)->clipping = 1;
+        add_layer(folder);
+        add_layer(folder)->visible = 0;
+        add_layer(folder)->clipping = 1;
+        add_random_mask(folder, rng, kBandEnd - 1);
+        // A half-opaque pass-through folder with a clipping layer of its own.
+        Layer* pass = add_folder(nullptr, true, 128);
+        add_layer(pass);
+        add_layer(pass, 77);
+        add_layer(pass)->clipping = 1;
+        while (next_key < 18 + 6)
+            add_layer(nullptr, static_cast<uint8_t>(90 + 6 * next_key));
+        pic.float_object = random_float(pic, pic.layer_at(pic.layer_count() - 2), rng, 1000 - 37, kBandFirst * 64 - 21, 0, 4);
+        pic.clip_object = random_float<ClipObject>(pic, clipped, rng, 2000 + 5, kBandFirst * 64 + 40, 0, 1);
+        pic.rebuild_tree();
+        for (int i = 0; i < pic.layer_count(); ++i)
+            pic.invalidate_layer(pic.layer_at(i));
+    }
+};
+
+TEST_F(LargePictureTest, MatchesTheReferenceOnOneThreadAndOnEight) {
+    build_picture();
+    const std::vector<item> levels = level_reader(pic).read();
+    set_blend_task_mgr(nullptr);
+    composite_all(pic);
+    expect_matches_reference(pic, levels);
+    const std::vector<uint8_t> single = composite_bytes(pic);
+    set_blend_task_mgr(eight_threads());
+    cold_caches(pic);
+    composite_all(pic);
+    EXPECT_TRUE(composite_bytes(pic) == single);
 }
 
 }  // namespace
