@@ -1,11 +1,106 @@
 #include "paint/app_registry.h"
 
+#include "paint/cpicture.h"
+#include "paint/layer.h"
 #include "paint/tile_mgr.h"
 
-void register_layer_handle(paint::CLayer*) {}
-void invalidate_layer_handle(paint::CLayer*) {}
-void register_picture_handle(paint::CPicture*) {}
-void invalidate_picture_handle(paint::CPicture*) {}
+namespace paint {
+
+namespace {
+
+HandleTables* published_tables = nullptr;
+
+template <class Record>
+Record* record_at(const ptrvector<Record>& table, int index)
+{
+    return index >= 0 && index < table.size() ? table[index] : nullptr;
+}
+
+// Appends a valid record of the object and gives the object its index.
+template <class Record, class Object>
+void register_in(HandleTables* tables, ptrvector<Record> HandleTables::*table, Object* object)
+{
+    if (!tables || !object)
+        return;
+    (tables->*table).push_back(new Record{object, false});
+    object->handle = (tables->*table).size() - 1;
+}
+
+template <class Record, class Object>
+void invalidate_in(HandleTables* tables, ptrvector<Record> HandleTables::*table, Object* object)
+{
+    Record* record = tables && object ? record_at(tables->*table, object->handle) : nullptr;
+    if (record && record->object == object)
+        record->invalid = true;
+}
+
+template <class Record>
+void delete_records(ptrvector<Record>& table)
+{
+    for (int i = 0; i < table.size(); ++i)
+        delete table[i];
+    table.resize(0);
+}
+
+}  // namespace
+
+HandleTables::HandleTables()
+{
+    if (published_tables)
+        throw "error";
+    published_tables = this;
+}
+
+HandleTables::~HandleTables()
+{
+    published_tables = nullptr;
+    delete_records(pictures);
+    delete_records(layers);
+}
+
+a_pic* HandleTables::picture_record(int index) const
+{
+    return record_at(pictures, index);
+}
+
+a_layer* HandleTables::layer_record(int index) const
+{
+    return record_at(layers, index);
+}
+
+HandleTables* app_handle_tables()
+{
+    return published_tables;
+}
+
+}  // namespace paint
+
+void register_layer_handle(paint::CLayer* layer)
+{
+    paint::register_in(paint::app_handle_tables(), &paint::HandleTables::layers, layer);
+}
+
+void register_picture_handle(paint::CPicture* picture)
+{
+    paint::register_in(paint::app_handle_tables(), &paint::HandleTables::pictures, picture);
+}
+
+void invalidate_layer_handle(paint::CLayer* layer)
+{
+    paint::invalidate_in(paint::app_handle_tables(), &paint::HandleTables::layers, layer);
+}
+
+void invalidate_picture_handle(paint::CPicture* picture)
+{
+    paint::invalidate_in(paint::app_handle_tables(), &paint::HandleTables::pictures, picture);
+}
+
+paint::CPicture* get_picture_by_handle(int index)
+{
+    paint::HandleTables* tables = paint::app_handle_tables();
+    const paint::a_pic* record = tables ? tables->picture_record(index) : nullptr;
+    return paint::a_pic::is_invalid(record) ? nullptr : record->object;
+}
 
 paint::TileMgr* get_tile_mgr()
 {

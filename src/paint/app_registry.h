@@ -1,19 +1,70 @@
 #pragma once
 // The application's registries that pictures and layers use: the handle tables through which
 // scripts and plug-ins name pictures and layers by index, and the process-wide tile managers.
-// Until the application object exists there are no handle tables: a registered object keeps
-// the handle -1 and invalidation does nothing; the tile managers live for the whole process.
+// The application object makes the handle tables before anything else and empties them only
+// when it ends. While there are none, a registered object keeps the handle -1 and invalidation
+// does nothing; the tile managers live for the whole process.
+#include "paint/ptrvector.h"
+
 namespace paint {
 class CLayer;
 class CPicture;
 class ScTileMgr;
 class TileMgr;
+
+// A picture's handle record: the picture and whether it has been destroyed.
+struct a_pic {
+    CPicture* object = nullptr;
+    bool invalid = false;
+
+    // True for a null record or an invalidated one.
+    static bool is_invalid(const a_pic* record) { return !record || record->invalid; }
+};
+
+// A layer's handle record, the same for layers and channels.
+struct a_layer {
+    CLayer* object = nullptr;
+    bool invalid = false;
+
+    // The record's layer; null for a null record.
+    static CLayer* layer(const a_layer* record) { return record ? record->object : nullptr; }
+    static bool is_invalid(const a_layer* record) { return !record || record->invalid; }
+};
+
+// The picture and layer handle tables. Indices grow from 0 in order of registration and are
+// never reused; a destroyed object's record stays, marked invalid, until the tables go. Only
+// one set exists at a time: making it publishes it to the registration functions below.
+class HandleTables {
+public:
+    // Throws "error" when another set exists.
+    HandleTables();
+    ~HandleTables();
+    HandleTables(const HandleTables&) = delete;
+    HandleTables& operator=(const HandleTables&) = delete;
+
+    // The record at the index; null outside the table.
+    a_pic* picture_record(int index) const;
+    a_layer* layer_record(int index) const;
+
+    ptrvector<a_pic> pictures;   // owned records
+    ptrvector<a_layer> layers;   // owned records
+};
+
+// The published tables; null while the application has none.
+HandleTables* app_handle_tables();
+
 }  // namespace paint
 
+// Give the object the index of a new valid record appended to its table (nothing without
+// tables: the handle stays -1).
 void register_layer_handle(paint::CLayer* layer);
-void invalidate_layer_handle(paint::CLayer* layer);
 void register_picture_handle(paint::CPicture* picture);
+// Mark the object's record invalid. Nothing without tables, or when the object's handle does
+// not name its own record (an object that outlived the tables it was registered in).
+void invalidate_layer_handle(paint::CLayer* layer);
 void invalidate_picture_handle(paint::CPicture* picture);
+// The picture of a handle; null outside the table or for a destroyed picture.
+paint::CPicture* get_picture_by_handle(int index);
 
 paint::TileMgr* get_tile_mgr();
 paint::ScTileMgr* get_sc_tile_mgr();

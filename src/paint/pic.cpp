@@ -8,6 +8,7 @@
 #include "paint/command_recorder.h"
 #include "paint/config.h"
 #include "paint/dib.h"
+#include "paint/dib_cache.h"
 #include "paint/form_title.h"
 #include "paint/kv_bad_alloc.h"
 #include "paint/layer.h"
@@ -48,6 +49,7 @@ Pic::Pic(TileMgr* tiles, int w, int h) : tile_mgr(tiles), layers(this)
     cols = (w + 63) / 64;
     rows = (h + 63) / 64;
     init_compositing();
+    make_reduced_caches();
     sheet = std::make_unique<c_paper>(this, w, h);
     // The undo stacks start with the bottom marker; no listener is told.
     paths = std::make_unique<PicPaths>(listeners);
@@ -58,9 +60,41 @@ Pic::Pic(TileMgr* tiles, int w, int h) : tile_mgr(tiles), layers(this)
 Pic::~Pic()
 {
     drop_tree();
-    drop_compositing();
-    // The members go in the reverse order of their declaration: paths, undo records, layers,
-    // sheet, composite.
+    // The rest goes with the members, in the reverse order of their declaration.
+}
+
+void Pic::release_objects()
+{
+    if (tile_mgr)
+        drop_compositing();
+}
+
+void Pic::make_reduced_caches()
+{
+    for (int i = 0; i < 3; ++i)
+        reduced_caches[i] = std::make_unique<c_dib_cache>(this, width, height, 2 << i);
+}
+
+// Each copy reads the one before it, so they go from 1/2 to 1/8.
+void Pic::update_reduced_caches(int col, int row)
+{
+    for (const auto& cache : reduced_caches)
+        cache->update_tile(col, row);
+}
+
+const c_dib_cache* Pic::reduced_cache(int scale) const
+{
+    switch (scale) {
+    case 2: return reduced_caches[0].get();
+    case 4: return reduced_caches[1].get();
+    case 8: return reduced_caches[2].get();
+    default: return nullptr;
+    }
+}
+
+int32_t Pic::tile_composite_version(int col, int row) const
+{
+    return static_cast<int32_t>(tile_version(col, row));
 }
 
 Pic* Pic::current()

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "paint/cpicture.h"
+#include "paint/dib_cache.h"
 #include "paint/layer_list.h"
 #include "paint/pic_listener.h"
 #include "paint/ptrvector.h"
@@ -39,7 +40,20 @@ class c_paper;
 // The largest width and height of a picture, in pixels.
 constexpr int kMaxPictureSide = 30000;
 
-class Pic : public CPicture, public UndoHost {
+class Pic : public CPicture, public UndoHost, public c_dib_cache_source {
+    // Runs one step of the picture's teardown when destroyed, in its place among the members.
+    class TeardownStep {
+    public:
+        TeardownStep(Pic* pic, void (Pic::*step)()) : pic_(pic), step_(step) {}
+        ~TeardownStep() { (pic_->*step_)(); }
+        TeardownStep(const TeardownStep&) = delete;
+        TeardownStep& operator=(const TeardownStep&) = delete;
+
+    private:
+        Pic* pic_;
+        void (Pic::*step_)();
+    };
+
 public:
     // A picture without layers. Throws "error" unless both sides lie in 1 .. kMaxPictureSide
     // and there is a tile manager.
@@ -170,6 +184,7 @@ public:
     void composite_pixel(uint8_t out[3], int x, int y) const;
     void set_background_color(const uint8_t rgb[3]);
     void set_current_layer_only(bool flag);
+    // New composite and reduced copies for the current size.
     void rebuild_composite_buffers();
     // Composites every tile twice, the first pass timed; returns its milliseconds.
     uint32_t initial_composite();
@@ -180,6 +195,12 @@ public:
     void restore_work_buffers();
     // The picture's pixels on tile (col, row) onto dst, which holds a copy of the background.
     void compose_tile(Tile* dst, int col, int row);
+
+    // What the reduced copies read: the tile versions, the composite and the copies themselves.
+    int32_t tile_composite_version(int col, int row) const override;
+    const c_dib24* composite_dib() const override { return composite.get(); }
+    // The copy at scale 2, 4 or 8; null for any other scale.
+    const c_dib_cache* reduced_cache(int scale) const override;
 
     // Running command and the recorder that receives the ids while set.
     CommandRecorder* command_recorder = nullptr;
@@ -209,13 +230,17 @@ public:
     FloatObject* float_object = nullptr;     // owned: lifted pixels following the move tool
     ClipObject* clip_object = nullptr;       // owned: pasted content
     Tile background_tile;                    // under all layers; white
-    std::unique_ptr<PicTilesInfo> tiles_info;
-    std::unique_ptr<c_dib24> composite;
     uint8_t current_layer_only = 0;
     int32_t compress_cursor = 0;             // layer index where idle compression resumes
 
-    // Destroyed in the reverse order: paths, undo records, layers, sheet.
+    // The members below are destroyed in the picture's teardown order: the paths, the undo
+    // records, the layers, the floating and pasted objects (with the background tile's
+    // buffer), the sheet, the tile bookkeeping, the composite, the reduced copies.
+    std::unique_ptr<c_dib_cache> reduced_caches[3];   // at scale 2, 4 and 8
+    std::unique_ptr<c_dib24> composite;
+    std::unique_ptr<PicTilesInfo> tiles_info;
     std::unique_ptr<c_paper> sheet;
+    TeardownStep objects_teardown{this, &Pic::release_objects};
     c_layer_list layers;
     UndoStacks stacks;
     std::unique_ptr<PicPaths> paths;
@@ -223,6 +248,10 @@ public:
     Layer* active_layer = nullptr;
 
 private:
+    void make_reduced_caches();
+    void update_reduced_caches(int col, int row);
+    // Deletes the floating and pasted objects and gives the background tile's buffer back.
+    void release_objects();
     void check_insert_index(int index) const;
     bool painting() const override { return paint_kind != 0; }
     void build_levels();

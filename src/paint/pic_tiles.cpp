@@ -210,6 +210,7 @@ void Pic::tile_updated(int col, int row)
     c_pic_tile_info& entry = tiles_info->item(col, row);
     entry.version += 1;
     entry.dirty = 0;
+    update_reduced_caches(col, row);
 }
 
 void Pic::update_all_tiles(uint32_t mask)
@@ -324,6 +325,7 @@ void Pic::set_current_layer_only(bool flag)
 void Pic::rebuild_composite_buffers()
 {
     composite = make_composite_dib(width, height);
+    make_reduced_caches();
 }
 
 void Pic::release_work_buffers()

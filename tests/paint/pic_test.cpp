@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "paint/anime_logger.h"
 #include "paint/command_recorder.h"
 #include "paint/config.h"
 #include "paint/dib.h"
+#include "paint/dib_cache.h"
 #include "paint/form_title.h"
+#include "paint/image_object.h"
+#include "paint/paper.h"
 #include "paint/path.h"
+#include "paint/pic_paths.h"
 #include "paint/undo_data.h"
 #include "paint/undo_limit.h"
 #include "pic_fixture.h"
@@ -246,6 +253,63 @@ TEST(PicDestroyTest, RecordsGoBeforeTheLayersAndNothingLeaks)
         pic.set_selection_subpath(new paint::SubPath);
     }
     EXPECT_EQ(log, (std::vector<std::string>{"record of a", "record of F"}));
+}
+
+// The steps of a picture's teardown, each with whether the picture's handle was valid then.
+struct TeardownLog {
+    void note(const std::string& what)
+    {
+        steps.push_back(get_picture_by_handle(handle) ? what : what + " after the handle");
+    }
+    int handle = -1;
+    std::vector<std::string> steps;
+};
+
+// A part of the picture that notes its own destruction.
+template <class Base>
+class Probe : public Base {
+public:
+    template <class... A>
+    Probe(TeardownLog& log, std::string name, A&&... args)
+        : Base(std::forward<A>(args)...), log_(log), name_(std::move(name))
+    {
+    }
+    ~Probe() override { log_.note(name_); }
+
+private:
+    TeardownLog& log_;
+    std::string name_;
+};
+
+TEST(PicDestroyTest, PartsGoInOrderAndTheHandleIsInvalidatedLast)
+{
+    paint::HandleTables tables;
+    TeardownLog log;
+    int layer_handle = -1;
+    {
+        Pic pic(get_tile_mgr(), 100, 70);
+        log.handle = pic.handle;
+        ASSERT_EQ(get_picture_by_handle(pic.handle), &pic);
+        pic.paths->work_path->subpaths.push_back(new Probe<paint::SubPath>(log, "work path"));
+        pic.push_undo(new Probe<UndoData>(log, "undo record"));
+        pic.stacks.redo.push_back(new Probe<UndoData>(log, "redo record"));
+        auto* layer = new Probe<paint::Layer>(log, "layer", &pic);
+        layer_handle = layer->handle;
+        pic.layers.layers.push_back(layer);
+        pic.rebuild_tree();
+        pic.float_object = new Probe<paint::FloatObject>(log, "floating object", &pic);
+        pic.sheet = std::make_unique<Probe<paint::c_paper>>(log, "sheet", &pic, 100, 70);
+        pic.composite = std::make_unique<Probe<paint::c_dib24>>(log, "composite");
+        pic.reduced_caches[0] = std::make_unique<Probe<paint::c_dib_cache>>(log, "1/2 copy", &pic, 100, 70, 2);
+        delete pic.drawing_log;
+        pic.drawing_log = new Probe<paint::c_anime_logger>(log, "drawing log");
+    }
+    EXPECT_EQ(log.steps, (std::vector<std::string>{"work path", "undo record", "redo record", "layer",
+                                                   "floating object", "sheet", "composite", "1/2 copy",
+                                                   "drawing log"}));
+    EXPECT_EQ(get_picture_by_handle(log.handle), nullptr);
+    EXPECT_TRUE(paint::a_pic::is_invalid(tables.picture_record(log.handle)));
+    EXPECT_TRUE(paint::a_layer::is_invalid(tables.layer_record(layer_handle)));
 }
 
 }  // namespace
