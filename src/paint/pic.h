@@ -34,6 +34,8 @@ class ScTileMgr;
 class SubPath;
 class TileMgr;
 class UndoData;
+class UndoPaintData;
+class be_bitmap;
 class c_dib24;
 class c_paper;
 
@@ -160,11 +162,25 @@ public:
     CLayer* clayer_at(int index) const;
     CLayer* new_clayer(int index);
 
-    // Calls into the floating objects and the painting.
+    // Calls into the floating objects.
     void commit_float() override;
+
+    // Painting (pic_paint.cpp): a paint operation's bracket, the tiles it opens in the working
+    // sheet (the first touch of a layer tile moves its content into the stroke's record) and
+    // their write-back into the layer.
+    void begin_paint(void* context, int32_t kind);
+    void begin_paint_plain(void* context, int32_t kind);
+    void end_paint();
+    void end_paint_if_painting();
     void touch_rect(int x, int y, int w, int h);
-    // Writes the sheet's modified tiles back into the current layer.
+    void load_sheet_rect(int x, int y, int w, int h);
+    void load_sheet_tile(int col, int row);
+    void begin_tile_edit(int col, int row);
+    void begin_mask_tile_edit(int col, int row);
     void flush_sheet();
+    be_bitmap* sheet_bitmap() const;
+    // Swaps the record's saved tiles back into its layer; returns the record that redoes it.
+    UndoData* undo_paint_record(UndoPaintData& record);
 
     // Tile bookkeeping, tile update and the composite (pic_tiles.cpp).
     // Re-composites the tile when (mask & its dirty flags) is not 0; nothing outside the grid.
@@ -224,6 +240,10 @@ public:
     int32_t stroke_count = 0;
     std::unique_ptr<PicLayerOps> layer_ops;
     RulerSet rulers;
+    // The running paint operation's record, and the same record as a stroke paint record when
+    // it is one (null otherwise).
+    std::unique_ptr<UndoData> running_record;
+    UndoPaintData* paint_record = nullptr;
     PicListenerList listeners;
 
     // Compositing.

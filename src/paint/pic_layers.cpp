@@ -215,8 +215,4 @@ CLayer* Pic::new_clayer(int index)
 // editing, which commits its object here.
 void Pic::commit_float() {}
 
-// Loading the channel layer's alpha into the sheet belongs to painting, which is not built
-// yet; the sheet's channel plane is read only while painting.
-void Pic::touch_rect(int, int, int, int) {}
-
 }  // namespace paint

@@ -1,16 +1,397 @@
 #include "paint/pic_paint.h"
 
+#include <algorithm>
+#include <exception>
+
+#include "paint/brush.h"
+#include "paint/brush_mgr.h"
+#include "paint/layer.h"
+#include "paint/layer_image.h"
+#include "paint/layer_mask.h"
+#include "paint/layer_tiles_info.h"
+#include "paint/paint_kinds.h"
+#include "paint/paint_modes.h"
+#include "paint/paper.h"
 #include "paint/pic.h"
+#include "paint/pic_tiles.h"
+#include "paint/stroke_opacity.h"
+#include "paint/tile_views.h"
+#include "paint/undo_paint_data.h"
 
 namespace paint {
 
-// Paint records come with painting into the picture; until then none can exist.
-UndoData* apply_paint_record(Pic&, UndoData&)
+namespace {
+
+// The brush parameter that holds the stroke opacity, 0-256 (256 = full).
+constexpr int kStrokeOpacityParam = 48;
+constexpr int kFullStrokeOpacity = 256;
+
+int32_t brush_stroke_opacity()
 {
-    throw "error";
+    return static_cast<int32_t>(current_brush_param(kStrokeOpacityParam, kFullStrokeOpacity));
 }
 
-// Nothing paints into the sheet yet, so it never holds modified tiles.
-void Pic::flush_sheet() {}
+StrokeMix brush_stroke_mix()
+{
+    const c_brush* brush = current_brush();
+    if (brush && brush->mix_kernel() == brush_px_multiply)
+        return StrokeMix::multiply;
+    if (brush && brush->mix_kernel() == brush_px_screen)
+        return StrokeMix::screen;
+    return StrokeMix::normal;
+}
+
+// The inclusive tile range of a pixel span (pos, length) on a side of `pixels` pixels in
+// `tiles` tiles. The division truncates toward zero, so a span wholly before the picture
+// still reaches tile 0.
+void tile_span(int pos, int length, int pixels, int tiles, int& first, int& last)
+{
+    const int64_t end = int64_t(pos) + length;
+    first = std::max(std::min(pos, pixels), 0) / 64;
+    last = std::min<int64_t>(tiles - 1, (std::max<int64_t>(std::min<int64_t>(end, pixels), 0) - 1) / 64);
+}
+
+// A tile whose content was swapped without a new composite yet: the sheet drops it, the
+// composite is stale, the layer's marks move; the version stays.
+void mark_swapped(Pic& pic, Layer* layer, int col, int row)
+{
+    pic.sheet->tile_info(col, row).state = SHEET_TILE_STALE;
+    c_pic_tile_info& entry = pic.tile_info(col, row);
+    entry.change_count += 1;
+    entry.dirty = TILE_DIRTY_VIEW;
+    layer->mark_tile_changed(col, row, true);
+}
+
+void clear_borders(c_paper& sheet, int col, int row)
+{
+    if (col == 0)
+        sheet.clear_left_border(row * 64, 64);
+    if (row == 0)
+        sheet.clear_top_border(col * 64, 64);
+}
+
+// Puts every tile the record saved back into its layer, dropping what the layer holds there
+// now. Allocates nothing, so it cannot fail.
+void put_back_saved_tiles(Pic& pic, UndoPaintData& record)
+{
+    Layer* layer = record.layer;
+    if (!layer)
+        return;
+    Tiles& base = *layer->image->base;
+    for (int row = 0; row < record.tiles->rows(); ++row)
+        for (int col = 0; col < record.tiles->cols(); ++col) {
+            const bool mask = record.mask_saved(col, row) && layer->mask;
+            if (mask) {
+                ScTile& tile = *layer->mask->tiles->tile(col, row);
+                layer->mask->tiles->mgr()->free_tile_data(&tile);
+                move_tile_content(*record.mask_tiles->tile(col, row), tile);
+            }
+            if (record.saved(col, row)) {
+                Tile& tile = *base.tile(col, row);
+                base.mgr()->free_tile_buffer(&tile);
+                move_tile_content(*record.tiles->tile(col, row), tile);
+            }
+            if (mask || record.saved(col, row))
+                pic.mark_tile_changed(layer, col, row);
+        }
+}
+
+// Ends the running paint operation after a failure: the layer gets back every tile the
+// stroke moved into its record, the record goes and the sheet reloads.
+void abandon_paint(Pic& pic)
+{
+    if (pic.paint_record)
+        put_back_saved_tiles(pic, *pic.paint_record);
+    pic.paint_record = nullptr;
+    pic.running_record.reset();
+    pic.paint_kind = 0;
+    pic.stroke_context = nullptr;
+    pic.sheet->set_all_tile_states(SHEET_TILE_STALE);
+}
+
+// Runs a step of a paint operation; when it throws, the operation is abandoned before the
+// exception leaves, so no tile stays behind in a record that will never be pushed.
+template <class Step>
+void abandon_on_failure(Pic& pic, Step step)
+{
+    try {
+        step();
+    } catch (...) {
+        abandon_paint(pic);
+        throw;
+    }
+}
+
+// Lays the stroke just written into `tile` over the content it had before, at the brush's
+// stroke opacity. Nothing without a stroke record or when the tile has no pixels.
+void apply_stroke_opacity_to_tile(Pic& pic, Layer* layer, Tile* tile, int col, int row)
+{
+    if (!pic.paint_record || !tile->has_data())
+        return;
+    pic.stroke_opacity = brush_stroke_opacity();
+    Tile* before = pic.paint_record->tiles->tile(col, row);
+    if (!before->has_data()) {
+        // A tile without content reads as its kind: take the layer tile's.
+        before->kind = tile->kind;
+        before->r = tile->r;
+        before->g = tile->g;
+        before->b = tile->b;
+    }
+    const c_tile_rgba_read old(before);
+    c_tile_rgba_view view(tile);
+    apply_stroke_opacity(view.pixels(), old.empty() ? nullptr : old.pixels(), Tile::kPixels,
+                         pic.stroke_opacity, brush_stroke_mix(), layer->protect_alpha != 0);
+}
+
+// Writes one modified sheet tile back into the current layer (or its mask).
+void flush_tile(Pic& pic, int col, int row)
+{
+    Layer* layer = pic.current_layer();
+    c_paper& sheet = *pic.sheet;
+    const int x = col * 64, y = row * 64;
+    if (layer && pic.mask_edit_at_begin) {
+        if (!layer->mask)
+            layer->mask = new LayerMask(layer);
+        layer->mask->tiles->alloc_tile(col, row, 0);
+        sheet.store_mask_tile(layer->mask->tiles->tile(col, row), x, y);
+    } else if (layer) {
+        Tiles& base = *layer->image->base;
+        base.alloc_tile(col, row);
+        Tile* tile = base.tile(col, row);
+        if (pic.stroke_opacity_on || !layer->protect_alpha) {
+            sheet.store_tile(tile, x, y);
+            if (pic.stroke_opacity_on)
+                apply_stroke_opacity_to_tile(pic, layer, tile, col, row);
+        } else {
+            const Tile* before = pic.paint_record ? pic.paint_record->tiles->tile(col, row) : nullptr;
+            sheet.store_tile_keep_alpha(tile, x, y, before);
+        }
+    }
+    sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+    c_pic_tile_info& entry = pic.tile_info(col, row);
+    entry.change_count += 1;
+    entry.dirty = TILE_DIRTY_VIEW | TILE_DIRTY_SHEET;
+    if (layer)
+        layer->mark_tile_changed(col, row, true);
+}
+
+// Loads the channel layer's alpha into the sheet's channel plane unless it is there already.
+void load_channel_alpha(Pic& pic, int col, int row)
+{
+    Layer* channel = pic.current_channel_layer();
+    if (!channel)
+        return;
+    c_pic_tile_info& entry = pic.tile_info(col, row);
+    const int32_t revision = channel->tiles_info->item(col, row).revision;
+    if (entry.channel_layer == channel && entry.channel_revision == revision)
+        return;
+    pic.sheet->load_channel_tile(channel->base_tile(col, row), col * 64, row * 64);
+    entry.channel_layer = channel;
+    entry.channel_revision = revision;
+}
+
+}  // namespace
+
+UndoData* apply_paint_record(Pic& pic, UndoData& record)
+{
+    UndoData* inverse = pic.undo_paint_record(static_cast<UndoPaintData&>(record));
+    pic.flush_sheet();
+    return inverse;
+}
+
+void Pic::begin_paint(void* context, int32_t kind)
+{
+    if (mask_edit_at_begin != layer_mask_edit_mode) {
+        mask_edit_at_begin = layer_mask_edit_mode;
+        sheet->set_all_tile_states(SHEET_TILE_STALE);
+    }
+    commit_float();
+    stroke_count += 1;
+    stroke_opacity_on = kind == PAINT_BRUSH && brush_stroke_opacity() < kFullStrokeOpacity;
+    if (is_transparent_color())
+        stroke_opacity_on = 0;
+    else if (stroke_opacity_on)
+        sheet->set_all_tile_states(SHEET_TILE_STALE);
+    if (!is_layer_paint_kind(kind))
+        throw "error";
+    auto record = std::make_unique<UndoPaintData>(current_layer(), tile_mgr, cols, rows);
+    paint_record = record.get();
+    running_record = std::move(record);
+    paint_kind = kind;
+    stroke_context = context;
+    undo.clear_redo();
+}
+
+void Pic::begin_paint_plain(void* context, int32_t kind)
+{
+    commit_float();
+    stroke_count += 1;
+    stroke_context = context;
+    paint_kind = kind;
+}
+
+void Pic::end_paint()
+{
+    if (!is_layer_paint_kind(paint_kind))
+        throw "error";
+    flush_sheet();
+    // The layer holds the whole stroke now: a failure to re-composite still closes the
+    // operation and keeps the record.
+    std::exception_ptr failure;
+    try {
+        recomposite_all();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    paint_kind = 0;
+    stroke_context = nullptr;
+    paint_record = nullptr;
+    if (stroke_opacity_on)
+        sheet->set_all_tile_states(SHEET_TILE_STALE);
+    push_undo(running_record.release());
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void Pic::end_paint_if_painting()
+{
+    commit_float();
+    if (painting())
+        end_paint();
+}
+
+void Pic::touch_rect(int x, int y, int w, int h)
+{
+    int col0, col1, row0, row1;
+    tile_span(x, w, width, cols, col0, col1);
+    tile_span(y, h, height, rows, row0, row1);
+    abandon_on_failure(*this, [&] {
+        for (int row = row0; row <= row1; ++row)
+            for (int col = col0; col <= col1; ++col) {
+                load_channel_alpha(*this, col, row);
+                if (is_layer_paint_kind(paint_kind))
+                    begin_tile_edit(col, row);
+            }
+    });
+}
+
+void Pic::load_sheet_rect(int x, int y, int w, int h)
+{
+    int col0, col1, row0, row1;
+    tile_span(x, w, width, cols, col0, col1);
+    tile_span(y, h, height, rows, row0, row1);
+    for (int row = row0; row <= row1; ++row)
+        for (int col = col0; col <= col1; ++col) {
+            load_channel_alpha(*this, col, row);
+            load_sheet_tile(col, row);
+            // A tile the running stroke modified keeps its state, or it would never be
+            // written back.
+            c_paper_tile_info& info = sheet->tile_info(col, row);
+            if (!layer_mask_edit_mode && info.state != SHEET_TILE_MODIFIED)
+                info.state = SHEET_TILE_WRITTEN;
+        }
+}
+
+void Pic::load_sheet_tile(int col, int row)
+{
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
+        static_cast<unsigned>(row) >= static_cast<unsigned>(rows) ||
+        sheet->tile_info(col, row).state != SHEET_TILE_STALE)
+        return;
+    Layer* layer = current_layer();
+    sheet->load_tile(layer ? layer->base_tile(col, row) : nullptr, col * 64, row * 64);
+}
+
+void Pic::begin_tile_edit(int col, int row)
+{
+    if (mask_edit_at_begin) {
+        begin_mask_tile_edit(col, row);
+        return;
+    }
+    Layer* layer = current_layer();
+    Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
+    c_paper_tile_info& info = sheet->tile_info(col, row);
+    if (info.state == SHEET_TILE_STALE) {
+        sheet->load_tile(stroke_opacity_on ? nullptr : tile, col * 64, row * 64);
+        clear_borders(*sheet, col, row);
+    }
+    sheet->set_tile_tag(col, row, stroke_count);
+    if (info.state == SHEET_TILE_MODIFIED)
+        return;
+    if (paint_record && tile && !paint_record->saved(col, row))
+        paint_record->save_tile(*tile, col, row);
+    info.state = SHEET_TILE_MODIFIED;
+}
+
+void Pic::begin_mask_tile_edit(int col, int row)
+{
+    Layer* layer = current_layer();
+    if (!layer)
+        return;
+    if (!layer->mask)
+        layer->mask = new LayerMask(layer);
+    ScTile* tile = layer->mask->tiles->tile(col, row);
+    c_paper_tile_info& info = sheet->tile_info(col, row);
+    if (info.state == SHEET_TILE_STALE) {
+        sheet->load_mask_tile(tile, col * 64, row * 64, layer->mask->default_value);
+        clear_borders(*sheet, col, row);
+    }
+    if (info.state == SHEET_TILE_MODIFIED)
+        return;
+    if (paint_record) {
+        paint_record->ensure_mask_grids(sc_tile_mgr);
+        if (!paint_record->mask_saved(col, row))
+            paint_record->save_mask_tile(*tile, col, row);
+    }
+    info.state = SHEET_TILE_MODIFIED;
+}
+
+void Pic::flush_sheet()
+{
+    abandon_on_failure(*this, [this] {
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col)
+                if (sheet->tile_info(col, row).state == SHEET_TILE_MODIFIED)
+                    flush_tile(*this, col, row);
+    });
+}
+
+be_bitmap* Pic::sheet_bitmap() const
+{
+    return sheet->bitmap;
+}
+
+UndoData* Pic::undo_paint_record(UndoPaintData& record)
+{
+    if (record.stroke)
+        throw "nop";   // recorded vector strokes are undone by the vector-stroke code
+    Layer* layer = record.layer;
+    if (!layer)
+        throw "error";
+    auto inverse = std::make_unique<UndoPaintData>(layer, tile_mgr, record.tiles->cols(), record.tiles->rows());
+    // Everything that can fail comes first: the swaps below only move pointers.
+    if (record.has_mask_grids()) {
+        inverse->ensure_mask_grids(sc_tile_mgr);
+        if (!layer->mask)
+            layer->mask = new LayerMask(layer);
+    }
+    Tiles& base = *layer->image->base;
+    for (int row = 0; row < record.tiles->rows(); ++row)
+        for (int col = 0; col < record.tiles->cols(); ++col) {
+            if (record.mask_saved(col, row)) {
+                ScTile& tile = *layer->mask->tiles->tile(col, row);
+                inverse->save_mask_tile(tile, col, row);
+                move_tile_content(*record.mask_tiles->tile(col, row), tile);
+                mark_swapped(*this, layer, col, row);
+            }
+            if (record.saved(col, row)) {
+                Tile& tile = *base.tile(col, row);
+                inverse->save_tile(tile, col, row);
+                move_tile_content(*record.tiles->tile(col, row), tile);
+                mark_swapped(*this, layer, col, row);
+            }
+        }
+    return inverse.release();
+}
 
 }  // namespace paint

@@ -1,11 +1,12 @@
 #pragma once
-// Painting into the picture.
+// The undo engine's case for stroke records: painting's own operations are members of Pic.
 namespace paint {
 
 class Pic;
 class UndoData;
 
-// Applies a paint record (kind 5) and returns its inverse.
+// Applies a stroke record (kind 5): swaps its saved tiles back into the layer, flushes the
+// working sheet and returns the record that redoes the stroke.
 UndoData* apply_paint_record(Pic& pic, UndoData& record);
 
 }  // namespace paint

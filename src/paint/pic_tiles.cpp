@@ -215,6 +215,7 @@ void Pic::tile_updated(int col, int row)
 
 void Pic::update_all_tiles(uint32_t mask)
 {
+    flush_sheet();
     if (!root)
         rebuild_tree();
     c_task_mgr* mgr = current_layer_only ? nullptr : blend_task_mgr();

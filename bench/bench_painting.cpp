@@ -1,0 +1,213 @@
+// Painting into a picture of 4096 x 4096 (64 x 64 tiles) with one full layer: the first touch
+// of a tile (its buffer moves into the stroke's record) and its write-back, beside a first
+// touch that copies the tile instead; end_paint with its re-composite after a 200-tile
+// stroke; undo and redo of a 1000-tile record beside copying the same tiles; and the memory
+// that 100 strokes' records take against the tile bytes they hold.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "paint/app_registry.h"
+#include "paint/be_bitmap.h"
+#include "paint/layer.h"
+#include "paint/layer_image.h"
+#include "paint/paint_kinds.h"
+#include "paint/paper.h"
+#include "paint/pic.h"
+#include "paint/pic_paint.h"
+#include "paint/pic_tiles.h"
+#include "paint/tile_mgr.h"
+#include "paint/tile_ops.h"
+#include "paint/tile_views.h"
+#include "paint/undo_paint_data.h"
+#include "paint/undo_stacks.h"
+
+using namespace paint;
+
+namespace {
+
+constexpr int kSide = 4096;
+constexpr int kTilesAcross = kSide / 64;
+
+// A picture whose one current layer has a patterned tile everywhere.
+struct Painting {
+    Painting()
+    {
+        layer = pic.layers.insert_new_layer(0);
+        pic.rebuild_tree();
+        pic.set_current_layer(layer);
+        for (int row = 0; row < kTilesAcross; ++row)
+            for (int col = 0; col < kTilesAcross; ++col) {
+                layer->image->base->alloc_tile(col, row);
+                c_tile_rgba_view view(layer->image->base->tile(col, row));
+                for (uint32_t i = 0; i < view.length(); ++i)
+                    view.pixels()[i] = uint8_t(i * 31 + col + row * 7);
+            }
+        pic.update_all_tiles(TILE_DIRTY_VIEW);
+    }
+
+    // Touches `count` tiles row by row from tile `first` and paints a dot into each.
+    void touch_tiles(int first, int count)
+    {
+        for (int i = first; i < first + count; ++i) {
+            const int x = (i % kTilesAcross) * 64, y = (i / kTilesAcross % kTilesAcross) * 64;
+            pic.touch_rect(x, y, 64, 64);
+            be_cell& cell = pic.sheet_bitmap()->row(y + 10)[x + 10];
+            cell.alpha = 65280;
+            cell.r = 65280;
+        }
+    }
+
+    // Takes the top record off the undo stack.
+    std::unique_ptr<UndoData> take_top_record()
+    {
+        std::unique_ptr<UndoData> record(pic.undo.undo.back());
+        pic.undo.undo.pop_back();
+        return record;
+    }
+
+    Pic pic{get_tile_mgr(), kSide, kSide};
+    Layer* layer = nullptr;
+};
+
+size_t heap_in_use()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// 100 strokes of 20 tiles each, their records kept: the heap they take at the peak against
+// the tile bytes they hold. Registered first and run once, so that the pool holds no spare
+// buffers yet: the write-back's fresh buffers then show in the heap as the records' cost.
+void BM_HundredStrokeRecordsMemory(benchmark::State& state)
+{
+    constexpr int kStrokes = 100, kTiles = 20;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Painting p;
+        std::vector<std::unique_ptr<UndoData>> records;
+        const size_t heap_before = heap_in_use();
+        const int32_t buffers_before = get_tile_mgr()->alloc_count();
+        state.ResumeTiming();
+        for (int s = 0; s < kStrokes; ++s) {
+            p.pic.begin_paint(nullptr, PAINT_BRUSH);
+            p.touch_tiles(s * kTiles, kTiles);
+            p.pic.end_paint();
+            records.push_back(p.take_top_record());
+        }
+        state.PauseTiming();
+        int64_t held = 0;
+        for (const auto& r : records) {
+            const Tiles& tiles = *static_cast<UndoPaintData&>(*r).tiles;
+            for (int64_t i = 0; i < tiles.tile_count(); ++i)
+                held += tiles.tile_at(i)->size;
+        }
+        state.counters["held_bytes"] = double(held);
+        state.counters["heap_growth_bytes"] = double(heap_in_use() - heap_before);
+        state.counters["new_tile_buffers"] = double(get_tile_mgr()->alloc_count() - buffers_before);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HundredStrokeRecordsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kTilesPerStroke = 64;
+
+void BM_FirstTouchAndFlush(benchmark::State& state)
+{
+    Painting p;
+    for (auto _ : state) {
+        p.pic.begin_paint(nullptr, PAINT_BRUSH);
+        p.touch_tiles(0, kTilesPerStroke);
+        p.pic.flush_sheet();
+        state.PauseTiming();
+        p.pic.end_paint();
+        p.take_top_record();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kTilesPerStroke);
+}
+BENCHMARK(BM_FirstTouchAndFlush)->Unit(benchmark::kMicrosecond);
+
+// The same per-tile work with the tile copied into a snapshot instead of moved.
+void BM_FirstTouchCopyingAndFlush(benchmark::State& state)
+{
+    Painting p;
+    TileMgr* mgr = get_tile_mgr();
+    std::vector<Tile> snapshots(kTilesPerStroke);
+    c_paper& sheet = *p.pic.sheet;
+    for (auto _ : state) {
+        for (int i = 0; i < kTilesPerStroke; ++i) {
+            Tile* tile = p.layer->image->base->tile(i, 0);
+            mgr->alloc_tile_buffer(&snapshots[i]);
+            copy_tile_rgba(&snapshots[i], tile);
+            sheet.load_tile(tile, i * 64, 0);
+            sheet.store_tile(tile, i * 64, 0);
+        }
+        state.PauseTiming();
+        for (Tile& t : snapshots)
+            mgr->free_tile_buffer(&t);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kTilesPerStroke);
+}
+BENCHMARK(BM_FirstTouchCopyingAndFlush)->Unit(benchmark::kMicrosecond);
+
+void BM_EndPaintAfter200Tiles(benchmark::State& state)
+{
+    Painting p;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.pic.begin_paint(nullptr, PAINT_BRUSH);
+        p.touch_tiles(300, 200);
+        state.ResumeTiming();
+        p.pic.end_paint();
+        state.PauseTiming();
+        p.take_top_record();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_EndPaintAfter200Tiles)->Unit(benchmark::kMicrosecond);
+
+constexpr int kRecordTiles = 1000;
+
+// One undo and one redo of a 1000-tile stroke record per iteration.
+void BM_UndoRedo1000Tiles(benchmark::State& state)
+{
+    Painting p;
+    p.pic.begin_paint(nullptr, PAINT_BRUSH);
+    p.touch_tiles(0, kRecordTiles);
+    p.pic.end_paint();
+    std::unique_ptr<UndoData> record = p.take_top_record();
+    for (auto _ : state) {
+        std::unique_ptr<UndoData> redo(apply_paint_record(p.pic, *record));
+        record.reset(apply_paint_record(p.pic, *redo));
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kRecordTiles);
+}
+BENCHMARK(BM_UndoRedo1000Tiles)->Unit(benchmark::kMicrosecond);
+
+// Copying the 1000 tiles out and back, as a snapshot-copying undo would.
+void BM_CopyBack1000Tiles(benchmark::State& state)
+{
+    Painting p;
+    TileMgr* mgr = get_tile_mgr();
+    std::vector<Tile> saved(kRecordTiles);
+    for (Tile& t : saved)
+        mgr->alloc_tile_buffer(&t);
+    for (auto _ : state) {
+        for (int i = 0; i < kRecordTiles; ++i)
+            copy_tile_rgba(&saved[i], p.layer->image->base->tile_at(i));
+        for (int i = 0; i < kRecordTiles; ++i)
+            copy_tile_rgba(p.layer->image->base->tile_at(i), &saved[i]);
+    }
+    for (Tile& t : saved)
+        mgr->free_tile_buffer(&t);
+    state.SetItemsProcessed(state.iterations() * 2 * kRecordTiles);
+}
+BENCHMARK(BM_CopyBack1000Tiles)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

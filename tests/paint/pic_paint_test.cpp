@@ -1,0 +1,493 @@
+#include "paint/pic_paint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brush_test_support.h"
+#include "failing_allocator.h"
+#include "paint/app_registry.h"
+#include "paint/be_bitmap.h"
+#include "paint/config_params.h"
+#include "paint/kv_bad_alloc.h"
+#include "paint/layer.h"
+#include "paint/layer_image.h"
+#include "paint/layer_mask.h"
+#include "paint/paint_kinds.h"
+#include "paint/paint_modes.h"
+#include "paint/paper.h"
+#include "paint/pic.h"
+#include "paint/pic_tiles.h"
+#include "paint/tile_mgr.h"
+#include "paint/tile_views.h"
+#include "paint/undo_paint_data.h"
+#include "platform/test_hooks.h"
+
+namespace {
+
+using namespace paint;
+
+constexpr int kCols = 10;
+constexpr int kRows = 6;
+
+// Every tile's bytes through a read view; "" for a tile without data.
+using Snapshot = std::vector<std::string>;
+
+// Takes every pooled RGBA buffer out of the pool for the scope, so that the next buffer the
+// picture needs comes from the (failing) allocator.
+class DrainedPool {
+public:
+    explicit DrainedPool(TileMgr* mgr) : mgr_(mgr)
+    {
+        while (mgr_->free_count(TILE_FULL) > 0) {
+            held_.push_back(std::make_unique<Tile>());
+            mgr_->alloc_tile_buffer(held_.back().get());
+        }
+    }
+    ~DrainedPool()
+    {
+        for (auto& tile : held_)
+            mgr_->free_tile_buffer(tile.get());
+    }
+
+private:
+    TileMgr* mgr_;
+    std::vector<std::unique_ptr<Tile>> held_;
+};
+
+// A picture of 10 x 6 tiles (the last row partial) with one current layer; two tiles in three
+// hold a pattern, the rest are empty.
+class PicPaintTest : public testing::Test {
+protected:
+    PicPaintTest()
+    {
+        layer = pic.layers.insert_new_layer(0);
+        pic.rebuild_tree();
+        pic.set_current_layer(layer);
+        for (int row = 0; row < kRows; ++row)
+            for (int col = 0; col < kCols; ++col)
+                if ((col + row) % 3 != 0)
+                    fill_pattern(col, row);
+    }
+    ~PicPaintTest() override { layer_mask_edit_mode = 0; }
+
+    void fill_pattern(int col, int row)
+    {
+        base().alloc_tile(col, row);
+        c_tile_rgba_view view(base().tile(col, row));
+        for (uint32_t i = 0; i < view.length(); ++i)
+            view.pixels()[i] = uint8_t(i * 31 + col * 7 + row * 13);
+    }
+
+    Tiles& base() const { return *layer->image->base; }
+
+    Snapshot snapshot() const
+    {
+        Snapshot out;
+        for (int row = 0; row < kRows; ++row)
+            for (int col = 0; col < kCols; ++col) {
+                const c_tile_rgba_read view(base().tile(col, row));
+                out.emplace_back(view.empty() ? "" : std::string(reinterpret_cast<const char*>(view.pixels()), view.length()));
+            }
+        return out;
+    }
+
+    // Writes one colour into the sheet cells of a rectangle (8-bit values).
+    void paint_sheet(int x, int y, int w, int h, uint8_t b, uint8_t g, uint8_t r, uint8_t a)
+    {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) {
+                be_cell& c = pic.sheet_bitmap()->row(j)[i];
+                c.b = uint16_t(b << 8);
+                c.g = uint16_t(g << 8);
+                c.r = uint16_t(r << 8);
+                c.alpha = uint16_t(a << 8);
+            }
+    }
+
+    UndoPaintData* top_paint_record() const
+    {
+        UndoData* top = pic.undo.top();
+        return top && top->kind == UNDO_PAINT ? static_cast<UndoPaintData*>(top) : nullptr;
+    }
+
+    static int saved_count(const UndoPaintData& record)
+    {
+        int n = 0;
+        for (int row = 0; row < record.tiles->rows(); ++row)
+            for (int col = 0; col < record.tiles->cols(); ++col)
+                n += record.saved(col, row);
+        return n;
+    }
+
+    Pic pic{get_tile_mgr(), kCols * 64, kRows * 64 - 20};
+    Layer* layer = nullptr;
+};
+
+TEST_F(PicPaintTest, StrokeUndoesAndRedoesByteExactlyAndSavesEachTileOnce)
+{
+    const Snapshot before = snapshot();
+    const uint8_t* first_buffer = base().tile(1, 0)->data;
+
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    ASSERT_FALSE(pic.stroke_opacity_on);
+    pic.touch_rect(0, 0, 6 * 64, 5 * 64);   // 30 tiles
+    // The first touch moves the buffer itself into the record.
+    EXPECT_EQ(pic.paint_record->tiles->tile(1, 0)->data, first_buffer);
+    EXPECT_FALSE(base().tile(1, 0)->has_data());
+    paint_sheet(10, 10, 300, 250, 1, 2, 3, 255);
+    pic.flush_sheet();
+    // Touched again after the write-back: still saved once, with the content from before.
+    pic.touch_rect(32, 32, 64, 64);
+    paint_sheet(40, 40, 50, 50, 9, 8, 7, 128);
+    pic.end_paint();
+
+    UndoPaintData* record = top_paint_record();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(saved_count(*record), 30);
+    EXPECT_EQ(record->tiles->tile(1, 0)->data, first_buffer);
+    EXPECT_EQ(pic.paint_kind, 0);
+    EXPECT_EQ(pic.paint_record, nullptr);
+
+    const Snapshot painted = snapshot();
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kCols; ++col) {
+            const int i = col + row * kCols;
+            if (col >= 6 || row >= 5) {
+                EXPECT_EQ(painted[i], before[i]) << col << "," << row;
+            }
+        }
+    uint8_t px[4];
+    layer->pixel_at(px, 60, 60);
+    EXPECT_EQ(px[0], 7);
+    EXPECT_EQ(px[3], 128);
+    layer->pixel_at(px, 200, 200);
+    EXPECT_EQ(px[2], 1);
+
+    std::unique_ptr<UndoData> redo(apply_paint_record(pic, *record));
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_EQ(redo->kind, UNDO_PAINT);
+    EXPECT_EQ(saved_count(static_cast<UndoPaintData&>(*redo)), 30);
+    std::unique_ptr<UndoData> undo_again(apply_paint_record(pic, *redo));
+    EXPECT_EQ(snapshot(), painted);
+}
+
+TEST_F(PicPaintTest, UndoMarksTheSwappedTilesWithoutAVersionStep)
+{
+    pic.begin_paint(nullptr, PAINT_ERASE);
+    pic.touch_rect(70, 70, 10, 10);
+    pic.end_paint();
+    const uint32_t version = pic.tile_version(1, 1);
+    const uint32_t changes = pic.tile_info(1, 1).change_count;
+    std::unique_ptr<UndoData> redo(apply_paint_record(pic, *top_paint_record()));
+    EXPECT_EQ(pic.tile_version(1, 1), version);
+    EXPECT_EQ(pic.tile_info(1, 1).change_count, changes + 1);
+    EXPECT_EQ(pic.tile_info(1, 1).dirty, TILE_DIRTY_VIEW);
+    EXPECT_EQ(pic.sheet->tile_info(1, 1).state, SHEET_TILE_STALE);
+}
+
+TEST_F(PicPaintTest, TouchRectCoversTheTilesOfTheClippedRectangle)
+{
+    struct Case {
+        int x, y, w, h;
+        int col0, row0, col1, row1;
+    };
+    const Case cases[] = {
+        {-100, -100, 50, 50, 0, 0, 0, 0},      // wholly above and left: still tile (0, 0)
+        {64, 64, 64, 64, 1, 1, 1, 1},          // exactly one tile
+        {63, 0, 2, 1, 0, 0, 1, 0},             // straddles a tile edge
+        {600, 300, 500, 500, 9, 4, 9, 5},      // runs past the right and bottom
+        {2000, 2000, 10, 10, 10, 6, 9, 5},     // wholly right of and below: no tile
+    };
+    for (const Case& c : cases) {
+        pic.begin_paint(nullptr, PAINT_BRUSH);
+        pic.touch_rect(c.x, c.y, c.w, c.h);
+        for (int row = 0; row < kRows; ++row)
+            for (int col = 0; col < kCols; ++col) {
+                const bool inside = col >= c.col0 && col <= c.col1 && row >= c.row0 && row <= c.row1;
+                EXPECT_EQ(pic.sheet->tile_info(col, row).state == SHEET_TILE_MODIFIED, inside)
+                    << c.x << "," << c.y << " tile " << col << "," << row;
+            }
+        pic.end_paint();
+    }
+}
+
+TEST_F(PicPaintTest, PaintKindsAndTheRedoStack)
+{
+    EXPECT_THROW(pic.end_paint(), const char*);
+    EXPECT_THROW(pic.begin_paint(nullptr, 9), const char*);
+    EXPECT_EQ(pic.paint_kind, 0);
+    EXPECT_EQ(pic.running_record, nullptr);
+
+    pic.undo.redo.push_back(new c_undo_none);
+    pic.undo.replaying = 1;
+    pic.begin_paint(nullptr, PAINT_BUCKET);
+    EXPECT_EQ(pic.undo.redo.size(), 1);
+    pic.end_paint();
+    pic.undo.replaying = 0;
+    pic.undo.redo.push_back(new c_undo_none);
+    pic.begin_paint(nullptr, PAINT_LAYER_PIXELS);
+    EXPECT_EQ(pic.undo.redo.size(), 0);
+    pic.end_paint();
+
+    // A plain operation records nothing.
+    const int records = pic.undo.undo.size();
+    pic.begin_paint_plain(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, 64, 64);
+    paint_sheet(0, 0, 4, 4, 1, 2, 3, 255);
+    pic.end_paint();
+    EXPECT_EQ(pic.undo.undo.size(), records);
+    uint8_t px[4];
+    layer->pixel_at(px, 1, 1);
+    EXPECT_EQ(px[0], 3);
+}
+
+TEST_F(PicPaintTest, LoadingARectangleKeepsTilesTheStrokeModified)
+{
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, 64, 64);
+    paint_sheet(0, 0, 64, 64, 5, 6, 7, 255);
+    pic.load_sheet_rect(0, 0, 128, 64);
+    EXPECT_EQ(pic.sheet->tile_info(0, 0).state, SHEET_TILE_MODIFIED);
+    EXPECT_EQ(pic.sheet->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
+    pic.end_paint();
+    uint8_t px[4];
+    layer->pixel_at(px, 10, 10);
+    EXPECT_EQ(px[0], 7);
+    EXPECT_EQ(px[3], 255);
+}
+
+TEST_F(PicPaintTest, ProtectedTransparencyKeepsTheAlphaFromBeforeTheStroke)
+{
+    layer->protect_alpha = 1;
+    uint8_t before[4];
+    layer->pixel_at(before, 70, 10);   // tile (1, 0) holds the pattern
+    ASSERT_GT(before[3], 0);
+    ASSERT_LT(before[3], 255);
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, 128, 64);
+    paint_sheet(0, 0, 128, 64, 40, 50, 60, 255);
+    pic.end_paint();
+    uint8_t px[4];
+    layer->pixel_at(px, 70, 10);
+    EXPECT_EQ(px[3], before[3]);
+    EXPECT_EQ(px[0], 60);
+    // Tile (0, 0) was empty: nothing to keep, nothing painted.
+    layer->pixel_at(px, 10, 10);
+    EXPECT_EQ(px[3], 0);
+}
+
+TEST_F(PicPaintTest, MaskStrokeUndoesAndRedoes)
+{
+    layer_mask_edit_mode = 1;
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, 100, 10);
+    ASSERT_NE(layer->mask, nullptr);
+    // The sheet holds the mask's default where the mask has no tile.
+    EXPECT_EQ(pic.sheet_bitmap()->row(5)[5].alpha, 255 << 8);
+    paint_sheet(0, 0, 100, 10, 0, 0, 0, 77);
+    pic.end_paint();
+    EXPECT_EQ(layer_mask_value_at(layer, 90, 5), 77);
+    const Snapshot colour = snapshot();
+
+    UndoPaintData* record = top_paint_record();
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->mask_saved(0, 0) && record->mask_saved(1, 0));
+    EXPECT_EQ(saved_count(*record), 0);
+    std::unique_ptr<UndoData> redo(apply_paint_record(pic, *record));
+    EXPECT_EQ(layer_mask_value_at(layer, 90, 5), 255);
+    EXPECT_FALSE(layer->mask->tiles->tile(1, 0)->has_data());
+    std::unique_ptr<UndoData> undo_again(apply_paint_record(pic, *redo));
+    EXPECT_EQ(layer_mask_value_at(layer, 90, 5), 77);
+    EXPECT_EQ(snapshot(), colour);
+}
+
+// A failed allocation while the stroke is written back must not leave the layer without the
+// tiles the stroke moved into its record.
+TEST_F(PicPaintTest, FailureInsideAPaintOperationPutsTheSavedTilesBack)
+{
+    struct Case {
+        const char* name;
+        bool through_end_paint;
+        int allocations_that_succeed;
+    };
+    const Case cases[] = {
+        {"flush, first tile", false, 0},
+        {"flush, fourth tile", false, 3},
+        {"end_paint, first tile", true, 0},
+        {"end_paint, fourth tile", true, 3},
+    };
+    const Snapshot before = snapshot();
+    const int records = pic.undo.undo.size();
+    for (const Case& c : cases) {
+        pic.begin_paint(nullptr, PAINT_BRUSH);
+        pic.touch_rect(0, 0, 5 * 64, 2 * 64);
+        paint_sheet(0, 0, 5 * 64, 2 * 64, 1, 2, 3, 255);
+        {
+            DrainedPool drained(get_tile_mgr());
+            FailingAllocator failing(c.allocations_that_succeed);
+            if (c.through_end_paint)
+                EXPECT_THROW(pic.end_paint(), kv_bad_alloc) << c.name;
+            else
+                EXPECT_THROW(pic.flush_sheet(), kv_bad_alloc) << c.name;
+        }
+        EXPECT_EQ(snapshot(), before) << c.name;
+        EXPECT_EQ(pic.paint_kind, 0) << c.name;
+        EXPECT_EQ(pic.paint_record, nullptr) << c.name;
+        EXPECT_EQ(pic.running_record, nullptr) << c.name;
+        EXPECT_EQ(pic.undo.undo.size(), records) << c.name;
+        EXPECT_EQ(pic.sheet->tile_info(0, 0).state, SHEET_TILE_STALE) << c.name;
+    }
+    // The picture paints normally afterwards.
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, 64, 64);
+    pic.end_paint();
+    EXPECT_NE(top_paint_record(), nullptr);
+}
+
+TEST_F(PicPaintTest, FailedRecompositeStillClosesTheStrokeAndKeepsItsRecord)
+{
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, 64, 64);
+    paint_sheet(0, 0, 64, 64, 1, 2, 3, 255);
+    pic.flush_sheet();
+    {
+        DrainedPool drained(get_tile_mgr());
+        FailingAllocator failing(0);
+        EXPECT_THROW(pic.end_paint(), kv_bad_alloc);
+    }
+    EXPECT_EQ(pic.paint_kind, 0);
+    ASSERT_NE(top_paint_record(), nullptr);
+    EXPECT_TRUE(top_paint_record()->saved(0, 0));
+    uint8_t px[4];
+    layer->pixel_at(px, 1, 1);
+    EXPECT_EQ(px[0], 3);
+}
+
+TEST_F(PicPaintTest, IdleWorkCompressesSavedTilesUntilTheDeadline)
+{
+    struct Clock {
+        static DWORD now() { return 1000; }
+    };
+    const auto old_clock = kvplatform::set_time_source(&Clock::now);
+    const bool old_option = params::compress_undo;
+    // A flat tile compresses well.
+    base().alloc_tile(3, 3);
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(3 * 64, 3 * 64, 1, 1);
+    pic.end_paint();
+    const Tile* saved = top_paint_record()->tiles->tile(3, 3);
+    ASSERT_EQ(saved->state, TILE_RAW);
+
+    params::compress_undo = false;
+    top_paint_record()->idle_work(2000);
+    EXPECT_EQ(saved->state, TILE_RAW);
+    params::compress_undo = true;
+    top_paint_record()->idle_work(500);
+    EXPECT_EQ(saved->state, TILE_RAW);
+    top_paint_record()->idle_work(2000);
+    EXPECT_EQ(saved->state, TILE_RLE);
+
+    // A compressed saved tile still undoes to the same pixels.
+    std::unique_ptr<UndoData> redo(apply_paint_record(pic, *top_paint_record()));
+    const c_tile_rgba_read view(base().tile(3, 3));
+    ASSERT_FALSE(view.empty());
+    EXPECT_EQ(view.pixels()[3], 0);
+    params::compress_undo = old_option;
+    kvplatform::set_time_source(old_clock);
+}
+
+TEST_F(PicPaintTest, TouchLoadsTheChannelLayerAlphaOncePerRevision)
+{
+    Layer* channel = pic.layers.insert_new_layer(1);
+    pic.rebuild_tree();
+    channel->image->base->alloc_tile(0, 0);
+    {
+        c_tile_rgba_view view(channel->image->base->tile(0, 0));
+        view.pixels()[3] = 200;
+    }
+    pic.set_current_channel(channel);
+    EXPECT_EQ(pic.sheet_bitmap()->row(0)[0].stamp, 200);
+    EXPECT_EQ(pic.tile_info(0, 0).channel_layer, channel);
+
+    pic.sheet_bitmap()->row(0)[0].stamp = 1;   // a dab's stamp
+    pic.touch_rect(0, 0, 1, 1);
+    EXPECT_EQ(pic.sheet_bitmap()->row(0)[0].stamp, 1);
+    channel->mark_tile_changed(0, 0, true);   // raises the tile's revision
+    pic.touch_rect(0, 0, 1, 1);
+    EXPECT_EQ(pic.sheet_bitmap()->row(0)[0].stamp, 200);
+}
+
+// A stroke of reduced stroke opacity is painted at full strength and laid over the tile's
+// earlier content when it is written back.
+class StrokeOpacityTest : public PicPaintTest {
+protected:
+    void SetUp() override
+    {
+        set_brush_mgr(&mgr);
+        mgr.init();
+        set_current_brush_param(48, 128);
+    }
+    void TearDown() override { set_brush_mgr(nullptr); }
+
+    c_brush_mgr mgr;
+};
+
+TEST_F(StrokeOpacityTest, HalfOpacityOverTheEarlierContent)
+{
+    struct Case {
+        uint8_t before[4];   // B, G, R, A of the layer
+        bool protect;
+        uint8_t expected[4];
+    };
+    // The stroke is B 0, G 255, R 100 at full alpha.
+    const Case cases[] = {
+        {{200, 100, 50, 255}, false, {100, 177, 74, 255}},
+        {{200, 100, 50, 255}, true, {100, 177, 74, 255}},
+        {{200, 100, 50, 128}, false, {67, 202, 83, 191}},
+        {{200, 100, 50, 128}, true, {67, 202, 83, 128}},
+    };
+    ASSERT_EQ(mgr.current_brush()->mix_kernel(), brush_px_normal);
+    for (const Case& c : cases) {
+        layer->protect_alpha = c.protect;
+        base().alloc_tile(0, 0);
+        {
+            c_tile_rgba_view view(base().tile(0, 0));
+            for (int i = 0; i < Tile::kPixels; ++i)
+                std::memcpy(view.pixels() + 4 * i, c.before, 4);
+        }
+        pic.begin_paint(nullptr, PAINT_BRUSH);
+        ASSERT_TRUE(pic.stroke_opacity_on);
+        pic.touch_rect(0, 0, 64, 64);
+        // The sheet starts empty: the stroke alone is painted.
+        EXPECT_EQ(pic.sheet_bitmap()->row(3)[3].alpha, 0);
+        paint_sheet(0, 0, 64, 64, 0, 255, 100, 255);
+        pic.end_paint();
+        EXPECT_EQ(pic.stroke_opacity, 128);
+        EXPECT_EQ(pic.sheet->tile_info(0, 0).state, SHEET_TILE_STALE);
+        const c_tile_rgba_read view(base().tile(0, 0));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(view.pixels()[4 * 37 + k], c.expected[k]) << "channel " << k << " protect " << c.protect;
+    }
+}
+
+TEST_F(StrokeOpacityTest, OnlyTheBrushKindAndNotInTransparentColourMode)
+{
+    pic.begin_paint(nullptr, PAINT_ERASE);
+    EXPECT_FALSE(pic.stroke_opacity_on);
+    pic.end_paint();
+    transparent_color_mode = 1;
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    EXPECT_FALSE(pic.stroke_opacity_on);
+    pic.end_paint();
+    transparent_color_mode = 0;
+    set_current_brush_param(48, 256);
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    EXPECT_FALSE(pic.stroke_opacity_on);
+    pic.end_paint();
+}
+
+}  // namespace
