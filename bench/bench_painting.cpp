@@ -64,8 +64,8 @@ struct Painting {
     // Takes the top record off the undo stack.
     std::unique_ptr<UndoData> take_top_record()
     {
-        std::unique_ptr<UndoData> record(pic.undo.undo.back());
-        pic.undo.undo.pop_back();
+        std::unique_ptr<UndoData> record(pic.stacks.undo.back());
+        pic.stacks.undo.pop_back();
         return record;
     }
 

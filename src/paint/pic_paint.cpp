@@ -219,7 +219,7 @@ void Pic::begin_paint(void* context, int32_t kind)
     running_record = std::move(record);
     paint_kind = kind;
     stroke_context = context;
-    undo.clear_redo();
+    clear_redo();
 }
 
 void Pic::begin_paint_plain(void* context, int32_t kind)

@@ -110,7 +110,7 @@ protected:
 
     UndoPaintData* top_paint_record() const
     {
-        UndoData* top = pic.undo.top();
+        UndoData* top = pic.stacks.top();
         return top && top->kind == UNDO_PAINT ? static_cast<UndoPaintData*>(top) : nullptr;
     }
 
@@ -167,12 +167,14 @@ TEST_F(PicPaintTest, StrokeUndoesAndRedoesByteExactlyAndSavesEachTileOnce)
     layer->pixel_at(px, 200, 200);
     EXPECT_EQ(px[2], 1);
 
-    std::unique_ptr<UndoData> redo(apply_paint_record(pic, *record));
+    EXPECT_EQ(pic.undo(), UNDO_PAINT);
     EXPECT_EQ(snapshot(), before);
-    ASSERT_EQ(redo->kind, UNDO_PAINT);
-    EXPECT_EQ(saved_count(static_cast<UndoPaintData&>(*redo)), 30);
-    std::unique_ptr<UndoData> undo_again(apply_paint_record(pic, *redo));
+    ASSERT_EQ(pic.stacks.redo.back()->kind, UNDO_PAINT);
+    EXPECT_EQ(saved_count(static_cast<UndoPaintData&>(*pic.stacks.redo.back())), 30);
+    EXPECT_EQ(pic.redo(), UNDO_PAINT);
     EXPECT_EQ(snapshot(), painted);
+    EXPECT_EQ(pic.undo(), UNDO_PAINT);
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(PicPaintTest, UndoMarksTheSwappedTilesWithoutAVersionStep)
@@ -222,24 +224,24 @@ TEST_F(PicPaintTest, PaintKindsAndTheRedoStack)
     EXPECT_EQ(pic.paint_kind, 0);
     EXPECT_EQ(pic.running_record, nullptr);
 
-    pic.undo.redo.push_back(new c_undo_none);
-    pic.undo.replaying = 1;
+    pic.stacks.redo.push_back(new c_undo_none);
+    pic.stacks.replaying = 1;
     pic.begin_paint(nullptr, PAINT_BUCKET);
-    EXPECT_EQ(pic.undo.redo.size(), 1);
+    EXPECT_EQ(pic.stacks.redo.size(), 1);
     pic.end_paint();
-    pic.undo.replaying = 0;
-    pic.undo.redo.push_back(new c_undo_none);
+    pic.stacks.replaying = 0;
+    pic.stacks.redo.push_back(new c_undo_none);
     pic.begin_paint(nullptr, PAINT_LAYER_PIXELS);
-    EXPECT_EQ(pic.undo.redo.size(), 0);
+    EXPECT_EQ(pic.stacks.redo.size(), 0);
     pic.end_paint();
 
     // A plain operation records nothing.
-    const int records = pic.undo.undo.size();
+    const int records = pic.stacks.undo.size();
     pic.begin_paint_plain(nullptr, PAINT_BRUSH);
     pic.touch_rect(0, 0, 64, 64);
     paint_sheet(0, 0, 4, 4, 1, 2, 3, 255);
     pic.end_paint();
-    EXPECT_EQ(pic.undo.undo.size(), records);
+    EXPECT_EQ(pic.stacks.undo.size(), records);
     uint8_t px[4];
     layer->pixel_at(px, 1, 1);
     EXPECT_EQ(px[0], 3);
@@ -321,7 +323,7 @@ TEST_F(PicPaintTest, FailureInsideAPaintOperationPutsTheSavedTilesBack)
         {"end_paint, fourth tile", true, 3},
     };
     const Snapshot before = snapshot();
-    const int records = pic.undo.undo.size();
+    const int records = pic.stacks.undo.size();
     for (const Case& c : cases) {
         pic.begin_paint(nullptr, PAINT_BRUSH);
         pic.touch_rect(0, 0, 5 * 64, 2 * 64);
@@ -338,7 +340,7 @@ TEST_F(PicPaintTest, FailureInsideAPaintOperationPutsTheSavedTilesBack)
         EXPECT_EQ(pic.paint_kind, 0) << c.name;
         EXPECT_EQ(pic.paint_record, nullptr) << c.name;
         EXPECT_EQ(pic.running_record, nullptr) << c.name;
-        EXPECT_EQ(pic.undo.undo.size(), records) << c.name;
+        EXPECT_EQ(pic.stacks.undo.size(), records) << c.name;
         EXPECT_EQ(pic.sheet->tile_info(0, 0).state, SHEET_TILE_STALE) << c.name;
     }
     // The picture paints normally afterwards.
