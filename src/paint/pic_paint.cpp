@@ -201,6 +201,9 @@ UndoData* apply_paint_record(Pic& pic, UndoData& record)
 
 void Pic::begin_paint(void* context, int32_t kind)
 {
+    // A second bracket would drop the running record and the tiles it holds.
+    if (running_record)
+        throw "error";
     if (mask_edit_at_begin != layer_mask_edit_mode) {
         mask_edit_at_begin = layer_mask_edit_mode;
         sheet->set_all_tile_states(SHEET_TILE_STALE);

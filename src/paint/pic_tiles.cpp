@@ -19,6 +19,7 @@
 #include "paint/tile_ops.h"
 #include "paint/tile_views.h"
 #include "paint/tiles.h"
+#include "paint/undo_data.h"
 #include "paint/utility.h"
 #include "platform/win32_time.h"
 
@@ -380,6 +381,9 @@ void Pic::idle_compress(uint32_t deadline)
         if (!past_deadline(deadline))
             compress_cursor += 1;
     }
+    // Then the undo records' saved tiles, oldest first; each stops at the deadline itself.
+    for (int i = 0; i < stacks.undo.size(); ++i)
+        stacks.undo[i]->idle_work(deadline);
 }
 
 }  // namespace paint

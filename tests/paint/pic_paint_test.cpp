@@ -224,6 +224,15 @@ TEST_F(PicPaintTest, PaintKindsAndTheRedoStack)
     EXPECT_EQ(pic.paint_kind, 0);
     EXPECT_EQ(pic.running_record, nullptr);
 
+    // Beginning again inside a stroke is refused: the stroke keeps its record and tiles.
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(64, 0, 1, 1);
+    EXPECT_THROW(pic.begin_paint(nullptr, PAINT_BRUSH), const char*);
+    ASSERT_NE(pic.paint_record, nullptr);
+    EXPECT_TRUE(pic.paint_record->saved(1, 0));
+    pic.end_paint();
+    EXPECT_TRUE(base().tile(1, 0)->has_data());
+
     pic.stacks.redo.push_back(new c_undo_none);
     pic.stacks.replaying = 1;
     pic.begin_paint(nullptr, PAINT_BUCKET);
@@ -390,7 +399,7 @@ TEST_F(PicPaintTest, IdleWorkCompressesSavedTilesUntilTheDeadline)
     params::compress_undo = true;
     top_paint_record()->idle_work(500);
     EXPECT_EQ(saved->state, TILE_RAW);
-    top_paint_record()->idle_work(2000);
+    pic.idle_compress(2000);   // the picture's idle step reaches the undo records
     EXPECT_EQ(saved->state, TILE_RLE);
 
     // A compressed saved tile still undoes to the same pixels.
