@@ -9,8 +9,17 @@
 namespace paint {
 
 class AlphaChannel;
+class CLayer;
+class CommandRecorder;
+class ImageObject;
 class Layer;
+class Path;
+class PicListener;
+class SubPath;
+class UndoData;
+class be_bitmap;
 class c_anime_logger;
+struct c_pic_tile_info;
 
 class CPicture {
 public:
@@ -21,8 +30,88 @@ public:
     CPicture(const CPicture&) = delete;
     CPicture& operator=(const CPicture&) = delete;
 
+    // The operations, in their fixed order.
+    // The horizontal resolution in whole dots per inch.
+    virtual int dpi() const = 0;
+    // Red, green, blue of the composite at picture pixel (x, y); the caller keeps it inside.
+    virtual void composite_pixel(uint8_t out[3], int x, int y) const = 0;
+    // Records the command that runs on the picture (0 = none).
+    virtual void set_running_command(int32_t id, CommandRecorder* recorder) = 0;
+    virtual void set_current_layer(Layer* layer) = 0;
+    virtual void set_current_channel(Layer* layer) = 0;
+    virtual Layer* current_layer() const = 0;
+    // Raises the revisions of the tiles that show the layer and marks them changed; "nop" for
+    // an object that is not a layer of this library.
+    virtual void invalidate_layer(CLayer* layer) = 0;
+    virtual Layer* current_channel_layer() const = 0;
+    virtual Layer* new_layer(int index) = 0;
+    // The layer list, index 0 at the bottom.
     virtual int layer_count() const = 0;
     virtual Layer* layer_at(int index) const = 0;
+    // -1 when the layer is not in the list.
+    virtual int index_of(const Layer* layer) const = 0;
+    // The list's hit tests at picture pixel (x, y).
+    virtual Layer* topmost_layer_at(int x, int y, int threshold) const = 0;
+    virtual Layer* topmost_layer_at_nested(int x, int y, int threshold) const = 0;
+    virtual void relay_to_listeners_6(intptr_t a, intptr_t b, intptr_t c, intptr_t d) = 0;
+    // Tells the listeners to show (2) or hide (-2) the sub-path.
+    virtual void show_subpath(SubPath* sub_path, int32_t code, bool redraw) = 0;
+    virtual void show_path(Path* path, int32_t code, bool redraw) = 0;
+    virtual void begin_temp_path() = 0;
+    virtual Path* new_work_path() = 0;
+    virtual void drop_work_subpath() = 0;
+    virtual void add_work_subpath(const SubPath* sub_path) = 0;
+    virtual void new_work_subpath() = 0;
+    virtual Path* new_selection_path() = 0;
+    virtual void new_selection_subpath() = 0;
+    virtual void set_selection_subpath(SubPath* sub_path) = 0;
+    // Writes the working sheet's modified tiles back into the current layer.
+    virtual void flush_sheet() = 0;
+    // Re-composites the tile when (mask & its dirty flags) is not 0.
+    virtual void update_tile(int col, int row, uint32_t mask) = 0;
+    // The working sheet's tiles under a paint operation (see the picture's painting).
+    virtual void load_sheet_rect(int x, int y, int w, int h) = 0;
+    virtual void load_sheet_tile(int col, int row) = 0;
+    virtual void begin_tile_edit(int col, int row) = 0;
+    virtual void touch_rect(int x, int y, int w, int h) = 0;
+    virtual void set_section_type(Layer* layer, int32_t type) = 0;
+    virtual void rebuild_tree() = 0;
+    virtual Layer* paste_as_new_layer(ImageObject* image) = 0;
+    // The bracket of a paint operation of the kind, with the view or tool context.
+    virtual void begin_paint_plain(void* context, int32_t kind) = 0;
+    virtual void begin_paint(void* context, int32_t kind) = 0;
+    virtual void end_paint() = 0;
+    virtual void end_paint_if_painting() = 0;
+    virtual void mark_saved() = 0;
+    virtual c_pic_tile_info& tile_info(int col, int row) const = 0;
+    virtual void recomposite_all() = 0;
+    virtual uint32_t tile_version(int col, int row) const = 0;
+    // Marks the tile changed, and the layer's tile (every layer's for null).
+    virtual void mark_tile_changed(Layer* layer, int col, int row) = 0;
+    // Takes the record.
+    virtual void push_undo(UndoData* record) = 0;
+    virtual void set_background_color(const uint8_t rgb[3]) = 0;
+    virtual void add_listener(PicListener* listener) = 0;
+    virtual void remove_listener(PicListener* listener) = 0;
+    // The working sheet's 16-bit pixel bitmap.
+    virtual be_bitmap* sheet_bitmap() const = 0;
+    virtual void set_current_path(Path* path) = 0;
+    virtual int path_count() const = 0;
+    virtual Path* path_at(int index) const = 0;
+    // The layer operations for the interface type: an object that is not a layer of this
+    // library counts as null (index -1; not made current; clears the channel layer).
+    virtual CLayer* current_clayer() const = 0;
+    virtual int listener_count() const = 0;
+    virtual PicListener* listener_at(int index) const = 0;
+    virtual int index_of_clayer(CLayer* layer) const = 0;
+    virtual void set_current_clayer(CLayer* layer) = 0;
+    virtual void set_current_channel_clayer(CLayer* layer) = 0;
+    virtual CLayer* current_channel_clayer() const = 0;
+    virtual CLayer* clayer_at(int index) const = 0;
+    virtual CLayer* new_clayer(int index) = 0;
+    // When the picture stops being, and becomes again, the application's current one.
+    virtual void release_work_buffers() = 0;
+    virtual void restore_work_buffers() = 0;
 
     // The first layer, by index, whose name equals the text; null when none.
     Layer* find_layer_by_name(const char* text) const;

@@ -69,6 +69,12 @@ void Pic::release_objects()
         drop_compositing();
 }
 
+void Pic::drop_drawing_paths()
+{
+    if (paths)
+        paths->drop_drawing_paths();
+}
+
 void Pic::make_reduced_caches()
 {
     for (int i = 0; i < 3; ++i)

@@ -66,14 +66,14 @@ public:
     static Pic* current();
 
     // The horizontal resolution in whole dots per inch.
-    int dpi() const { return resolution[0] / 65536; }
+    int dpi() const override { return resolution[0] / 65536; }
     // Records the command that runs on the picture (0 = none); see the source for the checks.
-    void set_running_command(int32_t id, CommandRecorder* recorder);
+    void set_running_command(int32_t id, CommandRecorder* recorder) override;
     // Undo and redo (pic_undo.cpp). push_undo takes the record: tells the listeners
     // `modified`, then pushes it within the undo limit; null does nothing.
-    void push_undo(UndoData* record);
+    void push_undo(UndoData* record) override;
     // Pushes the saved marker; the redo stack stays.
-    void mark_saved();
+    void mark_saved() override;
     // The kind of the record undone or redone, 0 when nothing was.
     int32_t undo();
     int32_t redo();
@@ -92,58 +92,58 @@ public:
     // the sheet is always told; the listeners and plug-ins only when `announce` is set.
     void replace_current_layer(Layer* layer, bool announce);
 
-    void add_listener(PicListener* listener) { listeners.add(listener); }
-    void remove_listener(PicListener* listener) { listeners.remove(listener); }
-    int listener_count() const { return listeners.count(); }
-    PicListener* listener_at(int index) const { return listeners.at(index); }
-    void relay_to_listeners_6(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+    void add_listener(PicListener* listener) override { listeners.add(listener); }
+    void remove_listener(PicListener* listener) override { listeners.remove(listener); }
+    int listener_count() const override { return listeners.count(); }
+    PicListener* listener_at(int index) const override { return listeners.at(index); }
+    void relay_to_listeners_6(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
 
     // Paths (the work path, the selection path and the saved paths).
-    void show_path(Path* path, int32_t code, bool redraw);
-    void show_subpath(SubPath* sub_path, int32_t code, bool redraw);
-    Path* new_work_path();
-    void drop_work_subpath();
-    void add_work_subpath(const SubPath* sub_path);
-    void new_work_subpath();
-    Path* new_selection_path();
-    void new_selection_subpath();
-    void set_selection_subpath(SubPath* sub_path);
-    void begin_temp_path();
+    void show_path(Path* path, int32_t code, bool redraw) override;
+    void show_subpath(SubPath* sub_path, int32_t code, bool redraw) override;
+    Path* new_work_path() override;
+    void drop_work_subpath() override;
+    void add_work_subpath(const SubPath* sub_path) override;
+    void new_work_subpath() override;
+    Path* new_selection_path() override;
+    void new_selection_subpath() override;
+    void set_selection_subpath(SubPath* sub_path) override;
+    void begin_temp_path() override;
     Path* new_saved_path(const std::string& name);
-    void set_current_path(Path* path);
-    int path_count() const;
-    Path* path_at(int index) const;
+    void set_current_path(Path* path) override;
+    int path_count() const override;
+    Path* path_at(int index) const override;
 
     // The layer list, index 0 at the bottom.
     int layer_count() const override { return layers.layers.size(); }
     Layer* layer_at(int index) const override;
-    int index_of(const Layer* layer) const { return layers.layers.index_of(layer); }
-    Layer* topmost_layer_at(int x, int y, int threshold) const;
-    Layer* topmost_layer_at_nested(int x, int y, int threshold) const;
+    int index_of(const Layer* layer) const override { return layers.layers.index_of(layer); }
+    Layer* topmost_layer_at(int x, int y, int threshold) const override;
+    Layer* topmost_layer_at_nested(int x, int y, int threshold) const override;
 
     // The current layer and channel layer. The setters do nothing while a paint operation
     // runs; the current layer must be in the list.
-    Layer* current_layer() const { return active_layer; }
-    void set_current_layer(Layer* layer);
-    Layer* current_channel_layer() const;
-    void set_current_channel(Layer* layer);
+    Layer* current_layer() const override { return active_layer; }
+    void set_current_layer(Layer* layer) override;
+    Layer* current_channel_layer() const override;
+    void set_current_channel(Layer* layer) override;
 
     // New layers and folders at a list index (0 .. layer_count; "error" otherwise). Each
     // returns null, changing nothing, while a paint operation runs.
-    Layer* new_layer(int index);
+    Layer* new_layer(int index) override;
     // Inserts and names a layer only: no tree, no listeners, no undo.
     Layer* new_layer_quiet(int index);
     // An empty folder: the end marker at the index and the header directly above it.
     Layer* new_folder(int index);
     // A new layer directly above the current one holding the image's tiles; it becomes
     // current. "error" without a current layer.
-    Layer* paste_as_new_layer(ImageObject* image);
+    Layer* paste_as_new_layer(ImageObject* image) override;
     // Opens (1) or closes (2) a folder. Other changes of a section type would leave an end
     // marker without its folder or a folder without its end, and are refused.
-    void set_section_type(Layer* layer, int32_t type);
+    void set_section_type(Layer* layer, int32_t type) override;
 
     // The compositing tree.
-    void rebuild_tree();
+    void rebuild_tree() override;
     LayerNode* build_tree();
     void drop_tree();
     // The folder's end marker; the bottom layer when it is missing; null for a layer not in
@@ -154,13 +154,13 @@ public:
 
     // The same operations for the interface type: an object that is not a layer of this
     // library counts as null.
-    CLayer* current_clayer() const;
-    int index_of_clayer(CLayer* layer) const;
-    void set_current_clayer(CLayer* layer);
-    void set_current_channel_clayer(CLayer* layer);
-    CLayer* current_channel_clayer() const;
-    CLayer* clayer_at(int index) const;
-    CLayer* new_clayer(int index);
+    CLayer* current_clayer() const override;
+    int index_of_clayer(CLayer* layer) const override;
+    void set_current_clayer(CLayer* layer) override;
+    void set_current_channel_clayer(CLayer* layer) override;
+    CLayer* current_channel_clayer() const override;
+    CLayer* clayer_at(int index) const override;
+    CLayer* new_clayer(int index) override;
 
     // Calls into the floating objects.
     void commit_float() override;
@@ -168,37 +168,37 @@ public:
     // Painting (pic_paint.cpp): a paint operation's bracket, the tiles it opens in the working
     // sheet (the first touch of a layer tile moves its content into the stroke's record) and
     // their write-back into the layer.
-    void begin_paint(void* context, int32_t kind);
-    void begin_paint_plain(void* context, int32_t kind);
-    void end_paint();
-    void end_paint_if_painting();
-    void touch_rect(int x, int y, int w, int h);
-    void load_sheet_rect(int x, int y, int w, int h);
-    void load_sheet_tile(int col, int row);
-    void begin_tile_edit(int col, int row);
-    void begin_mask_tile_edit(int col, int row);
-    void flush_sheet();
-    be_bitmap* sheet_bitmap() const;
+    void begin_paint(void* context, int32_t kind) override;
+    void begin_paint_plain(void* context, int32_t kind) override;
+    void end_paint() override;
+    void end_paint_if_painting() override;
+    void touch_rect(int x, int y, int w, int h) override;
+    void load_sheet_rect(int x, int y, int w, int h) override;
+    void load_sheet_tile(int col, int row) override;
+    void begin_tile_edit(int col, int row) override;
+    virtual void begin_mask_tile_edit(int col, int row);
+    void flush_sheet() override;
+    be_bitmap* sheet_bitmap() const override;
     // Swaps the record's saved tiles back into its layer; returns the record that redoes it.
     UndoData* undo_paint_record(UndoPaintData& record);
 
     // Tile bookkeeping, tile update and the composite (pic_tiles.cpp).
     // Re-composites the tile when (mask & its dirty flags) is not 0; nothing outside the grid.
-    void update_tile(int col, int row, uint32_t mask);
+    void update_tile(int col, int row, uint32_t mask) override;
     // Re-composites every tile written from the sheet.
-    void recomposite_all();
+    void recomposite_all() override;
     // update_tile for every tile, rows outer and columns inner, many tiles per worker batch.
     void update_all_tiles(uint32_t mask);
     // Marks the tile changed, and the layer's tile (every layer's for null).
-    void mark_tile_changed(Layer* layer, int col, int row);
+    void mark_tile_changed(Layer* layer, int col, int row) override;
     // Raises the revisions of the tiles that show the layer and marks them changed.
-    void invalidate_layer(CLayer* layer);
+    void invalidate_layer(CLayer* layer) override;
     void invalidate_layer_tiles(Layer* layer);
-    c_pic_tile_info& tile_info(int col, int row) const;
-    uint32_t tile_version(int col, int row) const;
+    c_pic_tile_info& tile_info(int col, int row) const override;
+    uint32_t tile_version(int col, int row) const override;
     // Red, green, blue of the composite at picture pixel (x, y); the caller keeps it inside.
-    void composite_pixel(uint8_t out[3], int x, int y) const;
-    void set_background_color(const uint8_t rgb[3]);
+    void composite_pixel(uint8_t out[3], int x, int y) const override;
+    void set_background_color(const uint8_t rgb[3]) override;
     void set_current_layer_only(bool flag);
     // New composite and reduced copies for the current size.
     void rebuild_composite_buffers();
@@ -207,8 +207,8 @@ public:
     // Compresses layer tiles until the deadline (system timer milliseconds), resuming where the
     // previous call stopped.
     void idle_compress(uint32_t deadline);
-    void release_work_buffers();
-    void restore_work_buffers();
+    void release_work_buffers() override;
+    void restore_work_buffers() override;
     // The picture's pixels on tile (col, row) onto dst, which holds a copy of the background.
     void compose_tile(Tile* dst, int col, int row);
 
@@ -253,17 +253,19 @@ public:
     uint8_t current_layer_only = 0;
     int32_t compress_cursor = 0;             // layer index where idle compression resumes
 
-    // The members below are destroyed in the picture's teardown order: the paths, the undo
-    // records, the layers, the floating and pasted objects (with the background tile's
-    // buffer), the sheet, the tile bookkeeping, the composite, the reduced copies.
+    // The members below are destroyed in the picture's teardown order: the guide, selection
+    // and work paths, the undo records, the layers, the floating and pasted objects (with the
+    // background tile's buffer), the sheet, the tile bookkeeping, the saved paths, the
+    // composite, the reduced copies.
     std::unique_ptr<c_dib_cache> reduced_caches[3];   // at scale 2, 4 and 8
     std::unique_ptr<c_dib24> composite;
+    std::unique_ptr<PicPaths> paths;
     std::unique_ptr<PicTilesInfo> tiles_info;
     std::unique_ptr<c_paper> sheet;
     TeardownStep objects_teardown{this, &Pic::release_objects};
     c_layer_list layers;
     UndoStacks stacks;
-    std::unique_ptr<PicPaths> paths;
+    TeardownStep drawing_paths_teardown{this, &Pic::drop_drawing_paths};
 
     Layer* active_layer = nullptr;
 
@@ -272,6 +274,7 @@ private:
     void update_reduced_caches(int col, int row);
     // Deletes the floating and pasted objects and gives the background tile's buffer back.
     void release_objects();
+    void drop_drawing_paths();
     void check_insert_index(int index) const;
     bool painting() const override { return paint_kind != 0; }
     void build_levels();

@@ -28,13 +28,23 @@ PicPaths::PicPaths(const PicListenerList& listeners) : listeners_(listeners)
 
 PicPaths::~PicPaths()
 {
-    delete guide_subpath;
-    drop_loose_selection_subpath();
-    delete selection_path;
-    delete work_path;
+    drop_drawing_paths();
     for (int i = 0; i < saved_paths.size(); ++i)
         delete saved_paths[i];
     saved_paths.resize(0);
+}
+
+void PicPaths::drop_drawing_paths()
+{
+    delete guide_subpath;
+    guide_subpath = nullptr;
+    drop_loose_selection_subpath();
+    selection_subpath = nullptr;
+    delete selection_path;
+    selection_path = nullptr;
+    delete work_path;
+    work_path = nullptr;
+    work_subpath = nullptr;
 }
 
 void PicPaths::show_path(Path* path, int32_t code, bool redraw) const

@@ -23,6 +23,10 @@ public:
     PicPaths(const PicPaths&) = delete;
     PicPaths& operator=(const PicPaths&) = delete;
 
+    // Deletes the guide sub-path, the selection path and the work path (the picture's first
+    // teardown step); the saved paths stay.
+    void drop_drawing_paths();
+
     // Tells the listeners to show (code 2) or hide (-2) each sub-path of the path; only the
     // last one carries the redraw flag.
     void show_path(Path* path, int32_t code, bool redraw) const;

@@ -261,20 +261,25 @@ TEST_F(PicLayersTest, InterfaceFormsForwardAndTreatForeignObjectsAsNull)
     lay_out(pic, {"a"});
     Layer* a = named("a");
     OtherLayer other;
-    EXPECT_EQ(pic.index_of_clayer(a), 0);
-    EXPECT_EQ(pic.index_of_clayer(&other), -1);
-    pic.set_current_clayer(a);
-    pic.set_current_clayer(&other);
-    EXPECT_EQ(pic.current_clayer(), a);
-    pic.set_current_channel_clayer(a);
-    EXPECT_EQ(pic.current_channel_clayer(), a);
-    pic.set_current_channel_clayer(&other);
-    EXPECT_EQ(pic.current_channel_clayer(), nullptr);
-    EXPECT_EQ(pic.clayer_at(0), a);
-    EXPECT_EQ(pic.clayer_at(1), nullptr);
-    paint::CLayer* added = pic.new_clayer(1);
-    EXPECT_EQ(pic.layer_at(1), added);
-    EXPECT_EQ(paint::current_layer_is_visible(&pic), 1);
+    // Scripts, panels and the plug-in hold the picture as its interface.
+    paint::CPicture& picture = pic;
+    EXPECT_EQ(picture.index_of_clayer(a), 0);
+    EXPECT_EQ(picture.index_of_clayer(&other), -1);
+    picture.set_current_clayer(a);
+    picture.set_current_clayer(&other);
+    EXPECT_EQ(picture.current_clayer(), a);
+    EXPECT_EQ(picture.current_layer(), a);
+    picture.set_current_channel_clayer(a);
+    EXPECT_EQ(picture.current_channel_clayer(), a);
+    picture.set_current_channel_clayer(&other);
+    EXPECT_EQ(picture.current_channel_clayer(), nullptr);
+    EXPECT_EQ(picture.clayer_at(0), a);
+    EXPECT_EQ(picture.clayer_at(1), nullptr);
+    paint::CLayer* added = picture.new_clayer(1);
+    EXPECT_EQ(picture.layer_at(1), added);
+    EXPECT_EQ(picture.layer_count(), 2);
+    EXPECT_EQ(paint::current_layer_is_visible(&picture), 1);
+    EXPECT_THROW(picture.invalidate_layer(&other), const char*);
 }
 
 }  // namespace

@@ -291,6 +291,7 @@ TEST(PicDestroyTest, PartsGoInOrderAndTheHandleIsInvalidatedLast)
         log.handle = pic.handle;
         ASSERT_EQ(get_picture_by_handle(pic.handle), &pic);
         pic.paths->work_path->subpaths.push_back(new Probe<paint::SubPath>(log, "work path"));
+        pic.new_saved_path("kept")->subpaths.push_back(new Probe<paint::SubPath>(log, "saved path"));
         pic.push_undo(new Probe<UndoData>(log, "undo record"));
         pic.stacks.redo.push_back(new Probe<UndoData>(log, "redo record"));
         auto* layer = new Probe<paint::Layer>(log, "layer", &pic);
@@ -305,7 +306,7 @@ TEST(PicDestroyTest, PartsGoInOrderAndTheHandleIsInvalidatedLast)
         pic.drawing_log = new Probe<paint::c_anime_logger>(log, "drawing log");
     }
     EXPECT_EQ(log.steps, (std::vector<std::string>{"work path", "undo record", "redo record", "layer",
-                                                   "floating object", "sheet", "composite", "1/2 copy",
+                                                   "floating object", "sheet", "saved path", "composite", "1/2 copy",
                                                    "drawing log"}));
     EXPECT_EQ(get_picture_by_handle(log.handle), nullptr);
     EXPECT_TRUE(paint::a_pic::is_invalid(tables.picture_record(log.handle)));
