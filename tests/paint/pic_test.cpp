@@ -11,12 +11,15 @@
 #include "paint/dib.h"
 #include "paint/dib_cache.h"
 #include "paint/form_title.h"
+#include "paint/kv_bad_alloc.h"
+#include "paint/tile_mgr.h"
 #include "paint/image_object.h"
 #include "paint/paper.h"
 #include "paint/path.h"
 #include "paint/pic_paths.h"
 #include "paint/undo_data.h"
 #include "paint/undo_limit.h"
+#include "failing_allocator.h"
 #include "pic_fixture.h"
 
 namespace {
@@ -313,4 +316,27 @@ TEST(PicDestroyTest, PartsGoInOrderAndTheHandleIsInvalidatedLast)
     EXPECT_TRUE(paint::a_layer::is_invalid(tables.layer_record(layer_handle)));
 }
 
+// Whatever allocation fails while a picture is made, the picture's handle ends invalid and
+// nothing is left behind (the sanitizer build checks the memory).
+TEST(PicDestroyTest, AFailedTileAllocationDuringConstructionLeavesAnInvalidHandle)
+{
+    paint::HandleTables tables;
+    paint::TileMgr mgr;   // an empty pool: every buffer comes from the allocator
+    bool made = false;
+    for (int succeed = 0; succeed < 64 && !made; ++succeed) {
+        SCOPED_TRACE(succeed);
+        const int handle = tables.pictures.size();
+        try {
+            FailingAllocator failing(succeed);
+            Pic pic(&mgr, 100, 70);
+            made = true;
+        } catch (const paint::kv_bad_alloc&) {
+        }
+        ASSERT_EQ(tables.pictures.size(), handle + 1);
+        EXPECT_EQ(get_picture_by_handle(handle), nullptr);
+    }
+    EXPECT_TRUE(made);
+}
+
 }  // namespace
+
