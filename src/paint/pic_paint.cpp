@@ -14,9 +14,11 @@
 #include "paint/paper.h"
 #include "paint/pic.h"
 #include "paint/pic_tiles.h"
+#include "paint/selection_blocks.h"
 #include "paint/stroke_opacity.h"
 #include "paint/tile_views.h"
 #include "paint/undo_paint_data.h"
+#include "paint/undo_select_data.h"
 
 namespace paint {
 
@@ -96,12 +98,32 @@ void put_back_saved_tiles(Pic& pic, UndoPaintData& record)
         }
 }
 
-// Ends the running paint operation after a failure: the layer gets back every tile the
-// stroke moved into its record, the record goes and the sheet reloads.
+UndoSelectData* running_select_record(const Pic& pic)
+{
+    UndoData* record = pic.running_record.get();
+    return record && record->kind == UNDO_SELECT ? static_cast<UndoSelectData*>(record) : nullptr;
+}
+
+// Writes every saved block back into the selection mask.
+void put_back_saved_blocks(Pic& pic, const UndoSelectData& record)
+{
+    for (int row = 0; row < record.tiles->rows(); ++row)
+        for (int col = 0; col < record.tiles->cols(); ++col)
+            if (record.saved(col, row)) {
+                copy_block_from_tile(*pic.sheet->selection, col, row, record.tiles->tile(col, row));
+                pic.tile_info(col, row).version += 1;
+            }
+    pic.has_selection = record.had_selection;
+}
+
+// Ends the running paint operation after a failure: the layer (or the selection) gets back
+// every tile the operation saved in its record, the record goes and the sheet reloads.
 void abandon_paint(Pic& pic)
 {
     if (pic.paint_record)
         put_back_saved_tiles(pic, *pic.paint_record);
+    if (const UndoSelectData* record = running_select_record(pic))
+        put_back_saved_blocks(pic, *record);
     pic.paint_record = nullptr;
     pic.running_record.reset();
     pic.paint_kind = 0;
@@ -190,7 +212,45 @@ void load_channel_alpha(Pic& pic, int col, int row)
     entry.channel_revision = revision;
 }
 
+// Saves the selection block the first time the running selection edit touches it.
+void save_selection_block(Pic& pic, int col, int row)
+{
+    UndoSelectData* record = running_select_record(pic);
+    if (record && !record->saved(col, row)) {
+        ScTile* tile = record->tiles->tile(col, row);
+        record->tiles->mgr()->alloc_tile_data(tile);
+        copy_block_to_tile(*pic.sheet->selection, col, row, tile);
+        record->marks.set(col, row, 1);
+    }
+    pic.tile_info(col, row).version += 1;
+}
+
 }  // namespace
+
+UndoData* apply_select_record(Pic& pic, UndoData& data)
+{
+    const auto& record = static_cast<const UndoSelectData&>(data);
+    const int cols = record.tiles->cols(), rows = record.tiles->rows();
+    auto inverse = std::make_unique<UndoSelectData>(pic.sc_tile_mgr, cols, rows, pic.has_selection);
+    // Every buffer first, so that a failed allocation leaves the selection as it was.
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            if (record.saved(col, row))
+                inverse->tiles->mgr()->alloc_tile_data(inverse->tiles->tile(col, row));
+    c_bitmap_shift<unsigned char>& mask = *pic.sheet->selection;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            if (!record.saved(col, row))
+                continue;
+            inverse->marks.set(col, row, 1);
+            copy_block_to_tile(mask, col, row, inverse->tiles->tile(col, row));
+            copy_block_from_tile(mask, col, row, record.tiles->tile(col, row));
+            pic.tile_info(col, row).change_count += 1;
+        }
+    pic.has_selection = record.had_selection;
+    pic.flush_sheet();
+    return inverse.release();
+}
 
 UndoData* apply_paint_record(Pic& pic, UndoData& record)
 {
@@ -215,11 +275,15 @@ void Pic::begin_paint(void* context, int32_t kind)
         stroke_opacity_on = 0;
     else if (stroke_opacity_on)
         sheet->set_all_tile_states(SHEET_TILE_STALE);
-    if (!is_layer_paint_kind(kind))
+    if (is_layer_paint_kind(kind)) {
+        auto record = std::make_unique<UndoPaintData>(current_layer(), tile_mgr, cols, rows);
+        paint_record = record.get();
+        running_record = std::move(record);
+    } else if (is_select_paint_kind(kind)) {
+        running_record = std::make_unique<UndoSelectData>(sc_tile_mgr, cols, rows, has_selection);
+    } else {
         throw "error";
-    auto record = std::make_unique<UndoPaintData>(current_layer(), tile_mgr, cols, rows);
-    paint_record = record.get();
-    running_record = std::move(record);
+    }
     paint_kind = kind;
     stroke_context = context;
     clear_redo();
@@ -235,7 +299,8 @@ void Pic::begin_paint_plain(void* context, int32_t kind)
 
 void Pic::end_paint()
 {
-    if (!is_layer_paint_kind(paint_kind))
+    const bool layer_kind = is_layer_paint_kind(paint_kind);
+    if (!layer_kind && !is_select_paint_kind(paint_kind))
         throw "error";
     flush_sheet();
     // The layer holds the whole stroke now: a failure to re-composite still closes the
@@ -249,7 +314,7 @@ void Pic::end_paint()
     paint_kind = 0;
     stroke_context = nullptr;
     paint_record = nullptr;
-    if (stroke_opacity_on)
+    if (layer_kind && stroke_opacity_on)
         sheet->set_all_tile_states(SHEET_TILE_STALE);
     push_undo(running_record.release());
     if (failure)
@@ -274,6 +339,8 @@ void Pic::touch_rect(int x, int y, int w, int h)
                 load_channel_alpha(*this, col, row);
                 if (is_layer_paint_kind(paint_kind))
                     begin_tile_edit(col, row);
+                else if (is_select_paint_kind(paint_kind))
+                    save_selection_block(*this, col, row);
             }
     });
 }

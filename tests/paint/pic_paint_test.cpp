@@ -11,6 +11,7 @@
 #include "failing_allocator.h"
 #include "paint/app_registry.h"
 #include "paint/be_bitmap.h"
+#include "paint/bitmap.h"
 #include "paint/config_params.h"
 #include "paint/kv_bad_alloc.h"
 #include "paint/layer.h"
@@ -36,26 +37,27 @@ constexpr int kRows = 6;
 // Every tile's bytes through a read view; "" for a tile without data.
 using Snapshot = std::vector<std::string>;
 
-// Takes every pooled RGBA buffer out of the pool for the scope, so that the next buffer the
-// picture needs comes from the (failing) allocator.
+// Takes every pooled full-size buffer out of a manager's pool for the scope, so that the next
+// buffer the picture needs comes from the (failing) allocator.
+template <class Mgr>
 class DrainedPool {
 public:
-    explicit DrainedPool(TileMgr* mgr) : mgr_(mgr)
+    explicit DrainedPool(Mgr* mgr) : mgr_(mgr)
     {
         while (mgr_->free_count(TILE_FULL) > 0) {
-            held_.push_back(std::make_unique<Tile>());
-            mgr_->alloc_tile_buffer(held_.back().get());
+            held_.push_back(std::make_unique<typename Mgr::tile_type>());
+            mgr_->attach(held_.back().get());
         }
     }
     ~DrainedPool()
     {
         for (auto& tile : held_)
-            mgr_->free_tile_buffer(tile.get());
+            mgr_->detach(tile.get());
     }
 
 private:
-    TileMgr* mgr_;
-    std::vector<std::unique_ptr<Tile>> held_;
+    Mgr* mgr_;
+    std::vector<std::unique_ptr<typename Mgr::tile_type>> held_;
 };
 
 // A picture of 10 x 6 tiles (the last row partial) with one current layer; two tiles in three
@@ -338,7 +340,7 @@ TEST_F(PicPaintTest, FailureInsideAPaintOperationPutsTheSavedTilesBack)
         pic.touch_rect(0, 0, 5 * 64, 2 * 64);
         paint_sheet(0, 0, 5 * 64, 2 * 64, 1, 2, 3, 255);
         {
-            DrainedPool drained(get_tile_mgr());
+            DrainedPool<TileMgr> drained(get_tile_mgr());
             FailingAllocator failing(c.allocations_that_succeed);
             if (c.through_end_paint)
                 EXPECT_THROW(pic.end_paint(), kv_bad_alloc) << c.name;
@@ -366,7 +368,7 @@ TEST_F(PicPaintTest, FailedRecompositeStillClosesTheStrokeAndKeepsItsRecord)
     paint_sheet(0, 0, 64, 64, 1, 2, 3, 255);
     pic.flush_sheet();
     {
-        DrainedPool drained(get_tile_mgr());
+        DrainedPool<TileMgr> drained(get_tile_mgr());
         FailingAllocator failing(0);
         EXPECT_THROW(pic.end_paint(), kv_bad_alloc);
     }
@@ -430,6 +432,58 @@ TEST_F(PicPaintTest, TouchLoadsTheChannelLayerAlphaOncePerRevision)
     channel->mark_tile_changed(0, 0, true);   // raises the tile's revision
     pic.touch_rect(0, 0, 1, 1);
     EXPECT_EQ(pic.sheet_bitmap()->row(0)[0].stamp, 200);
+}
+
+// Writes one value into the selection mask's bytes of a rectangle.
+void select_rect(Pic& pic, int x, int y, int w, int h, uint8_t value)
+{
+    for (int j = y; j < y + h; ++j)
+        std::memset(pic.sheet->selection->row(j) + x, value, w);
+}
+
+uint8_t selected(const Pic& pic, int x, int y)
+{
+    return pic.sheet->selection->row(y)[x];
+}
+
+TEST_F(PicPaintTest, SelectionEditUndoesAndRedoesItsBlocksAndFlag)
+{
+    const uint32_t version = pic.tile_version(1, 0);
+    pic.begin_paint(nullptr, PAINT_SELECTION);
+    pic.touch_rect(70, 5, 10, 10);
+    select_rect(pic, 70, 5, 10, 10, 255);
+    pic.touch_rect(70, 5, 10, 10);   // saved once: the record keeps the empty block
+    select_rect(pic, 72, 7, 2, 2, 100);
+    pic.has_selection = 1;
+    pic.end_paint();
+    EXPECT_EQ(pic.tile_version(1, 0), version + 2);
+    ASSERT_EQ(pic.stacks.top()->kind, UNDO_SELECT);
+
+    EXPECT_EQ(pic.undo(), UNDO_SELECT);
+    EXPECT_EQ(selected(pic, 70, 5), 0);
+    EXPECT_EQ(selected(pic, 72, 7), 0);
+    EXPECT_FALSE(pic.has_selection);
+    EXPECT_EQ(pic.redo(), UNDO_SELECT);
+    EXPECT_EQ(selected(pic, 70, 5), 255);
+    EXPECT_EQ(selected(pic, 72, 7), 100);
+    EXPECT_TRUE(pic.has_selection);
+}
+
+TEST_F(PicPaintTest, FailedSelectionTouchPutsTheEditedBlocksBack)
+{
+    pic.begin_paint(nullptr, PAINT_SELECT_BRUSH);
+    pic.touch_rect(0, 0, 10, 10);
+    select_rect(pic, 0, 0, 10, 10, 255);
+    pic.has_selection = 1;
+    {
+        DrainedPool<ScTileMgr> drained(get_sc_tile_mgr());
+        FailingAllocator failing(0);
+        EXPECT_THROW(pic.touch_rect(64, 0, 10, 10), kv_bad_alloc);
+    }
+    EXPECT_EQ(selected(pic, 5, 5), 0);
+    EXPECT_FALSE(pic.has_selection);
+    EXPECT_EQ(pic.paint_kind, 0);
+    EXPECT_EQ(pic.running_record, nullptr);
 }
 
 // A stroke of reduced stroke opacity is painted at full strength and laid over the tile's
