@@ -436,9 +436,9 @@ UndoData* Pic::undo_paint_record(UndoPaintData& record)
     if (record.stroke)
         throw "nop";   // recorded vector strokes are undone by the vector-stroke code
     Layer* layer = record.layer;
-    if (!layer)
-        throw "error";
     auto inverse = std::make_unique<UndoPaintData>(layer, tile_mgr, record.tiles->cols(), record.tiles->rows());
+    if (!layer)
+        return inverse.release();   // a stroke without a layer saved nothing
     // Everything that can fail comes first: the swaps below only move pointers.
     if (record.has_mask_grids()) {
         inverse->ensure_mask_grids(sc_tile_mgr);

@@ -258,6 +258,16 @@ TEST_F(PicPaintTest, PaintKindsAndTheRedoStack)
     EXPECT_EQ(px[0], 3);
 }
 
+TEST(PicPaintWithoutLayer, StrokeUndoesAndRedoesAsNothing)
+{
+    Pic pic{get_tile_mgr(), 100, 100};
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, 100, 100);
+    pic.end_paint();
+    EXPECT_EQ(pic.undo(), UNDO_PAINT);
+    EXPECT_EQ(pic.redo(), UNDO_PAINT);
+}
+
 TEST_F(PicPaintTest, LoadingARectangleKeepsTilesTheStrokeModified)
 {
     pic.begin_paint(nullptr, PAINT_BRUSH);
