@@ -8,6 +8,10 @@
 #include "paint/ptrvector.h"
 #include "paint/tile.h"
 
+namespace vec {
+struct Point;
+}
+
 namespace paint {
 
 class LayerImage;
@@ -153,6 +157,9 @@ public:
     // The tile showing the layer with its objects, refreshing the object composite first.
     Tile* object_tile(int col, int row);
     void refresh_object_tiles();
+    // The stroke with the smallest distance to the point, the earlier between equals; null
+    // strokes are skipped; null without strokes (pen_points.cpp).
+    c_pen_points* nearest_stroke(const vec::Point& point) const;
 
     int32_t section_type = SECTION_LAYER;
     uint8_t clipping = 0;

@@ -1,14 +1,91 @@
 #pragma once
-// The recording of a vector-layer stroke. The brush engine fills it; a layer only owns the
-// recordings of its strokes and deletes them with itself.
+// The recording of a vector-layer stroke. The brush engine fills it; a layer owns the recordings
+// of its strokes, finds the one nearest a point and regenerates their points from the bezier
+// path kept beside them.
+#include <cstdint>
+#include <vector>
+
+#include "paint/ptrvector.h"
+
+namespace vec {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+// One item of a stroke's bezier path: its handles and anchor, the pressures at t = 0, 0.25,
+// 0.5 and 0.75 of the segment leaving it, and whether the segment is drawn.
+struct PathItem {
+    Point in;
+    Point out;
+    Point anchor;
+    double pressure[4] = {0, 0, 0, 0};
+    uint8_t draw = 1;
+};
+
+class Path {
+public:
+    std::vector<PathItem> items;
+};
+
+}  // namespace vec
+
 namespace paint {
+
+class c_brush;
+class Layer;
+
+// One recorded sample: position, pressure (0 .. 4096), a fourth value (the time when the engine
+// records it) and a flag byte.
+struct c_pen_point {
+    double x = 0;
+    double y = 0;
+    double pressure = 0;
+    double time = 0;
+    uint8_t flag = 0;
+};
 
 class c_pen_points {
 public:
+    // What distance_to answers for a stroke without recorded points.
+    static constexpr double kNoPointDistance = 10000000.0;
+
     c_pen_points() = default;
-    virtual ~c_pen_points() = default;
+    // Deletes every point of both lists, the brush clone and the path.
+    virtual ~c_pen_points();
     c_pen_points(const c_pen_points&) = delete;
     c_pen_points& operator=(const c_pen_points&) = delete;
+
+    // Appends (x, y, pressure, fourth, flag 0) to both point lists.
+    void add_point(double x, double y, double pressure, double fourth);
+    // The smallest distance from the point to a recorded point; kNoPointDistance without any.
+    double distance_to(const vec::Point& point) const;
+    // Regenerates both point lists from the bezier path, at most 3 pixels apart in each axis;
+    // nothing without a path, no points from a path of one item.
+    void rebuild_from_path();
+
+    ptrvector<c_pen_point> points;     // the working points; owned
+    ptrvector<c_pen_point> recorded;   // the recorded points; owned
+    vec::Path* path = nullptr;         // owned
+    c_brush* brush = nullptr;          // owned clone of the brush that drew the stroke
+
+private:
+    void clear_points();
 };
+
+// Flattens the cubic (x0, y0) .. (x3, y3) with pressure going from pressure0 to pressure3 into
+// the stroke's point lists: halves it until its ends lie closer than 3 in both axes and appends
+// the start point of every piece. Coordinates that are not finite, or pieces split more often
+// than any picture needs, end the halving at once.
+void subdivide_stroke_cubic(c_pen_points& stroke, double x0, double y0, double x1, double y1, double x2, double y2,
+                            double x3, double y3, double pressure0, double pressure3);
+
+// The smallest distance between a point of the list and a recorded point of the stroke: 1e11
+// when there is no such pair, -1 when either argument is null.
+double stroke_distance(const c_pen_points* stroke, const ptrvector<c_pen_point>* points);
+
+// Whether the layer's strokes list holds the stroke; false for a null layer.
+bool layer_owns_stroke(const Layer* layer, const c_pen_points* stroke);
 
 }  // namespace paint
