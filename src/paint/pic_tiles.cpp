@@ -44,9 +44,10 @@ void raise_revisions(Layer* layer, int col, int row)
         node->layer->tiles_info->item(col, row).revision += 1;
 }
 
-// The most tiles one batch of a whole-picture update composites: enough to keep every worker busy
-// for many tiles per wake-up, few enough that their scratch tiles stay small.
-constexpr size_t kTilesPerBatch = 64;
+// The most tiles one batch of a whole-picture update composites: enough that the workers are
+// woken a few times per picture only, few enough that the scratch tiles of masked and floating
+// contributions held for the batch stay small.
+constexpr size_t kTilesPerBatch = 256;
 
 // Writes a composited tile into the composite as B, G, R at (x + 1, y + 1), clipped to the
 // picture. Tiles write disjoint pixels, so several may be written at once.
@@ -57,30 +58,29 @@ void write_into_composite(const Pic& pic, const uint8_t* pixels, int col, int ro
     for (int i = 0; i < h; ++i) {
         const uint8_t* src = pixels + 4 * 64 * i;
         unsigned char* dst = pic.composite->pixel_ptr(x0 + 1, y0 + i + 1);
-        for (int x = 0; x < w; ++x, src += 4, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
+        // Four bytes at a time, the alpha landing where the next pixel's blue goes next; the
+        // last pixel writes its three only, as the next tile's pixels may be written meanwhile.
+        for (int x = 0; x + 1 < w; ++x)
+            std::memcpy(dst + 3 * x, src + 4 * x, 4);
+        std::memcpy(dst + 3 * (w - 1), src + 4 * (w - 1), 3);
     }
 }
 
 // One tile of a whole-picture update: its layer stack prepared on the calling thread; the
-// blending onto the background and the writing into the composite done by any thread.
+// blending onto the background and the writing into the composite done by any thread, in a
+// buffer of its own since tasks take nothing from the tile pools.
 class c_compose_tile : public c_task {
 public:
-    c_compose_tile(Pic* pic, int col, int row) : col(col), row(row), pic_(pic), scratch_(pic->tile_mgr)
+    c_compose_tile(Pic* pic, int col, int row) : col(col), row(row), pic_(pic), stack_(pic->root, pic, col, row)
     {
-        pic->tile_mgr->alloc_tile_buffer(scratch_.get());
-        stack_ = std::make_unique<tile_stack>(pic->root, pic, col, row);
         keep = 1;
     }
 
     void run() override
     {
-        uint8_t* pixels = scratch_.get()->data;
+        alignas(16) uint8_t pixels[Tile::kFullBytes];
         std::memcpy(pixels, pic_->background_tile.data, Tile::kFullBytes);
-        stack_->blend(pixels, 0, Tile::kPixels);
+        stack_.blend(pixels, 0, Tile::kPixels);
         write_into_composite(*pic_, pixels, col, row);
     }
 
@@ -88,8 +88,7 @@ public:
 
 private:
     const Pic* pic_;
-    scratch_tile scratch_;
-    std::unique_ptr<tile_stack> stack_;
+    tile_stack stack_;
 };
 
 // Whether the object has a pixel at one of the four corners of tile (col, row).
