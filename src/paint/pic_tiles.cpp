@@ -45,8 +45,8 @@ void raise_revisions(Layer* layer, int col, int row)
 }
 
 // The most tiles one batch of a whole-picture update composites: enough that the workers are
-// woken a few times per picture only, few enough that the scratch tiles of masked and floating
-// contributions held for the batch stay small.
+// woken a few times per picture only, few enough that the scratch tiles held for the batch stay
+// small.
 constexpr size_t kTilesPerBatch = 256;
 
 // Writes a composited tile into the composite as B, G, R at (x + 1, y + 1), clipped to the
@@ -66,21 +66,22 @@ void write_into_composite(const Pic& pic, const uint8_t* pixels, int col, int ro
     }
 }
 
-// One tile of a whole-picture update: its layer stack prepared on the calling thread; the
-// blending onto the background and the writing into the composite done by any thread, in a
-// buffer of its own since tasks take nothing from the tile pools.
+// One tile of a whole-picture update: its scratch tile and layer stack prepared on the calling
+// thread; the blending onto the background and the writing into the composite done by any thread.
 class c_compose_tile : public c_task {
 public:
-    c_compose_tile(Pic* pic, int col, int row) : col(col), row(row), pic_(pic), stack_(pic->root, pic, col, row)
+    c_compose_tile(Pic* pic, int col, int row) : col(col), row(row), pic_(pic), scratch_(pic->tile_mgr)
     {
+        pic->tile_mgr->alloc_tile_buffer(scratch_.get());
+        stack_ = std::make_unique<tile_stack>(pic->root, pic, col, row);
         keep = 1;
     }
 
     void run() override
     {
-        alignas(16) uint8_t pixels[Tile::kFullBytes];
+        uint8_t* pixels = scratch_.get()->data;
         std::memcpy(pixels, pic_->background_tile.data, Tile::kFullBytes);
-        stack_.blend(pixels, 0, Tile::kPixels);
+        stack_->blend(pixels, 0, Tile::kPixels);
         write_into_composite(*pic_, pixels, col, row);
     }
 
@@ -88,7 +89,8 @@ public:
 
 private:
     const Pic* pic_;
-    tile_stack stack_;
+    scratch_tile scratch_;
+    std::unique_ptr<tile_stack> stack_;
 };
 
 // Whether the object has a pixel at one of the four corners of tile (col, row).
