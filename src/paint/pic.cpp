@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "paint/alpha_channel.h"
 #include "paint/anime_logger.h"
 #include "paint/app_picture_services.h"
 #include "paint/app_registry.h"
@@ -61,6 +62,13 @@ Pic::~Pic()
 {
     drop_tree();
     // The rest goes with the members, in the reverse order of their declaration.
+}
+
+void Pic::delete_alpha_channels()
+{
+    for (int i = 0; i < alpha_channels.size(); ++i)
+        delete alpha_channels[i];
+    alpha_channels.resize(0);
 }
 
 void Pic::release_objects()

@@ -18,6 +18,7 @@
 
 namespace paint {
 
+class AlphaChannel;
 class CLayer;
 class ClipObject;
 class FloatObject;
@@ -88,6 +89,13 @@ public:
     bool has_float() const override { return float_object != nullptr; }
     void notify_modified() override;
     UndoData* apply_record(UndoData& record) override;
+    // Record operations of the selection and the alpha channels (pic_channels.cpp). Inverting
+    // inverts every mask byte; removing and inserting a channel tell the listeners and return
+    // the record that leads back.
+    UndoData* invert_selection_record();
+    UndoData* remove_alpha_channel_record(AlphaChannel* channel);
+    UndoData* insert_alpha_channel_record(AlphaChannel* channel, int index);
+    void set_current_alpha_channel(AlphaChannel* channel);
     // Makes the layer current without the checks of set_current_layer, as undo and redo do:
     // the sheet is always told; the listeners and plug-ins only when `announce` is set.
     void replace_current_layer(Layer* layer, bool announce);
@@ -205,7 +213,7 @@ public:
     // Composites every tile twice, the first pass timed; returns its milliseconds.
     uint32_t initial_composite();
     // Compresses layer tiles until the deadline (system timer milliseconds), resuming where the
-    // previous call stopped.
+    // previous call stopped, then gives the undo records their idle step.
     void idle_compress(uint32_t deadline);
     void release_work_buffers() override;
     void restore_work_buffers() override;
@@ -264,6 +272,7 @@ public:
     std::unique_ptr<c_paper> sheet;
     TeardownStep objects_teardown{this, &Pic::release_objects};
     c_layer_list layers;
+    TeardownStep channels_teardown{this, &Pic::delete_alpha_channels};
     UndoStacks stacks;
     TeardownStep drawing_paths_teardown{this, &Pic::drop_drawing_paths};
 
@@ -275,6 +284,8 @@ private:
     // Deletes the floating and pasted objects and gives the background tile's buffer back.
     void release_objects();
     void drop_drawing_paths();
+    // Deletes the alpha channels, after the undo records and before the layers.
+    void delete_alpha_channels();
     void check_insert_index(int index) const;
     bool painting() const override { return paint_kind != 0; }
     void build_levels();

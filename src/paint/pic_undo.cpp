@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "paint/alpha_channel.h"
 #include "paint/layer.h"
 #include "paint/layer_mask.h"
 #include "paint/paper.h"
@@ -14,6 +15,8 @@
 #include "paint/tiles.h"
 #include "paint/undo_layer_records.h"
 #include "paint/undo_records.h"
+#include "paint/undo_select_records.h"
+#include "paint/undo_vector_records.h"
 
 namespace paint {
 
@@ -132,6 +135,41 @@ UndoData* apply_layers_visible(Pic& pic, const UndoLayersVisible& record)
     return pic.layer_ops->toggle_visible_record(record.layers);
 }
 
+UndoData* apply_channel_name(Pic& pic, UndoChannelName& record)
+{
+    AlphaChannel* channel = record.channel;
+    auto inverse = std::make_unique<UndoChannelName>(channel->name, channel);
+    channel->name = record.before;
+    pic.listeners.notify(&PicListener::alpha_channel_name_changed, channel);
+    return inverse.release();
+}
+
+UndoData* apply_alpha_save_select(UndoAlphaSaveSelect& record)
+{
+    AlphaChannel* channel = record.channel;
+    auto inverse = std::make_unique<UndoAlphaSaveSelect>(channel, channel->tiles);
+    channel->tiles = record.old_tiles;
+    record.old_tiles = nullptr;
+    return inverse.release();
+}
+
+UndoData* apply_del_alpha(Pic& pic, UndoDelAlpha& record)
+{
+    UndoData* inverse = pic.insert_alpha_channel_record(record.channel, record.index);
+    record.channel = nullptr;
+    return inverse;
+}
+
+// Kind 35: the saved path and brush go into the call, which owns them once it returns.
+UndoData* apply_vec_transform(Pic& pic, c_undo_vec_transform3& record)
+{
+    UndoData* inverse =
+        apply_vec_transform3(pic, record.layer, record.stroke, record.path, record.brush, record.color);
+    record.path = nullptr;
+    record.brush = nullptr;
+    return inverse;
+}
+
 template <class Record>
 const Record& as(const UndoData& record)
 {
@@ -218,6 +256,7 @@ UndoData* Pic::apply_record(UndoData& record)
     }
     case UNDO_PAINT: return apply_paint_record(*this, record);
     case UNDO_SELECT: return apply_select_record(*this, record);
+    case UNDO_SELECT_REVERSE: return invert_selection_record();
     case UNDO_NEW_LAYER: return apply_new_layer(*this, as<UndoNewLayer>(record));
     case UNDO_DUPLICATE_LAYER: return apply_duplicate_layer(*this, as<UndoDuplicateLayer>(record));
     case UNDO_DEL_LAYER: return apply_del_layer(*this, as<UndoDelLayer>(record));
@@ -243,6 +282,7 @@ UndoData* Pic::apply_record(UndoData& record)
         const auto& r = as<UndoLayerName>(record);
         return ops.set_name_record(r.layer, r.before);
     }
+    case UNDO_CHANNEL_NAME: return apply_channel_name(*this, as<UndoChannelName>(record));
     case UNDO_MOVE_SELECT: return undo_move_select_record(*this, record);
     case REDO_MOVE_SELECT: {
         const auto& r = as<RedoMoveSelect>(record);
@@ -257,6 +297,9 @@ UndoData* Pic::apply_record(UndoData& record)
         const auto& r = as<UndoMoveLayer>(record);
         return ops.move_layer_record(r.layer, r.before);
     }
+    case UNDO_ALPHA_SAVE_SELECT: return apply_alpha_save_select(as<UndoAlphaSaveSelect>(record));
+    case UNDO_NEW_ALPHA: return remove_alpha_channel_record(as<UndoNewAlpha>(record).channel);
+    case UNDO_DEL_ALPHA: return apply_del_alpha(*this, as<UndoDelAlpha>(record));
     case UNDO_VEC_BRUSH: {
         const auto& r = as<c_undo_vec_brush>(record);
         return vector_redo_record(*this, r.layer, r.stroke);
@@ -267,6 +310,7 @@ UndoData* Pic::apply_record(UndoData& record)
         return rerender_vector_stroke(*this, r.layer, r.stroke);
     }
     case UNDO_VEC_BRUSH_TRANSFORM: return vector_transform_record(*this, record);
+    case UNDO_VEC_TRANSFORM3: return apply_vec_transform(*this, as<c_undo_vec_transform3>(record));
     case UNDO_NEW_LAYERS: return apply_new_layers(*this, as<UndoNewLayer2>(record));
     case UNDO_DEL_LAYERS: return apply_del_layers(*this, as<UndoDelLayer2>(record));
     case UNDO_MOVE_FOLDER: {

@@ -1,0 +1,48 @@
+#include "paint/undo_select_records.h"
+
+#include "paint/alpha_channel.h"
+#include "paint/bitmap.h"
+#include "paint/layer_tiles_info.h"
+#include "paint/tiles.h"
+
+namespace paint {
+
+namespace {
+
+template <class T>
+void delete_all(ptrvector<T>& items)
+{
+    for (int i = 0; i < items.size(); ++i)
+        delete items[i];
+    items.resize(0);
+}
+
+}  // namespace
+
+UndoAlphaSaveSelect::~UndoAlphaSaveSelect()
+{
+    delete old_tiles;
+}
+
+UndoDelAlpha::~UndoDelAlpha()
+{
+    delete channel;
+}
+
+UndoCanvasSize::c_layer_data::~c_layer_data()
+{
+    delete cut;
+    delete cut_mask;
+    delete new_base;
+    delete new_mask;
+    delete new_info;
+}
+
+UndoCanvasSize::~UndoCanvasSize()
+{
+    delete_all(layers);
+    delete_all(alpha_grids);
+    delete selection;
+}
+
+}  // namespace paint

@@ -1,0 +1,20 @@
+#include "paint/undo_vector_records.h"
+
+#include "paint/brush.h"
+#include "paint/path.h"
+#include "paint/pen_points.h"
+
+namespace paint {
+
+c_undo_vec_brush_transform::~c_undo_vec_brush_transform()
+{
+    delete points_before;
+}
+
+c_undo_vec_transform3::~c_undo_vec_transform3()
+{
+    delete path;
+    delete brush;
+}
+
+}  // namespace paint
