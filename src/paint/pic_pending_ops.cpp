@@ -15,7 +15,5 @@ UndoData* apply_vec_transform3(Pic&, Layer*, c_pen_points*, Path*, c_brush*, con
 {
     throw "nop";
 }
-UndoData* flip_layer_horizontal_record(Pic&, Layer*) { throw "nop"; }
-UndoData* flip_layer_vertical_record(Pic&, Layer*) { throw "nop"; }
 
 }  // namespace paint

@@ -1,7 +1,7 @@
 #pragma once
-// Record operations of picture features still to come: the canvas size, the floating
-// selection, vector strokes and the layer flips. Undo and redo reach them through these calls;
-// until a feature exists none of its records can be made, and each call throws "nop".
+// Record operations of picture features still to come: the canvas size, the floating selection
+// and vector strokes. Undo and redo reach them through these calls; until a feature exists none
+// of its records can be made, and each call throws "nop".
 #include <cstdint>
 
 namespace paint {
@@ -29,9 +29,5 @@ UndoData* rerender_vector_stroke(Pic& pic, Layer* layer, c_pen_points* stroke);
 UndoData* vector_transform_record(Pic& pic, UndoData& record);
 UndoData* apply_vec_transform3(Pic& pic, Layer* layer, c_pen_points* stroke, Path* path,
                                c_brush* brush, const uint16_t values[3]);
-
-// Layer flips.
-UndoData* flip_layer_horizontal_record(Pic& pic, Layer* layer);
-UndoData* flip_layer_vertical_record(Pic& pic, Layer* layer);
 
 }  // namespace paint

@@ -8,6 +8,7 @@
 #include "paint/layer_mask.h"
 #include "paint/paper.h"
 #include "paint/pic.h"
+#include "paint/pic_flip.h"
 #include "paint/pic_layer_ops.h"
 #include "paint/pic_paint.h"
 #include "paint/pic_pending_ops.h"

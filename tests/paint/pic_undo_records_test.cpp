@@ -17,11 +17,13 @@
 #include "paint/paper.h"
 #include "paint/path.h"
 #include "paint/pen_points.h"
+#include "paint/pic_flip.h"
 #include "paint/pic_layer_ops.h"
 #include "paint/tile_mgr.h"
 #include "paint/tile_views.h"
 #include "paint/tiles.h"
 #include "paint/undo_layer_records.h"
+#include "paint/undo_move_records.h"
 #include "paint/undo_records.h"
 #include "paint/undo_select_records.h"
 #include "paint/undo_vector_records.h"
@@ -76,6 +78,17 @@ protected:
         auto& mask = *pic.sheet->selection;
         for (int y = 0; y < 64; ++y)
             std::memset(mask.row(row * 64 + y) + col * 64, value, 64);
+    }
+
+    // A lift record holding one saved layer tile.
+    template <class Record>
+    UndoData* lifted(Layer* layer)
+    {
+        auto* record = new Record(layer, pic.tile_mgr, pic.cols, pic.rows);
+        pic.tile_mgr->alloc_tile_buffer(layer->base_tile(0, 0));
+        record->save_tile(*layer->base_tile(0, 0), 0, 0);
+        record->dx = 5;
+        return record;
     }
 
     AlphaChannel* add_channel(const char* name)
@@ -197,6 +210,8 @@ TEST_F(PicUndoRecordsTest, RecordsOfFeaturesToComeStayOnTheStack)
              return r;
          }},
         {"canvas size redo", [] { return new paint::RedoCanvasSize(1, 2, 3, 4); }},
+        {"move select", [&] { return lifted<paint::UndoMoveSelect>(layer); }},
+        {"move select2", [&] { return lifted<paint::c_undo_move_select2>(layer); }},
         {"move select redo", [&] { return new paint::RedoMoveSelect(layer, 3, 4); }},
         {"move select2 redo", [&] { return new paint::RedoMoveSelect2(layer, 3, 4); }},
         {"vector undo", [&] { return new paint::c_undo_vec_brush(layer, nullptr); }},
@@ -210,8 +225,6 @@ TEST_F(PicUndoRecordsTest, RecordsOfFeaturesToComeStayOnTheStack)
              r->brush = new paint::c_brush;
              return r;
          }},
-        {"flip horizontal", [&] { return new paint::UndoHReverseLayer(layer); }},
-        {"flip vertical", [&] { return new paint::UndoVReverseLayer(layer); }},
     };
     for (const auto& [name, make] : makers) {
         SCOPED_TRACE(name);
@@ -256,6 +269,81 @@ TEST_F(PicUndoRecordsTest, IdleCompressionReachesEveryUndoRecordOldestFirst)
         pic.push_undo(new IdleRecord(log, n));
     pic.idle_compress(timeGetTime() + 10000);
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+}
+
+// A layer's pixels as (x, y) -> BGRA over every tile column and row, beyond the picture too.
+// Transparent pixels read as 0 whatever colour they carry (a flip loads an empty tile as
+// transparent white).
+std::vector<uint32_t> layer_pixels(const paint::Pic& pic, const Layer* layer)
+{
+    std::vector<uint32_t> out(size_t(pic.cols) * 64 * pic.rows * 64, 0);
+    for (int row = 0; row < pic.rows; ++row)
+        for (int col = 0; col < pic.cols; ++col) {
+            paint::c_tile_rgba_read view(layer->base_tile(col, row));
+            for (int y = 0; !view.empty() && y < 64; ++y)
+                std::memcpy(&out[(size_t(row) * 64 + y) * pic.cols * 64 + col * 64], view.pixels() + y * 256, 256);
+        }
+    for (uint32_t& p : out)
+        p = p >> 24 ? p : 0;
+    return out;
+}
+
+void put_pixel(paint::Pic& pic, Layer* layer, int x, int y, uint32_t bgra)
+{
+    paint::Tile* tile = layer->base_tile(x / 64, y / 64);
+    if (!tile->has_data()) {
+        pic.tile_mgr->alloc_tile_buffer(tile);
+        std::memset(tile->data, 0, paint::Tile::kFullBytes);
+    }
+    std::memcpy(tile->data + ((y % 64) * 64 + x % 64) * 4, &bgra, 4);
+}
+
+uint32_t pixel(const std::vector<uint32_t>& pixels, const paint::Pic& pic, int x, int y)
+{
+    return pixels[size_t(y) * pic.cols * 64 + x];
+}
+
+TEST_F(PicUndoRecordsTest, FlipsMirrorAcrossThePictureAndUndoRestoresEveryTile)
+{
+    // 150 x 100: the last tile column holds columns 128..191, the last tile row rows 64..127.
+    Layer* layer = named("lower");
+    put_pixel(pic, layer, 0, 5, 0xff0000ffu);
+    put_pixel(pic, layer, 170, 5, 0x80112233u);    // beyond the width: stays
+    put_pixel(pic, layer, 3, 110, 0x40445566u);    // beyond the height: stays
+    const std::vector<uint32_t> before = layer_pixels(pic, layer);
+    const struct {
+        const char* name;
+        void (*flip)(paint::Pic&, Layer*);
+        int32_t kind;
+        int x, y;                 // where (0, 5) lands
+        int stay_x, stay_y;       // the pixel beyond the picture across the flip
+        uint32_t stay;
+    } cases[] = {
+        {"horizontal", paint::flip_layer_horizontal, paint::UNDO_FLIP_LAYER_H, 149, 5, 170, 5, 0x80112233u},
+        {"vertical", paint::flip_layer_vertical, paint::UNDO_FLIP_LAYER_V, 0, 94, 3, 110, 0x40445566u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.flip(pic, layer);
+        const std::vector<uint32_t> after = layer_pixels(pic, layer);
+        EXPECT_EQ(pixel(after, pic, c.x, c.y), 0xff0000ffu);
+        EXPECT_EQ(pixel(after, pic, 0, 5) >> 24, 0u);
+        EXPECT_EQ(pixel(after, pic, c.stay_x, c.stay_y), c.stay);
+        EXPECT_FALSE(layer->base_tile(0, 0)->has_data()) << "an emptied tile is freed";
+        EXPECT_EQ(pic.undo(), c.kind);
+        EXPECT_EQ(layer_pixels(pic, layer), before);
+        EXPECT_EQ(pic.redo(), c.kind);
+        EXPECT_EQ(layer_pixels(pic, layer), after);
+        EXPECT_EQ(pic.undo(), c.kind);
+    }
+}
+
+TEST_F(PicUndoRecordsTest, FlipsDoNothingWhilePainting)
+{
+    pic.paint_kind = 2;
+    paint::flip_layer_horizontal(pic, named("lower"));
+    pic.paint_kind = 0;
+    EXPECT_FALSE(pic.can_undo());
 }
 
 }  // namespace
