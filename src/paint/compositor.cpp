@@ -124,7 +124,13 @@ public:
     {
     }
 
-    void read() { pixels = std::make_unique<c_tile_rgba_read>(contribution.tile()); }
+    // Raw full-colour pixels are read in place anyway; every other form is unpacked once here.
+    void read()
+    {
+        const Tile* t = contribution.tile();
+        if (t->kind != TILE_FULL || (t->state != TILE_RAW && t->state != TILE_INCOMPRESSIBLE))
+            pixels = std::make_unique<c_tile_rgba_read>(t);
+    }
 
     void blend(uint8_t* dst, int begin, int count) const
     {
@@ -153,6 +159,7 @@ tile_stack::tile_stack(LayerNode* node, Pic* pic, int col, int row)
 {
     for (int i = 0; i < node->children.size(); ++i)
         update_layer_node(node->children[i], pic, col, row);
+    parts_.reserve(node->children.size());
     for (int i = 0; i < node->children.size(); ++i) {
         LayerNode* child = node->children[i];
         if (!child->layer->eff_visible)

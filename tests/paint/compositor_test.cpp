@@ -270,17 +270,25 @@ void cold_caches(Pic& pic)
 }
 
 // Random BGRA tiles over the tile rows first_row .. end_row - 1: some empty, some opaque, some
-// with mixed alpha.
+// with mixed alpha, some of one half-opaque colour (which compress well).
 void paint_random(Tiles* grid, std::mt19937& rng, int first_row, int end_row)
 {
     for (int row = first_row; row < end_row; ++row)
         for (int col = 0; col < grid->cols(); ++col) {
-            const int kind = rng() % 4;
+            const int kind = rng() % 5;
             if (kind == 0)
                 continue;
             grid->alloc_tile(col, row);
             c_tile_rgba_view view(grid->tile(col, row));
             uint8_t* p = view.pixels();
+            if (kind == 4) {
+                const uint32_t bits = rng();
+                for (int i = 0; i < Tile::kFullBytes; i += 4)
+                    std::memcpy(p + i, &bits, 4);
+                for (int i = 3; i < Tile::kFullBytes; i += 4)
+                    p[i] = 200;
+                continue;
+            }
             for (int i = 0; i < Tile::kFullBytes; i += 4) {
                 const uint32_t bits = rng();
                 p[i] = static_cast<uint8_t>(bits);
@@ -430,6 +438,24 @@ TEST_F(CompositorTest, MatchesTheReferenceOnTheCallingThreadAndWithWorkers) {
     cold_caches(pic);
     composite_each();
     EXPECT_TRUE(composite_bytes(pic) == single);
+    // And with the layers' tiles compressed, which the workers read unpacked.
+    int compressed = 0;
+    for (int i = 0; i < pic.layer_count(); ++i) {
+        Tiles* grid = pic.layer_at(i)->image->base;
+        for (int64_t t = 0; t < grid->tile_count(); ++t) {
+            Tile* tile = grid->tile_at(t);
+            if (!tile->has_data())
+                continue;
+            tile->compress();
+            compressed += tile->state == TILE_RLE;
+        }
+    }
+    ASSERT_GT(compressed, 10);
+    for (auto composite : {&CompositorTest::composite_each, &CompositorTest::composite_all}) {
+        cold_caches(pic);
+        (this->*composite)();
+        EXPECT_TRUE(composite_bytes(pic) == single);
+    }
 }
 
 TEST_F(CompositorTest, PassThroughFolderHasNoNodeAndScalesItsContents) {
@@ -477,6 +503,7 @@ TEST_F(CompositorTest, ClippedLayersShowOnlyWhereTheBaseHasPixels) {
 TEST_F(CompositorTest, FolderUnderAFloatKeepsItsCache) {
     add(SECTION_FOLDER_END);
     Layer* inside = add();
+    fill_tile_half(inside);
     Layer* folder = add(SECTION_OPEN_FOLDER);
     build_tree();
     composite_all();
