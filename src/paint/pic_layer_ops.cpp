@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "paint/blend_kernels.h"
+#include "paint/config_params.h"
+#include "paint/kisekae_tags.h"
 #include "paint/layer.h"
 #include "paint/layer_image.h"
 #include "paint/pic.h"
@@ -152,6 +154,12 @@ UndoData* PicLayerOps::set_clipping_record(Layer* layer, uint8_t flag)
 
 UndoData* PicLayerOps::set_visible_record(Layer* layer, uint8_t flag)
 {
+    if (params::dressup_mode && flag == 1) {
+        if (!kisekae_group_tag(layer->name).empty())
+            return show_dressup_item(layer);
+        if (!kisekae_random_tag(layer->name).empty())
+            return show_random_item(layer);
+    }
     const uint8_t before = layer->visible;
     pic->invalidate_layer(layer);
     layer->visible = flag;
@@ -172,21 +180,68 @@ UndoData* PicLayerOps::set_name_record(Layer* layer, std::string name)
     return record.release();
 }
 
-UndoData* PicLayerOps::toggle_visible_record(const ptrvector<Layer>& list)
+UndoData* PicLayerOps::show_dressup_item(Layer* layer)
 {
+    return show_tagged_item(layer, kisekae_group_tag, kisekae_item_label);
+}
+
+UndoData* PicLayerOps::show_random_item(Layer* layer)
+{
+    return show_tagged_item(layer, kisekae_random_tag, kisekae_random_label);
+}
+
+UndoData* PicLayerOps::show_tagged_item(Layer* layer, NamePart tag_of, NamePart label_of)
+{
+    const std::string tag = tag_of(layer->name);
     auto record = std::make_unique<UndoLayersVisible>();
-    for (int i = 0; i < list.size(); ++i) {
-        Layer* layer = list[i];
-        record->layers.push_back(layer);
-        pic->invalidate_layer(layer);
-        layer->visible = !layer->visible;
+    switch_partner_layers(*record, label_of(layer->name), 1);
+    switch_visible(*record, layer, 1);
+    for (int i = 0; i < pic->layer_count(); ++i) {
+        Layer* other = pic->layer_at(i);
+        if (other == layer || !other->visible || tag_of(other->name) != tag)
+            continue;
+        switch_partner_layers(*record, label_of(other->name), 0);
+        switch_visible(*record, other, 0);
     }
+    layers_switched(record->layers);
+    return record.release();
+}
+
+void PicLayerOps::switch_partner_layers(UndoLayersVisible& record, const std::string& label, uint8_t value)
+{
+    for (int i = 0; i < pic->layer_count(); ++i) {
+        Layer* layer = pic->layer_at(i);
+        if (layer->name == "=" + label && layer->visible != value)
+            switch_visible(record, layer, value);
+        else if (layer->name == "!" + label && layer->visible == value)
+            switch_visible(record, layer, !value);
+    }
+}
+
+void PicLayerOps::switch_visible(UndoLayersVisible& record, Layer* layer, uint8_t value)
+{
+    record.layers.push_back(layer);
+    pic->invalidate_layer(layer);
+    layer->visible = value;
+}
+
+// The end of a switch of several layers' visibility.
+void PicLayerOps::layers_switched(const ptrvector<Layer>& list)
+{
     pic->rebuild_tree();
     for (int i = 0; i < list.size(); ++i)
         pic->invalidate_layer(list[i]);
     for (int i = 0; i < list.size(); ++i)
         property_changed(list[i], LAYER_PROP_VISIBLE);
     pic->flush_sheet();
+}
+
+UndoData* PicLayerOps::toggle_visible_record(const ptrvector<Layer>& list)
+{
+    auto record = std::make_unique<UndoLayersVisible>();
+    for (int i = 0; i < list.size(); ++i)
+        switch_visible(*record, list[i], !list[i]->visible);
+    layers_switched(record->layers);
     return record.release();
 }
 

@@ -16,6 +16,7 @@ class Layer;
 class Pic;
 class Tiles;
 class UndoData;
+class UndoLayersVisible;
 
 class PicLayerOps {
 public:
@@ -43,6 +44,11 @@ public:
     UndoData* set_visible_record(Layer* layer, uint8_t flag);
     // Throws "error" for a null layer.
     UndoData* set_name_record(Layer* layer, std::string name);
+    // In dress-up mode: shows a layer of a tagged group (item@group, or item|group for the
+    // random groups) and hides the group's other visible items; layers named "=" + item show
+    // and those named "!" + item hide with it (and the reverse for the items hidden).
+    UndoData* show_dressup_item(Layer* layer);
+    UndoData* show_random_item(Layer* layer);
     // Inverts the visibility of every listed layer.
     UndoData* toggle_visible_record(const ptrvector<Layer>& list);
     UndoData* move_layer_record(Layer* layer, int target);
@@ -63,6 +69,11 @@ public:
 
 private:
     void property_changed(Layer* layer, int32_t bits);
+    using NamePart = std::string (*)(const std::string&);
+    UndoData* show_tagged_item(Layer* layer, NamePart tag_of, NamePart label_of);
+    void switch_partner_layers(UndoLayersVisible& record, const std::string& label, uint8_t value);
+    void switch_visible(UndoLayersVisible& record, Layer* layer, uint8_t value);
+    void layers_switched(const ptrvector<Layer>& list);
     UndoData* delete_single_record(Layer* layer, int index);
     UndoData* delete_folder_record(Layer* header, int index);
 };

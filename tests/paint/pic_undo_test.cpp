@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "paint/blend_kernels.h"
+#include "paint/config_params.h"
 #include "paint/layer_image.h"
 #include "paint/paper.h"
 #include "paint/pic_layer_ops.h"
@@ -351,6 +352,39 @@ TEST_F(PicUndoStackTest, RecordsHoldingLayersAreFreedOnce)
         end(*t);
         t.reset();
     }
+}
+
+// In dress-up mode, showing one item of a group hides the group's other visible items and
+// switches the "=" and "!" partners of both; one undo restores every layer.
+TEST(PicDressUpTest, ShowingAnItemSwitchesItsGroupAndOneUndoRestoresIt)
+{
+    const bool saved_mode = paint::params::dressup_mode;
+    paint::params::dressup_mode = true;
+    Pic pic(get_tile_mgr(), 64, 64);
+    lay_out(pic, {"shirt@top", "coat@top", "=shirt", "!shirt", "=coat", "!coat", "hat@head", "other"});
+    const auto visible = [&](const char* name) { return int(pic.find_layer_by_name(name)->visible); };
+    pic.find_layer_by_name("shirt@top")->visible = 0;
+    pic.find_layer_by_name("=shirt")->visible = 0;
+    pic.find_layer_by_name("!coat")->visible = 0;
+    pic.rebuild_tree();
+    pic.clear_undo();
+    const std::vector<const char*> names = {"shirt@top", "coat@top", "=shirt", "!shirt", "=coat", "!coat", "hat@head", "other"};
+    std::vector<int> before;
+    for (const char* name : names)
+        before.push_back(visible(name));
+
+    pic.layer_ops->set_visible(pic.find_layer_by_name("shirt@top"), 1);
+    std::vector<int> after;
+    for (const char* name : names)
+        after.push_back(visible(name));
+    EXPECT_EQ(after, (std::vector<int>{1, 0, 1, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(pic.stacks.undo.size(), 2);
+    EXPECT_EQ(pic.undo(), paint::UNDO_LAYERS_VISIBLE);
+    std::vector<int> undone;
+    for (const char* name : names)
+        undone.push_back(visible(name));
+    EXPECT_EQ(undone, before);
+    paint::params::dressup_mode = saved_mode;
 }
 
 }  // namespace
