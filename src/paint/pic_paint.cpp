@@ -201,7 +201,8 @@ void flush_tile(Pic& pic, int col, int row)
 void load_channel_alpha(Pic& pic, int col, int row)
 {
     Layer* channel = pic.current_channel_layer();
-    if (!channel)
+    // Without a sheet bitmap (the picture is not the current one) there is nowhere to load.
+    if (!channel || !pic.sheet->bitmap)
         return;
     c_pic_tile_info& entry = pic.tile_info(col, row);
     const int32_t revision = channel->tiles_info->item(col, row).revision;

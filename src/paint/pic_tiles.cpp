@@ -343,7 +343,12 @@ void Pic::restore_work_buffers()
     const uint32_t start = timeGetTime();
     if (!composite)
         rebuild_composite_buffers();
+    const bool fresh_sheet = !sheet->bitmap;
     sheet->ensure_bitmap();
+    // A new sheet holds no channel alpha yet: the next touch of a tile loads it again.
+    if (fresh_sheet)
+        for (int64_t i = 0; i < tiles_info->count(); ++i)
+            tiles_info->items()[i].channel_layer = nullptr;
     debug_print_int(static_cast<int>(timeGetTime() - start));
 }
 

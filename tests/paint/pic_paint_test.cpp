@@ -442,6 +442,15 @@ TEST_F(PicPaintTest, TouchLoadsTheChannelLayerAlphaOncePerRevision)
     channel->mark_tile_changed(0, 0, true);   // raises the tile's revision
     pic.touch_rect(0, 0, 1, 1);
     EXPECT_EQ(pic.sheet_bitmap()->row(0)[0].stamp, 200);
+
+    // While the picture is not the current one there is no sheet to load into; the sheet made
+    // again loads the channel alpha at the next touch.
+    pic.release_work_buffers();
+    pic.set_current_channel(nullptr);
+    pic.set_current_channel(channel);
+    pic.restore_work_buffers();
+    pic.touch_rect(0, 0, 1, 1);
+    EXPECT_EQ(pic.sheet_bitmap()->row(0)[0].stamp, 200);
 }
 
 // Writes one value into the selection mask's bytes of a rectangle.
