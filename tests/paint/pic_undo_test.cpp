@@ -245,6 +245,15 @@ TEST_F(PicUndoStackTest, EveryLayerRecordGoesBackAndForth)
              p.push_undo(new paint::UndoDuplicateLayer(copy, source, p.current_layer()));
              p.set_current_layer(copy);
          }},
+        {"set of records", paint::UNDO_SET, true,
+         [](auto& t, Pic& p, Ops& o) {
+             Layer* c = t.named("c");
+             auto* set = new paint::UndoSet;
+             set->add(o.set_name_record(c, "named"));
+             set->add(o.move_layer_record(c, 3));
+             set->add(o.set_opacity_record(c, 7));
+             p.push_undo(set);
+         }},
         {"convert", paint::UNDO_CONVERT_LAYER, true,
          [](auto& t, Pic& p, Ops& o) {
              auto* grid = new paint::Tiles(p.tile_mgr, p.cols, p.rows);
