@@ -47,18 +47,23 @@ void insert_layer(Pic& pic, int index, Layer* layer)
     pic.layers.layers.insert(std::clamp(index, 0, pic.layer_count()), layer);
 }
 
-// Kinds 9 and 10: the layer current before becomes current again first, so that the delete
-// records it as the layer current before.
+// Kinds 9 and 10: the given layer becomes current first, so that the delete records it as the
+// layer current before. The listeners hear of it: the delete that follows tells them only when
+// it moves the current layer on, and they would keep the layer being deleted as current.
+UndoData* delete_after_making_current(Pic& pic, Layer* current, Layer* layer)
+{
+    pic.replace_current_layer(current, current != pic.current_layer());
+    return pic.layer_ops->delete_layer_record(layer);
+}
+
 UndoData* apply_new_layer(Pic& pic, const UndoNewLayer& record)
 {
-    pic.replace_current_layer(record.current_before, false);
-    return pic.layer_ops->delete_layer_record(record.layer);
+    return delete_after_making_current(pic, record.current_before, record.layer);
 }
 
 UndoData* apply_duplicate_layer(Pic& pic, const UndoDuplicateLayer& record)
 {
-    pic.replace_current_layer(record.source, false);
-    return pic.layer_ops->delete_layer_record(record.copy);
+    return delete_after_making_current(pic, record.source, record.copy);
 }
 
 // The end of putting layers back: listeners, the sheet and the current layer.

@@ -340,6 +340,27 @@ TEST_F(PicUndoStackTest, UndoThatChangesTheCurrentLayerTellsTheSheet)
     }
 }
 
+// Undoing a pasted layer (made current when pasted) makes the layer current before it current
+// again; the listeners must hear of it even when the delete that follows changes nothing more.
+TEST_F(PicUndoStackTest, ListenersFollowTheCurrentLayerThroughUndoAndRedo)
+{
+    struct Follower : paint::PicListener {
+        void current_layer_changed(Layer* now, Layer*) override { current = now; }
+        Layer* current = nullptr;
+    } follower;
+    pic.add_listener(&follower);
+    // A layer made directly above the current "b", then made current itself; undoing it makes
+    // "b" current before the delete, which then finds "b" already current below it.
+    Layer* above = pic.new_layer(pic.index_of(named("b")) + 1);
+    pic.set_current_layer(above);
+    EXPECT_EQ(pic.undo(), paint::UNDO_NEW_LAYER);
+    EXPECT_EQ(pic.current_layer(), named("b"));
+    EXPECT_EQ(follower.current, named("b"));
+    EXPECT_EQ(pic.redo(), paint::UNDO_DEL_LAYER);
+    EXPECT_EQ(follower.current, pic.current_layer());
+    pic.remove_listener(&follower);
+}
+
 // Records own the layers they took out of the picture: clearing the stacks or destroying the
 // picture frees them once (the sanitizer build checks for leaks and double frees).
 TEST_F(PicUndoStackTest, RecordsHoldingLayersAreFreedOnce)
