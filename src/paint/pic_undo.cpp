@@ -28,20 +28,6 @@ int handle_of(const Layer* layer)
     return layer ? layer->handle : -1;
 }
 
-// Exchanges the buffers and descriptions of two tiles; both revisions rise.
-void swap_tiles(Tile& a, Tile& b)
-{
-    std::swap(a.size, b.size);
-    std::swap(a.state, b.state);
-    std::swap(a.kind, b.kind);
-    std::swap(a.r, b.r);
-    std::swap(a.g, b.g);
-    std::swap(a.b, b.b);
-    std::swap(a.data, b.data);
-    a.revision += 1;
-    b.revision += 1;
-}
-
 void insert_layer(Pic& pic, int index, Layer* layer)
 {
     pic.layers.layers.insert(std::clamp(index, 0, pic.layer_count()), layer);
@@ -115,7 +101,7 @@ UndoData* apply_merge_down(Pic& pic, UndoMergeDown& record)
         for (int col = 0; col < record.marks.cols; ++col) {
             if (!record.marks.get(col, row))
                 continue;
-            swap_tiles(*record.saved->tile(col, row), *lower->base_tile(col, row));
+            swap_tile_content(*record.saved->tile(col, row), *lower->base_tile(col, row));
             pic.mark_tile_changed(lower, col, row);
         }
     delete lower->mask;

@@ -10,6 +10,7 @@
 // State 1 marks a raw tile that does not compress below the limit; it is not tried again.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace paint {
 
@@ -69,6 +70,40 @@ using ScTile = t_tile<64, 1>;
 
 inline bool tile_has_data(const Tile* t) { return t && t->data; }
 inline bool tile_has_data(const ScTile* t) { return t && t->data; }
+
+// Moves the buffer, size, state, kind and colour of `from` into `to`, which has no buffer;
+// `from` is left without data. Both revisions + 1. No pixels are copied.
+template <class TileT>
+void move_tile_content(TileT& from, TileT& to)
+{
+    to.data = from.data;
+    to.size = from.size;
+    to.state = from.state;
+    to.kind = from.kind;
+    to.r = from.r;
+    to.g = from.g;
+    to.b = from.b;
+    from.data = nullptr;
+    from.size = 0;
+    from.state = TILE_RAW;
+    from.revision += 1;
+    to.revision += 1;
+}
+
+// Exchanges the buffers, sizes, states, kinds and colours of two tiles; both revisions + 1.
+template <class TileT>
+void swap_tile_content(TileT& a, TileT& b)
+{
+    std::swap(a.size, b.size);
+    std::swap(a.state, b.state);
+    std::swap(a.kind, b.kind);
+    std::swap(a.r, b.r);
+    std::swap(a.g, b.g);
+    std::swap(a.b, b.b);
+    std::swap(a.data, b.data);
+    a.revision += 1;
+    b.revision += 1;
+}
 
 // Turns a state-3 or state-4 tile into a raw state-0 one with the same pixels; other tiles are
 // left alone. Throws kv_bad_alloc (tile unchanged) when no memory is available.

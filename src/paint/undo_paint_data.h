@@ -14,25 +14,6 @@ namespace paint {
 class Layer;
 class c_pen_points;
 
-// Moves the buffer, size, state, kind and colour of `from` into `to`, which has no buffer;
-// `from` is left without data. Both revisions + 1. No pixels are copied.
-template <class TileT>
-void move_tile_content(TileT& from, TileT& to)
-{
-    to.data = from.data;
-    to.size = from.size;
-    to.state = from.state;
-    to.kind = from.kind;
-    to.r = from.r;
-    to.g = from.g;
-    to.b = from.b;
-    from.data = nullptr;
-    from.size = 0;
-    from.state = TILE_RAW;
-    from.revision += 1;
-    to.revision += 1;
-}
-
 class UndoPaintData : public UndoData {
 public:
     // An empty record for the layer: a cols x rows grid on the RGBA manager and its marks, no

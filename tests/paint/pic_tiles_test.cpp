@@ -18,21 +18,12 @@ namespace {
 
 using namespace paint;
 
-// A picture whose one layer is a top-level node of a hand-made tree.
+// A picture whose one layer is the only node of its tree.
 struct PicTilesTest : testing::Test {
     Pic pic{get_tile_mgr(), 100, 70};   // 2 x 2 tiles
     Layer* layer = pic.layers.insert_new_layer(0);
 
-    PicTilesTest()
-    {
-        pic.root = new LayerNode;
-        auto* node = new LayerNode;
-        node->layer = layer;
-        node->parent = pic.root;
-        layer->node = node;
-        pic.root->owned.push_back(node);
-        pic.root->children.push_back(node);
-    }
+    PicTilesTest() { pic.rebuild_tree(); }
 
     void paint_layer(int col, int row, uint8_t r, uint8_t g, uint8_t b)
     {
@@ -155,12 +146,7 @@ TEST_F(PicTilesTest, CurrentLayerOnlyShowsThatLayerAlone) {
     Layer* top = pic.layers.insert_new_layer(1);
     top->image->base->alloc_tile(0, 0);
     fill_tile_rgba(top->image->base->tile(0, 0), 200, 0, 0, 255);
-    auto* node = new LayerNode;
-    node->layer = top;
-    node->parent = pic.root;
-    top->node = node;
-    pic.root->owned.push_back(node);
-    pic.root->children.push_back(node);
+    pic.rebuild_tree();
     paint_layer(0, 0, 10, 20, 30);
     pic.active_layer = layer;
     pic.set_current_layer_only(true);
@@ -187,13 +173,7 @@ TEST(CompositeDib, OnePixelPictureHasItsBorder) {
 TEST(CompositeDib, OnePixelPictureComposites) {
     Pic pic{get_tile_mgr(), 1, 1};
     Layer* layer = pic.layers.insert_new_layer(0);
-    pic.root = new LayerNode;
-    auto* node = new LayerNode;
-    node->layer = layer;
-    node->parent = pic.root;
-    layer->node = node;
-    pic.root->owned.push_back(node);
-    pic.root->children.push_back(node);
+    pic.rebuild_tree();
     layer->image->base->alloc_tile(0, 0);
     fill_tile_rgba(layer->image->base->tile(0, 0), 9, 8, 7, 255);
     pic.mark_tile_changed(layer, 0, 0);
