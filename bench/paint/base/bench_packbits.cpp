@@ -1,7 +1,7 @@
 // PackBits-encodes 4096 rows of 30000 bytes (runs of varying length between stretches of noise)
 // into a file through the write stream; beside it the same rows written unencoded and the
 // encoder's size count alone, in the same run.
-#include "paint/c_stream.h"
+#include "paint/base/c_stream.h"
 #include "platform/cp932.h"
 #include "platform/crt_rand.h"
 

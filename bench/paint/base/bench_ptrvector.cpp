@@ -1,5 +1,5 @@
 // Growth and linear lookups of the pointer list against a plain std::vector<void*>.
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

@@ -1,6 +1,6 @@
 // 256 MB through the buffered streams, side by side with stdio's fwrite / fread in the same run,
 // in pieces of 4 bytes (typed values), 256 bytes (records) and 30000 bytes (image rows).
-#include "paint/c_stream.h"
+#include "paint/base/c_stream.h"
 #include "platform/cp932.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Worker task manager: the cost of a batch (queueing, waking the workers, waiting for the last
 // task) against doing the same work inline, for empty tasks and for the rows of a blended tile.
-#include "paint/blend_kernels.h"
-#include "paint/task_mgr.h"
+#include "paint/base/task_mgr.h"
+#include "paint/blend/blend_kernels.h"
 
 #include <benchmark/benchmark.h>
 

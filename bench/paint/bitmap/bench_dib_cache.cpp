@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "paint/dib.h"
-#include "paint/dib_cache.h"
+#include "paint/bitmap/dib.h"
+#include "paint/bitmap/dib_cache.h"
 
 namespace {
 

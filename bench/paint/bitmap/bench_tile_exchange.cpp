@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "paint/dib.h"
-#include "paint/tile_exchange.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/dib.h"
+#include "paint/bitmap/tile_exchange.h"
+#include "paint/tiles/tiles.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Layer blend kernels: the row and tile kernels of every blend key against their plain reference
 // versions, in megapixels per second, and the normal tile kernel against pixman's OVER
 // compositing of the same 4096 x 4096 images (single-threaded), printed as a ratio at the end.
-#include "paint/blend_kernels.h"
+#include "paint/blend/blend_kernels.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>

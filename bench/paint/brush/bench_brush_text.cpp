@@ -1,9 +1,9 @@
 // Applying a full preset (a built-in pencil with every key of the newest set) as brush text to
 // the current brush, and writing the brush back as text.
-#include "paint/brush_mgr.h"
-#include "paint/brush_text.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_text.h"
 
-#include "../tests/paint/brush_presets_data.h"
+#include "paint/brush/brush_presets_data.h"
 
 #include <benchmark/benchmark.h>
 

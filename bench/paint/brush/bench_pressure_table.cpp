@@ -1,5 +1,5 @@
 // Pressure-table loads: a miss samples the curve 4097 times, a hit copies the cached table.
-#include "paint/pressure_table.h"
+#include "paint/brush/pressure_table.h"
 
 #include <benchmark/benchmark.h>
 

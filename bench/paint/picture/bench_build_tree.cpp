@@ -2,10 +2,10 @@
 // third layer clipped, with ordinary and with pass-through folders side by side.
 #include <benchmark/benchmark.h>
 
-#include "paint/app_registry.h"
-#include "paint/layer.h"
-#include "paint/layer_node.h"
-#include "paint/pic.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_node.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
 
 namespace {
 

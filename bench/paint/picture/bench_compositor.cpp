@@ -11,15 +11,15 @@
 #include <random>
 #include <vector>
 
-#include "paint/app_registry.h"
-#include "paint/compositor.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/layer_node.h"
-#include "paint/pic.h"
-#include "paint/pic_tiles.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_node.h"
+#include "paint/picture/compositor.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "paint/app_registry.h"
-#include "paint/config_params.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/pic.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/picture/pic.h"
+#include "paint/settings/config_params.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace {
 

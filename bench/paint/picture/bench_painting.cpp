@@ -10,20 +10,19 @@
 #include <memory>
 #include <vector>
 
-#include "paint/app_registry.h"
-#include "paint/be_bitmap.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/paint_kinds.h"
-#include "paint/paper.h"
-#include "paint/pic.h"
-#include "paint/pic_paint.h"
-#include "paint/pic_tiles.h"
-#include "paint/tile_mgr.h"
-#include "paint/tile_ops.h"
-#include "paint/tile_views.h"
-#include "paint/undo_paint_data.h"
-#include "paint/undo_stacks.h"
+#include "paint/bitmap/be_bitmap.h"
+#include "paint/blend/tile_ops.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_paint.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/undo/undo_paint_data.h"
+#include "paint/undo/undo_stacks.h"
 
 using namespace paint;
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "paint/app_registry.h"
-#include "paint/paper.h"
-#include "paint/pic.h"
-#include "paint/tile_views.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "paint/stroke_opacity.h"
+#include "paint/picture/stroke_opacity.h"
 
 using namespace paint;
 

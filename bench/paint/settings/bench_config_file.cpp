@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "paint/config_file.h"
+#include "paint/settings/config_file.h"
 
 namespace {
 

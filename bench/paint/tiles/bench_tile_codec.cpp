@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "../tests/paint/tile_samples.h"
-#include "paint/rle_plane.h"
-#include "paint/tile.h"
-#include "paint/tile_memory.h"
-#include "paint/tile_views.h"
+#include "paint/tiles/rle_plane.h"
+#include "paint/tiles/tile.h"
+#include "paint/tiles/tile_memory.h"
+#include "paint/tiles/tile_samples.h"
+#include "paint/tiles/tile_views.h"
 
 using namespace paint;
 using tile_samples::Pixels;

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "../tests/paint/tile_samples.h"
-#include "paint/blend_kernels.h"
-#include "paint/tile_mgr.h"
-#include "paint/tile_ops.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/blend/tile_ops.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_samples.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 using namespace paint;
 

@@ -1,4 +1,4 @@
-#include "paint/c_stream.h"
+#include "paint/base/c_stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 // Failures are thrown as C strings: "error" for a read that the data cannot satisfy (past the
 // end, a string length below 0 or beyond the rest of the data) and for using a stream in the
 // wrong direction, "nop" for the typed operations of the plain, unbuffered stream.
-#include "paint/t_stream.h"
+#include "paint/base/t_stream.h"
 
 #include <cstdint>
 #include <memory>

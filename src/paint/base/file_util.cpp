@@ -1,7 +1,7 @@
-#include "paint/file_util.h"
+#include "paint/base/file_util.h"
 
-#include "paint/string_list.h"
-#include "paint/t_stream.h"
+#include "paint/base/string_list.h"
+#include "paint/base/t_stream.h"
 #include "platform/cp932.h"
 #include "platform/win32_files.h"
 

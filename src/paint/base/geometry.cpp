@@ -1,4 +1,4 @@
-#include "paint/geometry.h"
+#include "paint/base/geometry.h"
 
 #include <cmath>
 

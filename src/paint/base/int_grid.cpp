@@ -1,9 +1,9 @@
-#include "paint/int_grid.h"
+#include "paint/base/int_grid.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "paint/kv_bad_alloc.h"
+#include "paint/base/kv_bad_alloc.h"
 
 void c_int_grid::init(int32_t new_cols, int32_t new_rows)
 {

@@ -1,6 +1,6 @@
-#include "paint/string_list.h"
+#include "paint/base/string_list.h"
 
-#include "paint/file_util.h"
+#include "paint/base/file_util.h"
 #include "platform/cp932.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Lists of 8-bit lines. c_string_list drops empty lines when it splits text (settings files may
 // hold blank lines); TStringList keeps them (list files keep their exact line structure). Both
 // join with CR LF and never cut a Shift-JIS double-byte character when splitting.
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 #include <string>
 

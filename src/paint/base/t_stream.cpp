@@ -1,4 +1,4 @@
-#include "paint/t_stream.h"
+#include "paint/base/t_stream.h"
 
 #include "platform/win32_files.h"
 

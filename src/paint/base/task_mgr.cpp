@@ -1,4 +1,4 @@
-#include "paint/task_mgr.h"
+#include "paint/base/task_mgr.h"
 
 #include "platform/win32_trace.h"
 

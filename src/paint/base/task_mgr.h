@@ -3,7 +3,7 @@
 // The GUI thread is the only producer: it queues a batch with add_task, then run_all works on
 // the batch itself alongside the workers and returns once every task is done. No task outlives
 // its batch. The same manager serialises the bitmap allocator while a batch runs.
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 #include "platform/win32_threads.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "paint/utility.h"
+#include "paint/base/utility.h"
 
 #include "platform/cp932.h"
 #include "platform/win32_memory.h"

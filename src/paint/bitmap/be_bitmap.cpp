@@ -1,9 +1,9 @@
-#include "paint/be_bitmap.h"
+#include "paint/bitmap/be_bitmap.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "paint/kv_bad_alloc.h"
+#include "paint/base/kv_bad_alloc.h"
 #include "platform/win32_trace.h"
 
 namespace paint {

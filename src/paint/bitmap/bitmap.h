@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "paint/kv_bad_alloc.h"
-#include "paint/task_mgr.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/base/task_mgr.h"
 
 namespace paint {
 

@@ -1,4 +1,4 @@
-#include "paint/dib.h"
+#include "paint/bitmap/dib.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "paint/kv_bad_alloc.h"
-#include "platform/win32_memory.h"
+#include "paint/base/kv_bad_alloc.h"
 #include "platform/win32_dib_layout.h"
+#include "platform/win32_memory.h"
 
 namespace paint {
 

@@ -1,10 +1,10 @@
-#include "paint/dib_cache.h"
+#include "paint/bitmap/dib_cache.h"
 
 #include <algorithm>
 
-#include "paint/dib.h"
-#include "paint/kv_bad_alloc.h"
-#include "paint/tiles.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/bitmap/dib.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 

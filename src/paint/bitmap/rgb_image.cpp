@@ -1,4 +1,4 @@
-#include "paint/rgb_image.h"
+#include "paint/bitmap/rgb_image.h"
 
 #include <QImage>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "paint/tile_exchange.h"
+#include "paint/bitmap/tile_exchange.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,9 +7,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "paint/dib.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/dib.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 #include "platform/win32_dib_layout.h"
 
 namespace paint {

@@ -1,9 +1,9 @@
-#include "paint/win_scope.h"
+#include "paint/bitmap/win_scope.h"
 
 #include <QImage>
 #include <cstring>
 
-#include "paint/dib.h"
+#include "paint/bitmap/dib.h"
 
 c_clipboard::~c_clipboard() {
     if (is_open) CloseClipboard();

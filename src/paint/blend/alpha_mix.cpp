@@ -1,4 +1,4 @@
-#include "paint/alpha_mix.h"
+#include "paint/blend/alpha_mix.h"
 
 void alpha_mix_update(alpha_mix& mix) {
     if (mix.count <= 0) return;

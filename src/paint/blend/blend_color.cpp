@@ -1,4 +1,4 @@
-#include "paint/blend_functions.h"
+#include "paint/blend/blend_functions.h"
 
 namespace paint {
 

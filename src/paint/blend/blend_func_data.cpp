@@ -1,4 +1,4 @@
-#include "paint/blend_func_data.h"
+#include "paint/blend/blend_func_data.h"
 
 namespace paint {
 

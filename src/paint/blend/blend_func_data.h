@@ -1,7 +1,7 @@
 #pragma once
 // Blend modes supplied by plug-ins. A layer bound to one carries the key "qass" and a pointer to
 // the record, which replaces the kernel of its key.
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 // with their divisors kept non-zero on the side that is not taken.
 // Each mode is a struct with a static apply(); colour, which needs all three channels at once,
 // has its own pixel function in blend_color.h.
-#include "paint/blend_arith.h"
+#include "paint/blend/blend_arith.h"
 
 namespace paint::blend_fn {
 namespace {  // internal linkage, as in blend_arith.h

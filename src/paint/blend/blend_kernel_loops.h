@@ -1,9 +1,9 @@
 // The loops of the blend kernels. Not a normal header: blend_kernels.cpp and
 // blend_kernels_avx2.cpp each include it once, with KV_BLEND_ISA naming the namespace of their
 // copy, and compile it for their instruction set. Everything else here has internal linkage.
-#include "paint/blend_functions.h"
-#include "paint/blend_kernel_table.h"
-#include "paint/blend_kernels.h"
+#include "paint/blend/blend_functions.h"
+#include "paint/blend/blend_kernel_table.h"
+#include "paint/blend/blend_kernels.h"
 
 namespace paint::KV_BLEND_ISA {
 namespace {

@@ -1,9 +1,9 @@
 // The baseline copy of the kernels (for the processor the program is built for) and the
 // dispatch to the best copy the processor runs.
 #define KV_BLEND_ISA blend_baseline
-#include "paint/blend_kernel_loops.h"
+#include "paint/blend/blend_kernel_loops.h"
 
-#include "paint/blend_func_data.h"
+#include "paint/blend/blend_func_data.h"
 
 #include <atomic>
 #include <cstring>

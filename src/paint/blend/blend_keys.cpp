@@ -1,9 +1,8 @@
-#include "paint/blend_keys.h"
+#include "paint/blend/blend_keys.h"
 
 #include <cstring>
 
-#include "paint/blend_func_data.h"
-#include "paint/layer.h"
+#include "paint/blend/blend_func_data.h"
 
 namespace paint {
 
@@ -70,23 +69,6 @@ const BlendKeyName* find_blend_key_name(uint32_t key)
         if (name.key == key)
             return &name;
     return nullptr;
-}
-
-int set_blend_mode_from_key(Layer* layer, const char* text)
-{
-    if (!layer || !text || strnlen(text, 4) < 4)
-        throw "error";
-    if (c_blend_func_data* custom = find_blend_func_by_name(text)) {
-        layer->custom_blend = custom;
-        layer->blend_key = blend_keys::plugin;
-        return 1;
-    }
-    // The standard keys and any other four characters (keys of other programs) are kept byte
-    // for byte. A function bound earlier is let go: it would otherwise go on replacing the
-    // kernel of the key just set.
-    layer->custom_blend = nullptr;
-    layer->blend_key = blend_key_from_text(text);
-    return 0;
 }
 
 }  // namespace paint

@@ -3,11 +3,10 @@
 // layer panels, scripts and plug-ins show, and setting a layer's key from a key text.
 #include <cstdint>
 
-#include "paint/blend_kernels.h"
+#include "paint/blend/blend_kernels.h"
 
 namespace paint {
 
-class Layer;
 
 // The first four bytes of a text as a key (the text must hold at least four bytes).
 uint32_t blend_key_from_text(const char* text);
@@ -27,11 +26,5 @@ extern const BlendKeyName layer_panel_blend_keys[layer_panel_blend_key_count];
 
 // The names of a key of the system ("pass", the panel's keys and "sLit"); null otherwise.
 const BlendKeyName* find_blend_key_name(uint32_t key);
-
-// Sets a layer's blend key from a zero-terminated text of at least four characters: a text that
-// names a registered custom blend function binds that function under "qass"; otherwise the
-// first four characters become the key. Returns nonzero when a custom function was bound.
-// Changes nothing else: no pass-through flag, no tree rebuild, no undo, no notification.
-int set_blend_mode_from_key(Layer* layer, const char* text);
 
 }  // namespace paint

@@ -1,8 +1,8 @@
 // Plain versions of the blend kernels: one pixel at a time, branches and integer division,
 // straight from the formulas. The optimised kernels must agree with them bit for bit.
-#include "paint/blend_kernels.h"
+#include "paint/blend/blend_kernels.h"
 
-#include "paint/blend_functions.h"
+#include "paint/blend/blend_functions.h"
 
 #include <cstdlib>
 

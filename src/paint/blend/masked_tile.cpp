@@ -1,9 +1,9 @@
-#include "paint/masked_tile.h"
+#include "paint/blend/masked_tile.h"
 
-#include "paint/blend_arith.h"
-#include "paint/tile_mgr.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/blend/blend_arith.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 #include <cstring>
 

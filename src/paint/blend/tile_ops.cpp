@@ -1,10 +1,10 @@
-#include "paint/tile_ops.h"
+#include "paint/blend/tile_ops.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "paint/blend_kernels.h"
-#include "paint/tile_views.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/tiles/tile_views.h"
 
 namespace paint {
 

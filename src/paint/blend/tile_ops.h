@@ -3,7 +3,7 @@
 // four neighbouring tiles, and emptiness tests.
 #include <cstdint>
 
-#include "paint/tile.h"
+#include "paint/tiles/tile.h"
 
 namespace paint {
 

@@ -1,9 +1,9 @@
-#include "paint/brush.h"
+#include "paint/brush/brush.h"
 
-#include "paint/utility.h"
-#include "paint/brush_mgr.h"
-#include "paint/brush_params.h"
-#include "paint/brush_resources.h"
+#include "paint/base/utility.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_params.h"
+#include "paint/brush/brush_resources.h"
 
 #include <climits>
 #include <cmath>

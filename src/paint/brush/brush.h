@@ -3,7 +3,7 @@
 // numeric parameters, size, pressure switches, anti-aliasing, mix mode, blend with its two dab
 // kernels, tip, texture, five pressure curves and four free texts), and its storable form.
 // Live brushes change only through the brush manager, which tells the listeners.
-#include "paint/brush_kernels.h"
+#include "paint/brush/brush_kernels.h"
 
 #include <cstdint>
 #include <memory>

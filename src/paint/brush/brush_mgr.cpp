@@ -1,9 +1,9 @@
-#include "paint/brush_mgr.h"
+#include "paint/brush/brush_mgr.h"
 
-#include "paint/brush.h"
-#include "paint/brush_resources.h"
-#include "paint/brush_set.h"
-#include "paint/plugin_brush_notify.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_resources.h"
+#include "paint/brush/brush_set.h"
+#include "paint/seams/plugin_brush_notify.h"
 
 namespace paint {
 

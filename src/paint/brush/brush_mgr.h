@@ -3,9 +3,9 @@
 // and texture records, the parameter descriptor tables and the brush listeners. Everything
 // outside the brush library reads and changes brush settings through it, so that every change
 // reaches the listeners and the plug-ins.
-#include "paint/app_listener.h"
-#include "paint/brush_params.h"
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
+#include "paint/brush/brush_params.h"
+#include "paint/seams/app_listener.h"
 
 #include <string>
 

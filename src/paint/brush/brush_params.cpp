@@ -1,7 +1,7 @@
-#include "paint/brush_params.h"
+#include "paint/brush/brush_params.h"
 
-#include "paint/app_services.h"
-#include "paint/config_params.h"
+#include "paint/seams/app_services.h"
+#include "paint/settings/config_params.h"
 
 namespace paint {
 

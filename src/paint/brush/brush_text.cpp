@@ -1,11 +1,11 @@
-#include "paint/brush_text.h"
+#include "paint/brush/brush_text.h"
 
-#include "paint/utility.h"
-#include "paint/brush.h"
-#include "paint/brush_mgr.h"
-#include "paint/brush_params.h"
-#include "paint/config_file.h"
-#include "paint/spline.h"
+#include "paint/base/utility.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_params.h"
+#include "paint/brush/spline.h"
+#include "paint/settings/config_file.h"
 
 #include <boost/lexical_cast.hpp>
 

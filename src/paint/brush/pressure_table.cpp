@@ -1,7 +1,7 @@
-#include "paint/pressure_table.h"
+#include "paint/brush/pressure_table.h"
 
-#include "paint/brush.h"
-#include "paint/spline.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/spline.h"
 
 #include <boost/lexical_cast.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pressure-response tables: a brush's curve sampled at every pen pressure 0..4096, with a
 // small least-recently-used cache per curve so that switching brushes does not rebuild them.
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "paint/spline.h"
+#include "paint/brush/spline.h"
 
-#include "paint/utility.h"
+#include "paint/base/utility.h"
 
 #include <climits>
 #include <cmath>

@@ -3,7 +3,7 @@
 // pressure settings and the tone curve. Points are kept in ascending x by the editors; the
 // curve is solved once per edit (compute) and then sampled (evaluate). In settings a curve is
 // a line of integers "x0 y0 x1 y1 ..." in units of 1/4096.
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
-#include "paint/image_object.h"
+#include "paint/layer/image_object.h"
 
 #include <cstring>
 
-#include "paint/pic.h"
-#include "paint/tile_ops.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/blend/tile_ops.h"
+#include "paint/layer/layer_host.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 
@@ -19,7 +19,8 @@ int floor_mod64(int v) { return v - 64 * floor_div64(v); }
 
 ImageObject::ImageObject(Pic* owner) : pic(owner)
 {
-    tiles = new Tiles(owner->tile_mgr, owner->cols, owner->rows);
+    const PicGrid grid = pic_grid(owner);
+    tiles = new Tiles(pic_tile_mgr(owner), grid.cols, grid.rows);
 }
 
 ImageObject::~ImageObject()

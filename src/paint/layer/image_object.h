@@ -5,7 +5,7 @@
 // its tiles are aligned to its own origin, so one picture tile overlaps at most four of them.
 #include <cstdint>
 
-#include "paint/tile.h"
+#include "paint/tiles/tile.h"
 
 namespace paint {
 

@@ -1,20 +1,21 @@
-#include "paint/layer.h"
+#include "paint/layer/layer.h"
 
 #include <cstring>
 
-#include "paint/app_registry.h"
-#include "paint/blend_keys.h"
-#include "paint/config_params.h"
-#include "paint/dib.h"
-#include "paint/image_object.h"
-#include "paint/layer_image.h"
-#include "paint/layer_mask.h"
-#include "paint/layer_node.h"
-#include "paint/layer_tiles_info.h"
-#include "paint/pen_points.h"
-#include "paint/pic.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/dib.h"
+#include "paint/blend/blend_func_data.h"
+#include "paint/blend/blend_keys.h"
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer_host.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/layer/layer_node.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/layer/pen_points.h"
+#include "paint/seams/app_registry.h"
+#include "paint/settings/config_params.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 #include "platform/win32_time.h"
 
 namespace paint {
@@ -66,7 +67,7 @@ int import_into_base(CLayer* layer, Import import)
 
 CLayer::~CLayer()
 {
-    invalidate_layer_handle(this);
+    invalidate_layer_handle(this, handle);
 }
 
 Layer::c_psd_data::~c_psd_data()
@@ -76,16 +77,16 @@ Layer::c_psd_data::~c_psd_data()
 
 Layer::Layer(Pic* owner) : blend_key(blend_keys::normal), pic(owner)
 {
-    register_layer_handle(this);
+    register_layer_handle(this, handle);
     image = new LayerImage(this);
     try {
-        tiles_info = new LayerTilesInfo(pic->cols, pic->rows);
+        tiles_info = new LayerTilesInfo(pic_grid(pic).cols, pic_grid(pic).rows);
     } catch (...) {
         delete image;
         throw;
     }
     update_opacity_table();
-    id = pic->layer_id_counter++;
+    id = pic_next_layer_id(pic);
 }
 
 Layer::~Layer()
@@ -113,7 +114,7 @@ Tile* Layer::top_tile(int col, int row) const
 
 void Layer::pixel_at(uint8_t out[4], int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= pic->width || y >= pic->height) {
+    if (x < 0 || y < 0 || x >= pic_grid(pic).width || y >= pic_grid(pic).height) {
         std::memset(out, 0, 4);
         return;
     }
@@ -200,7 +201,7 @@ void Layer::mark_tile_changed(int col, int row, bool flag)
 
 void Layer::compress_tiles(uint32_t deadline)
 {
-    if (!params::compress_active_layer && pic->current_layer() == this)
+    if (!params::compress_active_layer && pic_current_layer(pic) == this)
         return;
     if (!params::compress_layers)
         return;
@@ -270,13 +271,30 @@ void layer_pixel_at(uint8_t out[4], const Layer* layer, int x, int y)
 
 uint8_t layer_mask_value_at(const Layer* layer, int x, int y)
 {
-    if (!layer || !layer->mask || !layer->pic->is_inside(x, y))
+    if (!layer || !layer->mask || !pic_is_inside(layer->pic, x, y))
         return 255;
     const LayerMask* mask = layer->mask;
     c_tile8_read reader(mask->tiles->tile(x / 64, y / 64));
     if (reader.empty())
         return mask->default_value;
     return reader.pixels()[(y % 64) * 64 + x % 64];
+}
+
+int set_blend_mode_from_key(Layer* layer, const char* text)
+{
+    if (!layer || !text || strnlen(text, 4) < 4)
+        throw "error";
+    if (c_blend_func_data* custom = find_blend_func_by_name(text)) {
+        layer->custom_blend = custom;
+        layer->blend_key = blend_keys::plugin;
+        return 1;
+    }
+    // The standard keys and any other four characters (keys of other programs) are kept byte
+    // for byte. A function bound earlier is let go: it would otherwise go on replacing the
+    // kernel of the key just set.
+    layer->custom_blend = nullptr;
+    layer->blend_key = blend_key_from_text(text);
+    return 0;
 }
 
 }  // namespace paint

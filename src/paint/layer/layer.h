@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "paint/ptrvector.h"
-#include "paint/tile.h"
+#include "paint/base/ptrvector.h"
+#include "paint/tiles/tile.h"
 
 namespace vec {
 struct Point;
@@ -199,6 +199,12 @@ public:
     LayerTilesInfo* tiles_info = nullptr;       // owned
     c_psd_data psd;
 };
+
+// Sets a layer's blend key from a zero-terminated text of at least four characters: a text that
+// names a registered custom blend function binds that function under "qass"; otherwise the
+// first four characters become the key. Returns nonzero when a custom function was bound.
+// Changes nothing else: no pass-through flag, no tree rebuild, no undo, no notification.
+int set_blend_mode_from_key(Layer* layer, const char* text);
 
 // The process-wide identity table (entry i = i), the backdrop weights of the group blend.
 extern uint8_t identity_opacity_table[256];

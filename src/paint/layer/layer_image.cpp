@@ -1,20 +1,20 @@
-#include "paint/layer_image.h"
+#include "paint/layer/layer_image.h"
 
 #include <memory>
 
-#include "paint/app_registry.h"
-#include "paint/image_object.h"
-#include "paint/layer.h"
-#include "paint/pic.h"
-#include "paint/tiles.h"
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_host.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 
 LayerImage::LayerImage(Layer* owner) : layer(owner)
 {
-    const Pic* pic = owner->pic;
-    auto new_composite = std::make_unique<Tiles>(get_tile_mgr(), pic->cols, pic->rows);
-    base = new Tiles(get_tile_mgr(), pic->cols, pic->rows);
+    const PicGrid grid = pic_grid(owner->pic);
+    auto new_composite = std::make_unique<Tiles>(get_tile_mgr(), grid.cols, grid.rows);
+    base = new Tiles(get_tile_mgr(), grid.cols, grid.rows);
     composite = new_composite.release();
 }
 

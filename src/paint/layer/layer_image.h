@@ -1,7 +1,7 @@
 #pragma once
 // A layer's pixel store: its own raster pixels, its vector objects and the composite of the
 // objects with the base pixels drawn over them.
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

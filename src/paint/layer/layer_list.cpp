@@ -1,15 +1,14 @@
-#include "paint/layer_list.h"
+#include "paint/layer/layer_list.h"
 
 #include <memory>
 #include <vector>
 
-#include "paint/app_registry.h"
-#include "paint/app_services.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/pic.h"
-#include "paint/pic_layer_ops.h"
-#include "paint/tiles.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_host.h"
+#include "paint/layer/layer_image.h"
+#include "paint/seams/app_services.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 
@@ -160,12 +159,12 @@ Layer* find_listed(Pic* pic, Layer* layer, int step)
 {
     if (!pic || !layer)
         return nullptr;
-    const int index = pic->index_of(layer);
+    const int index = pic_index_of(pic, layer);
     if (index < 0)
         return nullptr;
-    for (int i = index + step; i >= 0 && i < pic->layer_count(); i += step)
-        if (pic->layer_at(i)->listed)
-            return pic->layer_at(i);
+    for (int i = index + step; i >= 0 && i < pic_layer_count(pic); i += step)
+        if (pic_layer_at(pic, i)->listed)
+            return pic_layer_at(pic, i);
     return nullptr;
 }
 
@@ -175,13 +174,13 @@ void move_next_to(Layer* a, Layer* b, bool above)
     if (!a || !b || a == b || a->pic != b->pic || !a->pic)
         return;
     Pic* pic = a->pic;
-    const int ia = pic->index_of(a);
-    const int ib = pic->index_of(b);
+    const int ia = pic_index_of(pic, a);
+    const int ib = pic_index_of(pic, b);
     if (ia < 0 || ib < 0)
         return;
     const bool a_below_b = ia < ib;
     const int target = above ? (a_below_b ? ib : ib + 1) : (a_below_b ? ib - 1 : ib);
-    pic_layer_ops(pic)->move_layer(a, target);
+    pic_move_layer(pic, a, target);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // the hit tests that pick the layer under a point and the moves next to another layer.
 #include <string>
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

@@ -1,16 +1,16 @@
-#include "paint/layer_mask.h"
+#include "paint/layer/layer_mask.h"
 
-#include "paint/dib.h"
-#include "paint/layer.h"
-#include "paint/pic.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/dib.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_host.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 
 LayerMask::LayerMask(Layer* owner) : layer(owner)
 {
-    const Pic* pic = owner->pic;
-    tiles = new ScTiles(pic->sc_tile_mgr, pic->cols, pic->rows);
+    const PicGrid grid = pic_grid(owner->pic);
+    tiles = new ScTiles(pic_sc_tile_mgr(owner->pic), grid.cols, grid.rows);
 }
 
 LayerMask::~LayerMask()

@@ -1,4 +1,4 @@
-#include "paint/layer_node.h"
+#include "paint/layer/layer_node.h"
 
 namespace paint {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A node of the compositing tree that the picture rebuilds from its flat layer list. Only the
 // shape lives here; building and compositing the tree is the picture's.
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <utility>
 
-#include "paint/blend_kernels.h"
-#include "paint/image_object.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/layer_mask.h"
-#include "paint/layer_tiles_info.h"
-#include "paint/masked_tile.h"
-#include "paint/pic.h"
-#include "paint/tile_ops.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/blend/masked_tile.h"
+#include "paint/blend/tile_ops.h"
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_host.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 
@@ -25,10 +25,11 @@ void mark_covered_tiles(Layer* layer, const ImageObject* object)
     if (!object)
         return;
     Pic* pic = layer->pic;
-    for (int row = 0; row < pic->rows; ++row)
-        for (int col = 0; col < pic->cols; ++col)
+    const PicGrid grid = pic_grid(pic);
+    for (int row = 0; row < grid.rows; ++row)
+        for (int col = 0; col < grid.cols; ++col)
             if (object->covers_tile(col, row))
-                pic->mark_tile_changed(layer, col, row);
+                pic_mark_tile_changed(pic, layer, col, row);
 }
 
 bool any_object_covers(const LayerImage* image, int col, int row)
@@ -70,10 +71,11 @@ void Layer::swap_vec_object_contents(c_vec_object* a, c_vec_object* b)
     std::swap(a->y, b->y);
     std::swap(a->tiles, b->tiles);
     std::swap(a->record, b->record);
-    for (int row = 0; row < pic->rows; ++row)
-        for (int col = 0; col < pic->cols; ++col)
+    const PicGrid grid = pic_grid(pic);
+    for (int row = 0; row < grid.rows; ++row)
+        for (int col = 0; col < grid.cols; ++col)
             if (a->covers_tile(col, row) || b->covers_tile(col, row))
-                pic->mark_tile_changed(this, col, row);
+                pic_mark_tile_changed(pic, this, col, row);
 }
 
 void Layer::pick_object_at(int x, int y)
@@ -131,8 +133,9 @@ Tile* Layer::object_tile(int col, int row)
 
 void Layer::refresh_object_tiles()
 {
-    for (int row = 0; row < pic->rows; ++row)
-        for (int col = 0; col < pic->cols; ++col)
+    const PicGrid grid = pic_grid(pic);
+    for (int row = 0; row < grid.rows; ++row)
+        for (int col = 0; col < grid.cols; ++col)
             object_tile(col, row);
 }
 
@@ -141,7 +144,7 @@ Tile* Layer::masked_tile(Tile* tile, int col, int row, Tile* scratch) const
     if (!mask)
         return tile;
     scratch->kind = TILE_FULL;
-    return paint::masked_tile(tile, mask->tiles, mask->default_value, col, row, scratch, *pic->tile_mgr);
+    return paint::masked_tile(tile, mask->tiles, mask->default_value, col, row, scratch, *pic_tile_mgr(pic));
 }
 
 namespace {

@@ -3,7 +3,7 @@
 // drive the thumbnails.
 #include <cstdint>
 
-#include "paint/tiles.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 

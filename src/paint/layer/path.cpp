@@ -1,4 +1,4 @@
-#include "paint/path.h"
+#include "paint/layer/path.h"
 
 namespace paint {
 

@@ -3,7 +3,7 @@
 // sub-paths. Their geometry and drawing belong to the drawing tools, which derive from these.
 #include <string>
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

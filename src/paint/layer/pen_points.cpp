@@ -1,9 +1,9 @@
-#include "paint/pen_points.h"
+#include "paint/layer/pen_points.h"
 
 #include <cmath>
 
-#include "paint/brush.h"
-#include "paint/layer.h"
+#include "paint/brush/brush.h"
+#include "paint/layer/layer.h"
 
 namespace paint {
 

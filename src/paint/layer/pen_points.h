@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace vec {
 

@@ -1,4 +1,4 @@
-#include "paint/ruler_set.h"
+#include "paint/layer/ruler_set.h"
 
 namespace paint {
 

@@ -3,7 +3,7 @@
 // drawing tools; the set only owns the rulers and keeps (never owns) its listeners.
 #include <string>
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

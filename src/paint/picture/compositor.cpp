@@ -1,20 +1,20 @@
-#include "paint/compositor.h"
+#include "paint/picture/compositor.h"
 
 #include <algorithm>
 #include <deque>
 #include <utility>
 
-#include "paint/blend_kernels.h"
-#include "paint/image_object.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/layer_node.h"
-#include "paint/layer_tiles_info.h"
-#include "paint/pic.h"
-#include "paint/scratch_tile.h"
-#include "paint/tile_ops.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/blend/tile_ops.h"
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_node.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/scratch_tile.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 

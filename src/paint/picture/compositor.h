@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "paint/task_mgr.h"
-#include "paint/tile.h"
+#include "paint/base/task_mgr.h"
+#include "paint/tiles/tile.h"
 
 namespace paint {
 

@@ -1,8 +1,8 @@
-#include "paint/cpicture.h"
+#include "paint/picture/cpicture.h"
 
-#include "paint/anime_logger.h"
-#include "paint/app_registry.h"
-#include "paint/layer.h"
+#include "paint/layer/layer.h"
+#include "paint/seams/anime_logger.h"
+#include "paint/seams/app_registry.h"
 
 namespace paint {
 
@@ -10,7 +10,7 @@ CPicture::~CPicture()
 {
     delete drawing_log;
     drawing_log = nullptr;
-    invalidate_picture_handle(this);
+    invalidate_picture_handle(this, handle);
     alpha_channels.resize(0);
 }
 

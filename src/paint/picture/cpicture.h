@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

@@ -1,4 +1,4 @@
-#include "paint/paper.h"
+#include "paint/picture/paper.h"
 
 #include <cstdlib>
 #if defined(__SSE2__)
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "paint/bitmap.h"
-#include "paint/kv_bad_alloc.h"
-#include "paint/pic.h"
-#include "paint/tile_views.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/bitmap/bitmap.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_views.h"
 
 namespace paint {
 

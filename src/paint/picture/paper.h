@@ -4,9 +4,9 @@
 // moves and converts pixels; the picture decides when tiles are loaded and written back.
 #include <cstdint>
 
-#include "paint/be_bitmap.h"
-#include "paint/tile.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/be_bitmap.h"
+#include "paint/tiles/tile.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 

@@ -1,25 +1,25 @@
-#include "paint/pic.h"
+#include "paint/picture/pic.h"
 
 #include <cstring>
 
-#include "paint/alpha_channel.h"
-#include "paint/anime_logger.h"
-#include "paint/app_picture_services.h"
-#include "paint/app_registry.h"
-#include "paint/command_recorder.h"
-#include "paint/config.h"
-#include "paint/dib.h"
-#include "paint/dib_cache.h"
-#include "paint/form_title.h"
-#include "paint/kv_bad_alloc.h"
-#include "paint/layer.h"
-#include "paint/layer_node.h"
-#include "paint/paper.h"
-#include "paint/pic_layer_ops.h"
-#include "paint/pic_paths.h"
-#include "paint/pic_tiles.h"
-#include "paint/tile_mgr.h"
-#include "paint/undo_data.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/bitmap/dib.h"
+#include "paint/bitmap/dib_cache.h"
+#include "paint/layer/alpha_channel.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_node.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic_layer_ops.h"
+#include "paint/picture/pic_paths.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/seams/anime_logger.h"
+#include "paint/seams/app_picture_services.h"
+#include "paint/seams/app_registry.h"
+#include "paint/seams/command_recorder.h"
+#include "paint/seams/form_title.h"
+#include "paint/settings/config.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/undo/undo_data.h"
 
 namespace paint {
 
@@ -43,7 +43,7 @@ Pic::Pic(TileMgr* tiles, int w, int h) : tile_mgr(tiles), layers(this)
         throw "error";
     width = w;
     height = h;
-    register_picture_handle(this);
+    register_picture_handle(this, handle);
     layer_ops = std::make_unique<PicLayerOps>(this);
     sc_tile_mgr = get_sc_tile_mgr();
 

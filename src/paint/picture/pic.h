@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "paint/cpicture.h"
-#include "paint/dib_cache.h"
-#include "paint/layer_list.h"
-#include "paint/pic_listener.h"
-#include "paint/ptrvector.h"
-#include "paint/ruler_set.h"
-#include "paint/tile.h"
-#include "paint/undo_engine.h"
-#include "paint/undo_stacks.h"
+#include "paint/base/ptrvector.h"
+#include "paint/bitmap/dib_cache.h"
+#include "paint/layer/layer_list.h"
+#include "paint/layer/ruler_set.h"
+#include "paint/picture/cpicture.h"
+#include "paint/picture/pic_listener.h"
+#include "paint/tiles/tile.h"
+#include "paint/undo/undo_engine.h"
+#include "paint/undo/undo_stacks.h"
 
 namespace paint {
 

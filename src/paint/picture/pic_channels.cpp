@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "paint/alpha_channel.h"
-#include "paint/bitmap.h"
-#include "paint/paper.h"
-#include "paint/pic.h"
-#include "paint/pic_tiles.h"
-#include "paint/undo_records.h"
-#include "paint/undo_select_records.h"
+#include "paint/bitmap/bitmap.h"
+#include "paint/layer/alpha_channel.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/undo/undo_records.h"
+#include "paint/undo/undo_select_records.h"
 
 namespace paint {
 

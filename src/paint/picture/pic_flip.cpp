@@ -1,17 +1,17 @@
-#include "paint/pic_flip.h"
+#include "paint/picture/pic_flip.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "paint/bitmap.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/pic.h"
-#include "paint/tile_mgr.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
-#include "paint/undo_records.h"
+#include "paint/bitmap/bitmap.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
+#include "paint/undo/undo_records.h"
 
 namespace paint {
 

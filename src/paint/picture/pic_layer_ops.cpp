@@ -1,19 +1,19 @@
-#include "paint/pic_layer_ops.h"
+#include "paint/picture/pic_layer_ops.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "paint/blend_kernels.h"
-#include "paint/config_params.h"
-#include "paint/kisekae_tags.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/pic.h"
-#include "paint/plugin_layer_notify.h"
-#include "paint/tiles.h"
-#include "paint/undo_engine.h"
-#include "paint/undo_layer_records.h"
-#include "paint/undo_records.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/layer/kisekae_tags.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/plugin_layer_notify.h"
+#include "paint/settings/config_params.h"
+#include "paint/tiles/tiles.h"
+#include "paint/undo/undo_engine.h"
+#include "paint/undo/undo_layer_records.h"
+#include "paint/undo/undo_records.h"
 
 namespace paint {
 

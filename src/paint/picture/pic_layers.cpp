@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "paint/blend_kernels.h"
-#include "paint/config.h"
-#include "paint/image_object.h"
-#include "paint/layer.h"
-#include "paint/paper.h"
-#include "paint/pic.h"
-#include "paint/plugin_layer_notify.h"
-#include "paint/tile_mgr.h"
-#include "paint/tile_ops.h"
-#include "paint/tiles.h"
-#include "paint/undo_data.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/blend/tile_ops.h"
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/plugin_layer_notify.h"
+#include "paint/settings/config.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tiles.h"
+#include "paint/undo/undo_data.h"
 
 namespace paint {
 

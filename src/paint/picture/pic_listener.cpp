@@ -1,4 +1,4 @@
-#include "paint/pic_listener.h"
+#include "paint/picture/pic_listener.h"
 
 namespace paint {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

@@ -1,24 +1,24 @@
-#include "paint/pic_paint.h"
+#include "paint/picture/pic_paint.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "paint/brush.h"
-#include "paint/brush_mgr.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/layer_mask.h"
-#include "paint/layer_tiles_info.h"
-#include "paint/paint_kinds.h"
-#include "paint/paint_modes.h"
-#include "paint/paper.h"
-#include "paint/pic.h"
-#include "paint/pic_tiles.h"
-#include "paint/selection_blocks.h"
-#include "paint/stroke_opacity.h"
-#include "paint/tile_views.h"
-#include "paint/undo_paint_data.h"
-#include "paint/undo_select_data.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/picture/selection_blocks.h"
+#include "paint/picture/stroke_opacity.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/seams/paint_modes.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/undo/undo_paint_data.h"
+#include "paint/undo/undo_select_data.h"
 
 namespace paint {
 

@@ -1,9 +1,9 @@
-#include "paint/pic_paths.h"
+#include "paint/picture/pic_paths.h"
 
 #include <memory>
 
-#include "paint/path.h"
-#include "paint/pic_listener.h"
+#include "paint/layer/path.h"
+#include "paint/picture/pic_listener.h"
 
 namespace paint {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

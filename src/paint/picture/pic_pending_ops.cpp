@@ -1,4 +1,4 @@
-#include "paint/pic_pending_ops.h"
+#include "paint/picture/pic_pending_ops.h"
 
 namespace paint {
 

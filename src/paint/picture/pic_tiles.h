@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "paint/tiles.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 

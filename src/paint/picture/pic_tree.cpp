@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "paint/layer.h"
-#include "paint/layer_node.h"
-#include "paint/pic.h"
-#include "paint/tiles.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_node.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 

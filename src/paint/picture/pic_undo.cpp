@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <memory>
 
-#include "paint/alpha_channel.h"
-#include "paint/layer.h"
-#include "paint/layer_mask.h"
-#include "paint/paper.h"
-#include "paint/pic.h"
-#include "paint/pic_flip.h"
-#include "paint/pic_layer_ops.h"
-#include "paint/pic_paint.h"
-#include "paint/pic_pending_ops.h"
-#include "paint/plugin_layer_notify.h"
-#include "paint/tiles.h"
-#include "paint/undo_layer_records.h"
-#include "paint/undo_records.h"
-#include "paint/undo_select_records.h"
-#include "paint/undo_vector_records.h"
+#include "paint/layer/alpha_channel.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_flip.h"
+#include "paint/picture/pic_layer_ops.h"
+#include "paint/picture/pic_paint.h"
+#include "paint/picture/pic_pending_ops.h"
+#include "paint/seams/plugin_layer_notify.h"
+#include "paint/tiles/tiles.h"
+#include "paint/undo/undo_layer_records.h"
+#include "paint/undo/undo_records.h"
+#include "paint/undo/undo_select_records.h"
+#include "paint/undo/undo_vector_records.h"
 
 namespace paint {
 

@@ -1,8 +1,8 @@
-#include "paint/selection_blocks.h"
+#include "paint/picture/selection_blocks.h"
 
 #include <cstring>
 
-#include "paint/tile_views.h"
+#include "paint/tiles/tile_views.h"
 
 namespace paint {
 

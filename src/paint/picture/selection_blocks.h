@@ -1,8 +1,8 @@
 #pragma once
 // 64 x 64 blocks between the working sheet's selection mask (whole tiles wide and high) and
 // 8-bit tiles; a one-bit tile is unpacked on reading and packed on writing.
-#include "paint/bitmap.h"
-#include "paint/tile.h"
+#include "paint/bitmap/bitmap.h"
+#include "paint/tiles/tile.h"
 
 namespace paint {
 

@@ -1,4 +1,4 @@
-#include "paint/stroke_opacity.h"
+#include "paint/picture/stroke_opacity.h"
 
 namespace paint {
 

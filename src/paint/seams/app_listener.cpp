@@ -1,6 +1,6 @@
-#include "paint/app_listener.h"
+#include "paint/seams/app_listener.h"
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace {
 

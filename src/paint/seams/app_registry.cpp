@@ -1,8 +1,5 @@
-#include "paint/app_registry.h"
+#include "paint/seams/app_registry.h"
 
-#include "paint/cpicture.h"
-#include "paint/layer.h"
-#include "paint/tile_mgr.h"
 
 namespace paint {
 
@@ -16,20 +13,22 @@ Record* record_at(const ptrvector<Record>& table, int index)
     return index >= 0 && index < table.size() ? table[index] : nullptr;
 }
 
-// Appends a valid record of the object and gives the object its index.
+// Appends a valid record of the object and gives the object's handle its index.
 template <class Record, class Object>
-void register_in(HandleTables* tables, ptrvector<Record> HandleTables::*table, Object* object)
+void register_in(HandleTables* tables, ptrvector<Record> HandleTables::*table, Object* object,
+                 int32_t& handle)
 {
     if (!tables || !object)
         return;
     (tables->*table).push_back(new Record{object, false});
-    object->handle = (tables->*table).size() - 1;
+    handle = (tables->*table).size() - 1;
 }
 
 template <class Record, class Object>
-void invalidate_in(HandleTables* tables, ptrvector<Record> HandleTables::*table, Object* object)
+void invalidate_in(HandleTables* tables, ptrvector<Record> HandleTables::*table, Object* object,
+                   int32_t handle)
 {
-    Record* record = tables && object ? record_at(tables->*table, object->handle) : nullptr;
+    Record* record = tables && object ? record_at(tables->*table, handle) : nullptr;
     if (record && record->object == object)
         record->invalid = true;
 }
@@ -75,24 +74,25 @@ HandleTables* app_handle_tables()
 
 }  // namespace paint
 
-void register_layer_handle(paint::CLayer* layer)
+void register_layer_handle(paint::CLayer* layer, int32_t& handle)
 {
-    paint::register_in(paint::app_handle_tables(), &paint::HandleTables::layers, layer);
+    paint::register_in(paint::app_handle_tables(), &paint::HandleTables::layers, layer, handle);
 }
 
-void register_picture_handle(paint::CPicture* picture)
+void register_picture_handle(paint::CPicture* picture, int32_t& handle)
 {
-    paint::register_in(paint::app_handle_tables(), &paint::HandleTables::pictures, picture);
+    paint::register_in(paint::app_handle_tables(), &paint::HandleTables::pictures, picture, handle);
 }
 
-void invalidate_layer_handle(paint::CLayer* layer)
+void invalidate_layer_handle(paint::CLayer* layer, int32_t handle)
 {
-    paint::invalidate_in(paint::app_handle_tables(), &paint::HandleTables::layers, layer);
+    paint::invalidate_in(paint::app_handle_tables(), &paint::HandleTables::layers, layer, handle);
 }
 
-void invalidate_picture_handle(paint::CPicture* picture)
+void invalidate_picture_handle(paint::CPicture* picture, int32_t handle)
 {
-    paint::invalidate_in(paint::app_handle_tables(), &paint::HandleTables::pictures, picture);
+    paint::invalidate_in(paint::app_handle_tables(), &paint::HandleTables::pictures, picture,
+                         handle);
 }
 
 paint::CPicture* get_picture_by_handle(int index)
@@ -100,16 +100,4 @@ paint::CPicture* get_picture_by_handle(int index)
     paint::HandleTables* tables = paint::app_handle_tables();
     const paint::a_pic* record = tables ? tables->picture_record(index) : nullptr;
     return paint::a_pic::is_invalid(record) ? nullptr : record->object;
-}
-
-paint::TileMgr* get_tile_mgr()
-{
-    static paint::TileMgr mgr;
-    return &mgr;
-}
-
-paint::ScTileMgr* get_sc_tile_mgr()
-{
-    static paint::ScTileMgr mgr;
-    return &mgr;
 }

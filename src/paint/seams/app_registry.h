@@ -4,13 +4,13 @@
 // The application object makes the handle tables before anything else and empties them only
 // when it ends. While there are none, a registered object keeps the handle -1 and invalidation
 // does nothing; the tile managers live for the whole process.
-#include "paint/ptrvector.h"
+#include <cstdint>
+
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 class CLayer;
 class CPicture;
-class ScTileMgr;
-class TileMgr;
 
 // A picture's handle record: the picture and whether it has been destroyed.
 struct a_pic {
@@ -57,14 +57,11 @@ HandleTables* app_handle_tables();
 
 // Give the object the index of a new valid record appended to its table (nothing without
 // tables: the handle stays -1).
-void register_layer_handle(paint::CLayer* layer);
-void register_picture_handle(paint::CPicture* picture);
+void register_layer_handle(paint::CLayer* layer, int32_t& handle);
+void register_picture_handle(paint::CPicture* picture, int32_t& handle);
 // Mark the object's record invalid. Nothing without tables, or when the object's handle does
 // not name its own record (an object that outlived the tables it was registered in).
-void invalidate_layer_handle(paint::CLayer* layer);
-void invalidate_picture_handle(paint::CPicture* picture);
+void invalidate_layer_handle(paint::CLayer* layer, int32_t handle);
+void invalidate_picture_handle(paint::CPicture* picture, int32_t handle);
 // The picture of a handle; null outside the table or for a destroyed picture.
 paint::CPicture* get_picture_by_handle(int index);
-
-paint::TileMgr* get_tile_mgr();
-paint::ScTileMgr* get_sc_tile_mgr();

@@ -1,7 +1,6 @@
-#include "paint/app_services.h"
+#include "paint/seams/app_services.h"
 
-#include "paint/config.h"
-#include "paint/utility.h"
+#include "paint/base/utility.h"
 #include "platform/cp932.h"
 
 #include <QCoreApplication>
@@ -12,7 +11,6 @@ unsigned char english_ui = 0;
 namespace {
 
 std::string app_dir_override;
-paint::c_config* global_config = nullptr;
 
 }  // namespace
 
@@ -28,16 +26,4 @@ void set_app_dir_string(const std::string& dir) { app_dir_override = dir; }
 
 bool show_message_box(const std::string& text, unsigned flags) {
     return native_message_box(text, "Kovral", flags) != 0;
-}
-
-paint::c_config* get_config() { return global_config; }
-
-void set_config(paint::c_config* config) { global_config = config; }
-
-paint::c_config_file* get_main_config() {
-    return global_config ? global_config->main_store() : nullptr;
-}
-
-paint::c_config_file* get_layout_config() {
-    return global_config ? global_config->layout_store() : nullptr;
 }

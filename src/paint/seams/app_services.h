@@ -1,13 +1,8 @@
 #pragma once
 // The few services of the application object that the settings code calls: the application
-// folder, the message box, the language flag and the published configuration. Plain forms for
+// folder, the message box, and the language flag. Plain forms for
 // now; the application object takes them over when it exists.
 #include <string>
-
-namespace paint {
-class c_config;
-class c_config_file;
-}  // namespace paint
 
 // The application folder (the folder of the executable) as an 8-bit path with "\" separators
 // and no separator at the end.
@@ -21,11 +16,3 @@ bool show_message_box(const std::string& text, unsigned flags);
 
 // Non-zero selects the English member of every text pair; nothing sets it, so Japanese stands.
 extern unsigned char english_ui;
-
-// The global configuration, published by its owner before it is loaded; null outside its life.
-paint::c_config* get_config();
-void set_config(paint::c_config* config);
-
-// The main ("kv.cfg") and layout stores of the global configuration, or null.
-paint::c_config_file* get_main_config();
-paint::c_config_file* get_layout_config();

@@ -1,4 +1,4 @@
-#include "paint/form_title.h"
+#include "paint/seams/form_title.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "paint/paint_modes.h"
+#include "paint/seams/paint_modes.h"
 
 uint8_t layer_mask_edit_mode = 0;
 uint8_t transparent_color_mode = 0;

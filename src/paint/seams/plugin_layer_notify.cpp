@@ -1,4 +1,4 @@
-#include "paint/plugin_layer_notify.h"
+#include "paint/seams/plugin_layer_notify.h"
 
 void plugin_notify_current_layer(int, int) {}
 void plugin_notify_current_channel(int, int) {}

@@ -1,4 +1,4 @@
-#include "paint/screen.h"
+#include "paint/seams/screen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "paint/undo_limit.h"
+#include "paint/seams/undo_limit.h"
 
 namespace paint {
 

@@ -3,7 +3,7 @@
 // bindings. The configuration creates it after its files are read and deletes it first.
 // This is the part the settings code needs (records, bindings, the lookup by key); the
 // built-in defaults and the key list file belong to the application core.
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
-#include "paint/config.h"
+#include "paint/settings/config.h"
 
-#include "paint/app_services.h"
-#include "paint/cmd_info_list.h"
-#include "paint/config_file.h"
-#include "paint/config_params.h"
-#include "paint/screen.h"
-#include "paint/undo_limit.h"
-#include "paint/utility.h"
+#include "paint/base/utility.h"
+#include "paint/seams/app_services.h"
+#include "paint/seams/screen.h"
+#include "paint/seams/undo_limit.h"
+#include "paint/settings/cmd_info_list.h"
+#include "paint/settings/config_file.h"
+#include "paint/settings/config_params.h"
 
 #include <boost/lexical_cast.hpp>
 
@@ -335,4 +335,32 @@ std::string command_name_for_key(int vk, bool ctrl, bool shift, bool alt) {
     const paint::c_config* config = get_config();
     const paint::c_cmd_info* info = config ? config->command_for_key(vk, ctrl, shift, alt) : nullptr;
     return info ? info->name : std::string();
+}
+
+std::string command_name(int id)
+{
+    if (id == 0)
+        return std::string();
+    const paint::c_config* config = get_config();
+    const paint::c_cmd_info_list* table = config ? config->command_table() : nullptr;
+    for (int i = 0; table && i < table->items.size(); ++i)
+        if (table->items[i]->id == id)
+            return table->items[i]->name;
+    return std::to_string(id);
+}
+
+namespace {
+paint::c_config* global_config = nullptr;
+}  // namespace
+
+paint::c_config* get_config() { return global_config; }
+
+void set_config(paint::c_config* config) { global_config = config; }
+
+paint::c_config_file* get_main_config() {
+    return global_config ? global_config->main_store() : nullptr;
+}
+
+paint::c_config_file* get_layout_config() {
+    return global_config ? global_config->layout_store() : nullptr;
 }

@@ -2,8 +2,8 @@
 // The application's configuration: the four settings stores, the command table and the
 // registry of numbered parameters. One object, created and loaded at start-up and destroyed at
 // exit, when it writes the settings back.
-#include "paint/config_param.h"
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
+#include "paint/settings/config_param.h"
 
 #include <memory>
 #include <string>
@@ -93,3 +93,14 @@ std::string uicfg_get_string(const std::string& key, const std::string& def);
 
 // The name of the command bound to the key combination, or empty text.
 std::string command_name_for_key(int vk, bool ctrl, bool shift, bool alt);
+// The name of a command from the command table: empty for 0, the id in decimal when the table
+// has no such id.
+std::string command_name(int id);
+
+// The global configuration, published by its owner before it is loaded; null outside its life.
+paint::c_config* get_config();
+void set_config(paint::c_config* config);
+
+// The main ("kv.cfg") and layout stores of the global configuration, or null.
+paint::c_config_file* get_main_config();
+paint::c_config_file* get_layout_config();

@@ -1,10 +1,11 @@
-#include "paint/config_file.h"
+#include "paint/settings/config_file.h"
 
-#include "paint/app_services.h"
-#include "paint/c_stream.h"
-#include "paint/file_util.h"
-#include "paint/string_list.h"
-#include "paint/utility.h"
+#include "paint/base/c_stream.h"
+#include "paint/base/file_util.h"
+#include "paint/base/string_list.h"
+#include "paint/base/utility.h"
+#include "paint/seams/app_services.h"
+#include "paint/settings/config.h"
 #include "platform/cp932.h"
 #include "platform/win32_files.h"
 

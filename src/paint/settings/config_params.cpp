@@ -1,6 +1,6 @@
-#include "paint/config_params.h"
+#include "paint/settings/config_params.h"
 
-#include "paint/config.h"
+#include "paint/settings/config.h"
 #include "platform/cp932.h"
 
 namespace paint {

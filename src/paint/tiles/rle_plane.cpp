@@ -1,4 +1,4 @@
-#include "paint/rle_plane.h"
+#include "paint/tiles/rle_plane.h"
 
 #include <algorithm>
 #include <cstring>

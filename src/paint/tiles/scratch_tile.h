@@ -1,8 +1,8 @@
 #pragma once
 // A stand-alone RGBA tile for intermediate results whose buffer comes from a tile manager's
 // pool and goes back to it when the scratch tile goes out of scope, also on an exception.
-#include "paint/tile.h"
-#include "paint/tile_mgr.h"
+#include "paint/tiles/tile.h"
+#include "paint/tiles/tile_mgr.h"
 
 namespace paint {
 

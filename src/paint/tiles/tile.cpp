@@ -1,10 +1,10 @@
-#include "paint/tile.h"
+#include "paint/tiles/tile.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "paint/rle_plane.h"
-#include "paint/tile_memory.h"
+#include "paint/tiles/rle_plane.h"
+#include "paint/tiles/tile_memory.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

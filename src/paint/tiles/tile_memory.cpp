@@ -1,8 +1,8 @@
-#include "paint/tile_memory.h"
+#include "paint/tiles/tile_memory.h"
 
 #include <cstdlib>
 
-#include "paint/kv_bad_alloc.h"
+#include "paint/base/kv_bad_alloc.h"
 
 namespace paint {
 

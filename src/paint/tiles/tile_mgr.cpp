@@ -1,6 +1,6 @@
-#include "paint/tile_mgr.h"
+#include "paint/tiles/tile_mgr.h"
 
-#include "paint/tile_memory.h"
+#include "paint/tiles/tile_memory.h"
 
 namespace paint {
 
@@ -81,3 +81,15 @@ template class t_tile_mgr<64, 4>;
 template class t_tile_mgr<64, 1>;
 
 }  // namespace paint
+
+paint::TileMgr* get_tile_mgr()
+{
+    static paint::TileMgr mgr;
+    return &mgr;
+}
+
+paint::ScTileMgr* get_sc_tile_mgr()
+{
+    static paint::ScTileMgr mgr;
+    return &mgr;
+}

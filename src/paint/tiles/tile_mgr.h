@@ -4,8 +4,8 @@
 // memory back only when the manager is destroyed.
 #include <cstdint>
 
-#include "paint/ptrvector.h"
-#include "paint/tile.h"
+#include "paint/base/ptrvector.h"
+#include "paint/tiles/tile.h"
 
 namespace paint {
 
@@ -73,3 +73,7 @@ public:
 };
 
 }  // namespace paint
+
+// The process-wide pools, which the application core will own; until then plain statics.
+paint::TileMgr* get_tile_mgr();
+paint::ScTileMgr* get_sc_tile_mgr();

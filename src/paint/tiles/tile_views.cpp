@@ -1,4 +1,4 @@
-#include "paint/tile_views.h"
+#include "paint/tiles/tile_views.h"
 
 namespace paint {
 

@@ -6,7 +6,7 @@
 // tile's revision, even when nothing was written.
 #include <cstdint>
 
-#include "paint/tile.h"
+#include "paint/tiles/tile.h"
 
 namespace paint {
 

@@ -1,10 +1,10 @@
-#include "paint/tiles.h"
+#include "paint/tiles/tiles.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "paint/tile_memory.h"
-#include "paint/tile_views.h"
+#include "paint/tiles/tile_memory.h"
+#include "paint/tiles/tile_views.h"
 
 namespace paint {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <new>
 
-#include "paint/kv_bad_alloc.h"
-#include "paint/tile.h"
-#include "paint/tile_mgr.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/tiles/tile.h"
+#include "paint/tiles/tile_mgr.h"
 
 namespace paint {
 

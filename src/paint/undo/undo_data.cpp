@@ -1,4 +1,4 @@
-#include "paint/undo_data.h"
+#include "paint/undo/undo_data.h"
 
 namespace paint {
 

@@ -3,7 +3,7 @@
 // saving it and adding layers and folders make. Applying records is the undo engine's.
 #include <cstdint>
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

@@ -1,11 +1,11 @@
-#include "paint/undo_engine.h"
+#include "paint/undo/undo_engine.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "paint/undo_limit.h"
-#include "paint/undo_records.h"
-#include "paint/undo_stacks.h"
+#include "paint/seams/undo_limit.h"
+#include "paint/undo/undo_records.h"
+#include "paint/undo/undo_stacks.h"
 
 namespace paint {
 

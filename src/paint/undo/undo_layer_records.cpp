@@ -1,8 +1,8 @@
-#include "paint/undo_layer_records.h"
+#include "paint/undo/undo_layer_records.h"
 
-#include "paint/layer.h"
-#include "paint/layer_mask.h"
-#include "paint/tiles.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 

@@ -5,9 +5,9 @@
 // so that its destructor leaves them alone.
 #include <cstdint>
 
-#include "paint/int_grid.h"
-#include "paint/ptrvector.h"
-#include "paint/undo_data.h"
+#include "paint/base/int_grid.h"
+#include "paint/base/ptrvector.h"
+#include "paint/undo/undo_data.h"
 
 namespace paint {
 

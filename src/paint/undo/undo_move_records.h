@@ -3,7 +3,7 @@
 // paint record keeps a stroke's, and the offset the lifted pixels were moved by.
 #include <cstdint>
 
-#include "paint/undo_paint_data.h"
+#include "paint/undo/undo_paint_data.h"
 
 namespace paint {
 

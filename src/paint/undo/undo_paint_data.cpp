@@ -1,7 +1,7 @@
-#include "paint/undo_paint_data.h"
+#include "paint/undo/undo_paint_data.h"
 
-#include "paint/config_params.h"
-#include "paint/deadline.h"
+#include "paint/base/deadline.h"
+#include "paint/settings/config_params.h"
 
 namespace paint {
 

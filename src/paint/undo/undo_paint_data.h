@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "paint/int_grid.h"
-#include "paint/tiles.h"
-#include "paint/undo_data.h"
+#include "paint/base/int_grid.h"
+#include "paint/tiles/tiles.h"
+#include "paint/undo/undo_data.h"
 
 namespace paint {
 

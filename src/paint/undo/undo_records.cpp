@@ -1,4 +1,4 @@
-#include "paint/undo_records.h"
+#include "paint/undo/undo_records.h"
 
 #include <memory>
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "paint/ptrvector.h"
-#include "paint/undo_data.h"
+#include "paint/base/ptrvector.h"
+#include "paint/undo/undo_data.h"
 
 namespace paint {
 

@@ -1,4 +1,4 @@
-#include "paint/undo_select_data.h"
+#include "paint/undo/undo_select_data.h"
 
 namespace paint {
 

@@ -1,9 +1,9 @@
-#include "paint/undo_select_records.h"
+#include "paint/undo/undo_select_records.h"
 
-#include "paint/alpha_channel.h"
-#include "paint/bitmap.h"
-#include "paint/layer_tiles_info.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/bitmap.h"
+#include "paint/layer/alpha_channel.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 

@@ -3,8 +3,8 @@
 // layer grids they keep while these are out of the picture.
 #include <cstdint>
 
-#include "paint/ptrvector.h"
-#include "paint/undo_data.h"
+#include "paint/base/ptrvector.h"
+#include "paint/undo/undo_data.h"
 
 namespace paint {
 

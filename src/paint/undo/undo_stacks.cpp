@@ -1,8 +1,8 @@
-#include "paint/undo_stacks.h"
+#include "paint/undo/undo_stacks.h"
 
 #include <memory>
 
-#include "paint/undo_data.h"
+#include "paint/undo/undo_data.h"
 
 namespace paint {
 

@@ -2,7 +2,7 @@
 // The undo and redo stacks of a picture, each a list of owned records with the top last.
 #include <cstdint>
 
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 namespace paint {
 

@@ -1,8 +1,8 @@
-#include "paint/undo_vector_records.h"
+#include "paint/undo/undo_vector_records.h"
 
-#include "paint/brush.h"
-#include "paint/path.h"
-#include "paint/pen_points.h"
+#include "paint/brush/brush.h"
+#include "paint/layer/path.h"
+#include "paint/layer/pen_points.h"
 
 namespace paint {
 

@@ -3,7 +3,7 @@
 // before the transform.
 #include <cstdint>
 
-#include "paint/undo_data.h"
+#include "paint/undo/undo_data.h"
 
 namespace paint {
 

@@ -1,7 +1,7 @@
-#include "paint/c_stream.h"
+#include "paint/base/c_stream.h"
 
 #include "common/temp_dir.h"
-#include "memory_stream.h"
+#include "paint/base/memory_stream.h"
 
 #include <gtest/gtest.h>
 #include <numeric>

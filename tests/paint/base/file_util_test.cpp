@@ -1,7 +1,7 @@
-#include "paint/file_util.h"
+#include "paint/base/file_util.h"
 
 #include "common/temp_dir.h"
-#include "paint/string_list.h"
+#include "paint/base/string_list.h"
 #include "platform/win32_files.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "paint/int_grid.h"
+#include "paint/base/int_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A t_stream over bytes in memory for stream tests: it counts the reads that reach it and can
 // be told to accept only a limited number of bytes, as a full disk would.
-#include "paint/t_stream.h"
+#include "paint/base/t_stream.h"
 
 #include <algorithm>
 #include <cstring>

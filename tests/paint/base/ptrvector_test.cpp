@@ -1,4 +1,4 @@
-#include "paint/ptrvector.h"
+#include "paint/base/ptrvector.h"
 
 #include <gtest/gtest.h>
 

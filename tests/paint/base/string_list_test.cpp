@@ -1,4 +1,4 @@
-#include "paint/string_list.h"
+#include "paint/base/string_list.h"
 
 #include "common/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "paint/t_stream.h"
+#include "paint/base/t_stream.h"
 
 #include "common/temp_dir.h"
 

@@ -1,6 +1,6 @@
-#include "paint/task_mgr.h"
+#include "paint/base/task_mgr.h"
 
-#include "paint/blend_kernels.h"
+#include "paint/blend/blend_kernels.h"
 #include "platform/test_hooks.h"
 
 #include <gtest/gtest.h>

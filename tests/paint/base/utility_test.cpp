@@ -1,5 +1,5 @@
-#include "paint/alpha_mix.h"
-#include "paint/utility.h"
+#include "paint/base/utility.h"
+#include "paint/blend/alpha_mix.h"
 
 #include "platform/test_hooks.h"
 #include "platform/win32_msgbox.h"

@@ -1,4 +1,4 @@
-#include "paint/bitmap.h"
+#include "paint/bitmap/bitmap.h"
 
 #include <gtest/gtest.h>
 #include <string>

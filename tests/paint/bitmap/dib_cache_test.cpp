@@ -1,4 +1,4 @@
-#include "paint/dib_cache.h"
+#include "paint/bitmap/dib_cache.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "paint/dib.h"
+#include "paint/bitmap/dib.h"
 
 using namespace paint;
 

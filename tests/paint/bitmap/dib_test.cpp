@@ -1,4 +1,4 @@
-#include "paint/dib.h"
+#include "paint/bitmap/dib.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

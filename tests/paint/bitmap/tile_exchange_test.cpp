@@ -1,13 +1,13 @@
-#include "paint/tile_exchange.h"
+#include "paint/bitmap/tile_exchange.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
-#include "paint/dib.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/dib.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 using namespace paint;
 

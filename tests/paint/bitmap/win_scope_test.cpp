@@ -1,4 +1,4 @@
-#include "paint/win_scope.h"
+#include "paint/bitmap/win_scope.h"
 
 #include <QImage>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "paint/dib.h"
+#include "paint/bitmap/dib.h"
 
 namespace {
 HWND window(int n) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000 + n)); }

@@ -1,7 +1,7 @@
-#include "paint/blend_kernels.h"
+#include "paint/blend/blend_kernels.h"
 
-#include "paint/blend_arith.h"
-#include "paint/blend_func_data.h"
+#include "paint/blend/blend_arith.h"
+#include "paint/blend/blend_func_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "paint/masked_tile.h"
+#include "paint/blend/masked_tile.h"
 
-#include "paint/tile_mgr.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "paint/tile_ops.h"
+#include "paint/blend/tile_ops.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "paint/tile_mgr.h"
-#include "paint/tile_samples.h"
-#include "paint/tile_views.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_samples.h"
+#include "paint/tiles/tile_views.h"
 
 using namespace paint;
 using tile_samples::Pixels;

@@ -1,4 +1,4 @@
-#include "paint/brush_kernels.h"
+#include "paint/brush/brush_kernels.h"
 
 #include <gtest/gtest.h>
 

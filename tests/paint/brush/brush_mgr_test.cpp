@@ -1,8 +1,8 @@
-#include "paint/brush_mgr.h"
+#include "paint/brush/brush_mgr.h"
 
-#include "brush_test_support.h"
-#include "paint/app_listener.h"
-#include "paint/brush_set.h"
+#include "paint/brush/brush_set.h"
+#include "paint/brush/brush_test_support.h"
+#include "paint/seams/app_listener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "paint/brush.h"
+#include "paint/brush/brush.h"
 
-#include "brush_test_support.h"
-#include "paint/brush_resources.h"
+#include "paint/brush/brush_resources.h"
+#include "paint/brush/brush_test_support.h"
 #include "platform/test_hooks.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 // A published brush manager for the duration of a test, and a listener that records what it
 // was told.
-#include "paint/brush.h"
-#include "paint/brush_mgr.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "paint/brush_text.h"
+#include "paint/brush/brush_text.h"
 
-#include "brush_presets_data.h"
-#include "brush_test_support.h"
-#include "paint/brush_resources.h"
-#include "paint/config_file.h"
+#include "paint/brush/brush_presets_data.h"
+#include "paint/brush/brush_resources.h"
+#include "paint/brush/brush_test_support.h"
+#include "paint/settings/config_file.h"
 #include "platform/test_hooks.h"
 
 #include <boost/lexical_cast.hpp>

@@ -1,6 +1,6 @@
-#include "paint/pressure_table.h"
+#include "paint/brush/pressure_table.h"
 
-#include "brush_test_support.h"
+#include "paint/brush/brush_test_support.h"
 
 #include <gtest/gtest.h>
 

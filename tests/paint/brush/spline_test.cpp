@@ -1,4 +1,4 @@
-#include "paint/spline.h"
+#include "paint/brush/spline.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
-#include "paint/image_object.h"
+#include "paint/layer/image_object.h"
+#include "paint/tiles/tile_mgr.h"
 
 #include <gtest/gtest.h>
 
-#include "paint/app_registry.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/layer_tiles_info.h"
-#include "paint/pic.h"
-#include "paint/pic_tiles.h"
-#include "paint/scratch_tile.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/tiles/scratch_tile.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace {
 

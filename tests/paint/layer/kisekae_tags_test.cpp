@@ -1,4 +1,4 @@
-#include "paint/kisekae_tags.h"
+#include "paint/layer/kisekae_tags.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "paint/layer_list.h"
+#include "paint/layer/layer_list.h"
+#include "paint/tiles/tile_mgr.h"
 
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
-#include "paint/app_registry.h"
-#include "paint/app_services.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/pic.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/app_services.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace {
 

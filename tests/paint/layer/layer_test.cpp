@@ -1,19 +1,19 @@
-#include "paint/layer.h"
+#include "paint/layer/layer.h"
+#include "paint/tiles/tile_mgr.h"
 
 #include <gtest/gtest.h>
 
-#include "paint/app_registry.h"
-#include "paint/blend_keys.h"
-#include "paint/config_params.h"
-#include "paint/dib.h"
-#include "paint/image_object.h"
-#include "paint/layer_image.h"
-#include "paint/layer_mask.h"
-#include "paint/layer_node.h"
-#include "paint/layer_tiles_info.h"
-#include "paint/pic.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/dib.h"
+#include "paint/blend/blend_keys.h"
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/layer/layer_node.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/picture/pic.h"
+#include "paint/settings/config_params.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 #include "platform/test_hooks.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "paint/pen_points.h"
+#include "paint/layer/pen_points.h"
+#include "paint/tiles/tile_mgr.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "paint/app_registry.h"
-#include "paint/brush.h"
-#include "paint/layer.h"
-#include "paint/pic.h"
+#include "paint/brush/brush.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/pic.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
-#include "paint/app_registry.h"
+#include "paint/seams/app_registry.h"
+#include "paint/tiles/tile_mgr.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "paint/layer.h"
-#include "paint/pic.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/pic.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "paint/compositor.h"
+#include "paint/picture/compositor.h"
+#include "paint/tiles/tile_mgr.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +8,19 @@
 #include <random>
 #include <vector>
 
-#include "paint/app_registry.h"
-#include "paint/blend_kernels.h"
-#include "paint/dib.h"
-#include "paint/image_object.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/layer_mask.h"
-#include "paint/layer_node.h"
-#include "paint/layer_tiles_info.h"
-#include "paint/pic.h"
-#include "paint/pic_tiles.h"
-#include "paint/tile_views.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/dib.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/layer/layer_node.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/seams/app_registry.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "paint/paper.h"
+#include "paint/picture/paper.h"
 
 #include <array>
 #include <cstdlib>
@@ -6,13 +6,12 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-#include "paint/app_registry.h"
-#include "paint/bitmap.h"
-#include "paint/kv_bad_alloc.h"
-#include "paint/layer.h"
-#include "paint/pic.h"
-#include "paint/tile_mgr.h"
-#include "paint/tile_views.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/bitmap/bitmap.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
 
 namespace {
 

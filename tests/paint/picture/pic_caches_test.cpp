@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "paint/app_registry.h"
-#include "paint/dib.h"
-#include "paint/dib_cache.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/pic.h"
-#include "paint/pic_tiles.h"
-#include "paint/tile_ops.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/dib.h"
+#include "paint/bitmap/dib_cache.h"
+#include "paint/blend/tile_ops.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tiles.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "paint/app_registry.h"
-#include "paint/blend_kernels.h"
-#include "paint/layer.h"
-#include "paint/pic.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
 
 // Builds a layer list from the top down: "F" an ordinary folder header, "P" a pass-through
 // header, "E" an end marker, anything else a raster layer of that name.

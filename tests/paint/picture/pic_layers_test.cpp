@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "paint/app_services.h"
-#include "paint/image_object.h"
-#include "paint/layer_node.h"
-#include "paint/paper.h"
-#include "paint/tile_mgr.h"
-#include "paint/tile_ops.h"
-#include "paint/tiles.h"
-#include "paint/undo_data.h"
-#include "pic_fixture.h"
+#include "paint/blend/tile_ops.h"
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer_node.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic_fixture.h"
+#include "paint/seams/app_services.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tiles.h"
+#include "paint/undo/undo_data.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "paint/pic_paint.h"
+#include "paint/picture/pic_paint.h"
 
 #include <gtest/gtest.h>
 
@@ -7,24 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "brush_test_support.h"
-#include "failing_allocator.h"
-#include "paint/app_registry.h"
-#include "paint/be_bitmap.h"
-#include "paint/bitmap.h"
-#include "paint/config_params.h"
-#include "paint/kv_bad_alloc.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/layer_mask.h"
-#include "paint/paint_kinds.h"
-#include "paint/paint_modes.h"
-#include "paint/paper.h"
-#include "paint/pic.h"
-#include "paint/pic_tiles.h"
-#include "paint/tile_mgr.h"
-#include "paint/tile_views.h"
-#include "paint/undo_paint_data.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/bitmap/be_bitmap.h"
+#include "paint/bitmap/bitmap.h"
+#include "paint/brush/brush_test_support.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/seams/paint_modes.h"
+#include "paint/settings/config_params.h"
+#include "paint/tiles/failing_allocator.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/undo/undo_paint_data.h"
 #include "platform/test_hooks.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "paint/pic_paths.h"
+#include "paint/picture/pic_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "paint/path.h"
-#include "paint/pic_listener.h"
+#include "paint/layer/path.h"
+#include "paint/picture/pic_listener.h"
 
 namespace {
 

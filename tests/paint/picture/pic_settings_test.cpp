@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "paint/app_picture_services.h"
-#include "paint/cmd_info_list.h"
-#include "paint/config.h"
-#include "paint/config_file.h"
-#include "paint/settings_folder.h"
-#include "pic_fixture.h"
+#include "paint/picture/pic_fixture.h"
+#include "paint/seams/app_picture_services.h"
+#include "paint/settings/cmd_info_list.h"
+#include "paint/settings/config.h"
+#include "paint/settings/config_file.h"
+#include "paint/settings/settings_folder.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "paint/pic_tiles.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/tiles/tile_mgr.h"
 
 #include <gtest/gtest.h>
 
-#include "paint/app_registry.h"
-#include "paint/config_params.h"
-#include "paint/dib.h"
-#include "paint/layer.h"
-#include "paint/layer_image.h"
-#include "paint/layer_node.h"
-#include "paint/layer_tiles_info.h"
-#include "paint/pic.h"
-#include "paint/tile_ops.h"
-#include "paint/tiles.h"
+#include "paint/bitmap/dib.h"
+#include "paint/blend/tile_ops.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_node.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/picture/pic.h"
+#include "paint/settings/config_params.h"
+#include "paint/tiles/tiles.h"
 #include "platform/test_hooks.h"
 
 namespace {

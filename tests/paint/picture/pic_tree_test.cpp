@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "paint/layer_node.h"
-#include "pic_fixture.h"
+#include "paint/layer/layer_node.h"
+#include "paint/picture/pic_fixture.h"
 
 namespace {
 

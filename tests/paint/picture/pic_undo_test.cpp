@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "paint/blend_kernels.h"
-#include "paint/config_params.h"
-#include "paint/layer_image.h"
-#include "paint/paper.h"
-#include "paint/pic_layer_ops.h"
-#include "paint/tiles.h"
-#include "paint/undo_layer_records.h"
-#include "paint/undo_limit.h"
-#include "paint/undo_records.h"
-#include "pic_fixture.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/layer/layer_image.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic_fixture.h"
+#include "paint/picture/pic_layer_ops.h"
+#include "paint/seams/undo_limit.h"
+#include "paint/settings/config_params.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tiles.h"
+#include "paint/undo/undo_layer_records.h"
+#include "paint/undo/undo_records.h"
 
 namespace {
 

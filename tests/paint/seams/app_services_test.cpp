@@ -1,6 +1,6 @@
-#include "paint/app_services.h"
+#include "paint/seams/app_services.h"
 
-#include "paint/settings_folder.h"
+#include "paint/settings/settings_folder.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -42,10 +42,7 @@ TEST(AppServices, MessageBoxCarriesTheProductCaptionAndReportsTheAnswer) {
     kvplatform::set_message_box_handler(previous);
 }
 
-TEST(AppServices, NoConfigurationMeansNoStores) {
-    ASSERT_EQ(get_config(), nullptr);
-    EXPECT_EQ(get_main_config(), nullptr);
-    EXPECT_EQ(get_layout_config(), nullptr);
+TEST(AppServices, JapaneseStandsWhileNothingSetsTheLanguage) {
     EXPECT_EQ(english_ui, 0);
 }
 

@@ -1,4 +1,4 @@
-#include "paint/cmd_info_list.h"
+#include "paint/settings/cmd_info_list.h"
 
 #include <gtest/gtest.h>
 

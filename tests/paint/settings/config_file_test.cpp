@@ -1,6 +1,6 @@
-#include "paint/config_file.h"
+#include "paint/settings/config_file.h"
 
-#include "paint/settings_folder.h"
+#include "paint/settings/settings_folder.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>

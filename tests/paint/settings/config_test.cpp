@@ -1,11 +1,11 @@
-#include "paint/config.h"
+#include "paint/settings/config.h"
 
-#include "paint/cmd_info_list.h"
-#include "paint/config_file.h"
-#include "paint/config_params.h"
-#include "paint/screen.h"
-#include "paint/settings_folder.h"
-#include "paint/undo_limit.h"
+#include "paint/seams/screen.h"
+#include "paint/seams/undo_limit.h"
+#include "paint/settings/cmd_info_list.h"
+#include "paint/settings/config_file.h"
+#include "paint/settings/config_params.h"
+#include "paint/settings/settings_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -405,3 +405,9 @@ TEST_F(ConfigTest, ByIdStringsLiveInTheMainStore) {
 }
 
 }  // namespace
+
+TEST(PublishedConfig, NoConfigurationMeansNoStores) {
+    ASSERT_EQ(get_config(), nullptr);
+    EXPECT_EQ(get_main_config(), nullptr);
+    EXPECT_EQ(get_layout_config(), nullptr);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // A temporary application folder for the settings tests: the application folder points at it
 // for the life of the fixture, and files are read and written by their plain paths.
-#include "paint/app_services.h"
+#include "paint/seams/app_services.h"
 #include "platform/cp932.h"
 #include "platform/test_hooks.h"
 #include "platform/win32_msgbox.h"

@@ -3,7 +3,7 @@
 // the object, and records the size of the last request.
 #include <cstdlib>
 
-#include "paint/tile_memory.h"
+#include "paint/tiles/tile_memory.h"
 
 class FailingAllocator {
 public:

@@ -1,10 +1,10 @@
-#include "paint/tile_mgr.h"
+#include "paint/tiles/tile_mgr.h"
 
 #include <gtest/gtest.h>
 
-#include "paint/failing_allocator.h"
-#include "paint/kv_bad_alloc.h"
-#include "paint/tile_samples.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/tiles/failing_allocator.h"
+#include "paint/tiles/tile_samples.h"
 
 using namespace paint;
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "paint/tile.h"
-#include "paint/tile_memory.h"
+#include "paint/tiles/tile.h"
+#include "paint/tiles/tile_memory.h"
 
 namespace tile_samples {
 

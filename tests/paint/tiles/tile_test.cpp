@@ -1,14 +1,14 @@
-#include "paint/tile.h"
+#include "paint/tiles/tile.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "paint/kv_bad_alloc.h"
-#include "paint/rle_plane.h"
-#include "paint/tile_memory.h"
-#include "paint/failing_allocator.h"
-#include "paint/tile_samples.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/tiles/failing_allocator.h"
+#include "paint/tiles/rle_plane.h"
+#include "paint/tiles/tile_memory.h"
+#include "paint/tiles/tile_samples.h"
 
 using namespace paint;
 using tile_samples::Pixels;

@@ -1,9 +1,9 @@
-#include "paint/tile_views.h"
+#include "paint/tiles/tile_views.h"
 
 #include <gtest/gtest.h>
 
-#include "paint/tile_mgr.h"
-#include "paint/tile_samples.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_samples.h"
 
 using namespace paint;
 using tile_samples::Pixels;

@@ -1,4 +1,4 @@
-#include "paint/tiles.h"
+#include "paint/tiles/tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "paint/failing_allocator.h"
-#include "paint/tile_samples.h"
-#include "paint/tile_views.h"
+#include "paint/tiles/failing_allocator.h"
+#include "paint/tiles/tile_samples.h"
+#include "paint/tiles/tile_views.h"
 
 using namespace paint;
 using tile_samples::Pixels;

@@ -1,4 +1,4 @@
-#include "paint/undo_engine.h"
+#include "paint/undo/undo_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "paint/undo_limit.h"
-#include "paint/undo_records.h"
-#include "paint/undo_stacks.h"
+#include "paint/seams/undo_limit.h"
+#include "paint/undo/undo_records.h"
+#include "paint/undo/undo_stacks.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "paint/undo_stacks.h"
+#include "paint/undo/undo_stacks.h"
 
 #include <gtest/gtest.h>
 
-#include "paint/undo_data.h"
+#include "paint/undo/undo_data.h"
 
 namespace {
 
