@@ -42,7 +42,7 @@ TEST(BrushBitmapTest, SizedTipIsZeroAndRefusesBadSides) {
     EXPECT_EQ(tip.stride, 7);
     for (int i = 0; i < 49; ++i) EXPECT_EQ(tip.cells[i], 0);
     EXPECT_THROW(BrushBitmap(-1), const char*);
-    EXPECT_THROW(BrushBitmap(1 << 20), paint::kv_bad_alloc);
+    EXPECT_THROW(BrushBitmap(1 << 20), const char*);
 }
 
 }  // namespace
