@@ -1,30 +1,157 @@
+// The dab kernels' entry points: each gathers what its row needs besides the cells and runs
+// the copy of the kernel for the best instruction set the processor has (baseline copy here,
+// AVX2 copy in brush_kernels_avx2.cpp). The kernels without formulas to vectorise (hsv, none)
+// and the small row operations are plain loops here.
+#define KV_DAB_ISA dab_baseline
+#include "paint/brush/dab_kernel_loops.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "paint/brush/brush.h"
 #include "paint/brush/brush_kernels.h"
+#include "paint/brush/stroke_stamps.h"
+#include "paint/seams/color_services.h"
 
 namespace paint {
 
-// The row bodies come with the dab code of the brush engine; until then the kernels exist for
-// their identity only, which is what brushes store and compare.
-void brush_px_normal(brush_span&) {}
-void brush_px_multiply(brush_span&) {}
-void brush_px_screen(brush_span&) {}
-void brush_px_add(brush_span&) {}
-void brush_px_darken(brush_span&) {}
-void brush_px_lighten(brush_span&) {}
-void brush_px_difference(brush_span&) {}
-void brush_px_linear_burn(brush_span&) {}
-void brush_px_linear_light(brush_span&) {}
-void brush_px_hardlight(brush_span&) {}
-void brush_px_overlay(brush_span&) {}
-void brush_px_pinlight(brush_span&) {}
-void brush_px_hsv(brush_span&) {}
-void brush_px_beta(brush_span&) {}
-void brush_px_alpha_add(brush_span&) {}
+namespace {
+
+std::atomic<bool> g_baseline_only{false};
+
+const dab_kernel_set& kernel_set() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && !g_baseline_only.load(std::memory_order_relaxed) ? dab_avx2::kernel_set()
+                                                                     : dab_baseline::kernel_set();
+}
+
+uint32_t clamp256(int64_t v) { return static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(v, 0), 256)); }
+
+dab_kernel_params params_of(const brush_span& span) {
+    dab_kernel_params params;
+    if (span.brush) {
+        params.mix = clamp256(span.brush->param(4).as_unsigned);
+        params.supplement = clamp256(span.brush->param(5).as_unsigned);
+        params.border = clamp256(span.brush->param(38).as_int);
+    }
+    params.mask_grey = get_layer_mask_color();
+    params.target_stamp = erase_target_stamp;
+    params.const_b = span.const_b;
+    params.const_g = span.const_g;
+    params.const_r = span.const_r;
+    return params;
+}
+
+void run(dab_row_kernel dab_kernel_set::*kernel, brush_span& span) {
+    if (span.count <= 0) return;
+    (kernel_set().*kernel)(span, params_of(span));
+}
+
+// The mix kernels need the brush's mix and supplement; without a brush they paint as normal.
+void run_mix(dab_row_kernel dab_kernel_set::*kernel, brush_span& span) {
+    run(span.brush ? kernel : &dab_kernel_set::normal, span);
+}
+
+}  // namespace
+
+bool use_baseline_dab_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
+
+void brush_px_normal(brush_span& span) { run(&dab_kernel_set::normal, span); }
+void brush_px_multiply(brush_span& span) { run(&dab_kernel_set::multiply, span); }
+void brush_px_screen(brush_span& span) { run(&dab_kernel_set::screen, span); }
+void brush_px_add(brush_span& span) { run(&dab_kernel_set::add, span); }
+void brush_px_darken(brush_span& span) { run(&dab_kernel_set::darken, span); }
+void brush_px_lighten(brush_span& span) { run(&dab_kernel_set::lighten, span); }
+void brush_px_difference(brush_span& span) { run(&dab_kernel_set::difference, span); }
+void brush_px_linear_burn(brush_span& span) { run(&dab_kernel_set::linear_burn, span); }
+void brush_px_linear_light(brush_span& span) { run(&dab_kernel_set::linear_light, span); }
+void brush_px_hardlight(brush_span& span) { run(&dab_kernel_set::hardlight, span); }
+void brush_px_overlay(brush_span& span) { run(&dab_kernel_set::overlay, span); }
+void brush_px_pinlight(brush_span& span) { run(&dab_kernel_set::pinlight, span); }
+void brush_px_beta(brush_span& span) { run(&dab_kernel_set::beta, span); }
+void brush_px_alpha_add(brush_span& span) { run(&dab_kernel_set::alpha_add, span); }
+void brush_px_mix_normal(brush_span& span) { run_mix(&dab_kernel_set::mix_normal, span); }
+void brush_px_mix_multiply(brush_span& span) { run_mix(&dab_kernel_set::mix_multiply, span); }
+void brush_px_mix_screen(brush_span& span) { run_mix(&dab_kernel_set::mix_screen, span); }
+void brush_px_erase(brush_span& span) { run(&dab_kernel_set::erase, span); }
+void brush_px_erase_marked(brush_span& span) { run(&dab_kernel_set::erase_marked, span); }
+void brush_px_mask(brush_span& span) { run(&dab_kernel_set::mask, span); }
+void brush_px_border_inner(brush_span& span) { run(&dab_kernel_set::border_inner, span); }
+void brush_px_border(brush_span& span) { run(&dab_kernel_set::border, span); }
+
 void brush_px_none(brush_span&) {}
-void brush_px_mix_normal(brush_span&) {}
-void brush_px_mix_multiply(brush_span&) {}
-void brush_px_mix_screen(brush_span&) {}
-void brush_px_erase(brush_span&) {}
-void brush_px_border(brush_span&) {}
+
+// Source and cell colours meet in HSV: the hue by the shorter way round the circle, weighted by
+// coverage and alpha; the alpha is the union of both.
+void brush_px_hsv(brush_span& span) {
+    for (int i = 0; i < span.count; ++i) {
+        be_cell& cell = span.cells[i];
+        const uint32_t cv = span.coverage[i], a = cell.alpha;
+        const uint32_t l = a + cv - (cv + 1) * a / 65536;
+        if (l == 0) continue;
+        const uint16_t* s = span.colors + int64_t{i} * span.color_stride;
+        const Hsv hs = rgb_to_hsv(Rgb{static_cast<uint8_t>(s[2] >> 8), static_cast<uint8_t>(s[1] >> 8),
+                                      static_cast<uint8_t>(s[0] >> 8)});
+        const Hsv ht = rgb_to_hsv(Rgb{static_cast<uint8_t>(cell.r >> 8), static_cast<uint8_t>(cell.g >> 8),
+                                      static_cast<uint8_t>(cell.b >> 8)});
+        uint32_t hue_s = hs.hue, hue_t = ht.hue;
+        if (int64_t{hue_s} - hue_t > 180) hue_t += 360;
+        if (int64_t{hue_t} - hue_s > 180) hue_s += 360;
+        const uint32_t den = cv + a;
+        Hsv out;
+        out.hue = static_cast<int>((a * hue_t + cv * hue_s) / den % 360);
+        out.saturation = static_cast<uint8_t>((cv * hs.saturation + a * ht.saturation) / den);
+        out.value = static_cast<uint8_t>((cv * hs.value + a * ht.value) / den);
+        const Rgb rgb = hsv_to_rgb(out);
+        cell.b = static_cast<uint16_t>(rgb.b << 8);
+        cell.g = static_cast<uint16_t>(rgb.g << 8);
+        cell.r = static_cast<uint16_t>(rgb.r << 8);
+        cell.alpha = static_cast<uint16_t>(l);
+    }
+}
+
+void alpha_mix_state::fold() {
+    if (count <= 0) return;
+    level = static_cast<int32_t>((26 * int64_t{level} + int64_t{a1} * a2 + 5 * (sum / count)) / 32);
+    sum = 0;
+    count = 0;
+}
+
+void alpha_mix_row(brush_span& span, alpha_mix_state& mix) {
+    if (span.count <= 0) return;
+    const int64_t level = std::min<int64_t>(std::max<int64_t>(mix.level, 0), 65535), a2 = mix.a2;
+    int64_t sum = 0;
+    for (int i = 0; i < span.count; ++i) {
+        be_cell& cell = span.cells[i];
+        const int64_t a = cell.alpha, h = std::min<int64_t>(std::max<int64_t>(span.coverage[i] * a2 >> 16, 0), 256);
+        sum += a;
+        cell.alpha = static_cast<uint16_t>((h * level + (256 - h) * a) / 256);
+    }
+    __atomic_fetch_add(&mix.sum, sum, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&mix.count, span.count, __ATOMIC_RELAXED);
+}
+
+void pressure_erase_row(brush_span& span, int strength, int amount) {
+    if (span.count <= 0) return;
+    const uint32_t e = static_cast<uint32_t>(std::min(std::max(strength, 0), 4096));
+    kernel_set().pressure_erase(span, e, clamp256(amount));
+}
+
+void selection_add_row(brush_span& span) {
+    for (int i = 0; i < span.count; ++i)
+        span.selection_row[i] = static_cast<uint8_t>(std::min(255, span.selection_row[i] + (span.coverage[i] >> 8)));
+}
+
+void selection_subtract_row(brush_span& span) {
+    for (int i = 0; i < span.count; ++i)
+        span.selection_row[i] = static_cast<uint8_t>(std::max(0, span.selection_row[i] - (span.coverage[i] >> 8)));
+}
+
+void stamp_row(brush_span& span) {
+    const uint8_t stamp = static_cast<uint8_t>(stroke_stamp);
+    for (int i = 0; i < span.count; ++i)
+        if (span.coverage[i] != 0) span.cells[i].stamp = stamp;
+}
 
 namespace {
 

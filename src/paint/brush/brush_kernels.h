@@ -1,6 +1,11 @@
 #pragma once
-// Dab kernels: functions that blend one row of a dab into the working sheet, identified by
-// their address. A brush keeps two of them, chosen by its blend name and mix mode.
+// Dab kernels: functions that blend one row of a dab (a brush_span) into the working sheet,
+// identified by their address. A brush keeps two of them, chosen by its blend name and mix
+// mode. Coverage and alpha count 65280 as full (the normal family 65536), colour channels are
+// a byte x 256. Every formula kernel has a plain reference twin in paint::dab_reference that
+// computes the same bits one pixel at a time with branches and integer division; the kernels
+// themselves run vectorised copies for the processor's instruction set.
+#include <cstdint>
 #include <string>
 
 namespace paint {
@@ -8,6 +13,7 @@ namespace paint {
 struct brush_span;
 using brush_kernel = void (*)(brush_span&);
 
+// Blend kernels.
 void brush_px_normal(brush_span& span);
 void brush_px_multiply(brush_span& span);
 void brush_px_screen(brush_span& span);
@@ -24,15 +30,77 @@ void brush_px_hsv(brush_span& span);
 void brush_px_beta(brush_span& span);
 void brush_px_alpha_add(brush_span& span);
 void brush_px_none(brush_span& span);
+// Mix mode 5: the colour source is the colour work buffer's paint load (stride 4), which the
+// kernels exchange with the cells.
 void brush_px_mix_normal(brush_span& span);
 void brush_px_mix_multiply(brush_span& span);
 void brush_px_mix_screen(brush_span& span);
+// Erasing, the stroke eraser (cells of erase_target_stamp only), layer masks (the colour
+// manager's mask grey) and the two passes of the border effect.
 void brush_px_erase(brush_span& span);
+void brush_px_erase_marked(brush_span& span);
+void brush_px_mask(brush_span& span);
+void brush_px_border_inner(brush_span& span);
 void brush_px_border(brush_span& span);
 
 // The kernel of a blend name (exact bytes; unknown names give brush_px_normal).
 brush_kernel kernel_by_name(const std::string& name);
 // Mix mode 5 has kernels of its own; any other mode uses kernel_by_name.
 brush_kernel mix_kernel_by_name(const std::string& name, int mix_mode);
+
+// The running alpha-mix record of a stroke. The rows of one dab may run on several threads:
+// each row adds its totals once, atomically.
+struct alpha_mix_state {
+    int64_t sum = 0;      // alpha total of the cells seen since the last fold
+    int32_t count = 0;    // cells seen since the last fold
+    int32_t level = 0;    // the alpha the dabs pull toward
+    int32_t a1 = 0;       // the brush's n49
+    int32_t a2 = 0;       // the brush's n50
+    // Before each dab: level = (26 level + a1 a2 + 5 mean) / 32 when cells were seen; then the
+    // totals restart.
+    void fold();
+};
+
+// Row operations that the brush types run before or after the kernel.
+// Pulls each cell's alpha toward the level by cv x a2 >> 16 (weight at most 256) and adds the
+// cells' alphas to the totals.
+void alpha_mix_row(brush_span& span, alpha_mix_state& mix);
+// Erases by pressure: strength is an erase-curve value (0 to 4096, clamped), amount the brush's
+// n51 (0 to 256, clamped); the erase strength of a pixel is min(65535, strength x cv x 2 / 4096).
+void pressure_erase_row(brush_span& span, int strength, int amount);
+void selection_add_row(brush_span& span);
+void selection_subtract_row(brush_span& span);
+// Cells with coverage get the low byte of stroke_stamp.
+void stamp_row(brush_span& span);
+
+// Test seam: true runs the baseline copy of the kernels even where a faster instruction set is
+// available, so that every copy can be checked. Returns the previous setting.
+bool use_baseline_dab_kernels(bool baseline);
+
+namespace dab_reference {
+void brush_px_normal(brush_span& span);
+void brush_px_multiply(brush_span& span);
+void brush_px_screen(brush_span& span);
+void brush_px_add(brush_span& span);
+void brush_px_darken(brush_span& span);
+void brush_px_lighten(brush_span& span);
+void brush_px_difference(brush_span& span);
+void brush_px_linear_burn(brush_span& span);
+void brush_px_linear_light(brush_span& span);
+void brush_px_hardlight(brush_span& span);
+void brush_px_overlay(brush_span& span);
+void brush_px_pinlight(brush_span& span);
+void brush_px_beta(brush_span& span);
+void brush_px_alpha_add(brush_span& span);
+void brush_px_mix_normal(brush_span& span);
+void brush_px_mix_multiply(brush_span& span);
+void brush_px_mix_screen(brush_span& span);
+void brush_px_erase(brush_span& span);
+void brush_px_erase_marked(brush_span& span);
+void brush_px_mask(brush_span& span);
+void brush_px_border_inner(brush_span& span);
+void brush_px_border(brush_span& span);
+void pressure_erase_row(brush_span& span, int strength, int amount);
+}  // namespace dab_reference
 
 }  // namespace paint

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using paint::BrushBitmap;
@@ -43,6 +45,18 @@ TEST(BrushBitmapTest, SizedTipIsZeroAndRefusesBadSides) {
     for (int i = 0; i < 49; ++i) EXPECT_EQ(tip.cells[i], 0);
     EXPECT_THROW(BrushBitmap(-1), const char*);
     EXPECT_THROW(BrushBitmap(1 << 20), const char*);
+}
+
+TEST(BrushBitmapTest, CopyKeepsCellsBorderAndSide) {
+    BrushBitmap tip(4);
+    tip.row(-1)[-1] = 7;  // border cells travel too
+    tip.row(3)[3] = 200;
+    tip.side = 2;
+    const std::unique_ptr<BrushBitmap> copy(tip.copy());
+    EXPECT_EQ(copy->side, 2);
+    EXPECT_EQ(copy->capacity(), 4);
+    EXPECT_EQ(copy->row(-1)[-1], 7);
+    EXPECT_EQ(copy->row(3)[3], 200);
 }
 
 }  // namespace

@@ -1,0 +1,423 @@
+// The loops of the dab kernels. Not a normal header: brush_kernels.cpp and
+// brush_kernels_avx2.cpp each include it once, with KV_DAB_ISA naming the namespace of their
+// copy, and compile it for their instruction set. Everything else here has internal linkage.
+//
+// The sheet's 12-byte cells do not vectorise in place, so each row is worked in chunks: the
+// chunk's cells, coverage and colours are spread into one array per value, the formulas run
+// branch-free over the arrays (selects in place of the branches, every lane computed), and the
+// results go back into the cells. The formulas are those of the reference twins
+// (brush_kernels_reference.cpp), to the bit.
+#include <cstdint>
+
+#include "paint/brush/brush_span.h"
+#include "paint/brush/dab_kernel_table.h"
+
+namespace paint::KV_DAB_ISA {
+namespace {
+
+constexpr int kChunk = 64;
+constexpr uint32_t kFull = 65280;
+
+inline uint32_t umin(uint32_t a, uint32_t b) { return a < b ? a : b; }
+inline uint32_t umax(uint32_t a, uint32_t b) { return a > b ? a : b; }
+inline uint32_t pick(bool flag, uint32_t a, uint32_t b) { return flag ? a : b; }
+// Local helpers, not std::min: every inline function this copy instantiates must stay its own
+// (an AVX2 instantiation must never stand in for the baseline one).
+inline int imin(int a, int b) { return a < b ? a : b; }
+inline int32_t iclamp_full(int32_t v) { return v < 0 ? 0 : (v > 65280 ? 65280 : v); }
+// About x / 65280 for a product of two 16-bit values.
+inline uint32_t D(uint32_t x) { return ((x >> 8) * 257u + 255u) >> 16; }
+
+// Truncated n / d for 1 <= d < 2^30 whose quotient lies below 2^17, through one float division
+// so that the loops vectorise (there is no vector integer division). The float estimate is off
+// by at most one (dropping n's low bit costs under 1/d, the roundings under 2^-7 at these
+// quotients), and the remainder test puts it right. Lanes outside that domain are discarded by
+// their callers; the clamp only keeps their conversion defined.
+inline uint32_t udiv(uint32_t n, uint32_t d) {
+    const float nf = static_cast<float>(static_cast<int32_t>(n >> 1)) * 2.0f;
+    const float df = static_cast<float>(static_cast<int32_t>(d));
+    const float quotient = nf / df;
+    const float qf = quotient < 1073741824.0f ? quotient : 1073741824.0f;
+    const uint32_t q = static_cast<uint32_t>(static_cast<int32_t>(qf));
+    const uint32_t r = n - q * d;
+    return static_cast<int32_t>(r) < 0 ? q - 1 : (r >= d ? q + 1 : q);
+}
+inline uint32_t nonzero(uint32_t d) { return d == 0 ? 1u : d; }
+
+// One chunk of a row, one array per value.
+struct lanes {
+    uint32_t cv[kChunk];
+    uint32_t a[kChunk];
+    uint32_t c[3][kChunk];  // the cells' blue, green, red
+    uint32_t s[3][kChunk];  // the source's blue, green, red
+    uint32_t x[kChunk];     // the load's fourth value, or the cells' inner byte
+    uint32_t y[kChunk];     // the cells' outer byte, or their stamp
+};
+
+// What a kernel reads and writes beyond coverage, alpha and colour.
+enum : unsigned { extra_none = 0, extra_load = 1, extra_border = 2, extra_stamp = 4 };
+
+template <unsigned Extra>
+void load_lanes(const brush_span& span, int at, int n, lanes& L) {
+    const be_cell* cells = span.cells + at;
+    for (int i = 0; i < n; ++i) {
+        L.cv[i] = span.coverage[at + i];
+        L.a[i] = cells[i].alpha;
+        L.c[0][i] = cells[i].b;
+        L.c[1][i] = cells[i].g;
+        L.c[2][i] = cells[i].r;
+        if (Extra & extra_border) {
+            L.x[i] = cells[i].inner;
+            L.y[i] = cells[i].outer;
+        }
+        if (Extra & extra_stamp) L.y[i] = cells[i].stamp;
+    }
+    const int stride = span.color_stride;
+    const uint16_t* src = span.colors + int64_t{at} * stride;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t* p = src + int64_t{i} * stride;
+        L.s[0][i] = p[0];
+        L.s[1][i] = p[1];
+        L.s[2][i] = p[2];
+        if (Extra & extra_load) L.x[i] = p[3];
+    }
+}
+
+template <unsigned Extra>
+void store_lanes(brush_span& span, int at, int n, const lanes& L) {
+    be_cell* cells = span.cells + at;
+    for (int i = 0; i < n; ++i) {
+        cells[i].alpha = static_cast<uint16_t>(L.a[i]);
+        cells[i].b = static_cast<uint16_t>(L.c[0][i]);
+        cells[i].g = static_cast<uint16_t>(L.c[1][i]);
+        cells[i].r = static_cast<uint16_t>(L.c[2][i]);
+        if (Extra & extra_border) {
+            cells[i].inner = static_cast<uint8_t>(L.x[i]);
+            cells[i].outer = static_cast<uint8_t>(L.y[i]);
+        }
+    }
+    if (!(Extra & extra_load)) return;
+    const int stride = span.color_stride;
+    uint16_t* dst = span.colors + int64_t{at} * stride;
+    for (int i = 0; i < n; ++i) {
+        uint16_t* p = dst + int64_t{i} * stride;
+        p[0] = static_cast<uint16_t>(L.s[0][i]);
+        p[1] = static_cast<uint16_t>(L.s[1][i]);
+        p[2] = static_cast<uint16_t>(L.s[2][i]);
+        p[3] = static_cast<uint16_t>(L.x[i]);
+    }
+}
+
+template <class K>
+void run_chunks(brush_span& span, const dab_kernel_params& params) {
+    lanes L;
+    for (int at = 0; at < span.count; at += kChunk) {
+        const int n = imin(kChunk, span.count - at);
+        load_lanes<K::extra>(span, at, n, L);
+        K::run(L, n, params);
+        store_lanes<K::extra>(span, at, n, L);
+    }
+}
+
+// The normal rule at 8-bit weights: hc and ha are coverage and alpha scaled to 0 .. 256.
+struct normal_terms {
+    uint32_t hc, ha, alpha, den, wd;
+};
+inline normal_terms normal_terms_of(uint32_t cv, uint32_t a) {
+    normal_terms t;
+    t.hc = (cv * 257 + 127) >> 16;
+    t.ha = (a * 257 + 127) >> 16;
+    t.alpha = ((65536 - cv) * a + (cv << 16)) >> 16;
+    const uint32_t p = (t.ha * t.hc * 257 + 128) >> 8;
+    t.den = nonzero((t.ha + t.hc) * 256 - p);
+    t.wd = t.ha * 256 - p;
+    return t;
+}
+inline uint32_t normal_channel(const normal_terms& t, uint32_t s, uint32_t c) {
+    return umin(65535, udiv(s * t.hc * 256 + c * t.wd + 65534, t.den));
+}
+// The new channel of a normal blend: the source over an empty cell, the blend otherwise.
+inline uint32_t normal_blend(const normal_terms& t, uint32_t s, uint32_t c) {
+    return pick(t.ha == 0, s, pick(t.alpha != 0, normal_channel(t, s, c), c));
+}
+
+struct normal_kernel {
+    static constexpr unsigned extra = extra_none;
+    static void run(lanes& L, int n, const dab_kernel_params&) {
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const normal_terms t = normal_terms_of(umin(L.cv[i], kFull), L.a[i]);
+            const bool keep = t.hc == 0;
+            for (int ch = 0; ch < 3; ++ch) L.c[ch][i] = pick(keep, L.c[ch][i], normal_blend(t, L.s[ch][i], L.c[ch][i]));
+            L.a[i] = pick(keep, L.a[i], t.alpha);
+        }
+    }
+};
+
+// The common formula: alpha A' = D((65280 - cv) a + cv 65280) (a full cell stays as it is),
+// each channel (w t + cv m) / (cv + w) with m = D(a f(s, t) + (65280 - a) s + 65280). Values
+// above 65280 read as 65280.
+struct common_terms {
+    uint32_t cv, a, alpha, w, den;
+    bool copy, blend;
+};
+inline common_terms common_terms_of(uint32_t cv0, uint32_t a0) {
+    common_terms t;
+    t.cv = umin(cv0, kFull);
+    t.a = umin(a0, kFull);
+    t.alpha = pick(a0 >= kFull, a0, D((kFull - t.cv) * t.a + t.cv * kFull));
+    t.w = t.a - D(t.cv * t.a);
+    t.den = nonzero(t.cv + t.w);
+    t.copy = a0 == 0;
+    t.blend = t.alpha != 0;
+    return t;
+}
+template <class F>
+inline uint32_t common_channel(const common_terms& t, uint32_t s0, uint32_t c0) {
+    const uint32_t s = umin(s0, kFull), c = umin(c0, kFull);
+    const uint32_t m = D(t.a * F::f(s, c) + (kFull - t.a) * s + kFull);
+    return pick(t.copy, s0, pick(t.blend, udiv(t.w * c + t.cv * m, t.den), c0));
+}
+
+template <class F>
+struct common_kernel {
+    static constexpr unsigned extra = extra_none;
+    static void run(lanes& L, int n, const dab_kernel_params&) {
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const common_terms t = common_terms_of(L.cv[i], L.a[i]);
+            const bool keep = L.cv[i] == 0;
+            for (int ch = 0; ch < 3; ++ch)
+                L.c[ch][i] = pick(keep, L.c[ch][i], common_channel<F>(t, L.s[ch][i], L.c[ch][i]));
+            L.a[i] = pick(keep, L.a[i], t.alpha);
+        }
+    }
+};
+
+inline uint32_t hard_mix(uint32_t p, uint32_t q) {
+    return pick(p > 32639, 2 * (32640 - D((kFull - q) * (kFull - p))), 2 * D(p * q));
+}
+
+struct f_multiply {
+    static uint32_t f(uint32_t s, uint32_t t) { return 256 * ((((t >> 8) * (s >> 8) * 257) + 255) >> 16); }
+};
+struct f_screen {
+    static uint32_t f(uint32_t s, uint32_t t) { return kFull - D((kFull - t) * (kFull - s)); }
+};
+struct f_add {
+    static uint32_t f(uint32_t s, uint32_t t) { return umin(kFull, s + t); }
+};
+struct f_darken {
+    static uint32_t f(uint32_t s, uint32_t t) { return umin(s, t); }
+};
+struct f_lighten {
+    static uint32_t f(uint32_t s, uint32_t t) { return umax(s, t); }
+};
+struct f_difference {
+    static uint32_t f(uint32_t s, uint32_t t) { return pick(t > s, t - s, s - t); }
+};
+struct f_linear_burn {
+    static uint32_t f(uint32_t s, uint32_t t) { return pick(s + t > kFull, s + t - kFull, 0); }
+};
+struct f_linear_light {
+    static uint32_t f(uint32_t s, uint32_t t) {
+        return static_cast<uint32_t>(iclamp_full(static_cast<int32_t>(t + 2 * s) - static_cast<int32_t>(kFull)));
+    }
+};
+struct f_hardlight {
+    static uint32_t f(uint32_t s, uint32_t t) { return hard_mix(s, t); }
+};
+struct f_overlay {
+    static uint32_t f(uint32_t s, uint32_t t) { return hard_mix(t, s); }
+};
+struct f_pinlight {
+    static uint32_t f(uint32_t s, uint32_t t) {
+        return pick(s > 32639, umax(t, 2 * s - kFull), umin(t, 2 * s));
+    }
+};
+
+// Beta and alpha add: from coverage 255 the cell takes the source colour and a new alpha.
+template <class Alpha>
+struct copy_kernel {
+    static constexpr unsigned extra = extra_none;
+    static void run(lanes& L, int n, const dab_kernel_params&) {
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const uint32_t cv = L.cv[i], a = L.a[i];
+            const bool keep = cv <= 254;
+            for (int ch = 0; ch < 3; ++ch) L.c[ch][i] = pick(keep, L.c[ch][i], L.s[ch][i]);
+            L.a[i] = pick(keep, a, Alpha::f(cv, a));
+        }
+    }
+};
+struct beta_alpha {
+    static uint32_t f(uint32_t cv, uint32_t a) { return ((cv << 16) + (65536 - cv) * a) >> 16; }
+};
+struct added_alpha {
+    static uint32_t f(uint32_t cv, uint32_t a) { return umin(65535, cv + a); }
+};
+
+inline uint32_t erased_alpha(uint32_t e, uint32_t a) {
+    const uint32_t v = 65535 - (((65535 - a) * (65536 - e) + (e << 16)) >> 16);
+    return pick(v >= 256, v, 0);
+}
+
+struct erase_kernel {
+    static constexpr unsigned extra = extra_none;
+    static void run(lanes& L, int n, const dab_kernel_params&) {
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) L.a[i] = pick(L.cv[i] == 0, L.a[i], erased_alpha(L.cv[i], L.a[i]));
+    }
+};
+
+struct erase_marked_kernel {
+    static constexpr unsigned extra = extra_stamp;
+    static void run(lanes& L, int n, const dab_kernel_params& params) {
+        const int32_t target = params.target_stamp;
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const bool keep = (L.cv[i] == 0) | (L.a[i] == 0) | (static_cast<int32_t>(L.y[i]) != target);
+            L.a[i] = pick(keep, L.a[i], erased_alpha(L.cv[i], L.a[i]));
+        }
+    }
+};
+
+struct mask_kernel {
+    static constexpr unsigned extra = extra_none;
+    static void run(lanes& L, int n, const dab_kernel_params& params) {
+        const uint32_t grey = params.mask_grey * kFull;
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const uint32_t h = L.cv[i] >> 8;
+            const uint32_t v = udiv((65025 - 255 * h) * L.a[i] + h * grey, 65025) + 1;
+            L.a[i] = pick(h == 0, L.a[i], v);
+        }
+    }
+};
+
+// The border passes accumulate coverage into a cell byte: b' = (b 256 (65536 - cv) + cv 65536) >> 24.
+inline uint32_t border_byte(uint32_t b, uint32_t cv) { return (b * 256 * (65536 - cv) + (cv << 16)) >> 24; }
+
+struct border_inner_kernel {
+    static constexpr unsigned extra = extra_border;
+    static void run(lanes& L, int n, const dab_kernel_params&) {
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) L.x[i] = pick(L.cv[i] <= 254, L.x[i], border_byte(L.x[i], L.cv[i]));
+    }
+};
+
+struct border_kernel {
+    static constexpr unsigned extra = extra_border;
+    static void run(lanes& L, int n, const dab_kernel_params& params) {
+        const uint32_t b = params.border, ceiling = (256 - b) * 65535 / 256;
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const uint32_t cv = umin(L.cv[i], kFull);
+            const bool keep = cv <= 254;
+            const normal_terms t = normal_terms_of(cv, L.a[i]);
+            for (int ch = 0; ch < 3; ++ch) L.c[ch][i] = pick(keep, L.c[ch][i], normal_blend(t, L.s[ch][i], L.c[ch][i]));
+            const uint32_t outer = border_byte(L.y[i], cv);
+            const uint32_t h = pick(outer > L.x[i], outer - L.x[i], 0);
+            L.a[i] = pick(keep, L.a[i], umin(ceiling, t.alpha) + b * h);
+            L.y[i] = pick(keep, L.y[i], outer);
+        }
+    }
+};
+
+// Mix mode 5: the cell is pulled toward the blended colour by n5, then exchanged with the
+// paint load (lanes s and x) by n4 x cv >> 16.
+inline void mix_exchange(lanes& L, int i, bool keep, const uint32_t mixed[3], uint32_t alpha,
+                         const dab_kernel_params& params) {
+    const uint32_t k5 = params.supplement, hc = params.mix * L.cv[i] >> 16;
+    const uint32_t a1 = ((256 - k5) * L.a[i] + k5 * alpha) >> 8;
+    for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t c1 = (k5 * mixed[ch] + (256 - k5) * L.c[ch][i]) >> 8, load = L.s[ch][i];
+        L.s[ch][i] = pick(keep, load, (hc * c1 + (256 - hc) * load) >> 8);
+        L.c[ch][i] = pick(keep, L.c[ch][i], ((256 - hc) * c1 + hc * load) >> 8);
+    }
+    const uint32_t load_alpha = L.x[i];
+    L.x[i] = pick(keep, load_alpha, (hc * a1 + (256 - hc) * load_alpha) >> 8);
+    L.a[i] = pick(keep, L.a[i], ((256 - hc) * a1 + hc * load_alpha) >> 8);
+}
+
+struct mix_normal_kernel {
+    static constexpr unsigned extra = extra_load;
+    static void run(lanes& L, int n, const dab_kernel_params& params) {
+        const uint32_t colour[3] = {params.const_b, params.const_g, params.const_r};
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const normal_terms t = normal_terms_of(umin(L.cv[i], kFull), L.a[i]);
+            uint32_t mixed[3];
+            for (int ch = 0; ch < 3; ++ch) mixed[ch] = normal_blend(t, colour[ch], L.c[ch][i]);
+            mix_exchange(L, i, t.hc == 0, mixed, t.alpha, params);
+        }
+    }
+};
+
+template <class F>
+struct mix_common_kernel {
+    static constexpr unsigned extra = extra_load;
+    static void run(lanes& L, int n, const dab_kernel_params& params) {
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const common_terms t = common_terms_of(L.cv[i], L.a[i]);
+            uint32_t mixed[3];
+            for (int ch = 0; ch < 3; ++ch) mixed[ch] = common_channel<F>(t, L.s[ch][i], L.c[ch][i]);
+            mix_exchange(L, i, L.cv[i] == 0, mixed, t.alpha, params);
+        }
+    }
+};
+
+void pressure_erase(brush_span& span, uint32_t strength, uint32_t amount) {
+    lanes L;
+    for (int at = 0; at < span.count; at += kChunk) {
+        const int n = imin(kChunk, span.count - at);
+        for (int i = 0; i < n; ++i) {
+            L.cv[i] = span.coverage[at + i];
+            L.a[i] = span.cells[at + i].alpha;
+        }
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const uint32_t e = umin(65535, strength * L.cv[i] >> 11), a = L.a[i];
+            L.a[i] = pick(e == 0, a, (erased_alpha(e, a) * amount + (256 - amount) * a) >> 8);
+        }
+        for (int i = 0; i < n; ++i) span.cells[at + i].alpha = static_cast<uint16_t>(L.a[i]);
+    }
+}
+
+template <class K>
+constexpr dab_row_kernel row_kernel() {
+    return run_chunks<K>;
+}
+
+const dab_kernel_set kernels = {
+    row_kernel<normal_kernel>(),
+    row_kernel<common_kernel<f_multiply>>(),
+    row_kernel<common_kernel<f_screen>>(),
+    row_kernel<common_kernel<f_add>>(),
+    row_kernel<common_kernel<f_darken>>(),
+    row_kernel<common_kernel<f_lighten>>(),
+    row_kernel<common_kernel<f_difference>>(),
+    row_kernel<common_kernel<f_linear_burn>>(),
+    row_kernel<common_kernel<f_linear_light>>(),
+    row_kernel<common_kernel<f_hardlight>>(),
+    row_kernel<common_kernel<f_overlay>>(),
+    row_kernel<common_kernel<f_pinlight>>(),
+    row_kernel<copy_kernel<beta_alpha>>(),
+    row_kernel<copy_kernel<added_alpha>>(),
+    row_kernel<mix_normal_kernel>(),
+    row_kernel<mix_common_kernel<f_multiply>>(),
+    row_kernel<mix_common_kernel<f_screen>>(),
+    row_kernel<erase_kernel>(),
+    row_kernel<erase_marked_kernel>(),
+    row_kernel<mask_kernel>(),
+    row_kernel<border_inner_kernel>(),
+    row_kernel<border_kernel>(),
+    pressure_erase,
+};
+
+}  // namespace
+
+const dab_kernel_set& kernel_set() { return kernels; }
+
+}  // namespace paint::KV_DAB_ISA
