@@ -191,18 +191,25 @@ void c_brush::set_tip_bitmap(const std::string& file, const std::string& folder,
     if (!mgr) return;
     tip_ = mgr->find_bitmap_source(file, folder);
     if (notify_listeners) notify(brush_change_tip);
+    hand_tip_to_engine(tip_);
 }
 
 void c_brush::set_texture(c_texture_bitmap* texture, bool notify_listeners) {
     if (!get_brush_mgr()) return;
     texture_ = texture;
     if (notify_listeners) notify(brush_change_texture);
+    if (texture_ && !texture_->plain) texture_->load();
 }
 
 void c_brush::set_texture_by_name(const std::string& file, const std::string& folder, bool notify_listeners) {
     const c_brush_mgr* mgr = get_brush_mgr();
     if (!mgr) return;
     set_texture(mgr->find_texture(file, folder), notify_listeners);
+}
+
+c_bitmap<unsigned char>* c_brush::texture_coverage() const {
+    if (!texture_) return nullptr;
+    return params_[30].as_int != 0 ? texture_->plain : texture_->inverted;
 }
 
 std::string c_brush::tip_name() const { return tip_ ? tip_->name : none_text; }

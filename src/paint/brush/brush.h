@@ -11,6 +11,8 @@
 
 namespace paint {
 
+template <class T>
+class c_bitmap;
 class BrushBitmapSource;
 class c_texture_bitmap;
 class c_brush_mgr;
@@ -70,6 +72,9 @@ public:
     void set_tip_bitmap(const std::string& file, const std::string& folder, bool notify);
     void set_texture(c_texture_bitmap* texture, bool notify);
     void set_texture_by_name(const std::string& file, const std::string& folder, bool notify);
+    // The texture plane a dab multiplies with: the plain one when parameter 30 (invert
+    // texture) is set, else the inverted one; null without texture.
+    c_bitmap<unsigned char>* texture_coverage() const;
     std::string tip_name() const;
     std::string tip_folder() const;
     std::string texture_name() const;

@@ -3,7 +3,9 @@
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_resources.h"
 #include "paint/brush/brush_set.h"
+#include "paint/seams/engine_tip_source.h"
 #include "paint/seams/plugin_brush_notify.h"
+#include "paint/settings/config_file.h"
 
 namespace paint {
 
@@ -54,6 +56,10 @@ c_brush_mgr::c_brush_mgr() : app_ui(this) {
 }
 
 c_brush_mgr::~c_brush_mgr() {
+    if (config) save_tool_brushes();
+    delete config;
+    config = nullptr;
+    save_brush_sets();
     remove_app_listener(&app_ui);
     delete_all(sample_sets);
     delete_all(brush_sets);
@@ -66,6 +72,7 @@ c_brush_mgr::~c_brush_mgr() {
 }
 
 void c_brush_mgr::init() {
+    scan_resources();
     BrushBitmapSource* first_tip = bitmap_sources.empty() ? nullptr : bitmap_sources[0];
     for (int slot = 0; slot < tool_brush_count; ++slot) {
         auto* brush = new c_brush;
@@ -79,6 +86,9 @@ void c_brush_mgr::init() {
     eraser->params_[16].set(1);
     current = tool_brushes[0];
     add_app_listener(&app_ui);
+    load_brush_sets();
+    config = new c_config_file;
+    load_tool_brushes();
 }
 
 c_brush* c_brush_mgr::tool_brush(int tool) const {
@@ -98,11 +108,13 @@ void c_brush_mgr::select_tool_brush(int tool) {
     c_brush* brush = tool_brush(tool);
     if (!brush || brush == current) return;
     switch_current(brush, true);
+    hand_tip_to_engine(brush->tip());
 }
 
 void c_brush_mgr::set_current_brush(c_brush* brush, bool notify) {
     if (!brush || brush == current) return;
     switch_current(brush, notify);
+    hand_tip_to_engine(brush->tip());
 }
 
 const c_brush_param_info* c_brush_mgr::find_param_info(int n) const {
@@ -172,6 +184,22 @@ BrushBitmapSource* c_brush_mgr::find_bitmap_source(const std::string& name, cons
 
 c_texture_bitmap* c_brush_mgr::find_texture(const std::string& name, const std::string& folder) const {
     return find_resource(textures, name, folder);
+}
+
+void c_brush_mgr::add_bitmap_source(const std::string& name, const std::string& path, const std::string& folder) {
+    bitmap_sources.push_back(new BrushBitmapSource(name, path, folder));
+    if (bitmap_folders.index_of(folder) < 0) bitmap_folders.add(folder);
+}
+
+void c_brush_mgr::add_texture(const std::string& name, const std::string& path, const std::string& folder) {
+    textures.push_back(new c_texture_bitmap(name, path, folder));
+    if (texture_folders.index_of(folder) < 0) texture_folders.add(folder);
+}
+
+void hand_tip_to_engine(BrushBitmapSource* tip) {
+    if (!tip) return;
+    tip->load();
+    if (tip->bitmap && brush_engine_exists()) engine_set_tip_source(tip->bitmap);
 }
 
 }  // namespace paint

@@ -4,6 +4,7 @@
 // outside the brush library reads and changes brush settings through it, so that every change
 // reaches the listeners and the plug-ins.
 #include "paint/base/ptrvector.h"
+#include "paint/base/string_list.h"
 #include "paint/brush/brush_params.h"
 #include "paint/seams/app_listener.h"
 
@@ -15,6 +16,7 @@ class c_brush;
 class c_brush_set;
 class BrushBitmapSource;
 class c_texture_bitmap;
+class c_config_file;
 
 // Listener of the brushes: the current brush switched, or a brush changed (change code).
 class c_brush_ui {
@@ -72,11 +74,13 @@ public:
     };
 
     c_brush_mgr();
+    // Writes the tool brushes to brush.cfg and the user's brush sets to their files.
     virtual ~c_brush_mgr();
     c_brush_mgr(const c_brush_mgr&) = delete;
     c_brush_mgr& operator=(const c_brush_mgr&) = delete;
 
-    // Creates the tool brushes, makes the brush tool's current and follows tool changes.
+    // Lists the tips and textures, creates the tool brushes, makes the brush tool's current,
+    // follows tool changes, reads the brush sets and then the tool brushes from brush.cfg.
     void init();
 
     c_brush* current_brush() const { return current; }
@@ -97,6 +101,15 @@ public:
     // The record with this name and folder, else the first with this name, else null.
     BrushBitmapSource* find_bitmap_source(const std::string& name, const std::string& folder) const;
     c_texture_bitmap* find_texture(const std::string& name, const std::string& folder) const;
+    // Append a record; its folder joins the folder list unless it is there already.
+    void add_bitmap_source(const std::string& name, const std::string& path, const std::string& folder);
+    void add_texture(const std::string& name, const std::string& path, const std::string& folder);
+
+    // Brush files (the user's sets, the read-only sets, brush.cfg).
+    void load_brush_sets();
+    void save_brush_sets();
+    void load_tool_brushes();
+    void save_tool_brushes();
 
     ptrvector<c_brush_ui> listeners;
     ptrvector<c_brush> tool_brushes;
@@ -104,16 +117,26 @@ public:
     ptrvector<c_brush_set> sample_sets;
     ptrvector<c_brush_set> brush_sets;
     ptrvector<c_brush_set_ui> set_uis;
+    c_string_list texture_folders;
+    c_string_list bitmap_folders;
     ptrvector<BrushBitmapSource> bitmap_sources;
     ptrvector<c_texture_bitmap> textures;
     c_brush_mgr_app_ui app_ui;
+    c_config_file* config = nullptr;  // the store of brush.cfg, owned, made by init
     ptrvector<c_brush_param_info> param_infos;
     ptrvector<c_brush_param_info_s> param_infos_s;
 
 private:
+    void scan_resources();
+    void load_tool_brush(int slot);
+    void save_tool_brush(int slot);
     void switch_current(c_brush* brush, bool notify);
     void move_brush_set(c_brush_set* set, c_brush_set* other, int offset);
 };
+
+// Loads the tip's image when it is not loaded yet and hands it to the brush engine when the
+// engine exists; nothing for a null tip.
+void hand_tip_to_engine(BrushBitmapSource* tip);
 
 }  // namespace paint
 

@@ -126,6 +126,25 @@ void load_custom_brush_from_config(const paint::c_config_file& store, const std:
     brush.texture_folder = store.get_string(prefix + ".texture_folder", brush.texture_folder);
 }
 
+bool brush_records_readable(const paint::c_config_file& store, const std::string& prefix) {
+    paint::c_custom_brush probe;
+    try {
+        load_custom_brush_from_config(store, prefix, probe);
+    } catch (const boost::bad_lexical_cast&) {
+        return false;
+    }
+    return true;
+}
+
+void load_brush_slot(const paint::c_config_file& store, const std::string& prefix, paint::c_custom_brush& brush,
+                     const std::string& file) {
+    if (!brush_records_readable(store, prefix)) {
+        debug_print_line("load brush error " + prefix + " " + file);
+        return;
+    }
+    load_custom_brush_from_config(store, prefix, brush);
+}
+
 std::string current_brush_to_text() {
     paint::c_config_file store;
     paint::c_custom_brush custom;

@@ -26,6 +26,12 @@ void load_brush_params_from_config(const paint::c_config_file& store, const std:
                                    paint::c_brush& brush);
 void load_custom_brush_from_config(const paint::c_config_file& store, const std::string& prefix,
                                    paint::c_custom_brush& brush);
+// Whether the records under the prefix load without a malformed number.
+bool brush_records_readable(const paint::c_config_file& store, const std::string& prefix);
+// load_custom_brush_from_config for a slot of a brush file: records that do not read leave the
+// brush as it was and write a trace line naming the slot and the file.
+void load_brush_slot(const paint::c_config_file& store, const std::string& prefix,
+                     paint::c_custom_brush& brush, const std::string& file);
 
 // The current brush as brush text, records in key order, the first alone on its line, then
 // five to a line.

@@ -7,6 +7,7 @@
 #include <QString>
 
 unsigned char english_ui = 0;
+bool save_brush_text_once = false;
 
 namespace {
 

@@ -16,3 +16,7 @@ bool show_message_box(const std::string& text, unsigned flags);
 
 // Non-zero selects the English member of every text pair; nothing sets it, so Japanese stands.
 extern unsigned char english_ui;
+
+// Set by the command "Save brush as text when finished (Only once.)": the brush sets written at
+// exit go out as text once, whatever the save-brushes-as-text setting says.
+extern bool save_brush_text_once;

@@ -150,11 +150,9 @@ public:
 };
 
 TEST_F(BrushMgrTest, BrushSetsMoveRelativeToAnother) {
+    ASSERT_GE(mgr.brush_sets.size(), 4);
     c_brush_set* sets[4];
-    for (auto& set : sets) {
-        set = new c_brush_set;
-        mgr.brush_sets.push_back(set);
-    }
+    for (int i = 0; i < 4; ++i) sets[i] = mgr.brush_sets[i];
     RecordingSetUi set_ui;
     mgr.set_uis.push_back(&set_ui);
     mgr.move_brush_set_after(sets[0], sets[2]);  // 1 2 0 3
@@ -177,12 +175,8 @@ TEST(BrushMgrFreeFunctionsTest, WithoutAManagerNothingHappens) {
 }
 
 TEST(BrushMgrLifeTest, DestroyingTheManagerStopsFollowingTools) {
-    {
-        c_brush_mgr mgr;
-        set_brush_mgr(&mgr);
-        mgr.init();
-        set_brush_mgr(nullptr);
-    }
+    SettingsFolder folder;
+    { PublishedBrushMgr mgr; }
     notify_app_tool_changed(tool_eraser);  // must not reach the destroyed manager
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// A published brush manager for the duration of a test, and a listener that records what it
-// was told.
+// A published brush manager for the duration of a test, in a temporary application folder, and
+// a listener that records what it was told.
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
+#include "paint/settings/settings_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,38 @@ public:
     std::vector<paint::c_brush*> changed;
 };
 
+// Runs a manager's life as the application does: published before init, deleted (which writes
+// its files) before the pointer is cleared.
+class PublishedBrushMgr {
+public:
+    PublishedBrushMgr() : mgr_(new paint::c_brush_mgr) {
+        set_brush_mgr(mgr_);
+        mgr_->init();
+    }
+    ~PublishedBrushMgr() { close(); }
+    PublishedBrushMgr(const PublishedBrushMgr&) = delete;
+    PublishedBrushMgr& operator=(const PublishedBrushMgr&) = delete;
+
+    void close() {
+        delete mgr_;
+        mgr_ = nullptr;
+        set_brush_mgr(nullptr);
+    }
+    paint::c_brush_mgr& operator*() const { return *mgr_; }
+    paint::c_brush_mgr* operator->() const { return mgr_; }
+
+private:
+    paint::c_brush_mgr* mgr_;
+};
+
 class BrushMgrFixture : public testing::Test {
 protected:
-    void SetUp() override {
-        set_brush_mgr(&mgr);
-        mgr.init();
-        register_brush_ui(&ui);
-    }
-    void TearDown() override { set_brush_mgr(nullptr); }
+    void SetUp() override { register_brush_ui(&ui); }
 
     paint::c_brush* brush() { return mgr.current_brush(); }
 
-    paint::c_brush_mgr mgr;
+    SettingsFolder folder;
+    PublishedBrushMgr published;
+    paint::c_brush_mgr& mgr = *published;
     RecordingBrushUi ui;
 };

@@ -508,15 +508,11 @@ TEST_F(PicPaintTest, FailedSelectionTouchPutsTheEditedBlocksBack)
 // earlier content when it is written back.
 class StrokeOpacityTest : public PicPaintTest {
 protected:
-    void SetUp() override
-    {
-        set_brush_mgr(&mgr);
-        mgr.init();
-        set_current_brush_param(48, 128);
-    }
-    void TearDown() override { set_brush_mgr(nullptr); }
+    void SetUp() override { set_current_brush_param(48, 128); }
 
-    c_brush_mgr mgr;
+    SettingsFolder folder;
+    PublishedBrushMgr published;
+    c_brush_mgr& mgr = *published;
 };
 
 TEST_F(StrokeOpacityTest, HalfOpacityOverTheEarlierContent)
