@@ -1,10 +1,12 @@
 #pragma once
 // A brush whose settings a dab test sets directly, and rows of sheet cells to run kernels on.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "paint/bitmap/be_bitmap.h"
 #include "paint/brush/brush.h"
+#include "paint/brush/brush_bitmap.h"
 #include "paint/brush/brush_span.h"
 
 class DabTestBrush : public paint::c_brush {
@@ -14,6 +16,14 @@ public:
     void set_aa(bool on) { aa_ = on; }
     void set_brush_size(double size) { size_ = size; }
 };
+
+// A tip of the side with every pixel at value.
+inline std::unique_ptr<paint::BrushBitmap> filled_tip(int side, uint16_t value) {
+    auto tip = std::make_unique<paint::BrushBitmap>(side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) tip->row(y)[x] = value;
+    return tip;
+}
 
 // One row: cells, coverage and a colour source of four u16 a pixel.
 struct DabRow {

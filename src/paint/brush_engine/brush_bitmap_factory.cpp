@@ -1,0 +1,279 @@
+#include "paint/brush_engine/brush_bitmap_factory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/win32_time.h"
+#include "platform/win32_trace.h"
+
+namespace paint {
+
+namespace {
+
+constexpr int kDefaultTipSide = 400;
+constexpr double kExactSizeLimit = 60.0;  // dabs up to this diameter are resampled per dab
+
+// The factory's working side: trunc(1.5 M + 2). A maximum size that is not a positive number
+// counts as the default 400.
+int32_t working_side(double max_brush_size) {
+    const double m = max_brush_size > 0.0 && max_brush_size < 100000.0 ? max_brush_size : 400.0;
+    return static_cast<int32_t>(m * 1.5 + 2.0);
+}
+
+}  // namespace
+
+BrushBitmap_factory::BrushBitmap_factory(double max_brush_size)
+    : cache(static_cast<size_t>(working_side(max_brush_size))),
+      acc_h(working_side(max_brush_size), working_side(max_brush_size)),
+      acc_v(working_side(max_brush_size), working_side(max_brush_size)),
+      max_side(working_side(max_brush_size) - 2),
+      scratch_tip(new BrushBitmap(working_side(max_brush_size))) {}
+
+BrushBitmap_factory::~BrushBitmap_factory() = default;
+
+void BrushBitmap_factory::set_src_bitmap(BrushBitmap* tip) {
+    if (tip == source) return;
+    const DWORD start = timeGetTime();
+    source = tip;
+    for (std::unique_ptr<BrushBitmap>& entry : cache) entry.reset();
+    if (!tip) return;
+    const int side = tip->side;
+    if (cache.size() < static_cast<size_t>(side) + 1) cache.resize(static_cast<size_t>(side) + 1);
+    cache[side].reset(tip->copy());
+    cached_tip(side / 2);
+    for (int n : {320, 240, 200}) cached_tip(n);
+    OutputDebugStringA(("set_src_bitmap:" + std::to_string(timeGetTime() - start)).c_str());
+}
+
+void BrushBitmap_factory::lend_tip(BrushBitmap* tip, int count) {
+    const bool usable = tip && tip->side >= 1;
+    lent_tip = usable ? tip : nullptr;
+    lent_count = usable ? count : 0;
+}
+
+BrushBitmap* BrushBitmap_factory::take_lent_tip() {
+    BrushBitmap* tip = lent_tip;
+    if (--lent_count <= 0) {
+        lent_tip = nullptr;
+        lent_count = 0;
+    }
+    return tip;
+}
+
+BrushBitmap* BrushBitmap_factory::tip_for(double a, double fx, double fy) {
+    if (fx < 0.0) fx += 1.0;
+    if (fy < 0.0) fy += 1.0;
+    if (lent_tip || a <= kExactSizeLimit) return resample(a, fx, fy, scratch_tip.get());
+    return cached_tip(static_cast<int>(a));
+}
+
+BrushBitmap* BrushBitmap_factory::cached_tip(int n) {
+    if (n <= 0 || n >= cache_size()) return nullptr;
+    if (cache[n]) return cache[n].get();
+    BrushBitmap* tip = nullptr;
+    if (2 * int64_t{n} < cache_size() && cache[2 * n]) {
+        tip = halved(*cache[2 * n]);
+    } else {
+        // Built from the brush's own source: a tip lent for a few dabs never enters the cache.
+        ensure_source();
+        tip = resample_from(resample_source(n), n, 0.0, 0.0, nullptr);
+    }
+    if (tip) cache[n].reset(tip);
+    return tip;
+}
+
+BrushBitmap* BrushBitmap_factory::halved(const BrushBitmap& big) const {
+    BrushBitmap* tip = new BrushBitmap(big.side / 2);
+    for (int y = 0; y < tip->side; ++y) {
+        const uint16_t* top = big.row(2 * y);
+        const uint16_t* bottom = big.row(2 * y + 1);
+        uint16_t* out = tip->row(y);
+        for (int x = 0; x < tip->side; ++x)
+            out[x] = static_cast<uint16_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1]) >> 2);
+    }
+    return tip;
+}
+
+// The smallest cached copy at least 1.2 times the dab (and at least 2), else the source itself.
+BrushBitmap* BrushBitmap_factory::resample_source(double a) {
+    const double wanted = std::max(2.0, 1.2 * a);
+    const int first = wanted < cache_size() ? static_cast<int>(wanted) : cache_size();
+    for (int n = first; n < cache_size(); ++n)
+        if (cache[n]) return cache[n].get();
+    return source;
+}
+
+void BrushBitmap_factory::ensure_source() {
+    if (source) return;
+    if (!default_tip) {
+        default_tip.reset(new BrushBitmap(kDefaultTipSide));
+        for (int y = 0; y < kDefaultTipSide; ++y) std::fill_n(default_tip->row(y), kDefaultTipSide, uint16_t{255});
+    }
+    set_src_bitmap(default_tip.get());
+}
+
+BrushBitmap* BrushBitmap_factory::resample(double a, double fx, double fy, BrushBitmap* reuse) {
+    if (!lent_tip) ensure_source();
+    BrushBitmap* src = lent_tip ? take_lent_tip() : resample_source(a);
+    return resample_from(src, a, fx, fy, reuse);
+}
+
+BrushBitmap* BrushBitmap_factory::resample_from(BrushBitmap* src, double a, double fx, double fy, BrushBitmap* reuse) {
+    if (!src || src->side < 1) return nullptr;
+    if (acc_h.width < src->side + 2 || !(a >= 0.0) || a > max_side) return nullptr;
+    if (!(fx >= 0.0 && fx <= 1.0 && fy >= 0.0 && fy <= 1.0)) return nullptr;
+    if (reuse && std::ceil(std::max(fx, fy) + a) > reuse->capacity()) return nullptr;
+    if (static_cast<int>(a * 256.0 / src->side) > 256) return enlarge(*src, a, fx, fy, reuse);
+    return box_resample(*src, a, fx, fy, reuse);
+}
+
+// Area-weighted box filter with 8-bit sub-pixel phases, one pass per axis. One source pixel is
+// e/256 of a tip pixel wide (e <= 256, so it covers at most two) and its weights add up to e in
+// each pass: a covered tip pixel of value 255 stays 255.
+BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a, double fx, double fy,
+                                               BrushBitmap* reuse) {
+    const int d = src.side;
+    const int e = static_cast<int>(a * 256.0 / d);
+    int w1[256], w2[256];
+    for (int f = 0; f < 256; ++f) {
+        w1[f] = f + e < 256 ? e : 256 - f;
+        w2[f] = f + e < 256 ? 0 : f + e - 256;
+    }
+    const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
+    acc_h.fill_rect(0, 0, n + 1, d + 1, 0);
+    acc_v.fill_rect(0, 0, n + 1, n + 1, 0);
+    for (int y = 0; y < d; ++y) {
+        const uint16_t* in = src.row(y);
+        uint32_t* out = acc_h.row(y);
+        int p = static_cast<int>(fx * 256.0);
+        for (int v = 0; v < d; ++v, p += e) {
+            out[p >> 8] += in[v] * w1[p & 255];
+            out[(p >> 8) + 1] += in[v] * w2[p & 255];
+        }
+    }
+    for (int x = 0; x <= n; ++x) {
+        int p = static_cast<int>(fy * 256.0);
+        for (int y = 0; y <= d; ++y, p += e) {
+            const uint32_t v = acc_h.row(y)[x];
+            acc_v.row(p >> 8)[x] += v * w1[p & 255];
+            acc_v.row((p >> 8) + 1)[x] += v * w2[p & 255];
+        }
+    }
+    BrushBitmap* tip = reuse ? reuse : new BrushBitmap(n);
+    tip->side = n;
+    for (int y = 0; y < n; ++y) {
+        const uint32_t* in = acc_v.row(y);
+        uint16_t* out = tip->row(y);
+        for (int x = 0; x < n; ++x) out[x] = static_cast<uint16_t>(in[x] >> 16);
+    }
+    return tip;
+}
+
+// A dab larger than its source: bilinear interpolation between source pixel centres, with the
+// zero border around the source fading the edges. Weights are 8-bit and add up to 65536, so a
+// covered tip pixel of a full source is 255 and no value exceeds 255.
+BrushBitmap* BrushBitmap_factory::enlarge(const BrushBitmap& src, double a, double fx, double fy,
+                                          BrushBitmap* reuse) const {
+    const int d = src.side;
+    const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
+    const double scale = d / a;
+    BrushBitmap* tip = reuse ? reuse : new BrushBitmap(n);
+    tip->side = n;
+    // Source coordinate of a tip pixel centre, in 1/256 of a source pixel from the first centre.
+    auto position = [&](int i, double offset) {
+        return static_cast<int64_t>(std::floor(((i + 0.5 - offset) * scale - 0.5) * 256.0));
+    };
+    auto sample = [&](int64_t x, int64_t y) -> uint32_t {
+        if (x < -1 || y < -1 || x > d || y > d) return 0;
+        return src.row(static_cast<int>(y))[x];
+    };
+    for (int y = 0; y < n; ++y) {
+        const int64_t py = position(y, fy), y0 = py >> 8;
+        const uint32_t ny = static_cast<uint32_t>(py & 255);
+        uint16_t* out = tip->row(y);
+        for (int x = 0; x < n; ++x) {
+            const int64_t px = position(x, fx), x0 = px >> 8;
+            const uint32_t nx = static_cast<uint32_t>(px & 255);
+            const uint32_t top = sample(x0, y0) * (256 - nx) + sample(x0 + 1, y0) * nx;
+            const uint32_t bottom = sample(x0, y0 + 1) * (256 - nx) + sample(x0 + 1, y0 + 1) * nx;
+            out[x] = static_cast<uint16_t>((top * (256 - ny) + bottom * ny) >> 16);
+        }
+    }
+    return tip;
+}
+
+BrushBitmap* BrushBitmap_factory::rotated_tip_for(double a, double fx, double fy, double angle, BrushBitmap* reuse,
+                                                  int* margin) {
+    if (fx < 0.0) fx += 1.0;
+    if (fy < 0.0) fy += 1.0;
+    BrushBitmap* src = nullptr;
+    if (lent_tip) {
+        src = take_lent_tip();
+    } else {
+        const int n = static_cast<int>(std::max(1.0, a));
+        src = n >= 1 && n < cache_size() ? cached_tip(n) : source;
+    }
+    if (!src || src->side < 1 || !(a > 0.0) || a > max_side) return nullptr;
+    if (!src->border_clean) {
+        const int s = src->side;
+        std::fill_n(src->row(-1) - 1, s + 2, uint16_t{0});
+        std::fill_n(src->row(s) - 1, s + 2, uint16_t{0});
+        for (int y = 0; y < s; ++y) src->row(y)[-1] = src->row(y)[s] = 0;
+        src->border_clean = 1;
+    }
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int m = std::max(0, static_cast<int>(std::ceil(std::max(std::fabs(c - s) - 1.0, std::fabs(s + c) - 1.0) * a / 2.0)));
+    const int side = static_cast<int>(a + 3.0) + 2 * m;
+    // The tip must fit the storage it is written into and the dab buffers built for 1.5 M.
+    if (side > (reuse ? reuse->capacity() : scratch_tip->capacity())) return nullptr;
+    if (margin) *margin = m;
+    BrushBitmap* tip = reuse ? reuse : new BrushBitmap(side);
+    tip->side = side;
+
+    const int d = src->side;
+    const double k = d / a, u = (1.0 - fx - m - a / 2.0) * k, v = (1.0 - fy - m - a / 2.0) * k;
+    // 16.16 fixed point, held in 64 bits: a tiny dab of a large lent tip steps far per pixel.
+    auto fixed = [](double value) { return static_cast<int64_t>(value * 65536.0); };
+    const int64_t start_x = fixed(c * u - s * v + d / 2.0), start_y = fixed(s * u + c * v + d / 2.0);
+    const int64_t col_x = fixed(c * k), col_y = fixed(s * k), row_x = fixed(-s * k), row_y = fixed(c * k);
+    for (int i = 0; i < side; ++i) {
+        int64_t X = start_x + i * row_x, Y = start_y + i * row_y;
+        uint16_t* out = tip->row(i);
+        for (int j = 0; j < side; ++j, X += col_x, Y += col_y) {
+            const int64_t x0 = X >> 16, y0 = Y >> 16;
+            if (X < 0 || Y < 0 || x0 - 1 >= d || y0 - 1 >= d) {
+                out[j] = 0;
+                continue;
+            }
+            const uint32_t l = (X >> 8) & 255, nn = (Y >> 8) & 255;
+            const uint16_t* p = src->row(static_cast<int>(y0) - 1) + x0;
+            const uint16_t* q = src->row(static_cast<int>(y0)) + x0;
+            const uint32_t value = ((p[-1] * (255 - l) + p[0] * l) * (255 - nn) + nn * (q[0] * l + q[-1] * (255 - l))) >> 16;
+            out[j] = static_cast<uint8_t>(value);
+        }
+    }
+    return tip;
+}
+
+BrushBitmap_factory* BrushBitmapFactory::current_factory() {
+    if (current) return current;
+    if (factories.empty()) factories.emplace_back(new BrushBitmap_factory(max_brush_size_));
+    current = factories.front().get();
+    return current;
+}
+
+BrushBitmap_factory* BrushBitmapFactory::advance() {
+    current_factory();
+    index = index + 1 < static_cast<int32_t>(factories.size()) ? index + 1 : 0;
+    current = factories[index].get();
+    return current;
+}
+
+BrushBitmap* BrushBitmapFactory::next_scaled_tip(double a, double fx, double fy) {
+    return advance()->tip_for(a, fx, fy);
+}
+
+BrushBitmap* BrushBitmapFactory::next_scratch() { return advance()->scratch(); }
+
+}  // namespace paint

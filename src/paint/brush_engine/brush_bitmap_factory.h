@@ -1,0 +1,90 @@
+#pragma once
+// The tip factory: turns the brush's tip image into the tip of every dab, at the dab's exact
+// diameter and sub-pixel position (up to 60 pixels), from a cache of reduced copies (larger
+// dabs), or turned by the dab's angle. Brush types may lend it a tip for a number of dabs.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "paint/bitmap/bitmap.h"
+#include "paint/brush/brush_bitmap.h"
+
+namespace paint {
+
+class BrushBitmap_factory {
+public:
+    // M is the maximum brush size; the cache, the accumulators and the scratch tip are sized
+    // for dabs up to 1.5 M. Throws kv_bad_alloc when the memory cannot be had.
+    explicit BrushBitmap_factory(double max_brush_size);
+    virtual ~BrushBitmap_factory();
+    BrushBitmap_factory(const BrushBitmap_factory&) = delete;
+    BrushBitmap_factory& operator=(const BrushBitmap_factory&) = delete;
+
+    // Makes the tip (not owned) the source and rebuilds the cache; nothing when it already is.
+    void set_src_bitmap(BrushBitmap* tip);
+    // The tip (not owned) serves the next count dabs. A null tip, or one smaller than one
+    // pixel, ends a loan.
+    void lend_tip(BrushBitmap* tip, int count);
+
+    // The tip of an unturned dab of diameter a at offsets fx, fy (in [-1, 1]; negative ones have
+    // 1 added): resampled into the scratch tip up to 60 pixels or with a lent tip, else the
+    // cached tip of side trunc(a). Null when the request cannot be served.
+    BrushBitmap* tip_for(double a, double fx, double fy);
+    // The tip turned by angle (radians), into reuse when given, else a new tip the caller owns;
+    // margin receives how much larger than the dab it is on each side. Null when no source or
+    // when the tip would not fit reuse (or the scratch tip's size).
+    BrushBitmap* rotated_tip_for(double a, double fx, double fy, double angle, BrushBitmap* reuse, int* margin);
+    // The cache entry of side n, built when missing; null outside the cache.
+    BrushBitmap* cached_tip(int n);
+    // The source resampled to diameter a at offsets fx, fy in [0, 1], into reuse or a new tip.
+    BrushBitmap* resample(double a, double fx, double fy, BrushBitmap* reuse);
+
+    BrushBitmap* scratch() const { return scratch_tip.get(); }
+    int cache_size() const { return static_cast<int>(cache.size()); }
+
+    std::vector<std::unique_ptr<BrushBitmap>> cache;  // entry n: the source at side n
+    BrushBitmap* source = nullptr;
+    BrushBitmap* lent_tip = nullptr;
+    int32_t lent_count = 0;
+    c_bitmap<uint32_t> acc_h;
+    c_bitmap<uint32_t> acc_v;
+    int32_t max_side = 0;
+    std::unique_ptr<BrushBitmap> scratch_tip;
+    std::unique_ptr<BrushBitmap> default_tip;
+
+private:
+    BrushBitmap* take_lent_tip();
+    // Makes the all-covering 400 x 400 default tip the source when there is none.
+    void ensure_source();
+    BrushBitmap* resample_from(BrushBitmap* src, double a, double fx, double fy, BrushBitmap* reuse);
+    BrushBitmap* resample_source(double a);
+    BrushBitmap* halved(const BrushBitmap& big) const;
+    BrushBitmap* box_resample(const BrushBitmap& src, double a, double fx, double fy, BrushBitmap* reuse);
+    BrushBitmap* enlarge(const BrushBitmap& src, double a, double fx, double fy, BrushBitmap* reuse) const;
+};
+
+// The engine's holder of tip factories (one in this program) and its rotation over them.
+class BrushBitmapFactory {
+public:
+    explicit BrushBitmapFactory(double max_brush_size) : max_brush_size_(max_brush_size) {}
+
+    // The current factory, made when there is none.
+    BrushBitmap_factory* current_factory();
+    // Advance to the next factory and give its tip_for, respectively its scratch tip.
+    BrushBitmap* next_scaled_tip(double a, double fx, double fy);
+    BrushBitmap* next_scratch();
+    void update_tip(BrushBitmap* tip, int count) { current_factory()->lend_tip(tip, count); }
+    void set_tip_source(BrushBitmap* tip) {
+        if (tip) current_factory()->set_src_bitmap(tip);
+    }
+
+    std::vector<std::unique_ptr<BrushBitmap_factory>> factories;
+    BrushBitmap_factory* current = nullptr;
+    int32_t index = 0;
+
+private:
+    BrushBitmap_factory* advance();
+    double max_brush_size_;
+};
+
+}  // namespace paint

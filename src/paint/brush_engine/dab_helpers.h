@@ -1,0 +1,25 @@
+#pragma once
+// Small helpers of the dab pipeline: pressure bounds, pressure-scaled sizes, the texture's colour
+// ramp entry and the mirror of a point for symmetric handles.
+#include <cstdint>
+
+#include "paint/base/geometry.h"
+
+namespace paint {
+
+// A pressure as an index of the 4097-entry pressure tables: 0 to 4096 (NaN reads as 0).
+int pressure_index(double pressure);
+
+// The size for a pressure-table value v (0 to 4096, clamped): between min_percent of size and
+// size; below half a pixel it is 0.5 unless allow_tiny is set.
+double brush_size_for_pressure(double size, double v, double min_percent, bool allow_tiny);
+
+// The colour-ramp entry that texture byte t selects at texture strength n6 (0 to 256, clamped):
+// 255 - ((255 - t) n6 >> 8), always within the 256 filled entries.
+int texture_ramp_entry(int t, int n6);
+
+// q reflected across the perpendicular bisector of p0-p1. When p0 equals p1 there is no
+// bisector and q is returned as it is.
+pos2d mirror_point_across_bisector(pos2d p0, pos2d p1, pos2d q);
+
+}  // namespace paint

@@ -1,0 +1,175 @@
+#include "paint/brush_engine/brush_bitmap_factory.h"
+
+#include <gtest/gtest.h>
+
+#include "paint/brush/dab_test_support.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace paint;
+
+
+class TipFactoryTest : public testing::Test {
+protected:
+    BrushBitmap_factory factory{400.0};
+};
+
+TEST_F(TipFactoryTest, FullSourceGivesFullTipsWithHalfCoveredEdgesAtHalfOffsets) {
+    auto source = filled_tip(100, 255);
+    factory.set_src_bitmap(source.get());
+    BrushBitmap* tip = factory.tip_for(50, 0, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip, factory.scratch());
+    ASSERT_EQ(tip->side, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) ASSERT_EQ(tip->row(y)[x], 255) << x << "," << y;
+    tip = factory.tip_for(50, 0.5, 0);
+    ASSERT_EQ(tip->side, 51);
+    EXPECT_NEAR(tip->row(10)[0], 127, 1);
+    EXPECT_EQ(tip->row(10)[25], 255);
+    EXPECT_NEAR(tip->row(10)[50], 127, 1);
+    // Negative offsets have 1 added.
+    EXPECT_EQ(factory.tip_for(50, -0.5, 0)->side, 51);
+}
+
+TEST_F(TipFactoryTest, LargeDabsUseTheCachedTipOfTheirSize) {
+    auto source = filled_tip(100, 255);
+    factory.set_src_bitmap(source.get());
+    BrushBitmap* tip = factory.tip_for(80, 0.3, 0.7);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip, factory.cached_tip(80));
+    EXPECT_EQ(tip->side, 80);
+    EXPECT_EQ(factory.tip_for(80.9, 0, 0), tip);
+    // The cache holds the source, its half and the three preset sizes.
+    for (int n : {100, 50, 320, 240, 200}) EXPECT_NE(factory.cache[n], nullptr) << n;
+    EXPECT_EQ(factory.cached_tip(0), nullptr);
+    EXPECT_EQ(factory.cached_tip(factory.cache_size()), nullptr);
+}
+
+TEST_F(TipFactoryTest, HalvingAveragesTwoByTwoBlocks) {
+    auto source = filled_tip(4, 0);
+    source->row(0)[0] = 255;
+    source->row(1)[1] = 100;
+    factory.set_src_bitmap(source.get());
+    BrushBitmap* half = factory.cached_tip(2);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->row(0)[0], (255 + 100) >> 2);
+    EXPECT_EQ(half->row(1)[1], 0);
+}
+
+TEST_F(TipFactoryTest, WithoutSourceTheDefaultTipCoversEverything) {
+    BrushBitmap* tip = factory.tip_for(20, 0, 0);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(factory.default_tip, nullptr);
+    EXPECT_EQ(factory.source, factory.default_tip.get());
+    EXPECT_EQ(factory.default_tip->side, 400);
+    // e = trunc(20 x 256 / 200) = 25 of the 200-pixel copy: the square spans 19.5 pixels.
+    for (int x = 0; x < 19; ++x) EXPECT_EQ(tip->row(7)[x], 255);
+}
+
+TEST_F(TipFactoryTest, LentTipServesItsDabsThenTheSourceAgain) {
+    auto source = filled_tip(100, 255);
+    auto lent = filled_tip(10, 100);
+    factory.set_src_bitmap(source.get());
+    factory.lend_tip(lent.get(), 1);
+    EXPECT_EQ(factory.tip_for(10, 0, 0)->row(5)[5], 100);
+    EXPECT_EQ(factory.lent_tip, nullptr);
+    EXPECT_EQ(factory.tip_for(10, 0, 0)->row(5)[5], 255);
+    // A loan never enters the cache of the brush's own source.
+    factory.lend_tip(lent.get(), 5);
+    EXPECT_EQ(factory.cached_tip(33)->row(5)[5], 255);
+    // No tip smaller than one pixel is lent: the source serves instead.
+    auto empty = std::make_unique<BrushBitmap>(0);
+    factory.lend_tip(empty.get(), 3);
+    EXPECT_EQ(factory.lent_tip, nullptr);
+    EXPECT_EQ(factory.tip_for(0.75, 0, 0)->side, 1);
+}
+
+TEST_F(TipFactoryTest, RequestsOutOfRangeGiveNoTip) {
+    auto source = filled_tip(100, 255);
+    factory.set_src_bitmap(source.get());
+    EXPECT_EQ(factory.resample(50, 1.5, 0, nullptr), nullptr);
+    EXPECT_EQ(factory.resample(-1, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(factory.resample(factory.max_side + 1, 0, 0, nullptr), nullptr);
+}
+
+TEST_F(TipFactoryTest, CacheGrowsForLargeSources) {
+    auto source = filled_tip(700, 255);
+    factory.set_src_bitmap(source.get());
+    EXPECT_GE(factory.cache_size(), 701);
+    EXPECT_NE(factory.cache[700], nullptr);
+    EXPECT_NE(factory.cache[350], nullptr);
+}
+
+// A dab larger than its source is enlarged smoothly: a full source stays full inside, a ramp
+// stays a ramp, and nothing exceeds 255.
+TEST_F(TipFactoryTest, EnlargingKeepsValuesInRangeWithoutStreaks) {
+    auto flat = filled_tip(20, 255);
+    factory.set_src_bitmap(flat.get());
+    std::unique_ptr<BrushBitmap> tip(factory.resample(57, 0.25, 0.5, nullptr));
+    ASSERT_NE(tip, nullptr);
+    ASSERT_EQ(tip->side, 58);
+    for (int y = 6; y < 52; ++y)
+        for (int x = 6; x < 52; ++x) ASSERT_EQ(tip->row(y)[x], 255) << x << "," << y;
+    auto ramp = filled_tip(20, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) ramp->row(y)[x] = static_cast<uint16_t>(x * 13);
+    BrushBitmap_factory other(400.0);
+    other.set_src_bitmap(ramp.get());
+    tip.reset(other.resample(100, 0, 0, nullptr));
+    ASSERT_NE(tip, nullptr);
+    for (int x = 3; x < 97; ++x) {
+        EXPECT_LE(tip->row(50)[x - 1], tip->row(50)[x]) << x;
+        EXPECT_LE(tip->row(50)[x], 255);
+    }
+}
+
+TEST_F(TipFactoryTest, RotatedTipsGrowByTheirMargin) {
+    auto source = filled_tip(100, 255);
+    factory.set_src_bitmap(source.get());
+    int margin = -1;
+    BrushBitmap* tip = factory.rotated_tip_for(40, 0, 0, 0.0, factory.scratch(), &margin);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(margin, 0);
+    EXPECT_EQ(tip->side, 43);
+    EXPECT_EQ(factory.source->border_clean, 0);
+    EXPECT_EQ(factory.cache[40]->border_clean, 1);
+    EXPECT_GE(tip->row(20)[20], 250);  // bilinear samples of a full source
+    tip = factory.rotated_tip_for(40, 0, 0, std::atan(1.0), factory.scratch(), &margin);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(margin, static_cast<int>(std::ceil((std::sqrt(2.0) - 1) * 40 / 2)));
+    EXPECT_EQ(tip->side, 43 + 2 * margin);
+    EXPECT_EQ(tip->row(0)[0], 0);  // the corner lies outside the turned square
+    EXPECT_GE(tip->row(tip->side / 2)[tip->side / 2], 250);
+}
+
+// A 600-pixel dab turned by 45 degrees needs an 853-pixel tip: larger than the scratch tip
+// built for a maximum size of 400 (602), so there is no tip rather than a write past it.
+TEST_F(TipFactoryTest, RotatedTipsLargerThanTheirStorageAreRefused) {
+    auto source = filled_tip(100, 255);
+    factory.set_src_bitmap(source.get());
+    int margin = 0;
+    EXPECT_EQ(factory.rotated_tip_for(600, 0, 0, std::atan(1.0), factory.scratch(), &margin), nullptr);
+    EXPECT_EQ(factory.rotated_tip_for(600, 0, 0, 0.0, factory.scratch(), &margin), nullptr);
+    EXPECT_NE(factory.rotated_tip_for(599, 0, 0, 0.0, factory.scratch(), &margin), nullptr);
+    BrushBitmap small(30);
+    EXPECT_EQ(factory.rotated_tip_for(40, 0, 0, 0.0, &small, &margin), nullptr);
+}
+
+TEST(TipFactoryHolderTest, MakesItsFactoryAndLendsThroughIt) {
+    BrushBitmapFactory holder(400.0);
+    BrushBitmap* tip = holder.next_scaled_tip(10, 0, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(holder.factories.size(), 1u);
+    EXPECT_EQ(holder.next_scratch(), holder.current->scratch());
+    auto source = filled_tip(30, 200);
+    holder.set_tip_source(source.get());
+    EXPECT_EQ(holder.current->source, source.get());
+    holder.set_tip_source(nullptr);
+    EXPECT_EQ(holder.current->source, source.get());
+}
+
+}  // namespace
