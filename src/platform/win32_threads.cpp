@@ -157,6 +157,8 @@ void GetSystemInfo(LPSYSTEM_INFO info) {
     info->dwPageSize = static_cast<DWORD>(sysconf(_SC_PAGESIZE));
 }
 
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD,
                     LPDWORD thread_id) {
     static std::atomic<DWORD> next_id{1};

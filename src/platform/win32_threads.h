@@ -21,6 +21,9 @@ typedef SYSTEM_INFO* LPSYSTEM_INFO;
 // tests, platform/test_hooks.h); the other fields are 0.
 void GetSystemInfo(LPSYSTEM_INFO info);
 
+// The id of this process, which no other running process shares.
+DWORD GetCurrentProcessId();
+
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
 // Starts the thread at once (creation flags are ignored). The handle becomes signalled when the

@@ -49,9 +49,9 @@ int64_t in_pieces(int64_t count, Call call) {
 }  // namespace
 
 t_file_stream::t_file_stream(const std::string& path, uint16_t mode) {
-    if (mode == create_mode)
-        handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (mode == create_mode || mode == create_new_mode)
+        handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              mode == create_mode ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     else
         handle_ = CreateFileA(path.c_str(), access_of(mode), sharing_of(mode), nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

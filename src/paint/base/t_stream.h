@@ -28,6 +28,8 @@ public:
     // existing file: bits 0-1 the access (0 read, 1 write, 2 and 3 both), bits 4-7 the sharing
     // (0 and 1 none, 2 read, 3 write, 4 and above both). Throws "open error" when the system refuses.
     static constexpr uint16_t create_mode = 0xFFFF;
+    // Creates a new file and throws "open error" when a file of that name exists already.
+    static constexpr uint16_t create_new_mode = 0xFFFE;
     t_file_stream(const std::string& path, uint16_t mode);
     ~t_file_stream() override;
     t_file_stream(const t_file_stream&) = delete;

@@ -133,6 +133,11 @@ public:
     void mark_tile_changed(int col, int row, bool flag);
     // Idle compression of the layer's tiles until the deadline (system timer milliseconds).
     void compress_tiles(uint32_t deadline);
+    // The thumbnail (layer_thumbnail.cpp): a new one, every cell to be drawn, unless it has the
+    // picture's size already; then the cell of tile (col, row) unless drawn at the level. A
+    // thumbnail that cannot be made throws kv_bad_alloc.
+    void make_thumbnail();
+    void draw_thumbnail_cell(int col, int row, int32_t level);
 
     // The w x h block at (sx, sy) of a bitmap into the layer's base grid at (x, y), as pasting
     // from the clipboard does; 0 and nothing done when the layer is not a Layer, else 1.

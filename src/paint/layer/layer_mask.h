@@ -17,6 +17,9 @@ public:
     LayerMask(const LayerMask&) = delete;
     LayerMask& operator=(const LayerMask&) = delete;
 
+    // As Layer::make_thumbnail, for the mask's thumbnail (layer_thumbnail.cpp).
+    void make_thumbnail();
+
     uint8_t default_value = 255;
     ScTiles* tiles = nullptr;        // owned
     Layer* layer = nullptr;

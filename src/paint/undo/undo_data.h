@@ -56,7 +56,8 @@ enum : int32_t {
 class UndoData {
 public:
     UndoData() = default;
-    virtual ~UndoData() = default;
+    // Stops and deletes the record's spill file.
+    virtual ~UndoData();
     UndoData(const UndoData&) = delete;
     UndoData& operator=(const UndoData&) = delete;
 
@@ -66,7 +67,10 @@ public:
     virtual void unsupported();
 
     int32_t kind = UNDO_UNSET;
-    c_undo_temp_file* temp_file = nullptr;   // spill file of records that have saved tiles
+    c_undo_temp_file* temp_file = nullptr;   // spill file of records that have saved tiles; owned
+    // Set while the record still receives content (the lift record while its float is out):
+    // such a record is never written to its spill file.
+    bool open = false;
 };
 
 // The bottom marker: undo stops at it.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "paint/base/utility.h"
 #include "paint/seams/undo_limit.h"
+#include "paint/undo/temp_files.h"
 #include "paint/undo/undo_records.h"
 #include "paint/undo/undo_stacks.h"
 
@@ -38,10 +40,15 @@ int32_t step(UndoHost& host, ptrvector<UndoData>& from, ptrvector<UndoData>& to,
             move_top(from, to);
             continue;
         }
-        if (!host.restore_spill(*top))
-            return 0;
         if (top->kind == UNDO_NONE)
             return 0;
+        if (!host.restore_spill(*top)) {
+            // The record can never be applied: without it the stack below still leads back.
+            debug_print_line("undo record dropped: its saved tiles cannot be read back");
+            from.pop_back();
+            delete top;
+            continue;
+        }
         from.pop_back();
         std::unique_ptr<UndoData> applied(top);
         std::unique_ptr<UndoData> inverse;
@@ -82,6 +89,16 @@ bool same_layer(const UndoData* top, const Layer* layer)
 }
 
 }  // namespace
+
+void UndoHost::register_spill(UndoData& record)
+{
+    register_undo_temp_file(&record);
+}
+
+bool UndoHost::restore_spill(UndoData& record)
+{
+    return restore_undo_temp_file(&record);
+}
 
 int undo_limit()
 {

@@ -26,9 +26,10 @@ public:
     // and returns its inverse or null.
     virtual UndoData* apply_record(UndoData& record) = 0;
     // Spill files of records with saved tiles: registering a record for spilling, and reading
-    // its tiles back before it is applied (false when they cannot be read).
-    virtual void register_spill(UndoData& /*record*/) {}
-    virtual bool restore_spill(UndoData& /*record*/) { return true; }
+    // its tiles back before it is applied (false when they cannot be read: undo and redo then
+    // drop the record). Both go to the application's spill store (temp_files.h).
+    virtual void register_spill(UndoData& record);
+    virtual bool restore_spill(UndoData& record);
 };
 
 // The stack limit in force: the configured limit clamped to the undo-count setting's range.
@@ -38,7 +39,8 @@ int undo_limit();
 // clears the redo stack (not for the saved marker). A null record does nothing at all.
 void push_undo(UndoHost& host, UndoData* record);
 // Undoes the top record; returns its kind, 0 when nothing was undone. A saved marker on top
-// moves to the redo stack on the way.
+// moves to the redo stack on the way; a record whose spilled tiles cannot be read back is
+// dropped with a trace and the record below it is undone instead.
 int32_t undo(UndoHost& host);
 // The mirror image of undo; throws "logical_error" while a floating object exists.
 int32_t redo(UndoHost& host);

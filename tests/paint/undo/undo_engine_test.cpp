@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "paint/seams/undo_limit.h"
 #include "paint/undo/undo_records.h"
 #include "paint/undo/undo_stacks.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -40,7 +42,8 @@ public:
         push(new Note(99));
     }
     void notify_modified() override { ++modified; }
-    bool restore_spill(UndoData&) override { return spill_readable; }
+    // An unreadable record is dropped: it leaves the set, its address may come back.
+    bool restore_spill(UndoData& record) override { return unreadable.erase(&record) == 0; }
     void register_spill(UndoData& record) override { registered.push_back(&record); }
 
     UndoData* apply_record(UndoData& record) override
@@ -77,7 +80,7 @@ public:
     int modified = 0;
     bool is_painting = false;
     bool floating = false;
-    bool spill_readable = true;
+    std::set<UndoData*> unreadable;   // records whose spilled tiles cannot be read back
     bool fail_apply = false;
 };
 
@@ -311,13 +314,29 @@ TEST_F(UndoEngineTest, FloatingObjectIsCommittedBeforeUndoAndRefusedByRedo)
     }
 }
 
-TEST_F(UndoEngineTest, UnreadableSpillLeavesTheStacksAlone)
+TEST_F(UndoEngineTest, UnreadableSpillDropsTheRecordAndStepsBelowIt)
 {
+    kvplatform::clear_trace_buffer();
     pic.push(new Note(1));
-    pic.spill_readable = false;
-    EXPECT_EQ(paint::undo(pic), 0);
+    pic.push(new Note(2));
+    pic.push(new Note(3));
+    pic.unreadable.insert(pic.stacks.top());
+    // Undo drops the unreadable record with a trace and undoes the one below it.
+    EXPECT_EQ(paint::undo(pic), paint::UNDO_SELECT_REVERSE);
+    EXPECT_EQ(pic.applied, (std::vector<int>{2}));
     EXPECT_EQ(pic.stacks.undo.size(), 2);
-    EXPECT_TRUE(pic.applied.empty());
+    EXPECT_NE(kvplatform::trace_buffer().find("undo record dropped"), std::string::npos);
+    // The bottom marker is never dropped.
+    EXPECT_EQ(paint::undo(pic), paint::UNDO_SELECT_REVERSE);
+    EXPECT_EQ(paint::undo(pic), 0);
+    ASSERT_EQ(pic.stacks.undo.size(), 1);
+    EXPECT_EQ(pic.top_kind(), paint::UNDO_NONE);
+    // The same on the redo side.
+    ASSERT_EQ(pic.stacks.redo.size(), 2);
+    pic.unreadable.insert(pic.stacks.redo.back());
+    EXPECT_EQ(paint::redo(pic), paint::UNDO_SELECT_REVERSE);
+    EXPECT_EQ(pic.applied, (std::vector<int>{2, 1, -2}));
+    EXPECT_TRUE(pic.stacks.redo.empty());
 }
 
 TEST_F(UndoEngineTest, FailedApplyKeepsTheRecord)
