@@ -374,6 +374,18 @@ TEST(SpillSizeEstimate, CountsInSixtyFourBits)
     EXPECT_EQ(spill_size_estimate(200000, Tile::kFullBytes), int64_t(3276800000));
 }
 
+// The bytes of a grid's spill file.
+int64_t spill_bytes(const Tiles& grid)
+{
+    int64_t total = 4;
+    for (int64_t i = 0; i < grid.tile_count(); ++i)
+        if (grid.tile_at(i)->data)
+            total += 12 + grid.tile_at(i)->size;
+    return total;
+}
+
+constexpr int64_t kAllButTheLastByte = -2;
+
 // Each way of failing to write keeps the tiles in memory, deletes the partial file and ends
 // spilling for the session.
 TEST_F(SpillTest, FailedWriteKeepsTheTilesAndStopsSpilling)
@@ -386,7 +398,7 @@ TEST_F(SpillTest, FailedWriteKeepsTheTilesAndStopsSpilling)
     const Case cases[] = {
         {"stream fails at once", 0, 0},
         {"stream fails in the middle", 20000, 0},
-        {"stream fails at the last byte", -2, 0},
+        {"stream fails at the last byte", kAllButTheLastByte, 0},
         {"disk full", -1, 30000},
     };
     for (const Case& c : cases) {
@@ -395,19 +407,12 @@ TEST_F(SpillTest, FailedWriteKeepsTheTilesAndStopsSpilling)
         auto record = paint_record(4, 4);
         const auto before = snapshot(*record->tiles);
         register_undo_temp_file(record.get());
-        files.room = c.room == -2 ? 4 : c.room;
-        if (c.room == -2) {
-            // Room for everything but the last byte.
-            int64_t total = 4;
-            for (int64_t i = 0; i < record->tiles->tile_count(); ++i)
-                if (record->tiles->tile_at(i)->data)
-                    total += 12 + record->tiles->tile_at(i)->size;
-            files.room = total - 1;
-        }
+        files.room = c.room == kAllButTheLastByte ? spill_bytes(*record->tiles) - 1 : c.room;
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);
+        void (*saved_handler)(int) = SIG_DFL;
         if (c.file_limit) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            saved_handler = std::signal(SIGXFSZ, SIG_IGN);
             rlimit limited = saved;
             limited.rlim_cur = c.file_limit;
             setrlimit(RLIMIT_FSIZE, &limited);
@@ -416,7 +421,7 @@ TEST_F(SpillTest, FailedWriteKeepsTheTilesAndStopsSpilling)
         tick();
         if (c.file_limit) {
             setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, SIG_DFL);
+            std::signal(SIGXFSZ, saved_handler);
         }
         files.room = -1;
         EXPECT_FALSE(files.enabled);
