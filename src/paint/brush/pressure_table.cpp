@@ -29,12 +29,12 @@ uint16_t table_value(double v) {
     return static_cast<uint16_t>(std::trunc(v * 4096.0));
 }
 
+}  // namespace
+
 void build_pressure_table(uint16_t* dest, const std::string& text) {
     const std::unique_ptr<c_spline> curve = readable_curve(text);
     for (int p = 0; p < pressure_table_size; ++p) dest[p] = table_value(curve->evaluate(p / 4096.0));
 }
-
-}  // namespace
 
 c_prs_table_cache_list::c_prs_table_cache_list() {
     for (int i = 0; i < entries; ++i) items.push_back(new c_prs_table_cache{".", {}});
@@ -62,23 +62,25 @@ c_prs_table_cache* c_prs_table_cache_list::find(const std::string& text) {
     return nullptr;
 }
 
-c_prs_table_cache* c_prs_table_cache_list::recycle(const std::string& text) {
+c_prs_table_cache* c_prs_table_cache_list::store(const std::string& text, std::vector<uint16_t> table) {
+    std::string key = text;  // copied before the list changes, so nothing below can throw
     move_to_end(0);
     c_prs_table_cache* entry = items.back();
-    entry->key = text;
-    entry->table.clear();  // unbuilt until the caller fills it
+    entry->key.swap(key);
+    entry->table.swap(table);
     return entry;
 }
 
-void load_pressure_table(uint16_t* dest, const std::string& text, c_prs_table_cache_list& list) {
+void load_pressure_table(uint16_t* dest, const std::string& text, c_prs_table_cache_list& list,
+                         const pressure_table_builder& build) {
     const size_t bytes = pressure_table_size * sizeof(uint16_t);
     if (const c_prs_table_cache* hit = list.find(text)) {
         std::memcpy(dest, hit->table.data(), bytes);
         return;
     }
-    c_prs_table_cache* entry = list.recycle(text);
-    entry->table.resize(pressure_table_size);
-    build_pressure_table(entry->table.data(), text);
+    std::vector<uint16_t> table(pressure_table_size);
+    build(table.data(), text);
+    const c_prs_table_cache* entry = list.store(text, std::move(table));
     std::memcpy(dest, entry->table.data(), bytes);
 }
 

@@ -4,6 +4,7 @@
 #include "paint/base/ptrvector.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ public:
 
     // The built entry for the text, made the most recently used; null when there is none.
     c_prs_table_cache* find(const std::string& text);
-    // Takes the least recently used entry, makes it the most recent, unbuilt, with the key.
-    c_prs_table_cache* recycle(const std::string& text);
+    // Takes the least recently used entry and makes it the most recent, holding the table
+    // built for the text.
+    c_prs_table_cache* store(const std::string& text, std::vector<uint16_t> table);
 
     const c_prs_table_cache* entry(int i) const { return items.at(i); }
 
@@ -63,8 +65,15 @@ private:
     c_prs_table_cache_list curve_caches[count];
 };
 
+// Samples the curve text into dest (pressure_table_size values); a curve text that cannot be
+// read gives the identity table.
+void build_pressure_table(uint16_t* dest, const std::string& text);
+using pressure_table_builder = std::function<void(uint16_t* dest, const std::string& text)>;
+
 // Fills dest (pressure_table_size values) for the curve text, from the cache or by building.
-// A curve text that cannot be read gives the identity table.
-void load_pressure_table(uint16_t* dest, const std::string& text, c_prs_table_cache_list& list);
+// The cache changes only once a table is built: a build that throws leaves every entry, and
+// dest, as they were.
+void load_pressure_table(uint16_t* dest, const std::string& text, c_prs_table_cache_list& list,
+                         const pressure_table_builder& build = build_pressure_table);
 
 }  // namespace paint

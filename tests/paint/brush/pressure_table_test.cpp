@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -87,6 +88,31 @@ std::vector<std::string> keys_of(const c_prs_table_cache_list& list) {
     std::vector<std::string> keys;
     for (int i = 0; i < c_prs_table_cache_list::entries; ++i) keys.push_back(list.entry(i)->key);
     return keys;
+}
+
+TEST(PressureTableTest, AFailedBuildLeavesTheCacheAsItWas) {
+    c_prs_table_cache_list list;
+    std::vector<std::string> texts;
+    for (int i = 0; i < c_prs_table_cache_list::entries; ++i)
+        texts.push_back("0 0 2048 " + std::to_string(100 * i) + " 4096 4096");
+    for (const std::string& text : texts) table_of(text, list);
+    const auto oldest = table_of(texts[0], list);  // texts[1] is now the least recently used
+    const auto keys = keys_of(list);
+    const std::string failing = "0 0 1000 4000 4096 4096";
+    std::vector<uint16_t> dest(pressure_table_size, 7);
+    const auto half_then_fail = [](uint16_t* out, const std::string&) {
+        for (int p = 0; p < pressure_table_size / 2; ++p) out[p] = 1;
+        throw std::bad_alloc();
+    };
+    EXPECT_THROW(load_pressure_table(dest.data(), failing, list, half_then_fail), std::bad_alloc);
+    EXPECT_EQ(dest, std::vector<uint16_t>(pressure_table_size, 7));
+    EXPECT_EQ(keys_of(list), keys);
+    // Both curves answer rightly afterwards: the one whose build failed is built anew, the least
+    // recently used one is still cached.
+    EXPECT_EQ(list.find(failing), nullptr);
+    EXPECT_NE(list.find(texts[1]), nullptr);
+    EXPECT_EQ(table_of(failing, list)[1000], 4000);
+    EXPECT_EQ(table_of(texts[0], list), oldest);
 }
 
 class PressureTablesTest : public BrushMgrFixture {
