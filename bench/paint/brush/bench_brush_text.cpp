@@ -1,35 +1,27 @@
 // Applying a full preset (a built-in pencil with every key of the newest set) as brush text to
 // the current brush, and writing the brush back as text.
-#include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_presets.h"
 #include "paint/brush/brush_text.h"
-
-#include "paint/brush/brush_presets_data.h"
+#include "paint/brush/published_brush_mgr.h"
+#include "paint/settings/settings_folder.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-class PublishedMgr {
-public:
-    PublishedMgr() {
-        set_brush_mgr(&mgr);
-        mgr.init();
-    }
-    ~PublishedMgr() { set_brush_mgr(nullptr); }
-
-private:
-    paint::c_brush_mgr mgr;
-};
+const char* const pencil_k = paint::brush_presets[2].text;
 
 void BM_ApplyBrushText(benchmark::State& state) {
-    PublishedMgr published;
-    for (auto _ : state) apply_brush_text(brush_presets::kPencilK);
+    SettingsFolder folder;
+    PublishedBrushMgr published;
+    for (auto _ : state) apply_brush_text(pencil_k);
 }
 BENCHMARK(BM_ApplyBrushText);
 
 void BM_CurrentBrushToText(benchmark::State& state) {
-    PublishedMgr published;
-    apply_brush_text(brush_presets::kPencilK);
+    SettingsFolder folder;
+    PublishedBrushMgr published;
+    apply_brush_text(pencil_k);
     for (auto _ : state) benchmark::DoNotOptimize(current_brush_to_text());
 }
 BENCHMARK(BM_CurrentBrushToText);

@@ -3,6 +3,7 @@
 // a listener that records what it was told.
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
+#include "paint/brush/published_brush_mgr.h"
 #include "paint/settings/settings_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,30 +23,6 @@ public:
     std::vector<std::pair<paint::c_brush*, paint::c_brush*>> switches;
     std::vector<int> codes;
     std::vector<paint::c_brush*> changed;
-};
-
-// Runs a manager's life as the application does: published before init, deleted (which writes
-// its files) before the pointer is cleared.
-class PublishedBrushMgr {
-public:
-    PublishedBrushMgr() : mgr_(new paint::c_brush_mgr) {
-        set_brush_mgr(mgr_);
-        mgr_->init();
-    }
-    ~PublishedBrushMgr() { close(); }
-    PublishedBrushMgr(const PublishedBrushMgr&) = delete;
-    PublishedBrushMgr& operator=(const PublishedBrushMgr&) = delete;
-
-    void close() {
-        delete mgr_;
-        mgr_ = nullptr;
-        set_brush_mgr(nullptr);
-    }
-    paint::c_brush_mgr& operator*() const { return *mgr_; }
-    paint::c_brush_mgr* operator->() const { return mgr_; }
-
-private:
-    paint::c_brush_mgr* mgr_;
 };
 
 class BrushMgrFixture : public testing::Test {

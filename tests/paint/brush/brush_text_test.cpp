@@ -1,6 +1,6 @@
 #include "paint/brush/brush_text.h"
 
-#include "paint/brush/brush_presets_data.h"
+#include "paint/brush/brush_presets.h"
 #include "paint/brush/brush_resources.h"
 #include "paint/brush/brush_test_support.h"
 #include "paint/settings/config_file.h"
@@ -20,6 +20,11 @@ const char* const kCircle = "\x89~";             // 円
 const char* const kCircle2 = "\x89~2";           // 円2
 const char* const kRoughBrush = "\x83o\x83T\x83o\x83T\x95M";  // バサバサ筆
 const char* const kPo = "\x83|";                 // ポ: its second byte is "|"
+
+// Three of the built-in presets.
+const char* const kPencilK = brush_presets[2].text;   // 鉛筆K
+const char* const kLattice = brush_presets[14].text;  // 格子 9_478
+const char* const kGPen = brush_presets[23].text;     // Gペン 12_150
 
 std::vector<std::string> records_of(const std::string& text) {
     std::vector<std::string> records;
@@ -81,7 +86,7 @@ TEST_F(BrushTextTest, TextIsInKeyOrderOneThenFivePerLine) {
 }
 
 TEST_F(BrushTextTest, TextRoundTripsExactly) {
-    apply_brush_text(brush_presets::kPencilK);
+    apply_brush_text(kPencilK);
     const std::string text = current_brush_to_text();
     apply_brush_text("");
     apply_brush_text(text);
@@ -89,7 +94,7 @@ TEST_F(BrushTextTest, TextRoundTripsExactly) {
 }
 
 TEST_F(BrushTextTest, EmptyTextResetsToConstructorValues) {
-    apply_brush_text(brush_presets::kGPen);
+    apply_brush_text(kGPen);
     EXPECT_NE(current_brush_to_text(), constructor_text);
     apply_brush_text("");
     EXPECT_EQ(current_brush_to_text(), constructor_text);
@@ -106,11 +111,11 @@ TEST_F(BrushTextTest, SingleRecordSetsOneParameterAndResetsTheRest) {
 }
 
 TEST_F(BrushTextTest, GPenPresetComesBackWithItsValues) {
-    apply_brush_text(brush_presets::kGPen);
+    apply_brush_text(kGPen);
     EXPECT_EQ(brush()->tip()->name, kCircle);
     EXPECT_FALSE(brush()->aa());
     const auto written = record_map(current_brush_to_text());
-    for (const auto& [key, value] : record_map(brush_presets::kGPen)) {
+    for (const auto& [key, value] : record_map(kGPen)) {
         ASSERT_EQ(written.count(key), 1u) << key;
         const std::string& back = written.at(key);
         double number;
@@ -122,7 +127,7 @@ TEST_F(BrushTextTest, GPenPresetComesBackWithItsValues) {
 }
 
 TEST_F(BrushTextTest, LatticePresetInUnsortedOrder) {
-    apply_brush_text(brush_presets::kLattice);
+    apply_brush_text(kLattice);
     const c_brush* b = brush();
     EXPECT_EQ(b->param(22).as_int, 204);
     EXPECT_EQ(b->param(2).as_unsigned, 55u);
@@ -134,7 +139,7 @@ TEST_F(BrushTextTest, LatticePresetInUnsortedOrder) {
 }
 
 TEST_F(BrushTextTest, PencilPresetWithTheNewestKeys) {
-    apply_brush_text(brush_presets::kPencilK);
+    apply_brush_text(kPencilK);
     const c_brush* b = brush();
     EXPECT_EQ(b->param(25).as_int, 3);
     EXPECT_EQ(b->param(27).as_double, 28.695652173913);
@@ -153,9 +158,9 @@ TEST_F(BrushTextTest, PencilPresetWithTheNewestKeys) {
 }
 
 TEST_F(BrushTextTest, SampleFormAndFileFormLoadTheSameBrush) {
-    apply_brush_text(brush_presets::kLattice);
+    apply_brush_text(kLattice);
     const std::string file_form = current_brush_to_text();
-    std::string mixed = brush_presets::kLattice;
+    std::string mixed = kLattice;
     for (size_t i = 0, n = 0; i < mixed.size(); ++i)
         if (mixed[i] == '|') mixed.replace(i, 1, ++n % 2 ? "\n" : "\r\n");
     apply_brush_text("");
@@ -178,7 +183,7 @@ TEST_F(BrushTextTest, TrailByteOfTheSeparatorValueSurvives) {
 
 TEST_F(BrushTextTest, ApplyTellsTheListenersOnce) {
     ui.codes.clear();
-    apply_brush_text(brush_presets::kGPen);
+    apply_brush_text(kGPen);
     EXPECT_EQ(ui.codes, (std::vector<int>{brush_change_all}));
 }
 
@@ -186,14 +191,14 @@ TEST_F(BrushTextTest, JunkNeitherThrowsNorCorrupts) {
     const char* const junk[] = {"garbage", "||\r\n\r\n|", "=|==|b.=5|b.n=3", "\x81", "#b.n2=100",
                                 "b.unknown=5|b.n999=abc|c.n2=1", "b.n2 100|b.n3"};
     for (const char* text : junk) {
-        apply_brush_text(brush_presets::kGPen);
+        apply_brush_text(kGPen);
         EXPECT_NO_THROW(apply_brush_text(text)) << text;
         EXPECT_EQ(current_brush_to_text(), constructor_text) << text;
     }
 }
 
 TEST_F(BrushTextTest, MalformedNumberThrowsAndLeavesTheBrush) {
-    apply_brush_text(brush_presets::kGPen);
+    apply_brush_text(kGPen);
     const std::string before = current_brush_to_text();
     ui.codes.clear();
     for (const char* text : {"b.n2=abc|b.n3=5", "b.n3=", "b.n1=1,5", "b.n10=2.5"})
