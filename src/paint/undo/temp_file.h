@@ -1,22 +1,12 @@
 #pragma once
 // Spill files of undo records: while memory is short the saved tiles of a stroke or selection
-// record are written to a file of the record's own, freed from memory, and read back just
-// before the record is applied. The file object belongs to its record and is deleted with it,
-// which deletes the file on disk; the manager (temp_files.h) only refers to it.
-//
-// File layout, little-endian: int32 count, then per tile int32 column, int32 row, int32 size
-// and the size bytes of the tile's buffer as held in memory. State and kind stay in memory.
-// What was written (position, size and a checksum of each tile) stays in memory as well, so
-// that a file truncated or altered on disk is refused instead of restoring wrong pixels.
-#include <cstddef>
+// record are written to a file of the record's own (spill_tiles.h), freed from memory, and
+// read back just before the record is applied. The file object belongs to its record and is
+// deleted with it, which deletes the file on disk; the manager (temp_files.h) only refers to it.
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "paint/tiles/tiles.h"
-
-class c_read_stream;
-class c_write_stream;
+#include "paint/undo/spill_tiles.h"
 
 namespace paint {
 
@@ -32,19 +22,6 @@ enum : int32_t {
     SPILL_WRITTEN = 2,   // the file is complete and the tiles are in memory
     SPILL_STORED = 3,    // the tiles live only in the file
 };
-
-// The checksum kept in memory for each tile written.
-uint64_t spill_checksum(const uint8_t* data, std::size_t size);
-
-// Tiles of the grid that have a buffer.
-template <class Grid>
-int64_t count_tiles_with_data(const Grid& grid)
-{
-    int64_t count = 0;
-    for (int64_t i = 0; i < grid.tile_count(); ++i)
-        count += grid.tile_at(i)->data != nullptr;
-    return count;
-}
 
 // The bytes a spill file is expected to need: tiles with data times the bytes of a full tile.
 int64_t spill_size_estimate(int64_t tiles_with_data, int bytes_per_tile);
@@ -106,56 +83,6 @@ public:
     bool record_open() const override;
 
     UndoData* record;   // the owning record
-};
-
-// What the writer needs to know of a grid type: colour tiles are compressed before they are
-// written, 8-bit tiles are written as they are.
-struct c_tile_types {
-    using grid_type = Tiles;
-    using tile_type = Tile;
-    static void prepare(Tile* t) { t->compress(); }
-};
-
-struct c_select_tile_types {
-    using grid_type = ScTiles;
-    using tile_type = ScTile;
-    static void prepare(ScTile*) {}
-};
-
-// The resumable writer and reader of one grid's tiles.
-template <class T>
-class t_tf_tiles {
-public:
-    using grid_type = typename T::grid_type;
-    using tile_type = typename T::tile_type;
-
-    explicit t_tf_tiles(grid_type* grid) : grid(grid) {}
-    virtual ~t_tf_tiles() = default;
-
-    bool write_step(c_write_stream& stream, int32_t* budget, uint8_t* finished);
-    bool read(c_read_stream& stream);
-    void free_tiles();
-    void rewind();
-    bool written_whole() const;
-    int64_t bytes_written() const { return bytes_; }
-
-    grid_type* grid;   // the record's saved grid, not owned
-    int32_t col = 0;
-    int32_t row = 0;
-
-private:
-    struct entry {
-        int64_t index;       // col + row * cols
-        uint32_t size;
-        uint64_t checksum;
-    };
-
-    void write_tile(c_write_stream& stream, tile_type* t);
-
-    std::vector<entry> entries_;
-    int32_t count_ = 0;           // tiles with a buffer when writing began
-    bool count_written_ = false;
-    int64_t bytes_ = 0;
 };
 
 // The spill file of a record with a grid of saved tiles: Record is UndoPaintData (kinds 5 and
