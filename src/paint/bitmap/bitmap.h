@@ -25,6 +25,14 @@ bool block_empty(const T* data, int64_t stride, int width, int height, int col, 
     }
     return true;
 }
+
+// True when any of the n elements is not 0 (an or over the whole row, which vectorises).
+template <class T>
+bool any_set(const T* p, int64_t n) {
+    T acc = T();
+    for (int64_t i = 0; i < n; ++i) acc |= p[i];
+    return acc != T();
+}
 }  // namespace bitmap_detail
 
 template <class T>
@@ -99,6 +107,46 @@ public:
 
     bool is_block_empty(int col, int row_) const {
         return bitmap_detail::block_empty(data, stride, width, height, col, row_);
+    }
+
+    bool is_block_set(int col, int row_) const { return !is_block_empty(col, row_); }
+
+    // Extremes of the elements that are not 0 inside the w x h rectangle at the origin, clipped
+    // to this one: the first and the last such row, the smallest and the largest such column;
+    // -1 when every element there is 0.
+    int content_top(int w, int h) const {
+        const int cw = std::min(w, width), ch = std::min(h, height);
+        for (int y = 0; y < ch; ++y)
+            if (bitmap_detail::any_set(row(y), cw)) return y;
+        return -1;
+    }
+    int content_bottom(int w, int h) const {
+        const int cw = std::min(w, width), ch = std::min(h, height);
+        for (int y = ch - 1; y >= 0; --y)
+            if (bitmap_detail::any_set(row(y), cw)) return y;
+        return -1;
+    }
+    int content_left(int w, int h) const {
+        const int cw = std::min(w, width), ch = std::min(h, height);
+        int best = cw;
+        for (int y = 0; y < ch; ++y) {
+            const T* p = row(y);
+            if (!bitmap_detail::any_set(p, best)) continue;
+            for (int x = 0; x < best; ++x)
+                if (p[x] != T()) best = x;
+        }
+        return best < cw ? best : -1;
+    }
+    int content_right(int w, int h) const {
+        const int cw = std::min(w, width), ch = std::min(h, height);
+        int best = -1;
+        for (int y = 0; y < ch; ++y) {
+            const T* p = row(y);
+            if (!bitmap_detail::any_set(p + best + 1, cw - best - 1)) continue;
+            for (int x = cw - 1; x > best; --x)
+                if (p[x] != T()) best = x;
+        }
+        return best;
     }
 
     // Copies this rectangle into b over the size both have.

@@ -19,6 +19,8 @@ class SubPath;
 class UndoData;
 class be_bitmap;
 class c_anime_logger;
+template <class T>
+class c_bitmap_shift;
 struct c_pic_tile_info;
 
 class CPicture {
@@ -73,6 +75,8 @@ public:
     virtual void load_sheet_rect(int x, int y, int w, int h) = 0;
     virtual void load_sheet_tile(int col, int row) = 0;
     virtual void begin_tile_edit(int col, int row) = 0;
+    // Saves the selection block for the running selection edit the first time it is touched.
+    virtual void save_selection_tile(int col, int row) = 0;
     virtual void touch_rect(int x, int y, int w, int h) = 0;
     virtual void set_section_type(Layer* layer, int32_t type) = 0;
     virtual void rebuild_tree() = 0;
@@ -93,6 +97,18 @@ public:
     virtual void set_background_color(const uint8_t rgb[3]) = 0;
     virtual void add_listener(PicListener* listener) = 0;
     virtual void remove_listener(PicListener* listener) = 0;
+    // The selection: recorded edits, and its bounds inside the picture (-1 when nothing is
+    // selected); the mask is the working sheet's.
+    virtual void select_all() = 0;
+    virtual void selection_from_layer(Layer* layer, bool add) = 0;
+    virtual void deselect() = 0;
+    virtual void set_current_alpha_channel(AlphaChannel* channel) = 0;
+    virtual void rename_alpha_channel(AlphaChannel* channel, const std::string& name) = 0;
+    virtual int selection_left() const = 0;
+    virtual int selection_top() const = 0;
+    virtual int selection_right() const = 0;
+    virtual int selection_bottom() const = 0;
+    virtual c_bitmap_shift<unsigned char>* selection_mask() const = 0;
     // The working sheet's 16-bit pixel bitmap.
     virtual be_bitmap* sheet_bitmap() const = 0;
     virtual void set_current_path(Path* path) = 0;
@@ -108,6 +124,8 @@ public:
     virtual void set_current_channel_clayer(CLayer* layer) = 0;
     virtual CLayer* current_channel_clayer() const = 0;
     virtual CLayer* clayer_at(int index) const = 0;
+    virtual void selection_from_clayer(CLayer* layer, bool add) = 0;
+    virtual void subtract_clayer_from_selection(CLayer* layer) = 0;
     virtual CLayer* new_clayer(int index) = 0;
     // When the picture stops being, and becomes again, the application's current one.
     virtual void release_work_buffers() = 0;

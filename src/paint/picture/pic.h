@@ -37,6 +37,8 @@ class TileMgr;
 class UndoData;
 class UndoPaintData;
 class be_bitmap;
+template <class T>
+class c_bitmap;
 class c_dib24;
 class c_paper;
 
@@ -90,12 +92,66 @@ public:
     void notify_modified() override;
     UndoData* apply_record(UndoData& record) override;
     // Record operations of the selection and the alpha channels (pic_channels.cpp). Inverting
-    // inverts every mask byte; removing and inserting a channel tell the listeners and return
-    // the record that leads back.
+    // inverts every mask byte and sets the has-selection flag from the result; removing and
+    // inserting a channel tell the listeners and return the record that leads back.
     UndoData* invert_selection_record();
     UndoData* remove_alpha_channel_record(AlphaChannel* channel);
     UndoData* insert_alpha_channel_record(AlphaChannel* channel, int index);
-    void set_current_alpha_channel(AlphaChannel* channel);
+
+    // The selection (pic_selection.cpp). Its edits run as paint operations of the selection
+    // kind and are undone through the UndoSelectData they push; each replaces the selection
+    // through set_selection_mask, which saves and writes only the 64 x 64 blocks that change.
+    void save_selection_tile(int col, int row) override;
+    void select_all() override;
+    // The layer's alpha becomes the selection (with `add`: the larger of both). Null: nothing.
+    void selection_from_layer(Layer* layer, bool add) override;
+    void deselect() override;
+    void invert_selection();
+    // Bounds inside the picture: first column and row, last column and row + 1; -1 when
+    // nothing there is selected.
+    int selection_left() const override;
+    int selection_top() const override;
+    int selection_right() const override;
+    int selection_bottom() const override;
+    c_bitmap_shift<unsigned char>* selection_mask() const override;
+    void selection_from_clayer(CLayer* layer, bool add) override;
+    void subtract_clayer_from_selection(CLayer* layer) override;
+    // The bitmap (at least the mask's whole-tile size; "error" otherwise) becomes the selection.
+    void set_selection_mask(const c_bitmap<unsigned char>& bitmap);
+    // The bracket of an edit that writes the mask itself: a floating object is committed and a
+    // paint operation of the selection kind begins; the end sets the has-selection flag and
+    // pushes the record.
+    void begin_selection_edit();
+    void end_selection_edit();
+    // The selection filtered by a disc of the radius (minimum or maximum within the picture);
+    // nothing without a selection, "error" for a negative radius.
+    void contract_selection(int radius);
+    void expand_selection(int radius);
+
+    // The selection and layer masks, both ways (pic_mask_selection.cpp); null layers and
+    // layers without the mask an operation needs change nothing.
+    void selection_from_layer_mask(Layer* layer);
+    void add_layer_mask_to_selection(Layer* layer);
+    void subtract_layer_mask_from_selection(Layer* layer);
+    // The recorded write of a whole layer mask: the record keeps only the tiles that change.
+    void set_layer_mask_from_bitmap(Layer* layer, const c_bitmap<unsigned char>& bitmap);
+    void set_layer_mask_from_selection(Layer* layer);
+    void add_selection_to_layer_mask(Layer* layer);
+    void subtract_selection_from_layer_mask(Layer* layer);
+    // The selection and alpha channels, both ways; a null channel changes nothing.
+    void load_selection_from_channel(AlphaChannel* channel);
+    void add_channel_to_selection(AlphaChannel* channel);
+    void save_selection_to_channel(AlphaChannel* channel);
+    void add_selection_to_channel(AlphaChannel* channel);
+
+    // The alpha channel list (pic_channels.cpp); every change is recorded.
+    void set_current_alpha_channel(AlphaChannel* channel) override;
+    void rename_alpha_channel(AlphaChannel* channel, const std::string& name) override;
+    // A new empty channel with a unique name, directly after the current one; it becomes current.
+    AlphaChannel* new_alpha_channel();
+    void delete_alpha_channel(AlphaChannel* channel);
+    // The first of "アルファ1" .. "アルファ9999" no channel has; empty when all are taken.
+    std::string unique_alpha_channel_name() const;
     // Makes the layer current without the checks of set_current_layer, as undo and redo do:
     // the sheet is always told; the listeners and plug-ins only when `announce` is set.
     void replace_current_layer(Layer* layer, bool announce);
@@ -184,6 +240,8 @@ public:
     void load_sheet_rect(int x, int y, int w, int h) override;
     void load_sheet_tile(int col, int row) override;
     void begin_tile_edit(int col, int row) override;
+    // The layer's alpha taken off the selection (pic_selection.cpp). Null: nothing.
+    virtual void subtract_layer_from_selection(Layer* layer);
     virtual void begin_mask_tile_edit(int col, int row);
     void flush_sheet() override;
     be_bitmap* sheet_bitmap() const override;

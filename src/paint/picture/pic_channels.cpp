@@ -1,6 +1,7 @@
 // The selection and alpha-channel record operations of the picture.
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "paint/bitmap/bitmap.h"
 #include "paint/layer/alpha_channel.h"
@@ -25,6 +26,9 @@ UndoData* Pic::invert_selection_record()
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col)
             tiles_info->item(col, row).version += 1;
+    // The flag follows the result: inverting nothing selects everything, and inverting
+    // everything leaves nothing selected, which must not keep blocking the painting.
+    has_selection = mask.content_top(width, height) >= 0;
     flush_sheet();
     return record.release();
 }
@@ -59,6 +63,52 @@ void Pic::set_current_alpha_channel(AlphaChannel* channel)
     AlphaChannel* old = current_alpha_channel;
     current_alpha_channel = channel;
     listeners.notify(&PicListener::alpha_channel_changed, channel, old);
+}
+
+void Pic::rename_alpha_channel(AlphaChannel* channel, const std::string& name)
+{
+    if (!channel)
+        return;
+    auto record = std::make_unique<UndoChannelName>(channel->name, channel);
+    channel->name = name;
+    listeners.notify(&PicListener::alpha_channel_name_changed, channel);
+    push_undo(record.release());
+}
+
+AlphaChannel* Pic::new_alpha_channel()
+{
+    auto channel = std::make_unique<AlphaChannel>(this);
+    channel->name = unique_alpha_channel_name();
+    auto record = std::make_unique<UndoNewAlpha>(channel.get());
+    const int index = current_alpha_channel ? alpha_channels.index_of(current_alpha_channel) + 1 : 0;
+    alpha_channels.insert(index, channel.get());
+    AlphaChannel* added = channel.release();
+    listeners.notify(&PicListener::alpha_channel_added, added);
+    set_current_alpha_channel(added);
+    push_undo(record.release());
+    return added;
+}
+
+void Pic::delete_alpha_channel(AlphaChannel* channel)
+{
+    if (!channel)
+        return;
+    push_undo(remove_alpha_channel_record(channel));
+}
+
+std::string Pic::unique_alpha_channel_name() const
+{
+    // "アルファ" in code page 932.
+    static const std::string prefix = "\x83\x41\x83\x8b\x83\x74\x83\x40";
+    for (int n = 1; n <= 9999; ++n) {
+        const std::string candidate = prefix + std::to_string(n);
+        bool taken = false;
+        for (int i = 0; i < alpha_channels.size() && !taken; ++i)
+            taken = alpha_channels[i]->name == candidate;
+        if (!taken)
+            return candidate;
+    }
+    return std::string();
 }
 
 }  // namespace paint

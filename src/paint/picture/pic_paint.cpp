@@ -116,8 +116,8 @@ void put_back_saved_blocks(Pic& pic, const UndoSelectData& record)
     pic.has_selection = record.had_selection;
 }
 
-// Ends the running paint operation after a failure: the layer (or the selection) gets back
-// every tile the operation saved in its record, the record goes and the sheet reloads.
+}  // namespace
+
 void abandon_paint(Pic& pic)
 {
     if (pic.paint_record)
@@ -131,18 +131,7 @@ void abandon_paint(Pic& pic)
     pic.sheet->set_all_tile_states(SHEET_TILE_STALE);
 }
 
-// Runs a step of a paint operation; when it throws, the operation is abandoned before the
-// exception leaves, so no tile stays behind in a record that will never be pushed.
-template <class Step>
-void abandon_on_failure(Pic& pic, Step step)
-{
-    try {
-        step();
-    } catch (...) {
-        abandon_paint(pic);
-        throw;
-    }
-}
+namespace {
 
 // Lays the stroke just written into `tile` over the content it had before, at the brush's
 // stroke opacity. Nothing without a stroke record or when the tile has no pixels.
@@ -213,20 +202,19 @@ void load_channel_alpha(Pic& pic, int col, int row)
     entry.channel_revision = revision;
 }
 
-// Saves the selection block the first time the running selection edit touches it.
-void save_selection_block(Pic& pic, int col, int row)
+}  // namespace
+
+void Pic::save_selection_tile(int col, int row)
 {
-    UndoSelectData* record = running_select_record(pic);
+    UndoSelectData* record = running_select_record(*this);
     if (record && !record->saved(col, row)) {
         ScTile* tile = record->tiles->tile(col, row);
         record->tiles->mgr()->alloc_tile_data(tile);
-        copy_block_to_tile(*pic.sheet->selection, col, row, tile);
+        copy_block_to_tile(*sheet->selection, col, row, tile);
         record->marks.set(col, row, 1);
     }
-    pic.tile_info(col, row).version += 1;
+    tile_info(col, row).version += 1;
 }
-
-}  // namespace
 
 UndoData* apply_select_record(Pic& pic, UndoData& data)
 {
@@ -341,7 +329,7 @@ void Pic::touch_rect(int x, int y, int w, int h)
                 if (is_layer_paint_kind(paint_kind))
                     begin_tile_edit(col, row);
                 else if (is_select_paint_kind(paint_kind))
-                    save_selection_block(*this, col, row);
+                    save_selection_tile(col, row);
             }
     });
 }

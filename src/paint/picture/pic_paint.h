@@ -1,5 +1,6 @@
 #pragma once
-// The undo engine's case for stroke records: painting's own operations are members of Pic.
+// The undo engine's cases for stroke and selection records, and the failure path of a paint
+// operation: painting's own operations are members of Pic.
 namespace paint {
 
 class Pic;
@@ -11,5 +12,21 @@ UndoData* apply_paint_record(Pic& pic, UndoData& record);
 // Applies a selection record (kind 7): swaps its saved blocks and the had-selection flag with
 // the picture's, flushes the working sheet and returns the record that redoes the edit.
 UndoData* apply_select_record(Pic& pic, UndoData& record);
+// Ends the running paint operation after a failure: the layer (or the selection) gets back
+// every tile the operation saved in its record, the record goes and the sheet reloads.
+void abandon_paint(Pic& pic);
+
+// Runs a step of a paint operation; when it throws, the operation is abandoned before the
+// exception leaves, so no tile stays behind in a record that will never be pushed.
+template <class Step>
+void abandon_on_failure(Pic& pic, Step step)
+{
+    try {
+        step();
+    } catch (...) {
+        abandon_paint(pic);
+        throw;
+    }
+}
 
 }  // namespace paint

@@ -4,3 +4,8 @@ paint::Pic* get_current_pic()
 {
     return nullptr;
 }
+
+paint::CanvasView* get_current_canvas_view()
+{
+    return nullptr;
+}

@@ -4,8 +4,13 @@
 #include <string>
 
 namespace paint {
+class CanvasView;
 class Pic;
 }
 
 // The application's current picture; null when there is none (no application object yet).
 paint::Pic* get_current_pic();
+
+// The canvas view of the current view holder; null when there is none (no views yet). The
+// selection edits pass it to the paint bracket as their context.
+paint::CanvasView* get_current_canvas_view();

@@ -1,6 +1,7 @@
 #include "paint/bitmap/bitmap.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 
 using paint::c_bitmap;
@@ -74,4 +75,26 @@ TEST(BitmapShift, AViewInsideItsBaseCopiesAndTakesMaxima) {
     EXPECT_EQ(big.row(6)[6], 9) << "outside the mask's size";
 
     EXPECT_THROW(c_bitmap_shift<unsigned char>(new c_bitmap<unsigned char>(4, 4), 1, 1, 4, 4, true), const char*);
+}
+
+TEST(Bitmap8, ContentBoundsLookOnlyInsideTheGivenArea) {
+    auto base = new c_bitmap<unsigned char>(12, 10);
+    std::memset(base->buffer, 0, 12 * 11);
+    c_bitmap_shift<unsigned char> mask(base, 1, 1, 10, 8, true);
+    EXPECT_EQ(mask.content_top(10, 8), -1);
+    EXPECT_EQ(mask.content_bottom(10, 8), -1);
+    EXPECT_EQ(mask.content_left(10, 8), -1);
+    EXPECT_EQ(mask.content_right(10, 8), -1);
+    mask.row(7)[9] = 1;   // outside a 6 x 5 area
+    EXPECT_EQ(mask.content_right(6, 5), -1);
+    EXPECT_EQ(mask.content_bottom(6, 5), -1);
+    EXPECT_EQ(mask.content_right(10, 8), 9);
+    EXPECT_EQ(mask.content_bottom(99, 99), 7) << "clipped to the mask";
+    mask.row(2)[3] = 200;
+    mask.row(4)[1] = 5;
+    EXPECT_EQ(mask.content_top(6, 5), 2);
+    EXPECT_EQ(mask.content_bottom(6, 5), 4);
+    EXPECT_EQ(mask.content_left(6, 5), 1);
+    EXPECT_EQ(mask.content_right(6, 5), 3);
+    EXPECT_TRUE(mask.is_block_set(0, 0));
 }

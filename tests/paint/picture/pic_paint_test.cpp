@@ -20,6 +20,7 @@
 #include "paint/seams/paint_kinds.h"
 #include "paint/seams/paint_modes.h"
 #include "paint/settings/config_params.h"
+#include "paint/tiles/drained_pool.h"
 #include "paint/tiles/failing_allocator.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
@@ -35,29 +36,6 @@ constexpr int kRows = 6;
 
 // Every tile's bytes through a read view; "" for a tile without data.
 using Snapshot = std::vector<std::string>;
-
-// Takes every pooled full-size buffer out of a manager's pool for the scope, so that the next
-// buffer the picture needs comes from the (failing) allocator.
-template <class Mgr>
-class DrainedPool {
-public:
-    explicit DrainedPool(Mgr* mgr) : mgr_(mgr)
-    {
-        while (mgr_->free_count(TILE_FULL) > 0) {
-            held_.push_back(std::make_unique<typename Mgr::tile_type>());
-            mgr_->attach(held_.back().get());
-        }
-    }
-    ~DrainedPool()
-    {
-        for (auto& tile : held_)
-            mgr_->detach(tile.get());
-    }
-
-private:
-    Mgr* mgr_;
-    std::vector<std::unique_ptr<typename Mgr::tile_type>> held_;
-};
 
 // A picture of 10 x 6 tiles (the last row partial) with one current layer; two tiles in three
 // hold a pattern, the rest are empty.
