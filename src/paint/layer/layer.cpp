@@ -4,6 +4,7 @@
 
 #include "paint/bitmap/dib.h"
 #include "paint/blend/blend_func_data.h"
+#include "paint/blend/blend_kernels.h"
 #include "paint/blend/blend_keys.h"
 #include "paint/layer/image_object.h"
 #include "paint/layer/layer_host.h"
@@ -140,6 +141,11 @@ void Layer::update_opacity_table()
         opacity_table[i] = static_cast<uint8_t>(i * eff_opacity / 255);
         identity_opacity_table[i] = static_cast<uint8_t>(i);
     }
+}
+
+void map_alpha_row_by_layer(const Layer* layer, uint8_t* output, const uint8_t* input, int step, int count)
+{
+    map_alpha_row(layer->opacity_table, output, input, step, count);
 }
 
 void Layer::refresh_listed()

@@ -221,5 +221,8 @@ bool layer_is_folder(const Layer* layer);
 void layer_pixel_at(uint8_t out[4], const Layer* layer, int x, int y);
 // The mask byte at (x, y): 255 without a layer, a mask, or outside the picture.
 uint8_t layer_mask_value_at(const Layer* layer, int x, int y);
+// output[i] = the layer's opacity table at input[i * step]: a strided row of alpha bytes as
+// packed weights with the layer's opacity applied.
+void map_alpha_row_by_layer(const Layer* layer, uint8_t* output, const uint8_t* input, int step, int count);
 
 }  // namespace paint

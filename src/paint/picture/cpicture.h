@@ -86,6 +86,8 @@ public:
     virtual void begin_paint(void* context, int32_t kind) = 0;
     virtual void end_paint() = 0;
     virtual void end_paint_if_painting() = 0;
+    // Empties the layer in one undoable step; nothing while a stroke or selection edit runs.
+    virtual void clear_layer(Layer* layer) = 0;
     virtual void mark_saved() = 0;
     virtual c_pic_tile_info& tile_info(int col, int row) const = 0;
     virtual void recomposite_all() = 0;

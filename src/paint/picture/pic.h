@@ -247,6 +247,9 @@ public:
     be_bitmap* sheet_bitmap() const override;
     // Swaps the record's saved tiles back into its layer; returns the record that redoes it.
     UndoData* undo_paint_record(UndoPaintData& record);
+    // Whole-layer edits (pic_layer_edits.cpp). Clearing commits a floating object first, then
+    // moves every tile of a layer in the list into the record it pushes.
+    void clear_layer(Layer* layer) override;
 
     // Tile bookkeeping, tile update and the composite (pic_tiles.cpp).
     // Re-composites the tile when (mask & its dirty flags) is not 0; nothing outside the grid.

@@ -7,6 +7,7 @@
 #include "paint/bitmap/bitmap.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
@@ -18,79 +19,141 @@ namespace paint {
 namespace {
 
 constexpr int kSide = Tile::kSide;
-// What a tile without data reads as: white, transparent.
+// What a colour tile without data reads as: white, transparent.
 constexpr uint32_t kEmptyPixel = 0x00ffffff;
 
-using Strip = c_bitmap<uint32_t>;
+// The colour grid or the mask grid of a layer, as the flips see them: a strip element per
+// pixel, what a tile without data reads as, and what a block reads as when nothing shows.
+struct ColourTiles {
+    using Element = uint32_t;
+    using TileT = Tile;
+    using ReadView = c_tile_rgba_read;
+    using WriteView = c_tile_rgba_view;
+    static bool shows(Element e, Element) { return e >> 24 != 0; }
 
-// The tile's 64 x 64 pixels into the strip with their top-left corner at (x, y).
-void load_tile(Strip& strip, const Tile* tile, int x, int y)
+    Tile* tile(int col, int row) const { return grid->tile(col, row); }
+    void alloc(Tile* t) const { mgr->alloc_tile_buffer(t); }
+    void release(Tile* t) const { mgr->free_tile_buffer(t); }
+
+    const Tiles* grid;
+    TileMgr* mgr;
+    Element empty = kEmptyPixel;
+};
+
+struct MaskTiles {
+    using Element = uint8_t;
+    using TileT = ScTile;
+    using ReadView = c_tile8_read;
+    using WriteView = c_tile8_view;
+    // A mask block equal to the default everywhere reads the same without data.
+    static bool shows(Element e, Element empty) { return e != empty; }
+
+    ScTile* tile(int col, int row) const { return grid->tile(col, row); }
+    void alloc(ScTile* t) const
+    {
+        if (!t->has_data())
+            t->kind = TILE_FULL;
+        grid->mgr()->alloc_tile_data(t);
+    }
+    void release(ScTile* t) const { grid->mgr()->free_tile_data(t); }
+
+    const ScTiles* grid;
+    Element empty;
+};
+
+// The tile's 64 x 64 elements into the strip with their top-left corner at (x, y).
+template <class Grid>
+void load_tile(c_bitmap<typename Grid::Element>& strip, const Grid& grid, int col, int row, int x, int y)
 {
-    c_tile_rgba_read view(tile);
-    for (int row = 0; row < kSide; ++row) {
-        uint32_t* dst = strip.row(y + row) + x;
+    using Element = typename Grid::Element;
+    const typename Grid::ReadView view(grid.tile(col, row));
+    for (int r = 0; r < kSide; ++r) {
+        Element* dst = strip.row(y + r) + x;
         if (view.empty())
-            std::fill(dst, dst + kSide, kEmptyPixel);
+            std::fill(dst, dst + kSide, grid.empty);
         else
-            std::memcpy(dst, view.pixels() + row * kSide * 4, kSide * 4);
+            std::memcpy(dst, view.pixels() + r * kSide * sizeof(Element), kSide * sizeof(Element));
     }
 }
 
-bool block_is_transparent(const Strip& strip, int x, int y)
+template <class Grid>
+bool block_shows(const c_bitmap<typename Grid::Element>& strip, const Grid& grid, int x, int y)
 {
-    for (int row = 0; row < kSide; ++row) {
-        const uint32_t* src = strip.row(y + row) + x;
+    for (int r = 0; r < kSide; ++r) {
+        const typename Grid::Element* src = strip.row(y + r) + x;
         for (int i = 0; i < kSide; ++i)
-            if (src[i] >> 24)
-                return false;
+            if (Grid::shows(src[i], grid.empty))
+                return true;
     }
-    return true;
+    return false;
 }
 
-// The strip's block at (x, y) back into the layer tile: written when some pixel shows, the
-// buffer given back when none does; either way the tile counts as changed.
-void store_tile(Pic& pic, Layer* layer, const Strip& strip, int col, int row, int x, int y)
+// The strip's block at (x, y) back into the tile: written when something shows, the buffer
+// given back when nothing does; either way the tile counts as changed.
+template <class Grid>
+void store_tile(Pic& pic, Layer* layer, const c_bitmap<typename Grid::Element>& strip, const Grid& grid, int col,
+                int row, int x, int y)
 {
-    Tile* tile = layer->base_tile(col, row);
-    if (block_is_transparent(strip, x, y)) {
+    using Element = typename Grid::Element;
+    auto* tile = grid.tile(col, row);
+    if (!block_shows(strip, grid, x, y)) {
         if (tile->has_data())
-            pic.tile_mgr->free_tile_buffer(tile);
+            grid.release(tile);
     } else {
-        pic.tile_mgr->alloc_tile_buffer(tile);
-        c_tile_rgba_view view(tile);
+        grid.alloc(tile);
+        typename Grid::WriteView view(tile);
         for (int r = 0; r < kSide; ++r)
-            std::memcpy(view.pixels() + r * kSide * 4, strip.row(y + r) + x, kSide * 4);
+            std::memcpy(view.pixels() + r * kSide * sizeof(Element), strip.row(y + r) + x, kSide * sizeof(Element));
     }
     pic.mark_tile_changed(layer, col, row);
 }
 
-void flip_rows(Pic& pic, Layer* layer)
+template <class Grid>
+void flip_rows(Pic& pic, Layer* layer, const Grid& grid)
 {
-    Strip strip(pic.cols * kSide, kSide);
-    const Tiles& grid = *layer->image->base;
+    c_bitmap<typename Grid::Element> strip(pic.cols * kSide, kSide);
     for (int row = 0; row < pic.rows; ++row) {
         for (int col = 0; col < pic.cols; ++col)
-            load_tile(strip, grid.tile(col, row), col * kSide, 0);
+            load_tile(strip, grid, col, row, col * kSide, 0);
         for (int y = 0; y < kSide; ++y)
             std::reverse(strip.row(y), strip.row(y) + pic.width);
         for (int col = 0; col < pic.cols; ++col)
-            store_tile(pic, layer, strip, col, row, col * kSide, 0);
+            store_tile(pic, layer, strip, grid, col, row, col * kSide, 0);
     }
 }
 
-void flip_columns(Pic& pic, Layer* layer)
+template <class Grid>
+void flip_columns(Pic& pic, Layer* layer, const Grid& grid)
 {
-    Strip strip(kSide, pic.rows * kSide);
-    const Tiles& grid = *layer->image->base;
+    c_bitmap<typename Grid::Element> strip(kSide, pic.rows * kSide);
     for (int col = 0; col < pic.cols; ++col) {
         for (int row = 0; row < pic.rows; ++row)
-            load_tile(strip, grid.tile(col, row), 0, row * kSide);
+            load_tile(strip, grid, col, row, 0, row * kSide);
         for (int top = 0, bottom = pic.height - 1; top < bottom; ++top, --bottom)
             std::swap_ranges(strip.row(top), strip.row(top) + kSide, strip.row(bottom));
         for (int row = 0; row < pic.rows; ++row)
-            store_tile(pic, layer, strip, col, row, 0, row * kSide);
+            store_tile(pic, layer, strip, grid, col, row, 0, row * kSide);
     }
 }
+
+// The layer's pixels and, so that the two stay in line, its mask.
+template <template <class> class Flip>
+void flip_layer(Pic& pic, Layer* layer)
+{
+    Flip<ColourTiles>::run(pic, layer, ColourTiles{layer->image->base, pic.tile_mgr});
+    if (layer->mask)
+        Flip<MaskTiles>::run(pic, layer, MaskTiles{layer->mask->tiles, layer->mask->default_value});
+}
+
+template <class Grid>
+struct Horizontal {
+    static void run(Pic& pic, Layer* layer, const Grid& grid) { flip_rows(pic, layer, grid); }
+};
+
+template <class Grid>
+struct Vertical {
+    static void run(Pic& pic, Layer* layer, const Grid& grid) { flip_columns(pic, layer, grid); }
+};
 
 template <class Record>
 UndoData* flip_record(Pic& pic, Layer* layer, void (*flip)(Pic&, Layer*))
@@ -106,6 +169,8 @@ void flip_and_push(Pic& pic, Layer* layer, UndoData* (*flip)(Pic&, Layer*))
 {
     if (pic.paint_kind != 0 || pic.index_of(layer) < 0)
         return;
+    // A float left out would drop into the flipped layer when undone.
+    pic.commit_float();
     pic.push_undo(flip(pic, layer));
     pic.flush_sheet();
 }
@@ -114,12 +179,12 @@ void flip_and_push(Pic& pic, Layer* layer, UndoData* (*flip)(Pic&, Layer*))
 
 UndoData* flip_layer_horizontal_record(Pic& pic, Layer* layer)
 {
-    return flip_record<UndoHReverseLayer>(pic, layer, flip_rows);
+    return flip_record<UndoHReverseLayer>(pic, layer, flip_layer<Horizontal>);
 }
 
 UndoData* flip_layer_vertical_record(Pic& pic, Layer* layer)
 {
-    return flip_record<UndoVReverseLayer>(pic, layer, flip_columns);
+    return flip_record<UndoVReverseLayer>(pic, layer, flip_layer<Vertical>);
 }
 
 void flip_layer_horizontal(Pic& pic, Layer* layer)

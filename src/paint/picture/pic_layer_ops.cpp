@@ -45,7 +45,8 @@ void PicLayerOps::property_changed(Layer* layer, int32_t bits)
 void PicLayerOps::move_layer(Layer* layer, int index)
 {
     const int from = pic->index_of(layer);
-    if (from < 0 || index < 0 || index >= pic->layer_count() || index == from)
+    // An end marker moves with its folder only: alone it would break the folder apart.
+    if (from < 0 || index < 0 || index >= pic->layer_count() || index == from || layer->is_end_marker())
         return;
     if (!layer->is_folder()) {
         pic->push_undo(move_layer_record(layer, index));
@@ -58,7 +59,8 @@ void PicLayerOps::move_layer(Layer* layer, int index)
 
 void PicLayerOps::set_opacity(Layer* layer, int opacity)
 {
-    if (pic->index_of(layer) < 0 || layer->opacity == uint8_t(opacity))
+    opacity = std::clamp(opacity, 0, 255);
+    if (pic->index_of(layer) < 0 || layer->opacity == opacity)
         return;
     pic->commit_float();
     pic->push_undo(set_opacity_record(layer, opacity));
@@ -96,6 +98,8 @@ void PicLayerOps::set_name(Layer* layer, std::string name)
 
 void PicLayerOps::delete_layer(Layer* layer)
 {
+    if (!can_delete_layer(layer))
+        return;
     pic->commit_float();
     pic->push_undo(delete_layer_record(layer));
 }
@@ -113,7 +117,7 @@ bool PicLayerOps::can_delete_layer(Layer* layer) const
 UndoData* PicLayerOps::set_opacity_record(Layer* layer, int opacity)
 {
     const uint8_t before = layer->opacity;
-    layer->opacity = uint8_t(opacity);
+    layer->opacity = uint8_t(std::clamp(opacity, 0, 255));
     layer->update_opacity_table();
     pic->rebuild_tree();
     pic->invalidate_layer(layer);
@@ -334,11 +338,18 @@ UndoData* PicLayerOps::delete_folder_record(Layer* header, int index)
     }
     pic->rebuild_tree();
     pic->listeners.notify(&PicListener::layer_removed, header);
-    pic->listeners.notify(&PicListener::current_layer_changed, current, current);
-    plugin_notify_current_layer(handle_of(current), handle_of(current));
+    current_changed_from(current);
     pic->flush_sheet();
-    pic->set_current_layer(current);
     return record.release();
+}
+
+void PicLayerOps::current_changed_from(Layer* old)
+{
+    Layer* now = pic->current_layer();
+    if (now == old)
+        return;
+    pic->listeners.notify(&PicListener::current_layer_changed, now, old);
+    plugin_notify_current_layer(handle_of(now), handle_of(old));
 }
 
 UndoData* PicLayerOps::delete_layers_record(const ptrvector<Layer>& list, Layer* current_after)
@@ -354,39 +365,13 @@ UndoData* PicLayerOps::delete_layers_record(const ptrvector<Layer>& list, Layer*
         record->layers.push_back(list[i]);
     }
     pic->rebuild_tree();
-    pic->replace_current_layer(current_after, false);
+    // The current layer stays unless it went with the list.
+    pic->replace_current_layer(pic->index_of(current) >= 0 ? current : current_after, false);
     if (!list.empty())
         pic->listeners.notify(&PicListener::layer_removed, list[0]);
-    pic->listeners.notify(&PicListener::current_layer_changed, current, current);
-    plugin_notify_current_layer(handle_of(current), handle_of(current));
+    current_changed_from(current);
     pic->flush_sheet();
-    pic->set_current_layer(current);
     return record.release();
-}
-
-UndoData* PicLayerOps::convert_layer_record(Layer* layer, uint32_t value, Tiles* grid)
-{
-    if (!grid)
-        throw "nop";
-    const uint32_t before = layer->color_mode | uint32_t(layer->color[0]) << 8 |
-                            uint32_t(layer->color[1]) << 16 | uint32_t(layer->color[2]) << 24;
-    auto record = std::make_unique<UndoConvertLayer>(layer, before);
-    pic->invalidate_layer(layer);
-    record->grid = layer->image->base;
-    layer->image->base = grid;
-    layer->color_mode = uint8_t(value);
-    layer->color[0] = uint8_t(value >> 8);
-    layer->color[1] = uint8_t(value >> 16);
-    layer->color[2] = uint8_t(value >> 24);
-    // The grids' revisions are unrelated: show the new one's tiles afresh.
-    pic->invalidate_layer(layer);
-    property_changed(layer, LAYER_PROP_NAME);
-    return record.release();
-}
-
-UndoData* PicLayerOps::merge_down_record(Layer*)
-{
-    throw "nop";
 }
 
 }  // namespace paint

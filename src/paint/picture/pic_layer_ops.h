@@ -17,6 +17,7 @@ class Pic;
 class Tiles;
 class UndoData;
 class UndoLayersVisible;
+class UndoMergeDown;
 
 class PicLayerOps {
 public:
@@ -32,9 +33,26 @@ public:
     void set_visible(Layer* layer, uint8_t flag);
     // Pushes a record even for the same name.
     void set_name(Layer* layer, std::string name);
-    // Deletes a layer or a folder with its content; the last layer never goes.
+    // Deletes a layer or a folder with its content; nothing where can_delete_layer refuses.
     void delete_layer(Layer* layer);
     bool can_delete_layer(Layer* layer) const;
+    // A copy of the layer's pixels and main properties directly above it, made current; null
+    // for a layer not in the list.
+    Layer* duplicate_layer(Layer* layer);
+    // A copy of the folder with its content directly above it; with visible_only, hidden
+    // folders and layers are left out. Nothing for a layer that is not a folder header.
+    void duplicate_folder(Layer* header, bool visible_only);
+    // The layer and the one below it are both visible raster layers without vector objects and
+    // with the same colour mode and colour.
+    bool can_merge_down(Layer* layer) const;
+    void merge_down(Layer* layer);
+    // Converts the layer's pixels to colour mode 0 (full colour) or 2 (one alpha byte per pixel
+    // and one colour, the layer's most frequent one); nothing for vector layers, folders, the
+    // layer's own mode and mode 1. A given grid becomes the layer's base instead.
+    void convert_layer(Layer* layer, int mode, Tiles* grid = nullptr);
+    // Not undoable; the sheet reloads every tile.
+    void set_protect_alpha(Layer* layer, uint8_t flag);
+    void select_layer(Layer* layer);
 
     // Record operations. The property ones return null when the undo stack's top record already
     // holds the same layer's value from before (a run of changes makes one record).
@@ -59,11 +77,18 @@ public:
     // list holds every layer of the picture.
     UndoData* delete_layers_record(const ptrvector<Layer>& list, Layer* current);
     // Mode in the low byte of value, then red, green, blue; the grid, when given, becomes the
-    // layer's base grid (the record takes the old one). Converting the pixels themselves (no
-    // grid) comes with the colour-mode conversion and throws "nop" until then.
+    // layer's base grid (the record takes the old one). Without a grid the pixels are converted
+    // into a new one, a one-colour mode taking the layer's most frequent colour.
     UndoData* convert_layer_record(Layer* layer, uint32_t value, Tiles* grid);
-    // Comes with merging layers: throws "nop" until then.
+    // Merges the layer into the one below it; null when there is none.
     UndoData* merge_down_record(Layer* upper);
+    // Throws "error" for a layer not in the list.
+    UndoData* duplicate_layer_record(Layer* source);
+    // Throws "error" for a layer that is not a folder header; null when nothing was copied.
+    UndoData* duplicate_folder_record(Layer* header, bool visible_only);
+    // Copies every source tile with pixels into the target grid (over the tiles both grids
+    // have) and marks every one of those positions changed for the target layer.
+    void copy_layer_tiles(Layer* target, Tiles& target_grid, const Tiles& source_grid);
 
     Pic* pic;
 
@@ -76,6 +101,13 @@ private:
     void layers_switched(const ptrvector<Layer>& list);
     UndoData* delete_single_record(Layer* layer, int index);
     UndoData* delete_folder_record(Layer* header, int index);
+    // Tells the listeners and plug-ins of the current layer when it is no longer `old`.
+    void current_changed_from(Layer* old);
+    Layer* copy_layer(Layer* source, int index);
+    // The merged tiles into the lower layer, its old ones into the record.
+    void merge_tiles(UndoMergeDown& record, Layer* upper, bool clip);
+    // Takes a copy that was never announced out of the list and deletes it.
+    void take_out_copy(Layer* copy);
 };
 
 }  // namespace paint

@@ -9,6 +9,7 @@
 #include "paint/layer/layer.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/seams/plugin_layer_notify.h"
 #include "paint/settings/config.h"
 #include "paint/tiles/tile_mgr.h"
@@ -36,6 +37,20 @@ bool new_folders_pass_through()
 {
     const std::string mode = cfgb_get_string("layer_folder_default_layer_mode", "pass");
     return mode == "pass" || mode == kPassThroughJapanese;
+}
+
+// The current-layer-only display shows another layer: every tile's composite is stale.
+void show_only_current_layer(Pic& pic)
+{
+    for (int col = 0; col < pic.cols; ++col)
+        for (int row = 0; row < pic.rows; ++row) {
+            c_pic_tile_info& entry = pic.tile_info(col, row);
+            entry.dirty = TILE_DIRTY_VIEW;
+            pic.sheet->tile_info(col, row).state = SHEET_TILE_STALE;
+            entry.version += 1;
+            entry.change_count += 1;
+        }
+    pic.update_all_tiles(TILE_DIRTY_SHEET);
 }
 
 }  // namespace
@@ -67,6 +82,8 @@ void Pic::set_current_layer(Layer* layer)
     sheet->layer_changed(layer);
     listeners.notify(&PicListener::current_layer_changed, layer, old);
     plugin_notify_current_layer(handle_of(layer), handle_of(old));
+    if (current_layer_only)
+        show_only_current_layer(*this);
 }
 
 Layer* Pic::current_channel_layer() const

@@ -354,6 +354,8 @@ void Pic::restore_work_buffers()
 
 uint32_t Pic::initial_composite()
 {
+    if (!root)
+        rebuild_tree();
     scratch_tile scratch(tile_mgr);
     tile_mgr->alloc_tile_buffer(scratch.get());
     const uint32_t start = timeGetTime();

@@ -104,9 +104,11 @@ UndoData* apply_merge_down(Pic& pic, UndoMergeDown& record)
             swap_tile_content(*record.saved->tile(col, row), *lower->base_tile(col, row));
             pic.mark_tile_changed(lower, col, row);
         }
-    delete lower->mask;
-    lower->mask = record.mask;
-    record.mask = nullptr;
+    if (record.mask_taken) {
+        delete lower->mask;
+        lower->mask = record.mask;
+        record.mask = nullptr;
+    }
     insert_layer(pic, record.index, record.upper);
     record.upper = nullptr;
     pic.rebuild_tree();

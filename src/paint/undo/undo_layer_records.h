@@ -64,6 +64,9 @@ public:
     Layer* current_before;
     Layer* lower;
     LayerMask* mask = nullptr;   // owned: the lower layer's mask from before
+    // Set when the merge took the mask off the lower layer (a normal merge; a clipped merge
+    // leaves it): applying the record gives it back.
+    bool mask_taken = false;
     uint8_t lower_opacity;
     Layer* upper;             // owned while out of the picture
     int32_t index;            // the upper layer's list index

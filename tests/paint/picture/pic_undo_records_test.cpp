@@ -172,6 +172,7 @@ TEST_F(PicUndoRecordsTest, UndoingAMergePutsBothLayersBack)
     record->marks.set(1, 0, 1);
     auto* mask = new paint::LayerMask(lower);
     record->mask = mask;
+    record->mask_taken = true;
     pic.layers.layers.remove(upper);
     pic.rebuild_tree();
     pic.push_undo(record.release());
@@ -185,9 +186,9 @@ TEST_F(PicUndoRecordsTest, UndoingAMergePutsBothLayersBack)
     ASSERT_EQ(pic.stacks.redo.size(), 1);
     EXPECT_EQ(pic.stacks.redo.back()->kind, paint::REDO_MERGE_DOWN);
     EXPECT_NE(merged_pixels, nullptr);
-    // Merging again comes with the merge operation itself; until then the record stays.
-    EXPECT_THROW(pic.redo(), const char*);
-    EXPECT_EQ(pic.stacks.redo.size(), 1);
+    EXPECT_EQ(pic.redo(), paint::REDO_MERGE_DOWN);
+    EXPECT_EQ(pic.index_of(upper), -1);
+    EXPECT_EQ(pic.stacks.top()->kind, paint::UNDO_MERGE_DOWN);
 }
 
 // Records of features still to come: applying them throws "nop" and leaves them on the stack
