@@ -7,6 +7,7 @@
 #include "paint/layer/kisekae_tags.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
+#include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/plugin_layer_notify.h"
 #include "paint/settings/config_params.h"
@@ -94,6 +95,21 @@ void PicLayerOps::set_name(Layer* layer, std::string name)
     if (!layer)
         return;
     pic->push_undo(set_name_record(layer, std::move(name)));
+}
+
+void PicLayerOps::set_protect_alpha(Layer* layer, uint8_t flag)
+{
+    if (!layer || layer->protect_alpha == flag)
+        return;
+    layer->protect_alpha = flag;
+    // Every sheet tile loads again before a stroke uses it, under the new flag.
+    pic->sheet->set_all_tile_states(SHEET_TILE_STALE);
+    property_changed(layer, LAYER_PROP_PROTECT_ALPHA);
+}
+
+void PicLayerOps::select_layer(Layer* layer)
+{
+    pic->set_current_layer(layer);
 }
 
 void PicLayerOps::delete_layer(Layer* layer)

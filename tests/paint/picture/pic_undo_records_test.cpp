@@ -16,6 +16,7 @@
 #include "paint/layer/layer_tiles_info.h"
 #include "paint/layer/path.h"
 #include "paint/layer/pen_points.h"
+#include "paint/picture/layer_pixels.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic_fixture.h"
 #include "paint/picture/pic_flip.h"
@@ -270,38 +271,6 @@ TEST_F(PicUndoRecordsTest, IdleCompressionReachesEveryUndoRecordOldestFirst)
         pic.push_undo(new IdleRecord(log, n));
     pic.idle_compress(timeGetTime() + 10000);
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
-}
-
-// A layer's pixels as (x, y) -> BGRA over every tile column and row, beyond the picture too.
-// Transparent pixels read as 0 whatever colour they carry (a flip loads an empty tile as
-// transparent white).
-std::vector<uint32_t> layer_pixels(const paint::Pic& pic, const Layer* layer)
-{
-    std::vector<uint32_t> out(size_t(pic.cols) * 64 * pic.rows * 64, 0);
-    for (int row = 0; row < pic.rows; ++row)
-        for (int col = 0; col < pic.cols; ++col) {
-            paint::c_tile_rgba_read view(layer->base_tile(col, row));
-            for (int y = 0; !view.empty() && y < 64; ++y)
-                std::memcpy(&out[(size_t(row) * 64 + y) * pic.cols * 64 + col * 64], view.pixels() + y * 256, 256);
-        }
-    for (uint32_t& p : out)
-        p = p >> 24 ? p : 0;
-    return out;
-}
-
-void put_pixel(paint::Pic& pic, Layer* layer, int x, int y, uint32_t bgra)
-{
-    paint::Tile* tile = layer->base_tile(x / 64, y / 64);
-    if (!tile->has_data()) {
-        pic.tile_mgr->alloc_tile_buffer(tile);
-        std::memset(tile->data, 0, paint::Tile::kFullBytes);
-    }
-    std::memcpy(tile->data + ((y % 64) * 64 + x % 64) * 4, &bgra, 4);
-}
-
-uint32_t pixel(const std::vector<uint32_t>& pixels, const paint::Pic& pic, int x, int y)
-{
-    return pixels[size_t(y) * pic.cols * 64 + x];
 }
 
 TEST_F(PicUndoRecordsTest, FlipsMirrorAcrossThePictureAndUndoRestoresEveryTile)
