@@ -7,6 +7,7 @@
 #include "paint/layer/layer.h"
 #include "paint/picture/layer_bitmap.h"
 #include "paint/picture/pic.h"
+#include "paint/seams/app_picture_services.h"
 #include "paint/seams/canvas_view_services.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/tiles/tile_mgr.h"

@@ -2,12 +2,6 @@
 // The services of the canvas views that the picture calls. No canvas view is built into this
 // library yet: there is no current view.
 
-namespace paint {
-class CanvasView;
-}
-
-// The canvas view of the current view holder; null when there is none.
-paint::CanvasView* get_current_canvas_view();
 // The anchor (x, y) of the current canvas view's mirror axis in picture coordinates; (0, 0)
 // when there is no current view.
 void current_mirror_axis_point(double out[2]);
