@@ -1,9 +1,8 @@
 #pragma once
 // The image-file services the brush library reads its tips, textures and thumbnails through:
 // loading a BMP, PNG or JPEG file into a 24-bit picture (as it is, or fitted to a size as tips
-// are), resampling a picture and saving one in the format its extension names. They belong to
-// the image codec layer; until the brush library calls that directly, the services sit behind
-// this replaceable table, whose default reads and writes through Qt's image classes.
+// are), resampling a picture and saving one in the format its extension names. They sit behind
+// this replaceable table (tests fill it); the defaults are the image codec layer's.
 #include <functional>
 #include <memory>
 #include <string>

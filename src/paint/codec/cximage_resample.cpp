@@ -39,15 +39,19 @@ bool CxImage::RaiseBpp(uint32_t bits) {
         }
         raised.CopyAlphaFrom(*this);
         if (HasPaletteAlpha() && !alpha_) raised.CreateAlpha();
+        // Every index has a colour: entries past the palette read as zero.
+        RGBQUAD colours[256] = {};
+        memcpy(colours, GetPalette(), 4 * std::min<uint32_t>(header_.biClrUsed, 256));
         for (int32_t y = 0; y < height; ++y) {
             uint8_t* row = raised.GetRow(static_cast<uint32_t>(y));
-            uint8_t* alpha_row = raised.alpha_ ? raised.alpha_ + static_cast<int64_t>(y) * width : nullptr;
+            const uint8_t* alpha_row = alpha_ ? alpha_ + static_cast<int64_t>(y) * width : nullptr;
+            uint8_t* new_alpha = raised.alpha_ ? raised.alpha_ + static_cast<int64_t>(y) * width : nullptr;
             for (int32_t x = 0; x < width; ++x) {
-                RGBQUAD colour = PixelColorAt(x, y);
+                const RGBQUAD& colour = colours[PixelIndexAt(x, y)];
                 row[3 * x] = colour.rgbBlue;
                 row[3 * x + 1] = colour.rgbGreen;
                 row[3 * x + 2] = colour.rgbRed;
-                if (alpha_row) alpha_row[x] = colour.rgbReserved;
+                if (new_alpha) new_alpha[x] = alpha_row ? alpha_row[x] : colour.rgbReserved;
             }
         }
     }

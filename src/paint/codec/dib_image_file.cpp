@@ -63,7 +63,8 @@ bool load_image_file_fit(c_dib24& dib, const std::string& path, int size, std::s
                fail(error, loaded.last_error());
     }
     const int64_t longer = std::max(w, h);
-    const double limit = 1.5 * params::max_brush_size;
+    // The setting's own default while it has not been read.
+    const double limit = 1.5 * (params::max_brush_size > 0.0 ? params::max_brush_size : 400.0);
     if (longer > limit) {
         int nw = std::max(1, static_cast<int>(static_cast<double>(w) * limit / static_cast<double>(longer)));
         int nh = std::max(1, static_cast<int>(static_cast<double>(h) * limit / static_cast<double>(longer)));

@@ -14,6 +14,10 @@ using namespace codec_samples;
 namespace {
 
 void fill_24(CxImage& image, uint8_t b, uint8_t g, uint8_t r) {
+    if (b == g && g == r) {
+        memset(image.GetBits(), b, image.GetImageSize());
+        return;
+    }
     for (int32_t y = 0; y < image.GetHeight(); ++y) {
         uint8_t* row = image.GetRow(static_cast<uint32_t>(y));
         for (int32_t x = 0; x < image.GetWidth(); ++x) {
