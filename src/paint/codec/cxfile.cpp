@@ -1,6 +1,5 @@
 #include "paint/codec/cxfile.h"
 
-#include "platform/cp932.h"
 
 size_t CxIOFile::Read(void* buffer, size_t size, size_t count) {
     return file_ ? fread(buffer, size, count, file_) : 0;
@@ -41,8 +40,4 @@ char* CxIOFile::GetLine(char* buffer, int32_t size) { return file_ ? fgets(buffe
 
 int32_t CxIOFile::ScanFormat(const char* format, void* output) {
     return file_ ? fscanf(file_, format, output) : -1;
-}
-
-FILE* open_cx_file(const std::string& path, const char* mode) {
-    return fopen(kvplatform::to_native_path(path).c_str(), mode);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -48,7 +49,7 @@ void CxImage::ResetInfo(uint32_t type) {
 }
 
 void CxImage::ReleaseBuffers() {
-    delete[] dib_;
+    free(dib_);
     delete[] alpha_;
     dib_ = nullptr;
     alpha_ = nullptr;
@@ -96,12 +97,13 @@ uint8_t* CxImage::Create(int32_t width, int32_t height, uint32_t bits, uint32_t 
     header_.biCompression = 0;
     header_.biSizeImage = static_cast<uint32_t>(image_size);
     header_.biClrUsed = colours;
-    dib_ = new (std::nothrow) uint8_t[kHeaderSize + colours * 4 + image_size];
+    // Zeroed memory: no decoder can leave stale bytes in a picture, and large blocks come zeroed
+    // from the system at no cost.
+    dib_ = static_cast<uint8_t*>(calloc(kHeaderSize + colours * 4 + image_size, 1));
     if (!dib_) {
         SetLastError("CxImage::Create can't allocate memory");
         return nullptr;
     }
-    memset(dib_ + kHeaderSize, 0, colours * 4);
     memcpy(dib_, &header_, kHeaderSize);
     info_.bits = dib_ + kHeaderSize + colours * 4;
     return dib_;

@@ -50,7 +50,7 @@ public:
     CxImage& operator=(const CxImage&) = delete;
 
     // Replaces the pixels by a new block; null (with a text) for a side below 1, a block over
-    // the memory limit, or a failed allocation. The palette is zeroed, the rows are not.
+    // the memory limit, or a failed allocation. The palette and the rows are zeroed.
     uint8_t* Create(int32_t width, int32_t height, uint32_t bits, uint32_t type);
     // False for a ghost (nothing freed).
     bool Destroy();

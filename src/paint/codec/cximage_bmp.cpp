@@ -59,7 +59,13 @@ void write_info_header(uint8_t* b, const BITMAPINFOHEADER& h) {
     put32(b + 36, h.biClrImportant);
 }
 
-int64_t row_bytes(int64_t width, int64_t bits) { return (bits * width + 31) / 32 * 4; }
+// Bytes of the padded rows a header describes, saturated; 0 for a width that is not positive.
+uint64_t rows_bytes(int32_t width, uint16_t bits, int32_t height) {
+    if (width <= 0) return 0;
+    uint64_t row = (static_cast<uint64_t>(bits) * static_cast<uint64_t>(width) + 31) / 32 * 4;
+    uint64_t rows = static_cast<uint64_t>(std::abs(static_cast<int64_t>(height)));
+    return rows && row > UINT64_MAX / rows ? UINT64_MAX : row * rows;
+}
 
 // Moves the stream forward by count bytes; a distance the stream cannot take goes to the end.
 void skip_bytes(CxFile* file, uint64_t count) {
@@ -109,18 +115,15 @@ bool CxImageBMP::ReadBitmapInfo(CxFile* file, BITMAPINFOHEADER& header) {
         if (size == 64) skip_bytes(file, 24);
     } else if (size > kInfoHeaderSize) {
         parse_info_header(b, header);
-        int64_t height = std::abs(static_cast<int64_t>(header.biHeight));
-        if (header.biSizeImage < height * row_bytes(header.biWidth, header.biBitCount) || header.biPlanes != 1 ||
-            header.biClrUsed != 0)
+        if (header.biSizeImage < rows_bytes(header.biWidth, header.biBitCount, header.biHeight) ||
+            header.biPlanes != 1 || header.biClrUsed != 0)
             return false;
         if (header.biCompression == 0) skip_bytes(file, size - kInfoHeaderSize);
     } else {
         return false;
     }
-    if (header.biSizeImage == 0) {
-        int64_t size_image = row_bytes(header.biWidth, header.biBitCount) * header.biHeight;
-        header.biSizeImage = static_cast<uint32_t>(size_image);
-    }
+    if (header.biSizeImage == 0)
+        header.biSizeImage = static_cast<uint32_t>(std::min<uint64_t>(rows_bytes(header.biWidth, header.biBitCount, header.biHeight), UINT32_MAX));
     if (header.biClrUsed == 0 && header.biBitCount <= 8) header.biClrUsed = 1u << header.biBitCount;
     return true;
 }
@@ -172,9 +175,9 @@ void CxImageBMP::ReadPalette(CxFile* file, const BITMAPINFOHEADER& info) {
     }
 }
 
-void CxImageBMP::ReadOrZero(CxFile* file, uint8_t* target, uint64_t size) {
-    size_t done = file->Read(target, 1, size);
-    memset(target + done, 0, size - done);
+uint64_t CxImageBMP::ReadOrZero(CxFile* file, uint8_t* target, uint64_t size) {
+    // The target is zeroed memory: what the file does not hold stays black.
+    return file->Read(target, 1, size);
 }
 
 void CxImageBMP::DecodePixels(CxFile* file, const BITMAPINFOHEADER& info, uint32_t offset, int32_t start) {
@@ -196,10 +199,7 @@ void CxImageBMP::DecodePixels(CxFile* file, const BITMAPINFOHEADER& info, uint32
             return;
         case 16:
         case 32: ReadMaskedRows(file, info, offset, start); return;
-        default:
-            // A depth the codec cannot read: the picture stays black.
-            memset(info_.bits, 0, GetImageSize());
-            return;
+        default: return;  // a depth the codec cannot read: the picture stays black
     }
 }
 
@@ -214,37 +214,49 @@ void CxImageBMP::ReadMaskedRows(CxFile* file, const BITMAPINFOHEADER& info, uint
     if (sixteen && !masks_usable_16(masks[0], masks[1], masks[2])) throw "invalid bit-field masks";
     if (offset) seek_to(file, start, offset);
     int64_t width = GetWidth(), height = GetHeight();
+    // Rows the file does not reach stay zero: only the rows read are converted.
     if (sixteen) {
-        ReadOrZero(file, info_.bits, static_cast<uint64_t>((width + 1) / 2 * 4 * height));
-        UnpackBitfields(info_.bits, masks[0], masks[1], masks[2], 16);
+        uint64_t got = ReadOrZero(file, info_.bits, static_cast<uint64_t>((width + 1) / 2 * 4 * height));
+        UnpackBitfields(info_.bits, masks[0], masks[1], masks[2], 16, got);
         return;
     }
     if (info.biCompression != 0 && info.biCompression != kBitFields) throw "unknown compression";
     uint64_t size = static_cast<uint64_t>(width * 4 * height);
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
+    std::unique_ptr<uint8_t, decltype(&free)> buffer(static_cast<uint8_t*>(calloc(size, 1)), free);
     if (!buffer) throw "can't allocate memory";
-    ReadOrZero(file, buffer.get(), size);
+    uint64_t got = ReadOrZero(file, buffer.get(), size);
     if (info.biCompression == 0 && CreateAlpha()) {
+        // Alpha from the fourth bytes; when every one of them is 0 the picture is opaque.
+        uint64_t pixels = (got + 3) / 4;
         bool any = false;
-        for (uint64_t i = 0; i < size / 4; ++i) {
-            alpha_[i] = buffer[4 * i + 3];
+        for (uint64_t i = 0; i < pixels; ++i) {
+            alpha_[i] = buffer.get()[4 * i + 3];
             any = any || alpha_[i];
         }
-        if (!any) memset(alpha_, 255, size / 4);
+        if (any) memset(alpha_ + pixels, 0, size / 4 - pixels);
+        else memset(alpha_, 255, size / 4);
     }
-    UnpackBitfields(buffer.get(), masks[0], masks[1], masks[2], 32);
+    UnpackBitfields(buffer.get(), masks[0], masks[1], masks[2], 32, got);
 }
 
 void CxImageBMP::UnpackBitfields(const uint8_t* source, uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask,
-                                 int bits) {
-    int64_t width = GetWidth(), height = GetHeight();
-    uint32_t stride = info_.stride;
+                                 int bits, uint64_t bytes) {
+    const int64_t width = GetWidth(), height = GetHeight();
+    const uint32_t stride = info_.stride;
+    const int64_t pixel = bits / 8;
+    const int64_t source_stride = bits == 32 ? width * 4 : (width + 1) / 2 * 4;
+    // The pixels of row y that the source bytes reach; the rest are zero on both sides.
+    auto pixels_in = [&](int64_t y) {
+        int64_t left = static_cast<int64_t>(bytes) - y * source_stride;
+        return std::min(width, std::max<int64_t>(0, (left + pixel - 1) / pixel));
+    };
+    const int64_t rows = std::min(height, static_cast<int64_t>((bytes + source_stride - 1) / source_stride));
     if (bits == 32) {
         int ri = byte_index(red_mask), gi = byte_index(green_mask), bi = byte_index(blue_mask);
-        for (int64_t y = 0; y < height; ++y) {
-            const uint8_t* s = source + y * width * 4;
+        for (int64_t y = 0; y < rows; ++y) {
+            const uint8_t* s = source + y * source_stride;
             uint8_t* d = info_.bits + y * stride;
-            for (int64_t x = 0; x < width; ++x, s += 4, d += 3) {
+            for (int64_t x = pixels_in(y); x > 0; --x, s += 4, d += 3) {
                 d[0] = s[bi];
                 d[1] = s[gi];
                 d[2] = s[ri];
@@ -254,10 +266,9 @@ void CxImageBMP::UnpackBitfields(const uint8_t* source, uint32_t red_mask, uint3
     }
     int nr = bit_count(red_mask & 0xFFFF), ng = bit_count(green_mask & 0xFFFF), nb = bit_count(blue_mask & 0xFFFF);
     int blue_shift = 8 - nr, green_shift = nr + ng - 8, red_shift = nr + ng + nb - 8;
-    int64_t source_stride = (width + 1) / 2 * 4;
     // Backwards, so that the wider rows can be written over the same memory.
-    for (int64_t y = height - 1; y >= 0; --y) {
-        for (int64_t x = width - 1; x >= 0; --x) {
+    for (int64_t y = rows - 1; y >= 0; --y) {
+        for (int64_t x = pixels_in(y) - 1; x >= 0; --x) {
             uint32_t w = get16(source + y * source_stride + 2 * x);
             uint8_t* d = info_.bits + y * stride + 3 * x;
             d[0] = static_cast<uint8_t>((w & blue_mask) << blue_shift);
@@ -268,7 +279,6 @@ void CxImageBMP::UnpackBitfields(const uint8_t* source, uint32_t red_mask, uint3
 }
 
 void CxImageBMP::ReadRle8(CxFile* file) {
-    memset(info_.bits, 0, GetImageSize());
     int64_t x = 0, y = 0;
     const int64_t stride = info_.stride, height = GetHeight();
     uint8_t run[256];
@@ -304,7 +314,6 @@ void CxImageBMP::ReadRle8(CxFile* file) {
 }
 
 void CxImageBMP::ReadRle4(CxFile* file) {
-    memset(info_.bits, 0, GetImageSize());
     const uint64_t size = GetImageSize();
     const uint64_t stride = info_.stride;
     uint64_t y = 0, pos = 0;

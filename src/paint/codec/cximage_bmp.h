@@ -18,10 +18,12 @@ private:
     void ReadMaskedRows(CxFile* file, const BITMAPINFOHEADER& info, uint32_t offset, int32_t start);
     void ReadRle8(CxFile* file);
     void ReadRle4(CxFile* file);
-    // Converts 16- or 32-bit pixels held in source into the 24-bit rows (source may be the
-    // rows themselves for 16 bits: the conversion runs backwards).
-    void UnpackBitfields(const uint8_t* source, uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask, int bits);
-    // Reads up to size bytes into the pixel memory at offset; what the file does not hold is
-    // zero.
-    void ReadOrZero(CxFile* file, uint8_t* target, uint64_t size);
+    // Converts the pixels in the first bytes of 16- or 32-bit rows held in source into the
+    // 24-bit rows (source may be the rows themselves for 16 bits: the conversion runs
+    // backwards). The pixels past those bytes are zero on both sides.
+    void UnpackBitfields(const uint8_t* source, uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask, int bits,
+                         uint64_t bytes);
+    // Reads up to size bytes into zeroed memory, so that what the file does not hold stays
+    // zero; the bytes read.
+    uint64_t ReadOrZero(CxFile* file, uint8_t* target, uint64_t size);
 };

@@ -1,20 +1,11 @@
-// Loading and saving an image by type: the dispatch to the codec classes.
-#include <cstring>
-#include <memory>
-
-#include "paint/base/file_util.h"
+// Decoding and encoding an image by type: the dispatch to the codec classes.
 #include "paint/codec/cxfile.h"
 #include "paint/codec/cximage.h"
 #include "paint/codec/cximage_bmp.h"
 #include "paint/codec/cximage_jpg.h"
 #include "paint/codec/cximage_png.h"
-#include "platform/win32_files.h"
 
 namespace {
-
-bool names_codec(uint32_t type) {
-    return type == CXIMAGE_FORMAT_BMP || type == CXIMAGE_FORMAT_JPG || type == CXIMAGE_FORMAT_PNG;
-}
 
 template <class Codec>
 bool decode_into(CxImage& image, CxFile* file, bool keep_error) {
@@ -35,16 +26,6 @@ bool encode_from(CxImage& image, CxFile* file) {
     if (codec.Encode(file)) return true;
     image.SetLastError(codec.GetLastError());
     return false;
-}
-
-// Decodes an opened file; the file is closed on every path.
-bool decode_file(CxImage& image, const std::string& path, uint32_t type) {
-    FILE* file = open_cx_file(path, "rb");
-    if (!file) return false;
-    CxIOFile stream(file);
-    bool ok = image.Decode(&stream, type);
-    fclose(file);
-    return ok;
 }
 
 }  // namespace
@@ -76,26 +57,4 @@ bool CxImage::Encode(CxFile* file, uint32_t type) {
         case CXIMAGE_FORMAT_PNG: return encode_from<CxImagePNG>(*this, file);
         default: return Fail("Encode: Unknown format");
     }
-}
-
-bool CxImage::Load(const std::string& path, uint32_t type) {
-    if (names_codec(type) && decode_file(*this, path, type)) return true;
-    if (names_codec(type) && !file_exists(path)) return false;
-    char kept[sizeof(info_.last_error)];
-    memcpy(kept, info_.last_error, sizeof(kept));
-    bool ok = decode_file(*this, path, CXIMAGE_FORMAT_UNKNOWN);
-    if (!ok && type != CXIMAGE_FORMAT_UNKNOWN) memcpy(info_.last_error, kept, sizeof(kept));
-    return ok;
-}
-
-bool CxImage::Save(const std::string& path, uint32_t type) {
-    std::string temp = tmp_path(path);
-    FILE* file = open_cx_file(temp, "wb");
-    if (!file) return false;
-    CxIOFile stream(file);
-    bool ok = Encode(&stream, type);
-    ok = fclose(file) == 0 && ok;
-    if (ok && MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    DeleteFileA(temp.c_str());
-    return false;
 }
