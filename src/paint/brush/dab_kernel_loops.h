@@ -8,6 +8,7 @@
 // results go back into the cells. The formulas are those of the reference twins
 // (brush_kernels_reference.cpp), to the bit.
 #include <cstdint>
+#include <cstring>
 
 #include "paint/brush/brush_span.h"
 #include "paint/brush/dab_kernel_table.h"
@@ -28,15 +29,16 @@ inline int32_t iclamp_full(int32_t v) { return v < 0 ? 0 : (v > 65280 ? 65280 : 
 // About x / 65280 for a product of two 16-bit values.
 inline uint32_t D(uint32_t x) { return ((x >> 8) * 257u + 255u) >> 16; }
 
-// Truncated n / d for 1 <= d < 2^30 whose quotient lies below 2^17, through one float division
-// so that the loops vectorise (there is no vector integer division). The float estimate is off
-// by at most one (dropping n's low bit costs under 1/d, the roundings under 2^-7 at these
-// quotients), and the remainder test puts it right. Lanes outside that domain are discarded by
-// their callers; the clamp only keeps their conversion defined.
-inline uint32_t udiv(uint32_t n, uint32_t d) {
+// Truncated n / d for 1 <= d < 2^30 whose quotient lies below 2^17, through float arithmetic so
+// that the loops vectorise (there is no vector integer division); inverse is 1.0f / d, which a
+// pixel's channels share. The float estimate is off by at most one (dropping n's low bit costs
+// under 1/d, the three roundings under 2^-7 at these quotients), and the remainder test puts it
+// right. Lanes outside that domain are discarded by their callers; the clamp only keeps their
+// conversion defined.
+inline float inverse_of(uint32_t d) { return 1.0f / static_cast<float>(static_cast<int32_t>(d)); }
+inline uint32_t udiv(uint32_t n, uint32_t d, float inverse) {
     const float nf = static_cast<float>(static_cast<int32_t>(n >> 1)) * 2.0f;
-    const float df = static_cast<float>(static_cast<int32_t>(d));
-    const float quotient = nf / df;
+    const float quotient = nf * inverse;
     const float qf = quotient < 1073741824.0f ? quotient : 1073741824.0f;
     const uint32_t q = static_cast<uint32_t>(static_cast<int32_t>(qf));
     const uint32_t r = n - q * d;
@@ -53,52 +55,93 @@ struct lanes {
     uint32_t x[kChunk];     // the load's fourth value, or the cells' inner byte
     uint32_t y[kChunk];     // the cells' outer byte, or their stamp
 };
+// A cell is read as three little-endian words (alpha | b << 16, g | r << 16, its four bytes), a
+// paint-load pixel as two (b | g << 16, r | x << 16).
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "cells are read as little-endian words");
+static_assert(sizeof(be_cell) == 12, "a cell is three words");
 
-// What a kernel reads and writes beyond coverage, alpha and colour.
-enum : unsigned { extra_none = 0, extra_load = 1, extra_border = 2, extra_stamp = 4 };
+// What a kernel reads and writes beyond coverage, alpha and colour; alpha_only kernels neither
+// read the source nor change the cells' colour.
+enum : unsigned { extra_none = 0, extra_load = 1, extra_border = 2, extra_stamp = 4, alpha_only = 8 };
+
+// Word i of a run of memory (cells are three words, paint-load pixels two). Reading and writing
+// words at a fixed stride is a loop the vectoriser turns into vector moves and shuffles.
+inline uint32_t word_at(const void* base, int i) {
+    uint32_t w;
+    std::memcpy(&w, static_cast<const unsigned char*>(base) + 4 * int64_t{i}, 4);
+    return w;
+}
+inline void set_word(void* base, int i, uint32_t w) {
+    std::memcpy(static_cast<unsigned char*>(base) + 4 * int64_t{i}, &w, 4);
+}
 
 template <unsigned Extra>
 void load_lanes(const brush_span& span, int at, int n, lanes& L) {
     const be_cell* cells = span.cells + at;
+    const uint16_t* coverage = span.coverage + at;
+    for (int i = 0; i < n; ++i) L.cv[i] = coverage[i];
     for (int i = 0; i < n; ++i) {
-        L.cv[i] = span.coverage[at + i];
-        L.a[i] = cells[i].alpha;
-        L.c[0][i] = cells[i].b;
-        L.c[1][i] = cells[i].g;
-        L.c[2][i] = cells[i].r;
-        if (Extra & extra_border) {
-            L.x[i] = cells[i].inner;
-            L.y[i] = cells[i].outer;
+        const uint32_t w0 = word_at(cells, 3 * i), w1 = word_at(cells, 3 * i + 1), w2 = word_at(cells, 3 * i + 2);
+        L.a[i] = w0 & 0xffff;
+        if (!(Extra & alpha_only)) {
+            L.c[0][i] = w0 >> 16;
+            L.c[1][i] = w1 & 0xffff;
+            L.c[2][i] = w1 >> 16;
         }
-        if (Extra & extra_stamp) L.y[i] = cells[i].stamp;
+        if (Extra & extra_border) {
+            L.x[i] = w2 & 255;
+            L.y[i] = (w2 >> 8) & 255;
+        }
+        if (Extra & extra_stamp) L.y[i] = (w2 >> 16) & 255;
     }
+    if (Extra & alpha_only) return;
     const int stride = span.color_stride;
     const uint16_t* src = span.colors + int64_t{at} * stride;
-    for (int i = 0; i < n; ++i) {
-        const uint16_t* p = src + int64_t{i} * stride;
-        L.s[0][i] = p[0];
-        L.s[1][i] = p[1];
-        L.s[2][i] = p[2];
-        if (Extra & extra_load) L.x[i] = p[3];
+    if (stride == 0) {
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < n; ++i) L.s[ch][i] = src[ch];
+        for (int i = 0; i < n; ++i) L.x[i] = (Extra & extra_load) ? src[3] : L.x[i];
+    } else if (stride == 4) {
+        for (int i = 0; i < n; ++i) {
+            const uint32_t w0 = word_at(src, 2 * i), w1 = word_at(src, 2 * i + 1);
+            L.s[0][i] = w0 & 0xffff;
+            L.s[1][i] = w0 >> 16;
+            L.s[2][i] = w1 & 0xffff;
+            if (Extra & extra_load) L.x[i] = w1 >> 16;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const uint16_t* p = src + int64_t{i} * stride;
+            L.s[0][i] = p[0];
+            L.s[1][i] = p[1];
+            L.s[2][i] = p[2];
+            if (Extra & extra_load) L.x[i] = p[3];
+        }
     }
 }
 
 template <unsigned Extra>
-void store_lanes(brush_span& span, int at, int n, const lanes& L) {
+void store_lanes(brush_span& span, int at, int n, lanes& L) {
     be_cell* cells = span.cells + at;
     for (int i = 0; i < n; ++i) {
-        cells[i].alpha = static_cast<uint16_t>(L.a[i]);
-        cells[i].b = static_cast<uint16_t>(L.c[0][i]);
-        cells[i].g = static_cast<uint16_t>(L.c[1][i]);
-        cells[i].r = static_cast<uint16_t>(L.c[2][i]);
-        if (Extra & extra_border) {
-            cells[i].inner = static_cast<uint8_t>(L.x[i]);
-            cells[i].outer = static_cast<uint8_t>(L.y[i]);
+        if (Extra & alpha_only) {
+            set_word(cells, 3 * i, (word_at(cells, 3 * i) & 0xffff0000u) | L.a[i]);
+        } else {
+            set_word(cells, 3 * i, L.a[i] | L.c[0][i] << 16);
+            set_word(cells, 3 * i + 1, L.c[1][i] | L.c[2][i] << 16);
         }
+        if (Extra & extra_border) set_word(cells, 3 * i + 2, (word_at(cells, 3 * i + 2) & 0xffff0000u) | L.x[i] | L.y[i] << 8);
     }
     if (!(Extra & extra_load)) return;
     const int stride = span.color_stride;
     uint16_t* dst = span.colors + int64_t{at} * stride;
+    if (stride == 4) {
+        for (int i = 0; i < n; ++i) {
+            set_word(dst, 2 * i, L.s[0][i] | L.s[1][i] << 16);
+            set_word(dst, 2 * i + 1, L.s[2][i] | L.x[i] << 16);
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         uint16_t* p = dst + int64_t{i} * stride;
         p[0] = static_cast<uint16_t>(L.s[0][i]);
@@ -122,6 +165,7 @@ void run_chunks(brush_span& span, const dab_kernel_params& params) {
 // The normal rule at 8-bit weights: hc and ha are coverage and alpha scaled to 0 .. 256.
 struct normal_terms {
     uint32_t hc, ha, alpha, den, wd;
+    float inverse;
 };
 inline normal_terms normal_terms_of(uint32_t cv, uint32_t a) {
     normal_terms t;
@@ -130,11 +174,12 @@ inline normal_terms normal_terms_of(uint32_t cv, uint32_t a) {
     t.alpha = ((65536 - cv) * a + (cv << 16)) >> 16;
     const uint32_t p = (t.ha * t.hc * 257 + 128) >> 8;
     t.den = nonzero((t.ha + t.hc) * 256 - p);
+    t.inverse = inverse_of(t.den);
     t.wd = t.ha * 256 - p;
     return t;
 }
 inline uint32_t normal_channel(const normal_terms& t, uint32_t s, uint32_t c) {
-    return umin(65535, udiv(s * t.hc * 256 + c * t.wd + 65534, t.den));
+    return umin(65535, udiv(s * t.hc * 256 + c * t.wd + 65534, t.den, t.inverse));
 }
 // The new channel of a normal blend: the source over an empty cell, the blend otherwise.
 inline uint32_t normal_blend(const normal_terms& t, uint32_t s, uint32_t c) {
@@ -159,6 +204,7 @@ struct normal_kernel {
 // above 65280 read as 65280.
 struct common_terms {
     uint32_t cv, a, alpha, w, den;
+    float inverse;
     bool copy, blend;
 };
 inline common_terms common_terms_of(uint32_t cv0, uint32_t a0) {
@@ -168,6 +214,7 @@ inline common_terms common_terms_of(uint32_t cv0, uint32_t a0) {
     t.alpha = pick(a0 >= kFull, a0, D((kFull - t.cv) * t.a + t.cv * kFull));
     t.w = t.a - D(t.cv * t.a);
     t.den = nonzero(t.cv + t.w);
+    t.inverse = inverse_of(t.den);
     t.copy = a0 == 0;
     t.blend = t.alpha != 0;
     return t;
@@ -176,7 +223,7 @@ template <class F>
 inline uint32_t common_channel(const common_terms& t, uint32_t s0, uint32_t c0) {
     const uint32_t s = umin(s0, kFull), c = umin(c0, kFull);
     const uint32_t m = D(t.a * F::f(s, c) + (kFull - t.a) * s + kFull);
-    return pick(t.copy, s0, pick(t.blend, udiv(t.w * c + t.cv * m, t.den), c0));
+    return pick(t.copy, s0, pick(t.blend, udiv(t.w * c + t.cv * m, t.den, t.inverse), c0));
 }
 
 template <class F>
@@ -263,7 +310,7 @@ inline uint32_t erased_alpha(uint32_t e, uint32_t a) {
 }
 
 struct erase_kernel {
-    static constexpr unsigned extra = extra_none;
+    static constexpr unsigned extra = alpha_only;
     static void run(lanes& L, int n, const dab_kernel_params&) {
 #pragma GCC ivdep
         for (int i = 0; i < n; ++i) L.a[i] = pick(L.cv[i] == 0, L.a[i], erased_alpha(L.cv[i], L.a[i]));
@@ -271,7 +318,7 @@ struct erase_kernel {
 };
 
 struct erase_marked_kernel {
-    static constexpr unsigned extra = extra_stamp;
+    static constexpr unsigned extra = extra_stamp | alpha_only;
     static void run(lanes& L, int n, const dab_kernel_params& params) {
         const int32_t target = params.target_stamp;
 #pragma GCC ivdep
@@ -283,13 +330,14 @@ struct erase_marked_kernel {
 };
 
 struct mask_kernel {
-    static constexpr unsigned extra = extra_none;
+    static constexpr unsigned extra = alpha_only;
     static void run(lanes& L, int n, const dab_kernel_params& params) {
         const uint32_t grey = params.mask_grey * kFull;
+        const float inverse = inverse_of(65025);
 #pragma GCC ivdep
         for (int i = 0; i < n; ++i) {
             const uint32_t h = L.cv[i] >> 8;
-            const uint32_t v = udiv((65025 - 255 * h) * L.a[i] + h * grey, 65025) + 1;
+            const uint32_t v = udiv((65025 - 255 * h) * L.a[i] + h * grey, 65025, inverse) + 1;
             L.a[i] = pick(h == 0, L.a[i], v);
         }
     }
@@ -299,7 +347,7 @@ struct mask_kernel {
 inline uint32_t border_byte(uint32_t b, uint32_t cv) { return (b * 256 * (65536 - cv) + (cv << 16)) >> 24; }
 
 struct border_inner_kernel {
-    static constexpr unsigned extra = extra_border;
+    static constexpr unsigned extra = extra_border | alpha_only;
     static void run(lanes& L, int n, const dab_kernel_params&) {
 #pragma GCC ivdep
         for (int i = 0; i < n; ++i) L.x[i] = pick(L.cv[i] <= 254, L.x[i], border_byte(L.x[i], L.cv[i]));

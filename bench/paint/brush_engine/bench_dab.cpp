@@ -1,0 +1,170 @@
+// One dab end to end: the tip factory (tip_for at 5, 20 and 60 pixels, a turned 200-pixel tip),
+// prepare_dab plus the normal kernel over the sheet at 5 to 400 pixels with and without
+// selection and texture, and the normal kernel against pixman's solid colour through an 8-bit
+// mask for the same dab over the same pixels. Rates are dabs per second (items) and million
+// pixels per second.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "paint/bitmap/be_bitmap.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_kernels.h"
+#include "paint/brush/brush_span.h"
+#include "paint/brush_engine/brush_bitmap_factory.h"
+#include "paint/brush_engine/brush_data.h"
+
+namespace {
+
+using namespace paint;
+
+constexpr int kSheet = 512;
+constexpr int kAt = 40;  // the dab's top-left on the sheet
+
+// A soft round tip: full inside, fading over its outer tenth.
+std::unique_ptr<BrushBitmap> round_tip(int side) {
+    auto tip = std::make_unique<BrushBitmap>(side);
+    const double r = side / 2.0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
+            tip->row(y)[x] = static_cast<uint16_t>(d >= 1 ? 0 : d <= 0.9 ? 255 : 255 * (1 - d) / 0.1);
+        }
+    return tip;
+}
+
+class BenchBrush : public c_brush {
+public:
+    void set(int n, double v) { params_[n].set(v); }
+};
+
+void set_dab_rate(benchmark::State& state, int side) {
+    state.SetItemsProcessed(state.iterations());
+    state.counters["Mpx/s"] = benchmark::Counter(double(side) * side / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+struct TipFixture {
+    TipFixture() : source(round_tip(100)), factory(400.0) { factory.set_src_bitmap(source.get()); }
+    std::unique_ptr<BrushBitmap> source;
+    BrushBitmap_factory factory;
+};
+
+void BM_tip_for(benchmark::State& state) {
+    TipFixture f;
+    const double a = static_cast<double>(state.range(0)) + 0.37;
+    double phase = 0;
+    for (auto _ : state) {
+        phase = phase > 0.9 ? 0.0 : phase + 0.13;  // a fresh sub-pixel offset every dab
+        benchmark::DoNotOptimize(f.factory.tip_for(a, phase, 1 - phase));
+    }
+    set_dab_rate(state, state.range(0));
+}
+BENCHMARK(BM_tip_for)->Arg(5)->Arg(20)->Arg(60);
+
+void BM_rotated_tip_for(benchmark::State& state) {
+    TipFixture f;
+    int margin = 0;
+    double angle = 0;
+    for (auto _ : state) {
+        angle += 0.1;
+        benchmark::DoNotOptimize(f.factory.rotated_tip_for(200, 0.3, 0.6, angle, f.factory.scratch(), &margin));
+    }
+    set_dab_rate(state, 200);
+}
+BENCHMARK(BM_rotated_tip_for);
+
+// The sheet, a selection mask over it and a 64 x 64 texture.
+struct DabFixture {
+    explicit DabFixture(int side) : sheet(kSheet, kSheet), data(602), mask(kSheet * kSheet), plane(64 * 64) {
+        std::mt19937 gen(3);
+        for (uint8_t& m : mask) m = static_cast<uint8_t>(gen() % 2 ? 255 : gen());
+        for (uint8_t& t : plane) t = static_cast<uint8_t>(gen());
+        canvas.width = canvas.height = kSheet;
+        canvas.selection = mask.data();
+        canvas.selection_stride = kSheet;
+        canvas.painting_tool = 2;
+        texture = dab_texture{plane.data(), 64, 64, 64, 63, 63, true};
+        brush.set(6, 200);
+        tip.reset(side <= 60 ? factory().tip_for(side, 0.25, 0.5)->copy() : factory().cached_tip(side)->copy());
+    }
+    BrushBitmap_factory& factory() {
+        static TipFixture f;
+        return f.factory;
+    }
+    // The prepared coverage through the normal kernel, row by row.
+    void stamp() {
+        const int side = tip->side;
+        for (int r = 0; r < side; ++r) {
+            brush_span span;
+            span.coverage = data.coverage.row(r);
+            span.cells = sheet.row(kAt + r) + kAt;
+            span.count = side;
+            span.colors = colour;
+            span.brush = &brush;
+            brush_px_normal(span);
+        }
+    }
+    be_bitmap sheet;
+    c_brush_data data;
+    std::vector<uint8_t> mask, plane;
+    dab_canvas canvas;
+    dab_texture texture;
+    BenchBrush brush;
+    std::unique_ptr<BrushBitmap> tip;
+    uint16_t colour[4] = {0x3000, 0x8000, 0xc000, 0};
+};
+
+void BM_prepare_and_normal(benchmark::State& state) {
+    DabFixture f(static_cast<int>(state.range(0)));
+    const bool selection = state.range(1) & 1, textured = state.range(1) & 2;
+    for (auto _ : state) {
+        f.data.prepare_dab(f.tip.get(), f.canvas, kAt, kAt, 230, f.brush, selection, textured ? &f.texture : nullptr);
+        f.stamp();
+        benchmark::ClobberMemory();
+    }
+    set_dab_rate(state, f.tip->side);
+}
+// Second argument: 0 plain, 1 selection, 2 texture, 3 both.
+BENCHMARK(BM_prepare_and_normal)->ArgsProduct({{5, 20, 60, 200, 400}, {0, 1, 2, 3}});
+
+// The same dab over the same pixels: our normal kernel on the 16-bit sheet cells, and pixman
+// compositing a solid colour through the dab's 8-bit coverage onto 32-bit pixels.
+void BM_normal_kernel_dab(benchmark::State& state) {
+    DabFixture f(static_cast<int>(state.range(0)));
+    f.data.prepare_dab(f.tip.get(), f.canvas, kAt, kAt, 230, f.brush, false, nullptr);
+    for (auto _ : state) {
+        f.stamp();
+        benchmark::ClobberMemory();
+    }
+    set_dab_rate(state, f.tip->side);
+}
+BENCHMARK(BM_normal_kernel_dab)->Arg(20)->Arg(60)->Arg(200);
+
+void BM_pixman_solid_mask_dab(benchmark::State& state) {
+    DabFixture f(static_cast<int>(state.range(0)));
+    f.data.prepare_dab(f.tip.get(), f.canvas, kAt, kAt, 230, f.brush, false, nullptr);
+    const int side = f.tip->side, mask_stride = (side + 3) / 4 * 4;
+    std::vector<uint8_t> mask_bytes(static_cast<size_t>(mask_stride) * side);
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) mask_bytes[static_cast<size_t>(r) * mask_stride + c] = static_cast<uint8_t>(f.data.coverage.row(r)[c] >> 8);
+    std::vector<uint32_t> pixels(static_cast<size_t>(kSheet) * kSheet, 0x80406080u);
+    pixman_color_t colour = {0xc000, 0x8000, 0x3000, 0xffff};
+    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, side, side, reinterpret_cast<uint32_t*>(mask_bytes.data()), mask_stride);
+    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSheet, kSheet, pixels.data(), kSheet * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, solid, mask, dest, 0, 0, 0, 0, kAt, kAt, side, side);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(dest);
+    pixman_image_unref(mask);
+    pixman_image_unref(solid);
+    set_dab_rate(state, side);
+}
+BENCHMARK(BM_pixman_solid_mask_dab)->Arg(20)->Arg(60)->Arg(200);
+
+}  // namespace
