@@ -19,8 +19,9 @@ bool paints_layers(int32_t tool) { return tool == 2 || tool == 3; }
 c_brush_data::c_brush_data(int buffer_side) : coverage(buffer_side), texture_floor(buffer_side) {}
 
 bool c_brush_data::prepare_dab(const BrushBitmap* tip_, const Pic& picture, int x, int y, int opacity,
-                               const c_brush& brush, bool use_selection, const dab_texture* texture) {
-    return prepare_dab(tip_, dab_canvas_of(picture), x, y, opacity, brush, use_selection, texture);
+                               const c_brush& brush, bool use_selection) {
+    const dab_texture texture = dab_texture_of(brush);
+    return prepare_dab(tip_, dab_canvas_of(picture), x, y, opacity, brush, use_selection, &texture);
 }
 
 bool c_brush_data::prepare_dab(const BrushBitmap* tip_, const dab_canvas& canvas, int x, int y, int opacity_,

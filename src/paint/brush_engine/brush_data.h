@@ -17,13 +17,14 @@ public:
     // Both planes of side buffer_side (1.5 x the largest brush), allocated once.
     explicit c_brush_data(int buffer_side);
 
-    // The coverage of the dab whose tip has its top-left at picture pixel (x, y). texture is
-    // the brush's texture plane, or null. With use_selection the selection mask scales the
-    // coverage; pixels outside the picture then count as unselected. False (nothing prepared)
-    // when the tip is larger than the buffer.
-    bool prepare_dab(const BrushBitmap* tip, const dab_canvas& canvas, int x, int y, int opacity, const c_brush& brush,
-                     bool use_selection, const dab_texture* texture);
+    // The coverage of the dab whose tip has its top-left at picture pixel (x, y), with the
+    // brush's texture. With use_selection the selection mask scales the coverage; pixels outside
+    // the picture then count as unselected. False (nothing prepared) when the tip is larger
+    // than the buffer.
     bool prepare_dab(const BrushBitmap* tip, const Pic& picture, int x, int y, int opacity, const c_brush& brush,
+                     bool use_selection);
+    // The same on a gathered view of the picture, texture the brush's texture plane or null.
+    bool prepare_dab(const BrushBitmap* tip, const dab_canvas& canvas, int x, int y, int opacity, const c_brush& brush,
                      bool use_selection, const dab_texture* texture);
 
     const BrushBitmap* tip = nullptr;  // the last prepared dab's tip, not owned

@@ -5,6 +5,7 @@
 namespace paint {
 
 class Pic;
+class c_brush;
 
 // A texture plane, repeated across the picture: power-of-two sides are addressed with masks
 // (which also wrap negative coordinates), any other side by a remainder brought into range.
@@ -39,6 +40,10 @@ struct dab_canvas {
         return selection[y * selection_stride + x];
     }
 };
+
+// The brush's texture plane (the plain one with n30 set, else the inverted one) with its repeat
+// masks; pixels null when the brush has no loaded texture.
+dab_texture dab_texture_of(const c_brush& brush);
 
 // The picture's view: its selection mask when it has a selection and a sheet.
 dab_canvas dab_canvas_of(const Pic& picture);

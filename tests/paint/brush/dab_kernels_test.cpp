@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "paint/brush/stroke_stamps.h"
 #include "paint/seams/color_services.h"
@@ -339,6 +341,28 @@ TEST(DabKernelTest, SelectionAndStampRows) {
     EXPECT_EQ(row.cells[0].stamp, 0);
     EXPECT_EQ(row.cells[2].stamp, 9);
     stroke_stamp = 1;
+}
+
+// The rows of one dab run on several workers: every row's totals arrive.
+TEST(DabAlphaMixThreadsTest, RowsOnSeveralThreadsLoseNoTotals) {
+    alpha_mix_state mix;
+    mix.a2 = 256;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&mix] {
+            for (int r = 0; r < 50; ++r) {
+                DabRow row(300);
+                for (int i = 0; i < 300; ++i) {
+                    row.coverage[i] = 65280;
+                    row.set_cell(i, 1000, 0, 0, 0);
+                }
+                brush_span span = row.span(0);
+                alpha_mix_row(span, mix);
+            }
+        });
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(mix.count, 4 * 50 * 300);
+    EXPECT_EQ(mix.sum, int64_t{4} * 50 * 300 * 1000);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ public:
     void set_mode(int32_t mode) { set_mix_mode(mode); }
     void set_aa(bool on) { aa_ = on; }
     void set_brush_size(double size) { size_ = size; }
+    void set_texture_record(paint::c_texture_bitmap* texture) { texture_ = texture; }
 };
 
 // A tip of the side with every pixel at value.

@@ -5,7 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "paint/brush/brush_resources.h"
 #include "paint/brush/brush_span.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
 #include "paint/brush/dab_test_support.h"
 
 namespace {
@@ -115,6 +119,46 @@ TEST_F(BrushDataTest, TipsLargerThanTheBufferAreRefused) {
     Canvas canvas(10, 10, 0);
     EXPECT_FALSE(data.prepare_dab(tip.get(), canvas.view, 0, 0, 256, brush, false, nullptr));
     EXPECT_FALSE(data.prepare_dab(nullptr, canvas.view, 0, 0, 256, brush, false, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+TEST(DabInputsTest, TextureOfTheBrushFollowsInvertTexture) {
+    DabTestBrush brush;
+    EXPECT_EQ(dab_texture_of(brush).pixels, nullptr);
+    c_texture_bitmap record("t", "t.png", "/");
+    record.plain = new c_bitmap<unsigned char>(4, 4);
+    record.inverted = new c_bitmap<unsigned char>(4, 4);
+    record.mask_x = record.mask_y = 3;
+    brush.set_texture_record(&record);
+    brush.set(30, 0);
+    EXPECT_EQ(dab_texture_of(brush).pixels, record.inverted->data);
+    brush.set(30, 1);
+    const dab_texture plain = dab_texture_of(brush);
+    EXPECT_EQ(plain.pixels, record.plain->data);
+    EXPECT_TRUE(plain.pow2);
+    EXPECT_EQ(plain.width, 4);
+    record.pow2 = false;
+    EXPECT_FALSE(dab_texture_of(brush).pow2);
+    brush.set_texture_record(nullptr);
+}
+
+TEST(DabInputsTest, PictureViewClipsSelectionReadsToThePicture) {
+    Pic pic(get_tile_mgr(), 30, 20);
+    dab_canvas canvas = dab_canvas_of(pic);
+    EXPECT_EQ(canvas.width, 30);
+    EXPECT_EQ(canvas.selection, nullptr);
+    pic.sheet->create_selection_mask(pic.width, pic.height);
+    pic.sheet->selection->row(5)[7] = 99;
+    pic.has_selection = 1;
+    canvas = dab_canvas_of(pic);
+    EXPECT_EQ(canvas.selection_at(7, 5), 99);
+    EXPECT_EQ(canvas.selection_at(30, 5), 0);
+    EXPECT_EQ(canvas.selection_at(-1, 5), 0);
 }
 
 }  // namespace
