@@ -114,8 +114,8 @@ TEST_P(DabKernelTwinTest, EveryKernelMatchesItsReference) {
                     DabRow ref = fast;
                     brush_span a = fast.span(stride, &brush), b = ref.span(stride, &brush);
                     a.const_r = b.const_r = fast.colors[0];
-                    a.const_g = b.const_g = fast.colors[5];
-                    a.const_b = b.const_b = fast.colors[10];
+                    a.const_g = b.const_g = fast.colors[1];
+                    a.const_b = b.const_b = fast.colors[2];
                     twin.kernel(a);
                     twin.reference(b);
                     expect_same(fast, ref, twin.name, stride);
