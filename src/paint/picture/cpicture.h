@@ -10,6 +10,7 @@ namespace paint {
 
 class AlphaChannel;
 class CLayer;
+class ClipObject;
 class CommandRecorder;
 class ImageObject;
 class Layer;
@@ -60,6 +61,9 @@ public:
     virtual void show_subpath(SubPath* sub_path, int32_t code, bool redraw) = 0;
     virtual void show_path(Path* path, int32_t code, bool redraw) = 0;
     virtual void begin_temp_path() = 0;
+    // The floating selection: lifting the current layer's selected pixels, and dropping them.
+    virtual void begin_move_selection() = 0;
+    virtual void commit_float() = 0;
     virtual Path* new_work_path() = 0;
     virtual void drop_work_subpath() = 0;
     virtual void add_work_subpath(const SubPath* sub_path) = 0;
@@ -80,6 +84,10 @@ public:
     virtual void touch_rect(int x, int y, int w, int h) = 0;
     virtual void set_section_type(Layer* layer, int32_t type) = 0;
     virtual void rebuild_tree() = 0;
+    // The selected pixels of the current layer as a pasted object (the caller's), or null when
+    // nothing is selected; cutting erases them too.
+    virtual ClipObject* copy_selection() = 0;
+    virtual ClipObject* cut_selection() = 0;
     virtual Layer* paste_as_new_layer(ImageObject* image) = 0;
     // The bracket of a paint operation of the kind, with the view or tool context.
     virtual void begin_paint_plain(void* context, int32_t kind) = 0;
@@ -92,6 +100,7 @@ public:
     virtual c_pic_tile_info& tile_info(int col, int row) const = 0;
     virtual void recomposite_all() = 0;
     virtual uint32_t tile_version(int col, int row) const = 0;
+    virtual void move_float(int x, int y) = 0;
     // Marks the tile changed, and the layer's tile (every layer's for null).
     virtual void mark_tile_changed(Layer* layer, int col, int row) = 0;
     // Takes the record.

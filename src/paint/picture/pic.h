@@ -14,6 +14,7 @@
 #include "paint/picture/pic_listener.h"
 #include "paint/tiles/tile.h"
 #include "paint/undo/undo_engine.h"
+#include "paint/undo/undo_move_records.h"
 #include "paint/undo/undo_stacks.h"
 
 namespace paint {
@@ -226,8 +227,25 @@ public:
     CLayer* clayer_at(int index) const override;
     CLayer* new_clayer(int index) override;
 
-    // Calls into the floating objects.
+    // The floating selection, cut, copy and pasted objects (pic_float.cpp). Lifting moves the
+    // current layer's selected pixels (all of them without a selection) into the floating
+    // object and pushes a record that collects every tile the move changes until the object is
+    // dropped; a folder is lifted without a record and its layers are moved one by one, as one
+    // UndoSet, when it is dropped. An object dropped where it was lifted gives back the lifted
+    // pixels exactly.
+    void begin_move_selection() override;
     void commit_float() override;
+    void move_float(int x, int y) override;
+    ClipObject* copy_selection() override;
+    ClipObject* cut_selection() override;
+    // Record operations of the floating selection, each returning its record unpushed.
+    UndoMoveSelect* lift_selection_record();
+    void lift_selection_quiet();
+    c_undo_move_select2* lift_layer_into_float(Layer* layer, int x, int y);
+    UndoData* undo_move_select_record(UndoMoveSelect& record);
+    UndoData* undo_move_select2_record(c_undo_move_select2& record);
+    UndoData* replay_move_record(Layer* layer, int x, int y);
+    UndoData* float_from_move_record(Layer* layer, int x, int y);
 
     // Painting (pic_paint.cpp): a paint operation's bracket, the tiles it opens in the working
     // sheet (the first touch of a layer tile moves its content into the stroke's record) and
@@ -240,6 +258,10 @@ public:
     void load_sheet_rect(int x, int y, int w, int h) override;
     void load_sheet_tile(int col, int row) override;
     void begin_tile_edit(int col, int row) override;
+    // The selected pixels of the current layer made transparent, recorded (pic_float.cpp).
+    virtual void erase_selection();
+    // Drops the pasted object into its layer inside the running stroke (pic_float.cpp).
+    virtual void commit_clip();
     // The layer's alpha taken off the selection (pic_selection.cpp). Null: nothing.
     virtual void subtract_layer_from_selection(Layer* layer);
     virtual void begin_mask_tile_edit(int col, int row);
@@ -317,6 +339,8 @@ public:
 
     // Compositing.
     FloatObject* float_object = nullptr;     // owned: lifted pixels following the move tool
+    // The record of the lift whose floating object is out; null otherwise.
+    UndoMoveSelect* last_lift = nullptr;
     ClipObject* clip_object = nullptr;       // owned: pasted content
     Tile background_tile;                    // under all layers; white
     uint8_t current_layer_only = 0;

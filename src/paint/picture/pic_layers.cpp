@@ -228,8 +228,4 @@ CLayer* Pic::new_clayer(int index)
     return new_layer(index);
 }
 
-// No floating object can exist yet: lifting pixels off a layer comes with the selection
-// editing, which commits its object here.
-void Pic::commit_float() {}
-
 }  // namespace paint

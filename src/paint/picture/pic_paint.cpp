@@ -53,17 +53,6 @@ void tile_span(int pos, int length, int pixels, int tiles, int& first, int& last
     last = std::min<int64_t>(tiles - 1, (std::max<int64_t>(std::min<int64_t>(end, pixels), 0) - 1) / 64);
 }
 
-// A tile whose content was swapped without a new composite yet: the sheet drops it, the
-// composite is stale, the layer's marks move; the version stays.
-void mark_swapped(Pic& pic, Layer* layer, int col, int row)
-{
-    pic.sheet->tile_info(col, row).state = SHEET_TILE_STALE;
-    c_pic_tile_info& entry = pic.tile_info(col, row);
-    entry.change_count += 1;
-    entry.dirty = TILE_DIRTY_VIEW;
-    layer->mark_tile_changed(col, row, true);
-}
-
 void clear_borders(c_paper& sheet, int col, int row)
 {
     if (col == 0)
@@ -117,6 +106,15 @@ void put_back_saved_blocks(Pic& pic, const UndoSelectData& record)
 }
 
 }  // namespace
+
+void mark_swapped(Pic& pic, Layer* layer, int col, int row)
+{
+    pic.sheet->tile_info(col, row).state = SHEET_TILE_STALE;
+    c_pic_tile_info& entry = pic.tile_info(col, row);
+    entry.change_count += 1;
+    entry.dirty = TILE_DIRTY_VIEW;
+    layer->mark_tile_changed(col, row, true);
+}
 
 void abandon_paint(Pic& pic)
 {

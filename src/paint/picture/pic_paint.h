@@ -3,6 +3,7 @@
 // operation: painting's own operations are members of Pic.
 namespace paint {
 
+class Layer;
 class Pic;
 class UndoData;
 
@@ -12,6 +13,9 @@ UndoData* apply_paint_record(Pic& pic, UndoData& record);
 // Applies a selection record (kind 7): swaps its saved blocks and the had-selection flag with
 // the picture's, flushes the working sheet and returns the record that redoes the edit.
 UndoData* apply_select_record(Pic& pic, UndoData& record);
+// A tile whose content was swapped without a new composite yet: the sheet drops it, the
+// composite is stale, the layer's marks move; the version stays.
+void mark_swapped(Pic& pic, Layer* layer, int col, int row);
 // Ends the running paint operation after a failure: the layer (or the selection) gets back
 // every tile the operation saved in its record, the record goes and the sheet reloads.
 void abandon_paint(Pic& pic);

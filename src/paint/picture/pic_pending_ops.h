@@ -1,6 +1,5 @@
 #pragma once
-// Record operations of picture features still to come: the canvas size, the floating selection
-// and vector strokes. Undo and redo reach them through these calls; until a feature exists none
+// Record operations of picture features still to come: the canvas size and vector strokes. Undo and redo reach them through these calls; until a feature exists none
 // of its records can be made, and each call throws "nop".
 #include <cstdint>
 
@@ -16,12 +15,6 @@ class Path;
 // Canvas size.
 UndoData* undo_canvas_size_record(Pic& pic, UndoData& record);
 UndoData* canvas_size_record(Pic& pic, int32_t left, int32_t top, int32_t right, int32_t bottom);
-
-// The floating selection: undoing a lift, lifting and committing again.
-UndoData* undo_move_select_record(Pic& pic, UndoData& record);
-UndoData* replay_move_record(Pic& pic, Layer* layer, int32_t dx, int32_t dy);
-UndoData* undo_move_select2_record(Pic& pic, UndoData& record);
-UndoData* float_from_move_record(Pic& pic, Layer* layer, int32_t dx, int32_t dy);
 
 // Vector strokes.
 UndoData* vector_redo_record(Pic& pic, Layer* layer, c_pen_points* stroke);

@@ -180,6 +180,10 @@ Record& as(UndoData& record)
 
 void Pic::push_undo(UndoData* record)
 {
+    // The lift record of an object still out may be among the oldest records the limit drops.
+    const int lift = last_lift ? stacks.undo.index_of(last_lift) : -1;
+    if (record && lift >= 0 && lift < stacks.undo.size() - undo_limit())
+        last_lift = nullptr;
     paint::push_undo(*this, record);
 }
 
@@ -215,6 +219,8 @@ void Pic::clear_redo()
 
 void Pic::clear_undo()
 {
+    if (!stacks.replaying)
+        last_lift = nullptr;
     stacks.clear_undo();
 }
 
@@ -277,15 +283,15 @@ UndoData* Pic::apply_record(UndoData& record)
         return ops.set_name_record(r.layer, r.before);
     }
     case UNDO_CHANNEL_NAME: return apply_channel_name(*this, as<UndoChannelName>(record));
-    case UNDO_MOVE_SELECT: return undo_move_select_record(*this, record);
+    case UNDO_MOVE_SELECT: return undo_move_select_record(as<UndoMoveSelect>(record));
     case REDO_MOVE_SELECT: {
         const auto& r = as<RedoMoveSelect>(record);
-        return replay_move_record(*this, r.layer, r.dx, r.dy);
+        return replay_move_record(r.layer, r.dx, r.dy);
     }
-    case UNDO_MOVE_SELECT2: return undo_move_select2_record(*this, record);
+    case UNDO_MOVE_SELECT2: return undo_move_select2_record(as<c_undo_move_select2>(record));
     case REDO_MOVE_SELECT2: {
         const auto& r = as<RedoMoveSelect2>(record);
-        return float_from_move_record(*this, r.layer, r.dx, r.dy);
+        return float_from_move_record(r.layer, r.dx, r.dy);
     }
     case UNDO_MOVE_LAYER: {
         const auto& r = as<UndoMoveLayer>(record);

@@ -81,17 +81,6 @@ protected:
             std::memset(mask.row(row * 64 + y) + col * 64, value, 64);
     }
 
-    // A lift record holding one saved layer tile.
-    template <class Record>
-    UndoData* lifted(Layer* layer)
-    {
-        auto* record = new Record(layer, pic.tile_mgr, pic.cols, pic.rows);
-        pic.tile_mgr->alloc_tile_buffer(layer->base_tile(0, 0));
-        record->save_tile(*layer->base_tile(0, 0), 0, 0);
-        record->dx = 5;
-        return record;
-    }
-
     AlphaChannel* add_channel(const char* name)
     {
         auto* channel = new AlphaChannel(&pic);
@@ -212,10 +201,6 @@ TEST_F(PicUndoRecordsTest, RecordsOfFeaturesToComeStayOnTheStack)
              return r;
          }},
         {"canvas size redo", [] { return new paint::RedoCanvasSize(1, 2, 3, 4); }},
-        {"move select", [&] { return lifted<paint::UndoMoveSelect>(layer); }},
-        {"move select2", [&] { return lifted<paint::c_undo_move_select2>(layer); }},
-        {"move select redo", [&] { return new paint::RedoMoveSelect(layer, 3, 4); }},
-        {"move select2 redo", [&] { return new paint::RedoMoveSelect2(layer, 3, 4); }},
         {"vector undo", [&] { return new paint::c_undo_vec_brush(layer, nullptr); }},
         {"vector transform",
          [&] { return new paint::c_undo_vec_brush_transform(layer, new paint::c_pen_points, nullptr); }},
