@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
+#include "paint/tiles/scratch_tile.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
@@ -66,23 +68,32 @@ void c_layer_bitmap::write_block(int col, int row, Tile* tile) const
 std::unique_ptr<UndoPaintData> c_layer_bitmap::write_back(Pic& pic, Layer* layer) const
 {
     auto record = std::make_unique<UndoPaintData>(layer, pic.tile_mgr, pic.cols, pic.rows);
+    // Every buffer first, so that a failure leaves the layer as it was.
+    struct Changed {
+        int col, row;
+        std::unique_ptr<scratch_tile> fresh;
+    };
+    std::vector<Changed> changed;
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
             Tile* tile = layer->base_tile(col, row);
             if (!tile || block_equals(col, row, tile))
                 continue;
-            // The new buffer first: a failure leaves the tile as it was.
-            Tile fresh;
-            fresh.kind = tile->kind;
-            fresh.r = tile->r;
-            fresh.g = tile->g;
-            fresh.b = tile->b;
-            pic.tile_mgr->alloc_tile_buffer(&fresh);
-            record->save_tile(*tile, col, row);
-            move_tile_content(fresh, *tile);
-            write_block(col, row, tile);
-            pic.mark_tile_changed(layer, col, row);
+            auto fresh = std::make_unique<scratch_tile>(pic.tile_mgr);
+            fresh->get()->kind = tile->kind;
+            fresh->get()->r = tile->r;
+            fresh->get()->g = tile->g;
+            fresh->get()->b = tile->b;
+            pic.tile_mgr->alloc_tile_buffer(fresh->get());
+            changed.push_back({col, row, std::move(fresh)});
         }
+    for (Changed& c : changed) {
+        Tile* tile = layer->base_tile(c.col, c.row);
+        record->save_tile(*tile, c.col, c.row);
+        move_tile_content(*c.fresh->get(), *tile);
+        write_block(c.col, c.row, tile);
+        pic.mark_tile_changed(layer, c.col, c.row);
+    }
     return record;
 }
 

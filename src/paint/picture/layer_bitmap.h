@@ -22,7 +22,8 @@ public:
     // The tile's 64 rows into its block; a tile without data gives zeros.
     void load_tile(int col, int row, const Tile* tile);
     // Every block that differs from the layer's base tile there replaces it; the replaced tiles
-    // (and tiles that had no data) go into the record returned, each marked changed.
+    // (and tiles that had no data) go into the record returned, each marked changed. Throws
+    // kv_bad_alloc, the layer left as it was, when the new buffers cannot be had.
     std::unique_ptr<UndoPaintData> write_back(Pic& pic, Layer* layer) const;
 
     int32_t width;

@@ -16,12 +16,15 @@
 #include "paint/picture/paper.h"
 #include "paint/picture/pic_fixture.h"
 #include "paint/picture/pic_flip.h"
+#include "paint/picture/pic_layer_edits.h"
 #include "paint/picture/pic_layer_convert.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/seams/app_services.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_layer_records.h"
 #include "paint/undo/undo_records.h"
+#include "paint/tiles/drained_pool.h"
+#include "paint/tiles/failing_allocator.h"
 
 namespace {
 
@@ -512,6 +515,72 @@ TEST(LayerOpsFloatTest, WholeLayerChangesCommitAFloatingObjectFirst)
         EXPECT_TRUE(pic.unchanged[0]) << name;
         EXPECT_FALSE(layer_bytes(layer) == pic.before && layer->color_mode == 0) << name << " changes the layer";
         pic.layer = nullptr;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every layer's name, pixels, mask and opacity, the current layer and the records to undo.
+std::vector<std::string> picture_state(const Pic& pic)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < pic.layer_count(); ++i) {
+        const Layer* l = pic.layer_at(i);
+        const std::vector<uint8_t> bytes = layer_bytes(l);
+        out.push_back(l->name + " " + std::to_string(l->opacity) + " " + std::string(bytes.begin(), bytes.end()));
+    }
+    out.push_back(pic.current_layer()->name);
+    out.push_back(std::to_string(pic.stacks.undo.size()));
+    return out;
+}
+
+// An operation that runs out of tile memory part-way leaves the picture as it was, whichever
+// allocation fails.
+TEST(LayerOpsMemoryTest, OperationsThatRunOutOfTileMemoryLeaveThePictureAsItWas)
+{
+    using Act = std::function<void(Pic&)>;
+    const struct {
+        const char* name;
+        bool clipped;
+        Act act;
+    } operations[] = {
+        {"normal merge", false, [](Pic& p) { p.layer_ops->merge_down(p.find_layer_by_name("u")); }},
+        {"clipped merge", true, [](Pic& p) { p.layer_ops->merge_down(p.find_layer_by_name("u")); }},
+        {"duplicate layer", false, [](Pic& p) { p.layer_ops->duplicate_layer(p.find_layer_by_name("u")); }},
+        {"duplicate folder", false, [](Pic& p) { p.layer_ops->duplicate_folder(p.find_layer_by_name("F1"), false); }},
+        {"mirror", false, [](Pic& p) { paint::mirror_half(p, 70, paint::MirrorSide::left_onto_right); }},
+    };
+    for (const auto& op : operations) {
+        int failures = 0;
+        for (int allowed = 0;; ++allowed) {
+            Pic pic(get_tile_mgr(), 150, 100);
+            lay_out(pic, {"F1", "f", "f2", "E1", "u", "l"});
+            for (const char* name : {"f", "f2", "u", "l"})
+                for (int x : {3, 70, 140})
+                    put_pixel(pic, pic.find_layer_by_name(name), x, x % 90, 0xc0000000u | uint32_t(x) << 8 | uint8_t(name[0]));
+            pic.find_layer_by_name("u")->clipping = op.clipped;
+            pic.rebuild_tree();
+            pic.set_current_layer(pic.find_layer_by_name("u"));
+            pic.clear_undo();
+            const std::vector<std::string> before = picture_state(pic);
+            bool failed = false;
+            {
+                DrainedPool<paint::TileMgr> drained(get_tile_mgr());
+                FailingAllocator failing(allowed);
+                try {
+                    op.act(pic);
+                } catch (const paint::kv_bad_alloc&) {
+                    failed = true;
+                }
+            }
+            if (!failed)
+                break;
+            failures += 1;
+            EXPECT_TRUE(picture_state(pic) == before) << op.name << " failing after " << allowed;
+        }
+        EXPECT_GT(failures, 1) << op.name;
     }
 }
 
