@@ -47,7 +47,7 @@ void BrushBitmap_factory::set_src_bitmap(BrushBitmap* tip) {
 }
 
 void BrushBitmap_factory::lend_tip(BrushBitmap* tip, int count) {
-    const bool usable = tip && tip->side >= 1;
+    const bool usable = tip && tip->side >= 1 && count > 0;
     lent_tip = usable ? tip : nullptr;
     lent_count = usable ? count : 0;
 }

@@ -22,8 +22,8 @@ public:
 
     // Makes the tip (not owned) the source and rebuilds the cache; nothing when it already is.
     void set_src_bitmap(BrushBitmap* tip);
-    // The tip (not owned) serves the next count dabs. A null tip, or one smaller than one
-    // pixel, ends a loan.
+    // The tip (not owned) serves the next count dabs. A null tip, one smaller than one pixel or
+    // a count below 1 ends a loan.
     void lend_tip(BrushBitmap* tip, int count);
 
     // The tip of an unturned dab of diameter a at offsets fx, fy (in [-1, 1]; negative ones have
