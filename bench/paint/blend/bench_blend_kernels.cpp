@@ -1,6 +1,7 @@
 // Layer blend kernels: the row and tile kernels of every blend key against their plain reference
 // versions, in megapixels per second, and the normal tile kernel against pixman's OVER
-// compositing of the same 4096 x 4096 images (single-threaded), printed as a ratio at the end.
+// compositing of the same 4096 x 4096 images (single-threaded; random and painting-like alphas,
+// and a top image over an opaque backdrop), printed as a ratio at the end.
 #include "paint/blend/blend_kernels.h"
 
 #include <benchmark/benchmark.h>
@@ -22,16 +23,19 @@ std::string key_name(uint32_t key) {
     return s;
 }
 
-// Random colours; alpha uniform, or a painting-like mix of transparent, opaque and edge pixels.
-Pixels make_pixels(size_t count, uint32_t seed, bool mixed_alpha) {
+// How the alphas of a test image are chosen: uniform, a painting-like mix of transparent, opaque
+// and edge pixels, or all opaque (a backdrop that already lies over the picture's background).
+enum class alphas { random, mixed, opaque };
+
+// Random colours with alphas of the kind given.
+Pixels make_pixels(size_t count, uint32_t seed, alphas kind) {
     std::mt19937 gen(seed);
     Pixels p(count * 4);
     for (uint8_t& v : p) v = static_cast<uint8_t>(gen());
-    if (mixed_alpha)
-        for (size_t i = 3; i < p.size(); i += 4) {
-            const uint32_t r = gen() % 3;
-            if (r < 2) p[i] = r == 0 ? 0 : 255;
-        }
+    for (size_t i = 3; i < p.size() && kind != alphas::random; i += 4) {
+        const uint32_t r = kind == alphas::opaque ? 1 : gen() % 3;
+        if (r < 2) p[i] = r == 0 ? 0 : 255;
+    }
     return p;
 }
 
@@ -45,8 +49,8 @@ constexpr int row_count = 64;
 
 template <bool Reference>
 void row_kernel(benchmark::State& state, uint32_t key) {
-    const Pixels src = make_pixels(row_pixels * row_count, 1, false);
-    Pixels back = make_pixels(row_pixels * row_count, 2, false);
+    const Pixels src = make_pixels(row_pixels * row_count, 1, alphas::random);
+    Pixels back = make_pixels(row_pixels * row_count, 2, alphas::random);
     for (auto _ : state)
         for (int r = 0; r < row_count; ++r) {
             uint8_t* b = &back[static_cast<size_t>(r) * row_pixels * 4];
@@ -62,7 +66,7 @@ void row_kernel(benchmark::State& state, uint32_t key) {
 // opacity table is the identity or that of opacity 200.
 template <bool Reference>
 void tile_kernel(benchmark::State& state, uint32_t key, bool opacity) {
-    const Pixels top = make_pixels(4096 * 64, 3, false), back = make_pixels(4096 * 64, 4, false);
+    const Pixels top = make_pixels(4096 * 64, 3, alphas::random), back = make_pixels(4096 * 64, 4, alphas::random);
     Pixels out(back.size());
     uint8_t table[256];
     for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(opacity ? i * 200 / 255 : i);
@@ -82,8 +86,11 @@ void tile_kernel(benchmark::State& state, uint32_t key, bool opacity) {
 // converted once, outside the timed loop.
 constexpr int side = 4096;
 
+// The top image has random or mixed alphas; the backdrop has the same kind, or is opaque.
 struct big_images {
-    explicit big_images(bool mixed) : top(make_pixels(size_t{side} * side, 5, mixed)), back(make_pixels(size_t{side} * side, 6, mixed)) {
+    explicit big_images(alphas backdrop)
+        : top(make_pixels(size_t{side} * side, 5, backdrop == alphas::mixed ? alphas::mixed : alphas::random)),
+          back(make_pixels(size_t{side} * side, 6, backdrop)) {
         top_pm = premultiplied(top);
         back_pm = premultiplied(back);
     }
@@ -100,15 +107,15 @@ struct big_images {
     std::vector<uint32_t> top_pm, back_pm;
 };
 
-big_images& images(bool mixed) {
-    static std::map<bool, big_images*> cache;
-    big_images*& img = cache[mixed];
-    if (!img) img = new big_images(mixed);
+big_images& images(alphas backdrop) {
+    static std::map<alphas, big_images*> cache;
+    big_images*& img = cache[backdrop];
+    if (!img) img = new big_images(backdrop);
     return *img;
 }
 
-void normal_tile_kernel_4096(benchmark::State& state, bool mixed) {
-    big_images& img = images(mixed);
+void normal_tile_kernel_4096(benchmark::State& state, alphas backdrop) {
+    big_images& img = images(backdrop);
     Pixels out(img.back.size());
     for (auto _ : state) {
         for (size_t row = 0; row < side; ++row) {
@@ -121,8 +128,8 @@ void normal_tile_kernel_4096(benchmark::State& state, bool mixed) {
     set_rate(state, double{side} * side);
 }
 
-void pixman_over_4096(benchmark::State& state, bool mixed) {
-    big_images& img = images(mixed);
+void pixman_over_4096(benchmark::State& state, alphas backdrop) {
+    big_images& img = images(backdrop);
     std::vector<uint32_t> dst(img.back_pm.size());
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, img.top_pm.data(), side * 4);
     pixman_image_t* back = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, img.back_pm.data(), side * 4);
@@ -140,8 +147,8 @@ void pixman_over_4096(benchmark::State& state, bool mixed) {
     set_rate(state, double{side} * side);
 }
 
-void pixman_over_in_place_4096(benchmark::State& state, bool mixed) {
-    big_images& img = images(mixed);
+void pixman_over_in_place_4096(benchmark::State& state, alphas backdrop) {
+    big_images& img = images(backdrop);
     std::vector<uint32_t> dst = img.back_pm;
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, img.top_pm.data(), side * 4);
     pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, dst.data(), side * 4);
@@ -154,8 +161,8 @@ void pixman_over_in_place_4096(benchmark::State& state, bool mixed) {
     set_rate(state, double{side} * side);
 }
 
-void normal_tile_kernel_in_place_4096(benchmark::State& state, bool mixed) {
-    big_images& img = images(mixed);
+void normal_tile_kernel_in_place_4096(benchmark::State& state, alphas backdrop) {
+    big_images& img = images(backdrop);
     Pixels back = img.back;
     for (auto _ : state) {
         for (size_t row = 0; row < side; ++row) {
@@ -165,6 +172,10 @@ void normal_tile_kernel_in_place_4096(benchmark::State& state, bool mixed) {
         benchmark::ClobberMemory();
     }
     set_rate(state, double{side} * side);
+}
+
+std::string alpha_name(alphas backdrop) {
+    return backdrop == alphas::random ? "random_alpha" : backdrop == alphas::mixed ? "mixed_alpha" : "opaque_backdrop";
 }
 
 // Collects the rates so that the ratios can be printed after the table.
@@ -200,18 +211,19 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("tile/" + k + "/reference").c_str(), tile_kernel<true>, key, false);
         benchmark::RegisterBenchmark(("tile/" + k + "/opacity/optimised").c_str(), tile_kernel<false>, key, true);
     }
-    for (bool mixed : {false, true}) {
-        const std::string alpha = mixed ? "mixed_alpha" : "random_alpha";
-        benchmark::RegisterBenchmark(("4096/normal_tile_kernel/" + alpha).c_str(), normal_tile_kernel_4096, mixed);
-        benchmark::RegisterBenchmark(("4096/pixman_src_then_over/" + alpha).c_str(), pixman_over_4096, mixed);
-        benchmark::RegisterBenchmark(("4096/normal_tile_kernel_in_place/" + alpha).c_str(), normal_tile_kernel_in_place_4096, mixed);
-        benchmark::RegisterBenchmark(("4096/pixman_over_in_place/" + alpha).c_str(), pixman_over_in_place_4096, mixed);
+    for (alphas backdrop : {alphas::random, alphas::mixed, alphas::opaque}) {
+        const std::string alpha = alpha_name(backdrop);
+        benchmark::RegisterBenchmark(("4096/normal_tile_kernel/" + alpha).c_str(), normal_tile_kernel_4096, backdrop);
+        benchmark::RegisterBenchmark(("4096/pixman_src_then_over/" + alpha).c_str(), pixman_over_4096, backdrop);
+        benchmark::RegisterBenchmark(("4096/normal_tile_kernel_in_place/" + alpha).c_str(), normal_tile_kernel_in_place_4096, backdrop);
+        benchmark::RegisterBenchmark(("4096/pixman_over_in_place/" + alpha).c_str(), pixman_over_in_place_4096, backdrop);
     }
     benchmark::Initialize(&argc, argv);
     rate_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios (above 1: ours is faster), single-threaded:\n");
-    for (const char* alpha : {"random_alpha", "mixed_alpha"}) {
+    for (alphas backdrop : {alphas::random, alphas::mixed, alphas::opaque}) {
+        const std::string alpha = alpha_name(backdrop);
         print_ratio(reporter, std::string("4096/normal_tile_kernel/") + alpha, std::string("4096/pixman_src_then_over/") + alpha);
         print_ratio(reporter, std::string("4096/normal_tile_kernel_in_place/") + alpha, std::string("4096/pixman_over_in_place/") + alpha);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // Integer helpers shared by the blend kernels.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 

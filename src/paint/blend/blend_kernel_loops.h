@@ -5,6 +5,10 @@
 #include "paint/blend/blend_kernel_table.h"
 #include "paint/blend/blend_kernels.h"
 
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
+
 namespace paint::KV_BLEND_ISA {
 namespace {
 
@@ -34,20 +38,135 @@ struct source {
     }
 };
 
-// Row rules: one backdrop pixel blended with weight w; the backdrop's alpha stays. Normal has
-// a shorter form of its own, which rounds differently from the general one with B = s.
+// Pixels per chunk. The kernels choose a path per chunk (nothing to do, a plain copy, or the
+// full formula) from the alphas of its pixels, so that the loop inside each chunk stays free of
+// per-pixel branches and vectorises.
+constexpr int chunk_pixels = 64;
+
+// The alphas of a chunk: whether all are 0 and whether all are 255.
+struct chunk_alphas {
+    bool none, full;
+};
+inline chunk_alphas classify(const uint8_t* alpha, int n) {
+    uint8_t any = 0, all = 255;  // bytes, so that the loop runs on 32 of them at a time
+    for (int i = 0; i < n; ++i) {
+        any |= alpha[i];
+        all &= alpha[i];
+    }
+    return {any == 0, all == 255};
+}
+
+// The same for the alpha bytes of a run of pixels.
+inline chunk_alphas classify_pixel_alphas(const uint8_t* pixels, int n) {
+    uint32_t any = 0, all = 0xffffffffu;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = load_pixel(pixels + 4 * i);
+        any |= p;
+        all &= p;
+    }
+    return {(any >> 24) == 0, (all >> 24) == 255};
+}
+
+// The two ways a weight w mixes a source byte s into a backdrop byte b, both through
+// m = b (255 - w) + s w, which is at most 65025 and so fits 16-bit lanes:
+// - the normal row rule b + (((s - b) w 257 + 256) >> 16), which equals
+//   (257 m + b + 256) >> 16 = (m + 1 + ((m + b) >> 8)) >> 8 (a zero weight keeps b);
+// - the tile rule over an opaque backdrop, whose divisor is then the constant 255 * 255:
+//   255 m / 65025 = m / 255, truncated, which is (m + 1 + (m >> 8)) >> 8 for m <= 65025.
+enum class mix_rule { row, opaque_backdrop };
+
+template <mix_rule Rule>
+inline int mix_byte(int s, int b, int w) {
+    const int m = static_cast<uint16_t>(static_cast<uint16_t>(b * (255 - w)) + static_cast<uint16_t>(s * w));
+    const int carry = Rule == mix_rule::row ? static_cast<uint16_t>(m + b) >> 8 : m >> 8;
+    return static_cast<uint16_t>(m + 1 + carry) >> 8;
+}
+
+// out = the pixels mixed byte by byte, each pixel's weight on its three colour bytes; the alpha
+// byte mixes with weight 0 and so keeps the backdrop's. out may be the backdrop. The weights are
+// w, or with SourceAlpha the source pixels' own alphas (w is then not read).
+template <mix_rule Rule, bool SourceAlpha>
+inline void mix_pixels(uint8_t* out, const uint8_t* back, const uint8_t* src, const uint8_t* w, int n) {
+    int i = 0;
+#ifdef __AVX2__
+    // Eight pixels at a time in 16-bit lanes, each weight spread over its pixel's colour bytes.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1, 0, 0, 0, -1, 4,
+                                            4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
+    const __m256i spread_alpha = _mm256_setr_epi8(3, 3, 3, -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1, 3, 3, 3,
+                                                  -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1);
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1);
+    auto mix16 = [&](__m256i b, __m256i s, __m256i wt) {
+        const __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(b, _mm256_sub_epi16(full, wt)), _mm256_mullo_epi16(s, wt));
+        const __m256i carry = _mm256_srli_epi16(Rule == mix_rule::row ? _mm256_add_epi16(m, b) : m, 8);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(m, one), carry), 8);
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(back + 4 * i));
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        const __m256i wt =
+            SourceAlpha ? _mm256_shuffle_epi8(s, spread_alpha)
+                        : _mm256_shuffle_epi8(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i))), spread);
+        const __m256i lo = mix16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(wt, zero));
+        const __m256i hi = mix16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(wt, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_packus_epi16(lo, hi));
+    }
+#endif
+    // Byte by byte with the weights spread out first: the loop vectorises in 16-bit lanes.
+    const int rest = n - i;
+    uint8_t wb[4 * chunk_pixels];
+    for (int k = 0; k < rest; ++k) {
+        const uint32_t weight = SourceAlpha ? load_pixel(src + 4 * (i + k)) >> 24 : w[i + k];
+        store_pixel(wb + 4 * k, weight * 0x010101u);
+    }
+    const uint8_t* b = back + 4 * i;
+    const uint8_t* s = src + 4 * i;
+    uint8_t* o = out + 4 * i;
+#pragma GCC ivdep
+    for (int j = 0; j < 4 * rest; ++j) o[j] = static_cast<uint8_t>(mix_byte<Rule>(s[j], b[j], wb[j]));
+}
+
+// The colour bytes of a run of source pixels over the backdrop's alpha: the normal rule at full
+// weight.
+inline void copy_colours(uint8_t* back, const uint8_t* src, int n) {
+#pragma GCC ivdep
+    for (int i = 0; i < n; ++i)
+        store_pixel(back + 4 * i, (load_pixel(src + 4 * i) & 0x00ffffffu) | (load_pixel(back + 4 * i) & 0xff000000u));
+}
+
+// Row rules: a chunk of backdrop pixels blended with their weights; the backdrop's alpha stays.
+// Normal has a shorter form of its own, which rounds differently from the general one with B = s.
 struct normal_row_rule {
-    static uint32_t pixel(uint32_t b, uint32_t s, int w) {
-        uint32_t out = b & 0xff000000u;
-        for (int c = 0; c < 3; ++c) {
-            const int bc = channel(b, c);
-            out |= static_cast<uint32_t>(bc + (((channel(s, c) - bc) * w * 257 + 256) >> 16)) << (8 * c);
+    static void chunk(uint8_t* back, const uint8_t* src, const uint8_t* w, int n) { mix<false>(back, src, w, n); }
+    // Weighed by the source pixels' own alphas.
+    static void chunk_by_alpha(uint8_t* back, const uint8_t* src, int n) { mix<true>(back, src, nullptr, n); }
+
+    template <bool SourceAlpha>
+    static void mix(uint8_t* back, const uint8_t* src, const uint8_t* w, int n) {
+        const chunk_alphas a = SourceAlpha ? classify_pixel_alphas(src, n) : classify(w, n);
+        if (a.none) return;
+        if (a.full) {
+            copy_colours(back, src, n);
+            return;
         }
-        return out;
+        mix_pixels<mix_rule::row, SourceAlpha>(back, back, src, w, n);
     }
 };
 template <class P>
 struct mixed_row_rule {
+    static void chunk(uint8_t* back, const uint8_t* src, const uint8_t* w, int n) {
+        // R(255 b) = b: a chunk of zero weights keeps its backdrop.
+        if (classify(w, n).none) return;
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            uint8_t* b = back + 4 * i;
+            store_pixel(b, pixel(load_pixel(b), load_pixel(src + 4 * i), w[i]));
+        }
+    }
+    static void chunk_by_alpha(uint8_t* back, const uint8_t* src, int n) {
+        uint8_t w[chunk_pixels];
+        for (int i = 0; i < n; ++i) w[i] = static_cast<uint8_t>(load_pixel(src + 4 * i) >> 24);
+        chunk(back, src, w, n);
+    }
     static uint32_t pixel(uint32_t b, uint32_t s, int w) {
         int mixed[3];
         P::pixel(s, b, mixed);
@@ -58,15 +177,33 @@ struct mixed_row_rule {
     }
 };
 
-// Step is the weight step when known at compile time, 0 for the general strided case.
+// Calls f (start, n) for each chunk of a run of count pixels. Whole chunks go through their
+// own call of f (inlined), so that their loops run with the length known at compile time.
+template <class F>
+inline void for_each_chunk(int count, F f) {
+    int start = 0;
+    for (; start + chunk_pixels <= count; start += chunk_pixels) f(start, chunk_pixels);
+    if (start < count) f(start, count - start);
+}
+
+// Step is the weight step when known at compile time, 0 for the general strided case. Weights
+// that are the source pixels' own alphas are read with the pixels.
 template <class Rule, int Step>
 void row_kernel(uint8_t* backdrop, const uint8_t* source, const uint8_t* weights, int step, int count) {
-    const int stride = Step > 0 ? Step : step;
-#pragma GCC ivdep
-    for (int i = 0; i < count; ++i) {
-        uint8_t* b = backdrop + 4 * i;
-        store_pixel(b, Rule::pixel(load_pixel(b), load_pixel(source + 4 * i), weights[i * stride]));
+    if (Step == 4 && weights == source + 3) {
+        for_each_chunk(count, [&](int start, int n) { Rule::chunk_by_alpha(backdrop + 4 * start, source + 4 * start, n); });
+        return;
     }
+    const int stride = Step > 0 ? Step : step;
+    for_each_chunk(count, [&](int start, int n) {
+        const uint8_t* w = weights + static_cast<ptrdiff_t>(start) * stride;
+        uint8_t packed[chunk_pixels];
+        if (Step != 1) {
+            for (int i = 0; i < n; ++i) packed[i] = w[i * stride];
+            w = packed;
+        }
+        Rule::chunk(backdrop + 4 * start, source + 4 * start, w, n);
+    });
 }
 
 // The union-alpha compositing of top over a backdrop that may be transparent. The weighted
@@ -107,25 +244,90 @@ void tile_loop(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int
     }
 }
 
+// A chunk whose top alphas are all 0: the backdrop colour with its weighted alpha.
+inline void keep_backdrop(uint8_t* output, const uint8_t* backdrop, const uint8_t* backdrop_alpha, int n) {
+#pragma GCC ivdep
+    for (int i = 0; i < n; ++i)
+        store_pixel(output + 4 * i, (load_pixel(backdrop + 4 * i) & 0x00ffffffu) | static_cast<uint32_t>(backdrop_alpha[i]) << 24);
+}
+
+// A chunk whose top alphas are all 255, under normal: u = 255 * 255 and the backdrop's weight 0,
+// so the result is the top colour itself, opaque.
+inline void opaque_top(uint8_t* output, const uint8_t* top, int n) {
+#pragma GCC ivdep
+    for (int i = 0; i < n; ++i) store_pixel(output + 4 * i, load_pixel(top + 4 * i) | 0xff000000u);
+}
+
+// A chunk whose backdrop alphas are all 255: u = 255 * 255, and each channel is
+// (tA B + (255 - tA) b) / 255, truncated; alpha 255.
+template <class P>
+inline void over_opaque_backdrop(uint8_t* output, const uint8_t* backdrop, const uint8_t* top,
+                                 const uint8_t* top_alpha, int n) {
+    if (P::source_only) {
+        mix_pixels<mix_rule::opaque_backdrop, false>(output, backdrop, top, top_alpha, n);
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) store_pixel(output + 4 * i, load_pixel(output + 4 * i) | 0xff000000u);
+        return;
+    }
+#pragma GCC ivdep
+    for (int i = 0; i < n; ++i) {
+        const uint32_t bp = load_pixel(backdrop + 4 * i), tp = load_pixel(top + 4 * i);
+        const int ta = top_alpha[i];
+        int mixed[3];
+        P::pixel(tp, bp, mixed);
+        uint32_t out = 0xff000000u;
+        for (int c = 0; c < 3; ++c) {
+            const int m = ta * mixed[c] + (255 - ta) * channel(bp, c);
+            out |= static_cast<uint32_t>((m + 1 + (m >> 8)) >> 8) << (8 * c);
+        }
+        store_pixel(output + 4 * i, out);
+    }
+}
+
+// One chunk of the tile rule: a transparent top keeps the backdrop, an opaque normal top is
+// copied, an opaque backdrop has a constant divisor; anything else takes the full formula.
+template <class P, bool Mapped>
+inline void tile_chunk(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int n,
+                       const uint8_t* backdrop_alpha, const uint8_t* top_alpha) {
+    const chunk_alphas t = Mapped ? classify(top_alpha, n) : classify_pixel_alphas(top, n);
+    if (t.none) {
+        if (Mapped)
+            keep_backdrop(output, backdrop, backdrop_alpha, n);
+        else if (output != backdrop)
+            std::memcpy(output, backdrop, 4 * static_cast<size_t>(n));
+        return;
+    }
+    if (t.full && P::source_only) {
+        opaque_top(output, top, n);
+        return;
+    }
+    if ((Mapped ? classify(backdrop_alpha, n) : classify_pixel_alphas(backdrop, n)).full) {
+        uint8_t alphas[chunk_pixels];
+        if (!Mapped)
+            for (int i = 0; i < n; ++i) alphas[i] = static_cast<uint8_t>(load_pixel(top + 4 * i) >> 24);
+        over_opaque_backdrop<P>(output, backdrop, top, Mapped ? top_alpha : alphas, n);
+        return;
+    }
+    tile_loop<P, Mapped>(output, backdrop, top, n, backdrop_alpha, top_alpha);
+}
+
 template <class P, bool Tables>
 void tile_kernel(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int count,
                  const uint8_t* backdrop_table, const uint8_t* top_table) {
-    if (!Tables) {
-        tile_loop<P, false>(output, backdrop, top, count, nullptr, nullptr);
-        return;
-    }
-    // Table lookups do not vectorise: map the alphas of a chunk first, then blend it.
-    constexpr int chunk = 256;
-    uint8_t backdrop_alpha[chunk], top_alpha[chunk];
-    for (int start = 0; start < count; start += chunk) {
-        const int n = imin(chunk, count - start);
+    for_each_chunk(count, [&](int start, int n) {
         const int at = 4 * start;
+        if (!Tables) {
+            tile_chunk<P, false>(output + at, backdrop + at, top + at, n, nullptr, nullptr);
+            return;
+        }
+        // Table lookups do not vectorise: map the alphas of the chunk first, then blend it.
+        uint8_t backdrop_alpha[chunk_pixels], top_alpha[chunk_pixels];
         for (int i = 0; i < n; ++i) {
             backdrop_alpha[i] = backdrop_table[backdrop[at + 4 * i + 3]];
             top_alpha[i] = top_table[top[at + 4 * i + 3]];
         }
-        tile_loop<P, true>(output + at, backdrop + at, top + at, n, backdrop_alpha, top_alpha);
-    }
+        tile_chunk<P, true>(output + at, backdrop + at, top + at, n, backdrop_alpha, top_alpha);
+    });
 }
 
 template <class Rule>

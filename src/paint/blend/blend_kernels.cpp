@@ -74,7 +74,37 @@ void blend_normal_row(uint8_t* output, const uint8_t* backdrop, const uint8_t* t
 
 bool use_baseline_blend_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
 
+namespace {
+
+// Whether the table is that of an opacity: entry i = i * table[255] / 255, truncated.
+bool is_opacity_table(const uint8_t* table) {
+    const int opacity = table[255];
+    int differ = 0;
+    for (int i = 0; i < 256; ++i) differ |= table[i] ^ (i * opacity / 255);
+    return differ == 0;
+}
+
+// input[i * Step] * opacity / 255, truncated, through (x + 1 + (x >> 8)) >> 8, exact for
+// x <= 255 * 255: a loop that vectorises where table lookups would not (built for AVX2 too).
+template <int Step>
+__attribute__((target_clones("avx2", "default"))) void scale_alphas(uint8_t* output, const uint8_t* input, int opacity, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint16_t x = static_cast<uint16_t>(input[i * Step] * opacity);
+        output[i] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
+    }
+}
+
+}  // namespace
+
 void map_alpha_row(const uint8_t* table, uint8_t* output, const uint8_t* input, int step, int count) {
+    // The compositing maps whole tiles through opacity tables: compute those instead of looking up.
+    if (count >= 256 && (step == 1 || step == 4) && is_opacity_table(table)) {
+        if (step == 4)
+            scale_alphas<4>(output, input, table[255], count);
+        else
+            scale_alphas<1>(output, input, table[255], count);
+        return;
+    }
     for (int i = 0; i < count; ++i) output[i] = table[input[i * step]];
 }
 

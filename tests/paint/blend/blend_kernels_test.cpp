@@ -321,6 +321,74 @@ TEST_F(BlendTileKernel, NormalRowIsTileKernelWithIdentityTables) {
     });
 }
 
+// Runs of 256 pixels in which one side's alpha stays the same (the run's number) while the other
+// side's runs through every value: the kernels choose their fast paths per run of pixels, and
+// these runs meet every such path with every alpha on the other side. With `broken`, one pixel of
+// each run has a different alpha, which must turn the fast path down.
+void alpha_runs(Pixels& uniform_side, Pixels& varying_side, bool broken) {
+    for (size_t i = 0; i < 65536; ++i) {
+        const size_t run = i >> 8, at = i & 255;
+        uniform_side[4 * i + 3] = static_cast<uint8_t>(broken && at == (run * 37 + 11) % 256 ? run ^ 1 : run);
+        varying_side[4 * i + 3] = static_cast<uint8_t>(at);
+    }
+}
+
+TEST_F(BlendTileKernel, RunsOfOneAlphaOnEitherSideMatchReference) {
+    // The plain reference agrees with the formula on every alpha pair (above); here the fast
+    // paths of each copy of the kernels must agree with it. A broken run starts off the run
+    // boundaries too, so that runs straddle the kernels' pieces.
+    const std::vector<uint8_t> half = opacity_table(128);
+    const uint8_t* tables[][2] = {{paint::identity_alpha_table, paint::identity_alpha_table},
+                                  {paint::identity_alpha_table, half.data()}};
+    for (bool top_uniform : {true, false})
+        for (bool broken : {false, true}) {
+            alpha_runs(top_uniform ? top : back, top_uniform ? back : top, broken);
+            const int offset = broken ? 5 : 0, n = 65536 - offset - 3;
+            const Pixels b(back.begin() + 4 * offset, back.end() - 12), t(top.begin() + 4 * offset, top.end() - 12);
+            for (uint32_t key : all_keys())
+                for (const auto& tab : tables) {
+                    Pixels want(b.size());
+                    paint::blend_reference::blend_tile_by_key(want.data(), b.data(), t.data(), n, tab[0], tab[1], key);
+                    for_each_kernel_copy([&] {
+                        Pixels out(b.size()), in_place = b;
+                        paint::blend_tile_by_key(out.data(), b.data(), t.data(), n, tab[0], tab[1], key);
+                        paint::blend_tile_by_key(in_place.data(), in_place.data(), t.data(), n, tab[0], tab[1], key);
+                        ASSERT_EQ(out, want) << key_name(key) << (top_uniform ? " top" : " backdrop") << " runs"
+                                             << (broken ? ", broken" : "");
+                        ASSERT_EQ(in_place, want) << key_name(key);
+                    });
+                }
+        }
+}
+
+TEST(BlendRowKernel, RunsOfOneWeightMatchReference) {
+    // The weights are the source's own alphas (as the compositing passes them) or packed; runs
+    // of 0, of 255 and of one value, broken by a pixel of another weight in the second pass.
+    Pixels src = random_bytes(4 * 65536, 31), back = random_bytes(4 * 65536, 32);
+    for (bool broken : {false, true}) {
+        alpha_runs(src, back, broken);
+        for (size_t i = 0; i < 65536; ++i) {
+            const size_t run = i >> 8;
+            if (run % 3 != 0) src[4 * i + 3] = static_cast<uint8_t>(run % 3 == 1 ? 0 : 255) ^ (src[4 * i + 3] != run);
+        }
+        std::vector<uint8_t> packed(65536);
+        for (size_t i = 0; i < 65536; ++i) packed[i] = src[4 * i + 3];
+        const int offset = broken ? 5 : 0, n = 65536 - offset - 3;
+        const Pixels s(src.begin() + 4 * offset, src.end() - 12), b(back.begin() + 4 * offset, back.end() - 12);
+        for (uint32_t key : all_keys()) {
+            Pixels want = b;
+            paint::blend_reference::blend_row_by_key(want.data(), s.data(), s.data() + 3, 4, n, key);
+            for_each_kernel_copy([&] {
+                Pixels by_alpha = b, by_packed = b;
+                paint::blend_row_by_key(by_alpha.data(), s.data(), s.data() + 3, 4, n, key);
+                paint::blend_row_by_key(by_packed.data(), s.data(), packed.data() + offset, 1, n, key);
+                ASSERT_EQ(by_alpha, want) << key_name(key) << (broken ? ", broken" : "");
+                ASSERT_EQ(by_packed, want) << key_name(key) << (broken ? ", broken" : "");
+            });
+        }
+    }
+}
+
 TEST(BlendTileKernelCases, EdgeCases) {
     for_each_kernel_copy([&] {
         struct Case {
@@ -353,6 +421,25 @@ TEST(MapAlphaRow, MapsStridedAlphaThroughTable) {
     uint8_t out[3];
     paint::map_alpha_row(table.data(), out, src.data() + 3, 4, 3);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{100, 50, 0}));
+}
+
+TEST(MapAlphaRow, WholeTilesMatchTheTableForEveryOpacityAndOthers) {
+    // Every alpha, at steps 4 and 1, through each opacity's table and through tables that are
+    // not an opacity's (which must still be looked up).
+    Pixels src(4 * 4096);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7 + i / 4);
+    std::vector<std::vector<uint8_t>> tables;
+    for (int opacity = 0; opacity < 256; ++opacity) tables.push_back(opacity_table(opacity));
+    tables.push_back(random_bytes(256, 41));
+    tables.push_back(opacity_table(200));
+    tables.back()[17] ^= 1;
+    for (const std::vector<uint8_t>& table : tables)
+        for (int step : {4, 1}) {
+            std::vector<uint8_t> out(4096);
+            paint::map_alpha_row(table.data(), out.data(), src.data() + 3, step, 4096);
+            for (size_t i = 0; i < 4096; ++i)
+                ASSERT_EQ(out[i], table[src[3 + i * static_cast<size_t>(step)]]) << "opacity " << int(table[255]) << " step " << step;
+        }
 }
 
 // ---- Plug-in blend functions ----
