@@ -1,16 +1,25 @@
-// Compositing a 4096 x 4096 picture: the full recomposite with 3, 10 and 50 raster layers on the
-// calling thread alone and with every worker, one dirty tile under 20 layers, and memcpy over a
-// buffer the size of the layer data as the peer. Each recomposite reports its effective memory
-// bandwidth (bytes of layer tiles read plus composite written, per second) and its ratio to
-// memcpy's bandwidth (bytes read plus written, per second) measured in the same run.
+// Compositing a 4096 x 4096 picture: the full recomposite with 3, 10 and 50 raster layers
+// covering every tile, and of a painting-like picture (fills and strokes leaving most tiles
+// partly empty), each on the calling thread alone and with every worker; one dirty tile and 32
+// dirty tiles under 20 layers, with and without the workers; memcpy over a buffer the size of
+// the layer data as the peer. Each recomposite reports its effective memory bandwidth (bytes of
+// layer tiles read plus composite written, per second) and its ratio to memcpy's bandwidth
+// (bytes read plus written, per second) measured in the same run; the end of the run prints
+// how the workers compare with the calling thread alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "paint/blend/blend_kernels.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/layer_node.h"
@@ -28,6 +37,25 @@ using namespace paint;
 constexpr int kSize = 4096;
 constexpr int kTiles = (kSize / 64) * (kSize / 64);
 
+// A new layer at the top of the picture, with its node under the root.
+Layer* add_top_layer(Pic& pic)
+{
+    Layer* layer = pic.layers.insert_new_layer(pic.layer_count());
+    auto* node = new LayerNode;
+    node->layer = layer;
+    node->parent = pic.root;
+    layer->node = node;
+    pic.root->owned.push_back(node);
+    pic.root->children.push_back(node);
+    return layer;
+}
+
+void set_opacity(Layer* layer, int opacity)
+{
+    layer->eff_opacity = static_cast<uint8_t>(opacity);
+    layer->update_opacity_table();
+}
+
 // A picture of `layers` full raster layers at top level, each tile with a painting-like mix of
 // transparent, opaque and edge pixels, blended normally; every fourth layer at opacity 200.
 std::unique_ptr<Pic> make_picture(int layers)
@@ -37,9 +65,8 @@ std::unique_ptr<Pic> make_picture(int layers)
     std::mt19937 gen(7);
     std::vector<uint8_t> sample(Tile::kFullBytes);
     for (int i = 0; i < layers; ++i) {
-        Layer* layer = pic->layers.insert_new_layer(i);
-        layer->eff_opacity = i % 4 == 0 ? 200 : 255;
-        layer->update_opacity_table();
+        Layer* layer = add_top_layer(*pic);
+        set_opacity(layer, i % 4 == 0 ? 200 : 255);
         for (uint8_t& v : sample)
             v = static_cast<uint8_t>(gen());
         for (int p = 3; p < Tile::kFullBytes; p += 4)
@@ -49,14 +76,102 @@ std::unique_ptr<Pic> make_picture(int layers)
             grid->alloc_tile(static_cast<int>(t % grid->cols()), static_cast<int>(t / grid->cols()));
             std::memcpy(grid->tile_at(t)->data, sample.data(), sample.size());
         }
-        auto* node = new LayerNode;
-        node->layer = layer;
-        node->parent = pic->root;
-        layer->node = node;
-        pic->root->owned.push_back(node);
-        pic->root->children.push_back(node);
     }
     return pic;
+}
+
+// Paints a round dab of one colour with a soft edge one pixel wide into the layer, over what
+// the layer holds (the normal rule with both alphas, as a brush would).
+void dab(Layer* layer, double cx, double cy, double radius, uint32_t bgr)
+{
+    Tiles* grid = layer->image->base;
+    const int x0 = std::max(0, static_cast<int>(cx - radius - 1)), x1 = std::min(kSize - 1, static_cast<int>(cx + radius + 1));
+    const int y0 = std::max(0, static_cast<int>(cy - radius - 1)), y1 = std::min(kSize - 1, static_cast<int>(cy + radius + 1));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const double coverage = std::clamp(radius + 0.5 - std::hypot(x - cx, y - cy), 0.0, 1.0);
+            if (coverage <= 0)
+                continue;
+            grid->alloc_tile(x / 64, y / 64);
+            uint8_t* p = grid->tile(x / 64, y / 64)->data + 4 * (64 * (y % 64) + x % 64);
+            const uint8_t top[4] = {static_cast<uint8_t>(bgr), static_cast<uint8_t>(bgr >> 8), static_cast<uint8_t>(bgr >> 16),
+                                    static_cast<uint8_t>(std::lround(255 * coverage))};
+            blend_normal_row(p, p, top, 1);
+        }
+}
+
+// A stroke: dabs along a random walk of `steps` steps from a random start.
+void stroke(Layer* layer, std::mt19937& gen, double radius, int steps)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    double x = unit(gen) * kSize, y = unit(gen) * kSize, angle = unit(gen) * 6.283;
+    const uint32_t colour = gen();
+    for (int i = 0; i < steps; ++i) {
+        dab(layer, x, y, radius, colour);
+        angle += (unit(gen) - 0.5) * 0.3;
+        x += std::cos(angle) * radius * 0.5;
+        y += std::sin(angle) * radius * 0.5;
+    }
+}
+
+// A painting-like picture of 12 layers: an opaque paper layer, flat colour shapes, a multiply
+// shading layer, stroke layers (some at lower opacity), line art, a screen highlight layer, an
+// empty layer and an opaque panel over part of the picture. Most layer tiles are partly empty.
+std::unique_ptr<Pic> make_painting()
+{
+    auto pic = std::make_unique<Pic>(get_tile_mgr(), kSize, kSize);
+    pic->root = new LayerNode;
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    Layer* paper = add_top_layer(*pic);
+    Tiles* grid = paper->image->base;
+    for (int64_t t = 0; t < grid->tile_count(); ++t) {
+        grid->alloc_tile(static_cast<int>(t % grid->cols()), static_cast<int>(t / grid->cols()));
+        std::memset(grid->tile_at(t)->data, 240, Tile::kFullBytes);
+        for (int p = 3; p < Tile::kFullBytes; p += 4)
+            grid->tile_at(t)->data[p] = 255;
+    }
+    Layer* flats = add_top_layer(*pic);
+    for (int i = 0; i < 6; ++i)
+        dab(flats, unit(gen) * kSize, unit(gen) * kSize, 200 + unit(gen) * 300, gen());
+    Layer* shading = add_top_layer(*pic);
+    shading->blend_key = blend_keys::multiply;
+    set_opacity(shading, 180);
+    for (int i = 0; i < 4; ++i)
+        stroke(shading, gen, 60, 40);
+    for (int l = 0; l < 5; ++l) {
+        Layer* strokes = add_top_layer(*pic);
+        set_opacity(strokes, l % 2 == 0 ? 255 : 160);
+        for (int i = 0; i < 12; ++i)
+            stroke(strokes, gen, 4 + unit(gen) * 16, 300);
+    }
+    Layer* lines = add_top_layer(*pic);
+    for (int i = 0; i < 40; ++i)
+        stroke(lines, gen, 1.5, 600);
+    Layer* highlights = add_top_layer(*pic);
+    highlights->blend_key = blend_keys::screen;
+    for (int i = 0; i < 8; ++i)
+        dab(highlights, unit(gen) * kSize, unit(gen) * kSize, 20 + unit(gen) * 60, gen());
+    add_top_layer(*pic);
+    Layer* panel = add_top_layer(*pic);
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 64; ++col) {
+            panel->image->base->alloc_tile(col, row);
+            std::memset(panel->image->base->tile(col, row)->data, 255, Tile::kFullBytes);
+        }
+    return pic;
+}
+
+// Bytes of layer tiles that hold pixels.
+double layer_bytes(const Pic& pic)
+{
+    double bytes = 0;
+    for (int i = 0; i < pic.layer_count(); ++i) {
+        const Tiles* grid = pic.layer_at(i)->image->base;
+        for (int64_t t = 0; t < grid->tile_count(); ++t)
+            bytes += grid->tile_at(t)->has_data() ? Tile::kFullBytes : 0;
+    }
+    return bytes;
 }
 
 void recomposite(Pic& pic)
@@ -98,26 +213,37 @@ void BM_Memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Arguments: layer count, 0 for the calling thread alone or 1 for every worker.
-void BM_FullRecomposite(benchmark::State& state)
+// Uses the calling thread alone (0) or every worker (1).
+void use_workers(int64_t workers)
 {
-    const int layers = static_cast<int>(state.range(0));
-    const std::unique_ptr<Pic> pic = make_picture(layers);
-    if (state.range(1) == 0)
+    if (workers == 0)
         set_blend_task_mgr(nullptr);
     else
         reset_blend_task_mgr();
-    recomposite(*pic);   // warm the caches
+}
+
+// Times whole recomposites of the picture and reports their bandwidth against memcpy's.
+void time_recomposites(benchmark::State& state, Pic& pic)
+{
+    recomposite(pic);   // warm the caches
     const double bandwidth_peer = memcpy_bandwidth();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        recomposite(*pic);
+        recomposite(pic);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double bytes = static_cast<double>(layers) * kTiles * Tile::kFullBytes + 3.0 * kSize * kSize;
+    const double bytes = layer_bytes(pic) + 3.0 * kSize * kSize;
     const double bandwidth = bytes * static_cast<double>(state.iterations()) / seconds;
     state.counters["GB/s"] = bandwidth / 1e9;
     state.counters["vs_memcpy"] = bandwidth / bandwidth_peer;
     reset_blend_task_mgr();
+}
+
+// Arguments: layer count, 0 for the calling thread alone or 1 for every worker.
+void BM_FullRecomposite(benchmark::State& state)
+{
+    const std::unique_ptr<Pic> pic = make_picture(static_cast<int>(state.range(0)));
+    use_workers(state.range(1));
+    time_recomposites(state, *pic);
 }
 BENCHMARK(BM_FullRecomposite)
     ->ArgsProduct({{3, 10, 50}, {0, 1}})
@@ -125,19 +251,74 @@ BENCHMARK(BM_FullRecomposite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_OneDirtyTile(benchmark::State& state)
+void BM_PaintingRecomposite(benchmark::State& state)
 {
-    const std::unique_ptr<Pic> pic = make_picture(20);
-    if (state.range(0) == 0)
-        set_blend_task_mgr(nullptr);
+    static const std::unique_ptr<Pic> pic = make_painting();
+    use_workers(state.range(0));
+    time_recomposites(state, *pic);
+}
+BENCHMARK(BM_PaintingRecomposite)->Arg(0)->Arg(1)->ArgName("workers")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arguments: dirty tiles (a block 8 tiles wide) under 20 layers, changed in the middle layer as
+// a stroke changes them and updated as one view update; 0 or 1 for the workers.
+void BM_DirtyTiles(benchmark::State& state)
+{
+    static const std::unique_ptr<Pic> pic = make_picture(20);
+    const int count = static_cast<int>(state.range(0));
+    use_workers(state.range(1));
     recomposite(*pic);
     Layer* middle = pic->layer_at(10);
+    std::vector<tile_pos> tiles;
+    for (int i = 0; i < count; ++i)
+        tiles.push_back({24 + i % 8, 24 + i / 8});
     for (auto _ : state) {
-        pic->mark_tile_changed(middle, 30, 30);
-        pic->update_tile(30, 30, TILE_DIRTY_VIEW);
+        for (const tile_pos& t : tiles)
+            pic->mark_tile_changed(middle, t.col, t.row);
+        pic->update_tiles(tiles, TILE_DIRTY_VIEW);
     }
     reset_blend_task_mgr();
 }
-BENCHMARK(BM_OneDirtyTile)->Arg(0)->Arg(1)->ArgName("workers")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirtyTiles)
+    ->ArgsProduct({{1, 32}, {0, 1}})
+    ->ArgNames({"tiles", "workers"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// Collects the times so that the workers can be compared with the calling thread at the end.
+class time_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+void print_speedup(const time_reporter& rep, const std::string& alone, const std::string& workers)
+{
+    auto a = rep.times.find(alone), w = rep.times.find(workers);
+    if (a == rep.times.end() || w == rep.times.end() || w->second <= 0)
+        return;
+    std::printf("%-58s / %-58s = %.2f\n", alone.c_str(), workers.c_str(), a->second / w->second);
+}
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    time_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nCalling thread alone / every worker, in time (above 1: the workers are faster):\n");
+    for (const char* layers : {"3", "10", "50"})
+        print_speedup(reporter, std::string("BM_FullRecomposite/layers:") + layers + "/workers:0/real_time",
+                      std::string("BM_FullRecomposite/layers:") + layers + "/workers:1/real_time");
+    print_speedup(reporter, "BM_PaintingRecomposite/workers:0/real_time", "BM_PaintingRecomposite/workers:1/real_time");
+    for (const char* tiles : {"1", "32"})
+        print_speedup(reporter, std::string("BM_DirtyTiles/tiles:") + tiles + "/workers:0/real_time",
+                      std::string("BM_DirtyTiles/tiles:") + tiles + "/workers:1/real_time");
+    benchmark::Shutdown();
+    return 0;
+}

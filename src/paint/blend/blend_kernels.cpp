@@ -72,6 +72,34 @@ void blend_normal_row(uint8_t* output, const uint8_t* backdrop, const uint8_t* t
     modes()[0].tile[0](output, backdrop, top, count, identity_alpha_table, identity_alpha_table);
 }
 
+alpha_cover pixel_alpha_cover(const uint8_t* pixels, int count) {
+    constexpr int run = 64;
+    uint32_t any = 0, all = 0xffffffffu;
+    for (int start = 0; start < count; start += run) {
+        const int end = start + run < count ? start + run : count;
+        for (int i = start; i < end; ++i) {
+            uint32_t p;
+            std::memcpy(&p, pixels + 4 * i, 4);
+            any |= p;
+            all &= p;
+        }
+        if ((any >> 24) != 0 && (all >> 24) != 255) return alpha_cover::part;
+    }
+    return (any >> 24) == 0 ? alpha_cover::none : alpha_cover::all;
+}
+
+bool zero_weight_keeps_backdrop(const c_blend_func_data* custom, bool tile) {
+    if (!custom) return true;
+    return tile ? !custom->tile : !custom->row;
+}
+
+bool full_weight_replaces_backdrop(uint32_t key, const c_blend_func_data* custom, bool tile) {
+    if (!zero_weight_keeps_backdrop(custom, tile)) return false;
+    if (!tile) return key == blend_keys::normal || key == blend_keys::plugin;
+    const blend_mode_kernels* m = find_mode(key);
+    return !m || m == modes();
+}
+
 bool use_baseline_blend_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
 
 namespace {

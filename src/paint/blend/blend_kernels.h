@@ -66,6 +66,19 @@ void blend_tile_by_key(uint8_t* output, const uint8_t* backdrop, const uint8_t* 
 // identity tables). output may be the backdrop itself; otherwise the rows must not overlap.
 void blend_normal_row(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int count);
 
+// How much of a run of BGRA pixels their alphas cover: none (all 0), all (all 255) or part.
+// Stops reading as soon as the answer is part.
+enum class alpha_cover { none, part, all };
+alpha_cover pixel_alpha_cover(const uint8_t* pixels, int count);
+
+// Whether a layer blended with this key and plug-in function leaves the backdrop unchanged
+// where its weight is 0: every kernel of a key does; a plug-in function may not.
+bool zero_weight_keeps_backdrop(const c_blend_func_data* custom, bool tile);
+// Whether full weight makes the result the layer's own colour whatever lies below: the normal
+// rule of the row kernels ("norm", "qass") or of the tile kernels (every key without a blend
+// function of its own), without a plug-in function.
+bool full_weight_replaces_backdrop(uint32_t key, const c_blend_func_data* custom, bool tile);
+
 // output[i] = table[input[i * step]]: a strided row of alpha bytes as packed weights.
 void map_alpha_row(const uint8_t* table, uint8_t* output, const uint8_t* input, int step, int count);
 

@@ -1,6 +1,7 @@
 #include "paint/picture/compositor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <utility>
 
@@ -79,21 +80,99 @@ void give_full_buffer(Pic* pic, Tile* tile)
     pic->tile_mgr->alloc_tile_buffer(tile);
 }
 
+// The weight a layer's opaque pixel gets: its opacity.
+int full_weight(const Layer* layer)
+{
+    return layer->eff_opacity == 255 ? 255 : layer->opacity_table[255];
+}
+
+// A layer's contribution to a tile, made on the calling thread and read as BGRA pixels by
+// read(), on any thread: raw full-colour pixels in place, every other form unpacked once. The
+// scratch tiles and the unpacked copy live as long as the object.
+class read_contribution {
+public:
+    read_contribution(Pic* pic, Layer* layer, Tile* tile, int col, int row) : contribution_(pic, layer, tile, col, row)
+    {
+    }
+
+    bool has_data() const { return tile_has_data(contribution_.tile()); }
+
+    void read()
+    {
+        const Tile* t = contribution_.tile();
+        if (!tile_has_data(t))
+            return;
+        if (t->kind == TILE_FULL && (t->state == TILE_RAW || t->state == TILE_INCOMPRESSIBLE)) {
+            if (t->size >= static_cast<uint32_t>(Tile::kFullBytes))
+                pixels_ = t->data;
+            return;
+        }
+        unpacked_ = std::make_unique<c_tile_rgba_read>(t);
+        if (full_tile(*unpacked_))
+            pixels_ = unpacked_->pixels();
+    }
+
+    // The 4096 pixels, or null when the layer has none on the tile.
+    const uint8_t* pixels() const { return pixels_; }
+
+    // Whether the contribution changes nothing under the kernels of its layer (every weight 0),
+    // and whether it hides everything below (every pixel opaque, at full weight, blended by a
+    // normal rule). tile: blended by the tile kernels, else by the row kernels.
+    struct effect {
+        bool nothing, hides_below;
+    };
+    effect effect_of(const Layer* layer, bool tile) const
+    {
+        const bool keeps = zero_weight_keeps_backdrop(layer->custom_blend, tile);
+        const bool replaces = full_weight(layer) == 255 && full_weight_replaces_backdrop(layer->blend_key, layer->custom_blend, tile);
+        if (!pixels_)
+            return {true, false};
+        if (!keeps && !replaces)
+            return {false, false};
+        if (keeps && layer->eff_opacity == 0)
+            return {true, false};
+        const alpha_cover cover = pixel_alpha_cover(pixels_, kPixels);
+        return {keeps && cover == alpha_cover::none, replaces && cover == alpha_cover::all};
+    }
+
+private:
+    layer_contribution contribution_;
+    std::unique_ptr<c_tile_rgba_read> unpacked_;
+    const uint8_t* pixels_ = nullptr;
+};
+
 // The folder's composite: every visible child group-blended, bottom first, onto a cleared tile.
+// Read from the top down: children that change nothing are left out, and a child that hides
+// everything below starts the composite in place of the cleared tile.
 void compose_folder_tile(LayerNode* node, Pic* pic, Tile* base, int col, int row)
 {
-    give_full_buffer(pic, base);
-    c_tile_rgba_view out(base);
-    std::fill(out.pixels(), out.pixels() + Tile::kFullBytes, uint8_t{0});
-    for (int i = 0; i < node->children.size(); ++i) {
+    std::vector<std::pair<Layer*, std::unique_ptr<read_contribution>>> parts;
+    bool hidden_below = false;
+    for (int i = node->children.size() - 1; i >= 0 && !hidden_below; --i) {
         LayerNode* child = node->children[i];
         Layer* layer = child->layer;
         if (!layer->eff_visible)
             continue;
-        const layer_contribution part(pic, layer, layer_node_tile(child, col, row), col, row);
-        const c_tile_rgba_read in(part.tile());
-        if (full_tile(in))
-            blend_tile(out.pixels(), in.pixels(), layer->blend_key, layer->opacity_table, layer->custom_blend);
+        auto part = std::make_unique<read_contribution>(pic, layer, layer_node_tile(child, col, row), col, row);
+        part->read();
+        const read_contribution::effect effect = part->effect_of(layer, true);
+        hidden_below = effect.hides_below;
+        if (!effect.nothing)
+            parts.emplace_back(layer, std::move(part));
+    }
+    give_full_buffer(pic, base);
+    c_tile_rgba_view out(base);
+    auto next = parts.rbegin();
+    if (hidden_below) {
+        // Over anything, an opaque pixel at full weight under the normal tile rule is itself.
+        std::memcpy(out.pixels(), next->second->pixels(), Tile::kFullBytes);
+        ++next;
+    } else {
+        std::fill(out.pixels(), out.pixels() + Tile::kFullBytes, uint8_t{0});
+    }
+    for (; next != parts.rend(); ++next) {
+        const Layer* layer = next->first;
+        blend_tile(out.pixels(), next->second->pixels(), layer->blend_key, layer->opacity_table, layer->custom_blend);
     }
 }
 
@@ -116,43 +195,13 @@ c_task_mgr* blend_task_mgr()
     return g_blend_mgr_set ? g_blend_mgr : get_task_mgr("blend");
 }
 
-// One visible child's contribution, read as BGRA either when the stack is blended or, after
-// read_all, once for all runs.
+// One visible child's contribution and its layer.
 class tile_stack::part {
 public:
-    part(Pic* pic, Layer* layer, Tile* tile, int col, int row) : layer(layer), contribution(pic, layer, tile, col, row)
-    {
-    }
-
-    // Raw full-colour pixels are read in place anyway; every other form is unpacked once here.
-    void read()
-    {
-        const Tile* t = contribution.tile();
-        if (t->kind != TILE_FULL || (t->state != TILE_RAW && t->state != TILE_INCOMPRESSIBLE))
-            pixels = std::make_unique<c_tile_rgba_read>(t);
-    }
-
-    void blend(uint8_t* dst, int begin, int count) const
-    {
-        if (pixels) {
-            blend_from(*pixels, dst, begin, count);
-            return;
-        }
-        const c_tile_rgba_read in(contribution.tile());
-        blend_from(in, dst, begin, count);
-    }
+    part(Pic* pic, Layer* layer, Tile* tile, int col, int row) : layer(layer), pixels(pic, layer, tile, col, row) {}
 
     Layer* layer;
-    layer_contribution contribution;
-
-private:
-    void blend_from(const c_tile_rgba_read& in, uint8_t* dst, int begin, int count) const
-    {
-        if (full_tile(in))
-            blend_layer_run(dst + 4 * begin, in.pixels() + 4 * begin, layer, count);
-    }
-
-    std::unique_ptr<c_tile_rgba_read> pixels;
+    read_contribution pixels;
 };
 
 tile_stack::tile_stack(LayerNode* node, Pic* pic, int col, int row)
@@ -165,23 +214,39 @@ tile_stack::tile_stack(LayerNode* node, Pic* pic, int col, int row)
         if (!child->layer->eff_visible)
             continue;
         auto p = std::make_unique<part>(pic, child->layer, layer_node_tile(child, col, row), col, row);
-        if (tile_has_data(p->contribution.tile()))
+        if (p->pixels.has_data())
             parts_.push_back(std::move(p));
     }
 }
 
+void tile_stack::read()
+{
+    // From the top down, until a contribution hides everything below it; those that change
+    // nothing are left out.
+    std::vector<std::unique_ptr<part>> shown;
+    for (auto p = parts_.rbegin(); p != parts_.rend(); ++p) {
+        (*p)->pixels.read();
+        const read_contribution::effect effect = (*p)->pixels.effect_of((*p)->layer, false);
+        if (!effect.nothing)
+            shown.push_back(std::move(*p));
+        if (effect.hides_below)
+            break;
+    }
+    std::reverse(shown.begin(), shown.end());
+    parts_ = std::move(shown);
+}
+
 tile_stack::~tile_stack() = default;
 
-void tile_stack::read_all()
+int64_t tile_stack::blended_pixels() const
 {
-    for (const auto& p : parts_)
-        p->read();
+    return static_cast<int64_t>(parts_.size()) * kPixels;
 }
 
 void tile_stack::blend(uint8_t* dst, int begin, int count) const
 {
     for (const auto& p : parts_)
-        p->blend(dst, begin, count);
+        blend_layer_run(dst + 4 * begin, p->pixels.pixels() + 4 * begin, p->layer, count);
 }
 
 int floating_objects_on(const Pic* pic, const Layer* layer, FloatObject* out[2])
@@ -289,18 +354,18 @@ void compose_clip_group(LayerNode* node, Pic* pic, int col, int row)
 void compose_node_children(LayerNode* node, Pic* pic, Tile* dst, int col, int row)
 {
     tile_stack stack(node, pic, col, row);
+    stack.read();
     if (stack.empty())
         return;
     c_tile_rgba_view out(dst);
     if (out.length() < static_cast<uint32_t>(Tile::kFullBytes))
         return;
-    c_task_mgr* mgr = blend_task_mgr();
+    c_task_mgr* mgr = stack.blended_pixels() >= kPixelsWorthSplitting ? blend_task_mgr() : nullptr;
     if (!mgr) {
         stack.blend(out.pixels(), 0, kPixels);
         return;
     }
     // One batch for the tile: a run of pixels per processor, each through every layer.
-    stack.read_all();
     const int chunk = kPixels / (mgr->worker_count() + 1) + 1;
     std::deque<c_blend_tile> runs;
     for (int begin = 0; begin < kPixels; begin += chunk) {

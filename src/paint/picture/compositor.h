@@ -19,9 +19,10 @@ class FloatObject;
 
 // The layer stack of one tile under a node, prepared on the calling thread: the caches under the
 // node are brought up to date and every visible child's contribution (the floating objects on its
-// layer composed over it, masked by its mask) is made. Blending the stack then only reads the
-// contributions and writes the destination's pixels, so it may run on any thread, a run of
-// pixels or a whole tile at a time.
+// layer composed over it, masked by its mask) is made. Reading the stack and blending it only
+// read the contributions and write the stack's own buffers and the destination's pixels, so
+// they may run on any thread; the stack is read once, then blended a run of pixels or a whole
+// tile at a time.
 class tile_stack {
 public:
     tile_stack(LayerNode* node, Pic* pic, int col, int row);
@@ -29,13 +30,16 @@ public:
     tile_stack(const tile_stack&) = delete;
     tile_stack& operator=(const tile_stack&) = delete;
 
-    // Reads every contribution now, decoding compressed ones, so that runs of the tile blended
-    // on several threads decode nothing twice.
-    void read_all();
+    // Reads every contribution as BGRA (unpacking what is packed or compressed) from the top
+    // down: one that changes nothing (all transparent) is left out, and one that hides
+    // everything below (opaque, normal, at full opacity) ends the stack.
+    void read();
     // Blends pixels begin .. begin + count - 1 of every contribution, bottom first, onto the
     // destination tile's BGRA pixels (dst points at pixel 0).
     void blend(uint8_t* dst, int begin, int count) const;
     bool empty() const { return parts_.empty(); }
+    // Layer pixels the stack blends over a whole tile: the measure of its work.
+    int64_t blended_pixels() const;
 
 private:
     class part;
@@ -55,6 +59,10 @@ public:
     int32_t begin;
     int32_t count;
 };
+
+// Below this many layer pixels to blend (about 40 layers), one tile is blended on the calling
+// thread: waking the workers and sharing the tile's rows with them costs more than it saves.
+constexpr int64_t kPixelsWorthSplitting = int64_t{40} * Tile::kPixels;
 
 // The manager compositing blends through: the process-wide "blend" manager unless the seam
 // below has set another; null blends on the calling thread.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "paint/base/ptrvector.h"
 #include "paint/bitmap/dib_cache.h"
@@ -40,6 +41,7 @@ class UndoPaintData;
 class be_bitmap;
 template <class T>
 class c_bitmap;
+struct tile_pos;
 class c_dib24;
 class c_paper;
 
@@ -278,7 +280,10 @@ public:
     void update_tile(int col, int row, uint32_t mask) override;
     // Re-composites every tile written from the sheet.
     void recomposite_all() override;
-    // update_tile for every tile, rows outer and columns inner, many tiles per worker batch.
+    // update_tile for each listed tile (once, however often listed): the tiles of one update
+    // together, whole tiles per task on the workers, unless waking them costs more than it saves.
+    void update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask);
+    // update_tiles for every tile, after writing the sheet back.
     void update_all_tiles(uint32_t mask);
     // Marks the tile changed, and the layer's tile (every layer's for null).
     void mark_tile_changed(Layer* layer, int col, int row) override;

@@ -1,5 +1,6 @@
 #include "paint/picture/pic_tiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -81,9 +82,13 @@ public:
     {
         uint8_t* pixels = scratch_.get()->data;
         std::memcpy(pixels, pic_->background_tile.data, Tile::kFullBytes);
+        stack_->read();
         stack_->blend(pixels, 0, Tile::kPixels);
         write_into_composite(*pic_, pixels, col, row);
     }
+
+    // Layer pixels the tile's stack blends: the measure of its work.
+    int64_t blended_pixels() const { return stack_->blended_pixels(); }
 
     const int col, row;
 
@@ -215,38 +220,64 @@ void Pic::tile_updated(int col, int row)
     update_reduced_caches(col, row);
 }
 
-void Pic::update_all_tiles(uint32_t mask)
+void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
 {
-    flush_sheet();
     if (!root)
         rebuild_tree();
+    std::vector<tile_pos> dirty;
+    for (const tile_pos& t : tiles)
+        if (static_cast<unsigned>(t.col) < static_cast<unsigned>(cols) && static_cast<unsigned>(t.row) < static_cast<unsigned>(rows) &&
+            (mask & tiles_info->item(t.col, t.row).dirty) != 0)
+            dirty.push_back(t);
+    std::sort(dirty.begin(), dirty.end(), [](const tile_pos& a, const tile_pos& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    dirty.erase(std::unique(dirty.begin(), dirty.end(),
+                            [](const tile_pos& a, const tile_pos& b) { return a.col == b.col && a.row == b.row; }),
+                dirty.end());
     c_task_mgr* mgr = current_layer_only ? nullptr : blend_task_mgr();
-    if (!mgr) {
-        for (int row = 0; row < rows; ++row)
-            for (int col = 0; col < cols; ++col)
-                update_tile(col, row, mask);
+    if (!mgr || dirty.size() == 1) {
+        // A lone tile shares its own rows with the workers when it is worth it.
+        for (const tile_pos& t : dirty)
+            update_tile(t.col, t.row, mask);
         return;
     }
     // Whole tiles per task, many tiles per batch: waking the workers once per layer or per tile
-    // would cost more than the blending it shares out.
+    // would cost more than the blending it shares out, and for little work, at all.
     std::deque<c_compose_tile> batch;
     auto run_batch = [&] {
-        for (c_compose_tile& task : batch)
-            mgr->add_task(&task);
-        mgr->run_all();
+        int64_t work = 0;
+        for (const c_compose_tile& task : batch)
+            work += task.blended_pixels();
+        if (work < kPixelsWorthSplitting) {
+            for (c_compose_tile& task : batch)
+                task.run();
+        } else {
+            for (c_compose_tile& task : batch)
+                mgr->add_task(&task);
+            mgr->run_all();
+        }
         for (const c_compose_tile& task : batch)
             tile_updated(task.col, task.row);
         batch.clear();
     };
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < cols; ++col) {
-            if ((mask & tiles_info->item(col, row).dirty) == 0)
-                continue;
-            batch.emplace_back(this, col, row);
-            if (batch.size() == kTilesPerBatch)
-                run_batch();
-        }
+    for (const tile_pos& t : dirty) {
+        batch.emplace_back(this, t.col, t.row);
+        if (batch.size() == kTilesPerBatch)
+            run_batch();
+    }
     run_batch();
+}
+
+void Pic::update_all_tiles(uint32_t mask)
+{
+    flush_sheet();
+    std::vector<tile_pos> all;
+    all.reserve(static_cast<size_t>(tiles_info->count()));
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            all.push_back({col, row});
+    update_tiles(all, mask);
 }
 
 void Pic::recomposite_all()

@@ -16,6 +16,11 @@ enum : uint32_t {
     TILE_DIRTY_SHEET = 2,   // written from the working sheet; the eager update re-composites it
 };
 
+// A tile of the picture's grid.
+struct tile_pos {
+    int32_t col, row;
+};
+
 struct c_pic_tile_info {
     uint32_t version = 0;        // raised whenever the tile's composite may have changed
     uint32_t change_count = 0;   // raised by every change that needs a re-composite

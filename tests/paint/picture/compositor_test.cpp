@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "paint/bitmap/dib.h"
+#include "paint/blend/blend_func_data.h"
 #include "paint/blend/blend_kernels.h"
 #include "paint/layer/image_object.h"
 #include "paint/layer/layer.h"
@@ -519,6 +520,70 @@ TEST_F(CompositorTest, FolderUnderAFloatKeepsItsCache) {
     pic.mark_tile_changed(inside, 0, 0);
     composite_all();
     EXPECT_TRUE(std::equal(cached.begin(), cached.end(), folder->image->base->tile(0, 0)->data));
+}
+
+// Tiles of a layer that hide what lies below (opaque) or change nothing (transparent), at top
+// level and in a folder, under keys and opacities that do and do not let them: the compositing
+// leaves out and stops early only where the result stays the reference's.
+TEST_F(CompositorTest, OpaqueAndTransparentTilesMatchTheReference) {
+    // Fills tiles of the layer with random colours at one alpha.
+    auto fill = [&](Layer* l, std::initializer_list<tile_pos> tiles, uint8_t alpha) {
+        for (const tile_pos& t : tiles) {
+            l->image->base->alloc_tile(t.col, t.row);
+            c_tile_rgba_view view(l->image->base->tile(t.col, t.row));
+            for (int i = 0; i < Tile::kFullBytes; ++i)
+                view.pixels()[i] = i % 4 == 3 ? alpha : static_cast<uint8_t>(rng());
+        }
+    };
+    const std::initializer_list<tile_pos> row0 = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    add();
+    add(SECTION_LAYER, blend_keys::multiply);
+    fill(add(SECTION_LAYER, blend_keys::normal, false), {{0, 0}, {1, 1}}, 255);   // hides what is below
+    fill(add(SECTION_LAYER, blend_keys::soft_light, false), {{1, 0}}, 255);      // unchanged under soft light
+    fill(add(SECTION_LAYER, blend_keys::plugin, false), {{2, 0}}, 255);          // "qass" without a function: normal
+    Layer* faint = add(SECTION_LAYER, blend_keys::normal, false);
+    fill(faint, {{3, 0}}, 255);
+    faint->opacity = 200;                                                          // shows what is below
+    fill(add(SECTION_LAYER, blend_keys::screen, false), row0, 0);                  // transparent everywhere
+    add(SECTION_LAYER, blend_keys::overlay);
+    // In a folder, soft light composites as normal and so hides what is below too.
+    add(SECTION_FOLDER_END);
+    add(SECTION_LAYER, blend_keys::difference);
+    fill(add(SECTION_LAYER, blend_keys::soft_light, false), {{0, 1}, {2, 1}}, 255);
+    Layer* half = add(SECTION_LAYER, blend_keys::normal, false);
+    fill(half, {{2, 2}}, 255);
+    half->opacity = 128;
+    fill(add(SECTION_LAYER, blend_keys::lighten, false), row0, 0);
+    add(SECTION_LAYER, blend_keys::hard_light);
+    add(SECTION_OPEN_FOLDER, blend_keys::multiply);
+    build_tree();
+    set_blend_task_mgr(nullptr);
+    composite_all();
+    expect_matches_reference();
+    const std::vector<uint8_t> single = composite_bytes(pic);
+    set_blend_task_mgr(eight_threads());
+    for (auto composite : {&CompositorTest::composite_each, &CompositorTest::composite_all}) {
+        cold_caches(pic);
+        (this->*composite)();
+        EXPECT_TRUE(composite_bytes(pic) == single);
+    }
+}
+
+int g_plugin_rows = 0;
+void count_plugin_row(uint8_t*, const uint8_t*, const uint8_t*, int, int, int, int, int32_t) { ++g_plugin_rows; }
+
+TEST_F(CompositorTest, PluginBlendSeesTransparentTiles) {
+    // A plug-in's function may change the backdrop where the weights are 0, so a transparent
+    // tile still goes to it.
+    c_blend_func_data f{"counter", count_plugin_row, nullptr, 0};
+    add(SECTION_LAYER, blend_keys::normal, false);
+    Layer* l = add(SECTION_LAYER, blend_keys::plugin, false);
+    l->custom_blend = &f;
+    l->image->base->alloc_tile(1, 1);
+    build_tree();
+    set_blend_task_mgr(nullptr);
+    composite_all();
+    EXPECT_EQ(g_plugin_rows, 1);
 }
 
 

@@ -9,6 +9,7 @@
 #include "paint/layer/layer_image.h"
 #include "paint/layer/layer_node.h"
 #include "paint/layer/layer_tiles_info.h"
+#include "paint/picture/compositor.h"
 #include "paint/picture/pic.h"
 #include "paint/settings/config_params.h"
 #include "paint/tiles/tiles.h"
@@ -76,6 +77,29 @@ TEST_F(PicTilesTest, RecompositeAllTakesOnlySheetTiles) {
     pic.recomposite_all();
     expect_rgb(5, 5, 255, 255, 255);
     expect_rgb(99, 69, 40, 50, 60);
+}
+
+TEST_F(PicTilesTest, UpdateTilesTakesEachFlaggedTileOnce) {
+    // On the calling thread and as one batch on workers: listed twice, outside the grid or
+    // without the flag, a tile is composited once or not at all.
+    static c_task_mgr* const workers = new c_task_mgr(3);
+    for (c_task_mgr* mgr : {static_cast<c_task_mgr*>(nullptr), workers}) {
+        set_blend_task_mgr(mgr);
+        paint_layer(0, 0, 10, 20, 30);
+        paint_layer(1, 0, 40, 50, 60);
+        paint_layer(0, 1, 70, 80, 90);
+        pic.tile_info(0, 1).dirty = TILE_DIRTY_SHEET;
+        const uint32_t versions[3] = {pic.tile_version(0, 0), pic.tile_version(1, 0), pic.tile_version(0, 1)};
+        pic.update_tiles({{1, 0}, {0, 0}, {2, 0}, {1, 0}, {-1, 0}, {0, 1}}, TILE_DIRTY_VIEW);
+        EXPECT_EQ(pic.tile_version(0, 0), versions[0] + 1);
+        EXPECT_EQ(pic.tile_version(1, 0), versions[1] + 1);
+        EXPECT_EQ(pic.tile_version(0, 1), versions[2]);
+        expect_rgb(5, 5, 10, 20, 30);
+        expect_rgb(70, 5, 40, 50, 60);
+        expect_rgb(5, 69, 255, 255, 255);
+        EXPECT_EQ(pic.tile_info(1, 0).dirty, 0u);
+    }
+    reset_blend_task_mgr();
 }
 
 // Sees the composite of the tile it watches at the moment the listeners are told.
