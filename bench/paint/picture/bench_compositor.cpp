@@ -56,11 +56,12 @@ void set_opacity(Layer* layer, int opacity)
     layer->update_opacity_table();
 }
 
-// A picture of `layers` full raster layers at top level, each tile with a painting-like mix of
-// transparent, opaque and edge pixels, blended normally; every fourth layer at opacity 200.
-std::unique_ptr<Pic> make_picture(int layers)
+// A side x side picture of `layers` full raster layers at top level, each tile with a
+// painting-like mix of transparent, opaque and edge pixels, blended normally; every fourth layer
+// at opacity 200.
+std::unique_ptr<Pic> make_picture(int layers, int side = kSize)
 {
-    auto pic = std::make_unique<Pic>(get_tile_mgr(), kSize, kSize);
+    auto pic = std::make_unique<Pic>(get_tile_mgr(), side, side);
     pic->root = new LayerNode;
     std::mt19937 gen(7);
     std::vector<uint8_t> sample(Tile::kFullBytes);
@@ -260,17 +261,18 @@ void BM_PaintingRecomposite(benchmark::State& state)
 BENCHMARK(BM_PaintingRecomposite)->Arg(0)->Arg(1)->ArgName("workers")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arguments: dirty tiles (a block 8 tiles wide) under 20 layers, changed in the middle layer as
-// a stroke changes them and updated as one view update; 0 or 1 for the workers.
+// a stroke changes them and updated as one view update; 0 or 1 for the workers. The picture is
+// 1024 x 1024: a tile costs the same in any size, and the setup stays short.
 void BM_DirtyTiles(benchmark::State& state)
 {
-    static const std::unique_ptr<Pic> pic = make_picture(20);
+    static const std::unique_ptr<Pic> pic = make_picture(20, 1024);
     const int count = static_cast<int>(state.range(0));
     use_workers(state.range(1));
     recomposite(*pic);
     Layer* middle = pic->layer_at(10);
     std::vector<tile_pos> tiles;
     for (int i = 0; i < count; ++i)
-        tiles.push_back({24 + i % 8, 24 + i / 8});
+        tiles.push_back({4 + i % 8, 4 + i / 8});
     for (auto _ : state) {
         for (const tile_pos& t : tiles)
             pic->mark_tile_changed(middle, t.col, t.row);
