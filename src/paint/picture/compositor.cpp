@@ -80,10 +80,11 @@ void give_full_buffer(Pic* pic, Tile* tile)
     pic->tile_mgr->alloc_tile_buffer(tile);
 }
 
-// The weight a layer's opaque pixel gets: its opacity.
-int full_weight(const Layer* layer)
+// The weight a layer's pixel of this alpha gets: under the row kernels the alpha itself at full
+// opacity (blend_layer_run), else and under the tile kernels its opacity table's entry.
+int weight_of(const Layer* layer, int alpha, bool tile)
 {
-    return layer->eff_opacity == 255 ? 255 : layer->opacity_table[255];
+    return layer->eff_opacity == 255 && !tile ? alpha : layer->opacity_table[alpha];
 }
 
 // A layer's contribution to a tile, made on the calling thread and read as BGRA pixels by
@@ -123,14 +124,13 @@ public:
     };
     effect effect_of(const Layer* layer, bool tile) const
     {
-        const bool keeps = zero_weight_keeps_backdrop(layer->custom_blend, tile);
-        const bool replaces = full_weight(layer) == 255 && full_weight_replaces_backdrop(layer->blend_key, layer->custom_blend, tile);
         if (!pixels_)
             return {true, false};
+        const bool keeps = weight_of(layer, 0, tile) == 0 && zero_weight_keeps_backdrop(layer->custom_blend, tile);
+        const bool replaces =
+            weight_of(layer, 255, tile) == 255 && full_weight_replaces_backdrop(layer->blend_key, layer->custom_blend, tile);
         if (!keeps && !replaces)
             return {false, false};
-        if (keeps && layer->eff_opacity == 0)
-            return {true, false};
         const alpha_cover cover = pixel_alpha_cover(pixels_, kPixels);
         return {keeps && cover == alpha_cover::none, replaces && cover == alpha_cover::all};
     }
