@@ -49,10 +49,12 @@ struct MaskTiles {
     static bool shows(Element e, Element empty) { return e != empty; }
 
     ScTile* tile(int col, int row) const { return grid->tile(col, row); }
+    // A byte per pixel: a one-bit tile would turn the mirrored values into 0 and 255.
     void alloc(ScTile* t) const
     {
-        if (!t->has_data())
-            t->kind = TILE_FULL;
+        if (t->kind != TILE_FULL)
+            grid->mgr()->free_tile_data(t);
+        t->kind = TILE_FULL;
         grid->mgr()->alloc_tile_data(t);
     }
     void release(ScTile* t) const { grid->mgr()->free_tile_data(t); }

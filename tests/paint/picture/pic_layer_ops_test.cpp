@@ -449,30 +449,41 @@ TEST_F(LayerOpsTest, EightBitConversionTakesTheMostFrequentColour)
     EXPECT_EQ(std::vector<uint8_t>(empty->color, empty->color + 3), (std::vector<uint8_t>{0, 0, 0}));
 }
 
+// The fault: the flips mirrored the pixels but not the mask, so the two no longer lined up.
 TEST_F(LayerOpsTest, FlipsMirrorTheMaskWithTheLayer)
 {
     start({"a", "b"}, "a");
     Layer* layer = named("a");
     put_pixel(pic, layer, 0, 5, kRed);
     layer->mask = new paint::LayerMask(layer);
-    layer->mask->tiles->alloc_tile(0, 0, 255);
-    layer->mask->tiles->tile(0, 0)->data[5 * 64] = 7;
-    const std::vector<uint32_t> pixels_before = layer_pixels(pic, layer);
-    const std::vector<uint8_t> mask_before = mask_bytes(layer);
+    paint::ScTiles& mask = *layer->mask->tiles;
+    mask.alloc_tile(0, 0, 255);
+    mask.tile(0, 0)->data[5 * 64] = 7;
+    mask.tile(2, 0)->kind = paint::TILE_BITS;   // a one-bit tile receives the 7
+    mask.alloc_tile(2, 0, 255);
     const auto mask_at = [&](int x, int y) { return paint::layer_mask_value_at(layer, x, y); };
+    const auto mask_values = [&] {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x)
+                out.push_back(mask_at(x, y));
+        return out;
+    };
+    const std::vector<uint32_t> pixels_before = layer_pixels(pic, layer);
+    const std::vector<uint8_t> mask_before = mask_values();
 
     paint::flip_layer_horizontal(pic, layer);
     EXPECT_EQ(pixel_of(layer, 149, 5), kRed);
     EXPECT_EQ(mask_at(149, 5), 7);
     EXPECT_EQ(mask_at(0, 5), 255);
-    EXPECT_FALSE(layer->mask->tiles->tile(0, 0)->has_data()) << "a mask tile left at the default is freed";
+    EXPECT_FALSE(mask.tile(0, 0)->has_data()) << "a mask tile left at the default is freed";
     EXPECT_EQ(undo_count(), 2);
     paint::flip_layer_vertical(pic, layer);
     EXPECT_EQ(mask_at(149, 94), 7);
     pic.undo();
     pic.undo();
     EXPECT_EQ(layer_pixels(pic, layer), pixels_before);
-    EXPECT_EQ(mask_bytes(layer), mask_before);
+    EXPECT_EQ(mask_values(), mask_before);
 }
 
 // A picture that notes, at each commit of a floating object, whether the layer still holds
