@@ -55,7 +55,7 @@ struct TipFixture {
 
 void BM_tip_for(benchmark::State& state) {
     TipFixture f;
-    const double a = static_cast<double>(state.range(0)) + 0.37;
+    const double a = static_cast<double>(state.range(0)) - 0.37;  // up to 60: resampled every dab
     double phase = 0;
     for (auto _ : state) {
         phase = phase > 0.9 ? 0.0 : phase + 0.13;  // a fresh sub-pixel offset every dab
