@@ -263,6 +263,16 @@ TEST(DabKernelTest, ValuesAboveFullReadAsFull) {
     }
 }
 
+// Colour 65535 (what the sheet loads for transparent pixels, and so what a paint load picks up
+// there) blended by the normal rule: its rounding term would carry the result past 65535, which
+// the field cannot hold; it stays at 65535.
+TEST(DabKernelTest, NormalNeverCarriesPastTheField) {
+    for (uint32_t cv : {255u, 1000u, 30000u}) {
+        EXPECT_EQ(run_one(brush_px_normal, cv, 300, 65535, 65535).b, 65535) << cv;
+        EXPECT_EQ(run_one(dab_reference::brush_px_normal, cv, 300, 65535, 65535).b, 65535) << cv;
+    }
+}
+
 TEST(DabKernelTest, AlphaMixSumsLargeDabsAndClampsItsWeight) {
     alpha_mix_state mix;
     mix.level = 1000;
