@@ -23,6 +23,9 @@ int set_processor_count(int count);
 // that is no event), so a test can pulse only once its waiters are really waiting.
 int event_waiter_count(HANDLE event);
 
+// Presses or releases a key (or mouse button) as GetKeyState reports it.
+void set_key_down(int virtual_key, bool down);
+
 // Everything OutputDebugStringA received (the newest megabyte at most).
 std::string trace_buffer();
 void clear_trace_buffer();

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/cp932.h"
 #include "platform/win32_dib_layout.h"
+#include "platform/win32_gdi_objects.h"
 
 kv_gdi_bitmap::~kv_gdi_bitmap() { std::free(dib.bits); }
 
@@ -22,32 +24,7 @@ namespace {
 // Handles are checked against the live objects so that a stale or foreign handle fails the
 // call instead of corrupting memory.
 std::mutex g_objects_lock;
-std::unordered_set<kv_gdi_object*> g_objects;
-
-template <class T>
-T* track(T* object) {
-    std::lock_guard<std::mutex> lock(g_objects_lock);
-    g_objects.insert(object);
-    return object;
-}
-
-bool is_live(kv_gdi_object* object) {
-    std::lock_guard<std::mutex> lock(g_objects_lock);
-    return object && g_objects.count(object) != 0;
-}
-
-void destroy(kv_gdi_object* object) {
-    {
-        std::lock_guard<std::mutex> lock(g_objects_lock);
-        g_objects.erase(object);
-    }
-    delete object;
-}
-
-template <class T>
-T* live_as(kv_gdi_object* object) {
-    return is_live(object) ? dynamic_cast<T*>(object) : nullptr;
-}
+std::unordered_set<const kv_gdi_object*> g_objects;
 
 // What a fresh memory device context holds: a 1 x 1 bitmap and the default font.
 kv_gdi_bitmap* stock_bitmap() {
@@ -56,7 +33,7 @@ kv_gdi_bitmap* stock_bitmap() {
         s->stock = true;
         BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         kv_dib_layout_from_header(h, static_cast<unsigned char*>(std::calloc(1, 4)), &s->dib);
-        return track(s);
+        return kv_gdi_track(s);
     }();
     return b;
 }
@@ -66,14 +43,97 @@ kv_gdi_font* stock_font() {
         auto* s = new kv_gdi_font;
         s->stock = true;
         s->log.lfCharSet = SHIFTJIS_CHARSET;
-        return track(s);
+        return kv_gdi_track(s);
     }();
     return f;
 }
 
+kv_gdi_brush* make_stock_brush(UINT style, COLORREF colour, bool dc_brush) {
+    auto* b = new kv_gdi_brush;
+    b->stock = true;
+    b->style = style;
+    b->colour = colour;
+    b->dc_brush = dc_brush;
+    return kv_gdi_track(b);
+}
+
+kv_gdi_pen* make_stock_pen(int style, COLORREF colour, bool dc_pen) {
+    auto* p = new kv_gdi_pen;
+    p->stock = true;
+    p->style = style;
+    p->colour = colour;
+    p->dc_pen = dc_pen;
+    return kv_gdi_track(p);
+}
+
 }  // namespace
 
+kv_gdi_object* kv_gdi_track_object(kv_gdi_object* object) {
+    std::lock_guard<std::mutex> lock(g_objects_lock);
+    g_objects.insert(object);
+    return object;
+}
+
+bool kv_gdi_is_live(const kv_gdi_object* object) {
+    std::lock_guard<std::mutex> lock(g_objects_lock);
+    return object && g_objects.count(object) != 0;
+}
+
+void kv_gdi_destroy(kv_gdi_object* object) {
+    {
+        std::lock_guard<std::mutex> lock(g_objects_lock);
+        g_objects.erase(object);
+    }
+    delete object;
+}
+
+HGDIOBJ GetStockObject(int index) {
+    static HGDIOBJ objects[] = {
+        make_stock_brush(BS_SOLID, RGB(255, 255, 255), false),
+        make_stock_brush(BS_SOLID, RGB(192, 192, 192), false),
+        make_stock_brush(BS_SOLID, RGB(128, 128, 128), false),
+        make_stock_brush(BS_SOLID, RGB(64, 64, 64), false),
+        make_stock_brush(BS_SOLID, RGB(0, 0, 0), false),
+        make_stock_brush(BS_NULL, 0, false),
+        make_stock_pen(PS_SOLID, RGB(255, 255, 255), false),
+        make_stock_pen(PS_SOLID, RGB(0, 0, 0), false),
+        make_stock_pen(PS_NULL, 0, false),
+    };
+    static HGDIOBJ dc_brush = make_stock_brush(BS_SOLID, 0, true);
+    static HGDIOBJ dc_pen = make_stock_pen(PS_SOLID, 0, true);
+    if (index >= 0 && index < static_cast<int>(std::size(objects))) return objects[index];
+    if (index == DC_BRUSH) return dc_brush;
+    if (index == DC_PEN) return dc_pen;
+    return nullptr;
+}
+
+HDC kv_gdi_new_dc(kv_gdi_bitmap* bitmap, HWND window) {
+    auto* dc = new kv_gdi_dc;
+    dc->bitmap = bitmap;
+    dc->window = window;
+    dc->font = stock_font();
+    dc->pen = static_cast<kv_gdi_pen*>(GetStockObject(BLACK_PEN));
+    dc->brush = static_cast<kv_gdi_brush*>(GetStockObject(WHITE_BRUSH));
+    return kv_gdi_track(dc);
+}
+
+void kv_gdi_detach_bitmap(kv_gdi_bitmap* bitmap) {
+    std::lock_guard<std::mutex> lock(g_objects_lock);
+    for (const kv_gdi_object* o : g_objects) {
+        auto* dc = dynamic_cast<kv_gdi_dc*>(const_cast<kv_gdi_object*>(o));
+        if (dc && dc->bitmap == bitmap) dc->bitmap = stock_bitmap();
+    }
+}
+
+void kv_gdi_changed(HDC dc, const RECT& area) {
+    if (dc->bitmap->surface && area.left < area.right && area.top < area.bottom) dc->bitmap->surface->surface_changed(area);
+}
+
 size_t kv_gdi_object_count() {
+    // The stock objects count from the first call on, whichever call makes them.
+    GetStockObject(WHITE_BRUSH);
+    stock_bitmap();
+    stock_font();
     std::lock_guard<std::mutex> lock(g_objects_lock);
     return g_objects.size();
 }
@@ -88,26 +148,21 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     auto* b = new kv_gdi_bitmap;
     b->dib = dib;
     if (bits) *bits = dib.bits;
-    return track(b);
+    return kv_gdi_track(b);
 }
 
-HDC CreateCompatibleDC(HDC) {
-    auto* dc = new kv_gdi_dc;
-    dc->bitmap = stock_bitmap();
-    dc->font = stock_font();
-    return track(dc);
-}
+HDC CreateCompatibleDC(HDC) { return kv_gdi_new_dc(stock_bitmap(), nullptr); }
 
 BOOL DeleteDC(HDC dc) {
-    if (!live_as<kv_gdi_dc>(dc)) return 0;
+    if (!kv_gdi_live_as<kv_gdi_dc>(dc)) return 0;
     if (!dc->bitmap->stock) --dc->bitmap->selected;
-    destroy(dc);
+    kv_gdi_destroy(dc);
     return 1;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    if (!live_as<kv_gdi_dc>(dc)) return nullptr;
-    if (auto* b = live_as<kv_gdi_bitmap>(object)) {
+    if (!kv_gdi_live_as<kv_gdi_dc>(dc)) return nullptr;
+    if (auto* b = kv_gdi_live_as<kv_gdi_bitmap>(object)) {
         if (b == dc->bitmap) return b;
         if (!b->stock && b->selected > 0) return nullptr;  // one context at a time, as on Windows
         kv_gdi_bitmap* previous = dc->bitmap;
@@ -116,25 +171,37 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         dc->bitmap = b;
         return previous;
     }
-    if (auto* f = live_as<kv_gdi_font>(object)) {
-        kv_gdi_font* previous = dc->font;
-        dc->font = f;
-        return previous;
-    }
+    if (auto* f = kv_gdi_live_as<kv_gdi_font>(object)) return std::exchange(dc->font, f);
+    if (auto* p = kv_gdi_live_as<kv_gdi_pen>(object)) return std::exchange(dc->pen, p);
+    if (auto* b = kv_gdi_live_as<kv_gdi_brush>(object)) return std::exchange(dc->brush, b);
     return nullptr;
 }
 
+namespace {
+
+void kv_gdi_replace_in_state(kv_gdi_dc_state& state, const kv_gdi_object* object) {
+    if (state.font == object) state.font = stock_font();
+    if (state.pen == object) state.pen = static_cast<kv_gdi_pen*>(GetStockObject(BLACK_PEN));
+    if (state.brush == object) state.brush = static_cast<kv_gdi_brush*>(GetStockObject(WHITE_BRUSH));
+}
+
+}  // namespace
+
 BOOL DeleteObject(HGDIOBJ object) {
-    if (!is_live(object) || dynamic_cast<kv_gdi_dc*>(object)) return 0;
+    if (!kv_gdi_is_live(object) || dynamic_cast<kv_gdi_dc*>(object)) return 0;
     if (object->stock) return 1;
     if (auto* b = dynamic_cast<kv_gdi_bitmap*>(object); b && b->selected > 0) return 0;
-    // A font still selected somewhere falls back to the default font there.
-    if (auto* f = dynamic_cast<kv_gdi_font*>(object)) {
+    // A pen, brush or font still selected somewhere (or kept by SaveDC) falls back to the
+    // default there, so that no context keeps a dangling object.
+    {
         std::lock_guard<std::mutex> lock(g_objects_lock);
-        for (kv_gdi_object* o : g_objects)
-            if (auto* dc = dynamic_cast<kv_gdi_dc*>(o); dc && dc->font == f) dc->font = stock_font();
+        for (const kv_gdi_object* o : g_objects)
+            if (auto* dc = dynamic_cast<kv_gdi_dc*>(const_cast<kv_gdi_object*>(o))) {
+                kv_gdi_replace_in_state(*dc, object);
+                for (kv_gdi_dc_state& saved : dc->saved) kv_gdi_replace_in_state(saved, object);
+            }
     }
-    destroy(object);
+    kv_gdi_destroy(object);
     return 1;
 }
 
@@ -154,7 +221,7 @@ inline void copy_pixel(unsigned char* d, int dbpp, const unsigned char* s, int s
 }  // namespace
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop) {
-    if (!live_as<kv_gdi_dc>(dest) || !live_as<kv_gdi_dc>(src) || rop != SRCCOPY) return 0;
+    if (!kv_gdi_live_as<kv_gdi_dc>(dest) || !kv_gdi_live_as<kv_gdi_dc>(src) || rop != SRCCOPY) return 0;
     const kv_dib_layout& d = dest->bitmap->dib;
     const kv_dib_layout& s = src->bitmap->dib;
     if (!colour_depth(d.bytes_per_pixel) || !colour_depth(s.bytes_per_pixel)) return 0;
@@ -172,12 +239,13 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
         }
         for (int c = 0; c < width; ++c) copy_pixel(dp + c * d.bytes_per_pixel, d.bytes_per_pixel, sp + c * s.bytes_per_pixel, s.bytes_per_pixel);
     }
+    kv_gdi_changed(dest, RECT{x, y, x + width, y + height});
     return 1;
 }
 
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int src_x, int src_y, int src_width,
                   int src_height, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-    if (!live_as<kv_gdi_dc>(dc) || !bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
+    if (!kv_gdi_live_as<kv_gdi_dc>(dc) || !bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
     if (width <= 0 || height <= 0 || src_width <= 0 || src_height <= 0) return 0;
     kv_dib_layout s;
     if (!kv_dib_layout_from_header(info->bmiHeader, static_cast<unsigned char*>(const_cast<void*>(bits)), &s)) return 0;
@@ -203,6 +271,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int src_x, int sr
             copy_pixel(drow + tx * d.bytes_per_pixel, d.bytes_per_pixel, srow + sx * s.bytes_per_pixel, s.bytes_per_pixel);
         }
     }
+    if (r0 < r1 && c0 < c1) kv_gdi_changed(dc, RECT{x + c0, y + r0, x + c1, y + r1});
     return src_height;
 }
 
@@ -232,11 +301,11 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
     auto* f = new kv_gdi_font;
     f->log = *font;
     f->log.lfFaceName[sizeof f->log.lfFaceName - 1] = '\0';
-    return track(f);
+    return kv_gdi_track(f);
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
-    if (!live_as<kv_gdi_dc>(dc)) return CLR_INVALID;
+    if (!kv_gdi_live_as<kv_gdi_dc>(dc)) return CLR_INVALID;
     const COLORREF previous = dc->text_colour;
     dc->text_colour = colour;
     return previous;
@@ -305,7 +374,7 @@ QColor qcolor_of(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16
 }  // namespace
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
-    if (!live_as<kv_gdi_dc>(dc) || !text || length < 0 || !qGuiApp) return 0;
+    if (!kv_gdi_live_as<kv_gdi_dc>(dc) || !text || length < 0 || !qGuiApp) return 0;
     const kv_dib_layout& dib = dc->bitmap->dib;
     const QFont font = qfont_from(dc->font->log);
     const QString str = from_cp932(text, length);
@@ -319,12 +388,21 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     {
         QPainter painter(&image);
         painter.translate(-area.topLeft());
-        painter.fillRect(cell, Qt::white);  // the opaque background of a fresh context
+        if (dc->bk_mode == OPAQUE) painter.fillRect(cell, qcolor_of(dc->bk_colour));
         painter.setFont(font);
         painter.setPen(qcolor_of(dc->text_colour));
         painter.drawText(QPoint(x, y + metrics.ascent()), str);
     }
     kv_dib_from_image(part, image);
+    kv_gdi_changed(dc, RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    return 1;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
+    if (!kv_gdi_live_as<kv_gdi_dc>(dc) || !text || length < 0 || !size || !qGuiApp) return 0;
+    const QFontMetrics metrics(qfont_from(dc->font->log));
+    size->cx = metrics.horizontalAdvance(from_cp932(text, length));
+    size->cy = metrics.height();
     return 1;
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// Where windows meet Qt widgets. A Qt widget that is not a toolkit window gets a window handle
+// of its own kind (a foreign window) so that it can be a parent of toolkit windows; it lives
+// as long as the widget. None of this asks Qt for a native window.
+#include "platform/win32_window.h"
+
+class QWidget;
+
+namespace kvplatform {
+
+// The handle of a widget: a toolkit window's own, or the widget's foreign handle (made on
+// first request). Null for null.
+HWND window_for_widget(QWidget* widget);
+// The widget behind a handle (the toolkit window's widget or the foreign widget); null for an
+// invalid handle.
+QWidget* widget_for_window(HWND window);
+
+}  // namespace kvplatform

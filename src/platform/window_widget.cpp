@@ -1,0 +1,216 @@
+// The Qt widget of a toolkit window: shows the backing store and turns Qt events into the
+// window's messages with Windows' parameters.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <string>
+
+#include "platform/cp932.h"
+#include "platform/window_impl.h"
+
+namespace {
+
+WPARAM mouse_key_flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    WPARAM flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+// The button messages: down, up, double click.
+struct button_messages {
+    UINT down;
+    UINT up;
+    UINT double_click;
+};
+
+bool messages_of(Qt::MouseButton button, button_messages* out) {
+    switch (button) {
+    case Qt::LeftButton: *out = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}; return true;
+    case Qt::RightButton: *out = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK}; return true;
+    case Qt::MiddleButton: *out = {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}; return true;
+    default: return false;
+    }
+}
+
+// The key-message lParam: repeat count 1, scan code, the alt context bit, the previous-state
+// bit for an auto-repeat, and both transition bits for a release.
+LPARAM key_lparam(const QKeyEvent& event, bool down, bool alt) {
+    const quint32 native = event.nativeScanCode();
+    const DWORD scan = native > 8 ? (native - 8) & 0xFF : 0;  // X key codes are scan codes plus 8
+    DWORD v = 1 | (scan << 16);
+    if (alt) v |= 1u << 29;
+    if (!down) v |= 3u << 30;
+    if (down && event.isAutoRepeat()) v |= 1u << 30;
+    return static_cast<LPARAM>(v);
+}
+
+}  // namespace
+
+kv_window_widget::kv_window_widget(HWND handle, QWidget* parent)
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window), handle_(handle) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    // Windows gives the focus only when asked (SetFocus), never on a click or Tab.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+kv_window_widget::~kv_window_widget() {
+    if (handle_) kv_destroy_window_of_dying_widget(handle_);
+}
+
+bool kv_window_widget::event(QEvent* event) {
+    if (!handle_) return QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Every key goes to the window, Tab included: Qt's focus chain stays out of it.
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        if (isWindow()) {
+            const bool active = event->type() == QEvent::WindowActivate;
+            if (kv_window* w = kv_own_window_from(handle_)) kv_send(w, WM_ACTIVATE, MAKEWPARAM(active ? WA_ACTIVE : WA_INACTIVE, 0), 0);
+        }
+        return QWidget::event(event);
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void kv_window_widget::paintEvent(QPaintEvent* event) {
+    kv_window* w = kv_own_window_from(handle_);
+    if (!w) return;
+    kv_paint_pending(w);
+    if (!(w = kv_own_window_from(handle_))) return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : event->region()) painter.drawImage(r, kv_backing_image(w), r);
+}
+
+void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
+    kv_stamp_message_time();
+    kv_sync_key_state(event->modifiers(), event->buttons());
+    HWND target = handle_;
+    QPoint pos = event->pos();
+    const HWND capture = GetCapture();
+    if (capture && capture != handle_) {
+        kv_window* c = kv_own_window_from(capture);
+        if (c && c->widget) {
+            target = capture;
+            pos = c->widget->mapFromGlobal(event->globalPos());
+        }
+    }
+    kv_window* w = kv_own_window_from(target);
+    if (!w) return;
+    kv_cursor_window_is(w->widget);
+    const bool press = message != WM_MOUSEMOVE && message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP;
+    if (!capture && (message == WM_MOUSEMOVE || press)) {
+        kv_send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, static_cast<int>(message)));
+        if (!(w = kv_own_window_from(target))) return;
+    }
+    kv_send(w, message, mouse_key_flags(event->buttons(), event->modifiers()), MAKELPARAM(pos.x(), pos.y()));
+}
+
+void kv_window_widget::mousePressEvent(QMouseEvent* event) {
+    button_messages m;
+    if (handle_ && messages_of(event->button(), &m)) mouse_message(event, m.down);
+}
+
+void kv_window_widget::mouseReleaseEvent(QMouseEvent* event) {
+    button_messages m;
+    if (handle_ && messages_of(event->button(), &m)) mouse_message(event, m.up);
+}
+
+void kv_window_widget::mouseDoubleClickEvent(QMouseEvent* event) {
+    button_messages m;
+    kv_window* w = kv_own_window_from(handle_);
+    if (!w || !messages_of(event->button(), &m)) return;
+    // Without CS_DBLCLKS the second click is a plain press, as on Windows.
+    mouse_message(event, (w->window_class->style & CS_DBLCLKS) ? m.double_click : m.down);
+}
+
+void kv_window_widget::mouseMoveEvent(QMouseEvent* event) {
+    if (handle_) mouse_message(event, WM_MOUSEMOVE);
+}
+
+void kv_window_widget::wheelEvent(QWheelEvent* event) {
+    kv_window* w = kv_own_window_from(handle_);
+    const int delta = event->angleDelta().y();
+    if (!w || delta == 0) return;
+    kv_stamp_message_time();
+    kv_sync_key_state(event->modifiers(), event->buttons());
+    const QPoint global = event->globalPosition().toPoint();
+    kv_send(w, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(mouse_key_flags(event->buttons(), event->modifiers())), delta),
+            MAKELPARAM(global.x(), global.y()));
+}
+
+void kv_window_widget::key_message(QKeyEvent* event, bool down) {
+    kv_stamp_message_time();
+    kv_sync_key_state(event->modifiers(), QApplication::mouseButtons());
+    const int vk = kv_vk_from_qt(*event);
+    const bool alt = (event->modifiers() & Qt::AltModifier) || vk == VK_MENU;
+    const bool sys = alt || vk == VK_F10;
+    const LPARAM lparam = key_lparam(*event, down, alt);
+    if (vk) {
+        kv_set_key_down(vk, down);
+        const UINT message = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+        kv_window* w = kv_own_window_from(handle_);
+        if (!w) return;
+        kv_send(w, message, static_cast<WPARAM>(vk), lparam);
+    }
+    if (!down || event->text().isEmpty()) return;
+    // The characters follow as the code page's bytes, a double-byte character as two messages.
+    const std::string bytes = kvplatform::utf8_to_cp932(event->text().toStdString());
+    for (unsigned char c : bytes) {
+        kv_window* w = kv_own_window_from(handle_);
+        if (!w) return;
+        kv_send(w, alt ? WM_SYSCHAR : WM_CHAR, c, lparam);
+    }
+}
+
+void kv_window_widget::keyPressEvent(QKeyEvent* event) {
+    if (handle_) key_message(event, true);
+}
+
+void kv_window_widget::keyReleaseEvent(QKeyEvent* event) {
+    if (handle_) key_message(event, false);
+}
+
+void kv_window_widget::focusInEvent(QFocusEvent*) {
+    if (handle_) kv_set_focus_from_qt(handle_);
+}
+
+void kv_window_widget::focusOutEvent(QFocusEvent*) {
+    if (handle_) kv_focus_left_to_qt(handle_);
+}
+
+void kv_window_widget::enterEvent(QEvent*) {
+    kv_window* w = kv_own_window_from(handle_);
+    if (!w) return;
+    kv_cursor_window_is(this);
+    if (!GetCapture()) kv_send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(handle_), MAKELPARAM(HTCLIENT, static_cast<int>(WM_MOUSEMOVE)));
+}
+
+void kv_window_widget::closeEvent(QCloseEvent* event) {
+    // The window decides: DefWindowProcA destroys it, a procedure may refuse.
+    event->ignore();
+    if (kv_window* w = kv_own_window_from(handle_)) kv_send(w, WM_CLOSE, 0, 0);
+}
+
+void kv_window_widget::resizeEvent(QResizeEvent*) {
+    kv_window* w = kv_own_window_from(handle_);
+    if (w && isWindow()) kv_window_moved_by_qt(w, geometry());
+}
+
+void kv_window_widget::moveEvent(QMoveEvent*) {
+    kv_window* w = kv_own_window_from(handle_);
+    if (w && isWindow()) kv_window_moved_by_qt(w, geometry());
+}
