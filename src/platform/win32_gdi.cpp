@@ -118,10 +118,11 @@ HDC kv_gdi_new_dc(kv_gdi_bitmap* bitmap, HWND window) {
 }
 
 void kv_gdi_detach_bitmap(kv_gdi_bitmap* bitmap) {
+    kv_gdi_bitmap* fallback = stock_bitmap();  // made outside the lock: making it takes the lock
     std::lock_guard<std::mutex> lock(g_objects_lock);
     for (const kv_gdi_object* o : g_objects) {
         auto* dc = dynamic_cast<kv_gdi_dc*>(const_cast<kv_gdi_object*>(o));
-        if (dc && dc->bitmap == bitmap) dc->bitmap = stock_bitmap();
+        if (dc && dc->bitmap == bitmap) dc->bitmap = fallback;
     }
 }
 
@@ -193,6 +194,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (auto* b = dynamic_cast<kv_gdi_bitmap*>(object); b && b->selected > 0) return 0;
     // A pen, brush or font still selected somewhere (or kept by SaveDC) falls back to the
     // default there, so that no context keeps a dangling object.
+    GetStockObject(WHITE_BRUSH);  // made outside the lock: making one takes it
     {
         std::lock_guard<std::mutex> lock(g_objects_lock);
         for (const kv_gdi_object* o : g_objects)
