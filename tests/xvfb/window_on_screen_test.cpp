@@ -1,0 +1,85 @@
+// A toolkit window inside a Qt widget on a real X display (run under Xvfb): what is drawn into
+// its backing store is what a screenshot of the screen shows.
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "platform/win32_qt.h"
+#include "platform/win32_window.h"
+
+namespace {
+
+LRESULT WINAPI plain_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+// Waits until the screen shows colour at the point, or gives up after a while.
+bool screen_shows(QScreen* screen, QPoint at, QRgb colour) {
+    for (int i = 0; i < 100; ++i) {
+        QApplication::processEvents();
+        if (screen->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) == colour) return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(WindowOnScreen, TheScreenshotHasThePixelsDrawn) {
+    WNDCLASSA wc{CS_HREDRAW | CS_VREDRAW, plain_proc, 0, 0, nullptr, nullptr, nullptr,
+                 static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), nullptr, "kv_screen_test"};
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    QWidget host;
+    host.setGeometry(40, 50, 300, 200);
+    host.setStyleSheet("background: rgb(0, 0, 255)");
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const HWND w = CreateWindowExA(0, "kv_screen_test", "", WS_CHILD | WS_VISIBLE, 20, 30, 120, 80,
+                                   kvplatform::window_for_widget(&host), nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+
+    // Red everywhere, a green square, and a black outline drawn with lines.
+    HDC dc = GetDC(w);
+    RECT all{0, 0, 120, 80}, square{10, 10, 30, 30};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &all, red);
+    FillRect(dc, &square, green);
+    MoveToEx(dc, 50, 60, nullptr);
+    LineTo(dc, 100, 60);
+    ReleaseDC(w, dc);
+    ValidateRect(w, nullptr);  // what was drawn stays: no erase over it
+
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    QScreen* screen = host.screen();
+    const QPoint o(origin.x, origin.y);
+    ASSERT_TRUE(screen_shows(screen, o + QPoint(60, 5), qRgb(255, 0, 0)));
+    const QImage shot = screen->grabWindow(0, o.x() - 5, o.y() - 5, 130, 90).toImage();
+    auto at = [&](int x, int y) { return shot.pixel(x + 5, y + 5); };
+    EXPECT_EQ(at(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(at(119, 79), qRgb(255, 0, 0));
+    EXPECT_EQ(at(10, 10), qRgb(0, 255, 0));
+    EXPECT_EQ(at(29, 29), qRgb(0, 255, 0));
+    EXPECT_EQ(at(30, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(at(50, 60), qRgb(0, 0, 0));
+    EXPECT_EQ(at(99, 60), qRgb(0, 0, 0));
+    EXPECT_EQ(at(100, 60), qRgb(255, 0, 0));
+    EXPECT_EQ(at(-1, 40), qRgb(0, 0, 255));  // the host around it
+    EXPECT_EQ(at(120, 40), qRgb(0, 0, 255));
+    // The window lives inside the host's X window: it never asked for one of its own.
+    EXPECT_EQ(kvplatform::widget_for_window(w)->internalWinId(), 0u);
+
+    DestroyWindow(w);
+    DeleteObject(red);
+    DeleteObject(green);
+}
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
