@@ -4,8 +4,6 @@
 // cursors, loaded from Windows .cur files with their hotspot.
 #include "platform/win32_window.h"
 
-#include <string>
-
 // Virtual-key codes.
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
@@ -97,12 +95,3 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 // Counts shows and hides; the cursor is hidden while the count is negative. Answers the count.
 int ShowCursor(BOOL show);
-
-namespace kvplatform {
-
-// Reads a .cur file's directory: the hotspot of its first image, and the same bytes as an icon
-// file (the form Qt's image readers decode). False when the bytes are no cursor file or the
-// first image lies outside them.
-bool parse_cursor_file(const std::string& bytes, int* hotspot_x, int* hotspot_y, std::string* icon_bytes);
-
-}  // namespace kvplatform

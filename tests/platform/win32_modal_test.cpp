@@ -6,6 +6,7 @@
 
 #include "common/temp_dir.h"
 #include "platform/win32_dialogs.h"
+#include "platform/cursor_file.h"
 #include "platform/win32_input.h"
 #include "platform/win32_menu.h"
 #include "platform/win32_xinput.h"
