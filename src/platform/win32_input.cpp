@@ -80,14 +80,15 @@ HCURSOR system_cursor(WORD id) {
     static const entry kShapes[] = {{IDC_ARROW_ID, Qt::ArrowCursor}, {IDC_IBEAM_ID, Qt::IBeamCursor},
                                     {IDC_WAIT_ID, Qt::WaitCursor},   {IDC_CROSS_ID, Qt::CrossCursor},
                                     {IDC_SIZEALL_ID, Qt::SizeAllCursor}, {IDC_HAND_ID, Qt::PointingHandCursor}};
-    static std::vector<kv_cursor*> made(std::size(kShapes), nullptr);
+    // System cursors live as long as the process, as on Windows.
+    static auto* made = new std::vector<kv_cursor*>(std::size(kShapes), nullptr);
     for (size_t i = 0; i < std::size(kShapes); ++i) {
         if (kShapes[i].id != id) continue;
-        if (!made[i]) {
-            made[i] = new kv_cursor{QCursor(kShapes[i].shape), true};
-            g_cursors.insert(made[i]);
+        if (!(*made)[i]) {
+            (*made)[i] = new kv_cursor{QCursor(kShapes[i].shape), true};
+            g_cursors.insert((*made)[i]);
         }
-        return made[i];
+        return (*made)[i];
     }
     return nullptr;
 }

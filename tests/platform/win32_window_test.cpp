@@ -9,7 +9,7 @@ namespace {
 
 using Messages = std::vector<UINT>;
 
-const WINDOWPOS& pos_of(const recorded_message& m) { return m.pos; }
+WINDOWPOS pos_of(const recorded_message& m) { return m.pos; }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ TEST_F(WindowTest, CreationAndDestructionMessagesComeInWindowsOrder) {
                                  WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
     EXPECT_EQ(of(WM_SIZE)[0].lparam, MAKELPARAM(120, 80));
     EXPECT_EQ(of(WM_MOVE)[0].lparam, MAKELPARAM(10, 20));
-    const WINDOWPOS& shown = pos_of(of(WM_WINDOWPOSCHANGED)[0]);
+    const WINDOWPOS shown = pos_of(of(WM_WINDOWPOSCHANGED)[0]);
     EXPECT_TRUE(shown.flags & SWP_SHOWWINDOW);
     EXPECT_EQ(shown.cx, 120);
     EXPECT_EQ(GetParent(w), host());
