@@ -24,7 +24,9 @@ void load_store(c_config_file& store, const std::string& path) {
     const bool use_text = params::save_brush_as_text ? has_text : !has_binary;
     try {
         if (use_text && has_text) store.load_text(path);
-        else if (!use_text && has_binary) store.load_binary(binary);
+        // The store reports a damaged binary file itself and keeps the pairs before the damage.
+        else if (!use_text && has_binary && !store.load_binary(binary))
+            debug_print_line("load brush set error " + binary);
     } catch (const char* error) {
         debug_print_line("load brush set error " + path + " " + error);
     }
@@ -71,6 +73,8 @@ void c_brush_set::save(const std::string& path) {
 
 int user_brush_set_count() { return std::max(10, std::min(40, params::brush_set_count)); }
 
-std::string user_brush_set_path(int i) { return get_app_dir_string() + "\\config\\brushset0" + int_to_string(i) + ".cfg"; }
+std::string user_brush_set_path(int i) {
+    return get_app_dir_string() + "\\config\\brushset0" + int_to_string(i) + ".cfg";
+}
 
 }  // namespace paint

@@ -216,6 +216,8 @@ TEST(BrushFilesTest, DamagedFilesSpoilOnlyWhatTheyHold) {
     EXPECT_NE(lines.find("load brush error brush[1] " + folder.path("\\config\\brush.cfg")), std::string::npos);
     EXPECT_NE(lines.find("load brush error brush[2] "), std::string::npos);
     EXPECT_NE(lines.find("load brush error brush[0] " + folder.path("\\config\\brushset00.cfg")), std::string::npos);
+    EXPECT_NE(lines.find("load brush set error " + folder.path("\\config\\brushset01.cfgb")), std::string::npos);
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
 }  // namespace
