@@ -48,7 +48,8 @@ public:
     void merge_down(Layer* layer);
     // Converts the layer's pixels to colour mode 0 (full colour) or 2 (one alpha byte per pixel
     // and one colour, the layer's most frequent one); nothing for vector layers, folders, the
-    // layer's own mode and mode 1. A given grid becomes the layer's base instead.
+    // layer's own mode and mode 1. A given grid (taken, and deleted when refused) becomes the
+    // layer's base instead.
     void convert_layer(Layer* layer, int mode, Tiles* grid = nullptr);
     // Not undoable; the sheet reloads every tile.
     void set_protect_alpha(Layer* layer, uint8_t flag);
