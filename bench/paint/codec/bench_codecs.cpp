@@ -3,7 +3,7 @@
 // PNG encode and decode against libpng with its defaults (zlib level 6, adaptive filters), with
 // the file sizes as counters; JPEG encode and decode at quality 90, 4:2:0, against libjpeg-turbo
 // compressing and decompressing the same pixels in memory; BMP read and write against memcpy of
-// the same bytes. A run with a very short minimum time (the smoke run) uses 256 x 256 pictures,
+// the same bytes; the area-average shrink against its plain reference. A run with a very short minimum time (the smoke run) uses 256 x 256 pictures,
 // so that its setup stays cheap; the pictures are made once, on first use.
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -21,6 +21,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "paint/codec/area_average.h"
 #include "paint/codec/codec_samples.h"
 #include "paint/codec/cxfile.h"
 #include "paint/codec/cximage.h"
@@ -353,6 +354,23 @@ void BM_BmpMemcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
+// The area-average shrink of resampling (thumbnails), against its plain reference.
+
+template <void (*Shrink)(const uint8_t*, int32_t, int32_t, uint32_t, uint8_t*, int32_t, int32_t, uint32_t)>
+void BM_AreaAverage(benchmark::State& state) {
+    const CxImage& image = photograph().image;
+    const int32_t out = g_side / 16 + 3;
+    std::vector<uint8_t> target(static_cast<size_t>((out * 3 + 3) / 4 * 4) * out);
+    for (auto _ : state) {
+        Shrink(image.GetBits(), image.GetWidth(), image.GetHeight(), image.GetRowStride(), target.data(), out, out,
+               static_cast<uint32_t>((out * 3 + 3) / 4 * 4));
+        benchmark::DoNotOptimize(target.data());
+    }
+    set_rate(state);
+}
+
+BENCHMARK_TEMPLATE(BM_AreaAverage, paint::area_average_24)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_AreaAverage, paint::area_average_24_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngEncode_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngEncode_Libpng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngDecode_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
