@@ -67,6 +67,11 @@ void area_average_24(const uint8_t* src, int32_t width, int32_t height, uint32_t
             const uint8_t* p = row + 3 * static_cast<int64_t>(x);
             int64_t w[4] = {int64_t{sy.near_weight} * sx.near_weight, int64_t{sy.near_weight} * sx.far_weight,
                             int64_t{sy.far_weight} * sx.near_weight, int64_t{sy.far_weight} * sx.far_weight};
+            if ((sx.far_weight | sy.far_weight) == 0) {  // the pixel lies in one cell: most do
+                for (int j = 0; j < 3; ++j) sum[3 * u + j] += w[0] * p[j];
+                weight[u] += w[0];
+                continue;
+            }
             for (int j = 0; j < 3; ++j) {
                 sum[3 * u + j] += w[0] * p[j];
                 sum[3 * u + 3 + j] += w[1] * p[j];

@@ -409,21 +409,15 @@ uint8_t* CxImage::GetAlphaPointer(int32_t x, int32_t y) const {
 
 bool CxImage::FlipRows() {
     if (!dib_) return false;
-    uint8_t* scratch = new (std::nothrow) uint8_t[info_.stride];
-    if (!scratch) return false;
-    int32_t height = GetHeight();
-    for (int32_t i = 0; i < height / 2; ++i) {
-        uint8_t* a = GetRow(static_cast<uint32_t>(i));
-        uint8_t* b = GetRow(static_cast<uint32_t>(height - 1 - i));
-        memcpy(scratch, a, info_.stride);
-        memcpy(a, b, info_.stride);
-        memcpy(b, scratch, info_.stride);
+    const int64_t height = GetHeight(), stride = info_.stride, width = GetWidth();
+    for (int64_t i = 0; i < height / 2; ++i) {
+        uint8_t* a = info_.bits + i * stride;
+        std::swap_ranges(a, a + stride, info_.bits + (height - 1 - i) * stride);
     }
-    delete[] scratch;
     if (!alpha_) return true;
-    int64_t width = GetWidth();
-    for (int32_t i = 0; i < height / 2; ++i) {
-        std::swap_ranges(alpha_ + i * width, alpha_ + (i + 1) * width, alpha_ + (height - 1 - i) * width);
+    for (int64_t i = 0; i < height / 2; ++i) {
+        uint8_t* a = alpha_ + i * width;
+        std::swap_ranges(a, a + width, alpha_ + (height - 1 - i) * width);
     }
     return true;
 }
