@@ -67,14 +67,19 @@ bool c_brush_data::prepare_dab(const BrushBitmap* tip_, const dab_canvas& canvas
 
 void c_brush_data::selected_row(const uint16_t* tip_row, uint16_t* out, const dab_canvas& canvas, int x, int py,
                                 int side, uint32_t opacity, const dab_texture* texture, uint32_t n6) const {
-    for (int c = 0; c < side; ++c) {
-        const int64_t px = int64_t{x} + c;
-        const uint32_t m = (tip_row[c] * selection_weight(canvas.selection_at(px, py)) * opacity) >> 8;
+    // Columns outside the picture are unselected: only [first, last) reads the mask.
+    const int first = static_cast<int>(std::min<int64_t>(std::max<int64_t>(-int64_t{x}, 0), side));
+    const int last = static_cast<int>(std::min<int64_t>(std::max<int64_t>(int64_t{canvas.width} - x, first), side));
+    std::fill(out, out + first, uint16_t{0});
+    std::fill(out + last, out + side, uint16_t{0});
+    const uint8_t* sel = canvas.selection + int64_t{py} * canvas.selection_stride;
+    for (int c = first; c < last; ++c) {
+        const uint32_t m = (tip_row[c] * selection_weight(sel[int64_t{x} + c]) * opacity) >> 8;
         if (!texture) {
             out[c] = static_cast<uint16_t>(m);
             continue;
         }
-        const uint32_t t = texture->at(px, py);
+        const uint32_t t = texture->at(int64_t{x} + c, py);
         out[c] = static_cast<uint16_t>(m - ((255 - t) * m * n6 >> 16));
     }
 }
