@@ -285,6 +285,10 @@ public:
     void update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask);
     // update_tiles for every tile, after writing the sheet back.
     void update_all_tiles(uint32_t mask);
+    // The tile's composite is fresh: raises its version, clears its dirty flags and updates the
+    // reduced copies. Touches that tile's entries and areas only, so tasks of one batch may call
+    // it for their own tiles.
+    void tile_updated(int col, int row);
     // Marks the tile changed, and the layer's tile (every layer's for null).
     void mark_tile_changed(Layer* layer, int col, int row) override;
     // Raises the revisions of the tiles that show the layer and marks them changed.
@@ -382,8 +386,6 @@ private:
     void collect_nodes(LayerNode* root);
     void link_clipping(LayerNode* root);
     void invalidate_changed_parents();
-    // The tile's composite is fresh: raises its version and clears its dirty flags.
-    void tile_updated(int col, int row);
     void init_compositing();
     void drop_compositing();
 };

@@ -67,11 +67,12 @@ void write_into_composite(const Pic& pic, const uint8_t* pixels, int col, int ro
     }
 }
 
-// One tile of a whole-picture update: its scratch tile and layer stack prepared on the calling
-// thread; the blending onto the background and the writing into the composite done by any thread.
+// One tile of an update: its scratch tile and layer stack prepared on the calling thread; the
+// reading and blending of the stack onto the background, the writing into the composite and the
+// reduced copies done by any thread.
 class c_compose_tile : public c_task {
 public:
-    c_compose_tile(Pic* pic, int col, int row) : col(col), row(row), pic_(pic), scratch_(pic->tile_mgr)
+    c_compose_tile(Pic* pic, int col, int row) : col_(col), row_(row), pic_(pic), scratch_(pic->tile_mgr)
     {
         pic->tile_mgr->alloc_tile_buffer(scratch_.get());
         stack_ = std::make_unique<tile_stack>(pic->root, pic, col, row);
@@ -84,16 +85,16 @@ public:
         std::memcpy(pixels, pic_->background_tile.data, Tile::kFullBytes);
         stack_->read();
         stack_->blend(pixels, 0, Tile::kPixels);
-        write_into_composite(*pic_, pixels, col, row);
+        write_into_composite(*pic_, pixels, col_, row_);
+        pic_->tile_updated(col_, row_);
     }
 
     // Layer pixels the tile's stack blends: the measure of its work.
     int64_t blended_pixels() const { return stack_->blended_pixels(); }
 
-    const int col, row;
-
 private:
-    const Pic* pic_;
+    const int col_, row_;
+    Pic* pic_;
     scratch_tile scratch_;
     std::unique_ptr<tile_stack> stack_;
 };
@@ -257,8 +258,6 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
                 mgr->add_task(&task);
             mgr->run_all();
         }
-        for (const c_compose_tile& task : batch)
-            tile_updated(task.col, task.row);
         batch.clear();
     };
     for (const tile_pos& t : dirty) {
