@@ -371,8 +371,24 @@ const blend_mode_kernels modes[blend_mode_count] = {
     make_mode<color>(blend_keys::color),
 };
 
+// Through (x + 1 + (x >> 8)) >> 8, which is x / 255 truncated for x <= 255 * 255.
+template <int Step>
+void scale_alpha_loop(uint8_t* output, const uint8_t* input, int opacity, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint16_t x = static_cast<uint16_t>(input[i * Step] * opacity);
+        output[i] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
+    }
+}
+
 }  // namespace
 
 const blend_mode_kernels* mode_table() { return modes; }
+
+void scale_alphas(uint8_t* output, const uint8_t* input, int step, int opacity, int count) {
+    if (step == 4)
+        scale_alpha_loop<4>(output, input, opacity, count);
+    else
+        scale_alpha_loop<1>(output, input, opacity, count);
+}
 
 }  // namespace paint::KV_BLEND_ISA

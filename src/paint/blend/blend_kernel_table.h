@@ -19,11 +19,15 @@ struct blend_mode_kernels {
 
 constexpr int blend_mode_count = 18;  // normal first, in the order of blend_function_keys
 
+// Each copy also has scale_alphas: output[i] = input[i * step] * opacity / 255, truncated, for
+// step 1 or 4 (a row of alphas through an opacity's table, computed).
 namespace blend_baseline {
 const blend_mode_kernels* mode_table();
+void scale_alphas(uint8_t* output, const uint8_t* input, int step, int opacity, int count);
 }
 namespace blend_avx2 {
 const blend_mode_kernels* mode_table();
+void scale_alphas(uint8_t* output, const uint8_t* input, int step, int opacity, int count);
 }
 
 }  // namespace paint

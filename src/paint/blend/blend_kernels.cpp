@@ -16,11 +16,12 @@ constexpr int tile_pixel_count = 64 * 64;
 
 std::atomic<bool> g_baseline_only{false};
 
-const blend_mode_kernels* modes() {
+bool use_avx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && !g_baseline_only.load(std::memory_order_relaxed) ? blend_avx2::mode_table()
-                                                                     : blend_baseline::mode_table();
+    return avx2 && !g_baseline_only.load(std::memory_order_relaxed);
 }
+
+const blend_mode_kernels* modes() { return use_avx2() ? blend_avx2::mode_table() : blend_baseline::mode_table(); }
 
 // The kernels of a key with a blend function, or null. "qass" blends as normal.
 const blend_mode_kernels* find_mode(uint32_t key) {
@@ -112,25 +113,12 @@ bool is_opacity_table(const uint8_t* table) {
     return differ == 0;
 }
 
-// input[i * Step] * opacity / 255, truncated, through (x + 1 + (x >> 8)) >> 8, exact for
-// x <= 255 * 255: a loop that vectorises where table lookups would not (built for AVX2 too).
-template <int Step>
-__attribute__((target_clones("avx2", "default"))) void scale_alphas(uint8_t* output, const uint8_t* input, int opacity, int count) {
-    for (int i = 0; i < count; ++i) {
-        const uint16_t x = static_cast<uint16_t>(input[i * Step] * opacity);
-        output[i] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
-    }
-}
-
 }  // namespace
 
 void map_alpha_row(const uint8_t* table, uint8_t* output, const uint8_t* input, int step, int count) {
     // The compositing maps whole tiles through opacity tables: compute those instead of looking up.
     if (count >= 256 && (step == 1 || step == 4) && is_opacity_table(table)) {
-        if (step == 4)
-            scale_alphas<4>(output, input, table[255], count);
-        else
-            scale_alphas<1>(output, input, table[255], count);
+        (use_avx2() ? blend_avx2::scale_alphas : blend_baseline::scale_alphas)(output, input, step, table[255], count);
         return;
     }
     for (int i = 0; i < count; ++i) output[i] = table[input[i * step]];

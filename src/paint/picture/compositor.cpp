@@ -222,18 +222,18 @@ tile_stack::tile_stack(LayerNode* node, Pic* pic, int col, int row)
 void tile_stack::read()
 {
     // From the top down, until a contribution hides everything below it; those that change
-    // nothing are left out.
-    std::vector<std::unique_ptr<part>> shown;
+    // nothing are left out. The parts stay owned as they are: only the calling thread may give
+    // their scratch buffers back.
+    shown_.clear();
     for (auto p = parts_.rbegin(); p != parts_.rend(); ++p) {
         (*p)->pixels.read();
         const read_contribution::effect effect = (*p)->pixels.effect_of((*p)->layer, false);
         if (!effect.nothing)
-            shown.push_back(std::move(*p));
+            shown_.push_back(p->get());
         if (effect.hides_below)
             break;
     }
-    std::reverse(shown.begin(), shown.end());
-    parts_ = std::move(shown);
+    std::reverse(shown_.begin(), shown_.end());
 }
 
 tile_stack::~tile_stack() = default;
@@ -245,7 +245,7 @@ int64_t tile_stack::blended_pixels() const
 
 void tile_stack::blend(uint8_t* dst, int begin, int count) const
 {
-    for (const auto& p : parts_)
+    for (const part* p : shown_)
         blend_layer_run(dst + 4 * begin, p->pixels.pixels() + 4 * begin, p->layer, count);
 }
 

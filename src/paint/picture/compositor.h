@@ -37,13 +37,15 @@ public:
     // Blends pixels begin .. begin + count - 1 of every contribution, bottom first, onto the
     // destination tile's BGRA pixels (dst points at pixel 0).
     void blend(uint8_t* dst, int begin, int count) const;
-    bool empty() const { return parts_.empty(); }
-    // Layer pixels the stack blends over a whole tile: the measure of its work.
+    // Whether reading left nothing to blend.
+    bool empty() const { return shown_.empty(); }
+    // Layer pixels the stack blends over a whole tile at most: the measure of its work.
     int64_t blended_pixels() const;
 
 private:
     class part;
-    std::vector<std::unique_ptr<part>> parts_;
+    std::vector<std::unique_ptr<part>> parts_;   // every visible child with pixels, bottom first
+    std::vector<const part*> shown_;             // those that reading kept, bottom first
 };
 
 // One piece of a blended tile: a run of its pixels through the tile's whole layer stack, so that

@@ -433,13 +433,15 @@ TEST(MapAlphaRow, WholeTilesMatchTheTableForEveryOpacityAndOthers) {
     tables.push_back(random_bytes(256, 41));
     tables.push_back(opacity_table(200));
     tables.back()[17] ^= 1;
-    for (const std::vector<uint8_t>& table : tables)
-        for (int step : {4, 1}) {
-            std::vector<uint8_t> out(4096);
-            paint::map_alpha_row(table.data(), out.data(), src.data() + 3, step, 4096);
-            for (size_t i = 0; i < 4096; ++i)
-                ASSERT_EQ(out[i], table[src[3 + i * static_cast<size_t>(step)]]) << "opacity " << int(table[255]) << " step " << step;
-        }
+    for_each_kernel_copy([&] {
+        for (const std::vector<uint8_t>& table : tables)
+            for (int step : {4, 1}) {
+                std::vector<uint8_t> out(4096);
+                paint::map_alpha_row(table.data(), out.data(), src.data() + 3, step, 4096);
+                for (size_t i = 0; i < 4096; ++i)
+                    ASSERT_EQ(out[i], table[src[3 + i * static_cast<size_t>(step)]]) << "opacity " << int(table[255]) << " step " << step;
+            }
+    });
 }
 
 // ---- Plug-in blend functions ----
