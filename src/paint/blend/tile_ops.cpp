@@ -40,6 +40,32 @@ void copy_tile8(ScTile* dst, const ScTile* src) {
     copy_through_views<c_tile8_view, c_tile8_read>(dst, src, k8Bytes, false);
 }
 
+namespace {
+
+template <class TileT>
+void take_kind(TileT& dst, const TileT& src) {
+    dst.kind = src.kind;
+    dst.r = src.r;
+    dst.g = src.g;
+    dst.b = src.b;
+}
+
+}  // namespace
+
+void duplicate_tile(TileMgr& mgr, const Tile& src, Tile& dst) {
+    if (!src.has_data()) return;
+    take_kind(dst, src);
+    mgr.alloc_tile_buffer(&dst);
+    copy_tile_rgba(&dst, &src);
+}
+
+void duplicate_tile8(ScTileMgr& mgr, const ScTile& src, ScTile& dst) {
+    if (!src.has_data()) return;
+    take_kind(dst, src);
+    mgr.alloc_tile_data(&dst);
+    copy_tile8(&dst, &src);
+}
+
 void fill_tile_rgba(Tile* t, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     c_tile_rgba_view view(t);
     if (view.length() < kRgbaBytes) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "paint/tiles/tile.h"
+#include "paint/tiles/tile_mgr.h"
 
 namespace paint {
 
@@ -15,6 +16,10 @@ void copy_tile_rgba(Tile* dst, const Tile* src);
 void copy_tile_rgba_or_clear(Tile* dst, const Tile* src);
 // copy_tile_rgba for 8-bit tiles.
 void copy_tile8(ScTile* dst, const ScTile* src);
+// dst, without a buffer, becomes a copy of src: a buffer of src's kind from the manager, src's
+// colour and its pixels (a compressed source is copied raw). Nothing for a source without data.
+void duplicate_tile(TileMgr& mgr, const Tile& src, Tile& dst);
+void duplicate_tile8(ScTileMgr& mgr, const ScTile& src, ScTile& dst);
 
 // Sets every pixel to blue b, green g, red r, alpha a (a one-bit or alpha tile keeps only the
 // alpha part). A tile without a buffer is not filled, but its revision rises.

@@ -97,6 +97,8 @@ public:
     // Empties the layer in one undoable step; nothing while a stroke or selection edit runs.
     virtual void clear_layer(Layer* layer) = 0;
     virtual void mark_saved() = 0;
+    // Adds the amounts on each side (negative: crops); false when the change is refused.
+    virtual bool resize_canvas(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     virtual c_pic_tile_info& tile_info(int col, int row) const = 0;
     virtual void recomposite_all() = 0;
     virtual uint32_t tile_version(int col, int row) const = 0;

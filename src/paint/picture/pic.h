@@ -36,6 +36,7 @@ class PicPaths;
 class ScTileMgr;
 class SubPath;
 class TileMgr;
+class UndoCanvasSize;
 class UndoData;
 class UndoPaintData;
 class be_bitmap;
@@ -240,6 +241,15 @@ public:
     void move_float(int x, int y) override;
     ClipObject* copy_selection() override;
     ClipObject* cut_selection() override;
+    // The canvas size (pic_canvas.cpp): each side grows by its amount (negative: cropped), and
+    // every layer, mask, alpha channel and the selection moves by (left, top). False, changing
+    // nothing, when all amounts are 0, one lies beyond 30000 either way, a side would vanish or
+    // pass 30000 pixels, or the memory for the new size cannot be had.
+    bool resize_canvas(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    // The change made, its record returned unpushed; kv_bad_alloc leaves everything as it was.
+    UndoData* canvas_size_record(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    UndoData* undo_canvas_size_record(UndoCanvasSize& record);
+
     // Record operations of the floating selection, each returning its record unpushed.
     UndoMoveSelect* lift_selection_record();
     void lift_selection_quiet();

@@ -22,21 +22,10 @@ namespace {
 
 constexpr int kSide = Tile::kSide;
 
-// dst (without a buffer) becomes a copy of src's pixels in a buffer of src's kind.
-void copy_tile_exact(TileMgr& mgr, const Tile& src, Tile& dst)
-{
-    dst.kind = src.kind;
-    dst.r = src.r;
-    dst.g = src.g;
-    dst.b = src.b;
-    mgr.alloc_tile_buffer(&dst);
-    copy_tile_rgba(&dst, &src);
-}
-
 // Keeps a copy of the layer tile in the record, flagged saved.
 void save_copy(TileMgr& mgr, UndoPaintData& record, const Tile& tile, int col, int row)
 {
-    copy_tile_exact(mgr, tile, *record.tiles->tile(col, row));
+    duplicate_tile(mgr, tile, *record.tiles->tile(col, row));
     record.marks.set(col, row, 1);
 }
 
@@ -93,9 +82,7 @@ void lift_into(Pic& pic, Layer& layer, FloatObject& object, UndoPaintData* recor
 void restore_saved(TileMgr& mgr, const UndoPaintData& record, Tile& tile, int col, int row)
 {
     mgr.free_tile_buffer(&tile);
-    const Tile& saved = *record.tiles->tile(col, row);
-    if (saved.has_data())
-        copy_tile_exact(mgr, saved, tile);
+    duplicate_tile(mgr, *record.tiles->tile(col, row), tile);
 }
 
 // Drops the object into the layer. Where the object reaches a tile, the tile takes the object

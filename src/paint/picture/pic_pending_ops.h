@@ -1,6 +1,7 @@
 #pragma once
-// Record operations of picture features still to come: the canvas size and vector strokes. Undo and redo reach them through these calls; until a feature exists none
-// of its records can be made, and each call throws "nop".
+// Record operations of a picture feature still to come: vector strokes. Undo and redo reach
+// them through these calls; until the feature exists none of its records can be made, and each
+// call throws "nop".
 #include <cstdint>
 
 namespace paint {
@@ -11,10 +12,6 @@ class UndoData;
 class c_brush;
 class c_pen_points;
 class Path;
-
-// Canvas size.
-UndoData* undo_canvas_size_record(Pic& pic, UndoData& record);
-UndoData* canvas_size_record(Pic& pic, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 // Vector strokes.
 UndoData* vector_redo_record(Pic& pic, Layer* layer, c_pen_points* stroke);

@@ -249,10 +249,10 @@ UndoData* Pic::apply_record(UndoData& record)
 {
     PicLayerOps& ops = *layer_ops;
     switch (record.kind) {
-    case UNDO_CANVAS_SIZE: return undo_canvas_size_record(*this, record);
+    case UNDO_CANVAS_SIZE: return undo_canvas_size_record(as<UndoCanvasSize>(record));
     case REDO_CANVAS_SIZE: {
         const auto& r = as<RedoCanvasSize>(record);
-        return canvas_size_record(*this, r.left, r.top, r.right, r.bottom);
+        return canvas_size_record(r.left, r.top, r.right, r.bottom);
     }
     case UNDO_PAINT: return apply_paint_record(*this, record);
     case UNDO_SELECT: return apply_select_record(*this, record);

@@ -13,7 +13,6 @@
 #include "paint/layer/alpha_channel.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/layer_mask.h"
-#include "paint/layer/layer_tiles_info.h"
 #include "paint/layer/path.h"
 #include "paint/layer/pen_points.h"
 #include "paint/picture/layer_pixels.h"
@@ -25,7 +24,6 @@
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
 #include "paint/undo/undo_layer_records.h"
-#include "paint/undo/undo_move_records.h"
 #include "paint/undo/undo_records.h"
 #include "paint/undo/undo_select_records.h"
 #include "paint/undo/undo_vector_records.h"
@@ -187,20 +185,6 @@ TEST_F(PicUndoRecordsTest, RecordsOfFeaturesToComeStayOnTheStack)
 {
     Layer* layer = named("lower");
     const std::vector<std::pair<const char*, std::function<UndoData*()>>> makers = {
-        {"canvas size",
-         [&]() -> UndoData* {
-             auto* r = new paint::UndoCanvasSize(-64, 0, 0, 0);
-             auto* data = new paint::UndoCanvasSize::c_layer_data(layer);
-             data->cut = new paint::Tiles(pic.tile_mgr, 2, 2);
-             data->cut->alloc_tile(0, 0);
-             data->new_info = new paint::LayerTilesInfo(2, 2);
-             r->layers.push_back(data);
-             r->alpha_grids.push_back(new paint::ScTiles(pic.sc_tile_mgr, 2, 2));
-             r->selection = new paint::c_bitmap_shift<unsigned char>(
-                 new paint::c_bitmap<unsigned char>(64, 64), 0, 0, 64, 64, true);
-             return r;
-         }},
-        {"canvas size redo", [] { return new paint::RedoCanvasSize(1, 2, 3, 4); }},
         {"vector undo", [&] { return new paint::c_undo_vec_brush(layer, nullptr); }},
         {"vector transform",
          [&] { return new paint::c_undo_vec_brush_transform(layer, new paint::c_pen_points, nullptr); }},
