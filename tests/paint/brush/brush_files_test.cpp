@@ -115,6 +115,20 @@ TEST(BrushFilesTest, ToolBrushTipsAreFoundByNameAndHandedOverOnToolChange) {
     EXPECT_EQ(handed[0], mgr->bitmap_sources[0]->bitmap);
 }
 
+TEST(BrushFilesTest, ToolBrushTipComesBackAsTheFirstOfItsName) {
+    SettingsFolder folder;
+    write_plain_image(folder, "/brush_bitmap/tip.bmp", 8, 8);
+    write_plain_image(folder, "/brush_bitmap/D/tip.bmp", 8, 8);
+    {
+        PublishedBrushMgr mgr;
+        mgr->tool_brushes[1]->set_tip_bitmap("tip", "D", false);
+        EXPECT_EQ(mgr->tool_brushes[1]->tip_folder(), "D");
+    }
+    PublishedBrushMgr mgr;
+    EXPECT_EQ(mgr->tool_brushes[1]->tip(), mgr->bitmap_sources[0]);
+    EXPECT_EQ(mgr->tool_brushes[1]->tip_folder(), "/");
+}
+
 TEST(BrushFilesTest, SetFormFollowsTheTextSetting) {
     SettingsFolder folder;
     folder.write("/config/brushset00.cfg", set_text("from text", 12));
