@@ -238,6 +238,26 @@ HWND foreign_handle(QWidget* widget) {
     return h;
 }
 
+// WM_ACTIVATEAPP goes to the top-level windows when the application becomes active or
+// inactive, as Windows sends it to the top-level windows of the thread.
+void follow_application_state() {
+    static bool active = true;
+    static const bool connected = [] {
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
+            const bool now = state == Qt::ApplicationActive;
+            if (now == active) return;
+            active = now;
+            std::vector<HWND> tops;
+            for (const auto& [handle, w] : reg().windows)
+                if (!w->foreign() && !w->parent) tops.push_back(w->handle);
+            for (HWND h : tops)
+                if (kv_window* w = kv_own_window_from(h)) kv_send(w, WM_ACTIVATEAPP, now ? TRUE : FALSE, 0);
+        });
+        return true;
+    }();
+    (void)connected;
+}
+
 }  // namespace
 
 kv_window::~kv_window() {
@@ -345,6 +365,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     if (!class_name || !qApp) return nullptr;
+    follow_application_state();
     auto c = reg().classes.find(class_name);
     if (c == reg().classes.end()) return nullptr;
     kv_window* parent_window = kv_window_from(parent);

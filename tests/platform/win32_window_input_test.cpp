@@ -189,7 +189,7 @@ TEST_F(WindowInputTest, TheCaptureWindowGetsTheMouse) {
     ReleaseCapture();
 }
 
-TEST_F(WindowInputTest, ActivationReachesTopLevelWindows) {
+TEST_F(WindowInputTest, WindowAndApplicationActivationReachTopLevelWindows) {
     const HWND top = CreateWindowExA(0, class_name(), "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     log().clear();
     QEvent activate(QEvent::WindowActivate);
@@ -200,5 +200,14 @@ TEST_F(WindowInputTest, ActivationReachesTopLevelWindows) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(LOWORD(got[0].wparam), WA_ACTIVE);
     EXPECT_EQ(LOWORD(got[1].wparam), WA_INACTIVE);
+    // The application state reaches the top-level windows, not the children.
+    log().clear();
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    const auto app = of(WM_ACTIVATEAPP);
+    ASSERT_EQ(app.size(), 2u);
+    EXPECT_EQ(app[0].window, top);
+    EXPECT_EQ(app[0].wparam, static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(app[1].wparam, static_cast<WPARAM>(TRUE));
     DestroyWindow(top);
 }

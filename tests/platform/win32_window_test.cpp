@@ -233,3 +233,32 @@ TEST_F(WindowTest, ATopLevelWindowClosesThroughItsProcedure) {
     EXPECT_FALSE(IsWindow(w));  // DefWindowProcA destroyed it
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_F(WindowTest, MessagesToAForeignWidgetBecomeQtEvents) {
+    auto* first = new QWidget(host_);
+    auto* second = new QWidget(host_);
+    first->setFocusPolicy(Qt::StrongFocus);
+    second->setFocusPolicy(Qt::StrongFocus);
+    first->show();
+    second->show();
+    QApplication::setActiveWindow(host_);
+    first->setFocus();
+    ASSERT_TRUE(first->hasFocus());
+    // A Tab sent to the widget's window moves Qt's focus chain on.
+    SendMessageA(kvplatform::window_for_widget(first), WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_TRUE(second->hasFocus());
+    const HWND h = kvplatform::window_for_widget(host_);
+    SendMessageA(h, WM_SETREDRAW, FALSE, 0);
+    EXPECT_FALSE(host_->updatesEnabled());
+    SendMessageA(h, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(host_->updatesEnabled());
+    EXPECT_FALSE(EnableWindow(h, FALSE));
+    EXPECT_FALSE(host_->isEnabled());
+    EXPECT_TRUE(EnableWindow(h, TRUE));
+    // The same widget keeps its handle; a deleted one takes it along.
+    EXPECT_EQ(kvplatform::window_for_widget(host_), h);
+    const HWND gone = kvplatform::window_for_widget(second);
+    delete second;
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(kvplatform::widget_for_window(gone), nullptr);
+}
