@@ -144,7 +144,10 @@ void remove_child(HWND parent, HWND child) {
 BOOL destroy_window(HWND h, bool widget_dying) {
     kv_window* w = kv_own_window_from(h);
     if (!w || w->destroying) return FALSE;
-    if (!widget_dying && (w->style & WS_VISIBLE)) set_window_pos(h, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!widget_dying && (w->style & WS_VISIBLE)) {
+        set_window_pos(h, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!kv_own_window_from(h)) return TRUE;  // its procedure destroyed it meanwhile
+    }
     std::vector<HWND> tree;
     collect_tree(h, &tree);
     for (HWND t : tree) {
@@ -249,7 +252,7 @@ void follow_application_state() {
             active = now;
             std::vector<HWND> tops;
             for (const auto& [handle, w] : reg().windows)
-                if (!w->foreign() && !w->parent) tops.push_back(w->handle);
+                if (!w->foreign() && !(w->style & WS_CHILD)) tops.push_back(w->handle);
             for (HWND h : tops)
                 if (kv_window* w = kv_own_window_from(h)) kv_send(w, WM_ACTIVATEAPP, now ? TRUE : FALSE, 0);
         });
@@ -386,8 +389,10 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     const HWND h = w->handle;
     reg().windows.emplace(reinterpret_cast<uintptr_t>(h), std::move(owned));
     if (parent_window) parent_window->children.push_back(h);
-    w->widget = new kv_window_widget(h, parent_window ? parent_window->widget.data() : nullptr);
-    if (ex_style & WS_EX_TOOLWINDOW && !parent_window) w->widget->setWindowFlags(Qt::Tool);
+    // A window without WS_CHILD is a top-level window; a parent given to it is its owner, which
+    // it stays above.
+    const Qt::WindowFlags kind = (style & WS_CHILD) ? Qt::Widget : (ex_style & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+    w->widget = new kv_window_widget(h, parent_window ? parent_window->widget.data() : nullptr, kind);
     w->widget->setGeometry(w->rect);
 
     CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), window_name, class_name, ex_style};
@@ -425,7 +430,7 @@ LRESULT DefWindowProcA(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lparam);
         if (cs && cs->lpszName) w->text = cs->lpszName;
-        if (cs && cs->lpszName && !w->parent && w->widget) w->widget->setWindowTitle(QString::fromStdString(kvplatform::cp932_to_utf8(w->text)));
+        if (cs && cs->lpszName && !(w->style & WS_CHILD) && w->widget) w->widget->setWindowTitle(QString::fromStdString(kvplatform::cp932_to_utf8(w->text)));
         return TRUE;
     }
     case WM_CLOSE:
@@ -444,7 +449,7 @@ LRESULT DefWindowProcA(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SETTEXT:
         w->text = lparam ? reinterpret_cast<LPCSTR>(lparam) : "";
-        if (!w->parent && w->widget) w->widget->setWindowTitle(QString::fromStdString(kvplatform::cp932_to_utf8(w->text)));
+        if (!(w->style & WS_CHILD) && w->widget) w->widget->setWindowTitle(QString::fromStdString(kvplatform::cp932_to_utf8(w->text)));
         return TRUE;
     case WM_GETTEXT: {
         if (wparam == 0 || !lparam) return 0;

@@ -83,7 +83,7 @@ void kv_cursor_window_is(QWidget* widget);
 // The widget of a toolkit window.
 class kv_window_widget final : public QWidget {
 public:
-    kv_window_widget(HWND handle, QWidget* parent);
+    kv_window_widget(HWND handle, QWidget* parent, Qt::WindowFlags kind);
     ~kv_window_widget() override;
 
     HWND handle() const { return handle_; }

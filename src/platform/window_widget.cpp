@@ -53,8 +53,8 @@ LPARAM key_lparam(const QKeyEvent& event, bool down, bool alt) {
 
 }  // namespace
 
-kv_window_widget::kv_window_widget(HWND handle, QWidget* parent)
-    : QWidget(parent, parent ? Qt::Widget : Qt::Window), handle_(handle) {
+kv_window_widget::kv_window_widget(HWND handle, QWidget* parent, Qt::WindowFlags kind)
+    : QWidget(parent, kind), handle_(handle) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);

@@ -229,8 +229,26 @@ TEST_F(WindowTest, ATopLevelWindowClosesThroughItsProcedure) {
     QWidget* widget = kvplatform::widget_for_window(w);
     EXPECT_TRUE(widget->isWindow());
     EXPECT_EQ(widget->windowTitle(), "top");
+    // Resized from the Qt side (as a person drags the frame), it hears the new size.
+    ShowWindow(w, SW_SHOW);
+    log().clear();
+    widget->resize(70, 60);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(of(WM_SIZE).empty());
+    EXPECT_EQ(of(WM_SIZE).back().lparam, MAKELPARAM(70, 60));
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.right, 70);
+    // A window without WS_CHILD given a parent is a top-level window that its owner takes along.
+    const HWND owned = CreateWindowExA(WS_EX_TOOLWINDOW, class_name(), "", WS_VISIBLE, 300, 200, 40, 30, w, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(IsWindow(owned));
+    QWidget* popup = kvplatform::widget_for_window(owned);
+    EXPECT_TRUE(popup->isWindow());
+    EXPECT_EQ(popup->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_EQ(popup->geometry().topLeft(), QPoint(300, 200));
     widget->close();
     EXPECT_FALSE(IsWindow(w));  // DefWindowProcA destroyed it
+    EXPECT_FALSE(IsWindow(owned));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
