@@ -18,8 +18,10 @@
 
 namespace {
 
-// Windows limits a window to this many pixels each way; the backing store follows the size.
+// Windows limits a window to this many pixels each way; the backing store follows the size,
+// up to a quarter of a gigabyte (a size beyond it is refused before anything is allocated).
 constexpr int kMaxWindowSide = 32767;
+constexpr int64_t kMaxBackingPixels = int64_t{1} << 26;
 
 struct window_registry {
     std::unordered_map<uintptr_t, std::unique_ptr<kv_window>> windows;
@@ -52,6 +54,7 @@ QRect client_rect(const kv_window* w) { return QRect(0, 0, w->rect.width(), w->r
 
 // A 32-bit top-down DIB of the client size, white as a fresh window.
 bool size_backing(kv_window* w, int width, int height) {
+    if (int64_t{width} * height > kMaxBackingPixels) return false;
     BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), std::max(width, 1), -std::max(height, 1), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     kv_dib_layout dib;
     if (!kv_dib_layout_from_header(h, nullptr, &dib)) return false;

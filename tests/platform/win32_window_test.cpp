@@ -58,6 +58,13 @@ TEST_F(WindowTest, CreationRefusedByTheProcedureLeavesNoWindow) {
     EXPECT_EQ(CreateWindowExA(0, "kv_refusing", "", WS_CHILD, 0, 0, 10, 10, host(), nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(CreateWindowExA(0, "kv_no_such_class", "", WS_CHILD, 0, 0, 10, 10, host(), nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(CreateWindowExA(0, class_name(), "", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    // A backing store beyond a quarter of a gigabyte is refused, at creation and on a resize.
+    EXPECT_EQ(CreateWindowExA(0, class_name(), "", WS_CHILD, 0, 0, 30000, 30000, host(), nullptr, nullptr, nullptr), nullptr);
+    const HWND w = child(0, 0, 10, 10);
+    EXPECT_FALSE(SetWindowPos(w, nullptr, 0, 0, 32767, 32767, SWP_NOMOVE | SWP_NOZORDER));
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.right, 10);
 }
 
 TEST_F(WindowTest, AForeignWidgetParentsTheWindowWithoutNativeWindows) {
