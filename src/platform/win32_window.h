@@ -229,7 +229,9 @@ inline LPCSTR IDI_APPLICATION = MAKEINTRESOURCEA(IDI_APPLICATION_ID);
 
 // Creation sends WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE and WM_MOVE, and for a
 // WS_VISIBLE window then WM_SHOWWINDOW, WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED. A window
-// without WS_CHILD is a top-level window; a WS_CHILD window needs a parent.
+// without WS_CHILD is a top-level window (a parent given to it is its owner); a WS_CHILD window
+// needs a parent. A window larger than 2^26 pixels (its backing store a quarter of a gigabyte)
+// is refused, here and by SetWindowPos.
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // Hides the window, sends WM_DESTROY to it and then to its descendants (parents first) and
