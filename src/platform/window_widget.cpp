@@ -111,8 +111,8 @@ void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
     kv_window* w = kv_own_window_from(target);
     if (!w) return;
     kv_cursor_window_is(w->widget);
-    const bool press = message != WM_MOUSEMOVE && message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP;
-    if (!capture && (message == WM_MOUSEMOVE || press)) {
+    // Every mouse message outside a capture is preceded by the cursor query.
+    if (!capture) {
         kv_send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, static_cast<int>(message)));
         if (!(w = kv_own_window_from(target))) return;
     }
