@@ -125,7 +125,7 @@ c_texture_bitmap::~c_texture_bitmap() {
 void c_texture_bitmap::load() {
     if ((plain && thumbnail_) || !file_exists(path)) return;
     c_dib24 image;
-    if (!brush_image_files().load(path, image)) {
+    if (!brush_image_files().load(path, image) || image.width <= 0 || image.height <= 0) {
         trace_unreadable("texture load error", path);
         return;
     }
