@@ -206,4 +206,17 @@ TEST(BrushResourcesTest, UnreadableImagesLeaveNoTipTextureOrThumbnail) {
     EXPECT_NE(trace.text().find("texture load error"), std::string::npos);
 }
 
+TEST(BrushResourcesTest, AnImageWithoutPixelsIsUnreadable) {
+    SettingsFolder folder;
+    write_plain_image(folder, "/texture/empty.bmp", 4, 4);
+    PublishedBrushMgr mgr;
+    const c_brush_image_files previous = set_brush_image_files({[](const std::string&, c_dib24&) { return true; },
+                                                                nullptr, nullptr, nullptr});
+    TraceRecorder trace;
+    EXPECT_EQ(mgr->textures[0]->thumbnail(), nullptr);
+    set_brush_image_files(previous);
+    EXPECT_EQ(mgr->textures[0]->plain, nullptr);
+    EXPECT_NE(trace.text().find("texture load error"), std::string::npos);
+}
+
 }  // namespace
