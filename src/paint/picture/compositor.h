@@ -62,8 +62,10 @@ public:
     int32_t count;
 };
 
-// Below this many layer pixels to blend (about 40 layers), one tile is blended on the calling
-// thread: waking the workers and sharing the tile's rows with them costs more than it saves.
+// Below this many layer pixels to blend (about 40 layers of one tile), an update stays on the
+// calling thread: waking the workers and sharing the work with them costs more than it saves
+// (one tile under 20 layers takes some 50 microseconds alone, and took twice that when its rows
+// were shared out).
 constexpr int64_t kPixelsWorthSplitting = int64_t{40} * Tile::kPixels;
 
 // The manager compositing blends through: the process-wide "blend" manager unless the seam

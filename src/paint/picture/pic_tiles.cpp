@@ -99,6 +99,23 @@ private:
     std::unique_ptr<tile_stack> stack_;
 };
 
+// The listed tiles inside the grid whose dirty flags meet the mask, each once, rows outer and
+// columns inner.
+std::vector<tile_pos> flagged_tiles(const Pic& pic, const std::vector<tile_pos>& tiles, uint32_t mask)
+{
+    std::vector<tile_pos> flagged;
+    for (const tile_pos& t : tiles)
+        if (static_cast<unsigned>(t.col) < static_cast<unsigned>(pic.cols) &&
+            static_cast<unsigned>(t.row) < static_cast<unsigned>(pic.rows) && (mask & pic.tile_info(t.col, t.row).dirty) != 0)
+            flagged.push_back(t);
+    std::sort(flagged.begin(), flagged.end(), [](const tile_pos& a, const tile_pos& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    auto same = [](const tile_pos& a, const tile_pos& b) { return a.col == b.col && a.row == b.row; };
+    flagged.erase(std::unique(flagged.begin(), flagged.end(), same), flagged.end());
+    return flagged;
+}
+
 // Whether the object has a pixel at one of the four corners of tile (col, row).
 bool object_at_corner(const ImageObject* object, int col, int row)
 {
@@ -225,17 +242,7 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
 {
     if (!root)
         rebuild_tree();
-    std::vector<tile_pos> dirty;
-    for (const tile_pos& t : tiles)
-        if (static_cast<unsigned>(t.col) < static_cast<unsigned>(cols) && static_cast<unsigned>(t.row) < static_cast<unsigned>(rows) &&
-            (mask & tiles_info->item(t.col, t.row).dirty) != 0)
-            dirty.push_back(t);
-    std::sort(dirty.begin(), dirty.end(), [](const tile_pos& a, const tile_pos& b) {
-        return a.row != b.row ? a.row < b.row : a.col < b.col;
-    });
-    dirty.erase(std::unique(dirty.begin(), dirty.end(),
-                            [](const tile_pos& a, const tile_pos& b) { return a.col == b.col && a.row == b.row; }),
-                dirty.end());
+    const std::vector<tile_pos> dirty = flagged_tiles(*this, tiles, mask);
     c_task_mgr* mgr = current_layer_only ? nullptr : blend_task_mgr();
     if (!mgr || dirty.size() == 1) {
         // A lone tile shares its own rows with the workers when it is worth it.
