@@ -101,6 +101,8 @@ void c_read_stream::skip(int64_t count) {
 
 int64_t c_read_stream::tell() { return underlying_->tell() + position_ - fill_; }
 
+int64_t c_read_stream::size() { return underlying_->size(); }
+
 template <int N>
 uint64_t c_read_stream::read_le() {
     unsigned char bytes[N];
@@ -177,6 +179,12 @@ int64_t c_write_stream::write(const void* buffer, int64_t count) {
 void c_write_stream::skip(int64_t count) {
     flush();
     if (underlying_->seek(count, 1) < 0) failed_ = true;
+}
+
+bool c_write_stream::close() {
+    flush();
+    if (!underlying_->close()) failed_ = true;
+    return !failed_;
 }
 
 void c_write_stream::seek_to(int64_t position) {

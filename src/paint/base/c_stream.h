@@ -56,6 +56,8 @@ public:
     uint8_t byte(uint8_t value) override;
     bool boolean(bool value) override;
     std::string string(const std::string& value) override;
+    // The end position of the underlying stream.
+    int64_t size();
 
     bool read_bool();
     uint8_t read_u8();
@@ -89,6 +91,9 @@ public:
     virtual void seek_to(int64_t position);
 
     void flush();
+    // Writes out what is waiting and closes the underlying stream; false when any write, the
+    // flush or the close failed. Nothing can be written afterwards.
+    bool close();
     // True once any write or seek of the underlying stream failed or came up short: the file
     // does not hold everything that was written.
     bool failed() const { return failed_; }

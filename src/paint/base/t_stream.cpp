@@ -58,7 +58,14 @@ t_file_stream::t_file_stream(const std::string& path, uint16_t mode) {
     if (handle_ == INVALID_HANDLE_VALUE) throw "open error";
 }
 
-t_file_stream::~t_file_stream() { CloseHandle(handle_); }
+t_file_stream::~t_file_stream() { close(); }
+
+bool t_file_stream::close() {
+    if (handle_ == INVALID_HANDLE_VALUE) return true;
+    const bool ok = CloseHandle(handle_) != 0;
+    handle_ = INVALID_HANDLE_VALUE;
+    return ok;
+}
 
 int64_t t_file_stream::read(void* buffer, int64_t count) {
     return in_pieces(count, [&](int64_t offset, DWORD piece, DWORD* done) {

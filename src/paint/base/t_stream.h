@@ -18,6 +18,8 @@ public:
     virtual int64_t seek_to(int64_t position) { return seek(position, 0); }
     // The end position; the current position is kept.
     virtual int64_t size();
+    // Releases what the stream holds open; false when that failed (data may be lost).
+    virtual bool close() { return true; }
 };
 
 class t_handle_stream : public t_stream {};
@@ -38,6 +40,7 @@ public:
     int64_t read(void* buffer, int64_t count) override;
     int64_t write(const void* buffer, int64_t count) override;
     int64_t seek(int64_t offset, int origin) override;
+    bool close() override;
 
 private:
     HANDLE handle_;

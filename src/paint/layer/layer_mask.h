@@ -21,6 +21,8 @@ public:
     void make_thumbnail();
 
     uint8_t default_value = 255;
+    // The two flag bytes a document keeps with the mask (its record's flag bits 1 and 2).
+    uint8_t flags[2] = {0, 0};
     ScTiles* tiles = nullptr;        // owned
     Layer* layer = nullptr;
     c_dib24* thumbnail = nullptr;    // owned

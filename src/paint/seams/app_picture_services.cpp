@@ -9,3 +9,5 @@ paint::CanvasView* get_current_canvas_view()
 {
     return nullptr;
 }
+
+void app_add_recent_file(const std::string&) {}

@@ -14,3 +14,7 @@ paint::Pic* get_current_pic();
 // The canvas view of the current view holder; null when there is none (no views yet). The
 // selection edits pass it to the paint bracket as their context.
 paint::CanvasView* get_current_canvas_view();
+
+// Adds a saved document's path to the application's recent files; nothing yet (no application
+// object).
+void app_add_recent_file(const std::string& path);

@@ -1,0 +1,623 @@
+#include "paint/formats/psd_loader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "paint/base/c_stream.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/base/utility.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/formats/psd_names.h"
+#include "paint/layer/alpha_channel.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tiles.h"
+#include "platform/win32_msgbox.h"
+#include "platform/win32_time.h"
+
+namespace paint {
+
+namespace {
+
+constexpr int64_t kMaxCoordinate = int64_t(1) << 28;
+
+// Tiles of a grid that a rectangle overlaps: columns c0 .. c1 - 1, rows r0 .. r1 - 1.
+struct TileSpan {
+    int c0, r0, c1, r1;
+};
+
+TileSpan tiles_under(const PsdRect& rect, int cols, int rows)
+{
+    auto first = [](int64_t v) { return int(std::max<int64_t>(0, v >= 0 ? v / kTileSide : -1)); };
+    auto last = [](int64_t v, int limit) {
+        return int(std::min<int64_t>(limit, std::max<int64_t>(0, (v + kTileSide - 1) / kTileSide)));
+    };
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return {0, 0, 0, 0};
+    return {first(rect.left), first(rect.top), last(rect.right, cols), last(rect.bottom, rows)};
+}
+
+void check_rect(const PsdRect& rect)
+{
+    for (int64_t v : {int64_t(rect.top), int64_t(rect.left), int64_t(rect.bottom), int64_t(rect.right)})
+        if (v < -kMaxCoordinate || v > kMaxCoordinate)
+            throw "error";
+    if (rect.width() < 0 || rect.height() < 0 || rect.width() > kPsdMaxRectSide || rect.height() > kPsdMaxRectSide)
+        throw "error";
+}
+
+std::vector<uint8_t> allocate_bytes(int64_t count)
+{
+    try {
+        return std::vector<uint8_t>(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        throw kv_bad_alloc();
+    }
+}
+
+// Unpacks one PackBits row into exactly width bytes using exactly the packed bytes.
+void unpack_row(const uint8_t* in, int64_t packed, uint8_t* out, int64_t width)
+{
+    int64_t i = 0, o = 0;
+    while (i < packed) {
+        const int n = static_cast<int8_t>(in[i++]);
+        if (n >= 0) {
+            if (i + n + 1 > packed || o + n + 1 > width)
+                throw "error";
+            std::memcpy(out + o, in + i, static_cast<size_t>(n + 1));
+            i += n + 1;
+            o += n + 1;
+        } else if (n != -128) {
+            if (i >= packed || o + 1 - n > width)
+                throw "error";
+            std::memset(out + o, in[i++], static_cast<size_t>(1 - n));
+            o += 1 - n;
+        }
+    }
+    if (o != width)
+        throw "error";
+}
+
+}  // namespace
+
+const PsdChannel* PsdLayerRecord::find(int id) const
+{
+    const PsdChannel* found = nullptr;
+    for (const PsdChannel& channel : channels)
+        if (channel.id == id)
+            found = &channel;   // a later channel of the same id replaces an earlier one
+    return found;
+}
+
+PsdLoader::PsdLoader(TileMgr* tile_mgr, c_read_stream& in) : tile_mgr_(tile_mgr), in_(in) {}
+
+PsdLoader::~PsdLoader() = default;
+
+uint8_t PsdLoader::u8()
+{
+    uint8_t b;
+    in_.read(&b, 1);
+    return b;
+}
+
+uint16_t PsdLoader::be16()
+{
+    uint8_t b[2];
+    in_.read(b, 2);
+    return static_cast<uint16_t>(b[0] << 8 | b[1]);
+}
+
+uint32_t PsdLoader::be32()
+{
+    uint8_t b[4];
+    in_.read(b, 4);
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+PsdRect PsdLoader::read_rect()
+{
+    PsdRect rect;
+    rect.top = static_cast<int32_t>(be32());
+    rect.left = static_cast<int32_t>(be32());
+    rect.bottom = static_cast<int32_t>(be32());
+    rect.right = static_cast<int32_t>(be32());
+    return rect;
+}
+
+void PsdLoader::need(int64_t bytes, int64_t end)
+{
+    if (bytes < 0 || bytes > end - in_.tell())
+        throw "error";
+}
+
+void PsdLoader::seek_to(int64_t position)
+{
+    if (position < 0 || position > file_size_)
+        throw "error";
+    in_.skip(position - in_.tell());
+}
+
+Pic* PsdLoader::load()
+{
+    const uint32_t start = timeGetTime();
+    file_size_ = in_.size();
+    read_header();
+    read_resources();
+    const uint32_t layer_section = be32();
+    const int64_t layer_end = in_.tell() + layer_section;
+    if (layer_end > file_size_)
+        throw "error";
+    if (layer_section > 0)
+        read_layer_info(layer_end);
+    seek_to(layer_end);
+    read_composite();
+    pic_->rebuild_tree();
+    if (target_layer_ >= 0 && target_layer_ < pic_->layer_count())
+        pic_->replace_current_layer(pic_->layer_at(target_layer_), false);
+    else if (pic_->layer_count() > 0)
+        pic_->replace_current_layer(pic_->layer_at(0), false);
+    debug_print_line("time:" + std::to_string(timeGetTime() - start));
+    return pic_.release();
+}
+
+void PsdLoader::read_header()
+{
+    char signature[4];
+    in_.read(signature, 4);
+    if (std::memcmp(signature, "8BPS", 4) != 0 || be16() != 1)
+        throw "error";
+    in_.skip(6);
+    channel_count_ = be16();
+    const uint32_t height = be32(), width = be32();
+    const int depth = be16(), mode = be16();
+    if (depth != 8 || channel_count_ < 1 || channel_count_ > kPsdMaxChannels)
+        throw "error";
+    if (mode != 3 && mode != 1) {
+        MessageBoxA(nullptr, "対応していないモード", "ファイルオープンエラー", MB_OK);
+        throw "error";
+    }
+    if (width < 1 || height < 1 || width > uint32_t(kMaxPictureSide) || height > uint32_t(kMaxPictureSide))
+        throw "error";
+    grayscale_ = mode == 1;
+    width_ = int(width);
+    height_ = int(height);
+    pic_ = std::make_unique<Pic>(tile_mgr_, width_, height_);
+    if (be32() != 0)   // colour mode data
+        throw "error";
+}
+
+void PsdLoader::read_resources()
+{
+    const uint32_t length = be32();
+    const int64_t end = in_.tell() + length;
+    if (end > file_size_)
+        throw "error";
+    while (in_.tell() < end) {
+        char signature[4];
+        need(4 + 2 + 1, end);
+        in_.read(signature, 4);
+        if (std::memcmp(signature, "8BIM", 4) != 0) {
+            debug_print_line("resource signature at " + std::to_string(in_.tell()));
+            throw "error";
+        }
+        const int id = be16();
+        const int name_length = u8();
+        need((name_length | 1) + 4 - 1, end);
+        in_.skip(name_length % 2 == 0 ? name_length + 1 : name_length);
+        const int64_t size = be32();
+        const int64_t data_end = in_.tell() + size + (size & 1);
+        if (data_end > end)
+            throw "error";
+        read_resource(id, size);
+        seek_to(data_end);
+    }
+    seek_to(end);
+}
+
+void PsdLoader::read_resource(int id, int64_t size)
+{
+    if (id == 1005) {
+        if (size != 16)
+            throw "error";
+        pic_->resolution[0] = static_cast<int32_t>(be32());
+        pic_->resolution[1] = be16();
+        pic_->resolution[2] = be16();
+        pic_->resolution[3] = static_cast<int32_t>(be32());
+        pic_->resolution[4] = be16();
+        pic_->resolution[5] = be16();
+    } else if (id == 1006) {
+        const int64_t end = in_.tell() + size;
+        while (in_.tell() < end) {
+            const int n = u8();
+            need(n, end);
+            std::string name(size_t(n), '\0');
+            in_.read(&name[0], n);
+            alpha_names_.add(name);
+        }
+    } else if (id == 1024 && size == 2) {
+        target_layer_ = be16();
+    }
+}
+
+void PsdLoader::read_layer_info(int64_t section_end)
+{
+    need(4, section_end);
+    const uint32_t info_length = be32();
+    if (info_length == 0)
+        return;   // an empty layer info: no count follows
+    need(2, section_end);
+    layer_count_ = std::abs(int(static_cast<int16_t>(be16())));
+    // Every record takes at least 34 bytes; the tile records of all layers are bounded.
+    need(int64_t(layer_count_) * 34, section_end);
+    if (int64_t(layer_count_) * pic_->cols * pic_->rows > kPsdMaxLayerTiles)
+        throw "nop";
+    std::vector<PsdLayerRecord> records(static_cast<size_t>(layer_count_));
+    for (int i = 0; i < layer_count_; ++i)
+        read_layer_record(pic_->layers.insert_new_layer(i), records[size_t(i)], section_end);
+    form_.set_minimum(0);
+    form_.set_maximum(layer_count_);
+    form_.set_value(0);
+    for (int i = 0; i < layer_count_; ++i) {
+        Layer* layer = pic_->layer_at(i);
+        form_.set_text(layer->name);
+        for (PsdChannel& channel : records[size_t(i)].channels)
+            read_channel(channel, section_end);
+        psd_to_layer(layer, records[size_t(i)]);
+        form_.set_value(form_.value() + 1);
+    }
+}
+
+void PsdLoader::read_layer_record(Layer* layer, PsdLayerRecord& record, int64_t section_end)
+{
+    const PsdRect rect = read_rect();
+    check_rect(rect);
+    layer->psd.top = rect.top;
+    layer->psd.left = rect.left;
+    layer->psd.bottom = rect.bottom;
+    layer->psd.right = rect.right;
+    const int count = static_cast<int16_t>(be16());
+    if (count > kPsdMaxChannels)
+        throw "error";
+    need(int64_t(std::max(count, 0)) * 6 + 16, section_end);
+    for (int i = 0; i < count; ++i) {
+        PsdChannel channel;
+        channel.id = static_cast<int16_t>(be16());
+        channel.length = be32();
+        channel.rect = rect;
+        record.channels.push_back(std::move(channel));
+    }
+    char signature[4], key[5] = {0, 0, 0, 0, 0};
+    in_.read(signature, 4);
+    if (std::memcmp(signature, "8BIM", 4) != 0)
+        throw "error";
+    in_.read(key, 4);
+    if (key[3] == 0)
+        key[3] = ' ';
+    std::memcpy(layer->psd_key, key, 5);
+    set_blend_mode_from_key(layer, key);
+    layer->pass_through = layer->blend_key == blend_keys::pass ? 1 : 0;
+    layer->opacity = layer->psd.opacity = u8();
+    layer->update_opacity_table();
+    layer->clipping = u8() != 0 ? 1 : 0;
+    layer->psd.flags = u8();
+    layer->visible = (layer->psd.flags & 2) ? 0 : 1;
+    layer->protect_alpha = layer->psd.flags & 1;
+    u8();
+    const uint32_t extra = be32();
+    const int64_t end = in_.tell() + extra;
+    if (end > section_end)
+        throw "error";
+    read_mask_data(record, end);
+    read_blending_ranges(end);
+    apply_name(layer, read_layer_name(end));
+    if (record.find(-2) && !record.has_mask)
+        throw "error";
+    read_extra_data(layer, end);
+    seek_to(end);
+}
+
+void PsdLoader::read_mask_data(PsdLayerRecord& record, int64_t end)
+{
+    need(4, end);
+    const uint32_t size = be32();
+    if (size == 0 || (size & 0x80000000u))
+        return;
+    if (size != 20)
+        throw "nop";
+    need(size, end);
+    record.mask_rect = read_rect();
+    check_rect(record.mask_rect);
+    record.mask_default = u8();
+    record.mask_flags = u8();
+    in_.skip(2);
+    record.has_mask = true;
+    for (PsdChannel& channel : record.channels)
+        if (channel.id == -2)
+            channel.rect = record.mask_rect;
+}
+
+void PsdLoader::read_blending_ranges(int64_t end)
+{
+    need(4, end);
+    const int32_t length = static_cast<int32_t>(be32());
+    if (length <= 0)
+        return;
+    const int64_t ranges_end = in_.tell() + length;
+    if (ranges_end > end)
+        throw "error";
+    // No part of the program uses the ranges, and the writer does not write them back.
+    seek_to(ranges_end);
+}
+
+std::string PsdLoader::read_layer_name(int64_t end)
+{
+    need(4, end);
+    uint8_t group[4];
+    in_.read(group, 4);
+    const int length = group[0];
+    need((length + 1 + 3) / 4 * 4 - 4, end);
+    std::string name;
+    int taken = 0;
+    int first = 1;
+    for (;;) {
+        bool ended = false;   // a zero byte ends the group's text
+        for (int i = first; i < 4 && taken < length; ++i, ++taken) {
+            ended = ended || group[i] == 0;
+            if (!ended)
+                name.push_back(char(group[i]));
+        }
+        if (taken >= length)
+            return name;
+        in_.read(group, 4);
+        first = 0;
+    }
+}
+
+void PsdLoader::apply_name(Layer* layer, const std::string& stored)
+{
+    const PsdNameTags tags = parse_psd_layer_name(stored);
+    layer->name = tags.name;
+    if (tags.mode != COLOR_MODE_FULL || tags.has_color)
+        layer->set_color_mode(uint32_t(tags.mode) | uint32_t(tags.color[0]) << 8 | uint32_t(tags.color[1]) << 16 |
+                              uint32_t(tags.color[2]) << 24);
+}
+
+void PsdLoader::read_extra_data(Layer* layer, int64_t end)
+{
+    while (end - in_.tell() >= 12) {
+        char signature[4], key[4];
+        in_.read(signature, 4);
+        in_.read(key, 4);
+        const uint32_t length = be32();
+        const int64_t block_end = in_.tell() + length;
+        if (block_end > end)
+            throw "error";
+        if (std::memcmp(key, "lsct", 4) == 0 && length >= 4) {
+            const uint32_t type = be32();
+            if (type > SECTION_FOLDER_END)
+                throw "error";
+            layer->section_type = int32_t(type);
+            if (length >= 12) {
+                char pass[8];
+                in_.read(pass, 8);
+                if (std::memcmp(pass + 4, "pass", 4) == 0)
+                    layer->pass_through = 1;
+            }
+        } else if (length > 1200) {
+            auto kept = std::make_unique<LayerExtraData>();
+            std::memcpy(&kept->key, key, 4);
+            kept->data.resize(length);
+            in_.read(&kept->data[0], length);
+            layer->extra_data.push_back(kept.release());
+        }
+        seek_to(block_end);
+    }
+}
+
+void PsdLoader::read_channel(PsdChannel& channel, int64_t end)
+{
+    need(2, end);
+    const int compression = be16();
+    if (compression != 0 && compression != 1)
+        throw "nop";
+    const int64_t width = channel.rect.width(), height = channel.rect.height();
+    if (width == 0 || height == 0)
+        return;
+    if (compression == 0) {
+        need(width * height, end);
+        channel.bytes = allocate_bytes(width * height);
+        in_.read(channel.bytes.data(), width * height);
+        return;
+    }
+    const std::vector<uint8_t> counts = read_row_counts(height, end);
+    unpack_rows(counts.data(), channel.bytes, width, height, end);
+}
+
+std::vector<uint8_t> PsdLoader::read_row_counts(int64_t rows, int64_t end)
+{
+    need(2 * rows, end);
+    std::vector<uint8_t> counts = allocate_bytes(2 * rows);
+    in_.read(counts.data(), 2 * rows);
+    return counts;
+}
+
+void PsdLoader::unpack_rows(const uint8_t* counts, std::vector<uint8_t>& out, int64_t width, int64_t height,
+                            int64_t end)
+{
+    auto count_of = [counts](int64_t y) { return int(static_cast<int16_t>(counts[2 * y] << 8 | counts[2 * y + 1])); };
+    // Every row needs two bytes per 128 pixels at least, so what is allocated below stays within
+    // a fixed multiple of the bytes the file holds.
+    const int64_t least = (width + 127) / 128 * 2;
+    int64_t total = 0;
+    for (int64_t y = 0; y < height; ++y) {
+        if (count_of(y) < least)
+            throw "error";
+        total += count_of(y);
+    }
+    need(total, end);
+    std::vector<uint8_t> packed = allocate_bytes(total);
+    in_.read(packed.data(), total);
+    out = allocate_bytes(width * height);
+    int64_t offset = 0;
+    for (int64_t y = 0; y < height; ++y) {
+        unpack_row(packed.data() + offset, count_of(y), out.data() + y * width, width);
+        offset += count_of(y);
+    }
+}
+
+void PsdLoader::psd_to_layer(Layer* layer, PsdLayerRecord& record)
+{
+    const PsdChannel* red = record.find(0);
+    const PsdChannel* green = grayscale_ ? red : record.find(1);
+    const PsdChannel* blue = grayscale_ ? red : record.find(2);
+    const PsdChannel* alpha = record.find(-1);
+    const PsdRect rect{layer->psd.top, layer->psd.left, layer->psd.bottom, layer->psd.right};
+    const TileSpan span = tiles_under(rect, pic_->cols, pic_->rows);
+    Tiles& grid = *layer->image->base;
+    alignas(16) uint8_t pixels[Tile::kFullBytes];
+    auto byte_of = [&](const PsdChannel* channel, int64_t offset, uint8_t missing) {
+        return channel && !channel->bytes.empty() ? channel->bytes[size_t(offset)] : missing;
+    };
+    for (int row = span.r0; row < span.r1; ++row)
+        for (int col = span.c0; col < span.c1; ++col) {
+            std::memset(pixels, 0, sizeof pixels);
+            const int x0 = std::max(col * kTileSide, rect.left), x1 = int(std::min<int64_t>((col + 1) * kTileSide, rect.right));
+            const int y0 = std::max(row * kTileSide, rect.top), y1 = int(std::min<int64_t>((row + 1) * kTileSide, rect.bottom));
+            bool any = false;
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* out = pixels + ((y - row * kTileSide) * kTileSide + (x0 - col * kTileSide)) * 4;
+                const int64_t offset = (int64_t(y) - rect.top) * rect.width() + (x0 - int64_t(rect.left));
+                for (int64_t i = 0; i < x1 - x0; ++i, out += 4) {
+                    out[0] = byte_of(blue, offset + i, 0);
+                    out[1] = byte_of(green, offset + i, 0);
+                    out[2] = byte_of(red, offset + i, 0);
+                    out[3] = byte_of(alpha, offset + i, alpha ? 0 : 255);
+                    any = any || out[3] != 0;
+                }
+            }
+            if (!any)
+                continue;   // an empty tile keeps no buffer
+            Tile* tile = grid.tile(col, row);
+            tile_mgr_->alloc_tile_buffer(tile);
+            if (tile->kind == TILE_BITS)
+                tile->pack_bits_from_rgba(pixels);
+            else if (tile->kind == TILE_ALPHA)
+                tile->pack_alpha_from_rgba(pixels);
+            else
+                std::memcpy(tile->data, pixels, sizeof pixels);
+            tile->revision += 1;
+        }
+    for (PsdChannel& channel : record.channels)
+        if (channel.id != -2)
+            std::vector<uint8_t>().swap(channel.bytes);
+    if (const PsdChannel* mask = record.find(-2))
+        convert_mask(layer, record, *mask);
+    for (PsdChannel& channel : record.channels)
+        std::vector<uint8_t>().swap(channel.bytes);
+    pic_->invalidate_layer(layer);
+}
+
+void PsdLoader::convert_mask(Layer* layer, const PsdLayerRecord& record, const PsdChannel& mask)
+{
+    layer->mask = new LayerMask(layer);
+    layer->mask->default_value = record.mask_default;
+    layer->mask->flags[0] = (record.mask_flags & 2) ? 1 : 0;
+    layer->mask->flags[1] = (record.mask_flags & 4) ? 1 : 0;
+    if (mask.bytes.empty())
+        return;
+    const PsdRect& rect = mask.rect;
+    const TileSpan span = tiles_under(rect, pic_->cols, pic_->rows);
+    ScTiles& grid = *layer->mask->tiles;
+    uint8_t pixels[ScTile::kFullBytes];
+    for (int row = span.r0; row < span.r1; ++row)
+        for (int col = span.c0; col < span.c1; ++col) {
+            std::memset(pixels, record.mask_default, sizeof pixels);
+            const int x0 = std::max(col * kTileSide, rect.left), x1 = int(std::min<int64_t>((col + 1) * kTileSide, rect.right));
+            const int y0 = std::max(row * kTileSide, rect.top), y1 = int(std::min<int64_t>((row + 1) * kTileSide, rect.bottom));
+            bool uniform = true;
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* out = pixels + (y - row * kTileSide) * kTileSide + (x0 - col * kTileSide);
+                const uint8_t* in = mask.bytes.data() + (int64_t(y) - rect.top) * rect.width() + (x0 - int64_t(rect.left));
+                std::memcpy(out, in, size_t(x1 - x0));
+                for (int i = 0; i < x1 - x0; ++i)
+                    uniform = uniform && in[i] == record.mask_default;
+            }
+            if (uniform)
+                continue;   // a mask tile without a buffer reads as the default
+            ScTile* tile = grid.tile(col, row);
+            pic_->sc_tile_mgr->alloc_tile_data(tile);
+            std::memcpy(tile->data, pixels, sizeof pixels);
+            tile->revision += 1;
+        }
+}
+
+void PsdLoader::read_composite()
+{
+    const int colours = grayscale_ ? 1 : 3;
+    if (layer_count_ > 0 && channel_count_ <= colours)
+        return;
+    const int64_t end = file_size_;
+    Layer* layer = nullptr;
+    PsdLayerRecord record;
+    if (layer_count_ == 0) {
+        layer = pic_->layers.insert_new_layer(0);
+        layer->psd.bottom = height_;
+        layer->psd.right = width_;
+    }
+    need(2, end);
+    if (be16() != 1)
+        throw "nop";
+    const std::vector<uint8_t> counts = read_row_counts(int64_t(channel_count_) * height_, end);
+    for (int i = 0; i < channel_count_; ++i) {
+        PsdChannel channel;
+        channel.id = int16_t(i);
+        channel.rect = PsdRect{0, 0, height_, width_};
+        unpack_rows(counts.data() + 2 * int64_t(i) * height_, channel.bytes, width_, height_, end);
+        if (i >= colours)
+            fill_alpha_channel(channel.bytes);
+        else if (layer)
+            record.channels.push_back(std::move(channel));
+    }
+    if (layer)
+        psd_to_layer(layer, record);
+    for (int i = 0; i < pic_->alpha_channels.size() && i < alpha_names_.items.size(); ++i)
+        pic_->alpha_channels[i]->name = alpha_names_.items[i]->text;
+}
+
+void PsdLoader::fill_alpha_channel(const std::vector<uint8_t>& bytes)
+{
+    auto channel = std::make_unique<AlphaChannel>(pic_.get());
+    ScTiles& grid = *channel->tiles;
+    for (int row = 0; row < pic_->rows; ++row)
+        for (int col = 0; col < pic_->cols; ++col) {
+            uint8_t pixels[ScTile::kFullBytes] = {};
+            bool any = false;
+            const int x0 = col * kTileSide, x1 = std::min(width_, x0 + kTileSide);
+            const int y0 = row * kTileSide, y1 = std::min(height_, y0 + kTileSide);
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* in = bytes.data() + int64_t(y) * width_ + x0;
+                std::memcpy(pixels + (y - y0) * kTileSide, in, size_t(x1 - x0));
+                for (int i = 0; i < x1 - x0; ++i)
+                    any = any || in[i] != 0;
+            }
+            if (!any)
+                continue;   // a tile without data reads as zeros
+            ScTile* tile = grid.tile(col, row);
+            pic_->sc_tile_mgr->alloc_tile_data(tile);
+            std::memcpy(tile->data, pixels, sizeof pixels);
+            tile->revision += 1;
+        }
+    pic_->alpha_channels.push_back(channel.release());
+}
+
+Pic* load_psd(TileMgr* tile_mgr, c_read_stream& in)
+{
+    PsdLoader loader(tile_mgr, in);
+    return loader.load();
+}
+
+}  // namespace paint

@@ -1,0 +1,391 @@
+#include "paint/formats/psd_saver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "paint/base/c_stream.h"
+#include "paint/base/kv_bad_alloc.h"
+#include "paint/base/utility.h"
+#include "paint/bitmap/dib.h"
+#include "paint/blend/blend_func_data.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/formats/psd_names.h"
+#include "paint/layer/alpha_channel.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
+#include "platform/win32_time.h"
+
+namespace paint {
+
+namespace {
+
+// The most channels a document holds; the reader refuses more.
+constexpr int kMaxDocumentChannels = 56;
+
+struct TileBounds {
+    int top = -1, left = -1, bottom = -1, right = -1;
+};
+
+// First and one-past-last tile row and column holding data; all -1 when none does.
+template <class Grid>
+TileBounds content_tiles(const Grid& grid)
+{
+    TileBounds b;
+    for (int row = 0; row < grid.rows(); ++row)
+        for (int col = 0; col < grid.cols(); ++col) {
+            if (!grid.tile(col, row)->has_data())
+                continue;
+            if (b.top < 0) {
+                b = {row, col, row + 1, col + 1};
+                continue;
+            }
+            b.left = std::min(b.left, col);
+            b.right = std::max(b.right, col + 1);
+            b.bottom = row + 1;
+        }
+    return b;
+}
+
+std::vector<uint8_t> allocate_plane(int64_t bytes)
+{
+    try {
+        return std::vector<uint8_t>(static_cast<size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+        throw kv_bad_alloc();
+    }
+}
+
+void write_key(c_write_stream& out, uint32_t key)
+{
+    const uint8_t bytes[4] = {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16), uint8_t(key >> 24)};
+    out.write(bytes, 4);
+}
+
+// The blend key a layer is written with.
+uint32_t written_blend_key(const Layer& layer)
+{
+    if (layer.custom_blend) {
+        char name[5] = {' ', ' ', ' ', ' ', 0};
+        std::memcpy(name, layer.custom_blend->name.data(), std::min<size_t>(4, layer.custom_blend->name.size()));
+        return make_blend_key(name);
+    }
+    if (layer.blend_key == blend_keys::plugin)
+        return blend_keys::normal;
+    if (layer.pass_through)
+        return blend_keys::pass;
+    return layer.blend_key;
+}
+
+// Writes the rows of a plane: every row's PackBits size, then every row packed.
+void write_packed_plane(c_write_stream& out, const uint8_t* plane, int64_t width, int64_t height)
+{
+    for (int64_t y = 0; y < height; ++y)
+        out.write_be_uint16(static_cast<uint16_t>(packbits_size(plane + y * width, width)));
+    for (int64_t y = 0; y < height; ++y)
+        out.write_packbits(plane + y * width, width);
+}
+
+}  // namespace
+
+PsdSaver::PsdSaver(Pic* pic, c_write_stream& out) : pic_(pic), out_(out) {}
+
+PsdSaver::~PsdSaver() = default;
+
+int64_t PsdSaver::begin_length()
+{
+    const int64_t position = out_.tell();
+    out_.write_be32(0);
+    return position;
+}
+
+void PsdSaver::end_length(int64_t position)
+{
+    const int64_t end = out_.tell();
+    out_.seek_to(position);
+    out_.write_be32(static_cast<uint32_t>(end - position - 4));
+    out_.seek_to(end);
+}
+
+bool PsdSaver::save()
+{
+    const uint32_t start = timeGetTime();
+    if (3 + pic_->alpha_channels.size() > kMaxDocumentChannels)
+        throw "nop";
+    // The composite written must show every change: the sheet goes back into its layer and
+    // every stale tile is composited again.
+    pic_->update_all_tiles(~0u);
+    write_header();
+    write_resources();
+    const int64_t section = begin_length();
+    write_layer_info();
+    out_.write_be32(0);   // an empty global layer mask info
+    end_length(section);
+    write_composite();
+    out_.flush();
+    debug_print_line("save time:" + std::to_string(timeGetTime() - start));
+    return !out_.failed();
+}
+
+void PsdSaver::write_header()
+{
+    out_.write("8BPS", 4);
+    out_.write_be_uint16(1);
+    const uint8_t reserved[6] = {};
+    out_.write(reserved, 6);
+    out_.write_be_uint16(static_cast<uint16_t>(3 + pic_->alpha_channels.size()));
+    out_.write_be32(static_cast<uint32_t>(pic_->height));
+    out_.write_be32(static_cast<uint32_t>(pic_->width));
+    out_.write_be_uint16(8);
+    out_.write_be_uint16(3);
+    out_.write_be32(0);   // colour mode data
+}
+
+void PsdSaver::write_resources()
+{
+    const int64_t section = begin_length();
+    out_.write("8BIM", 4);
+    out_.write_be_uint16(1005);
+    out_.write_be_uint16(0);   // empty name and its pad byte
+    out_.write_be32(16);
+    for (int i = 0; i < 6; ++i) {
+        if (i == 0 || i == 3)
+            out_.write_be32(static_cast<uint32_t>(pic_->resolution[i]));
+        else
+            out_.write_be_uint16(static_cast<uint16_t>(pic_->resolution[i]));
+    }
+    if (!pic_->alpha_channels.empty()) {
+        std::string names;
+        for (int i = 0; i < pic_->alpha_channels.size(); ++i) {
+            const std::string name = cut_cp932(pic_->alpha_channels[i]->name, 255);
+            names.push_back(static_cast<char>(name.size()));
+            names += name;
+        }
+        out_.write("8BIM", 4);
+        out_.write_be_uint16(1006);
+        out_.write_be_uint16(0);
+        out_.write_be32(static_cast<uint32_t>(names.size()));
+        out_.write(names.data(), static_cast<int64_t>(names.size()));
+        if (names.size() % 2)
+            out_.write_u8(0);
+    }
+    out_.write("8BIM", 4);
+    out_.write_be_uint16(1024);
+    out_.write_u8(11);
+    out_.write("Layer State", 11);
+    out_.write_be32(2);
+    const Layer* current = pic_->current_layer();
+    out_.write_be_int16(static_cast<int16_t>(current ? pic_->index_of(current) : -1));
+    end_length(section);
+}
+
+void PsdSaver::write_layer_info()
+{
+    const int64_t info = begin_length();
+    out_.write_be_uint16(static_cast<uint16_t>(pic_->layer_count()));
+    for (int i = 0; i < pic_->layer_count(); ++i)
+        write_layer_record(pic_->layer_at(i));
+    form_.set_minimum(0);
+    form_.set_maximum(pic_->layer_count());
+    form_.set_value(0);
+    const Layer* previous = nullptr;
+    for (int i = 0; i < channels_.size(); ++i) {
+        const c_saver_channel& channel = *channels_[i];
+        if (!channel.layer->name.empty())
+            form_.set_text(channel.layer->name);
+        if (channel.layer != previous && previous)
+            form_.set_value(form_.value() + 1);
+        previous = channel.layer;
+        write_channel_data(channel);
+    }
+    end_length(info);
+}
+
+void PsdSaver::write_layer_record(Layer* layer)
+{
+    const TileBounds tiles = content_tiles(*layer->image->base);
+    const TileBounds rect = tiles.top < 0 ? TileBounds{0, 0, 0, 0} : tiles;
+    for (int v : {rect.top, rect.left, rect.bottom, rect.right})
+        out_.write_be32(static_cast<uint32_t>(v * kTileSide));
+    out_.write_be_uint16(layer->mask ? 5 : 4);
+    auto add_channel = [&](int id, const TileBounds& bounds) {
+        out_.write_be_int16(static_cast<int16_t>(id));
+        auto channel = std::make_unique<c_saver_channel>();
+        *channel = {layer, bounds.top, bounds.left, bounds.bottom, bounds.right, id, out_.tell()};
+        out_.write_be32(0);
+        channels_.push_back(channel.release());
+    };
+    for (int id : {-1, 0, 1, 2})
+        add_channel(id, rect);
+    const TileBounds mask = layer->mask ? content_tiles(*layer->mask->tiles) : TileBounds{};
+    if (layer->mask)
+        add_channel(-2, mask);
+    out_.write("8BIM", 4);
+    write_key(out_, written_blend_key(*layer));
+    out_.write_u8(layer->opacity);
+    out_.write_u8(layer->clipping ? 1 : 0);
+    out_.write_u8(static_cast<uint8_t>((layer->visible ? 0 : 2) | (layer->protect_alpha ? 1 : 0)));
+    out_.write_u8(0);
+    const int64_t extra = begin_length();
+    if (layer->mask) {
+        out_.write_be32(20);
+        for (int v : {mask.top, mask.left, mask.bottom, mask.right})
+            out_.write_be32(static_cast<uint32_t>(v * kTileSide));
+        out_.write_u8(layer->mask->default_value);
+        out_.write_u8(static_cast<uint8_t>((layer->mask->flags[0] ? 2 : 0) | (layer->mask->flags[1] ? 4 : 0)));
+        out_.write_be_uint16(0);
+    } else {
+        out_.write_be32(0);
+    }
+    out_.write_be32(0);   // no blending ranges
+    const std::string name = psd_layer_name_to_write(*layer);
+    out_.write_u8(static_cast<uint8_t>(name.size()));
+    out_.write(name.data(), static_cast<int64_t>(name.size()));
+    const uint8_t pad[3] = {};
+    out_.write(pad, 3 - static_cast<int64_t>(name.size() % 4));
+    if (layer->section_type != SECTION_LAYER) {
+        const bool pass = layer->is_folder() && layer->pass_through;
+        out_.write("8BIMlsct", 8);
+        out_.write_be32(pass ? 12 : 4);
+        out_.write_be32(static_cast<uint32_t>(layer->section_type));
+        if (pass)
+            out_.write("8BIMpass", 8);
+    }
+    end_length(extra);
+}
+
+void PsdSaver::write_channel_data(const c_saver_channel& channel)
+{
+    const int64_t start = out_.tell();
+    out_.write_be_uint16(1);
+    const int64_t width = int64_t(channel.right - channel.left) * kTileSide;
+    const int64_t height = int64_t(channel.bottom - channel.top) * kTileSide;
+    if (width > 0 && height > 0) {
+        std::vector<uint8_t> plane = allocate_plane(width * height);
+        if (channel.id == -2)
+            fill_mask_plane(channel, plane);
+        else
+            fill_layer_plane(channel, plane);
+        write_packed_plane(out_, plane.data(), width, height);
+    }
+    const int64_t end = out_.tell();
+    out_.seek_to(channel.length_position);
+    out_.write_be32(static_cast<uint32_t>(end - start));
+    out_.seek_to(end);
+}
+
+void PsdSaver::fill_layer_plane(const c_saver_channel& channel, std::vector<uint8_t>& plane) const
+{
+    // Byte of a BGRA pixel for each channel id: transparency 3, red 2, green 1, blue 0.
+    static const int kByte[4] = {3, 2, 1, 0};
+    const int byte = kByte[channel.id + 1];
+    const int64_t width = int64_t(channel.right - channel.left) * kTileSide;
+    const Tiles& grid = *channel.layer->image->base;
+    for (int row = channel.top; row < channel.bottom; ++row)
+        for (int col = channel.left; col < channel.right; ++col) {
+            const Tile* tile = grid.tile(col, row);
+            if (!tile)
+                throw "error";
+            uint8_t* origin = plane.data() + int64_t(row - channel.top) * kTileSide * width +
+                              int64_t(col - channel.left) * kTileSide;
+            const c_tile_rgba_read view(tile);
+            for (int y = 0; y < kTileSide; ++y) {
+                uint8_t* out = origin + y * width;
+                if (view.empty()) {
+                    std::memset(out, 0, kTileSide);
+                    continue;
+                }
+                const uint8_t* in = view.pixels() + y * kTileSide * 4 + byte;
+                for (int x = 0; x < kTileSide; ++x)
+                    out[x] = in[x * 4];
+            }
+        }
+}
+
+void PsdSaver::fill_mask_plane(const c_saver_channel& channel, std::vector<uint8_t>& plane) const
+{
+    const int64_t width = int64_t(channel.right - channel.left) * kTileSide;
+    const LayerMask& mask = *channel.layer->mask;
+    for (int row = channel.top; row < channel.bottom; ++row)
+        for (int col = channel.left; col < channel.right; ++col) {
+            const ScTile* tile = mask.tiles->tile(col, row);
+            if (!tile)
+                throw "error";
+            uint8_t* origin = plane.data() + int64_t(row - channel.top) * kTileSide * width +
+                              int64_t(col - channel.left) * kTileSide;
+            const c_tile8_read view(tile);
+            for (int y = 0; y < kTileSide; ++y) {
+                if (view.empty())
+                    std::memset(origin + y * width, mask.default_value, kTileSide);
+                else
+                    std::memcpy(origin + y * width, view.pixels() + y * kTileSide, kTileSide);
+            }
+        }
+}
+
+void PsdSaver::fill_composite_plane(int channel, std::vector<uint8_t>& plane) const
+{
+    const int width = pic_->width, height = pic_->height;
+    if (channel < 3) {
+        const int byte = 2 - channel;   // red is byte 2 of each pixel, blue byte 0
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* in = pic_->composite->pixel_ptr(1, y + 1) + byte;
+            uint8_t* out = plane.data() + int64_t(y) * width;
+            for (int x = 0; x < width; ++x)
+                out[x] = in[x * 3];
+        }
+        return;
+    }
+    const ScTiles& grid = *pic_->alpha_channels[channel - 3]->tiles;
+    for (int row = 0; row < pic_->rows; ++row)
+        for (int col = 0; col < pic_->cols; ++col) {
+            const ScTile* tile = grid.tile(col, row);
+            if (!tile)
+                throw "error";
+            const c_tile8_read view(tile);
+            const int x0 = col * kTileSide, x1 = std::min(width, x0 + kTileSide);
+            const int y0 = row * kTileSide, y1 = std::min(height, y0 + kTileSide);
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* out = plane.data() + int64_t(y) * width + x0;
+                if (view.empty())
+                    std::memset(out, 0, size_t(x1 - x0));
+                else
+                    std::memcpy(out, view.pixels() + (y - y0) * kTileSide, size_t(x1 - x0));
+            }
+        }
+}
+
+void PsdSaver::write_composite()
+{
+    out_.write_be_uint16(1);
+    const int channels = 3 + pic_->alpha_channels.size();
+    const int64_t width = pic_->width, height = pic_->height;
+    std::vector<uint8_t> plane = allocate_plane(width * height);
+    std::vector<uint16_t> counts(size_t(channels * height));
+    for (int c = 0; c < channels; ++c) {
+        fill_composite_plane(c, plane);
+        for (int64_t y = 0; y < height; ++y)
+            counts[size_t(c * height + y)] = static_cast<uint16_t>(packbits_size(plane.data() + y * width, width));
+    }
+    for (uint16_t count : counts)
+        out_.write_be_uint16(count);
+    for (int c = 0; c < channels; ++c) {
+        fill_composite_plane(c, plane);
+        for (int64_t y = 0; y < height; ++y)
+            out_.write_packbits(plane.data() + y * width, width);
+    }
+}
+
+bool save_psd(CPicture* picture, c_write_stream& out)
+{
+    Pic* pic = dynamic_cast<Pic*>(picture);
+    if (!pic)
+        return false;
+    PsdSaver saver(pic, out);
+    return saver.save();
+}
+
+}  // namespace paint

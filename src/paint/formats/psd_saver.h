@@ -1,0 +1,62 @@
+#pragma once
+// The document writer: a picture as a PSD file (version 1, 8-bit RGB) with every layer, folder,
+// mask and alpha channel, the resolution, the current layer and the composite. Layer channels
+// cover whole 64 x 64 tiles of the content; every channel is packed with PackBits.
+#include <cstdint>
+#include <vector>
+
+#include "paint/base/ptrvector.h"
+#include "paint/formats/psd_form.h"
+
+class c_write_stream;
+
+namespace paint {
+
+class CPicture;
+class Layer;
+class Pic;
+
+class PsdSaver {
+public:
+    // A channel of a layer record: its rectangle in whole tiles (bottom and right one past the
+    // last), its id and where its data length goes.
+    struct c_saver_channel {
+        Layer* layer = nullptr;
+        int32_t top = 0, left = 0, bottom = 0, right = 0;
+        int32_t id = 0;
+        int64_t length_position = 0;
+    };
+
+    PsdSaver(Pic* pic, c_write_stream& out);
+    virtual ~PsdSaver();
+    PsdSaver(const PsdSaver&) = delete;
+    PsdSaver& operator=(const PsdSaver&) = delete;
+
+    // Writes the whole document; false when the stream could not take every byte.
+    bool save();
+    virtual void write_layer_info();
+
+private:
+    void write_header();
+    void write_resources();
+    void write_layer_record(Layer* layer);
+    void write_channel_data(const c_saver_channel& channel);
+    void fill_layer_plane(const c_saver_channel& channel, std::vector<uint8_t>& plane) const;
+    void fill_mask_plane(const c_saver_channel& channel, std::vector<uint8_t>& plane) const;
+    void write_composite();
+    void fill_composite_plane(int channel, std::vector<uint8_t>& plane) const;
+    // Writes a placeholder length; end_length fills it with the bytes written since.
+    int64_t begin_length();
+    void end_length(int64_t position);
+
+    Pic* pic_;
+    c_write_stream& out_;
+    PsdForm form_;
+    ptrvector<c_saver_channel> channels_;   // owned
+};
+
+// Writes the picture; false, writing nothing, for a null picture or one of another kind, and
+// false when a write failed. Other failures leave by exception.
+bool save_psd(CPicture* picture, c_write_stream& out);
+
+}  // namespace paint

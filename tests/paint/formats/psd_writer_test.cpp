@@ -1,0 +1,301 @@
+// The document writer and reader together: what a saved picture gives back, the rectangles and
+// names the writer writes, and the composite it stores.
+#include <gtest/gtest.h>
+
+#include "paint/formats/psd_files.h"
+#include "paint/formats/psd_pixels.h"
+#include "paint/blend/blend_kernels.h"
+#include "paint/formats/psd_names.h"
+#include "paint/picture/layer_pixels.h"
+
+using namespace paint;
+
+namespace {
+
+struct RecordInfo {
+    int32_t top, left, bottom, right;
+    std::vector<std::pair<int, uint32_t>> channels;   // id, data length
+    int32_t mask[4] = {0, 0, 0, 0};
+    std::string name;
+};
+
+uint32_t get32(const std::string& b, size_t at)
+{
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint8_t(b[at + 3]);
+}
+int get16(const std::string& b, size_t at) { return int16_t(uint8_t(b[at]) << 8 | uint8_t(b[at + 1])); }
+
+// Offset of the layer and mask information section's length field.
+size_t layer_section_at(const std::string& b)
+{
+    const size_t resources = 26 + 4 + get32(b, 26);
+    return resources + 4 + get32(b, resources);
+}
+
+std::vector<RecordInfo> layer_records(const std::string& b)
+{
+    size_t at = layer_section_at(b) + 8;
+    const int count = get16(b, at);
+    at += 2;
+    std::vector<RecordInfo> out;
+    for (int i = 0; i < count; ++i) {
+        RecordInfo r{int32_t(get32(b, at)), int32_t(get32(b, at + 4)), int32_t(get32(b, at + 8)),
+                     int32_t(get32(b, at + 12)), {}, {}, {}};
+        const int channels = get16(b, at + 16);
+        at += 18;
+        for (int c = 0; c < channels; ++c, at += 6)
+            r.channels.push_back({get16(b, at), get32(b, at + 2)});
+        at += 12;
+        const size_t extra_end = at + 4 + get32(b, at);
+        at += 4;
+        if (get32(b, at) == 20)
+            for (int k = 0; k < 4; ++k)
+                r.mask[k] = int32_t(get32(b, at + 4 + 4 * k));
+        at += 4 + get32(b, at);
+        at += 4 + get32(b, at);
+        r.name = b.substr(at + 1, uint8_t(b[at]));
+        out.push_back(r);
+        at = extra_end;
+    }
+    return out;
+}
+
+// Red, green, blue of the stored composite at (x, y).
+std::array<uint8_t, 3> stored_composite(const std::string& b, int width, int height, int x, int y)
+{
+    size_t at = layer_section_at(b);
+    at += 4 + get32(b, at);
+    EXPECT_EQ(get16(b, at), 1);
+    at += 2;
+    const int channels = get16(b, 12);
+    size_t rows_at = at + size_t(2) * channels * height;
+    std::array<uint8_t, 3> out{};
+    for (int c = 0; c < channels; ++c)
+        for (int row = 0; row < height; ++row) {
+            const int count = get16(b, at + 2 * (size_t(c) * height + row));
+            if (c < 3 && row == y) {
+                std::string unpacked;
+                for (size_t i = rows_at; i < rows_at + count;) {
+                    const int n = int8_t(b[i++]);
+                    if (n >= 0) {
+                        unpacked += b.substr(i, size_t(n + 1));
+                        i += size_t(n + 1);
+                    } else {
+                        unpacked += std::string(size_t(1 - n), b[i++]);
+                    }
+                }
+                EXPECT_EQ(int(unpacked.size()), width);
+                out[size_t(c)] = uint8_t(unpacked[size_t(x)]);
+            }
+            rows_at += size_t(count);
+        }
+    return out;
+}
+
+class PsdWriterTest : public testing::Test {
+protected:
+    Layer* add(int index, const std::string& name)
+    {
+        Layer* layer = pic.layers.insert_new_layer(index);
+        layer->name = name;
+        return layer;
+    }
+
+    Pic pic{get_tile_mgr(), 150, 100};
+};
+
+TEST_F(PsdWriterTest, EverythingTheWriterWritesReadsBack)
+{
+    Layer* base = add(0, "base");
+    fill_layer_rect(pic, base, 0, 0, 150, 100, 0xFF204060);
+    fill_layer_rect(pic, base, 10, 10, 20, 20, 0x80102030);
+    base->blend_key = blend_keys::multiply;
+    base->opacity = 200;
+    base->protect_alpha = 1;
+    Layer* end = add(1, "end");
+    end->section_type = SECTION_FOLDER_END;
+    Layer* ink = add(2, "ink");
+    ink->set_color_mode(COLOR_MODE_1BIT | 10 << 8 | 20 << 16 | 30 << 24);
+    fill_layer_rect(pic, ink, 5, 5, 90, 40, 0xFF000000);
+    Layer* tone = add(3, "tone");
+    tone->set_color_mode(COLOR_MODE_8BIT | 200 << 8 | 100 << 16 | 50 << 24);
+    fill_layer_rect(pic, tone, 70, 30, 140, 90, 0x7F000000);
+    tone->visible = 0;
+    tone->clipping = 1;
+    Layer* folder = add(4, "folder");
+    folder->section_type = SECTION_CLOSED_FOLDER;
+    folder->pass_through = 1;
+    folder->blend_key = blend_keys::pass;
+    Layer* masked = add(5, "masked");
+    fill_layer_rect(pic, masked, 60, 60, 100, 100, 0xFFFFFFFF);
+    masked->mask = new LayerMask(masked);
+    masked->mask->default_value = 0;
+    masked->mask->flags[0] = 1;
+    fill_sc_rect(pic, *masked->mask->tiles, 64, 64, 90, 80, 200, 0);
+    add(6, "empty");
+    for (const char* name : {"first", "second"}) {
+        pic.alpha_channels.push_back(new AlphaChannel(&pic));
+        pic.alpha_channels.back()->name = name;
+    }
+    fill_sc_rect(pic, *pic.alpha_channels[1]->tiles, 30, 30, 100, 70, 99, 0);
+    pic.rebuild_tree();
+    pic.replace_current_layer(masked, false);
+
+    const std::string bytes = psd_bytes(pic);
+    EXPECT_EQ(get16(bytes, 12), 5);
+    const auto loaded = load_psd_bytes(bytes);
+    ASSERT_EQ(loaded->layer_count(), pic.layer_count());
+    for (int i = 0; i < pic.layer_count(); ++i) {
+        const Layer* a = pic.layer_at(i);
+        const Layer* b = loaded->layer_at(i);
+        SCOPED_TRACE(a->name);
+        EXPECT_EQ(b->name, a->name);
+        EXPECT_EQ(b->color_mode, a->color_mode);
+        EXPECT_EQ(std::vector<uint8_t>(b->color, b->color + 3), std::vector<uint8_t>(a->color, a->color + 3));
+        EXPECT_EQ(b->blend_key, a->blend_key);
+        EXPECT_EQ(b->opacity, a->opacity);
+        EXPECT_EQ(b->clipping, a->clipping);
+        EXPECT_EQ(b->visible, a->visible);
+        EXPECT_EQ(b->protect_alpha, a->protect_alpha);
+        EXPECT_EQ(b->section_type, a->section_type);
+        EXPECT_EQ(b->pass_through, a->pass_through);
+        EXPECT_EQ(layer_bytes(b), layer_bytes(a));
+        if (a->mask) {
+            ASSERT_TRUE(b->mask);
+            EXPECT_EQ(b->mask->flags[0], a->mask->flags[0]);
+            EXPECT_EQ(b->mask->flags[1], a->mask->flags[1]);
+        }
+    }
+    ASSERT_EQ(loaded->alpha_channels.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(loaded->alpha_channels[i]->name, pic.alpha_channels[i]->name);
+        EXPECT_EQ(sc_bytes(*loaded->alpha_channels[i]->tiles), sc_bytes(*pic.alpha_channels[i]->tiles));
+    }
+    EXPECT_EQ(loaded->current_layer(), loaded->layer_at(5));
+    EXPECT_EQ(std::vector<int32_t>(loaded->resolution, loaded->resolution + 6),
+              std::vector<int32_t>(pic.resolution, pic.resolution + 6));
+}
+
+TEST_F(PsdWriterTest, RectanglesCoverWholeTiles)
+{
+    add(0, "empty");
+    fill_layer_rect(pic, add(1, "dot"), 70, 5, 71, 6, 0xFF0000FF);
+    fill_layer_rect(pic, add(2, "edge"), 140, 90, 150, 100, 0xFF00FF00);
+    Layer* masked = add(3, "blank mask");
+    masked->mask = new LayerMask(masked);
+    const std::vector<RecordInfo> records = layer_records(psd_bytes(pic));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(std::vector<int>({records[0].top, records[0].left, records[0].bottom, records[0].right}),
+              std::vector<int>({0, 0, 0, 0}));
+    for (const auto& channel : records[0].channels)
+        EXPECT_EQ(channel.second, 2u);
+    EXPECT_EQ(std::vector<int>({records[1].top, records[1].left, records[1].bottom, records[1].right}),
+              std::vector<int>({0, 64, 64, 128}));
+    EXPECT_EQ(std::vector<int>({records[2].top, records[2].left, records[2].bottom, records[2].right}),
+              std::vector<int>({64, 128, 128, 192}));
+    EXPECT_EQ(records[3].channels.size(), 5u);
+    EXPECT_EQ(records[3].channels[4], std::make_pair(-2, 2u));
+    EXPECT_EQ(std::vector<int>(records[3].mask, records[3].mask + 4), std::vector<int>({-64, -64, -64, -64}));
+}
+
+TEST_F(PsdWriterTest, TheStoredCompositeShowsEveryChange)
+{
+    Layer* layer = add(0, "a");
+    pic.rebuild_tree();
+    pic.update_all_tiles(~0u);
+    // Painted after the last composite: the writer brings the tiles up to date itself.
+    fill_layer_rect(pic, layer, 0, 0, 150, 100, 0xFF102030);
+    const std::string bytes = psd_bytes(pic);
+    const auto rgb = stored_composite(bytes, 150, 100, 149, 99);
+    EXPECT_EQ(std::vector<int>(rgb.begin(), rgb.end()), std::vector<int>({0x10, 0x20, 0x30}));
+}
+
+TEST_F(PsdWriterTest, EveryBlendKeyReadsBack)
+{
+    std::vector<uint32_t> keys(std::begin(blend_function_keys), std::end(blend_function_keys));
+    keys.push_back(blend_keys::soft_light);
+    keys.push_back(make_blend_key("abcd"));   // another program's mode, kept as it is
+    for (size_t i = 0; i < keys.size(); ++i)
+        add(int(i), "k" + std::to_string(i))->blend_key = keys[i];
+    const auto loaded = load_psd_bytes(psd_bytes(pic));
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(loaded->layer_at(int(i))->blend_key, keys[i]) << i;
+}
+
+TEST_F(PsdWriterTest, DepthTagsInTheNameTextCannotChangeALayer)
+{
+    Layer* shade = add(0, "shade[8bit]");
+    fill_layer_rect(pic, shade, 0, 0, 10, 10, 0xFF112233);
+    Layer* ink = add(1, "ink");
+    ink->set_color_mode(COLOR_MODE_1BIT | 255 << 8);
+    fill_layer_rect(pic, ink, 0, 0, 10, 10, 0xFF000000);
+    ink->name = "renamed[#1,2,3]";
+    Layer* tone = add(2, "tone[1bit]");
+    tone->set_color_mode(COLOR_MODE_8BIT | 7 << 8 | 8 << 16 | 9 << 24);
+    const auto loaded = load_psd_bytes(psd_bytes(pic));
+    EXPECT_EQ(loaded->layer_at(0)->name, "shade");
+    EXPECT_EQ(loaded->layer_at(0)->color_mode, COLOR_MODE_FULL);
+    EXPECT_EQ(layer_bytes(loaded->layer_at(0)), layer_bytes(shade));
+    EXPECT_EQ(loaded->layer_at(1)->name, "renamed[#1,2,3]");
+    EXPECT_EQ(layer_bytes(loaded->layer_at(1)), layer_bytes(ink));
+    EXPECT_EQ(loaded->layer_at(2)->name, "tone");
+    EXPECT_EQ(loaded->layer_at(2)->color_mode, COLOR_MODE_8BIT);
+    EXPECT_EQ(loaded->layer_at(2)->color[2], 9);
+}
+
+TEST_F(PsdWriterTest, LongNamesAreCutOnACharacterBoundary)
+{
+    const std::string kanji = "\x95\x5C";   // 表: its trail byte is a backslash
+    std::string long_kanji;
+    for (int i = 0; i < 150; ++i)
+        long_kanji += kanji;
+    add(0, std::string(200, 'n'));
+    Layer* tone = add(1, long_kanji);
+    tone->set_color_mode(COLOR_MODE_8BIT | 1 << 8 | 2 << 16 | 3 << 24);
+    add(2, long_kanji);
+    pic.alpha_channels.push_back(new AlphaChannel(&pic));
+    pic.alpha_channels[0]->name = long_kanji;
+    const auto loaded = load_psd_bytes(psd_bytes(pic));
+    EXPECT_EQ(loaded->layer_at(0)->name, std::string(200, 'n'));
+    // "[8bit][#1,2,3]" takes 14 bytes: 120 characters fit before it.
+    EXPECT_EQ(loaded->layer_at(1)->name, long_kanji.substr(0, 240));
+    EXPECT_EQ(loaded->layer_at(1)->color_mode, COLOR_MODE_8BIT);
+    EXPECT_EQ(loaded->layer_at(1)->color[2], 3);
+    EXPECT_EQ(loaded->layer_at(2)->name, long_kanji.substr(0, 254));
+    EXPECT_EQ(loaded->alpha_channels[0]->name, long_kanji.substr(0, 254));
+}
+
+TEST(PsdNames, TagsAreParsed)
+{
+    struct Case {
+        const char* stored;
+        const char* name;
+        int mode;
+        bool has_color;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"ink[1bit][#10,20,30]", "ink", COLOR_MODE_1BIT, true, 10, 20, 30},
+        {"x[#1, 2,3]", "x[#1, 2,3]", COLOR_MODE_FULL, true, 1, 2, 3},
+        {"a[8bit]", "a", COLOR_MODE_8BIT, false, 0, 0, 0},
+        {"a[8bit][1bit]", "a[8bit]", COLOR_MODE_1BIT, false, 0, 0, 0},
+        {"bad[#12,x]", "bad[#12,x]", COLOR_MODE_FULL, false, 0, 0, 0},
+        {"bad[#]", "bad[#]", COLOR_MODE_FULL, false, 0, 0, 0},
+        {"huge[#99999999999,1,1]", "huge[#99999999999,1,1]", COLOR_MODE_FULL, false, 0, 0, 0},
+        {"wrap[#256,257,1]", "wrap[#256,257,1]", COLOR_MODE_FULL, true, 0, 1, 1},
+        {"t[#1,2,3][1bit][#4,5,6]", "t[#1,2,3]", COLOR_MODE_1BIT, true, 4, 5, 6},
+        {"[#", "[#", COLOR_MODE_FULL, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const PsdNameTags tags = parse_psd_layer_name(c.stored);
+        EXPECT_EQ(tags.name, c.name) << c.stored;
+        EXPECT_EQ(tags.mode, c.mode) << c.stored;
+        EXPECT_EQ(tags.has_color, c.has_color) << c.stored;
+        if (c.has_color) {
+            EXPECT_EQ(std::vector<int>(tags.color, tags.color + 3), std::vector<int>({c.r, c.g, c.b})) << c.stored;
+        }
+    }
+}
+
+}  // namespace
