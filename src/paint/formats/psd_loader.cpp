@@ -50,14 +50,6 @@ void check_rect(const PsdRect& rect)
         throw "error";
 }
 
-std::vector<uint8_t> allocate_bytes(int64_t count)
-{
-    try {
-        return std::vector<uint8_t>(static_cast<size_t>(count));
-    } catch (const std::bad_alloc&) {
-        throw kv_bad_alloc();
-    }
-}
 
 // Unpacks one PackBits row into exactly width bytes using exactly the packed bytes.
 void unpack_row(const uint8_t* in, int64_t packed, uint8_t* out, int64_t width)
@@ -83,6 +75,12 @@ void unpack_row(const uint8_t* in, int64_t packed, uint8_t* out, int64_t width)
 }
 
 }  // namespace
+
+PsdBytes::PsdBytes(int64_t size) : data_(new (std::nothrow) uint8_t[static_cast<size_t>(std::max<int64_t>(size, 1))])
+{
+    if (!data_)
+        throw kv_bad_alloc();
+}
 
 const PsdChannel* PsdLayerRecord::find(int id) const
 {
@@ -206,7 +204,7 @@ void PsdLoader::read_resources()
         }
         const int id = be16();
         const int name_length = u8();
-        need((name_length | 1) + 4 - 1, end);
+        need((name_length | 1) + 4, end);
         in_.skip(name_length % 2 == 0 ? name_length + 1 : name_length);
         const int64_t size = be32();
         const int64_t data_end = in_.tell() + size + (size & 1);
@@ -429,23 +427,23 @@ void PsdLoader::read_channel(PsdChannel& channel, int64_t end)
         return;
     if (compression == 0) {
         need(width * height, end);
-        channel.bytes = allocate_bytes(width * height);
+        channel.bytes = PsdBytes(width * height);
         in_.read(channel.bytes.data(), width * height);
         return;
     }
-    const std::vector<uint8_t> counts = read_row_counts(height, end);
+    const PsdBytes counts = read_row_counts(height, end);
     unpack_rows(counts.data(), channel.bytes, width, height, end);
 }
 
-std::vector<uint8_t> PsdLoader::read_row_counts(int64_t rows, int64_t end)
+PsdBytes PsdLoader::read_row_counts(int64_t rows, int64_t end)
 {
     need(2 * rows, end);
-    std::vector<uint8_t> counts = allocate_bytes(2 * rows);
+    PsdBytes counts(2 * rows);
     in_.read(counts.data(), 2 * rows);
     return counts;
 }
 
-void PsdLoader::unpack_rows(const uint8_t* counts, std::vector<uint8_t>& out, int64_t width, int64_t height,
+void PsdLoader::unpack_rows(const uint8_t* counts, PsdBytes& out, int64_t width, int64_t height,
                             int64_t end)
 {
     auto count_of = [counts](int64_t y) { return int(static_cast<int16_t>(counts[2 * y] << 8 | counts[2 * y + 1])); };
@@ -459,15 +457,58 @@ void PsdLoader::unpack_rows(const uint8_t* counts, std::vector<uint8_t>& out, in
         total += count_of(y);
     }
     need(total, end);
-    std::vector<uint8_t> packed = allocate_bytes(total);
+    PsdBytes packed(total);
     in_.read(packed.data(), total);
-    out = allocate_bytes(width * height);
+    out = PsdBytes(width * height);
     int64_t offset = 0;
     for (int64_t y = 0; y < height; ++y) {
         unpack_row(packed.data() + offset, count_of(y), out.data() + y * width, width);
         offset += count_of(y);
     }
 }
+
+namespace {
+
+// The rows of one colour or transparency channel inside a tile: null when the layer lacks it.
+const uint8_t* channel_row(const PsdChannel* channel, int64_t offset)
+{
+    return channel && !channel->bytes.empty() ? channel->bytes.data() + offset : nullptr;
+}
+
+// One row of BGRA pixels from the channels; a missing colour gives 0, missing transparency 255.
+void assemble_row(uint8_t* out, const uint8_t* b, const uint8_t* g, const uint8_t* r, const uint8_t* a, int count)
+{
+    if (b && g && r && a) {
+        for (int i = 0; i < count; ++i, out += 4) {
+            out[0] = b[i];
+            out[1] = g[i];
+            out[2] = r[i];
+            out[3] = a[i];
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i, out += 4) {
+        out[0] = b ? b[i] : 0;
+        out[1] = g ? g[i] : 0;
+        out[2] = r ? r[i] : 0;
+        out[3] = a ? a[i] : 255;
+    }
+}
+
+// True when any transparency byte of the block is not zero (always without the channel).
+bool any_alpha(const PsdChannel* alpha, int64_t offset, int64_t stride, int width, int height)
+{
+    const uint8_t* row = channel_row(alpha, offset);
+    if (!row)
+        return true;
+    for (int y = 0; y < height; ++y, row += stride)
+        for (int x = 0; x < width; ++x)
+            if (row[x])
+                return true;
+    return false;
+}
+
+}  // namespace
 
 void PsdLoader::psd_to_layer(Layer* layer, PsdLayerRecord& record)
 {
@@ -478,46 +519,45 @@ void PsdLoader::psd_to_layer(Layer* layer, PsdLayerRecord& record)
     const PsdRect rect{layer->psd.top, layer->psd.left, layer->psd.bottom, layer->psd.right};
     const TileSpan span = tiles_under(rect, pic_->cols, pic_->rows);
     Tiles& grid = *layer->image->base;
-    alignas(16) uint8_t pixels[Tile::kFullBytes];
-    auto byte_of = [&](const PsdChannel* channel, int64_t offset, uint8_t missing) {
-        return channel && !channel->bytes.empty() ? channel->bytes[size_t(offset)] : missing;
-    };
+    alignas(16) uint8_t packed_pixels[Tile::kFullBytes];
     for (int row = span.r0; row < span.r1; ++row)
         for (int col = span.c0; col < span.c1; ++col) {
-            std::memset(pixels, 0, sizeof pixels);
             const int x0 = std::max(col * kTileSide, rect.left), x1 = int(std::min<int64_t>((col + 1) * kTileSide, rect.right));
             const int y0 = std::max(row * kTileSide, rect.top), y1 = int(std::min<int64_t>((row + 1) * kTileSide, rect.bottom));
-            bool any = false;
-            for (int y = y0; y < y1; ++y) {
-                uint8_t* out = pixels + ((y - row * kTileSide) * kTileSide + (x0 - col * kTileSide)) * 4;
-                const int64_t offset = (int64_t(y) - rect.top) * rect.width() + (x0 - int64_t(rect.left));
-                for (int64_t i = 0; i < x1 - x0; ++i, out += 4) {
-                    out[0] = byte_of(blue, offset + i, 0);
-                    out[1] = byte_of(green, offset + i, 0);
-                    out[2] = byte_of(red, offset + i, 0);
-                    out[3] = byte_of(alpha, offset + i, alpha ? 0 : 255);
-                    any = any || out[3] != 0;
-                }
-            }
-            if (!any)
+            const int64_t origin = (int64_t(y0) - rect.top) * rect.width() + (x0 - int64_t(rect.left));
+            if (!any_alpha(alpha, origin, rect.width(), x1 - x0, y1 - y0))
                 continue;   // an empty tile keeps no buffer
             Tile* tile = grid.tile(col, row);
-            tile_mgr_->alloc_tile_buffer(tile);
-            if (tile->kind == TILE_BITS)
-                tile->pack_bits_from_rgba(pixels);
-            else if (tile->kind == TILE_ALPHA)
-                tile->pack_alpha_from_rgba(pixels);
-            else
-                std::memcpy(tile->data, pixels, sizeof pixels);
+            const bool full = tile->kind == TILE_FULL;
+            uint8_t* pixels = packed_pixels;
+            if (full) {
+                tile_mgr_->alloc_tile_buffer(tile);
+                pixels = tile->data;
+            }
+            if (x1 - x0 < kTileSide || y1 - y0 < kTileSide || !full)
+                std::memset(pixels, 0, Tile::kFullBytes);
+            for (int y = y0; y < y1; ++y) {
+                const int64_t offset = origin + (int64_t(y) - y0) * rect.width();
+                assemble_row(pixels + ((y - row * kTileSide) * kTileSide + (x0 - col * kTileSide)) * 4,
+                             channel_row(blue, offset), channel_row(green, offset), channel_row(red, offset),
+                             channel_row(alpha, offset), x1 - x0);
+            }
+            if (!full) {
+                tile_mgr_->alloc_tile_buffer(tile);
+                if (tile->kind == TILE_BITS)
+                    tile->pack_bits_from_rgba(pixels);
+                else
+                    tile->pack_alpha_from_rgba(pixels);
+            }
             tile->revision += 1;
         }
     for (PsdChannel& channel : record.channels)
         if (channel.id != -2)
-            std::vector<uint8_t>().swap(channel.bytes);
+            channel.bytes.clear();
     if (const PsdChannel* mask = record.find(-2))
         convert_mask(layer, record, *mask);
     for (PsdChannel& channel : record.channels)
-        std::vector<uint8_t>().swap(channel.bytes);
+        channel.bytes.clear();
     pic_->invalidate_layer(layer);
 }
 
@@ -571,7 +611,7 @@ void PsdLoader::read_composite()
     need(2, end);
     if (be16() != 1)
         throw "nop";
-    const std::vector<uint8_t> counts = read_row_counts(int64_t(channel_count_) * height_, end);
+    const PsdBytes counts = read_row_counts(int64_t(channel_count_) * height_, end);
     for (int i = 0; i < channel_count_; ++i) {
         PsdChannel channel;
         channel.id = int16_t(i);
@@ -588,7 +628,7 @@ void PsdLoader::read_composite()
         pic_->alpha_channels[i]->name = alpha_names_.items[i]->text;
 }
 
-void PsdLoader::fill_alpha_channel(const std::vector<uint8_t>& bytes)
+void PsdLoader::fill_alpha_channel(const PsdBytes& bytes)
 {
     auto channel = std::make_unique<AlphaChannel>(pic_.get());
     ScTiles& grid = *channel->tiles;

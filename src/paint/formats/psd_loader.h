@@ -37,12 +37,25 @@ struct PsdRect {
     int64_t height() const { return int64_t(bottom) - top; }
 };
 
+// An uninitialised byte buffer; kv_bad_alloc when it cannot be had.
+class PsdBytes {
+public:
+    PsdBytes() = default;
+    explicit PsdBytes(int64_t size);
+    uint8_t* data() const { return data_.get(); }
+    bool empty() const { return !data_; }
+    void clear() { data_.reset(); }
+
+private:
+    std::unique_ptr<uint8_t[]> data_;
+};
+
 // One channel of a layer record and, once read, its decoded rows.
 struct PsdChannel {
     int16_t id = 0;
     uint32_t length = 0;
     PsdRect rect;
-    std::vector<uint8_t> bytes;   // rect.width() x rect.height(), empty after conversion
+    PsdBytes bytes;   // rect.width() x rect.height(), empty after conversion
 };
 
 // What a layer record says beyond the fields the layer keeps.
@@ -79,11 +92,11 @@ private:
     std::string read_layer_name(int64_t end);
     void apply_name(Layer* layer, const std::string& stored);
     void read_channel(PsdChannel& channel, int64_t end);
-    std::vector<uint8_t> read_row_counts(int64_t rows, int64_t end);
+    PsdBytes read_row_counts(int64_t rows, int64_t end);
     // Reads the packed rows the counts give and unpacks them into out (width x height).
-    void unpack_rows(const uint8_t* counts, std::vector<uint8_t>& out, int64_t width, int64_t height, int64_t end);
+    void unpack_rows(const uint8_t* counts, PsdBytes& out, int64_t width, int64_t height, int64_t end);
     void read_composite();
-    void fill_alpha_channel(const std::vector<uint8_t>& bytes);
+    void fill_alpha_channel(const PsdBytes& bytes);
     void convert_mask(Layer* layer, const PsdLayerRecord& record, const PsdChannel& mask);
 
     uint8_t u8();

@@ -192,8 +192,7 @@ void PsdSaver::write_layer_info()
     form_.set_maximum(pic_->layer_count());
     form_.set_value(0);
     const Layer* previous = nullptr;
-    for (int i = 0; i < channels_.size(); ++i) {
-        const c_saver_channel& channel = *channels_[i];
+    for (const c_saver_channel& channel : channels_) {
         if (!channel.layer->name.empty())
             form_.set_text(channel.layer->name);
         if (channel.layer != previous && previous)
@@ -213,10 +212,8 @@ void PsdSaver::write_layer_record(Layer* layer)
     out_.write_be_uint16(layer->mask ? 5 : 4);
     auto add_channel = [&](int id, const TileBounds& bounds) {
         out_.write_be_int16(static_cast<int16_t>(id));
-        auto channel = std::make_unique<c_saver_channel>();
-        *channel = {layer, bounds.top, bounds.left, bounds.bottom, bounds.right, id, out_.tell()};
+        channels_.push_back({layer, bounds.top, bounds.left, bounds.bottom, bounds.right, id, out_.tell()});
         out_.write_be32(0);
-        channels_.push_back(channel.release());
     };
     for (int id : {-1, 0, 1, 2})
         add_channel(id, rect);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "paint/base/ptrvector.h"
 #include "paint/formats/psd_form.h"
 
 class c_write_stream;
@@ -52,7 +51,7 @@ private:
     Pic* pic_;
     c_write_stream& out_;
     PsdForm form_;
-    ptrvector<c_saver_channel> channels_;   // owned
+    std::vector<c_saver_channel> channels_;
 };
 
 // Writes the picture; false, writing nothing, for a null picture or one of another kind, and

@@ -1,0 +1,204 @@
+// Reading and writing a 4096 x 4096 document of 8 layers, each with a mask, and its composite,
+// side by side with ImageMagick's convert reading the same file and reading and writing it
+// (its memory limits lifted by a policy file). Each benchmark reports the peak resident size of
+// a process doing its work once: for ours a child of the benchmark that reads the file (and
+// writes it again for the write), for ImageMagick the convert process.
+//
+// With KV_BENCH_SMOKE set (scripts/bench-smoke) the picture is 256 x 256, so a smoke run costs
+// little.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "paint/base/c_stream.h"
+#include "paint/base/t_stream.h"
+#include "paint/formats/psd_loader.h"
+#include "paint/formats/psd_pixels.h"
+#include "paint/formats/psd_saver.h"
+
+namespace {
+
+using namespace paint;
+
+constexpr int kLayers = 8;
+
+int picture_side() { return std::getenv("KV_BENCH_SMOKE") ? 256 : 4096; }
+
+// Runs the work in a child process; its peak resident size in megabytes, -1 when it failed.
+// cpu_seconds (when given) receives the child's user and system time.
+template <class Work>
+double child_peak_mb(Work work, double* cpu_seconds = nullptr)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    if (cpu_seconds)
+        *cpu_seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Layers of gradients and stripes (each its own), half-covering masks with soft edges.
+void fill_picture(Pic& pic)
+{
+    const int side = pic.width;
+    for (int i = 0; i < kLayers; ++i) {
+        Layer* layer = pic.layers.insert_new_layer(i);
+        layer->name = "layer " + std::to_string(i);
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) {
+                Tile* tile = layer->image->base->tile(col, row);
+                pic.tile_mgr->alloc_tile_buffer(tile);
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x) {
+                        uint8_t* p = tile->data + (y * 64 + x) * 4;
+                        const int gx = col * 64 + x, gy = row * 64 + y;
+                        p[0] = uint8_t(gx * 255 / side);
+                        p[1] = uint8_t(gy * 255 / side);
+                        p[2] = uint8_t(((gx / (8 + i)) & 1) ? 200 : 40 + i * 20);
+                        p[3] = uint8_t((gx + gy + i * 64) % 512 < 256 ? 255 : 128 + i);
+                    }
+            }
+        layer->mask = new LayerMask(layer);
+        ScTiles& mask = *layer->mask->tiles;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols / 2; ++col) {
+                ScTile* tile = mask.tile(col, row);
+                pic.sc_tile_mgr->alloc_tile_data(tile);
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x)
+                        tile->data[y * 64 + x] = uint8_t((col * 64 + x) * 510 / side);
+            }
+        layer->opacity = uint8_t(255 - i * 10);
+    }
+    pic.rebuild_tree();
+}
+
+// The document and a temporary folder for everything written, made once per program.
+struct Fixture {
+    // The document is made in a child, so that this process holds none of its memory.
+    Fixture()
+    {
+        child_peak_mb([this] {
+            Pic pic(get_tile_mgr(), picture_side(), picture_side());
+            fill_picture(pic);
+            c_write_stream out(new t_file_stream(path("in.psd"), t_file_stream::create_mode));
+            save_psd(&pic, out);
+        });
+        std::ofstream(os_path("policy.xml")) << "<policymap>"
+                                                "<policy domain=\"resource\" name=\"memory\" value=\"16GiB\"/>"
+                                                "<policy domain=\"resource\" name=\"map\" value=\"16GiB\"/>"
+                                                "<policy domain=\"resource\" name=\"area\" value=\"4GP\"/>"
+                                                "<policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>"
+                                                "<policy domain=\"resource\" name=\"width\" value=\"64KP\"/>"
+                                                "<policy domain=\"resource\" name=\"height\" value=\"64KP\"/>"
+                                                "</policymap>";
+        setenv("MAGICK_CONFIGURE_PATH", dir.path().toStdString().c_str(), 1);
+    }
+    std::string os_path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    std::string path(const std::string& name) const
+    {
+        std::string p = os_path(name);
+        for (char& c : p)
+            if (c == '/')
+                c = '\\';
+        return p;
+    }
+    QTemporaryDir dir;
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+std::unique_ptr<Pic> read_ours()
+{
+    c_read_stream in(new t_file_stream(fixture().path("in.psd"), 0));
+    return std::unique_ptr<Pic>(load_psd(get_tile_mgr(), in));
+}
+
+void write_ours(Pic& pic)
+{
+    c_write_stream out(new t_file_stream(fixture().path("ours.psd"), t_file_stream::create_mode));
+    save_psd(&pic, out);
+    out.close();
+}
+
+// The peak is measured first, before this process has pooled any tile memory.
+void BM_PsdRead(benchmark::State& state)
+{
+    const double peak = child_peak_mb([] { read_ours(); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read_ours().get());
+    state.counters["peak_MB"] = peak;
+}
+
+void BM_PsdWrite(benchmark::State& state)
+{
+    const double peak = child_peak_mb([] { write_ours(*read_ours()); });
+    std::unique_ptr<Pic> pic = read_ours();
+    for (auto _ : state)
+        write_ours(*pic);
+    state.counters["peak_MB"] = peak;
+}
+
+// Runs convert on the input and output; its peak resident size in megabytes, -1 when it failed.
+double run_convert(const std::string& input, const std::string& output, double* cpu_seconds)
+{
+    return child_peak_mb(
+        [&] {
+            execlp("convert", "convert", input.c_str(), "-compress", "RLE", output.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        },
+        cpu_seconds);
+}
+
+void magick(benchmark::State& state, const std::string& output)
+{
+    if (std::system("convert -version > /dev/null 2>&1") != 0) {
+        state.SkipWithError("ImageMagick is not installed");
+        return;
+    }
+    double peak = 0, cpu = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        const double used = run_convert(fixture().os_path("in.psd"), output, &seconds);
+        cpu += seconds;
+        if (used < 0) {
+            state.SkipWithError("convert failed");
+            return;
+        }
+        peak = std::max(peak, used);
+    }
+    state.counters["peak_MB"] = peak;
+    // convert's own processor time (all its threads) per run; the CPU column is ours only.
+    state.counters["convert_cpu_s"] = cpu / double(state.iterations());
+}
+
+// Reading only: the layers are decoded and dropped.
+void BM_MagickRead(benchmark::State& state) { magick(state, "null:"); }
+// Reading and writing: its write alone is this time less the read's.
+void BM_MagickReadWrite(benchmark::State& state) { magick(state, fixture().os_path("magick.psd")); }
+
+BENCHMARK(BM_PsdRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MagickRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PsdWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MagickReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,246 @@
+// Independent readers against our files and our reader against theirs: Debian's psd-tools must
+// see the same layer tree with every field and raise no warning, and composite the layers as we
+// do; ImageMagick must read our composite, and the layered files it writes must open in ours
+// with the same pixels. Each check runs when its tool is installed (scripts/install-deps).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "paint/blend/blend_kernels.h"
+#include "paint/codec/cx_image.h"
+#include "paint/formats/format_folder.h"
+#include "paint/formats/psd_files.h"
+#include "paint/formats/psd_pixels.h"
+#include "paint/formats/raster_io.h"
+#include "paint/picture/layer_pixels.h"
+
+using namespace paint;
+
+namespace {
+
+// Prints the layer tree bottom to top: "L" layers and "G" groups after their children in
+// parentheses, with name, record rectangle, opacity, visibility, blend key, clipping and mask;
+// then "warnings:" and every warning psd-tools logged or raised; and writes its own composite
+// of the layers, flattened on white, to the PNG given.
+const char kPsdToolsScript[] = R"(
+import logging, sys, warnings
+from PIL import Image
+caught = []
+class Keep(logging.Handler):
+    def emit(self, record):
+        caught.append(record.getMessage())
+logging.getLogger().addHandler(Keep())
+logging.getLogger().setLevel(logging.WARNING)
+warnings.simplefilter("always")
+with warnings.catch_warnings(record=True) as raised:
+    from psd_tools import PSDImage
+    psd = PSDImage.open(sys.argv[1])
+    def walk(group):
+        out = []
+        for layer in group:
+            r = layer._record
+            m = layer.mask
+            mask = "-" if m is None else "%d,%d,%d,%d,%d" % (m.left, m.top, m.right, m.bottom, m.background_color)
+            fields = "%s %d,%d,%d,%d %d %d %s %d %s" % (layer.name, r.left, r.top, r.right, r.bottom, layer.opacity,
+                     layer.visible, r.blend_mode.value.decode("latin1"), r.clipping.value, mask)
+            if layer.is_group():
+                out.append("(")
+                out += walk(layer)
+                out.append(")G " + fields)
+            else:
+                out.append("L " + fields)
+        return out
+    print("\n".join(walk(psd)))
+    image = psd.composite(force=True).convert("RGBA")
+    white = Image.new("RGBA", image.size, (255, 255, 255, 255))
+    Image.alpha_composite(white, image).convert("RGB").save(sys.argv[2])
+print("warnings:" + "|".join(caught + [str(w.message) for w in raised]))
+)";
+
+bool tool_present(const std::string& check) { return std::system((check + " > /dev/null 2>&1").c_str()) == 0; }
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string rect_text(const int r[4]) { return std::to_string(r[1]) + "," + std::to_string(r[0]) + "," + std::to_string(r[3]) + "," + std::to_string(r[2]); }
+
+// The record rectangle the writer gives a grid: its content in whole tiles, top, left, bottom,
+// right; `none` when no tile holds data.
+template <class Grid>
+void written_rect(const Grid& grid, int out[4], int none)
+{
+    int top = -1, left = 1 << 30, bottom = -1, right = -1;
+    for (int row = 0; row < grid.rows(); ++row)
+        for (int col = 0; col < grid.cols(); ++col)
+            if (grid.tile(col, row)->has_data()) {
+                top = top < 0 ? row : top;
+                left = std::min(left, col);
+                bottom = row + 1;
+                right = std::max(right, col + 1);
+            }
+    const int v[4] = {top, left, bottom, right};
+    for (int i = 0; i < 4; ++i)
+        out[i] = top < 0 ? none : v[i] * 64;
+}
+
+// The tree as the script prints it, from our flat list.
+std::string expected_tree(const Pic& pic)
+{
+    std::ostringstream out;
+    for (int i = 0; i < pic.layer_count(); ++i) {
+        const Layer* l = pic.layer_at(i);
+        if (l->is_end_marker()) {
+            out << "(\n";
+            continue;
+        }
+        int rect[4], mask[4];
+        written_rect(*l->image->base, rect, 0);
+        const uint32_t key = l->blend_key;
+        out << (l->is_folder() ? ")G " : "L ") << l->name << " " << rect_text(rect) << " " << int(l->opacity) << " "
+            << int(l->visible) << " " << char(key) << char(key >> 8) << char(key >> 16) << char(key >> 24) << " "
+            << int(l->clipping) << " ";
+        if (l->mask) {
+            written_rect(*l->mask->tiles, mask, -64);
+            out << rect_text(mask) << "," << int(l->mask->default_value);
+        } else {
+            out << "-";
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+class PsdIndependentTest : public testing::Test {
+protected:
+    PsdIndependentTest()
+    {
+        // Every memory limit of ImageMagick lifted.
+        folder.write("policy.xml", "<policymap>"
+                                   "<policy domain=\"resource\" name=\"memory\" value=\"16GiB\"/>"
+                                   "<policy domain=\"resource\" name=\"map\" value=\"16GiB\"/>"
+                                   "<policy domain=\"resource\" name=\"area\" value=\"4GP\"/>"
+                                   "<policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>"
+                                   "<policy domain=\"resource\" name=\"width\" value=\"64KP\"/>"
+                                   "<policy domain=\"resource\" name=\"height\" value=\"64KP\"/>"
+                                   "</policymap>");
+        magick = "MAGICK_CONFIGURE_PATH='" + folder.os_path("") + "' convert ";
+        // A picture of normal layers, a multiply layer, a clipped layer, a hidden one and a
+        // folder with a masked layer inside; no key that strict readers refuse.
+        Layer* paper = add(0, "paper", SECTION_LAYER);
+        fill_layer_rect(pic, paper, 0, 0, 150, 100, 0xFFF0E0D0);
+        add(1, "folder end", SECTION_FOLDER_END);
+        Layer* inside = add(2, "inside", SECTION_LAYER);
+        fill_layer_rect(pic, inside, 20, 10, 120, 90, 0xC0205080);
+        inside->mask = new LayerMask(inside);
+        fill_sc_rect(pic, *inside->mask->tiles, 64, 0, 100, 64, 0, 255);
+        Layer* clipped = add(3, "clipped", SECTION_LAYER);
+        fill_layer_rect(pic, clipped, 0, 40, 150, 60, 0xFF00FF00);
+        clipped->clipping = 1;
+        add(4, "group", SECTION_OPEN_FOLDER);
+        Layer* multiply = add(5, "multiply", SECTION_LAYER);
+        fill_layer_rect(pic, multiply, 100, 50, 150, 100, 0xFF8080FF);
+        multiply->blend_key = blend_keys::multiply;
+        multiply->opacity = 128;
+        Layer* hidden = add(6, "hidden", SECTION_LAYER);
+        fill_layer_rect(pic, hidden, 0, 0, 30, 30, 0xFF000000);
+        hidden->visible = 0;
+        for (int i = 0; i < pic.layer_count(); ++i)
+            pic.layer_at(i)->update_opacity_table();
+        pic.rebuild_tree();
+        pic.replace_current_layer(paper, false);
+        folder.write("ours.psd", psd_bytes(pic));
+        EXPECT_TRUE(export_flat_image(folder.path("ours.png"), &pic));
+    }
+
+    Layer* add(int index, const char* name, int32_t section)
+    {
+        Layer* layer = pic.layers.insert_new_layer(index);
+        layer->name = name;
+        layer->section_type = section;
+        return layer;
+    }
+
+    // The largest difference of any colour byte between two images of the same size.
+    static int largest_difference(const std::string& a, const std::string& b)
+    {
+        cx_image x, y;
+        if (!x.load(a) || !y.load(b) || x.width != y.width || x.height != y.height)
+            return 256;
+        int worst = 0;
+        for (int row = 0; row < x.height; ++row)
+            for (int i = 0; i < x.width * 3; ++i)
+                worst = std::max(worst, std::abs(int(x.pixel_ptr(0, row)[i]) - int(y.pixel_ptr(0, row)[i])));
+        return worst;
+    }
+
+    FormatFolder folder;
+    std::string magick;
+    Pic pic{get_tile_mgr(), 150, 100};
+};
+
+TEST_F(PsdIndependentTest, PsdToolsSeesOurTreeAndCompositesAsWeDo)
+{
+    if (!tool_present("/usr/bin/python3 -c 'import psd_tools'"))
+        GTEST_SKIP() << "python3-psd-tools is not installed";
+    folder.write("check.py", kPsdToolsScript);
+    const std::string out = run("/usr/bin/python3 '" + folder.os_path("check.py") + "' '" + folder.os_path("ours.psd") +
+                                "' '" + folder.os_path("tools.png") + "' 2>&1");
+    const size_t warnings = out.find("warnings:");
+    ASSERT_NE(warnings, std::string::npos) << out;
+    EXPECT_EQ(out.substr(0, warnings), expected_tree(pic));
+    EXPECT_EQ(out.substr(warnings), "warnings:\n");
+    // psd-tools blends in floating point, we in integers: they agree to the last level.
+    EXPECT_LE(largest_difference(folder.path("tools.png"), folder.path("ours.png")), 1);
+}
+
+TEST_F(PsdIndependentTest, ImageMagickReadsOurCompositeAndWeReadItsLayers)
+{
+    if (!tool_present("convert -version"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    ASSERT_EQ(std::system((magick + "'" + folder.os_path("ours.psd") + "[0]' '" + folder.os_path("magick.png") + "'").c_str()), 0);
+    EXPECT_EQ(largest_difference(folder.path("magick.png"), folder.path("ours.png")), 0);
+
+    // ImageMagick writes the first image as the composite and the others as layers.
+    const Layer* sources[] = {pic.layer_at(0), pic.layer_at(2), pic.layer_at(5)};
+    std::string inputs;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "layer" + std::to_string(i) + ".png";
+        ASSERT_TRUE(save_layer_image(folder.path(name), &pic, const_cast<Layer*>(sources[i])));
+        inputs += " '" + folder.os_path(name) + "'";
+    }
+    struct Case {
+        const char* file;
+        std::string options;
+        int layers;
+    };
+    const Case cases[] = {
+        {"several.psd", "'" + folder.os_path("ours.png") + "'" + inputs + " -compress RLE", 3},
+        {"raw.psd", "'" + folder.os_path("ours.png") + "'" + inputs + " -compress None", 3},
+        {"single.psd", "'" + folder.os_path("layer0.png") + "' -compress RLE", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(std::system((magick + c.options + " '" + folder.os_path(c.file) + "'").c_str()), 0);
+        const auto loaded = load_psd_bytes(folder.read(c.file));
+        ASSERT_EQ(loaded->layer_count(), c.layers);
+        for (int i = 0; i < c.layers; ++i) {
+            const Layer* source = c.layers == 1 ? pic.layer_at(0) : sources[i];
+            // A layer's own mask is not part of its pixels: compare the plain pixels.
+            EXPECT_EQ(layer_pixels(*loaded, loaded->layer_at(i)), layer_pixels(pic, source)) << i;
+        }
+    }
+}
+
+}  // namespace
