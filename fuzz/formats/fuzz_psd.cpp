@@ -41,7 +41,7 @@ std::string saved(Pic& pic)
 std::string written_picture()
 {
     Pic pic(get_tile_mgr(), 150, 100);
-    const char* names[] = {"base", "ink", "shade[8bit]", "tone", "folder end", "folder", "masked", "long"};
+    const char* names[] = {"base", "renamed[#1,2,3]", "shade[8bit]", "tone", "folder end", "folder", "masked", "long"};
     std::vector<Layer*> layers;
     for (int i = 0; i < 8; ++i) {
         layers.push_back(pic.layers.insert_new_layer(i));
@@ -62,7 +62,10 @@ std::string written_picture()
     layers[6]->mask->default_value = 0;
     fill_sc_rect(pic, *layers[6]->mask->tiles, 10, 70, 30, 90, 200, 0);
     fill_layer_rect(pic, layers[6], 0, 0, 40, 100, 0xFFFFFFFF);
-    for (const char* name : {"alpha", "second"}) {
+    std::string kanji;   // 150 characters of 表, whose trail byte is a backslash: cut at 254 bytes
+    for (int i = 0; i < 150; ++i)
+        kanji += "\x95\x5C";
+    for (const std::string& name : {std::string("alpha"), kanji}) {
         pic.alpha_channels.push_back(new AlphaChannel(&pic));
         pic.alpha_channels.back()->name = name;
     }
