@@ -8,6 +8,7 @@
 #include <pixman.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -31,10 +32,12 @@ enum class alphas { random, mixed, opaque };
 Pixels make_pixels(size_t count, uint32_t seed, alphas kind) {
     std::mt19937 gen(seed);
     Pixels p(count * 4);
-    for (uint8_t& v : p) v = static_cast<uint8_t>(gen());
-    for (size_t i = 3; i < p.size() && kind != alphas::random; i += 4) {
-        const uint32_t r = kind == alphas::opaque ? 1 : gen() % 3;
-        if (r < 2) p[i] = r == 0 ? 0 : 255;
+    // A pixel per draw, so that the 4096 x 4096 images are made quickly.
+    for (size_t i = 0; i < p.size(); i += 4) {
+        const uint32_t bits = gen();
+        std::memcpy(&p[i], &bits, 4);
+        const uint32_t r = kind == alphas::opaque ? 1 : kind == alphas::mixed ? (bits >> 24) % 3 : 2;
+        if (r < 2) p[i + 3] = r == 0 ? 0 : 255;
     }
     return p;
 }

@@ -242,7 +242,15 @@ void time_recomposites(benchmark::State& state, Pic& pic)
 // Arguments: layer count, 0 for the calling thread alone or 1 for every worker.
 void BM_FullRecomposite(benchmark::State& state)
 {
-    const std::unique_ptr<Pic> pic = make_picture(static_cast<int>(state.range(0)));
+    // The runs of one layer count follow each other: they share their picture, made once.
+    static int made_layers = 0;
+    static std::unique_ptr<Pic> pic;
+    const int layers = static_cast<int>(state.range(0));
+    if (layers != made_layers) {
+        pic.reset();
+        pic = make_picture(layers);
+        made_layers = layers;
+    }
     use_workers(state.range(1));
     time_recomposites(state, *pic);
 }
