@@ -89,6 +89,8 @@ public:
     virtual ClipObject* copy_selection() = 0;
     virtual ClipObject* cut_selection() = 0;
     virtual Layer* paste_as_new_layer(ImageObject* image) = 0;
+    // Makes the free-transform object when something is selected.
+    virtual void begin_transform() = 0;
     // The bracket of a paint operation of the kind, with the view or tool context.
     virtual void begin_paint_plain(void* context, int32_t kind) = 0;
     virtual void begin_paint(void* context, int32_t kind) = 0;

@@ -11,6 +11,7 @@
 #include "paint/bitmap/dib_cache.h"
 #include "paint/layer/layer_list.h"
 #include "paint/layer/ruler_set.h"
+#include "paint/seams/trans_object.h"
 #include "paint/picture/cpicture.h"
 #include "paint/picture/pic_listener.h"
 #include "paint/tiles/tile.h"
@@ -241,6 +242,9 @@ public:
     void move_float(int x, int y) override;
     ClipObject* copy_selection() override;
     ClipObject* cut_selection() override;
+    // The free-transform object of the selection, replacing an earlier one; nothing without a
+    // selection.
+    void begin_transform() override;
     // The canvas size (pic_canvas.cpp): each side grows by its amount (negative: cropped), and
     // every layer, mask, alpha channel and the selection moves by (left, top). False, changing
     // nothing, when all amounts are 0, one lies beyond 30000 either way, a side would vanish or
@@ -360,6 +364,8 @@ public:
     FloatObject* float_object = nullptr;     // owned: lifted pixels following the move tool
     // The record of the lift whose floating object is out; null otherwise.
     UndoMoveSelect* last_lift = nullptr;
+    // Held by the picture until the transform tool that takes it over exists.
+    std::unique_ptr<c_trans_object> transform_object;
     ClipObject* clip_object = nullptr;       // owned: pasted content
     Tile background_tile;                    // under all layers; white
     uint8_t current_layer_only = 0;

@@ -279,6 +279,16 @@ UndoData* Pic::float_from_move_record(Layer* layer, int x, int y)
     return lift_layer_into_float(layer, x, y);
 }
 
+void Pic::begin_transform()
+{
+    if (!has_selection || selection_left() < 0)
+        return;
+    const auto down = [](int v) { return v & ~63; };
+    transform_object = std::make_unique<c_trans_object>(current_layer(), selection_mask(), down(selection_left()),
+                                                        down(selection_top()), down(selection_right()),
+                                                        down(selection_bottom()));
+}
+
 ClipObject* Pic::copy_selection()
 {
     Layer* layer = required_current_layer(*this);

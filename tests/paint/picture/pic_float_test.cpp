@@ -258,4 +258,19 @@ TEST_F(PicFloatTest, APastedObjectDropsIntoItsLayerInsideTheStroke)
     EXPECT_EQ(snapshot(a), before);
 }
 
+TEST_F(PicFloatTest, TheTransformObjectTakesTheSelectionBoundsInWholeTiles)
+{
+    pic.begin_transform();
+    EXPECT_EQ(pic.transform_object, nullptr) << "nothing selected";
+    select_rect(70, 5, 60, 6, 255);
+    pic.begin_transform();
+    ASSERT_NE(pic.transform_object, nullptr);
+    const c_trans_object& object = *pic.transform_object;
+    EXPECT_EQ(object.layer, named("a"));
+    EXPECT_EQ(object.mask, pic.selection_mask());
+    EXPECT_EQ(std::vector<int>({object.left, object.top, object.right, object.bottom}),
+              std::vector<int>({64, 0, 128, 0}));
+    EXPECT_DOUBLE_EQ(object.scale, 1.0);
+}
+
 }  // namespace
