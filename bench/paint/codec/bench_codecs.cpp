@@ -3,7 +3,8 @@
 // PNG encode and decode against libpng with its defaults (zlib level 6, adaptive filters), with
 // the file sizes as counters; JPEG encode and decode at quality 90, 4:2:0, against libjpeg-turbo
 // compressing and decompressing the same pixels in memory; BMP read and write against memcpy of
-// the same bytes; the area-average shrink against its plain reference. A run with a very short minimum time (the smoke run) uses 256 x 256 pictures,
+// the same bytes; the area-average shrink against its plain reference. Every decoder, ours and
+// the libraries', makes a new picture buffer each time, as opening a file does. A run with a very short minimum time (the smoke run) uses 256 x 256 pictures,
 // so that its setup stays cheap; the pictures are made once, on first use.
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -144,7 +145,7 @@ struct Reader {
     size_t at;
 };
 
-void libpng_decode(const std::string& file, std::vector<uint8_t>& pixels) {
+std::unique_ptr<uint8_t[]> libpng_decode(const std::string& file) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     Reader reader{&file, 0};
@@ -156,10 +157,11 @@ void libpng_decode(const std::string& file, std::vector<uint8_t>& pixels) {
     png_read_info(png, info);
     size_t row = png_get_rowbytes(png, info);
     png_uint_32 height = png_get_image_height(png, info);
-    pixels.resize(row * height);
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[row * height]);
     for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, &pixels[y * row], nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    return pixels;
 }
 
 std::string libjpeg_encode(const Picture& p) {
@@ -187,7 +189,7 @@ std::string libjpeg_encode(const Picture& p) {
     return out;
 }
 
-void libjpeg_decode(const std::string& file, std::vector<uint8_t>& pixels) {
+std::unique_ptr<uint8_t[]> libjpeg_decode(const std::string& file) {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -196,13 +198,14 @@ void libjpeg_decode(const std::string& file, std::vector<uint8_t>& pixels) {
     jpeg_read_header(&cinfo, TRUE);
     jpeg_start_decompress(&cinfo);
     size_t row = static_cast<size_t>(cinfo.output_width) * cinfo.output_components;
-    pixels.resize(row * cinfo.output_height);
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[row * cinfo.output_height]);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW target = &pixels[cinfo.output_scanline * row];
         jpeg_read_scanlines(&cinfo, &target, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    return pixels;
 }
 
 void set_rate(benchmark::State& state) {
@@ -249,10 +252,10 @@ void BM_PngDecode_Ours(benchmark::State& state) {
 
 void BM_PngDecode_Libpng(benchmark::State& state) {
     const std::string& file = libpng_file(static_cast<int>(state.range(0)));
-    std::vector<uint8_t> pixels;
     for (auto _ : state) {
-        libpng_decode(file, pixels);
-        benchmark::DoNotOptimize(pixels.data());
+        // A new picture each time, as a decode makes one.
+        std::unique_ptr<uint8_t[]> pixels = libpng_decode(file);
+        benchmark::DoNotOptimize(pixels.get());
     }
     state.SetLabel(picture_name(static_cast<int>(state.range(0))));
     set_rate(state);
@@ -299,10 +302,10 @@ void BM_JpegDecode_Ours(benchmark::State& state) {
 
 void BM_JpegDecode_Libjpeg(benchmark::State& state) {
     const std::string& file = libjpeg_file(static_cast<int>(state.range(0)));
-    std::vector<uint8_t> pixels;
     for (auto _ : state) {
-        libjpeg_decode(file, pixels);
-        benchmark::DoNotOptimize(pixels.data());
+        // A new picture each time, as a decode makes one.
+        std::unique_ptr<uint8_t[]> pixels = libjpeg_decode(file);
+        benchmark::DoNotOptimize(pixels.get());
     }
     state.SetLabel(picture_name(static_cast<int>(state.range(0))));
     set_rate(state);
