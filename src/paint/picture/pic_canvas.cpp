@@ -204,6 +204,8 @@ void adopt_size(Pic& pic, CanvasChange& change, UndoCanvasSize& record)
     for (int i = 0; i < 3; ++i)
         std::swap(pic.reduced_caches[i], buffers.caches[i]);
     std::swap(pic.tiles_info, buffers.tiles_info);
+    // The transform object's mask goes with the old sheet.
+    pic.transform_object.reset();
     for (int i = 0; i < record.layers.size(); ++i)
         apply_layer(*record.layers[i], std::move(change.composites[size_t(i)]));
 }
