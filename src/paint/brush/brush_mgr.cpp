@@ -56,7 +56,7 @@ c_brush_mgr::c_brush_mgr() : app_ui(this) {
 }
 
 c_brush_mgr::~c_brush_mgr() {
-    if (config) save_tool_brushes();
+    save_tool_brushes();
     delete config;
     config = nullptr;
     save_brush_sets();

@@ -105,7 +105,8 @@ public:
     void add_bitmap_source(const std::string& name, const std::string& path, const std::string& folder);
     void add_texture(const std::string& name, const std::string& path, const std::string& folder);
 
-    // Brush files (the user's sets, the read-only sets, brush.cfg).
+    // Brush files (the user's sets, the read-only sets, brush.cfg; the last two need the store
+    // that init makes).
     void load_brush_sets();
     void save_brush_sets();
     void load_tool_brushes();

@@ -59,6 +59,7 @@ void c_brush_mgr::save_brush_sets() {
 }
 
 void c_brush_mgr::load_tool_brushes() {
+    if (!config) return;
     try {
         config->load_text(brush_cfg_path());
     } catch (const char* error) {
@@ -85,6 +86,7 @@ void c_brush_mgr::load_tool_brush(int slot) {
 }
 
 void c_brush_mgr::save_tool_brushes() {
+    if (!config) return;
     for (int slot = 0; slot < tool_brushes.size(); ++slot) save_tool_brush(slot);
     try {
         config->save_text(brush_cfg_path());
