@@ -34,6 +34,7 @@ public:
 namespace paint {
 
 class c_brush;
+class c_vec_object;
 class Layer;
 
 // One recorded sample: position, pressure (0 .. 4096), a fourth value (the time when the engine
@@ -69,6 +70,9 @@ public:
     ptrvector<c_pen_point> recorded;   // the recorded points; owned
     vec::Path* path = nullptr;         // owned
     c_brush* brush = nullptr;          // owned clone of the brush that drew the stroke
+    c_vec_object* rendered = nullptr;  // the stroke's pixels in its layer; not owned
+    double bounds[4] = {1e12, 1e10, -1e7, -1e7};
+    uint16_t color[3] = {0, 0, 0};     // B, G, R of the stroke colour, each a byte x 256
 
 private:
     void clear_points();

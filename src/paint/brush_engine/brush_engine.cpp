@@ -1,0 +1,311 @@
+#include "paint/brush_engine/brush_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_params.h"
+#include "paint/brush/brush_resources.h"
+#include "paint/brush/brush_span.h"
+#include "paint/brush/stroke_stamps.h"
+#include "paint/brush_engine/brush_values.h"
+#include "paint/brush_engine/stroke_kernel.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/pen_points.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/engine_tip_source.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/seams/stroke_options.h"
+#include "paint/settings/config_params.h"
+#include "paint/undo/undo_paint_data.h"
+
+namespace paint {
+
+namespace {
+
+BrushEngine* g_engine = nullptr;
+
+int buffer_side() { return static_cast<int>(max_brush_size() * 1.5); }
+
+c_brush* manager_brush() {
+    c_brush_mgr* mgr = get_brush_mgr();
+    return mgr ? mgr->current_brush() : nullptr;
+}
+
+BrushBitmap* tip_bitmap_of(const c_brush* brush) {
+    return brush && brush->tip() ? brush->tip()->bitmap : nullptr;
+}
+
+bool is_vector_layer(const Layer* layer) { return layer && (layer->vector_flags[0] || layer->vector_flags[1]); }
+
+// A pressure as the types read it: 0 .. 4096, and 0 for a value that is not a number.
+double clamped_pressure(double pressure) { return std::isnan(pressure) ? 0.0 : std::min(std::max(pressure, 0.0), 4096.0); }
+
+}  // namespace
+
+CBrushEngine::~CBrushEngine() = default;
+
+BrushEngine::BrushEngine()
+    : tip_factories(max_brush_size()), brush_data(buffer_side()), color_data(buffer_side()) {
+    tip_factories.current_factory();
+    brush_types.push_back(std::make_unique<c_bt_normal>());
+    for (auto& type : brush_types) type->engine = this;
+    if (BrushBitmap* tip = tip_bitmap_of(manager_brush())) set_tip_source(tip);
+    set_engine_tip_receiver([this](BrushBitmap* tip) { set_tip_source(tip); });
+}
+
+BrushEngine::~BrushEngine() {
+    set_engine_tip_receiver(nullptr);
+    if (g_engine == this) g_engine = nullptr;
+}
+
+c_brush* BrushEngine::stroke_brush() const { return brush ? brush : manager_brush(); }
+
+brush_kernel BrushEngine::stroke_kernel() const { return paint::stroke_kernel(tool, stroke_brush(), shift_held); }
+
+void BrushEngine::set_stroke_color(Rgb rgb) {
+    stroke_color[0] = static_cast<uint16_t>(rgb.b * 256);
+    stroke_color[1] = static_cast<uint16_t>(rgb.g * 256);
+    stroke_color[2] = static_cast<uint16_t>(rgb.r * 256);
+}
+
+void BrushEngine::stroke_color_source(brush_span& span, dab_color colour) {
+    span.const_r = colour.r, span.const_g = colour.g, span.const_b = colour.b;
+    span.colors = stroke_color;
+    span.color_stride = 0;
+    span.picked = nullptr;
+}
+
+void BrushEngine::begin_stroke(Pic* pic, void* view, int tool_) {
+    ending = 0;
+    picture = pic;
+    pic->begin_paint(view, tool_);
+    begin_stroke_core(pic, view, tool_);
+}
+
+void BrushEngine::begin_stroke_core(Pic* pic, void*, int tool_) {
+    picture = pic;
+    tool = tool_;
+    brush = manager_brush();
+    // A recording left by an earlier operation never reaches this stroke's layer.
+    recording.reset();
+    current_type = nullptr;
+    for (auto& type : brush_types)
+        if (brush && type->type_id == brush_int(*brush, 22)) current_type = type.get();
+    if (brush && brush_int(*brush, 2) != 0) {
+        alpha_mix.a1 = brush_int(*brush, 49);
+        alpha_mix.a2 = brush_int(*brush, 50);
+    }
+    const Rgb sel = selected_color();
+    const int64_t n14 = brush ? std::min(std::max(brush_int(*brush, 14), 0), 256) : 256;
+    const int64_t pen[3] = {sel.b * 256, sel.g * 256, sel.r * 256};
+    for (int k = 0; k < 3; ++k) stroke_color[k] = static_cast<uint16_t>((n14 * pen[k] + (256 - n14) * stroke_color[k]) / 256);
+    stroke_color[3] = 65025;
+    color_data.stamp = static_cast<int16_t>(stroke_count);
+    if (brush && brush->mix_mode() == 2) {
+        const uint16_t colour[3] = {uint16_t(sel.r * 256), uint16_t(sel.g * 256), uint16_t(sel.b * 256)};
+        color_data.fill_colour(*brush, colour);
+    }
+    stamping_on = params::stroke_eraser ? 1 : 0;
+    erase_target_stamp = -2;
+    stroke_stamp = stroke_stamp + 1 >= 255 ? 1 : stroke_stamp + 1;
+    pressure_tables.update_pressure_tables(brush);
+    if (!current_type) return;
+    if (tool_ == PAINT_BRUSH && is_vector_layer(pic->current_layer())) start_recording();
+    first_chord = 1;
+    current_type->begin_stroke();
+}
+
+void BrushEngine::start_recording() {
+    recording = std::make_unique<c_pen_points>();
+    auto copy = std::make_unique<c_brush>();
+    copy->copy_params_from(*stroke_brush());
+    recording->brush = copy.release();
+    std::copy_n(stroke_color, 3, recording->color);
+}
+
+void BrushEngine::pen_down(double x, double y, double pressure, double time) { feed(sample_kind::down, x, y, pressure, time); }
+void BrushEngine::pen_move(double x, double y, double pressure, double time) { feed(sample_kind::move, x, y, pressure, time); }
+void BrushEngine::pen_up(double x, double y, double pressure, double time) { feed(sample_kind::up, x, y, pressure, time); }
+
+void BrushEngine::feed(sample_kind kind, double x, double y, double pressure, double time) {
+    const c_brush* b = stroke_brush();
+    if (kind == sample_kind::down && b && b->mix_mode() == 5 && picture && std::isfinite(x) && std::isfinite(y)) {
+        const Rgb sel = selected_color();
+        const uint16_t colour[3] = {uint16_t(sel.r * 256), uint16_t(sel.g * 256), uint16_t(sel.b * 256)};
+        color_data.pick_up_canvas(*picture, x, y, *b, colour);
+    }
+    // A sample without a place is dropped; one without a pressure presses not at all.
+    if (!current_type || !std::isfinite(x) || !std::isfinite(y)) return;
+    pressure = clamped_pressure(pressure);
+    if (!std::isfinite(time)) time = 0.0;
+    if (snapping) snap_to_ruler(x, y);
+    if (recording && (kind != sample_kind::move || !current_type->checkpoint_held)) recording->add_point(x, y, pressure, time);
+    if (kind == sample_kind::down) current_type->pen_down(x, y, pressure, time);
+    else if (kind == sample_kind::move) current_type->pen_move(x, y, pressure, time);
+    else current_type->pen_up(x, y, pressure, time);
+}
+
+void BrushEngine::snap_to_ruler(double& x, double& y) const {
+    if (!picture || !picture->ruler_shown || ruler_kind < 1 || ruler_kind > 3) return;
+    const double x0 = ruler_p0[0], y0 = ruler_p0[1], x1 = ruler_p1[0], y1 = ruler_p1[1];
+    if (x0 == x1) {
+        x = x0;
+        return;
+    }
+    if (y0 == y1) {
+        y = y0;
+        return;
+    }
+    const double m = (y1 - y0) / (x1 - x0), k = y0 - x0 * m;
+    x = ((y + x / m) - k) / (m + 1 / m);
+    y = k + m * x;
+}
+
+void BrushEngine::draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_a, double pressure_b) {
+    if (!current_type) return;
+    current_type->draw_bezier(p0, c1, c2, p1, clamped_pressure(pressure_a), clamped_pressure(pressure_b), 0, 0);
+}
+
+void BrushEngine::draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_start,
+                                     double pressure_mid, double pressure_end) {
+    if (!current_type) return;
+    const auto mid = [](pos2d a, pos2d b) { return pos2d{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    const pos2d a = mid(p0, c1), b = mid(c1, c2), c = mid(c2, p1), ab = mid(a, b), bc = mid(b, c), m = mid(ab, bc);
+    current_type->draw_bezier(p0, a, ab, m, clamped_pressure(pressure_start), clamped_pressure(pressure_mid), 0, 1.0);
+    current_type->draw_bezier(m, bc, c, p1, clamped_pressure(pressure_mid), clamped_pressure(pressure_end), 0, 1.0);
+}
+
+void BrushEngine::end_stroke() {
+    if (current_type) {
+        if (recording) finish_recording();
+        current_type->end_stroke();
+    }
+    stroke_count = static_cast<uint16_t>(stroke_count + 1);
+    if (!picture) return;
+    picture->recomposite_all();
+    Pic* pic = picture;
+    picture = nullptr;
+    pic->end_paint();
+}
+
+void BrushEngine::finish_recording() {
+    Layer* layer = picture->current_layer();
+    if (!layer) {
+        recording.reset();
+        return;
+    }
+    recording->rendered = layer->new_vec_object_from_tiles();
+    if (!recording->brush) recording->brush = stroke_brush()->clone().release();
+    if (picture->paint_record) picture->paint_record->stroke = recording.get();
+    layer->strokes.push_back(recording.release());
+}
+
+void BrushEngine::flush_stroke_tiles() {
+    if (current_type) current_type->flush_tiles();
+}
+
+void BrushEngine::save_stroke_checkpoint() {
+    if (current_type) current_type->save_checkpoint();
+}
+
+void BrushEngine::restore_stroke_checkpoint() {
+    if (current_type) current_type->restore_checkpoint();
+}
+
+void BrushEngine::refresh_picture() {
+    if (picture) picture->recomposite_all();
+}
+
+void BrushEngine::use_record_brush(const c_pen_points& record) {
+    if (record.brush) brush = record.brush;
+    pressure_tables.update_pressure_tables(stroke_brush());
+    std::copy_n(record.color, 3, stroke_color);
+    if (current_type) {
+        current_type->brush = stroke_brush();
+        current_type->kernel = stroke_kernel();
+    }
+    // The stroke recorded anew keeps the look it is drawn with.
+    if (!recording) return;
+    if (record.brush) recording->brush->copy_params_from(*record.brush);
+    std::copy_n(record.color, 3, recording->color);
+}
+
+void BrushEngine::replay_points(const c_pen_points& record) {
+    const int n = record.points.size();
+    for (int i = 0; i < n; ++i) {
+        const c_pen_point& p = *record.points.at(i);
+        const sample_kind kind = i == 0 ? sample_kind::down : i == n - 1 ? sample_kind::up : sample_kind::move;
+        feed(kind, p.x, p.y, p.pressure, p.time);
+    }
+}
+
+void BrushEngine::replay_recorded_stroke(Pic* pic, void* view, c_pen_points* record) {
+    pic->set_running_command(36001, nullptr);
+    ending = 0;
+    picture = pic;
+    pic->begin_paint(view, PAINT_BRUSH);
+    begin_stroke_core(pic, view, PAINT_BRUSH);
+    use_record_brush(*record);
+    // The recorded points lie where they were drawn: a ruler shown now does not move them.
+    snapping = false;
+    replay_points(*record);
+    snapping = true;
+    end_stroke();
+    brush = nullptr;
+    pic->set_running_command(0, nullptr);
+}
+
+c_vec_object* BrushEngine::render_vector_stroke(Pic* pic, void* view, c_pen_points* record) {
+    const Rgb saved_color = selected_color();
+    set_selected_color(Rgb{uint8_t(record->color[2] >> 8), uint8_t(record->color[1] >> 8), uint8_t(record->color[0] >> 8)});
+    if (BrushBitmap* tip = tip_bitmap_of(record->brush)) set_tip_source(tip);
+    ending = 0;
+    picture = pic;
+    pic->begin_paint_plain(view, PAINT_BRUSH);
+    begin_stroke_core(pic, view, PAINT_BRUSH);
+    use_record_brush(*record);
+    if (record->path) {
+        const std::vector<vec::PathItem>& items = record->path->items;
+        for (size_t i = 0; i + 1 < items.size(); ++i) {
+            const vec::PathItem& a = items[i];
+            const vec::PathItem& b = items[i + 1];
+            if (!a.draw) continue;
+            draw_path_segment(a, b);
+        }
+    }
+    if (current_type) current_type->end_stroke();
+    pic->recomposite_all();
+    pic->paint_kind = 0;
+    pic->stroke_context = nullptr;
+    // The rendering records nothing: a recording left set would attach itself to the next stroke.
+    recording.reset();
+    picture = nullptr;
+    brush = nullptr;
+    set_selected_color(saved_color);
+    if (BrushBitmap* tip = tip_bitmap_of(manager_brush())) set_tip_source(tip);
+    Layer* layer = pic->current_layer();
+    return layer ? layer->new_vec_object_from_tiles() : nullptr;
+}
+
+void BrushEngine::draw_path_segment(const vec::PathItem& a, const vec::PathItem& b) {
+    const auto mid = [](pos2d p, pos2d q) { return pos2d{(p.x + q.x) / 2, (p.y + q.y) / 2}; };
+    const pos2d p0{a.anchor.x, a.anchor.y}, c1{a.out.x, a.out.y}, c2{b.in.x, b.in.y}, p1{b.anchor.x, b.anchor.y};
+    const pos2d u = mid(p0, c1), v = mid(c1, c2), w = mid(c2, p1), uv = mid(u, v), vw = mid(v, w), m = mid(uv, vw);
+    draw_bezier_halves(p0, u, uv, m, a.pressure[0], a.pressure[1], a.pressure[2]);
+    draw_bezier_halves(m, vw, w, p1, a.pressure[2], a.pressure[3], b.pressure[0]);
+}
+
+BrushEngine* brush_engine() { return g_engine; }
+void set_brush_engine(BrushEngine* engine) { g_engine = engine; }
+
+void cancel_brush_type() {
+    if (g_engine && g_engine->current_type) g_engine->current_type->cancel();
+}
+
+bool brush_type_records_points() {
+    return g_engine && g_engine->current_type ? g_engine->current_type->records_points() : true;
+}
+
+}  // namespace paint

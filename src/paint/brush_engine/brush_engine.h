@@ -1,0 +1,120 @@
+#pragma once
+// The brush engine: turns strokes of pen samples into paint on a picture. Callers begin a stroke
+// on a picture, feed samples (or bezier segments) and end it; the engine chooses the brush type
+// named by the stroke brush, keeps the stroke colour, the pressure tables, the work buffers and
+// the tip factories, snaps samples to the picture's ruler, records strokes on vector layers and
+// opens and closes the picture's paint operation.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "paint/brush/brush_kernels.h"
+#include "paint/brush/pressure_table.h"
+#include "paint/brush_engine/brush_bitmap_factory.h"
+#include "paint/brush_engine/brush_color_data.h"
+#include "paint/brush_engine/brush_data.h"
+#include "paint/brush_engine/brush_type.h"
+#include "paint/seams/color_services.h"
+
+namespace vec {
+struct PathItem;
+}
+
+namespace paint {
+
+class Pic;
+class c_brush;
+class c_pen_points;
+class c_vec_object;
+
+class CBrushEngine {
+public:
+    CBrushEngine() = default;
+    virtual ~CBrushEngine();
+    CBrushEngine(const CBrushEngine&) = delete;
+    CBrushEngine& operator=(const CBrushEngine&) = delete;
+
+    virtual void replay_recorded_stroke(Pic* picture, void* view, c_pen_points* record) = 0;
+    virtual c_vec_object* render_vector_stroke(Pic* picture, void* view, c_pen_points* record) = 0;
+};
+
+class BrushEngine : public CBrushEngine {
+public:
+    // The work buffers are sized for 1.5 x the maximum brush size setting; kv_bad_alloc when
+    // they cannot be had. Installs itself as the receiver of the current brush's tip.
+    BrushEngine();
+    ~BrushEngine() override;
+
+    // The stroke protocol: begin_stroke, samples or bezier segments, end_stroke.
+    void begin_stroke(Pic* picture, void* view, int tool);
+    void begin_stroke_core(Pic* picture, void* view, int tool);
+    void pen_down(double x, double y, double pressure, double time);
+    void pen_move(double x, double y, double pressure, double time);
+    void pen_up(double x, double y, double pressure, double time);
+    void draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_a, double pressure_b);
+    void draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_start, double pressure_mid,
+                            double pressure_end);
+    void end_stroke();
+    void flush_stroke_tiles();
+    void save_stroke_checkpoint();
+    void restore_stroke_checkpoint();
+    void refresh_picture();
+
+    void set_stroke_color(Rgb rgb);
+    c_brush* stroke_brush() const;
+    void stroke_color_source(brush_span& span, dab_color colour);
+    void update_tip(BrushBitmap* tip, int count) { tip_factories.update_tip(tip, count); }
+    void set_tip_source(BrushBitmap* tip) { tip_factories.set_tip_source(tip); }
+    void refresh_pressure_tables() { pressure_tables.update_pressure_tables(stroke_brush()); }
+    // The kernel of the running stroke from the tool and the stroke brush.
+    brush_kernel stroke_kernel() const;
+    // Moves the point onto the ruler the picture shows.
+    void snap_to_ruler(double& x, double& y) const;
+
+    void replay_recorded_stroke(Pic* picture, void* view, c_pen_points* record) override;
+    c_vec_object* render_vector_stroke(Pic* picture, void* view, c_pen_points* record) override;
+
+    int32_t ruler_kind = 0;
+    double ruler_p0[2] = {0, 0};
+    double ruler_p1[2] = {0, 0};
+    int32_t pen_orientation[3] = {0, 0, 0};
+    std::unique_ptr<c_pen_points> recording;
+    int32_t tool = 0;
+    uint8_t first_chord = 0;
+    BrushBitmapFactory tip_factories;
+    c_brush_data brush_data;
+    c_brush_color_data color_data;
+    alpha_mix_state alpha_mix;
+    std::vector<std::unique_ptr<c_brush_type>> brush_types;
+    Pic* picture = nullptr;
+    c_brush_type* current_type = nullptr;
+    c_brush* brush = nullptr;
+    uint16_t stroke_color[4] = {0, 0, 0, 0};  // B, G, R, A
+    uint16_t stroke_count = 0;
+    uint8_t ending = 0;
+    c_pressure_tables pressure_tables;
+    bool shift_held = false;  // the eraser key state the canvas view reports
+
+private:
+    enum class sample_kind { down, move, up };
+    void feed(sample_kind kind, double x, double y, double pressure, double time);
+    void start_recording();
+    void finish_recording();
+    void replay_points(const c_pen_points& record);
+    // The record's brush and colour become the stroke's, and the recording's when one runs.
+    void use_record_brush(const c_pen_points& record);
+    void draw_path_segment(const vec::PathItem& a, const vec::PathItem& b);
+
+    bool snapping = true;
+};
+
+// The process-wide engine (null before the application makes it).
+BrushEngine* brush_engine();
+void set_brush_engine(BrushEngine* engine);
+
+// The current type's cancel; nothing without an engine or type.
+void cancel_brush_type();
+// The current type's records_points; true without an engine or type.
+bool brush_type_records_points();
+
+}  // namespace paint

@@ -1,0 +1,389 @@
+#include "paint/brush_engine/brush_type.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "paint/brush/brush.h"
+#include "paint/brush_engine/brush_engine.h"
+#include "paint/brush_engine/brush_values.h"
+#include "paint/brush_engine/dab_helpers.h"
+#include "paint/layer/pen_points.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/stroke_options.h"
+
+namespace paint {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The angle of v in [0, 2 pi): acos of its normalised x, 2 pi minus it below the axis.
+double full_angle(pos2d v) {
+    const double length = std::hypot(v.x, v.y);
+    if (!(length > 0.0)) return 0.0;
+    const double a = std::acos(std::min(1.0, std::max(-1.0, v.x / length)));
+    return v.y < 0.0 ? 2.0 * kPi - a : a;
+}
+
+// The turn angle between two vectors leaving one point, folded into [0, pi]; 0 when either
+// has length 0.
+double turn_angle(pos2d a, pos2d b) {
+    if (std::hypot(a.x, a.y) == 0.0 || std::hypot(b.x, b.y) == 0.0) return 0.0;
+    double angle = std::fabs(full_angle(a) - full_angle(b));
+    return angle > kPi ? 2.0 * kPi - angle : angle;
+}
+
+pos2d unit(pos2d v) {
+    const double length = std::hypot(v.x, v.y);
+    return length > 0.0 ? pos2d{v.x / length, v.y / length} : pos2d{0.0, 0.0};
+}
+
+// Handle length from the shorter neighbouring chord, shortened in proportion to a turn sharper
+// than a right angle.
+double handle_length(double la, double lb, double angle) {
+    double d = std::min(la, lb) * 0.3889;
+    if (angle > 0.0 && angle < kPi / 2) d = d * angle / (kPi / 2);
+    return d;
+}
+
+pos2d midpoint(pos2d a, pos2d b) { return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
+
+dab_color widened(Rgb rgb) {
+    return {uint16_t(rgb.r * 256), uint16_t(rgb.g * 256), uint16_t(rgb.b * 256)};
+}
+
+int floor_div64(int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
+
+}  // namespace
+
+c_brush_type::~c_brush_type() = default;
+
+dab_color c_brush_type::current_color() { return widened(selected_color()); }
+
+void c_brush_type::mixed_color_at(brush_span& span, dab_color colour) { engine->stroke_color_source(span, colour); }
+
+uint16_t* c_brush_type::color_source() { return engine->stroke_color; }
+
+int c_brush_type::table_value(int k, double pressure) const {
+    return engine->pressure_tables.table(k)[pressure_index(pressure)];
+}
+
+double c_brush_type::radius_at(double pressure) const {
+    const double half = brush->size() / 2.0;
+    if (!(brush->prs_flags() & prs_size)) return half;
+    return brush_size_for_pressure(half, table_value(0, pressure), brush_value(*brush, 28), brush->aa());
+}
+
+double c_brush_type::opacity_at(double pressure) const {
+    const int64_t n2 = brush_int(*brush, 2);
+    int64_t o = n2;
+    if (brush->prs_flags() & prs_opacity) o = std::min<int64_t>(n2, n2 * table_value(1, pressure) / 4095);
+    return static_cast<double>(std::max<int64_t>(o, n2 * brush_int(*brush, 29) / 100));
+}
+
+void c_brush_type::begin_stroke() {
+    brush = engine->stroke_brush();
+    pixel_reset = 1;
+    kernel = engine->stroke_kernel();
+    first_dab = 1;
+    dab_count = 0;
+}
+
+void c_brush_type::pen_down(double x, double y, double pressure, double time) {
+    pen_x = x, pen_y = y, pen_pressure = pressure;
+    p1 = {x, y};
+    p0 = {x - 1, y - 1};
+    t1 = time;
+    p1_pressure = pressure;
+    point_count = 1;
+    smoothing = brush && brush_int(*brush, 12) != 0;
+    spray = brush && brush_int(*brush, 23) != 0;
+    next_spray_time = time;
+    kernel = engine->stroke_kernel();
+}
+
+void c_brush_type::pen_move(double x, double y, double pressure, double time) {
+    pen_x = x, pen_y = y, pen_pressure = pressure;
+    if (smoothing) {
+        smooth3(x, y, pressure, time);
+        return;
+    }
+    draw_segment(p1.x, p1.y, p1_pressure, x, y, pressure, t1, time);
+    p1 = {x, y};
+    p1_pressure = pressure;
+    t1 = time;
+}
+
+void c_brush_type::pen_up(double, double, double, double time) {
+    if (!smoothing || point_count < 3) return;
+    const pos2d q = mirror_point_across_bisector(p2, p1, p0);
+    smooth3(q.x, q.y, 1.0, time);
+    point_count = 0;
+    engine->refresh_picture();
+}
+
+void c_brush_type::flush_smoothing(double x, double y, double pressure, double time) {
+    pen_up(x, y, pressure, time);
+    if (smoothing) point_count = 0;
+}
+
+void c_brush_type::smooth3(double x, double y, double pressure, double time) {
+    const pos2d n{x, y};
+    // A sample at the window's newest point (a tablet repeating its position) adds nothing: it
+    // would give a chord of length 0 and a bisector that does not exist.
+    if ((point_count == 1 && n.x == p1.x && n.y == p1.y) || (point_count >= 2 && n.x == p2.x && n.y == p2.y))
+        return;
+    if (point_count == 1) {
+        p2 = n;
+        t2 = time;
+        point_count = 2;
+        return;
+    }
+    if (point_count == 2) {
+        p0 = mirror_point_across_bisector(p1, p2, n);
+        point_count = 3;
+    }
+    if (point_count != 3) return;
+    const pos2d v0{p1.x - p0.x, p1.y - p0.y}, v1{p2.x - p1.x, p2.y - p1.y}, v2{n.x - p2.x, n.y - p2.y};
+    const double l0 = std::hypot(v0.x, v0.y), l1 = std::hypot(v1.x, v1.y), l2 = std::hypot(v2.x, v2.y);
+    const pos2d u0 = unit(v0), u1 = unit(v1), u2 = unit(v2);
+    const pos2d tan1 = unit({u0.x + u1.x, u0.y + u1.y}), tan2 = unit({u1.x + u2.x, u1.y + u2.y});
+    const double a1 = turn_angle(v1, {p0.x - p1.x, p0.y - p1.y});
+    const double a2 = turn_angle(v2, {p1.x - p2.x, p1.y - p2.y});
+    const double d1 = handle_length(l1, l0, a1), d2 = handle_length(l2, l1, a2);
+    draw_bezier(p1, {p1.x + tan1.x * d1, p1.y + tan1.y * d1}, {p2.x - tan2.x * d2, p2.y - tan2.y * d2}, p2,
+                p1_pressure, pressure, t1, t2);
+    p0 = p1;
+    p1 = p2;
+    t1 = t2;
+    p2 = n;
+    t2 = time;
+    p1_pressure = pressure;
+}
+
+void c_brush_type::draw_bezier(pos2d a, pos2d b, pos2d c, pos2d d, double pa, double pb, double ta, double tb) {
+    const Pic* pic = engine->picture;
+    if (!pic || !brush) return;
+    const double r = brush->size();
+    const double lo = std::trunc(-r), hi_x = std::trunc(pic->width + r), hi_y = std::trunc(pic->height + r);
+    if (std::max({a.x, b.x, c.x, d.x}) < lo || std::max({a.y, b.y, c.y, d.y}) < lo ||
+        std::min({a.x, b.x, c.x, d.x}) > hi_x || std::min({a.y, b.y, c.y, d.y}) > hi_y)
+        return;
+    for (;;) {
+        if (!std::isfinite(a.x + a.y + d.x + d.y)) return;
+        if (std::fabs(d.x - a.x) < 0.5 && std::fabs(d.y - a.y) < 0.5) {
+            c_pen_points* rec = engine->recording.get();
+            if (rec && !rec->points.empty() && !checkpoint_held) {
+                const c_pen_point* last = rec->points.back();
+                const double dx = last->x - a.x, dy = last->y - a.y;
+                if (dx * dx + dy * dy > 9.0) rec->points.push_back(new c_pen_point{a.x, a.y, pa, ta, 0});
+            }
+            draw_segment(a.x, a.y, pa, d.x, d.y, pb, ta, tb);
+            return;
+        }
+        const pos2d ab = midpoint(a, b), bc = midpoint(b, c), cd = midpoint(c, d);
+        const pos2d abc = midpoint(ab, bc), bcd = midpoint(bc, cd), m = midpoint(abc, bcd);
+        const double pm = (pa + pb) / 2.0, tm = (ta + tb) / 2.0;
+        draw_bezier(a, ab, abc, m, pa, pm, ta, tm);
+        a = m, b = bcd, c = cd;
+        pa = pm, ta = tm;
+    }
+}
+
+bool c_brush_type::draw_segment(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0,
+                                double t1_) {
+    if (!brush || !engine->picture) return true;
+    const bool by_pressure = brush->prs_flags() & prs_size;
+    const double half = brush->size() / 2.0, n28 = brush_value(*brush, 28);
+    const double r0 = brush_size_for_pressure(half, by_pressure ? pr0 : 4096.0, n28, brush->aa());
+    const double r1 = brush_size_for_pressure(half, by_pressure ? pr1 : 4096.0, n28, brush->aa());
+    const int left = static_cast<int>(std::min(x1 - r1, x0 - r0) - 3);
+    const int right = static_cast<int>(std::max(x1 + r1, x0 + r0) + 3);
+    const int top = static_cast<int>(std::min(y1 - r1, y0 - r0) - 3);
+    const int bottom = static_cast<int>(std::max(y1 + r1, y0 + r0) + 3);
+    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    direction = length > 0.0 ? -std::atan2(dy, dx) : 0.0;
+    prepare_tiles(left, top, right - left, bottom - top);
+    segment_rect[0] = left, segment_rect[1] = top, segment_rect[2] = right, segment_rect[3] = bottom;
+    if (spray && t0 != 0.0)
+        spray_walk(x0, y0, pr0, x1, y1, pr1, t0, t1_);
+    else
+        spacing_walk(x0, y0, pr0, x1, y1, pr1);
+    return true;
+}
+
+void c_brush_type::spacing_walk(double x0, double y0, double pr0, double x1, double y1, double pr1) {
+    const dab_color col_a = current_color(), col_b = widened(back_color());
+    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    if (!(length > 0.0)) return;
+    const double s = std::trunc(brush_value(*brush, 3));
+    const bool pressure_spacing = brush_int(*brush, 42) != 0;
+    double r = radius_at(pr0);
+    double step = s * r / 128, sub = 0, ix = 0, iy = 0, ip = 0;
+    const auto increments = [&] {
+        sub = std::max(step / 32, 0.02);
+        ix = sub * dx / length, iy = sub * dy / length, ip = sub * (pr1 - pr0) / length;
+    };
+    if (!(step > 0.0)) return;
+    increments();
+    double walked = 0, x = x0, y = y0, p = pr0;
+    while (walked < length) {
+        if (stamp_first_dab && engine->first_chord) {
+            carry = step;
+            engine->first_chord = 0;
+            p = pr1;
+        }
+        if (carry >= step) {
+            r = radius_at(p);
+            dab_opacity = opacity_at(p);
+            dab_pressure = p;
+            const int w = table_value(3, p);
+            const dab_color colour{uint16_t((col_b.r * w + col_a.r * (4096 - w)) / 4096),
+                                   uint16_t((col_b.g * w + col_a.g * (4096 - w)) / 4096),
+                                   uint16_t((col_b.b * w + col_a.b * (4096 - w)) / 4096)};
+            place_dab(x, y, r, colour);
+            carry = 0;
+            step = s * r / 128;
+            if (!(step > 0.0)) return;
+            increments();
+        }
+        const double reach = pressure_spacing ? p * sub / 4096 : sub;
+        const double adv = std::min(reach, length - walked);
+        walked += sub;
+        x += ix, y += iy, p += ip;
+        carry += adv;
+    }
+}
+
+void c_brush_type::spray_walk(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0,
+                              double t1_) {
+    const dab_color colour = current_color();
+    const double span = std::trunc(t1_ - t0);
+    if (!std::isfinite(span)) return;
+    const double ix = span != 0 ? (x1 - x0) / span : 0, iy = span != 0 ? (y1 - y0) / span : 0;
+    const double ip = span != 0 ? (pr1 - pr0) / span : 0;
+    const double s = std::trunc(brush_value(*brush, 3));
+    double x = x0, y = y0, p = pr0;
+    for (double t = t0; t < t1_; t += 1.0) {
+        if (t < next_spray_time) continue;
+        const double r = radius_at(p);
+        dab_opacity = opacity_at(p);
+        dab_pressure = p;
+        place_dab(x, y, r, colour);
+        next_spray_time = t + std::max(std::trunc(s * r / 100), 1.0);
+        x += ix, y += iy, p += ip;
+    }
+}
+
+void c_brush_type::place_dab(double x, double y, double radius, dab_color colour) {
+    const double cell = std::trunc(brush_value(*brush, 35) * 0.5);
+    const double e = brush_int(*brush, 40) ? std::trunc(dab_pressure / 4096 * cell) : cell;
+    double sx = x, sy = y;
+    if (e >= 1) {
+        const double h = e / 2, k = std::cos(kPi / 4), v = brush_value(*brush, 36);
+        const double i = std::floor((k * (x + h) - k * (y + h)) / e), j = std::floor((k * (x + h) + k * (y + h)) / e);
+        sx = e * k * (i + j) * v + (1 - v) * (x + h);
+        sy = e * k * (j - i) * v + (1 - v) * (y + h);
+    }
+    if (brush->aa() || radius > 0.5) {
+        symmetry_copies(sx, sy, radius, colour);
+        pixel_reset = 1;
+        return;
+    }
+    one_pixel_dab(x, y, radius, colour);
+}
+
+void c_brush_type::one_pixel_dab(double x, double y, double radius, dab_color colour) {
+    const pos2d px{std::trunc(x), std::trunc(y)};
+    if (pixel_reset) {
+        symmetry_copies(px.x, px.y, radius, colour);
+        last_pixel = pending_pixel = px;
+        last_pixel_radius = pending_radius = radius;
+        pixel_reset = 0;
+        return;
+    }
+    if (px.x == pending_pixel.x && px.y == pending_pixel.y) return;
+    const bool diagonal_to_last = std::fabs(px.x - last_pixel.x) == 1 && std::fabs(px.y - last_pixel.y) == 1;
+    const bool shares_line = px.x == pending_pixel.x || px.y == pending_pixel.y;
+    if (!(diagonal_to_last && shares_line)) {
+        symmetry_copies(pending_pixel.x, pending_pixel.y, pending_radius, colour);
+        last_pixel = pending_pixel;
+        last_pixel_radius = pending_radius;
+    }
+    pending_pixel = px;
+    pending_radius = radius;
+}
+
+void c_brush_type::end_stroke() {
+    if (pixel_reset || stroke_mode == kFreehandStrokeMode || !brush) return;
+    symmetry_copies(pending_pixel.x, pending_pixel.y, pending_radius, current_color());
+}
+
+void c_brush_type::symmetry_copies(double x, double y, double radius, dab_color colour) {
+    dispatch_dab(x, y, radius, colour);
+}
+
+void c_brush_type::dispatch_dab(double x, double y, double radius, dab_color colour) {
+    if (kernel == brush_px_border) {
+        double bw = brush_value(*brush, 37);
+        if (brush_int(*brush, 43)) bw = bw * dab_pressure / 4096;
+        draw_dab(x, y, std::max(radius - bw, 0.4 * radius), colour, brush_px_border_inner);
+    }
+    draw_dab(x, y, radius, colour, nullptr);
+}
+
+void c_brush_type::save_checkpoint() {
+    if (checkpoint_held) return;
+    checkpoint = {point_count, p0, p1, p2, t1, t2, carry, p1_pressure};
+    checkpoint_held = 1;
+}
+
+void c_brush_type::restore_checkpoint() {
+    if (!checkpoint_held) return;
+    if (smoothing && !engine->ending)
+        for (int i = 0; i < 3; ++i) smooth3(p2.x, p2.y, p1_pressure, t2);
+    point_count = checkpoint.point_count;
+    p0 = checkpoint.p0, p1 = checkpoint.p1, p2 = checkpoint.p2;
+    t1 = checkpoint.t1, t2 = checkpoint.t2;
+    carry = checkpoint.carry;
+    p1_pressure = checkpoint.p1_pressure;
+    checkpoint_held = 0;
+}
+
+void c_brush_type::prepare_tiles(int x, int y, int w, int h) {
+    Pic* pic = engine->picture;
+    if (!pic) return;
+    pic->touch_rect(x, y, w, h);
+    if (!checkpoint_held) return;
+    be_bitmap* sheet = pic->sheet_bitmap();
+    if (!sheet) return;
+    const int col0 = std::max(floor_div64(std::max(x, 0)), 0), row0 = std::max(floor_div64(std::max(y, 0)), 0);
+    const int col1 = std::min(floor_div64(std::min(x + w - 1, pic->width - 1)), pic->cols - 1);
+    const int row1 = std::min(floor_div64(std::min(y + h - 1, pic->height - 1)), pic->rows - 1);
+    for (int row = row0; row <= row1; ++row)
+        for (int col = col0; col <= col1; ++col) {
+            std::vector<be_cell>& block = saved_blocks[{col, row}];
+            if (!block.empty()) continue;
+            block.resize(64 * 64);
+            for (int j = 0; j < 64 && row * 64 + j < int(sheet->height); ++j) {
+                const int n = std::min<int>(64, int(sheet->width) - col * 64);
+                std::copy_n(sheet->row(row * 64 + j) + col * 64, n, block.begin() + j * 64);
+            }
+        }
+}
+
+void c_brush_type::flush_tiles() {
+    Pic* pic = engine->picture;
+    be_bitmap* sheet = pic ? pic->sheet_bitmap() : nullptr;
+    for (auto& [pos, block] : saved_blocks) {
+        if (!sheet) break;
+        pic->touch_rect(pos.first * 64, pos.second * 64, 64, 64);
+        for (int j = 0; j < 64 && pos.second * 64 + j < int(sheet->height); ++j) {
+            const int n = std::min<int>(64, int(sheet->width) - pos.first * 64);
+            std::copy_n(block.begin() + j * 64, n, sheet->row(pos.second * 64 + j) + pos.first * 64);
+        }
+    }
+    saved_blocks.clear();
+}
+
+}  // namespace paint

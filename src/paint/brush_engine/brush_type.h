@@ -1,0 +1,128 @@
+#pragma once
+// A brush type: how the pen samples of one stroke become dabs. The base smooths the samples into
+// cubic curves, subdivides them into chords shorter than half a pixel, walks each chord placing
+// dabs at the brush's spacing (or in time when spraying), snaps dabs to a lattice, filters
+// one-pixel dabs into clean lines and draws each dab through the stroke's kernel.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "paint/base/geometry.h"
+#include "paint/bitmap/be_bitmap.h"
+#include "paint/brush/brush_kernels.h"
+
+namespace paint {
+
+class BrushEngine;
+class c_brush;
+class c_paper;
+struct brush_span;
+
+// A colour of three u16 channels R, G, B, each a byte x 256.
+struct dab_color {
+    uint16_t r = 0, g = 0, b = 0;
+};
+
+class c_brush_type {
+public:
+    explicit c_brush_type(int32_t id) : type_id(id) {}
+    virtual ~c_brush_type();
+    c_brush_type(const c_brush_type&) = delete;
+    c_brush_type& operator=(const c_brush_type&) = delete;
+
+    // The selected colour.
+    virtual dab_color current_color();
+    virtual bool records_points() { return true; }
+    virtual void cancel() {}
+    virtual void mixed_color_at(brush_span& span, dab_color colour);
+    virtual void draw_dab(double x, double y, double radius, dab_color colour, brush_kernel kernel);
+    virtual void dispatch_dab(double x, double y, double radius, dab_color colour);
+    virtual void symmetry_copies(double x, double y, double radius, dab_color colour);
+    virtual void place_dab(double x, double y, double radius, dab_color colour);
+    virtual bool draw_segment(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0,
+                              double t1);
+    virtual void smooth3(double x, double y, double pressure, double time);
+    virtual void pen_down(double x, double y, double pressure, double time);
+    virtual void pen_move(double x, double y, double pressure, double time);
+    virtual void pen_up(double x, double y, double pressure, double time);
+    virtual void flush_smoothing(double x, double y, double pressure, double time);
+    virtual void begin_stroke();
+    virtual void end_stroke();
+    virtual uint16_t* color_source();
+    virtual void reset_points() {}
+
+    // The cubic a, b, c, d (x, y pairs) subdivided until its chords are shorter than half a
+    // pixel in both axes, each chord drawn with draw_segment.
+    void draw_bezier(pos2d a, pos2d b, pos2d c, pos2d d, double pa, double pb, double ta, double tb);
+    // Checkpoints of the smoothing and spacing state; flush_tiles puts back the sheet blocks
+    // saved since the checkpoint.
+    void save_checkpoint();
+    void restore_checkpoint();
+    void flush_tiles();
+    // Brings the rectangle's tiles into the working sheet for the stroke, and while a checkpoint
+    // is held keeps an untouched copy of each of its blocks.
+    void prepare_tiles(int x, int y, int w, int h);
+
+    struct checkpoint_state {
+        int32_t point_count = 0;
+        pos2d p0, p1, p2;
+        double t1 = 0, t2 = 0, carry = 0, p1_pressure = 0;
+    };
+
+    uint8_t checkpoint_held = 0;
+    double carry = 0;
+    double pen_x = 0, pen_y = 0, pen_pressure = 0;
+    int32_t segment_rect[4] = {0, 0, 0, 0};
+    int32_t point_count = 0;
+    pos2d p0, p1, p2;
+    double t1 = 0, t2 = 0;
+    double p1_pressure = 0;
+    checkpoint_state checkpoint;
+    double direction = 0;
+    uint8_t smoothing = 0;
+    uint8_t spray = 0;
+    double next_spray_time = 0;
+    brush_kernel kernel = brush_px_normal;
+    int32_t type_id = 0;
+    BrushEngine* engine = nullptr;
+    c_brush* brush = nullptr;
+    double dab_pressure = 0;
+    double opacity_scale = 1.0;
+    uint8_t pixel_reset = 1;
+    pos2d last_pixel, pending_pixel;
+    double last_pixel_radius = 0, pending_radius = 0;
+    double dab_opacity = 255.0;
+    uint8_t first_dab = 0;
+    int32_t dab_count = 0;
+
+protected:
+    // The pressure-table value of table k at a pressure (clamped to 0 .. 4096).
+    int table_value(int k, double pressure) const;
+    // The dab radius at a pressure, from the size curve when the pressure-size switch is on.
+    double radius_at(double pressure) const;
+    // The dab opacity at a pressure (0 .. 256 scale of n2).
+    double opacity_at(double pressure) const;
+
+private:
+    void spacing_walk(double x0, double y0, double pr0, double x1, double y1, double pr1);
+    void spray_walk(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0, double t1);
+    void one_pixel_dab(double x, double y, double radius, dab_color colour);
+    // Before a dab: the texture's ramp colour replaces the dab colour (n21 = 2), and mix mode 1
+    // lets the pen colour and the canvas under the dab into the running colour.
+    void pick_up_color(const be_bitmap& sheet, int x, int y, dab_color& colour);
+    void composite_dab_rows(int left, int top, dab_color colour, brush_kernel kernel, int side);
+    void dab_row(be_bitmap& sheet, int row, int col0, int col1, int left, int top, dab_color colour,
+                 brush_kernel kernel);
+
+    // The sheet blocks saved while a checkpoint is held, by block column and row.
+    std::map<std::pair<int, int>, std::vector<be_cell>> saved_blocks;
+};
+
+// The brush type that draws the dab itself.
+class c_bt_normal : public c_brush_type {
+public:
+    c_bt_normal() : c_brush_type(1) {}
+};
+
+}  // namespace paint

@@ -1,0 +1,165 @@
+// One dab of a brush type: the stroke eraser's target, the tip, the running colour, the coverage
+// and the rows blended into the working sheet.
+#include <algorithm>
+#include <cmath>
+
+#include "paint/bitmap/be_bitmap.h"
+#include "paint/bitmap/bitmap.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_span.h"
+#include "paint/brush/stroke_stamps.h"
+#include "paint/brush_engine/brush_engine.h"
+#include "paint/brush_engine/brush_type.h"
+#include "paint/brush_engine/brush_values.h"
+#include "paint/brush_engine/dab_helpers.h"
+#include "paint/brush_engine/dab_inputs.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/color_services.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/seams/paint_modes.h"
+
+namespace paint {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The stamp of the first painted cell near (x, y) becomes the stroke eraser's target.
+void choose_erase_target(const Pic& pic, const be_bitmap& sheet, double x, double y) {
+    const auto try_cell = [&](double px, double py) {
+        const int cx = static_cast<int>(px), cy = static_cast<int>(py);
+        if (!std::isfinite(px) || !std::isfinite(py) || !pic.is_inside(cx, cy)) return false;
+        const be_cell& cell = sheet.row(cy)[cx];
+        if (cell.alpha == 0) return false;
+        erase_target_stamp = cell.stamp;
+        return true;
+    };
+    const double d = 1.0;
+    const double near[9][2] = {{0, 0}, {-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {-d, d}, {d, -d}, {d, d}};
+    for (const auto& n : near)
+        if (try_cell(x + n[0], y + n[1])) return;
+    for (int k = 0; k < 12; ++k)
+        if (try_cell(x + std::cos(k * kPi / 6), y + std::sin(k * kPi / 6))) return;
+}
+
+bool inside_rect(const int32_t rect[4], int left, int top, int side) {
+    return left >= rect[0] && top >= rect[1] && left + side <= rect[2] && top + side <= rect[3];
+}
+
+}  // namespace
+
+void c_brush_type::draw_dab(double x, double y, double radius, dab_color colour, brush_kernel override_kernel) {
+    Pic* pic = engine->picture;
+    be_bitmap* sheet = pic ? pic->sheet_bitmap() : nullptr;
+    if (!sheet || !brush || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
+    engine->alpha_mix.fold();
+    if (erase_target_stamp == -1) choose_erase_target(*pic, *sheet, x, y);
+    const double r = radius == 0.0 ? 1.0 : radius;
+    int left = static_cast<int>(std::floor(x - r)), top = static_cast<int>(std::floor(y - r));
+    const double fx = x - r - left, fy = y - r - top;
+    BrushBitmap* tip = nullptr;
+    if (!brush->aa() && r <= 0.5) {
+        if (brush->prs_flags() & prs_size) {
+            tip = engine->tip_factories.next_scaled_tip(1, fx, fy);
+        } else {
+            tip = engine->tip_factories.next_scaled_tip(1, 0, 0);
+            left = static_cast<int>(x - 0.5 + fx), top = static_cast<int>(y - 0.5 + fy);
+        }
+    } else if (r > 0.001) {
+        tip = engine->tip_factories.next_scaled_tip(2 * r, fx, fy);
+    }
+    if (!tip) return;
+    const int side = tip->side;
+    if (!inside_rect(segment_rect, left, top, side)) prepare_tiles(left, top, side, side);
+    pick_up_color(*sheet, static_cast<int>(x), static_cast<int>(y), colour);
+    engine->color_data.set_dab_size(side);
+    const int tool = pic->paint_kind;
+    const bool selection_tool = tool == PAINT_SELECT_BRUSH || tool == PAINT_SELECT_ERASE;
+    const int opacity = static_cast<int>(dab_opacity * opacity_scale);
+    if (!engine->brush_data.prepare_dab(tip, *pic, left, top, opacity, *brush, pic->has_selection && !selection_tool))
+        return;
+    composite_dab_rows(left, top, colour, override_kernel, side);
+}
+
+void c_brush_type::pick_up_color(const be_bitmap& sheet, int x, int y, dab_color& colour) {
+    const int mode = brush->mix_mode();
+    if (brush_int(*brush, 21) == 2) {
+        const dab_texture texture = dab_texture_of(*brush);
+        if (texture.pixels && x % texture.width >= 0 && y % texture.height >= 0) {
+            const int entry = texture_ramp_entry(texture.at(x % texture.width, y % texture.height), brush_int(*brush, 6));
+            const uint16_t* rgb = color_ramp()[entry];
+            colour = {rgb[0], rgb[1], rgb[2]};
+        }
+    }
+    const Pic* pic = engine->picture;
+    if (mode != 1 || !pic->is_inside(x, y)) return;
+    const int64_t m = first_dab ? brush_int(*brush, 13) : brush_int(*brush, 4);
+    first_dab = 0;
+    const be_cell& cell = sheet.row(y)[x];
+    int64_t t = brush_int(*brush, 5);
+    if (brush_int(*brush, 41)) t = t * table_value(2, dab_pressure) / 4096;
+    const int64_t hi = m * cell.alpha >> 16;
+    uint16_t* running = color_source();
+    const uint16_t pen[3] = {colour.b, colour.g, colour.r}, canvas[3] = {cell.b, cell.g, cell.r};
+    for (int k = 0; k < 3; ++k) {
+        const int64_t loaded = (t * pen[k] + (256 - t) * running[k]) / 256;
+        running[k] = static_cast<uint16_t>(std::min<int64_t>(65535, std::max<int64_t>(0, (hi * canvas[k] + loaded * (256 - hi)) >> 8)));
+    }
+}
+
+void c_brush_type::composite_dab_rows(int left, int top, dab_color colour, brush_kernel override_kernel, int side) {
+    be_bitmap& sheet = *engine->picture->sheet_bitmap();
+    side = std::min(side, engine->brush_data.coverage.capacity());
+    const int row0 = std::max(top, 0), row1 = std::min<int64_t>(int64_t{top} + side, sheet.height);
+    const int col0 = std::max(left, 0), col1 = static_cast<int>(std::min<int64_t>(int64_t{left} + side, sheet.width));
+    if (col0 >= col1) return;
+    for (int row = row0; row < row1; ++row) dab_row(sheet, row, col0, col1, left, top, colour, override_kernel);
+}
+
+void c_brush_type::dab_row(be_bitmap& sheet, int row, int col0, int col1, int left, int top, dab_color colour,
+                           brush_kernel override_kernel) {
+    Pic& pic = *engine->picture;
+    c_brush_data& data = engine->brush_data;
+    brush_span span;
+    span.coverage = data.coverage.row(row - top) + (col0 - left);
+    span.cells = sheet.row(row) + col0;
+    span.count = col1 - col0;
+    span.x = col0;
+    span.y = row;
+    span.brush = brush;
+    if (pic.sheet && pic.sheet->selection) span.selection_row = pic.sheet->selection->row(row) + col0;
+    mixed_color_at(span, colour);
+    const int mode = brush->mix_mode(), n21 = brush_int(*brush, 21);
+    if (mode == 2 || mode == 5) {
+        span.colors = engine->color_data.colour_at(col0 - left, row - top);
+        span.picked = engine->color_data.picked_at(col0 - left, row - top);
+        span.color_stride = 4;
+        if (mode == 2) engine->color_data.mix_pickup_row(span, *brush);
+    }
+    const dab_texture texture = dab_texture_of(*brush);
+    if (mode == 2 && n21 == 2) engine->color_data.supplement_row(span, *brush, &texture);
+    const int tool = pic.paint_kind;
+    if (tool == PAINT_SELECT_BRUSH) {
+        if (is_transparent_color()) selection_subtract_row(span);
+        else selection_add_row(span);
+        pic.has_selection = 1;
+    } else if (tool == PAINT_SELECT_ERASE) {
+        selection_subtract_row(span);
+    } else if (override_kernel) {
+        override_kernel(span);
+    } else {
+        const int e = table_value(4, dab_pressure);
+        if (e < 2048) kernel(span);
+        if (e != 0) pressure_erase_row(span, e, brush_int(*brush, 51));
+        if (stamping_on) stamp_row(span);
+        if (engine->alpha_mix.a2 > 0) alpha_mix_row(span, engine->alpha_mix);
+    }
+    if (data.texture_mode == 1) {
+        span.floor = data.texture_floor.row(row - top) + (col0 - left);
+        texture_floor_row(span);
+    }
+    if (mode == 2 && n21 != 2) engine->color_data.supplement_row(span, *brush, &texture);
+}
+
+}  // namespace paint

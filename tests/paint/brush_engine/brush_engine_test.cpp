@@ -1,0 +1,417 @@
+#include "paint/brush_engine/brush_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/pen_points.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/undo/undo_paint_data.h"
+
+namespace {
+
+using namespace paint;
+using Samples = std::vector<std::array<double, 3>>;
+
+Samples line(double x0, double y0, double x1, double y1, int n, double pressure = 4096) {
+    Samples out;
+    for (int i = 0; i < n; ++i) {
+        const double t = n > 1 ? double(i) / (n - 1) : 0.0;
+        out.push_back({x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, pressure});
+    }
+    return out;
+}
+
+TEST_F(EngineTest, StrokeColourMixesTheSelectedColourByN14) {
+    set(14, 256);
+    stroke(line(10, 10, 20, 10, 2));
+    EXPECT_EQ(engine.stroke_color[2], 200 * 256);  // R
+    set(14, 128);
+    set_selected_color(Rgb{100, 0, 51});
+    stroke(line(10, 10, 20, 10, 2));
+    EXPECT_EQ(engine.stroke_color[2], (200 * 256 + 100 * 256) / 2);
+    EXPECT_EQ(engine.stroke_color[1], (100 * 256 + 0) / 2);
+    EXPECT_EQ(engine.stroke_color[0], (50 * 256 + 51 * 256) / 2);
+    EXPECT_EQ(engine.stroke_color[3], 65025);
+    set(14, 0);
+    const uint16_t before = engine.stroke_color[2];
+    set_selected_color(Rgb{1, 2, 3});
+    stroke(line(10, 10, 20, 10, 2));
+    EXPECT_EQ(engine.stroke_color[2], before);
+}
+
+TEST_F(EngineTest, StampsRunFrom1To254AndWrap) {
+    stroke_stamp = 1;
+    stroke(line(10, 10, 20, 10, 2));
+    EXPECT_EQ(stroke_stamp, 2);
+    stroke_stamp = 253;
+    stroke(line(10, 10, 20, 10, 2));
+    EXPECT_EQ(stroke_stamp, 254);
+    stroke(line(10, 10, 20, 10, 2));
+    EXPECT_EQ(stroke_stamp, 1);
+    EXPECT_EQ(erase_target_stamp, -2);
+}
+
+TEST_F(EngineTest, StraightRulerSnapsAndCurveKindsWithoutPathDoNot) {
+    struct Case {
+        int kind;
+        double p0x, p0y, p1x, p1y, x, y, want_x, want_y;
+    };
+    const Case cases[] = {
+        {1, 10, 0, 10, 50, 33, 17, 10, 17},  // vertical: x becomes 10
+        {2, 0, 5, 40, 5, 33, 17, 33, 5},     // horizontal: y becomes 5
+        {3, 0, 0, 10, 10, 4, 0, 2, 2},       // diagonal: foot of the perpendicular
+        {4, 0, 5, 40, 5, 33, 17, 33, 17},    // curve ruler without a path: unchanged
+        {6, 0, 5, 40, 5, 33, 17, 33, 17},
+        {0, 0, 5, 40, 5, 33, 17, 33, 17},
+    };
+    engine.picture = &pic;
+    pic.ruler_shown = 1;
+    for (const Case& c : cases) {
+        engine.ruler_kind = c.kind;
+        engine.ruler_p0[0] = c.p0x, engine.ruler_p0[1] = c.p0y;
+        engine.ruler_p1[0] = c.p1x, engine.ruler_p1[1] = c.p1y;
+        double x = c.x, y = c.y;
+        engine.snap_to_ruler(x, y);
+        EXPECT_NEAR(x, c.want_x, 1e-9) << c.kind;
+        EXPECT_NEAR(y, c.want_y, 1e-9) << c.kind;
+    }
+    pic.ruler_shown = 0;
+    engine.ruler_kind = 1;
+    double x = 33, y = 17;
+    engine.snap_to_ruler(x, y);
+    EXPECT_EQ(x, 33);
+    engine.picture = nullptr;
+}
+
+TEST_F(EngineTest, RasterStrokesNeverRecordAndVectorStrokesAddOneRecord) {
+    stroke(line(10, 10, 60, 10, 6));
+    EXPECT_EQ(layer->strokes.size(), 0);
+    EXPECT_EQ(engine.recording, nullptr);
+
+    layer->vector_flags[0] = 1;
+    stroke(line(10, 10, 60, 10, 6));
+    ASSERT_EQ(layer->strokes.size(), 1);
+    const c_pen_points* record = layer->strokes.at(0);
+    EXPECT_EQ(record->recorded.size(), 7);  // down, five moves, up
+    EXPECT_EQ(record->color[2], 200 * 256);
+    ASSERT_NE(record->brush, nullptr);
+    EXPECT_EQ(record->brush->size(), 8);
+    EXPECT_NE(record->rendered, nullptr);
+    EXPECT_EQ(engine.recording, nullptr);
+}
+
+TEST_F(EngineTest, CheckpointKeepsMovesOutOfTheRecordingAndRestoreRewindsTheWalk) {
+    layer->vector_flags[0] = 1;
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    engine.pen_down(10, 10, 4096, 1);
+    engine.pen_move(20, 10, 4096, 2);
+    engine.save_stroke_checkpoint();
+    const double carry = engine.current_type->carry;
+    engine.pen_move(30, 10, 4096, 3);
+    engine.pen_move(40, 10, 4096, 4);
+    EXPECT_EQ(engine.recording->recorded.size(), 2);
+    const be_cell painted = pic.sheet_bitmap()->row(10)[35];
+    EXPECT_NE(painted.alpha, 0);
+    engine.restore_stroke_checkpoint();
+    EXPECT_EQ(engine.current_type->carry, carry);
+    engine.flush_stroke_tiles();
+    EXPECT_EQ(pic.sheet_bitmap()->row(10)[35].alpha, 0);  // painted after the checkpoint: gone
+    EXPECT_NE(pic.sheet_bitmap()->row(10)[15].alpha, 0);  // painted before it: kept
+    engine.restore_stroke_checkpoint();                    // without a checkpoint: nothing
+    engine.pen_up(40, 10, 4096, 5);
+    EXPECT_EQ(engine.recording->recorded.size(), 3);
+    engine.end_stroke();
+}
+
+TEST_F(EngineTest, TwoSamplesDrawOneChordWithoutSmoothingAndNothingWithIt) {
+    set(3, 20);
+    stroke(line(10, 10, 50, 10, 2));
+    EXPECT_FALSE(normal->dabs.empty());
+    for (const DrawnDab& d : normal->dabs) EXPECT_EQ(d.y, 10);
+    normal->dabs.clear();
+    set(12, 1);
+    stroke(line(10, 10, 50, 10, 2));
+    EXPECT_TRUE(normal->dabs.empty());
+}
+
+TEST_F(EngineTest, SpacingFollowsN3AndCarriesIntoTheNextStroke) {
+    brush().set_size(64, false);
+    set(3, 20);
+    normal->carry = 0;
+    stroke(line(0, 50, 23, 50, 2));  // dabs every 5 px: at 5, 10, 15, 20
+    ASSERT_EQ(normal->dabs.size(), 4u);
+    for (size_t i = 1; i < normal->dabs.size(); ++i) EXPECT_NEAR(normal->dabs[i].x - normal->dabs[i - 1].x, 5, 0.05);
+    EXPECT_NEAR(normal->dabs[0].x, 5, 0.05);
+    normal->dabs.clear();
+    stroke(line(100, 60, 110, 60, 2));  // 3 px carried: the first dab comes after 2 more
+    ASSERT_FALSE(normal->dabs.empty());
+    EXPECT_NEAR(normal->dabs[0].x, 102, 0.05);
+
+    normal->dabs.clear();
+    stamp_first_dab = 1;
+    stroke(line(100, 80, 110, 80, 2));  // the first dab at the start of the first chord
+    ASSERT_FALSE(normal->dabs.empty());
+    EXPECT_NEAR(normal->dabs[0].x, 100, 1e-9);
+
+    normal->dabs.clear();
+    stamp_first_dab = 0;
+    set(3, 0.9);
+    stroke(line(10, 10, 60, 10, 2));
+    EXPECT_TRUE(normal->dabs.empty());
+}
+
+TEST_F(EngineTest, FirstDabStampAtFullPressureReadsNoTablePastItsEnd) {
+    brush().set_size(16, false);
+    set(3, 20);
+    stamp_first_dab = 1;
+    // A size curve that answers every pressure: the walk's pressure runs past the chord's end.
+    stroke(line(10, 10, 80, 40, 2, 4096));
+    ASSERT_FALSE(normal->dabs.empty());
+    for (const DrawnDab& d : normal->dabs) {
+        EXPECT_TRUE(std::isfinite(d.radius));
+        EXPECT_LE(d.radius, 8.0);
+    }
+}
+
+TEST_F(EngineTest, RepeatedSamplesPaintTheSameDabs) {
+    brush().set_size(10, false);
+    set(3, 20);
+    const Samples plain = {{20, 20, 1000}, {40, 25, 2000}, {60, 40, 3000}, {70, 70, 4000}, {90, 80, 4096}};
+    Samples repeated = {plain[0], plain[0], plain[0]};
+    for (size_t i = 1; i < plain.size(); ++i) {
+        repeated.push_back(plain[i]);
+        if (i == 2) repeated.insert(repeated.end(), 3, plain[i]);
+    }
+    for (int smoothing : {1, 0}) {
+        set(12, smoothing);
+        normal->carry = 0;
+        normal->dabs.clear();
+        stroke(plain);
+        const std::vector<DrawnDab> want = normal->dabs;
+        normal->carry = 0;
+        normal->dabs.clear();
+        stroke(repeated);
+        EXPECT_FALSE(want.empty());
+        EXPECT_EQ(normal->dabs, want) << smoothing;
+        for (const DrawnDab& d : normal->dabs)
+            EXPECT_TRUE(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.radius));
+    }
+}
+
+TEST_F(EngineTest, SamplesWithoutPlaceOrPressureNeverReachADab) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    set(12, 1);
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    engine.pen_down(10, 10, nan, 1);
+    engine.pen_move(nan, 20, 4096, 2);
+    engine.pen_move(30, inf, 4096, 3);
+    engine.pen_move(30, 20, inf, 4);
+    engine.pen_move(50, 30, -500, 5);
+    engine.pen_move(70, 30, 9999, 6);
+    engine.pen_up(70, 30, 4096, 7);
+    engine.end_stroke();
+    ASSERT_FALSE(normal->dabs.empty());
+    for (const DrawnDab& d : normal->dabs) {
+        EXPECT_TRUE(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.radius));
+        EXPECT_GE(d.pressure, 0);
+        EXPECT_LE(d.pressure, 4096);
+    }
+}
+
+TEST_F(EngineTest, LatticeSnapsDabCentres) {
+    set(3, 20);
+    set(35, 10);
+    const double k = std::cos(3.14159265358979323846 / 4);
+    for (double strength : {1.0, 0.0}) {
+        set(36, strength);
+        normal->dabs.clear();
+        normal->carry = 0;
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        normal->dab_pressure = 4096;
+        normal->place_dab(33.3, 41.7, 4, {});
+        engine.end_stroke();
+        ASSERT_EQ(normal->dabs.size(), 1u);
+        const DrawnDab d = normal->dabs[0];
+        if (strength == 0) {
+            EXPECT_NEAR(d.x, 35.8, 1e-9);
+            EXPECT_NEAR(d.y, 44.2, 1e-9);
+            continue;
+        }
+        // On the 45-degree lattice of cell 5: (x + y) / (5k) and (y - x) / (5k) are whole numbers.
+        EXPECT_NEAR(std::remainder((d.x + d.y) / (5 * k) / 2, 1.0) * 2, 0, 1e-9);
+        EXPECT_NEAR(std::remainder((d.y - d.x) / (5 * k) / 2, 1.0) * 2, 0, 1e-9);
+    }
+}
+
+TEST_F(EngineTest, OnePixelStaircaseHasNoLCorners) {
+    brush().set_size(1, false);
+    set(11, 0);  // anti-aliasing off
+    ASSERT_FALSE(brush().aa());
+    for (int mode : {kFreehandStrokeMode, 2}) {
+        stroke_mode = mode;
+        normal->dabs.clear();
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        const auto raw = [&](double x, double y) { normal->place_dab(x + 0.5, y + 0.5, 0.5, {}); };
+        // Along a staircase: (10,10) (11,10) (11,11) (12,11) (12,12) ...
+        for (int i = 0; i < 4; ++i) {
+            raw(10 + i, 10 + i);
+            raw(11 + i, 10 + i);
+        }
+        raw(14, 14);
+        engine.end_stroke();
+        std::set<std::pair<int, int>> drawn;
+        for (const DrawnDab& d : normal->dabs) drawn.insert({int(d.x), int(d.y)});
+        for (const auto& p : drawn)  // no pixel with both a right and a lower neighbour
+            EXPECT_FALSE(drawn.count({p.first + 1, p.second}) && drawn.count({p.first + 1, p.second + 1})) << p.first;
+        EXPECT_EQ(drawn.count({14, 14}), mode == kFreehandStrokeMode ? 0u : 1u);
+    }
+}
+
+TEST_F(EngineTest, SprayingLaysDabsInTime) {
+    brush().set_size(20, false);
+    set(3, 20);
+    set(23, 1);
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    engine.pen_down(50, 50, 4096, 1000);
+    engine.pen_move(50, 50, 4096, 2000);  // one second at the same place
+    engine.pen_up(50, 50, 4096, 2000);
+    engine.end_stroke();
+    EXPECT_EQ(normal->dabs.size(), 500u);
+    for (const DrawnDab& d : normal->dabs) EXPECT_EQ(d.x, 50);
+}
+
+TEST_F(EngineTest, StrokeInsideASelectionPaintsOnlyTheSelectedPixels) {
+    c_bitmap<unsigned char> mask(pic.cols * 64, pic.rows * 64);
+    for (int y = 0; y < pic.rows * 64; ++y)
+        for (int x = 0; x < pic.cols * 64; ++x) mask.row(y)[x] = x < 40 ? 255 : 0;
+    pic.set_selection_mask(mask);
+    brush().set_size(10, false);
+    stroke(line(20, 30, 70, 30, 6));
+    EXPECT_EQ(pixel(30, 30)[3], 255);
+    EXPECT_EQ(pixel(30, 30)[0], 200);
+    EXPECT_EQ(pixel(50, 30)[3], 0);
+}
+
+TEST_F(EngineTest, ABrushWithoutTypeOpensAndClosesTheStroke) {
+    set(22, 51);
+    const int depth = pic.undo_stacks().undo.size();
+    stroke(line(10, 10, 60, 10, 4));
+    EXPECT_TRUE(normal->dabs.empty());
+    EXPECT_EQ(pic.undo_stacks().undo.size(), depth + 1);
+    EXPECT_EQ(pic.paint_kind, 0);
+}
+
+TEST_F(EngineTest, ReplayUsesTheRecordsBrushAndColourWithoutSnapping) {
+    layer->vector_flags[0] = 1;
+    set(3, 20);
+    stroke(line(20, 20, 80, 20, 5));
+    ASSERT_EQ(layer->strokes.size(), 1);
+    c_pen_points* record = layer->strokes.at(0);
+    record->brush->set_size(12, false);
+    // Another brush, colour and a ruler shown now.
+    brush().set_size(3, false);
+    set(22, 999);
+    set_selected_color(Rgb{1, 2, 3});
+    pic.ruler_shown = 1;
+    engine.ruler_kind = 1;
+    engine.ruler_p0[0] = engine.ruler_p1[0] = 5;
+    engine.ruler_p0[1] = 0, engine.ruler_p1[1] = 100;
+    set(22, 1);  // the current brush's type draws
+    normal->dabs.clear();
+    engine.replay_recorded_stroke(&pic, nullptr, record);
+    ASSERT_FALSE(normal->dabs.empty());
+    for (const DrawnDab& d : normal->dabs) {
+        EXPECT_GE(d.x, 20);  // not moved onto the ruler at x = 5
+        EXPECT_EQ(d.radius, 6);
+    }
+    ASSERT_EQ(layer->strokes.size(), 2);
+    const c_pen_points* again = layer->strokes.at(1);
+    EXPECT_EQ(again->color[2], 200 * 256);
+    EXPECT_EQ(again->brush->size(), 12);
+    EXPECT_EQ(again->recorded.at(0)->x, 20);
+    EXPECT_EQ(engine.brush, nullptr);
+    pic.ruler_shown = 0;
+}
+
+TEST_F(EngineTest, VectorRenderingLeavesNoRecordingForTheNextStroke) {
+    layer->vector_flags[0] = 1;
+    c_pen_points record;
+    record.path = new vec::Path;
+    record.path->items.resize(2);
+    record.path->items[0].anchor = {20, 20};
+    record.path->items[0].out = {30, 20};
+    record.path->items[1].in = {50, 20};
+    record.path->items[1].anchor = {60, 20};
+    for (auto& item : record.path->items) std::fill(std::begin(item.pressure), std::end(item.pressure), 4096.0);
+    record.color[2] = 255 * 256;
+    EXPECT_NE(engine.render_vector_stroke(&pic, nullptr, &record), nullptr);  // the layer owns it
+    EXPECT_FALSE(normal->dabs.empty());
+    EXPECT_EQ(engine.recording, nullptr);
+    EXPECT_EQ(pic.paint_kind, 0);
+    EXPECT_EQ(selected_color().r, 200);
+    layer->vector_flags[0] = 0;
+    stroke(line(10, 10, 60, 10, 4));
+    EXPECT_EQ(layer->strokes.size(), 0);
+}
+
+class LargeEngineTest : public EngineTest {
+protected:
+    LargeEngineTest() : EngineTest(2048, 2048) {}
+};
+
+TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {
+    set(12, 1);
+    brush().set_size(12, false);
+    std::vector<std::string> before;
+    const auto snapshot = [&] {
+        std::vector<std::string> out;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) {
+                const c_tile_rgba_read view(layer->image->base->tile(col, row));
+                out.emplace_back(view.empty() ? "" : std::string(reinterpret_cast<const char*>(view.pixels()), view.length()));
+            }
+        return out;
+    };
+    before = snapshot();
+    Samples samples;
+    for (int i = 0; i < 200; ++i)
+        samples.push_back({300 + 6.0 * i, 1000 + 400 * std::sin(i / 20.0), 1024 + 15.0 * i});
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    UndoPaintData* record = pic.paint_record;
+    ASSERT_NE(record, nullptr);
+    engine.pen_down(samples[0][0], samples[0][1], samples[0][2], 1);
+    for (size_t i = 1; i < samples.size(); ++i) engine.pen_move(samples[i][0], samples[i][1], samples[i][2], 1.0 + i);
+    engine.pen_up(samples.back()[0], samples.back()[1], samples.back()[2], 300);
+    engine.end_stroke();
+    const std::vector<std::string> after = snapshot();
+    int changed = 0;
+    for (int row = 0; row < pic.rows; ++row)
+        for (int col = 0; col < pic.cols; ++col) {
+            const size_t i = size_t(row) * pic.cols + col;
+            if (after[i] != before[i]) {
+                ++changed;
+                EXPECT_TRUE(record->saved(col, row)) << col << "," << row;
+            }
+            if (!record->saved(col, row)) continue;
+            // Every saved tile lies under a segment's rectangle: within its brush and margin.
+            bool near = false;
+            for (const DrawnDab& d : normal->dabs)
+                near = near || (d.x + 16 >= col * 64 && d.x - 16 < col * 64 + 64 && d.y + 16 >= row * 64 && d.y - 16 < row * 64 + 64);
+            EXPECT_TRUE(near) << col << "," << row;
+        }
+    EXPECT_GT(changed, 20);
+    pic.undo();
+    EXPECT_TRUE(snapshot() == before);
+}
+
+}  // namespace
