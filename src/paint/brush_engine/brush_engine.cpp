@@ -60,6 +60,14 @@ BrushEngine::~BrushEngine() {
     if (g_engine == this) g_engine = nullptr;
 }
 
+void BrushEngine::set_tip_source(BrushBitmap* tip) {
+    if (!tip) return;
+    BrushBitmap_factory* factory = tip_factories.current_factory();
+    if (factory->source == tip) return;
+    factory->set_src_bitmap(tip);
+    for (int n = tip->side / 4; n >= 2; n /= 2) factory->cached_tip(n);
+}
+
 c_brush* BrushEngine::stroke_brush() const { return brush ? brush : manager_brush(); }
 
 brush_kernel BrushEngine::stroke_kernel() const { return paint::stroke_kernel(tool, stroke_brush(), shift_held); }

@@ -64,7 +64,9 @@ public:
     c_brush* stroke_brush() const;
     void stroke_color_source(brush_span& span, dab_color colour);
     void update_tip(BrushBitmap* tip, int count) { tip_factories.update_tip(tip, count); }
-    void set_tip_source(BrushBitmap* tip) { tip_factories.set_tip_source(tip); }
+    // Makes the tip the factory's source, and builds the chain of halved copies below it so that
+    // small dabs resample from a copy a little larger than themselves, not from the whole tip.
+    void set_tip_source(BrushBitmap* tip);
     void refresh_pressure_tables() { pressure_tables.update_pressure_tables(stroke_brush()); }
     // The kernel of the running stroke from the tool and the stroke brush.
     brush_kernel stroke_kernel() const;
