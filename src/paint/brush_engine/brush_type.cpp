@@ -17,9 +17,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// The length of (x, y); the library's hypot guards against overflow at a cost the stroke
+// coordinates, well inside the double range, do not need.
+double length_of(double x, double y) { return std::sqrt(x * x + y * y); }
+
 // The angle of v in [0, 2 pi): acos of its normalised x, 2 pi minus it below the axis.
 double full_angle(pos2d v) {
-    const double length = std::hypot(v.x, v.y);
+    const double length = length_of(v.x, v.y);
     if (!(length > 0.0)) return 0.0;
     const double a = std::acos(std::min(1.0, std::max(-1.0, v.x / length)));
     return v.y < 0.0 ? 2.0 * kPi - a : a;
@@ -28,13 +32,13 @@ double full_angle(pos2d v) {
 // The turn angle between two vectors leaving one point, folded into [0, pi]; 0 when either
 // has length 0.
 double turn_angle(pos2d a, pos2d b) {
-    if (std::hypot(a.x, a.y) == 0.0 || std::hypot(b.x, b.y) == 0.0) return 0.0;
+    if (length_of(a.x, a.y) == 0.0 || length_of(b.x, b.y) == 0.0) return 0.0;
     double angle = std::fabs(full_angle(a) - full_angle(b));
     return angle > kPi ? 2.0 * kPi - angle : angle;
 }
 
 pos2d unit(pos2d v) {
-    const double length = std::hypot(v.x, v.y);
+    const double length = length_of(v.x, v.y);
     return length > 0.0 ? pos2d{v.x / length, v.y / length} : pos2d{0.0, 0.0};
 }
 
@@ -145,7 +149,7 @@ void c_brush_type::smooth3(double x, double y, double pressure, double time) {
     }
     if (point_count != 3) return;
     const pos2d v0{p1.x - p0.x, p1.y - p0.y}, v1{p2.x - p1.x, p2.y - p1.y}, v2{n.x - p2.x, n.y - p2.y};
-    const double l0 = std::hypot(v0.x, v0.y), l1 = std::hypot(v1.x, v1.y), l2 = std::hypot(v2.x, v2.y);
+    const double l0 = length_of(v0.x, v0.y), l1 = length_of(v1.x, v1.y), l2 = length_of(v2.x, v2.y);
     const pos2d u0 = unit(v0), u1 = unit(v1), u2 = unit(v2);
     const pos2d tan1 = unit({u0.x + u1.x, u0.y + u1.y}), tan2 = unit({u1.x + u2.x, u1.y + u2.y});
     const double a1 = turn_angle(v1, {p0.x - p1.x, p0.y - p1.y});
@@ -201,7 +205,7 @@ bool c_brush_type::draw_segment(double x0, double y0, double pr0, double x1, dou
     const int right = static_cast<int>(std::max(x1 + r1, x0 + r0) + 3);
     const int top = static_cast<int>(std::min(y1 - r1, y0 - r0) - 3);
     const int bottom = static_cast<int>(std::max(y1 + r1, y0 + r0) + 3);
-    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    const double dx = x1 - x0, dy = y1 - y0, length = length_of(dx, dy);
     direction = length > 0.0 ? -std::atan2(dy, dx) : 0.0;
     prepare_tiles(left, top, right - left, bottom - top);
     segment_rect[0] = left, segment_rect[1] = top, segment_rect[2] = right, segment_rect[3] = bottom;
@@ -214,7 +218,7 @@ bool c_brush_type::draw_segment(double x0, double y0, double pr0, double x1, dou
 
 void c_brush_type::spacing_walk(double x0, double y0, double pr0, double x1, double y1, double pr1) {
     const dab_color col_a = current_color(), col_b = widened(back_color());
-    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    const double dx = x1 - x0, dy = y1 - y0, length = length_of(dx, dy);
     if (!(length > 0.0)) return;
     const double s = std::trunc(brush_value(*brush, 3));
     const bool pressure_spacing = brush_int(*brush, 42) != 0;
