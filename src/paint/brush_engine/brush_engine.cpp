@@ -204,6 +204,8 @@ void BrushEngine::finish_recording() {
         recording.reset();
         return;
     }
+    // The object takes the layer's drawn tiles: the stroke's cells go into them first.
+    picture->flush_sheet();
     recording->rendered = layer->new_vec_object_from_tiles();
     if (!recording->brush) recording->brush = stroke_brush()->clone().release();
     if (picture->paint_record) picture->paint_record->stroke = recording.get();

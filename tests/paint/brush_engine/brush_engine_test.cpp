@@ -106,7 +106,8 @@ TEST_F(EngineTest, RasterStrokesNeverRecordAndVectorStrokesAddOneRecord) {
     EXPECT_EQ(record->color[2], 200 * 256);
     ASSERT_NE(record->brush, nullptr);
     EXPECT_EQ(record->brush->size(), 8);
-    EXPECT_NE(record->rendered, nullptr);
+    ASSERT_NE(record->rendered, nullptr);
+    EXPECT_FALSE(c_tile_rgba_read(record->rendered->tiles->tile(0, 0)).empty());  // holds the stroke
     EXPECT_EQ(engine.recording, nullptr);
 }
 
