@@ -4,20 +4,9 @@
 // conversions. Plain forms for now: the colour manager takes them over when it exists.
 #include <cstdint>
 
+#include "paint/base/hsv.h"
+
 namespace paint {
-
-struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
-};
-struct Hsv {
-    int hue = 0;          // 0 to 359
-    uint8_t saturation = 0;
-    uint8_t value = 0;
-};
-
-// Integer conversions, all divisions truncating. hsv_to_rgb takes a hue below 360.
-Hsv rgb_to_hsv(Rgb rgb);
-Rgb hsv_to_rgb(Hsv hsv);
 
 constexpr int kColorRampSize = 257;
 // Entry i holds R, G, B (each a byte x 256) of ((256 - i) back + i select) / 256; the last

@@ -2,7 +2,7 @@
 
 #include "paint/base/utility.h"
 #include "paint/seams/app_services.h"
-#include "paint/seams/screen.h"
+#include "paint/base/screen.h"
 #include "paint/seams/undo_limit.h"
 #include "paint/settings/cmd_info_list.h"
 #include "paint/settings/config_file.h"

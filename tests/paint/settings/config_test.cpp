@@ -1,6 +1,6 @@
 #include "paint/settings/config.h"
 
-#include "paint/seams/screen.h"
+#include "paint/base/screen.h"
 #include "paint/seams/undo_limit.h"
 #include "paint/settings/cmd_info_list.h"
 #include "paint/settings/config_file.h"

@@ -1,4 +1,4 @@
-#include "paint/seams/screen.h"
+#include "paint/base/screen.h"
 
 namespace {
 

@@ -1,0 +1,78 @@
+#include "core/vcvcl/toolkit_services.h"
+
+#include <sstream>
+
+#include "platform/win32_gdi.h"
+#include "platform/win32_trace.h"
+
+modifier_state& held_modifiers() {
+    static modifier_state state;
+    return state;
+}
+
+bool modifiers_match_key_text(const modifier_state& state, const std::string& key_text) {
+    modifier_state named;
+    std::istringstream words(key_text);
+    std::string word;
+    while (words >> word) {
+        if (word == "alt") named.alt = true;
+        else if (word == "shift") named.shift = true;
+        else if (word == "ctrl") named.ctrl = true;
+        else if (word == "space") named.space = true;
+        else if (word == "muhenkan") named.muhenkan = true;
+        else if (word == "henkan") named.henkan = true;
+        else if (word == "katakana") named.katakana = true;
+    }
+    return state.alt == named.alt && state.shift == named.shift && state.ctrl == named.ctrl &&
+           state.space == named.space && state.muhenkan == named.muhenkan && state.henkan == named.henkan &&
+           state.katakana == named.katakana;
+}
+
+pointer_library& pointer_input() {
+    static pointer_library library;
+    return library;
+}
+
+int& current_pen_pressure() {
+    static int pressure = 1024;
+    return pressure;
+}
+
+pen_info fetch_pen_info() {
+    pen_info info;
+    if (!pointer_input().get_pen_info) return info;
+    pointer_input().get_pen_info(&info);
+    current_pen_pressure() = info.pressure;
+    OutputDebugStringA(("pen pressure " + std::to_string(info.pressure) + "\n").c_str());
+    return info;
+}
+
+toolkit_settings& toolkit_config() {
+    static toolkit_settings settings;
+    return settings;
+}
+
+int number_param(int id) {
+    if (toolkit_config().get_number_param) return static_cast<int>(toolkit_config().get_number_param(id));
+    switch (id) {
+    case kParamPickerSize: return 150;
+    case kParamPickerStyle: return 1;
+    default: return 0;
+    }
+}
+
+int ui_config_int(const std::string& key, int fallback) {
+    return toolkit_config().ui_config_int ? toolkit_config().ui_config_int(key, fallback) : fallback;
+}
+
+std::string ui_config_string(const std::string& key, const std::string& fallback) {
+    return toolkit_config().ui_config_string ? toolkit_config().ui_config_string(key, fallback) : fallback;
+}
+
+paint::Rgb& ui_background_color() {
+    static paint::Rgb colour = [] {
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        return paint::Rgb{GetRValue(face), GetGValue(face), GetBValue(face)};
+    }();
+    return colour;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A Qt widget that hosts a toolkit control's window: the window is made at the widget's first
+// polish as a child of the widget's window and kept sized to the widget; focus is passed into
+// it, Tab and Alt keys typed in it reach Qt too, and a modal Qt dialog disables it.
+#include <QWidget>
+
+#include "core/vcvcl/tctrl.h"
+
+class TWinHost : public QWidget {
+public:
+    TWinHost(sgui::TWinControl2* hosted_control, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    // Puts the previous window procedure back and destroys the window the host attached; the
+    // control itself stays alive (its owner deletes it).
+    ~TWinHost() override;
+
+    virtual HWND create_native_window(HWND parent, HINSTANCE instance);
+    static LRESULT WINAPI host_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    sgui::TWinControl2* control;
+    LONG_PTR previous_proc = 0;
+    bool created = false;
+    HWND hosted = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void attach();
+    void fit(UINT flags);
+};
