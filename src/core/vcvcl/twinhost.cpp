@@ -60,7 +60,14 @@ LRESULT WINAPI TWinHost::host_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LP
     if (msg == WM_LBUTTONDOWN && hwnd != GetFocus() && (host->focusPolicy() & Qt::ClickFocus))
         host->setFocus(Qt::MouseFocusReason);
     const auto previous = reinterpret_cast<WNDPROC>(host->previous_proc);
+    if (msg == WM_NCDESTROY) host->forget_window();  // destroyed by its control: nothing to undo
     return previous ? CallWindowProcA(previous, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void TWinHost::forget_window() {
+    hosted = nullptr;
+    previous_proc = 0;
+    created = false;
 }
 
 void TWinHost::focusInEvent(QFocusEvent* e) {

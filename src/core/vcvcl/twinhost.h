@@ -29,5 +29,6 @@ protected:
 
 private:
     void attach();
+    void forget_window();
     void fit(UINT flags);
 };

@@ -5,9 +5,9 @@
 
 class TScreen {
 public:
-    int cursor_id = 1;
     int screen_width = 0;
     int screen_height = 0;
+    int cursor_id = 1;
 };
 
 // The published screen object, or null before the toolkit starts.
