@@ -1,5 +1,7 @@
 #include "core/vcvcl/tapplication.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <map>
 
 #include "platform/win32_msgbox.h"
@@ -39,6 +41,11 @@ void TApplication::create_global(HINSTANCE instance) {
                          kToolkitFontFace);
     g_application = new TApplication();
     g_screen = new TScreen();
+    // The settings read the screen size as the limit of picture sizes: the primary display's.
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        g_screen->screen_width = primary->size().width();
+        g_screen->screen_height = primary->size().height();
+    }
     set_toolkit_screen(g_screen);
 }
 

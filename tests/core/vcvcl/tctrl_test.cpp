@@ -276,6 +276,17 @@ TEST_F(TControlTest, AWindowDestroyedFromOutsideIsForgotten) {
     EXPECT_NE(c.handle(), nullptr);  // made anew when asked for
 }
 
+TEST_F(TControlTest, TheScreenObjectLivesWithTheApplication) {
+    ASSERT_NE(toolkit_screen(), nullptr);
+    EXPECT_EQ(get_toolkit_screen(), toolkit_screen());
+    EXPECT_GT(toolkit_screen()->screen_width, 0);
+    EXPECT_EQ(toolkit_screen()->cursor_id, 1);
+    TApplication::destroy_global();
+    EXPECT_EQ(get_toolkit_screen(), nullptr);
+    EXPECT_EQ(toolkit_application(), nullptr);
+    TApplication::create_global(nullptr);
+}
+
 TEST_F(TControlTest, ProximityAndActivationAreCounted) {
     Probe c;
     c.set_parent_window(host());

@@ -9,7 +9,12 @@ namespace {
 class Hosted : public sgui::TWinControl2 {
 public:
     void on_key_down(WPARAM key) override { keys.push_back(static_cast<int>(key)); }
+    LRESULT window_message(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_DESTROY) proc_at_destroy = GetWindowLongPtrA(window, GWLP_WNDPROC);
+        return TWinControl2::window_message(msg, wParam, lParam);
+    }
     std::vector<int> keys;
+    LONG_PTR proc_at_destroy = 0;
 };
 
 // Counts the key presses a widget receives.
@@ -53,7 +58,9 @@ TEST_F(TWinHostTest, ThePolishMakesTheWindowSizedToTheWidget) {
         QApplication::sendEvent(&widget, &unblocked);
         EXPECT_TRUE(IsWindowEnabled(widget.hosted));
     }
-    // The host destroyed the window it attached; the control lives on without it.
+    // The host put the toolkit's procedure back and destroyed the window it attached; the
+    // control lives on without it.
+    EXPECT_EQ(control.proc_at_destroy, reinterpret_cast<LONG_PTR>(&toolkit_window_proc));
     EXPECT_EQ(control.window, nullptr);
 }
 
