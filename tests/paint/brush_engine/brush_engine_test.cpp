@@ -175,12 +175,16 @@ TEST_F(EngineTest, FirstDabStampAtFullPressureReadsNoTablePastItsEnd) {
     brush().set_size(16, false);
     set(3, 20);
     stamp_first_dab = 1;
-    // A size curve that answers every pressure: the walk's pressure runs past the chord's end.
-    stroke(line(10, 10, 80, 40, 2, 4096));
+    // The first dab takes the chord's end pressure, and the walk's pressure then rises past it:
+    // every dab at or above full pressure has the full radius of the size table's last entry.
+    stroke({{10, 10, 2048}, {80, 40, 4096}});
     ASSERT_FALSE(normal->dabs.empty());
+    EXPECT_GT(normal->dabs.back().pressure, 4096);
     for (const DrawnDab& d : normal->dabs) {
-        EXPECT_TRUE(std::isfinite(d.radius));
-        EXPECT_LE(d.radius, 8.0);
+        ASSERT_TRUE(std::isfinite(d.radius));
+        if (d.pressure >= 4096) {
+            EXPECT_EQ(d.radius, 8.0) << d.pressure;
+        }
     }
 }
 
