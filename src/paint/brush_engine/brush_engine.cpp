@@ -119,9 +119,9 @@ void BrushEngine::begin_stroke_core(Pic* pic, void*, int tool_) {
     erase_target_stamp = -2;
     stroke_stamp = stroke_stamp + 1 >= 255 ? 1 : stroke_stamp + 1;
     pressure_tables.update_pressure_tables(brush);
+    first_chord = 1;
     if (!current_type) return;
     if (tool_ == PAINT_BRUSH && is_vector_layer(pic->current_layer())) start_recording();
-    first_chord = 1;
     current_type->begin_stroke();
 }
 
