@@ -239,20 +239,28 @@ void c_write_stream::write_be32(uint32_t value) {
 
 int64_t c_write_stream::write_packbits(const unsigned char* data, int64_t length) {
     // Packets are gathered first and written in one piece: a row costs one buffered write.
-    std::vector<unsigned char> out;
-    out.reserve(static_cast<size_t>(length + length / 127 + 1));
-    int64_t total = packbits_walk(
+    std::vector<unsigned char> out(static_cast<size_t>(packbits_bound(length)));
+    const int64_t total = packbits_encode(data, length, out.data());
+    write(out.data(), total);
+    return total;
+}
+
+int64_t packbits_bound(int64_t length) { return length + (length + 126) / 127; }
+
+int64_t packbits_encode(const unsigned char* data, int64_t length, unsigned char* out) {
+    unsigned char* at = out;
+    packbits_walk(
         data, length,
         [&](const unsigned char* bytes, int64_t count) {
-            out.push_back(static_cast<unsigned char>(count - 1));
-            out.insert(out.end(), bytes, bytes + count);
+            *at++ = static_cast<unsigned char>(count - 1);
+            std::memcpy(at, bytes, static_cast<size_t>(count));
+            at += count;
         },
         [&](unsigned char b, int64_t count) {
-            out.push_back(static_cast<unsigned char>(1 - count));
-            out.push_back(b);
+            *at++ = static_cast<unsigned char>(1 - count);
+            *at++ = b;
         });
-    write(out.data(), static_cast<int64_t>(out.size()));
-    return total;
+    return at - out;
 }
 
 int32_t c_write_stream::int32(int32_t value) {

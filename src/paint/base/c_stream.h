@@ -121,3 +121,7 @@ private:
 
 // The size write_packbits would produce, without writing.
 int64_t packbits_size(const unsigned char* data, int64_t length);
+// The most bytes PackBits makes of a row of the length.
+int64_t packbits_bound(int64_t length);
+// Packs the row into out (at least packbits_bound bytes); the bytes written.
+int64_t packbits_encode(const unsigned char* data, int64_t length, unsigned char* out);

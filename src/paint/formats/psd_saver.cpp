@@ -80,13 +80,37 @@ uint32_t written_blend_key(const Layer& layer)
     return layer.blend_key;
 }
 
-// Writes the rows of a plane: every row's PackBits size, then every row packed.
+// One byte of each of a tile row's BGRA pixels; the byte is fixed so the loop vectorises.
+template <int Byte>
+void extract_byte(const uint8_t* pixels, uint8_t* out)
+{
+    for (int x = 0; x < kTileSide; ++x)
+        out[x] = pixels[x * 4 + Byte];
+}
+
+// Packs every row of a plane into packed; the rows' sizes go to counts.
+void pack_plane(const uint8_t* plane, int64_t width, int64_t height, std::vector<uint8_t>& packed,
+                uint16_t* counts)
+{
+    packed = allocate_plane(packbits_bound(width) * height);
+    int64_t at = 0;
+    for (int64_t y = 0; y < height; ++y) {
+        const int64_t n = packbits_encode(plane + y * width, width, packed.data() + at);
+        counts[y] = static_cast<uint16_t>(n);
+        at += n;
+    }
+    packed.resize(static_cast<size_t>(at));
+}
+
+// Writes the rows of a plane, packed once: every row's size, then every row.
 void write_packed_plane(c_write_stream& out, const uint8_t* plane, int64_t width, int64_t height)
 {
-    for (int64_t y = 0; y < height; ++y)
-        out.write_be_uint16(static_cast<uint16_t>(packbits_size(plane + y * width, width)));
-    for (int64_t y = 0; y < height; ++y)
-        out.write_packbits(plane + y * width, width);
+    std::vector<uint16_t> counts(static_cast<size_t>(height));
+    std::vector<uint8_t> packed;
+    pack_plane(plane, width, height, packed, counts.data());
+    for (uint16_t count : counts)
+        out.write_be_uint16(count);
+    out.write(packed.data(), static_cast<int64_t>(packed.size()));
 }
 
 }  // namespace
@@ -295,9 +319,13 @@ void PsdSaver::fill_layer_plane(const c_saver_channel& channel, std::vector<uint
                     std::memset(out, 0, kTileSide);
                     continue;
                 }
-                const uint8_t* in = view.pixels() + y * kTileSide * 4 + byte;
-                for (int x = 0; x < kTileSide; ++x)
-                    out[x] = in[x * 4];
+                const uint8_t* in = view.pixels() + y * kTileSide * 4;
+                switch (byte) {
+                case 0: extract_byte<0>(in, out); break;
+                case 1: extract_byte<1>(in, out); break;
+                case 2: extract_byte<2>(in, out); break;
+                default: extract_byte<3>(in, out); break;
+                }
             }
         }
 }
