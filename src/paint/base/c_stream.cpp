@@ -239,6 +239,7 @@ void c_write_stream::write_be32(uint32_t value) {
 
 int64_t c_write_stream::write_packbits(const unsigned char* data, int64_t length) {
     // Packets are gathered first and written in one piece: a row costs one buffered write.
+    if (length <= 0) return 0;
     std::vector<unsigned char> out(static_cast<size_t>(packbits_bound(length)));
     const int64_t total = packbits_encode(data, length, out.data());
     write(out.data(), total);
