@@ -1,5 +1,23 @@
 #include "core/vcvcl/tdialogs.h"
 
+#include "platform/cp932.h"
+
+namespace {
+
+// The longest start of a code page 932 text that fits in `room` bytes without splitting a
+// double-byte character.
+size_t fitting_length(const std::string& text, size_t room) {
+    size_t length = 0;
+    while (length < text.size()) {
+        const size_t step = kvplatform::is_cp932_lead_byte(static_cast<unsigned char>(text[length])) ? 2 : 1;
+        if (length + step > room) break;
+        length += step;
+    }
+    return length;
+}
+
+}  // namespace
+
 TOpenDialog::TOpenDialog() : record{} {
     record.lStructSize = sizeof(OPENFILENAMEA);
     record.nMaxFile = MAX_PATH;
@@ -9,7 +27,8 @@ TOpenDialog::TOpenDialog() : record{} {
 bool TOpenDialog::run(DWORD flags, BOOL (*dialog)(OPENFILENAMEA*)) {
     char file[MAX_PATH] = {};
     char title[MAX_PATH] = {};
-    file_name.copy(file, MAX_PATH - 1);
+    // A proposed name longer than the buffer is cut on a character boundary.
+    file_name.copy(file, fitting_length(file_name, MAX_PATH - 1));
     record.Flags = flags;
     record.lpstrFile = file;
     record.lpstrFileTitle = title;

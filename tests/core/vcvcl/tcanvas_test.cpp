@@ -204,5 +204,17 @@ TEST_F(ToolkitTest, MessageBoxesAndFileDialogs) {
     EXPECT_FALSE(seen.save);
     EXPECT_EQ(seen.flags & OFN_FILEMUSTEXIST, OFN_FILEMUSTEXIST);
     EXPECT_EQ(open.file_name, "kept");
+
+    // A proposed name of 150 kanji (300 bytes) is cut to the buffer on a character boundary;
+    // an odd room leaves the last lead byte out rather than splitting it from its trail byte.
+    std::string kanji;
+    for (int i = 0; i < 150; ++i) kanji += "\x8a\xbf";
+    for (const std::string& name : {kanji, "a" + kanji}) {
+        open.file_name = name;
+        EXPECT_FALSE(open.execute());
+        EXPECT_LT(seen.file_name.size(), size_t{MAX_PATH});
+        EXPECT_EQ(seen.file_name, name.substr(0, seen.file_name.size()));
+        EXPECT_EQ(seen.file_name.size(), name.size() == kanji.size() ? 258u : 259u);
+    }
     kvplatform::set_file_dialog_handler(previous);
 }
