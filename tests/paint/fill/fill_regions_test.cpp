@@ -1,0 +1,187 @@
+// The bucket's and the wand's regions on a picture of line art: the result bitmap and box, gap
+// closing (and Shift forcing it), the wand into the selection (Alt clearing), boundary maps, and
+// results that never depend on what the work bitmaps held.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "../picture/layer_pixels.h"
+#include "paint/fill/fill_regions.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/seams/tool_modifiers.h"
+#include "paint/settings/config_params.h"
+#include "paint/tiles/tile_mgr.h"
+
+namespace {
+
+using namespace paint;
+using mask = c_bitmap<unsigned char>;
+
+constexpr uint32_t kBlack = 0xff000000;
+
+class FillRegionsTest : public testing::Test {
+protected:
+    FillRegionsTest()
+    {
+        layer = pic.layers.insert_new_layer(0);
+        pic.rebuild_tree();
+        pic.set_current_layer(layer);
+        m.fill_rect(0, 0, m.width, m.height, 0);
+        k.fill_rect(0, 0, k.width, k.height, 0);
+    }
+    ~FillRegionsTest() override { set_tool_modifiers(false, false); }
+
+    // A ring of line art, 4 pixels thick, radius 27 to 31 around (64, 48), open at the top over
+    // `gap` columns.
+    void draw_ring(int gap)
+    {
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                const double d = std::hypot(x - 64 + 0.5, y - 48 + 0.5);
+                const bool in_gap = y < 48 && x >= 64 - gap / 2 && x < 64 + (gap + 1) / 2;
+                if (d >= 27 && d <= 31 && !in_gap)
+                    put_pixel(pic, layer, x, y, kBlack);
+            }
+        composite();
+    }
+    void composite()
+    {
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col)
+                pic.tile_info(col, row).dirty = TILE_DIRTY_VIEW;
+        pic.update_all_tiles(TILE_DIRTY_VIEW);
+    }
+    mask* region(int x, int y) { return seed_fill_mask(nullptr, &pic, x, y, m, k, options); }
+
+    Pic pic{get_tile_mgr(), 128, 96};
+    Layer* layer = nullptr;
+    mask m{128, 96}, k{128, 96};
+    seed_fill_options options;
+};
+
+TEST_F(FillRegionsTest, DefaultOptionsGiveTheWorkBitmapWithTheBoxGrownByOne)
+{
+    draw_ring(0);
+    mask* r = region(64, 48);
+    ASSERT_EQ(r, &k);
+    EXPECT_EQ(r->row(48)[64], 255);
+    EXPECT_EQ(r->row(5)[5], 0);
+    // The inside of the ring: pixel centres nearer than 27 to the centre (64, 48), columns 37..90.
+    EXPECT_EQ(options.x0, 37 - 1);
+    EXPECT_EQ(options.x1, 91 + 1);
+
+    options.expand = 2;
+    EXPECT_EQ(region(64, 48), &m) << "anti-alias and expand: the mask again";
+}
+
+TEST_F(FillRegionsTest, AFourPixelGapLeaksUnlessGapsAreClosed)
+{
+    draw_ring(4);
+    EXPECT_EQ(region(64, 48)->row(5)[5], 255) << "leaks through the gap";
+    options.close_gaps = true;
+    options.gap_size = 10;
+    mask* r = region(64, 48);
+    ASSERT_NE(r, nullptr);
+    // The region (valid inside its box) stays inside the ring.
+    EXPECT_EQ(std::vector<int>({options.x0, options.x1}), std::vector<int>({36, 92}));
+    EXPECT_GE(options.y0, 13);
+    EXPECT_EQ(r->row(48)[64], 255);
+    EXPECT_EQ(r->row(21)[64], 255) << "the fill reaches into the gap";
+}
+
+TEST_F(FillRegionsTest, ShiftForcesGapClosingForTheBucketOnly)
+{
+    draw_ring(4);
+    set_tool_modifiers(true, false);
+    EXPECT_EQ(region(64, 48)->row(5)[5], 0);
+
+    params::wand_all_layers = true;
+    params::wand_tolerance = 32;
+    params::wand_contiguous = true;
+    params::wand_size_limit = false;
+    pic.begin_paint(nullptr, PAINT_MAGIC_WAND);
+    magic_wand_select(&pic, 64, 48);
+    pic.end_paint();
+    EXPECT_EQ(pic.selection_mask()->row(5)[5], 255) << "the direct wand ignores Shift";
+}
+
+TEST_F(FillRegionsTest, TheWandWithAltClearsTheRegion)
+{
+    draw_ring(0);
+    params::wand_all_layers = true;
+    params::wand_tolerance = 32;
+    params::wand_contiguous = true;
+    params::wand_size_limit = false;
+    for (int y = 0; y < pic.height; ++y)
+        std::memset(pic.selection_mask()->row(y), 200, size_t(pic.width));
+    set_tool_modifiers(false, true);
+    pic.begin_paint(nullptr, PAINT_MAGIC_WAND);
+    magic_wand_select(&pic, 64, 48);
+    pic.end_paint();
+    EXPECT_EQ(pic.selection_mask()->row(48)[64], 0);
+    EXPECT_EQ(pic.selection_mask()->row(5)[5], 200);
+    EXPECT_EQ(pic.has_selection, 1);
+}
+
+TEST_F(FillRegionsTest, ASizeLimitedAntiAliasedRegionIgnoresWhatTheBitmapsHeld)
+{
+    draw_ring(4);
+    options.use_size = true;
+    options.size = 20;
+    options.close_gaps = true;
+    mask* clean = region(64, 40);
+    ASSERT_NE(clean, nullptr);
+    std::vector<unsigned char> first;
+    const int g = 1;
+    for (int y = options.top - g; y < options.bottom + g; ++y)
+        first.insert(first.end(), clean->row(y) + options.left - g, clean->row(y) + options.right + g);
+    const std::vector<int> box{options.x0, options.x1, options.y0, options.y1};
+
+    m.fill_rect(0, 0, m.width, m.height, 0xab);
+    k.fill_rect(0, 0, k.width, k.height, 0x5c);
+    mask* junk = region(64, 40);
+    std::vector<unsigned char> second;
+    for (int y = options.top - g; y < options.bottom + g; ++y)
+        second.insert(second.end(), junk->row(y) + options.left - g, junk->row(y) + options.right + g);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(box, (std::vector<int>{options.x0, options.x1, options.y0, options.y1}));
+}
+
+TEST_F(FillRegionsTest, NoRegionWithoutALayerOrForASeedOutside)
+{
+    EXPECT_EQ(region(-1, 10), nullptr);
+    EXPECT_EQ(region(10, 96), nullptr);
+    Pic bare(get_tile_mgr(), 128, 96);
+    EXPECT_EQ(seed_fill_mask(nullptr, &bare, 5, 5, m, k, options), nullptr);
+    EXPECT_EQ(seed_fill_mask(nullptr, nullptr, 5, 5, m, k, options), nullptr);
+
+    Pic one(get_tile_mgr(), 1, 1);
+    one.set_current_layer(one.layers.insert_new_layer(0));
+    mask a(1, 1), b(1, 1);
+    seed_fill_options o;
+    mask* r = seed_fill_mask(nullptr, &one, 0, 0, a, b, o);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->row(0)[0], 255);
+}
+
+TEST_F(FillRegionsTest, LayerBoundaryOfATransparentSeedTakesEveryTransparentPixel)
+{
+    put_pixel(pic, layer, 10, 10, 0x00ff0000);   // transparent, red
+    put_pixel(pic, layer, 11, 10, kBlack);
+    mask map(pic.width, pic.height);
+    const uint8_t seed[4] = {0, 0, 0, 0};
+    boundary_from_layer(map, pic, *layer, seed, options);
+    EXPECT_EQ(map.row(10)[10], 0);
+    EXPECT_EQ(map.row(10)[11], 255);
+    EXPECT_EQ(map.row(90)[120], 0) << "a tile without data stays fillable";
+    const uint8_t opaque[4] = {0, 0, 0, 255};
+    boundary_from_layer(map, pic, *layer, opaque, options);
+    EXPECT_EQ(map.row(10)[11], 0);
+    EXPECT_EQ(map.row(10)[10], 255);
+    EXPECT_EQ(map.row(90)[120], 255) << "a tile without data is a boundary for an opaque seed";
+}
+
+}  // namespace
