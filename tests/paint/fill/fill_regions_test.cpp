@@ -10,6 +10,7 @@
 #include "../picture/layer_pixels.h"
 #include "paint/fill/fill_regions.h"
 #include "paint/picture/pic_tiles.h"
+#include "paint/seams/fill_engine.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/seams/tool_modifiers.h"
 #include "paint/settings/config_params.h"
@@ -182,6 +183,83 @@ TEST_F(FillRegionsTest, LayerBoundaryOfATransparentSeedTakesEveryTransparentPixe
     EXPECT_EQ(map.row(10)[11], 0);
     EXPECT_EQ(map.row(10)[10], 255);
     EXPECT_EQ(map.row(90)[120], 255) << "a tile without data is a boundary for an opaque seed";
+}
+
+// Records the mask fill the bucket asks of the brush engine.
+class BucketEngine : public c_fill_engine {
+public:
+    BucketEngine() { old_ = set_fill_engine(this); }
+    ~BucketEngine() override { set_fill_engine(old_); }
+    void begin_stroke(CPicture*, void*, int t) override { tool = t; }
+    void end_stroke() override { ++ends; }
+    void refresh_picture() override {}
+    void fill_with_mask(const c_bitmap_shift<unsigned char>& m, int x0, int, int x1, int, int o, fill_kernel k) override
+    {
+        box_x = {x0, x1};
+        opacity = o;
+        kernel = k;
+        centre = m.row(48)[64];
+    }
+    void fill_with_mask_textured(const c_bitmap_shift<unsigned char>&, int, int, int, int, int,
+                                 const c_bitmap<unsigned char>&, fill_kernel) override
+    {
+    }
+    void draw_bezier_segment(pos2d, pos2d, pos2d, pos2d, double, double) override {}
+    int tool = 0, ends = 0, opacity = 0, centre = 0;
+    std::vector<int> box_x;
+    fill_kernel kernel = fill_kernel::plain;
+
+private:
+    c_fill_engine* old_;
+};
+
+TEST_F(FillRegionsTest, TheBucketPaintsItsRegionAndErasesWithAlt)
+{
+    draw_ring(0);
+    params::bucket_all_layers = true;
+    params::bucket_antialias = true;
+    params::bucket_expand = 0;
+    params::bucket_tolerance = 32;
+    params::bucket_contiguous = true;
+    params::bucket_size_limit = false;
+    params::bucket_use_selection = false;
+    params::bucket_target = 0;
+    params::bucket_opacity = 200;
+    params::wand_close_gaps = false;
+    BucketEngine engine;
+    bucket_fill_at(&pic, nullptr, 64, 48);
+    EXPECT_EQ(engine.tool, PAINT_BUCKET);
+    EXPECT_EQ(engine.ends, 1);
+    EXPECT_EQ(engine.box_x, (std::vector<int>{36, 92}));
+    EXPECT_EQ(engine.opacity, 200);
+    EXPECT_EQ(engine.kernel, fill_kernel::plain);
+    EXPECT_EQ(engine.centre, 255);
+    set_tool_modifiers(false, true);
+    bucket_fill_at(&pic, nullptr, 64, 48);
+    EXPECT_EQ(engine.kernel, fill_kernel::erase);
+    EXPECT_EQ(engine.opacity, 256);
+}
+
+TEST_F(FillRegionsTest, TheWandCommandSelectsThroughTheMaskAndUndoes)
+{
+    draw_ring(0);
+    params::wand_all_layers = true;
+    params::wand_antialias = true;
+    params::wand_expand = 0;
+    params::wand_tolerance = 32;
+    params::wand_contiguous = true;
+    params::wand_size_limit = false;
+    params::wand_close_gaps = false;
+    params::wand_use_selection = false;
+    params::wand_target = 0;
+    magic_wand_at(&pic, nullptr, 64, 48);
+    EXPECT_EQ(pic.selection_mask()->row(48)[64], 255);
+    EXPECT_EQ(pic.selection_mask()->row(5)[5], 0);
+    pic.undo();
+    EXPECT_EQ(pic.selection_mask()->row(48)[64], 0);
+    params::wand_antialias = false;
+    magic_wand_at(&pic, nullptr, 64, 48);
+    EXPECT_EQ(pic.selection_mask()->row(48)[64], 255);
 }
 
 }  // namespace
