@@ -205,10 +205,11 @@ void BM_samples_to_sheet(benchmark::State& state) {
 BENCHMARK(BM_samples_to_sheet)->Arg(5)->Arg(20)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // end_stroke after a stroke of size 40 across a 4096 x 4096 picture: the touched tiles written
-// back into the layer and the whole picture re-composited.
+// back into the layer and the whole picture re-composited (on the workers: timed by the clock).
 void BM_end_stroke_4096(benchmark::State& state) {
     static Painter p(4096);
     p.brush().set_size(40, false);
+    p.set(12, 0);  // a smoothed stroke re-composites at pen-up already
     p.pic.recomposite_all();
     for (auto _ : state) {
         state.PauseTiming();
@@ -222,7 +223,8 @@ void BM_end_stroke_4096(benchmark::State& state) {
         p.pic.clear_undo();
         state.ResumeTiming();
     }
+    state.counters["dabs/stroke"] = double(p.counter->dabs) / state.iterations();
 }
-BENCHMARK(BM_end_stroke_4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_end_stroke_4096)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
