@@ -1,0 +1,202 @@
+#pragma once
+// A picture shown in one toolkit control at any zoom, rotation and mirroring: the view transform
+// with its mapping functions, two 24-bit back buffers of the window's size (the render buffer the
+// picture is rendered into, the display buffer with the overlays drawn on it), the grid of 64 x 64
+// view cells that records what must be rendered and blitted, and the picture's tile versions last
+// seen. The update pipeline (pic_view_update.cpp) renders the marked cells as worker tasks.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "paint/bitmap/dib.h"
+#include "paint/picture/pic_listener.h"
+
+namespace paint {
+
+class Pic;
+class view_host;
+
+// The overlay surface handed to tools.
+class CCanvasUI {
+public:
+    virtual ~CCanvasUI() = default;
+    virtual void clear_canvas_path() = 0;
+    virtual void mark_all_cells_for_blit() = 0;
+};
+
+// A plain copy of a view's transform, with the same mappings on its own fields.
+struct c_view_transform {
+    int32_t width = 0, height = 0;
+    double zoom = 1;
+    uint8_t mirror_y = 0, mirror_x = 0;
+    double cos_angle = 1, sin_angle = 0, cos_neg_angle = 1, sin_neg_angle = 0;
+    double centre_x = 0, centre_y = 0;
+
+    void picture_to_screen(double x, double y, double out[2]) const;
+    // A zero zoom is first reset to 1.
+    void screen_to_picture(double x, double y, double out[2]);
+    void scroll_by(double dx, double dy);
+};
+
+// One 64 x 64 block of the window.
+struct view_cell {
+    uint8_t needs_render = 0;
+    uint8_t needs_blit = 0;
+    uint8_t needs_refine = 0;
+    uint8_t rendered = 0;
+};
+
+// The smallest and largest zoom: every setter keeps the zoom inside.
+constexpr double kMinViewZoom = 0.0625;
+constexpr double kMaxViewZoom = 16.0;
+
+class PicView : public PicListener, public CCanvasUI {
+public:
+    PicView(view_host* host, Pic* picture);
+    ~PicView() override;
+
+    // Picture notifications.
+    void updated() override;
+    void resized(Pic* picture) override;
+    void on_message(std::string text) override;
+
+    virtual bool is_navigator() const { return false; }
+    virtual void set_picture(Pic* picture);
+    virtual void resize_buffers(int w, int h);
+    // Tells the application that the zoom, rotation or scroll changed; nothing here yet.
+    virtual void on_view_changed() {}
+    virtual void redraw_all();
+    virtual void repaint();
+    virtual void refresh_changed_tiles();
+    virtual void redraw() { redraw_all(); }
+    virtual void draw_overlays(c_dib24* /*display*/) {}
+    virtual void timed_update(int* budget_ms, bool* all_done);
+
+    // Mappings between window and picture points (out[0] = x, out[1] = y).
+    void screen_to_picture(double x, double y, double out[2]);
+    void picture_to_screen(double x, double y, double out[2]) const;
+    void screen_to_picture_at(double x, double y, double zoom, double angle, double out[2]) const;
+    double screen_to_picture_length(double d) const { return d / zoom; }
+    double picture_to_screen_length(double d) const { return d * zoom; }
+    int32_t rotation_tenths() const { return angle_tenths; }
+    void get_transform(c_view_transform& out) const;
+
+    // Transform changes.
+    void set_view(double cx, double cy, double zoom, double angle, bool redraw);
+    void set_zoom(double zoom);
+    void zoom_at(double zoom, const double p[2]);
+    void set_angle(double angle, bool redraw);
+    void set_angle_tenths(int tenths);
+    void apply_angle(double angle, bool redraw);
+    void rotate_by(double delta);
+    void rotate_about(double delta, const double p[2]);
+    void set_mirror_x(bool m);
+    void set_mirror_y(bool m);
+    void set_mirror_x_about(bool m, const double p[2]);
+    void set_mirror_y_about(bool m, const double p[2]);
+    void scroll_by(double dx, double dy);
+    void shift_centre_by(double dx, double dy);
+    void fit_to_window();
+    void fit_to_window_rotated();
+    bool is_fit() const;
+    bool is_fit_rotated() const;
+    void set_smoothing(bool on);
+    void set_quick_supersampling(bool on);
+    void set_high_quality_pass(bool on);
+    void set_tool_mode(int32_t tool);
+
+    // Cell marks.
+    void mark_all_cells_dirty();
+    void mark_screen_rect_dirty(int x, int y, int w, int h);
+    void mark_screen_rect_for_blit(int x, int y, int w, int h, bool redraw);
+    void mark_all_cells_for_blit() override;
+    void clear_canvas_path() override {}
+
+    // The update pipeline (pic_view_update.cpp).
+    void update_timed(uint32_t flags, int* budget_ms, bool* all_done);
+    void update_rect(int x, int y, int w, int h, int refine_budget_ms);
+    void render_rect(int x, int y, int w, int h, bool refine);
+    void refresh_after_recomposite();
+    void copy_to_display(int x, int y, int w, int h);
+    void blit_display_rect(int x, int y, int w, int h, HDC dc);
+    // Renders cell (col, row) as a cell task does; safe on a worker during a batch.
+    void render_cell(int col, int row, bool refine);
+    // The outline pass of the selection (view_overlays.cpp).
+    bool selection_outline_visible() const;
+    void draw_selection_outline_band(double x, double y, double w, double h);
+    void step_selection_outline(int32_t phase);
+
+    view_cell* cell(int col, int row) { return &cells[static_cast<size_t>(row) * cell_columns + col]; }
+
+    int32_t weight_table[256];
+    Pic* pic = nullptr;
+    std::unique_ptr<c_dib24> render_buffer;
+    std::unique_ptr<c_dib24> display_buffer;
+    uint8_t mirror_x = 0;
+    uint8_t mirror_y = 0;
+    uint8_t navigating = 0;
+    view_host* host;
+    int32_t width = 0;
+    int32_t height = 0;
+    double zoom = 1;
+    double angle = 0;
+    int32_t angle_tenths = 0;
+    double centre_x = 0;
+    double centre_y = 0;
+    double cos_angle = 1, sin_angle = 0, cos_neg_angle = 1, sin_neg_angle = 0;
+    uint8_t full_blit_pending = 0;
+    uint8_t held_navigation = 0;
+    uint32_t last_change_time = 0;
+    double rot_symmetry_centre_x = 0;
+    double rot_symmetry_centre_y = 0;
+    int32_t resume_row = 0;
+    uint8_t smoothing = 1;
+    uint8_t quick_supersampling = 1;
+    uint8_t high_quality_pass = 1;
+    uint8_t rubber_band_shown = 0;
+    int32_t outline_phase = 0;
+    int32_t outline_row = 0;
+    int32_t tool_id = 0;
+    std::vector<int32_t> tile_versions;
+    std::vector<view_cell> cells;
+    int32_t cell_columns = 0;
+    int32_t cell_rows = 0;
+    uint8_t layer_mode = 0;
+    uint8_t suspended = 0;
+    PicView* linked_view = nullptr;
+    // Cells render on the calling thread even where workers exist (tests and benchmarks compare).
+    uint8_t inline_render = 0;
+
+private:
+    // Stores an angle in [0, 2π), resetting one beyond ±10000π, and refreshes cos and sin.
+    void normalise_angle(double requested);
+    void zoom_changed();
+    // set_view's update after its equality test: store, mark, rebuild, redraw, notify, stamp.
+    void apply_view(double cx, double cy, double zoom, double angle, bool redraw);
+    // set_view with the centre moved so that the picture point under p stays there; q1 is that
+    // point before the change.
+    void keep_point(const double q1[2], const double p[2], bool redraw);
+    // The centre after dragging the picture by (dx, dy) window pixels, truncated; false without
+    // a picture or for a drag of less than a pixel.
+    bool dragged_centre(double dx, double dy, double out[2]);
+    void mark_tile_cells(int col, int row);
+    void visible_tiles(int* c0, int* c1, int* r0, int* r1);
+    // Stores every changed tile's version in the range and marks its cells.
+    void take_tile_versions(int c0, int c1, int r0, int r1);
+    bool any_tile_changed() const;
+    bool is_current_view() const;
+    void set_bool_option(uint8_t& option, bool on);
+    // The timed update's pass over the visible tiles of tile row i.
+    void update_tile_row(int i, int c0, int c1, uint32_t flags);
+};
+
+// The picture's current view (the one the application made current for it); null when none is
+// set, in which case every view reacts as the current one.
+PicView* pic_current_view(const Pic* picture);
+void set_pic_current_view(const Pic* picture, PicView* view);
+
+// A selection-painting tool: selection brush, selection eraser, magic wand, tool 35.
+bool is_selection_tool(int32_t tool);
+
+}  // namespace paint

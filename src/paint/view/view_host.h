@@ -1,0 +1,19 @@
+#pragma once
+// What a picture view needs of the toolkit control it draws into: its window, whether it has a
+// parent, and its client size. The toolkit's controls implement it once they exist; until then
+// the canvas window or a test supplies one.
+#include "platform/win32_types.h"
+
+namespace paint {
+
+class view_host {
+public:
+    virtual ~view_host() = default;
+    // The control's window; null while it has none.
+    virtual HWND window() const = 0;
+    virtual bool has_parent() const = 0;
+    virtual int client_width() const = 0;
+    virtual int client_height() const = 0;
+};
+
+}  // namespace paint

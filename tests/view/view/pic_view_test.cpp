@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "paint/bitmap/bitmap.h"
+#include "paint/picture/pic.h"
+#include "paint/view/pic_view.h"
+#include "platform/test_hooks.h"
+#include "view/view/view_fixture.h"
+
+namespace paint {
+namespace {
+
+// A view that counts what it tells and redraws.
+class counting_view : public PicView {
+public:
+    using PicView::PicView;
+    void on_view_changed() override { ++changes; }
+    void redraw_all() override {
+        ++redraws;
+        PicView::redraw_all();
+    }
+    int changes = 0;
+    int redraws = 0;
+};
+
+DWORD g_now = 1000000;
+DWORD fake_clock() { return g_now; }
+
+class PicViewTest : public testing::Test {
+protected:
+    PicViewTest() : old_clock(kvplatform::set_time_source(fake_clock)) {}
+    ~PicViewTest() override { kvplatform::set_time_source(old_clock); }
+
+    kvplatform::time_source old_clock;
+};
+
+std::vector<uint8_t> buffer_bytes(const c_dib24_base& dib) {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < dib.height; ++y) out.insert(out.end(), dib.pixel_ptr(0, y), dib.pixel_ptr(0, y) + dib.width * 3);
+    return out;
+}
+
+TEST_F(PicViewTest, PictureAndScreenPointsRoundTrip) {
+    counting_view view(nullptr, nullptr);
+    view.resize_buffers(100, 100);
+    view.centre_x = view.centre_y = 50;
+    double q[2];
+    view.screen_to_picture(0, 0, q);
+    EXPECT_DOUBLE_EQ(q[0], 0);
+    EXPECT_DOUBLE_EQ(q[1], 0);
+    view.mirror_x = 1;
+    view.screen_to_picture(0, 0, q);
+    EXPECT_DOUBLE_EQ(q[0], 100);
+    for (int mirrors = 0; mirrors < 4; ++mirrors)
+        for (double zoom : {0.0625, 0.37, 1.0, 3.0, 16.0})
+            for (double angle : {0.0, 0.5, 2.0, 5.9}) {
+                view.mirror_x = mirrors & 1;
+                view.mirror_y = mirrors >> 1;
+                view.set_view(31.5, 77.25, zoom, angle, false);
+                double p[2], s[2];
+                view.screen_to_picture(13.25, 91.5, p);
+                view.picture_to_screen(p[0], p[1], s);
+                EXPECT_NEAR(s[0], 13.25, 1e-9);
+                EXPECT_NEAR(s[1], 91.5, 1e-9);
+            }
+}
+
+TEST_F(PicViewTest, SettersClampWrapNotifyAndStamp) {
+    counting_view view(nullptr, nullptr);
+    view.resize_buffers(64, 64);
+    view.set_view(0, 0, 20, 0, false);
+    EXPECT_EQ(view.zoom, 16);
+    view.set_view(0, 0, 0.01, 0, false);
+    EXPECT_EQ(view.zoom, 0.0625);
+    view.set_view(0, 0, 1, -0.1, false);
+    EXPECT_DOUBLE_EQ(view.angle, 2 * M_PI - 0.1);
+    EXPECT_EQ(view.angle_tenths, -57);
+    view.set_view(0, 0, 1, 2 * M_PI - 0.001, false);
+    EXPECT_EQ(view.angle, 0);
+    view.set_view(0, 0, 1, 40000, false);
+    EXPECT_EQ(view.angle, 0);
+    // The same values again: nothing is told.
+    const int told = view.changes;
+    view.set_view(0, 0, 1, 0, true);
+    EXPECT_EQ(view.changes, told);
+    g_now += 77;
+    view.set_zoom(1);
+    EXPECT_EQ(view.changes, told + 1);
+    EXPECT_EQ(view.last_change_time, g_now);
+    view.set_zoom(20);
+    EXPECT_EQ(view.zoom, 20);
+    const double centre[2] = {32, 32};
+    view.set_zoom(1);
+    const int redraws = view.redraws;
+    view.zoom_at(2, centre);
+    EXPECT_EQ(view.zoom, 2);
+    EXPECT_EQ(view.redraws, redraws + 1);
+}
+
+TEST_F(PicViewTest, CellMarksAndTheSelectionToolsRedraw) {
+    counting_view view(nullptr, nullptr);
+    view.resize_buffers(200, 130);
+    EXPECT_EQ(view.cell_columns, 4);
+    EXPECT_EQ(view.cell_rows, 3);
+    for (view_cell& c : view.cells) c = view_cell{};
+    view.mark_screen_rect_dirty(60, 10, 68, 1);  // x + w = 128 reaches column 2
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(view.cell(c, 0)->needs_render, c >= 0 && c <= 2) << c;
+    EXPECT_EQ(view.cell(1, 0)->needs_refine, 1);
+    EXPECT_EQ(view.cell(1, 1)->needs_render, 0);
+    view.set_tool_mode(2);
+    int redraws = view.redraws;
+    view.set_tool_mode(3);
+    EXPECT_EQ(view.redraws, redraws);
+    for (view_cell& c : view.cells) c = view_cell{};
+    view.set_tool_mode(5);
+    EXPECT_EQ(view.cell(3, 2)->needs_render, 1);
+}
+
+// Renders the whole window, on the calling thread or on every worker.
+std::vector<uint8_t> render_all(PicView& view, bool inline_render) {
+    view.inline_render = inline_render;
+    view.render_buffer->fill_rgb(1, 2, 3);
+    view.mark_all_cells_dirty();
+    view.update_rect(0, 0, view.width, view.height, 1000);
+    return buffer_bytes(*view.render_buffer);
+}
+
+struct render_case {
+    double zoom, angle;
+    bool mirror_x, smoothing, navigating, rested;
+};
+
+TEST_F(PicViewTest, CellTasksGiveTheSameBytesOnOneThreadAndOnAllWorkers) {
+    random_picture picture(300, 200, 5);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(260, 150);
+    const render_case cases[] = {
+        {1, 0, false, true, false, false},   {0.5, 0, true, true, false, true}, {0.37, 0.52, false, true, false, false},
+        {0.37, 0.52, true, true, false, true}, {0.1, 3.0, false, true, false, true}, {3, 1.0, false, true, false, true},
+        {1.3, 0.2, false, false, false, false}, {0.7, 5.0, true, true, true, false},
+    };
+    for (const render_case& t : cases) {
+        view.set_view(150, 100, t.zoom, t.angle, false);
+        view.mirror_x = t.mirror_x;
+        view.smoothing = t.smoothing;
+        view.navigating = t.navigating;
+        g_now = view.last_change_time + (t.rested ? 500 : 0);
+        const auto one = render_all(view, true);
+        const auto all = render_all(view, false);
+        ASSERT_EQ(one, all) << "zoom " << t.zoom << " angle " << t.angle;
+    }
+}
+
+// A window wider than any shared accumulator row: every cell sums its own sub-samples.
+TEST_F(PicViewTest, SupersamplingAWindowTwelveThousandPixelsWide) {
+    random_picture picture(200, 130, 6);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(12000, 64);
+    view.set_view(100, 60, 0.7, 0.3, false);
+    const auto one = render_all(view, true);
+    EXPECT_EQ(one, render_all(view, false));
+}
+
+// The smallest zoom any setter stores renders a full HD window; positions are 64-bit.
+TEST_F(PicViewTest, SmallestZoomRendersWithoutOverflow) {
+    random_picture picture(64, 64, 7);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(1920, 1080);
+    view.set_zoom(0.001);
+    view.inline_render = true;
+    view.mark_all_cells_dirty();
+    view.update_rect(0, 0, 1920, 1080, 0);
+    const unsigned char* corner = view.render_buffer->pixel_ptr(0, 0);
+    EXPECT_EQ(corner[0], 117);
+}
+
+TEST_F(PicViewTest, TimedUpdateRowsBudgetAndTheResumeRow) {
+    random_picture picture(100, 300, 8);  // five tile rows
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(100, 100);
+    view.set_view(50, 150, 0.25, 0, false);
+    // A budget of 0 stops after the first row at whose end a millisecond has passed.
+    static int calls;
+    calls = 0;
+    const auto ticking = []() -> DWORD { return g_now + calls++; };
+    kvplatform::set_time_source(ticking);
+    int budget = 0;
+    bool done = true;
+    view.resume_row = 4;
+    view.timed_update(&budget, &done);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(view.resume_row, 0);  // wrapped after the last row
+    kvplatform::set_time_source(fake_clock);
+    // Enough budget: one full circle ends where it began.
+    budget = 1000;
+    done = true;
+    view.resume_row = 2;
+    view.timed_update(&budget, &done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(view.resume_row, 2);
+    // A crop mid-circle: the row past the new last row starts a new circle that completes.
+    view.resume_row = 4;
+    ASSERT_TRUE(picture.pic.resize_canvas(0, 0, 0, -200));
+    EXPECT_EQ(view.resume_row, 0);
+    view.resume_row = 4;  // as if the notification had come before the row was stored
+    view.timed_update(&budget, &done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(view.resume_row, 0);
+}
+
+TEST_F(PicViewTest, RefinedPassOnlyAfterTheViewRested) {
+    random_picture picture(128, 128, 9);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(64, 64);
+    view.set_view(64, 64, 0.7, 0.4, false);
+    view.update_rect(0, 0, 64, 64, 1000);
+    EXPECT_EQ(view.cell(0, 0)->needs_refine, 1);
+    const auto quick = buffer_bytes(*view.render_buffer);
+    g_now += 499;
+    view.update_rect(0, 0, 64, 64, 1000);
+    EXPECT_EQ(view.cell(0, 0)->needs_refine, 1);
+    g_now += 1;
+    view.update_rect(0, 0, 64, 64, 1000);
+    EXPECT_EQ(view.cell(0, 0)->needs_refine, 0);
+    EXPECT_NE(buffer_bytes(*view.render_buffer), quick);
+}
+
+}  // namespace
+}  // namespace paint
+
+namespace paint {
+namespace {
+
+TEST_F(PicViewTest, ScrollingShiftsOrClampsTheCentre) {
+    random_picture picture(200, 100, 10);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(128, 64);
+    view.scroll_by(0.5, -0.9);
+    EXPECT_EQ(view.centre_x, 100);
+    const int told = view.changes;
+    view.scroll_by(-30, 0);  // the picture moves left: the centre goes right
+    EXPECT_EQ(view.centre_x, 130);
+    EXPECT_EQ(view.changes, told + 1);
+    view.scroll_by(-500, 0);
+    EXPECT_EQ(view.centre_x, 200);
+    EXPECT_EQ(view.cell(0, 0)->needs_render, 0);  // redrawn by the repaint that followed
+}
+
+}  // namespace
+}  // namespace paint
