@@ -1,0 +1,137 @@
+// Rendering a full 1920 x 1080 view of a 4096 x 4096 picture at zooms 1, 0.5, 0.37 and 3, angles
+// 0 and 30 degrees, nearest (navigating) and smoothed, on one thread and on all workers, beside
+// pixman's transformed composite of the same picture into the same window with its nearest and
+// bilinear filters. Also the latency from one changed tile to its cells blitted, and a full quick
+// plus refined pass. The picture is made once: its composite is a cheap pattern and its reduced
+// copies are reduced from it directly.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "paint/bitmap/dib.h"
+#include "paint/bitmap/dib_cache.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/view/pic_view.h"
+#include "platform/win32_time.h"
+
+namespace {
+
+using namespace paint;
+
+constexpr int kSide = 4096, kWidth = 1920, kHeight = 1080;
+
+void fill_pattern(c_dib24& dib) {
+    for (int y = 0; y < dib.height; ++y) {
+        unsigned char* p = dib.pixel_ptr(0, y);
+        for (int x = 0; x < dib.width * 3; ++x) p[x] = static_cast<unsigned char>(x * 7 + y * 13 + (x * y >> 5));
+    }
+}
+
+Pic& picture() {
+    static Pic* pic = [] {
+        auto* p = new Pic(get_tile_mgr(), kSide, kSide);
+        fill_pattern(*p->composite);
+        const c_dib24* previous = p->composite.get();
+        for (int scale : {2, 4, 8}) {
+            auto* copy = const_cast<c_dib24*>(p->reduced_cache(scale)->dib());
+            reduce_2x2(*previous, *copy, 0, 0, kSide / scale, kSide / scale);
+            previous = copy;
+        }
+        return p;
+    }();
+    return *pic;
+}
+
+std::unique_ptr<PicView> make_view(double zoom, double degrees, bool smooth, bool workers) {
+    auto view = std::make_unique<PicView>(nullptr, &picture());
+    view->resize_buffers(kWidth, kHeight);
+    view->set_view(kSide / 2, kSide / 2, zoom, degrees * M_PI / 180, false);
+    view->navigating = !smooth;
+    view->inline_render = !workers;
+    return view;
+}
+
+void BM_View(benchmark::State& state, double zoom, double degrees, bool smooth, bool workers) {
+    const auto view = make_view(zoom, degrees, smooth, workers);
+    for (auto _ : state) {
+        view->mark_all_cells_dirty();
+        view->update_rect(0, 0, kWidth, kHeight, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+void BM_Pixman(benchmark::State& state, double zoom, double degrees, pixman_filter_t filter) {
+    Pic& pic = picture();
+    c_dib24& composite = *pic.composite;
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_r8g8b8, composite.width, composite.height,
+                                                   reinterpret_cast<uint32_t*>(composite.bits), composite.stride);
+    c_dib24 out;
+    out.create(kWidth, kHeight);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_r8g8b8, kWidth, kHeight, reinterpret_cast<uint32_t*>(out.bits), out.stride);
+    // Window to picture: centre the window on the picture's centre, turn and scale.
+    const double a = degrees * M_PI / 180, c = std::cos(a) / zoom, s = std::sin(a) / zoom;
+    const double tx = kSide / 2.0 - (c * kWidth / 2 - s * kHeight / 2), ty = kSide / 2.0 - (s * kWidth / 2 + c * kHeight / 2);
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(c);
+    t.matrix[0][1] = pixman_double_to_fixed(-s);
+    t.matrix[0][2] = pixman_double_to_fixed(tx);
+    t.matrix[1][0] = pixman_double_to_fixed(s);
+    t.matrix[1][1] = pixman_double_to_fixed(c);
+    t.matrix[1][2] = pixman_double_to_fixed(ty);
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, filter, nullptr, 0);
+    for (auto _ : state) pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+}
+
+// One changed tile in the middle of the window, to its cells rendered, copied and blitted.
+void BM_ChangedTileLatency(benchmark::State& state) {
+    const auto view = make_view(1, 30, true, true);
+    int budget = 1000;
+    bool done = true;
+    view->timed_update(&budget, &done);
+    for (auto _ : state) {
+        picture().mark_tile_changed(nullptr, kSide / 128, kSide / 128);
+        budget = 1000;
+        view->timed_update(&budget, &done);
+    }
+}
+
+// Every cell rendered quickly, then refined.
+void BM_QuickAndRefinedPass(benchmark::State& state) {
+    const auto view = make_view(0.37, 30, true, true);
+    for (auto _ : state) {
+        view->mark_all_cells_dirty();
+        view->last_change_time = timeGetTime() - 1000;
+        view->update_rect(0, 0, kWidth, kHeight, 0);
+        view->update_rect(0, 0, kWidth, kHeight, 1000000);
+    }
+}
+
+void register_all() {
+    for (double zoom : {1.0, 0.5, 0.37, 3.0})
+        for (double degrees : {0.0, 30.0}) {
+            const std::string at = "/zoom:" + std::to_string(zoom).substr(0, 4) + "/deg:" + std::to_string(int(degrees));
+            for (bool smooth : {false, true})
+                for (bool workers : {false, true})
+                    benchmark::RegisterBenchmark(("BM_View" + at + (smooth ? "/smooth" : "/nearest") + (workers ? "/workers" : "/one_thread")).c_str(),
+                                                 BM_View, zoom, degrees, smooth, workers)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_Pixman" + at + "/nearest").c_str(), BM_Pixman, zoom, degrees, PIXMAN_FILTER_NEAREST)
+                ->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_Pixman" + at + "/bilinear").c_str(), BM_Pixman, zoom, degrees, PIXMAN_FILTER_BILINEAR)
+                ->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+    benchmark::RegisterBenchmark("BM_ChangedTileLatency", BM_ChangedTileLatency)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_QuickAndRefinedPass", BM_QuickAndRefinedPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+const int registered = (register_all(), 0);
+
+}  // namespace
