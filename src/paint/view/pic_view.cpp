@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "paint/layer/path.h"
 #include "paint/picture/pic.h"
 #include "paint/view/view_host.h"
 #include "paint/view/view_kernels.h"
@@ -104,6 +105,8 @@ void PicView::resized(Pic* picture) {
 
 void PicView::on_message(std::string text) {
     if (text != "ruler_off") return;
+    guide_path.reset();
+    temp_path.reset();
     clear_canvas_path();
     mark_all_cells_for_blit();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "paint/bitmap/dib.h"
+#include "paint/layer/path.h"
 #include "paint/picture/pic_listener.h"
 
 namespace paint {
@@ -22,6 +23,7 @@ class CCanvasUI {
 public:
     virtual ~CCanvasUI() = default;
     virtual void clear_canvas_path() = 0;
+    virtual void add_canvas_subpath(SubPath* sub_path) = 0;
     virtual void mark_all_cells_for_blit() = 0;
 };
 
@@ -111,7 +113,20 @@ public:
     void mark_screen_rect_dirty(int x, int y, int w, int h);
     void mark_screen_rect_for_blit(int x, int y, int w, int h, bool redraw);
     void mark_all_cells_for_blit() override;
-    void clear_canvas_path() override {}
+
+    // Overlay paths; each takes the sub-path and is made empty on first use.
+    void add_guide_subpath(SubPath* sub_path);
+    void clear_guide_path() { guide_path.reset(); }
+    void add_temp_subpath(SubPath* sub_path);
+    void clear_temp_path() { temp_path.reset(); }
+    void add_canvas_subpath(SubPath* sub_path) override;
+    void clear_canvas_path() override { canvas_path.reset(); }
+    void add_brush_cursor_subpath(SubPath* sub_path);
+    void clear_brush_cursor_path() { brush_cursor_path.reset(); }
+    // Every segment of the sub-path mapped to the window and plotted into the buffer.
+    void draw_path_overlay(c_dib24_base& dib, const SubPath& sub_path, const uint8_t rgb[3]) const;
+    // The overlay paths over the display buffer, in their fixed order and colours.
+    void draw_overlay_paths();
 
     // The update pipeline (pic_view_update.cpp).
     void update_timed(uint32_t flags, int* budget_ms, bool* all_done);
@@ -163,6 +178,10 @@ public:
     int32_t cell_columns = 0;
     int32_t cell_rows = 0;
     uint8_t layer_mode = 0;
+    std::unique_ptr<Path> guide_path;
+    std::unique_ptr<Path> temp_path;
+    std::unique_ptr<Path> canvas_path;
+    std::unique_ptr<Path> brush_cursor_path;
     uint8_t suspended = 0;
     PicView* linked_view = nullptr;
     // Cells render on the calling thread even where workers exist (tests and benchmarks compare).

@@ -268,7 +268,7 @@ void PicView::update_rect(int x, int y, int w, int h, int refine_budget_ms) {
         }
         run_row(mgr, tasks, count);
     }
-    draw_overlays(display_buffer.get());
+    draw_overlay_paths();
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             view_cell* v = cell(c, r);

@@ -8,7 +8,9 @@
 #include "paint/base/task_mgr.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/bitmap/dib.h"
+#include "paint/layer/path.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_paths.h"
 #include "paint/settings/config_params.h"
 #include "paint/view/pic_view.h"
 #include "paint/view/view_host.h"
@@ -140,6 +142,62 @@ void draw_selection_outline(const PicView& view, c_dib24_base& dst, int x, int y
     g.mirror_x = view.mirror_x;
     g.mirror_y = view.mirror_y;
     draw_selection_outline(dst, mask, g, x, y, w, h, phase);
+}
+
+namespace {
+
+void add_subpath(std::unique_ptr<Path>& path, SubPath* sub_path) {
+    if (!path) path.reset(new_path());
+    path->subpaths.push_back(sub_path);
+}
+
+void draw_path(const PicView& view, c_dib24_base& dib, const Path* path, const uint8_t rgb[3]) {
+    if (!path) return;
+    for (int i = 0; i < path->subpaths.size(); ++i) view.draw_path_overlay(dib, *path->subpaths[i], rgb);
+}
+
+// Tools whose strokes the brush engine paints show the brush outline.
+bool shows_brush_cursor(int32_t tool) { return tool == 2 || tool == 3 || tool == 5 || tool == 6 || tool == 40; }
+
+}  // namespace
+
+void PicView::add_guide_subpath(SubPath* sub_path) { add_subpath(guide_path, sub_path); }
+void PicView::add_temp_subpath(SubPath* sub_path) { add_subpath(temp_path, sub_path); }
+void PicView::add_canvas_subpath(SubPath* sub_path) { add_subpath(canvas_path, sub_path); }
+void PicView::add_brush_cursor_subpath(SubPath* sub_path) { add_subpath(brush_cursor_path, sub_path); }
+
+void PicView::draw_path_overlay(c_dib24_base& dib, const SubPath& sub_path, const uint8_t rgb[3]) const {
+    const overlay_colour colour{rgb[0], rgb[1], rgb[2]};
+    const auto screen = [this](pos2d p) {
+        double s[2];
+        picture_to_screen(p.x, p.y, s);
+        return overlay_point{s[0], s[1]};
+    };
+    for (int i = 0; i + 1 < sub_path.size(); ++i) {
+        const c_path_item& a = *sub_path.item(i);
+        const c_path_item& b = *sub_path.item(i + 1);
+        plot_bezier(dib, screen(a.anchor), screen(a.out), screen(b.in), screen(b.anchor), colour);
+    }
+}
+
+void PicView::draw_overlay_paths() {
+    c_dib24_base& dib = *display_buffer;
+    draw_overlays(display_buffer.get());
+    const PicPaths* paths = pic ? pic->paths.get() : nullptr;
+    const uint8_t red[3] = {255, 0, 0};
+    if (paths && paths->selection_subpath) draw_path_overlay(dib, *paths->selection_subpath, red);
+    const uint8_t temp[3] = {uint8_t(params::view_update_30415), uint8_t(params::view_update_30416),
+                             uint8_t(params::view_update_30417)};
+    draw_path(*this, dib, temp_path.get(), temp);
+    const uint8_t canvas[3] = {227, 0, 0};
+    draw_path(*this, dib, canvas_path.get(), canvas);
+    const uint8_t guide[3] = {67, 67, 185};
+    draw_path(*this, dib, guide_path.get(), guide);
+    const uint8_t saved[3] = {0, 0, 255};
+    if (paths && paths->path_count() > 0) draw_path(*this, dib, paths->path_at(0), saved);
+    const uint8_t cursor[3] = {uint8_t(params::view_update_30412), uint8_t(params::view_update_30413),
+                               uint8_t(params::view_update_30414)};
+    if (shows_brush_cursor(tool_id)) draw_path(*this, dib, brush_cursor_path.get(), cursor);
 }
 
 bool PicView::selection_outline_visible() const {

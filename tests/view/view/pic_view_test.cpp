@@ -251,3 +251,55 @@ TEST_F(PicViewTest, ScrollingShiftsOrClampsTheCentre) {
 
 }  // namespace
 }  // namespace paint
+
+#include <QWidget>
+
+#include "paint/view/view_host.h"
+#include "platform/win32_gdi.h"
+#include "platform/win32_qt.h"
+#include "platform/win32_window.h"
+
+namespace paint {
+namespace {
+
+LRESULT WINAPI plain_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+class window_host : public view_host {
+public:
+    explicit window_host(HWND w) : w_(w) {}
+    HWND window() const override { return w_; }
+    bool has_parent() const override { return true; }
+    int client_width() const override { return 80; }
+    int client_height() const override { return 60; }
+
+private:
+    HWND w_;
+};
+
+// Without a picture the window is grey 187; with one, a repaint with nothing marked blits the
+// display buffer unchanged.
+TEST_F(PicViewTest, RepaintPaintsGreyWithoutAPictureAndBlitsTheDisplayBuffer) {
+    WNDCLASSA wc{0, plain_proc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "kv_view_repaint_test"};
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    QWidget top;
+    top.resize(100, 100);
+    const HWND w = CreateWindowExA(0, "kv_view_repaint_test", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 60,
+                                   kvplatform::window_for_widget(&top), nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    window_host host(w);
+    random_picture picture(64, 64, 13);
+    counting_view view(&host, nullptr);
+    view.resize_buffers(80, 60);
+    HDC dc = GetDC(w);
+    EXPECT_EQ(GetPixel(dc, 79, 59), COLORREF(0xBBBBBB));
+    view.set_picture(&picture.pic);
+    view.refresh_changed_tiles();  // takes the tile versions
+    view.display_buffer->fill_rgb(10, 20, 30);
+    view.repaint();
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(10, 20, 30));
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
+}
+
+}  // namespace
+}  // namespace paint

@@ -128,3 +128,46 @@ TEST(ViewOverlaysTest, OutlineWithoutMemoryLeavesNoTask) {
 
 }  // namespace
 }  // namespace paint
+
+#include "paint/layer/path.h"
+
+namespace paint {
+namespace {
+
+// A sub-path of straight segments through the points (handles on the anchors).
+SubPath* polyline(std::initializer_list<pos2d> points) {
+    auto* sub = new SubPath;
+    for (const pos2d& p : points) sub->add_item(p, p, p, 1, 2);
+    return sub;
+}
+
+TEST(ViewOverlaysTest, PathOverlaysDrawTheirSegmentsInTheirColours) {
+    random_picture picture(64, 64, 12);
+    PicView view(nullptr, &picture.pic);
+    view.resize_buffers(64, 64);
+    view.centre_x = view.centre_y = 32;
+    const uint8_t blue[3] = {0, 0, 255};
+    auto dib = white_dib(64, 64);
+    const std::unique_ptr<SubPath> one(polyline({{5, 5}}));
+    view.draw_path_overlay(*dib, *one, blue);
+    EXPECT_TRUE(marked_pixels(*dib).empty());
+    // Three items: two segments, no closing one.
+    const std::unique_ptr<SubPath> three(polyline({{5, 5}, {20, 5}, {20, 20}}));
+    view.draw_path_overlay(*dib, *three, blue);
+    EXPECT_TRUE(marked(*dib, 12, 5));
+    EXPECT_TRUE(marked(*dib, 20, 12));
+    EXPECT_FALSE(marked(*dib, 12, 12));
+    EXPECT_EQ(dib->pixel_ptr(12, 5)[0], 255);  // blue, green, red in the pixel
+    // The guide path reaches the display buffer in its colour; "ruler_off" removes it.
+    view.add_guide_subpath(polyline({{2, 40}, {40, 40}}));
+    view.update_rect(0, 0, 64, 64, 0);
+    const unsigned char* p = view.display_buffer->pixel_ptr(10, 40);
+    EXPECT_EQ(p[0], 185);
+    EXPECT_EQ(p[2], 67);
+    view.on_message("ruler_off");
+    EXPECT_EQ(view.guide_path, nullptr);
+    EXPECT_NE(view.display_buffer->pixel_ptr(10, 40)[0], 185);
+}
+
+}  // namespace
+}  // namespace paint
