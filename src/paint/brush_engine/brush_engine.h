@@ -25,6 +25,10 @@ namespace paint {
 class Pic;
 class c_brush;
 class c_pen_points;
+template <class T>
+class c_bitmap;
+template <class T>
+class c_bitmap_shift;
 class c_vec_object;
 
 class CBrushEngine {
@@ -76,6 +80,24 @@ public:
     void replay_recorded_stroke(Pic* picture, void* view, c_pen_points* record) override;
     c_vec_object* render_vector_stroke(Pic* picture, void* view, c_pen_points* record) override;
 
+    // Fills inside the running stroke (brush_fills.cpp). The mask is 8-bit, 255 full, in picture
+    // coordinates; the rectangle [x0, x1) x [y0, y1) is clipped to the picture and the mask;
+    // opacity 0 to 256. Nothing without a picture and its working sheet.
+    void fill_with_mask(const c_bitmap_shift<unsigned char>& mask, int x0, int y0, int x1, int y1, int opacity,
+                        brush_kernel kernel);
+    void fill_mask_bitmap(c_bitmap<unsigned char>& mask, int x0, int y0, int x1, int y1, int opacity,
+                          brush_kernel kernel);
+    // The colour comes from the colour ramp through the texture, repeated from the origin.
+    void fill_with_mask_textured(const c_bitmap_shift<unsigned char>& mask, int x0, int y0, int x1, int y1,
+                                 int opacity, const c_bitmap<unsigned char>& texture, brush_kernel kernel);
+    void fill_mask_textured(c_bitmap<unsigned char>& mask, int x0, int y0, int x1, int y1, int opacity,
+                            const c_bitmap<unsigned char>& texture);
+    // The whole current layer, or the selection, with the selected colour.
+    void fill_layer();
+    // Gradients over the picture (brush_gradients.cpp); nothing when the two points coincide.
+    void fill_linear_gradient(pos2d p0, pos2d p1);
+    void fill_radial_gradient(pos2d centre, pos2d edge);
+
     int32_t ruler_kind = 0;
     double ruler_p0[2] = {0, 0};
     double ruler_p1[2] = {0, 0};
@@ -96,6 +118,10 @@ public:
     uint8_t ending = 0;
     c_pressure_tables pressure_tables;
     bool shift_held = false;  // the eraser key state the canvas view reports
+    // A gradient's rows: B, G, R and the coverage of each pixel, allocated with the picture's
+    // width for one gradient.
+    std::vector<uint16_t> gradient_colors;
+    std::vector<uint16_t> gradient_alpha;
 
 private:
     enum class sample_kind { down, move, up };
@@ -106,6 +132,7 @@ private:
     // The record's brush and colour become the stroke's, and the recording's when one runs.
     void use_record_brush(const c_pen_points& record);
     void draw_path_segment(const vec::PathItem& a, const vec::PathItem& b);
+    void gradient_write_row(int y, int x0, int x1, brush_kernel kernel);
 
     bool snapping = true;
 };
