@@ -9,6 +9,7 @@
 #include "paint/view/view_host.h"
 #include "paint/view/view_kernels.h"
 #include "platform/win32_gdi.h"
+#include "platform/win32_input.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
 
@@ -354,6 +355,44 @@ void PicView::scroll_by(double dx, double dy) {
     mark_all_cells_dirty();
     repaint();
     on_view_changed();
+}
+
+void PicView::pan_by(double dx, double dy) {
+    double centre[2];
+    if (!dragged_centre(dx, dy, centre)) return;
+    if (centre[0] == centre_x && centre[1] == centre_y) return;
+    centre_x = centre[0];
+    centre_y = centre[1];
+    if (selection_outline_visible()) return redraw_all();
+    HWND window = host ? host->window() : nullptr;
+    if (!window || !render_buffer) {
+        mark_all_cells_dirty();
+        return on_view_changed();
+    }
+    const int f = static_cast<int>(-dx), g = static_cast<int>(-dy);
+    HRGN exposed = CreateRectRgn(0, 0, 0, 0);
+    ScrollWindowEx(window, -f, -g, nullptr, nullptr, exposed, nullptr, 0);
+    for (int y = 0; y < height; y += 32)
+        for (int x = 0; x < width; x += 32) {
+            const RECT block{x, y, x + 32, y + 32};
+            if (!RectInRegion(exposed, &block)) continue;
+            render_rect(x, y, 32, 32, false);
+            copy_to_display(x, y, 32, 32);
+            blit_display_rect(x, y, 32, 32, nullptr);
+        }
+    DeleteObject(exposed);
+    on_view_changed();
+}
+
+void PicView::cursor_client_pos(int out[2]) const {
+    POINT p{0, 0};
+    HWND window = host ? host->window() : nullptr;
+    if (window) {
+        GetCursorPos(&p);
+        ScreenToClient(window, &p);
+    }
+    out[0] = p.x;
+    out[1] = p.y;
 }
 
 void PicView::shift_centre_by(double dx, double dy) {

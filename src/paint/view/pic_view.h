@@ -39,6 +39,11 @@ struct c_view_transform {
     // A zero zoom is first reset to 1.
     void screen_to_picture(double x, double y, double out[2]);
     void scroll_by(double dx, double dy);
+    // Moves the centre unclamped, scrolls the window's own pixels and renders only the exposed
+    // 32 x 32 blocks (quick quality) straight to the window.
+    void pan_by(double dx, double dy);
+    // The system cursor in the host control's client coordinates; (0, 0) without a window.
+    void cursor_client_pos(int out[2]) const;
 };
 
 // One 64 x 64 block of the window.
@@ -98,6 +103,11 @@ public:
     void set_mirror_x_about(bool m, const double p[2]);
     void set_mirror_y_about(bool m, const double p[2]);
     void scroll_by(double dx, double dy);
+    // Moves the centre unclamped, scrolls the window's own pixels and renders only the exposed
+    // 32 x 32 blocks (quick quality) straight to the window.
+    void pan_by(double dx, double dy);
+    // The system cursor in the host control's client coordinates; (0, 0) without a window.
+    void cursor_client_pos(int out[2]) const;
     void shift_centre_by(double dx, double dy);
     void fit_to_window();
     void fit_to_window_rotated();

@@ -297,6 +297,18 @@ TEST_F(PicViewTest, RepaintPaintsGreyWithoutAPictureAndBlitsTheDisplayBuffer) {
     view.display_buffer->fill_rgb(10, 20, 30);
     view.repaint();
     EXPECT_EQ(GetPixel(dc, 5, 5), RGB(10, 20, 30));
+    // Panning by 10 pixels to the left shifts the window's pixels and renders the exposed strip.
+    view.set_view(32, 32, 1, 0.3, false);
+    view.redraw_all();
+    const COLORREF before = GetPixel(dc, 15, 5);
+    view.pan_by(-10, 0);
+    EXPECT_NEAR(view.centre_x, 32 + 10 * std::cos(0.3), 1e-9);
+    EXPECT_EQ(GetPixel(dc, 5, 5), before);
+    const unsigned char* rendered = view.render_buffer->pixel_ptr(75, 30);
+    EXPECT_EQ(GetPixel(dc, 75, 30), RGB(rendered[2], rendered[1], rendered[0]));
+    view.inline_render = 1;
+    view.redraw_all();
+    EXPECT_EQ(GetPixel(dc, 75, 30), RGB(rendered[2], rendered[1], rendered[0]));
     ReleaseDC(w, dc);
     DestroyWindow(w);
 }
