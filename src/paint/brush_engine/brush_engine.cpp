@@ -1,4 +1,5 @@
 #include "paint/brush_engine/brush_engine.h"
+#include "paint/brush_engine/brush_type_families.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,7 @@ BrushEngine::BrushEngine()
     : tip_factories(max_brush_size()), brush_data(buffer_side()), color_data(buffer_side()) {
     tip_factories.current_factory();
     brush_types.push_back(std::make_unique<c_bt_normal>());
+    add_brush_type_families(brush_types);
     for (auto& type : brush_types) type->engine = this;
     if (BrushBitmap* tip = tip_bitmap_of(manager_brush())) set_tip_source(tip);
     set_engine_tip_receiver([this](BrushBitmap* tip) { set_tip_source(tip); });

@@ -7,9 +7,12 @@
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_values.h"
 #include "paint/brush_engine/dab_helpers.h"
+#include "paint/brush_engine/dab_placement.h"
 #include "paint/layer/pen_points.h"
 #include "paint/picture/pic.h"
+#include "paint/seams/canvas_view_services.h"
 #include "paint/seams/stroke_options.h"
+#include "paint/settings/config_params.h"
 
 namespace paint {
 
@@ -324,16 +327,27 @@ void c_brush_type::end_stroke() {
 }
 
 void c_brush_type::symmetry_copies(double x, double y, double radius, dab_color colour) {
-    dispatch_dab(x, y, radius, colour);
+    symmetry_settings settings;
+    settings.mirror_on = params::mirror_on;
+    settings.rot_symmetry = std::min(std::max(params::rot_symmetry, 1), 60);
+    double axis[2];
+    current_mirror_axis_point(axis);
+    settings.mirror_axis_point = {axis[0], axis[1]};
+    for (const pos2d& p : symmetry_positions({x, y}, settings)) dispatch_dab(p.x, p.y, radius, colour);
 }
 
 void c_brush_type::dispatch_dab(double x, double y, double radius, dab_color colour) {
-    if (kernel == brush_px_border) {
-        double bw = brush_value(*brush, 37);
-        if (brush_int(*brush, 43)) bw = bw * dab_pressure / 4096;
-        draw_dab(x, y, std::max(radius - bw, 0.4 * radius), colour, brush_px_border_inner);
+    const Pic* pic = engine->picture;
+    const std::vector<pos2d> positions =
+        pic ? division_positions({x, y}, division_mode, pic->width, pic->height) : std::vector<pos2d>{{x, y}};
+    for (const pos2d& p : positions) {
+        if (kernel == brush_px_border) {
+            double bw = brush_value(*brush, 37);
+            if (brush_int(*brush, 43)) bw = bw * dab_pressure / 4096;
+            draw_dab(p.x, p.y, std::max(radius - bw, 0.4 * radius), colour, brush_px_border_inner);
+        }
+        draw_dab(p.x, p.y, radius, colour, nullptr);
     }
-    draw_dab(x, y, radius, colour, nullptr);
 }
 
 void c_brush_type::save_checkpoint() {

@@ -13,6 +13,8 @@
 #include "paint/brush_engine/brush_values.h"
 #include "paint/brush_engine/dab_helpers.h"
 #include "paint/brush_engine/dab_inputs.h"
+#include "paint/brush_engine/dab_placement.h"
+#include "paint/brush_engine/dab_rows.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/color_services.h"
@@ -55,7 +57,16 @@ void c_brush_type::draw_dab(double x, double y, double radius, dab_color colour,
     if (!sheet || !brush || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
     engine->alpha_mix.fold();
     if (erase_target_stamp == -1) choose_erase_target(*pic, *sheet, x, y);
-    const double r = radius == 0.0 ? 1.0 : radius;
+    double r = radius == 0.0 ? 1.0 : radius;
+    double jitter = brush_value(*brush, 24);
+    if (brush_int(*brush, 39)) jitter = jitter * dab_pressure / 4096;
+    if (brush_int(*brush, 46)) jitter = paint_scaled_jitter(jitter, *sheet, x, y, r);
+    if (jitter != 0) {
+        const pos2d offset = jitter_offset(jitter, r);
+        x += offset.x;
+        y += offset.y;
+    }
+    r = random_dab_radius(r, brush_int(*brush, 26));
     int left = static_cast<int>(std::floor(x - r)), top = static_cast<int>(std::floor(y - r));
     const double fx = x - r - left, fy = y - r - top;
     BrushBitmap* tip = nullptr;
@@ -80,6 +91,7 @@ void c_brush_type::draw_dab(double x, double y, double radius, dab_color colour,
     if (!engine->brush_data.prepare_dab(tip, *pic, left, top, opacity, *brush, pic->has_selection && !selection_tool))
         return;
     composite_dab_rows(left, top, colour, override_kernel, side);
+    if (!selection_tool) blur_dab(*sheet, engine->brush_data.coverage, left, top, side, brush_int(*brush, 18), pic->width, pic->height);
 }
 
 void c_brush_type::pick_up_color(const be_bitmap& sheet, int x, int y, dab_color& colour) {
@@ -114,7 +126,9 @@ void c_brush_type::composite_dab_rows(int left, int top, dab_color colour, brush
     const int row0 = std::max(top, 0), row1 = std::min<int64_t>(int64_t{top} + side, sheet.height);
     const int col0 = std::max(left, 0), col1 = static_cast<int>(std::min<int64_t>(int64_t{left} + side, sheet.width));
     if (col0 >= col1) return;
-    for (int row = row0; row < row1; ++row) dab_row(sheet, row, col0, col1, left, top, colour, override_kernel);
+    // The selection brush's rows only add to the selection: the flag is set once, before them.
+    if (engine->picture->paint_kind == PAINT_SELECT_BRUSH) engine->picture->has_selection = 1;
+    draw_dab_rows(row0, row1, side, [&](int32_t row) { dab_row(sheet, row, col0, col1, left, top, colour, override_kernel); });
 }
 
 void c_brush_type::dab_row(be_bitmap& sheet, int row, int col0, int col1, int left, int top, dab_color colour,
@@ -143,15 +157,17 @@ void c_brush_type::dab_row(be_bitmap& sheet, int row, int col0, int col1, int le
     if (tool == PAINT_SELECT_BRUSH) {
         if (is_transparent_color()) selection_subtract_row(span);
         else selection_add_row(span);
-        pic.has_selection = 1;
     } else if (tool == PAINT_SELECT_ERASE) {
         selection_subtract_row(span);
     } else if (override_kernel) {
         override_kernel(span);
     } else {
+        // A textured eraser erases through the texture floor alone: an erase before it would take
+        // the alpha below the floor, which the floor row never raises again.
+        const bool floor_erases = data.texture_mode == 1 && tool == PAINT_ERASE;
         const int e = table_value(4, dab_pressure);
-        if (e < 2048) kernel(span);
-        if (e != 0) pressure_erase_row(span, e, brush_int(*brush, 51));
+        if (e < 2048 && !floor_erases) kernel(span);
+        if (e != 0 && !floor_erases) pressure_erase_row(span, e, brush_int(*brush, 51));
         if (stamping_on) stamp_row(span);
         if (engine->alpha_mix.a2 > 0) alpha_mix_row(span, engine->alpha_mix);
     }
