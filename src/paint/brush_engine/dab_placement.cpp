@@ -2,7 +2,6 @@
 #include "paint/brush_engine/dab_placement.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace paint {
@@ -10,24 +9,6 @@ namespace paint {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kJitterTableSize = 32768;
-
-// The fixed table: a full-period linear congruential sequence, taken once, so that every run
-// of the program draws the same values.
-const std::array<uint16_t, kJitterTableSize>& jitter_table() {
-    static const std::array<uint16_t, kJitterTableSize> table = [] {
-        std::array<uint16_t, kJitterTableSize> values{};
-        uint32_t state = 0x2545F491u;
-        for (auto& v : values) {
-            state = state * 1103515245u + 12345u;
-            v = static_cast<uint16_t>((state >> 16) & 0x7fff);
-        }
-        return values;
-    }();
-    return table;
-}
-
-std::atomic<int> jitter_position{0};
 
 pos2d rotate(pos2d v, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
@@ -129,20 +110,6 @@ bool inside(const be_bitmap& sheet, int64_t x, int64_t y) {
 }  // namespace
 
 int32_t division_mode = 0;
-
-int brush_jitter_random() {
-    int position = jitter_position.load(std::memory_order_relaxed);
-    int next;
-    do {
-        next = (position + 1) % kJitterTableSize;
-    } while (!jitter_position.compare_exchange_weak(position, next, std::memory_order_relaxed));
-    return jitter_table()[position] * 2;
-}
-
-void set_brush_jitter_position(int position) {
-    jitter_position.store(((position % kJitterTableSize) + kJitterTableSize) % kJitterTableSize,
-                          std::memory_order_relaxed);
-}
 
 std::vector<pos2d> symmetry_positions(pos2d p, const symmetry_settings& s) {
     std::vector<pos2d> out;

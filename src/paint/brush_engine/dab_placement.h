@@ -1,22 +1,17 @@
 #pragma once
 // Where the copies of one dab go and how each copy is varied: the picture's symmetry, the
 // division of the picture into repeated cells, the stroke eraser's probe points, position
-// jitter, random size and the tip angle. Pure functions of their inputs; the only shared state
-// is the read position of the jitter table.
+// jitter, random size and the tip angle. Pure functions of their inputs and of the jitter table's
+// read position.
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "paint/base/geometry.h"
 #include "paint/bitmap/be_bitmap.h"
+#include "paint/brush_engine/brush_fills.h"
 
 namespace paint {
-
-// The next value of the fixed table of 32768 pseudo-random values (0 to 32767), times 2 (0 to
-// 65534). The read position is process-wide and wraps to the start after the last entry.
-int brush_jitter_random();
-// Moves the read position (taken modulo the table size), so that a run can be repeated.
-void set_brush_jitter_position(int position);
 
 // The picture symmetry settings and the current view's geometry.
 struct symmetry_settings {

@@ -116,25 +116,7 @@ TEST(DabPlacementTest, PaintScaledJitter) {
     }
 }
 
-TEST(DabPlacementTest, JitterTableAndOffsets) {
-    set_brush_jitter_position(32767);
-    const int last = brush_jitter_random();
-    const int first = brush_jitter_random();
-    set_brush_jitter_position(0);
-    EXPECT_EQ(brush_jitter_random(), first);  // the position wraps to the start
-    set_brush_jitter_position(-1);
-    EXPECT_EQ(brush_jitter_random(), last);
-    set_brush_jitter_position(0);
-    int highest = 0, odd = 0;
-    for (int k = 0; k < 32768; ++k) {
-        const int v = brush_jitter_random();
-        highest = std::max(highest, v);
-        odd += v & 1;
-    }
-    EXPECT_GT(highest, 65000);
-    EXPECT_LE(highest, 65534);
-    EXPECT_EQ(odd, 0);
-
+TEST(DabPlacementTest, JitterOffsets) {
     // n24 = 1 keeps the centre within one radius; 0 leaves it exactly on the walk.
     for (int k = 0; k < 3000; ++k) {
         const pos2d o = jitter_offset(1, 10);
