@@ -48,7 +48,9 @@ Pic& picture() {
 
 std::unique_ptr<PicView> make_view(double zoom, double degrees, bool smooth, bool workers) {
     auto view = std::make_unique<PicView>(nullptr, &picture());
+    view->suspended = 1;  // no render while it is set up
     view->resize_buffers(kWidth, kHeight);
+    view->suspended = 0;
     view->set_view(kSide / 2, kSide / 2, zoom, degrees * M_PI / 180, false);
     view->navigating = !smooth;
     view->inline_render = !workers;
