@@ -242,7 +242,10 @@ void time_recomposites(benchmark::State& state, Pic& pic)
 // Arguments: layer count, 0 for the calling thread alone or 1 for every worker.
 void BM_FullRecomposite(benchmark::State& state)
 {
-    // The runs of one layer count follow each other: they share their picture, made once.
+    // The runs of one layer count follow each other: they share their picture, made once. The
+    // tile pools are made before it, so that they outlive it at exit.
+    get_tile_mgr();
+    get_sc_tile_mgr();
     static int made_layers = 0;
     static std::unique_ptr<Pic> pic;
     const int layers = static_cast<int>(state.range(0));
