@@ -1,6 +1,7 @@
 // The floating selection on the picture: lifting, moving and dropping with one undo step,
 // folders moved as one set, copy, cut and erase, a pasted object dropped inside a stroke, and
-// the lift record that must not outlive its place on the undo stack.
+// the lift record that must not outlive its place on the undo stack, and a flip while an object
+// is out.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "paint/layer/layer_image.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic_fixture.h"
+#include "paint/picture/pic_flip.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
@@ -207,6 +209,22 @@ TEST_F(PicFloatTest, TheLiftRecordDoesNotOutliveItsPlaceOnTheStack)
     pic.move_float(2, 0);
     pic.commit_float();
     EXPECT_EQ(pic.float_object, nullptr);
+}
+
+TEST_F(PicFloatTest, AFlipWhileAnObjectIsOutDropsItFirstAndUndoesToTheStart)
+{
+    // Lift, move, flip, undo, undo: the flip drops the object into the layer before it mirrors
+    // it, so its undo gives back the dropped layer and the next undo the layer before the lift.
+    Layer* a = named("a");
+    const std::vector<Snapshot> before = snapshot_all();
+    select_rect(0, 0, 40, 40, 255);
+    pic.begin_move_selection();
+    pic.move_float(64, 0);
+    flip_layer_horizontal(pic, a);
+    EXPECT_EQ(pic.float_object, nullptr);
+    pic.undo();
+    pic.undo();
+    EXPECT_EQ(snapshot_all(), before);
 }
 
 TEST_F(PicFloatTest, CopyCutAndErase)
