@@ -1,5 +1,7 @@
 // Rendering a full 1920 x 1080 view of a 4096 x 4096 picture at zooms 1, 0.5, 0.37 and 3, angles
-// 0 and 30 degrees, nearest (navigating) and smoothed, on one thread and on all workers, beside
+// 0 and 30 degrees, nearest (navigating), plain bilinear (one sample a pixel, like for like with
+// pixman's bilinear filter) and smoothed (the quick pass's 2 x 2 supersampling, four bilinear
+// samples a pixel), on one thread and on all workers, beside
 // pixman's transformed composite of the same picture into the same window with its nearest and
 // bilinear filters. Also the latency from one changed tile to its cells blitted, and a full quick
 // plus refined pass. The picture is made once: its composite is a cheap pattern and its reduced
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "paint/bitmap/dib.h"
 #include "paint/bitmap/dib_cache.h"
@@ -46,19 +49,22 @@ Pic& picture() {
     return *pic;
 }
 
-std::unique_ptr<PicView> make_view(double zoom, double degrees, bool smooth, bool workers) {
+enum class filter { nearest, bilinear, smooth };
+
+std::unique_ptr<PicView> make_view(double zoom, double degrees, filter kind, bool workers) {
     auto view = std::make_unique<PicView>(nullptr, &picture());
     view->suspended = 1;  // no render while it is set up
     view->resize_buffers(kWidth, kHeight);
     view->suspended = 0;
     view->set_view(kSide / 2, kSide / 2, zoom, degrees * M_PI / 180, false);
-    view->navigating = !smooth;
+    view->navigating = kind == filter::nearest;
+    view->quick_supersampling = kind == filter::smooth;
     view->inline_render = !workers;
     return view;
 }
 
-void BM_View(benchmark::State& state, double zoom, double degrees, bool smooth, bool workers) {
-    const auto view = make_view(zoom, degrees, smooth, workers);
+void BM_View(benchmark::State& state, double zoom, double degrees, filter kind, bool workers) {
+    const auto view = make_view(zoom, degrees, kind, workers);
     for (auto _ : state) {
         view->mark_all_cells_dirty();
         view->update_rect(0, 0, kWidth, kHeight, 0);
@@ -95,7 +101,7 @@ void BM_Pixman(benchmark::State& state, double zoom, double degrees, pixman_filt
 
 // One changed tile in the middle of the window, to its cells rendered, copied and blitted.
 void BM_ChangedTileLatency(benchmark::State& state) {
-    const auto view = make_view(1, 30, true, true);
+    const auto view = make_view(1, 30, filter::smooth, true);
     int budget = 1000;
     bool done = true;
     view->timed_update(&budget, &done);
@@ -108,7 +114,7 @@ void BM_ChangedTileLatency(benchmark::State& state) {
 
 // Every cell rendered quickly, then refined.
 void BM_QuickAndRefinedPass(benchmark::State& state) {
-    const auto view = make_view(0.37, 30, true, true);
+    const auto view = make_view(0.37, 30, filter::smooth, true);
     for (auto _ : state) {
         view->mark_all_cells_dirty();
         view->last_change_time = timeGetTime() - 1000;
@@ -121,10 +127,11 @@ void register_all() {
     for (double zoom : {1.0, 0.5, 0.37, 3.0})
         for (double degrees : {0.0, 30.0}) {
             const std::string at = "/zoom:" + std::to_string(zoom).substr(0, 4) + "/deg:" + std::to_string(int(degrees));
-            for (bool smooth : {false, true})
+            for (const auto& [kind, name] : {std::pair{filter::nearest, "/nearest"}, std::pair{filter::bilinear, "/bilinear"},
+                                             std::pair{filter::smooth, "/smooth"}})
                 for (bool workers : {false, true})
-                    benchmark::RegisterBenchmark(("BM_View" + at + (smooth ? "/smooth" : "/nearest") + (workers ? "/workers" : "/one_thread")).c_str(),
-                                                 BM_View, zoom, degrees, smooth, workers)->Unit(benchmark::kMillisecond)->UseRealTime();
+                    benchmark::RegisterBenchmark(("BM_View" + at + name + (workers ? "/workers" : "/one_thread")).c_str(),
+                                                 BM_View, zoom, degrees, kind, workers)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("BM_Pixman" + at + "/nearest").c_str(), BM_Pixman, zoom, degrees, PIXMAN_FILTER_NEAREST)
                 ->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("BM_Pixman" + at + "/bilinear").c_str(), BM_Pixman, zoom, degrees, PIXMAN_FILTER_BILINEAR)
