@@ -45,8 +45,6 @@ double clamped_pressure(double pressure) { return std::isnan(pressure) ? 0.0 : s
 
 }  // namespace
 
-CBrushEngine::~CBrushEngine() = default;
-
 BrushEngine::BrushEngine()
     : tip_factories(max_brush_size()), brush_data(buffer_side()), color_data(buffer_side()) {
     tip_factories.current_factory();
@@ -310,7 +308,10 @@ void BrushEngine::draw_path_segment(const vec::PathItem& a, const vec::PathItem&
 }
 
 BrushEngine* brush_engine() { return g_engine; }
-void set_brush_engine(BrushEngine* engine) { g_engine = engine; }
+void set_brush_engine(BrushEngine* engine) {
+    g_engine = engine;
+    set_stroke_replay_engine(engine);
+}
 
 void cancel_brush_type() {
     if (g_engine && g_engine->current_type) g_engine->current_type->cancel();

@@ -15,6 +15,7 @@
 #include "paint/brush_engine/brush_data.h"
 #include "paint/brush_engine/brush_type.h"
 #include "paint/seams/color_services.h"
+#include "paint/seams/stroke_replay.h"
 
 namespace vec {
 struct PathItem;
@@ -30,17 +31,6 @@ class c_bitmap;
 template <class T>
 class c_bitmap_shift;
 class c_vec_object;
-
-class CBrushEngine {
-public:
-    CBrushEngine() = default;
-    virtual ~CBrushEngine();
-    CBrushEngine(const CBrushEngine&) = delete;
-    CBrushEngine& operator=(const CBrushEngine&) = delete;
-
-    virtual void replay_recorded_stroke(Pic* picture, void* view, c_pen_points* record) = 0;
-    virtual c_vec_object* render_vector_stroke(Pic* picture, void* view, c_pen_points* record) = 0;
-};
 
 class BrushEngine : public CBrushEngine {
 public:

@@ -1,6 +1,8 @@
 #include "paint/layer/pen_points.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "paint/brush/brush.h"
 #include "paint/layer/layer.h"
@@ -77,6 +79,17 @@ double c_pen_points::distance_to(const vec::Point& point) const
             best = d;
     }
     return best;
+}
+
+void c_pen_points::swap(c_pen_points& other)
+{
+    points.swap(other.points);
+    recorded.swap(other.recorded);
+    std::swap(path, other.path);
+    std::swap(brush, other.brush);
+    std::swap(rendered, other.rendered);
+    std::swap_ranges(bounds, bounds + 4, other.bounds);
+    std::swap_ranges(color, color + 3, other.color);
 }
 
 void c_pen_points::rebuild_from_path()

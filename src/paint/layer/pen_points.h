@@ -65,6 +65,9 @@ public:
     // Regenerates both point lists from the bezier path, at most 3 pixels apart in each axis;
     // nothing without a path, no points from a path of one item.
     void rebuild_from_path();
+    // Exchanges the whole content with the other stroke: rendered object, point lists, path,
+    // brush, bounds and colour.
+    void swap(c_pen_points& other);
 
     ptrvector<c_pen_point> points;     // the working points; owned
     ptrvector<c_pen_point> recorded;   // the recorded points; owned

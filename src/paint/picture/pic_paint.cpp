@@ -12,6 +12,7 @@
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_tiles.h"
+#include "paint/picture/pic_vector_strokes.h"
 #include "paint/picture/selection_blocks.h"
 #include "paint/picture/stroke_opacity.h"
 #include "paint/seams/paint_kinds.h"
@@ -421,7 +422,7 @@ be_bitmap* Pic::sheet_bitmap() const
 UndoData* Pic::undo_paint_record(UndoPaintData& record)
 {
     if (record.stroke)
-        throw "nop";   // recorded vector strokes are undone by the vector-stroke code
+        return undo_vector_paint_record(*this, record);
     Layer* layer = record.layer;
     auto inverse = std::make_unique<UndoPaintData>(layer, tile_mgr, record.tiles->cols(), record.tiles->rows());
     if (!layer)

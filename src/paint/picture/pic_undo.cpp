@@ -11,8 +11,9 @@
 #include "paint/picture/pic_flip.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/picture/pic_paint.h"
-#include "paint/picture/pic_pending_ops.h"
+#include "paint/picture/pic_vector_strokes.h"
 #include "paint/seams/plugin_layer_notify.h"
+#include "paint/seams/stroke_replay.h"
 #include "paint/tiles/tiles.h"
 #include "paint/undo/undo_layer_records.h"
 #include "paint/undo/undo_records.h"
@@ -305,11 +306,19 @@ UndoData* Pic::apply_record(UndoData& record)
         return vector_redo_record(*this, r.layer, r.stroke);
     }
     case REDO_VEC_BRUSH: {
-        const auto& r = as<c_redo_vec_brush>(record);
+        auto& r = as<c_redo_vec_brush>(record);
         set_current_layer(r.layer);
-        return rerender_vector_stroke(*this, r.layer, r.stroke);
+        UndoData* inverse = rerender_vector_stroke(*this, stroke_replay_engine(), r.layer, r.stroke);
+        r.stroke = nullptr;   // back in its layer
+        return inverse;
     }
-    case UNDO_VEC_BRUSH_TRANSFORM: return vector_transform_record(*this, record);
+    case UNDO_VEC_BRUSH_TRANSFORM: {
+        auto& r = as<c_undo_vec_brush_transform>(record);
+        UndoData* inverse =
+            vector_transform_record(*this, stroke_replay_engine(), r.layer, nullptr, r.stroke, r.points_before);
+        r.points_before = nullptr;   // the inverse holds it
+        return inverse;
+    }
     case UNDO_VEC_TRANSFORM3: return apply_vec_transform(*this, as<c_undo_vec_transform3>(record));
     case UNDO_NEW_LAYERS: return apply_new_layers(*this, as<UndoNewLayer2>(record));
     case UNDO_DEL_LAYERS: return apply_del_layers(*this, as<UndoDelLayer2>(record));

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "paint/layer/pen_points.h"
+
 namespace paint {
 
 UndoSet::~UndoSet()
@@ -17,6 +19,15 @@ void UndoSet::add(UndoData* record)
     std::unique_ptr<UndoData> owned(record);
     members.push_back(record);
     owned.release();
+}
+
+template <>
+VecBrushRecord<UNDO_VEC_BRUSH>::~VecBrushRecord() = default;
+
+template <>
+VecBrushRecord<REDO_VEC_BRUSH>::~VecBrushRecord()
+{
+    delete stroke;
 }
 
 }  // namespace paint

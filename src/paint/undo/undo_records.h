@@ -152,6 +152,7 @@ public:
 };
 
 // A recorded vector stroke of a layer: kind 32 takes it out again, kind 33 renders it again.
+// While a kind 33 record exists its stroke is out of the layer, and the record owns it.
 template <int32_t Kind>
 class VecBrushRecord : public UndoData {
 public:
@@ -159,10 +160,16 @@ public:
     {
         kind = Kind;
     }
+    ~VecBrushRecord() override;
 
     Layer* layer;
-    c_pen_points* stroke;   // not owned
+    c_pen_points* stroke;   // kind 32: the layer's; kind 33: owned (null once applied)
 };
+
+template <>
+VecBrushRecord<UNDO_VEC_BRUSH>::~VecBrushRecord();
+template <>
+VecBrushRecord<REDO_VEC_BRUSH>::~VecBrushRecord();
 
 using c_undo_vec_brush = VecBrushRecord<UNDO_VEC_BRUSH>;
 using c_redo_vec_brush = VecBrushRecord<REDO_VEC_BRUSH>;

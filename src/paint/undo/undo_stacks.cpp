@@ -34,7 +34,8 @@ void UndoStacks::push(UndoData* record, int limit)
     if (!record)
         return;
     std::unique_ptr<UndoData> owned(record);
-    while (undo.size() > limit && !undo.empty()) {
+    // A replay's record is taken off again at once: it never trims the history.
+    while (!replaying && undo.size() > limit && !undo.empty()) {
         delete undo.front();
         undo.erase_range(0, 1);
     }

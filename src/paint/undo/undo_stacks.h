@@ -18,8 +18,8 @@ public:
     UndoStacks& operator=(const UndoStacks&) = delete;
 
     // Takes the record: while the undo stack holds more than `limit` records the oldest is
-    // deleted, then the record goes on top; any record but the saved marker clears the redo
-    // stack. A null record changes nothing.
+    // deleted (not during a replay), then the record goes on top; any record but the saved
+    // marker clears the redo stack. A null record changes nothing.
     void push(UndoData* record, int limit);
     // Deletes every redo record (not while a replay is running).
     void clear_redo();

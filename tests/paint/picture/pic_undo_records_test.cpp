@@ -179,13 +179,13 @@ TEST_F(PicUndoRecordsTest, UndoingAMergePutsBothLayersBack)
     EXPECT_EQ(pic.stacks.top()->kind, paint::UNDO_MERGE_DOWN);
 }
 
-// Records of features still to come: applying them throws "nop" and leaves them on the stack
-// with everything they own (freed with the picture, checked by the sanitizer build).
+// Records that cannot be applied yet (a vector transform without a brush engine, the transform
+// tool's record): applying them throws "nop" and leaves them on the stack with everything they
+// own (freed with the picture, checked by the sanitizer build).
 TEST_F(PicUndoRecordsTest, RecordsOfFeaturesToComeStayOnTheStack)
 {
     Layer* layer = named("lower");
     const std::vector<std::pair<const char*, std::function<UndoData*()>>> makers = {
-        {"vector undo", [&] { return new paint::c_undo_vec_brush(layer, nullptr); }},
         {"vector transform",
          [&] { return new paint::c_undo_vec_brush_transform(layer, new paint::c_pen_points, nullptr); }},
         {"vector transform 3",

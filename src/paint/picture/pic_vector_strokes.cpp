@@ -1,0 +1,173 @@
+#include "paint/picture/pic_vector_strokes.h"
+
+#include <memory>
+
+#include "paint/layer/image_object.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/pen_points.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/stroke_replay.h"
+#include "paint/undo/undo_paint_data.h"
+#include "paint/undo/undo_records.h"
+#include "paint/undo/undo_vector_records.h"
+
+namespace paint {
+
+namespace {
+
+CBrushEngine& engine_or_nop(CBrushEngine* engine)
+{
+    if (!engine)
+        throw "nop";
+    return *engine;
+}
+
+// A record without its layer or stroke is damaged.
+void require(const Layer* layer, const c_pen_points* stroke)
+{
+    if (!layer || !stroke)
+        throw "error";
+}
+
+// Takes the stroke's rendered pixels out of the layer.
+void delete_rendered(Layer* layer, c_pen_points* stroke)
+{
+    if (!stroke->rendered)
+        return;
+    layer->remove_vec_object(stroke->rendered);
+    delete stroke->rendered;
+    stroke->rendered = nullptr;
+}
+
+// Clears the replaying flag however the replay ends.
+struct replay_scope {
+    explicit replay_scope(UndoStacks& stacks) : stacks(stacks) { stacks.replaying = 1; }
+    ~replay_scope() { stacks.replaying = 0; }
+    UndoStacks& stacks;
+};
+
+// Replays the stroke as a stroke of its own and takes its paint record off the undo stack.
+std::unique_ptr<UndoPaintData> replay(Pic& pic, CBrushEngine& engine, void* view, c_pen_points* stroke)
+{
+    {
+        replay_scope scope(pic.stacks);
+        engine.replay_recorded_stroke(&pic, view, stroke);
+    }
+    UndoData* top = pic.stacks.top();
+    if (!top || top->kind != UNDO_PAINT)
+        throw "error";
+    pic.stacks.undo.pop_back();
+    return std::unique_ptr<UndoPaintData>(static_cast<UndoPaintData*>(top));
+}
+
+// The stroke the replay recorded, out of the layer's list and deleted; its pixels stay, now the
+// caller's.
+void drop_replayed_stroke(Layer* layer, UndoPaintData& record)
+{
+    c_pen_points* replayed = record.stroke;
+    if (!replayed)
+        return;
+    record.stroke = nullptr;
+    layer->strokes.remove(replayed);
+    replayed->rendered = nullptr;
+    delete replayed;
+}
+
+}  // namespace
+
+UndoData* vector_transform_record(Pic& pic, CBrushEngine* engine, Layer* layer, void* view, c_pen_points* stroke,
+                                  c_pen_points* other)
+{
+    CBrushEngine& replayer = engine_or_nop(engine);
+    require(layer, stroke);
+    if (!other)
+        throw "error";
+    // The replay paints into the current layer: the stroke's own.
+    pic.set_current_layer(layer);
+    delete_rendered(layer, stroke);
+    stroke->swap(*other);
+    std::unique_ptr<UndoPaintData> record = replay(pic, replayer, view, stroke);
+    stroke->rendered = record->stroke ? record->stroke->rendered : nullptr;
+    drop_replayed_stroke(layer, *record);
+    return new c_undo_vec_brush_transform(layer, other, stroke);
+}
+
+void transform_vector_stroke(Pic& pic, CBrushEngine* engine, Layer* layer, void* view, c_pen_points* stroke,
+                             c_pen_points* content)
+{
+    UndoData* record = vector_transform_record(pic, engine, layer, view, stroke, content);
+    pic.set_running_command(36900, nullptr);
+    pic.push_undo(record);
+    pic.set_running_command(0, nullptr);
+}
+
+UndoData* vector_redo_record(Pic&, Layer* layer, c_pen_points* stroke)
+{
+    require(layer, stroke);
+    auto record = std::make_unique<c_redo_vec_brush>(layer, stroke);
+    layer->strokes.remove(stroke);
+    delete_rendered(layer, stroke);
+    return record.release();
+}
+
+void delete_vector_stroke(Pic& pic, Layer* layer, c_pen_points* stroke)
+{
+    UndoData* record = vector_redo_record(pic, layer, stroke);
+    pic.set_running_command(36901, nullptr);
+    pic.push_undo(record);
+    pic.set_running_command(0, nullptr);
+}
+
+UndoData* rerender_vector_stroke(Pic& pic, CBrushEngine* engine, Layer* layer, c_pen_points* stroke)
+{
+    CBrushEngine& replayer = engine_or_nop(engine);
+    require(layer, stroke);
+    auto inverse = std::make_unique<c_undo_vec_brush>(layer, stroke);
+    std::unique_ptr<UndoPaintData> record = replay(pic, replayer, nullptr, stroke);
+    if (c_pen_points* replayed = record->stroke) {
+        stroke->rendered = replayed->rendered;
+        stroke->swap(*replayed);
+    }
+    drop_replayed_stroke(layer, *record);
+    layer->strokes.push_back(stroke);
+    return inverse.release();
+}
+
+UndoData* undo_vector_paint_record(Pic&, UndoPaintData& record)
+{
+    Layer* layer = record.layer;
+    c_pen_points* stroke = record.stroke;
+    require(layer, stroke);
+    auto inverse = std::make_unique<c_redo_vec_brush>(layer, stroke);
+    delete_rendered(layer, stroke);
+    layer->strokes.remove(stroke);
+    record.stroke = nullptr;
+    return inverse.release();
+}
+
+c_pen_points* nearest_vector_stroke(const Pic& pic, double x, double y)
+{
+    const vec::Point point{x, y};
+    c_pen_points* best = nullptr;
+    double best_distance = 0;
+    const ptrvector<Layer>& layers = pic.layers.layers;
+    for (int i = 0; i < layers.size(); ++i) {
+        const Layer* layer = layers.at(i);
+        if (!layer || !layer->visible)
+            continue;
+        c_pen_points* nearest = layer->nearest_stroke(point);
+        if (!nearest)
+            continue;
+        const double distance = nearest->distance_to(point);
+        if (!best || distance < best_distance)
+            best = nearest, best_distance = distance;
+    }
+    return best;
+}
+
+UndoData* apply_vec_transform3(Pic&, Layer*, c_pen_points*, Path*, c_brush*, const uint16_t[3])
+{
+    throw "nop";
+}
+
+}  // namespace paint
