@@ -57,7 +57,7 @@ BrushEngine::BrushEngine()
 
 BrushEngine::~BrushEngine() {
     set_engine_tip_receiver(nullptr);
-    if (g_engine == this) g_engine = nullptr;
+    if (g_engine == this) set_brush_engine(nullptr);
 }
 
 void BrushEngine::set_tip_source(BrushBitmap* tip) {
@@ -311,6 +311,7 @@ BrushEngine* brush_engine() { return g_engine; }
 void set_brush_engine(BrushEngine* engine) {
     g_engine = engine;
     set_stroke_replay_engine(engine);
+    set_fill_engine(engine ? &engine->fill_bridge : nullptr);
 }
 
 void cancel_brush_type() {

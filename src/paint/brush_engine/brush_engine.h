@@ -14,6 +14,7 @@
 #include "paint/brush_engine/brush_color_data.h"
 #include "paint/brush_engine/brush_data.h"
 #include "paint/brush_engine/brush_type.h"
+#include "paint/brush_engine/engine_fill_bridge.h"
 #include "paint/seams/color_services.h"
 #include "paint/seams/stroke_replay.h"
 
@@ -108,6 +109,7 @@ public:
     uint8_t ending = 0;
     c_pressure_tables pressure_tables;
     bool shift_held = false;  // the eraser key state the canvas view reports
+    c_engine_fill_bridge fill_bridge{*this};  // published as the fill tools' engine
     // A gradient's rows: B, G, R and the coverage of each pixel, allocated with the picture's
     // width for one gradient.
     std::vector<uint16_t> gradient_colors;

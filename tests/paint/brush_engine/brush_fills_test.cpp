@@ -13,6 +13,7 @@
 #include "paint/brush_engine/dab_helpers.h"
 #include "paint/picture/paper.h"
 #include "paint/seams/color_services.h"
+#include "paint/seams/fill_engine.h"
 #include "paint/settings/config_params.h"
 
 namespace {
@@ -250,6 +251,31 @@ TEST(BrushFillsTest, TextureScalesTheMaskRepeatedFromItsOrigin) {
     c_bitmap<unsigned char> empty(0, 0);
     apply_texture_to_mask(mask, empty);  // nothing to repeat: the mask stays
     EXPECT_EQ(mask.row(1)[2], 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+// The engine, once published, is the fill tools' engine: erasing through it clears at full strength.
+TEST_F(FillTest, PublishedEngineServesTheFillTools) {
+    in_stroke([&] { engine.fill_layer(); });
+    set_brush_engine(&engine);
+    c_fill_engine* tools = installed_fill_engine();
+    ASSERT_EQ(tools, &engine.fill_bridge);
+    c_bitmap<unsigned char> mask(pic.width, pic.height);
+    mask.fill_rect(0, 0, pic.width, pic.height, 0);
+    mask.fill_rect(10, 10, 5, 5, 255);
+    const c_bitmap_shift<unsigned char> view(&mask, 0, 0, mask.width, mask.height, false);
+    tools->begin_stroke(&pic, nullptr, PAINT_BUCKET);
+    tools->fill_with_mask(view, 0, 0, pic.width, pic.height, 256, fill_kernel::erase);
+    tools->end_stroke();
+    EXPECT_EQ(pixel(12, 12)[3], 0);
+    EXPECT_EQ(pixel(9, 12)[3], 255);
+    set_brush_engine(nullptr);
+    EXPECT_EQ(installed_fill_engine(), nullptr);
 }
 
 }  // namespace
