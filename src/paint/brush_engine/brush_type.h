@@ -11,6 +11,7 @@
 #include "paint/base/geometry.h"
 #include "paint/bitmap/be_bitmap.h"
 #include "paint/brush/brush_kernels.h"
+#include "paint/brush_engine/dab_colour_pickup.h"
 
 namespace paint {
 
@@ -95,6 +96,7 @@ public:
     double dab_opacity = 255.0;
     uint8_t first_dab = 0;
     int32_t dab_count = 0;
+    smudge_stages smudge;  // mix modes 3 and 4; kept from stroke to stroke
 
 protected:
     // The pressure-table value of table k at a pressure (clamped to 0 .. 4096).
@@ -108,9 +110,13 @@ private:
     void spacing_walk(double x0, double y0, double pr0, double x1, double y1, double pr1);
     void spray_walk(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0, double t1);
     void one_pixel_dab(double x, double y, double radius, dab_color colour);
-    // Before a dab: the texture's ramp colour replaces the dab colour (n21 = 2), and mix mode 1
-    // lets the pen colour and the canvas under the dab into the running colour.
+    // Before a dab: the texture's ramp colour replaces the dab colour (n21 = 2), the mix modes
+    // let the pen colour and the canvas under the dab into the running colour, then the colour
+    // jitter moves it.
     void pick_up_color(const be_bitmap& sheet, int x, int y, dab_color& colour);
+    // Mix mode 1 lets the pen colour and the canvas cell into the running colour; modes 3 and 4
+    // pass them through the smudge cascade.
+    void mix_running_color(const be_cell& cell, dab_color colour, int mode);
     void composite_dab_rows(int left, int top, dab_color colour, brush_kernel kernel, int side);
     void dab_row(be_bitmap& sheet, int row, int col0, int col1, int left, int top, dab_color colour,
                  brush_kernel kernel);

@@ -2,6 +2,7 @@
 // and the rows blended into the working sheet.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "paint/bitmap/be_bitmap.h"
 #include "paint/bitmap/bitmap.h"
@@ -12,6 +13,7 @@
 #include "paint/brush_engine/brush_type.h"
 #include "paint/brush_engine/brush_values.h"
 #include "paint/brush_engine/dab_helpers.h"
+#include "paint/brush_engine/dab_colour_pickup.h"
 #include "paint/brush_engine/dab_inputs.h"
 #include "paint/brush_engine/dab_placement.h"
 #include "paint/brush_engine/dab_rows.h"
@@ -25,8 +27,6 @@ namespace paint {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The stamp of the first painted cell near (x, y) becomes the stroke eraser's target.
 void choose_erase_target(const Pic& pic, const be_bitmap& sheet, double x, double y) {
     const auto try_cell = [&](double px, double py) {
@@ -37,13 +37,12 @@ void choose_erase_target(const Pic& pic, const be_bitmap& sheet, double x, doubl
         erase_target_stamp = cell.stamp;
         return true;
     };
-    const double d = 1.0;
-    const double near[9][2] = {{0, 0}, {-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {-d, d}, {d, -d}, {d, d}};
-    for (const auto& n : near)
-        if (try_cell(x + n[0], y + n[1])) return;
-    for (int k = 0; k < 12; ++k)
-        if (try_cell(x + std::cos(k * kPi / 6), y + std::sin(k * kPi / 6))) return;
+    // No canvas view tells a zoom yet: the near cells are one pixel away.
+    for (const pos2d& p : erase_probe_points(x, y, 1.0))
+        if (try_cell(p.x, p.y)) return;
 }
+
+int c_rand() { return std::rand(); }
 
 bool inside_rect(const int32_t rect[4], int left, int top, int side) {
     return left >= rect[0] && top >= rect[1] && left + side <= rect[2] && top + side <= rect[3];
@@ -105,15 +104,22 @@ void c_brush_type::pick_up_color(const be_bitmap& sheet, int x, int y, dab_color
         }
     }
     const Pic* pic = engine->picture;
-    if (mode != 1 || !pic->is_inside(x, y)) return;
+    if ((mode == 1 || mode == 3 || mode == 4) && pic->is_inside(x, y)) mix_running_color(sheet.row(y)[x], colour, mode);
+    jitter_colour(color_source(), brush_int(*brush, 53), brush_int(*brush, 54), brush_int(*brush, 55), c_rand);
+}
+
+void c_brush_type::mix_running_color(const be_cell& cell, dab_color colour, int mode) {
     const int64_t m = first_dab ? brush_int(*brush, 13) : brush_int(*brush, 4);
     first_dab = 0;
-    const be_cell& cell = sheet.row(y)[x];
     int64_t t = brush_int(*brush, 5);
     if (brush_int(*brush, 41)) t = t * table_value(2, dab_pressure) / 4096;
-    const int64_t hi = m * cell.alpha >> 16;
     uint16_t* running = color_source();
     const uint16_t pen[3] = {colour.b, colour.g, colour.r}, canvas[3] = {cell.b, cell.g, cell.r};
+    if (mode != 1) {
+        smudge_pick_up(smudge, pen, cell, m, t, running);
+        return;
+    }
+    const int64_t hi = m * cell.alpha >> 16;
     for (int k = 0; k < 3; ++k) {
         const int64_t loaded = (t * pen[k] + (256 - t) * running[k]) / 256;
         running[k] = static_cast<uint16_t>(std::min<int64_t>(65535, std::max<int64_t>(0, (hi * canvas[k] + loaded * (256 - hi)) >> 8)));
