@@ -61,6 +61,14 @@ dab_color widened(Rgb rgb) {
 
 int floor_div64(int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
 
+// Halvings beyond which no piece of a curve inside a picture of 30000 pixels can stay wider
+// than half a pixel: a million pieces.
+constexpr int kMaxBezierHalvings = 20;
+
+bool within_half_pixel(pos2d from, pos2d p) {
+    return std::fabs(p.x - from.x) < 0.5 && std::fabs(p.y - from.y) < 0.5;
+}
+
 }  // namespace
 
 c_brush_type::~c_brush_type() = default;
@@ -168,33 +176,34 @@ void c_brush_type::smooth3(double x, double y, double pressure, double time) {
     p1_pressure = pressure;
 }
 
-void c_brush_type::draw_bezier(pos2d a, pos2d b, pos2d c, pos2d d, double pa, double pb, double ta, double tb) {
+void c_brush_type::draw_bezier(pos2d a, pos2d b, pos2d c, pos2d d, double pa, double pb, double ta, double tb,
+                               int depth) {
     const Pic* pic = engine->picture;
     if (!pic || !brush) return;
+    if (!std::isfinite(a.x + a.y + b.x + b.y + c.x + c.y + d.x + d.y)) return;
     const double r = brush->size();
     const double lo = std::trunc(-r), hi_x = std::trunc(pic->width + r), hi_y = std::trunc(pic->height + r);
     if (std::max({a.x, b.x, c.x, d.x}) < lo || std::max({a.y, b.y, c.y, d.y}) < lo ||
         std::min({a.x, b.x, c.x, d.x}) > hi_x || std::min({a.y, b.y, c.y, d.y}) > hi_y)
         return;
-    for (;;) {
-        if (!std::isfinite(a.x + a.y + d.x + d.y)) return;
-        if (std::fabs(d.x - a.x) < 0.5 && std::fabs(d.y - a.y) < 0.5) {
-            c_pen_points* rec = engine->recording.get();
-            if (rec && !rec->points.empty() && !checkpoint_held) {
-                const c_pen_point* last = rec->points.back();
-                const double dx = last->x - a.x, dy = last->y - a.y;
-                if (dx * dx + dy * dy > 9.0) rec->points.push_back(new c_pen_point{a.x, a.y, pa, ta, 0});
-            }
-            draw_segment(a.x, a.y, pa, d.x, d.y, pb, ta, tb);
-            return;
+    if (within_half_pixel(a, b) && within_half_pixel(a, c) && within_half_pixel(a, d)) {
+        c_pen_points* rec = engine->recording.get();
+        if (rec && !rec->points.empty() && !checkpoint_held) {
+            const c_pen_point* last = rec->points.back();
+            const double dx = last->x - a.x, dy = last->y - a.y;
+            if (dx * dx + dy * dy > 9.0) rec->points.push_back(new c_pen_point{a.x, a.y, pa, ta, 0});
         }
-        const pos2d ab = midpoint(a, b), bc = midpoint(b, c), cd = midpoint(c, d);
-        const pos2d abc = midpoint(ab, bc), bcd = midpoint(bc, cd), m = midpoint(abc, bcd);
-        const double pm = (pa + pb) / 2.0, tm = (ta + tb) / 2.0;
-        draw_bezier(a, ab, abc, m, pa, pm, ta, tm);
-        a = m, b = bcd, c = cd;
-        pa = pm, ta = tm;
+        draw_segment(a.x, a.y, pa, d.x, d.y, pb, ta, tb);
+        return;
     }
+    // A piece still wide after every halving a real curve needs has points far outside any
+    // picture (damaged data): it draws nothing rather than a chord across the world.
+    if (depth >= kMaxBezierHalvings) return;
+    const pos2d ab = midpoint(a, b), bc = midpoint(b, c), cd = midpoint(c, d);
+    const pos2d abc = midpoint(ab, bc), bcd = midpoint(bc, cd), m = midpoint(abc, bcd);
+    const double pm = (pa + pb) / 2.0, tm = (ta + tb) / 2.0;
+    draw_bezier(a, ab, abc, m, pa, pm, ta, tm, depth + 1);
+    draw_bezier(m, bcd, cd, d, pm, pb, tm, tb, depth + 1);
 }
 
 bool c_brush_type::draw_segment(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0,

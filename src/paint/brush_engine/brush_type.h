@@ -53,9 +53,12 @@ public:
     virtual uint16_t* color_source();
     virtual void reset_points() {}
 
-    // The cubic a, b, c, d (x, y pairs) subdivided until its chords are shorter than half a
-    // pixel in both axes, each chord drawn with draw_segment.
-    void draw_bezier(pos2d a, pos2d b, pos2d c, pos2d d, double pa, double pb, double ta, double tb);
+    // The cubic a, b, c, d (x, y pairs) subdivided until all four points of a piece lie within
+    // half a pixel of its start in both axes, each such chord drawn with draw_segment. Pieces
+    // outside the picture (by the brush size) are left out; a cubic with a point that is not a
+    // finite number draws nothing, and halving stops at a depth no real curve needs.
+    void draw_bezier(pos2d a, pos2d b, pos2d c, pos2d d, double pa, double pb, double ta, double tb,
+                     int depth = 0);
     // Checkpoints of the smoothing and spacing state; flush_tiles puts back the sheet blocks
     // saved since the checkpoint.
     void save_checkpoint();

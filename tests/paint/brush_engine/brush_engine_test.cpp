@@ -145,6 +145,27 @@ TEST_F(EngineTest, TwoSamplesDrawOneChordWithoutSmoothingAndNothingWithIt) {
     EXPECT_TRUE(normal->dabs.empty());
 }
 
+TEST_F(EngineTest, BezierPiecesAreFlatOnlyWhenAllFourPointsAre) {
+    set(3, 20);
+    const auto draw = [this](pos2d a, pos2d b, pos2d c, pos2d d) {
+        normal->dabs.clear();
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        engine.draw_bezier_segment(a, b, c, d, 4096, 4096);
+        engine.end_stroke();
+        return normal->dabs;
+    };
+    // A loop from (10, 10) back to itself with far handles is a curve, not one pixel.
+    const std::vector<DrawnDab> loop = draw({10, 10}, {150, 10}, {150, 150}, {10, 10});
+    ASSERT_GT(loop.size(), 10u);
+    double reach = 0;
+    for (const DrawnDab& d : loop) reach = std::max(reach, d.x);
+    EXPECT_GT(reach, 80);
+    // Damaged points end at once and draw nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(draw({10, 10}, {nan, 10}, {20, 20}, {30, 30}).empty());
+    EXPECT_TRUE(draw({10, 10}, {1e308, -1e308}, {-1e308, 1e308}, {30, 30}).empty());
+}
+
 TEST_F(EngineTest, SpacingFollowsN3AndCarriesIntoTheNextStroke) {
     brush().set_size(64, false);
     set(3, 20);
