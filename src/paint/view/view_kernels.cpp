@@ -27,6 +27,16 @@ pos clipped_start(pos start, const steps& st, const clip& c) {
     return {start.x + c.skip_x * st.cx + c.skip_y * st.rx, start.y + c.skip_x * st.cy + c.skip_y * st.ry};
 }
 
+// Asks for the sample the next window row reads below this one: a turned view walks across the
+// picture's rows, and without it each sample waits for its memory.
+inline void prefetch_sample(const image& img, int64_t x, int64_t y) {
+    const int64_t u = x >> 16, v = y >> 16;
+    if (!img.inside(u, v)) return;
+    const uint8_t* p = img.at(u, v);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p - img.stride);
+}
+
 template <bool Tint>
 void copy_rows(const view_blit& job) {
     const clip c = clip_for(job);
@@ -97,6 +107,7 @@ void bilinear_rows(const view_blit& job) {
                 put_outside(d);
                 continue;
             }
+            prefetch_sample(img, x + st.rx, y + st.ry);
             const int wx = w[frac_byte(x)], wy = w[frac_byte(y)];
             int out[3];
             bilinear_bytes(img, u, v, wx, wy, out);
