@@ -42,9 +42,27 @@ dab_kernel_params params_of(const brush_span& span) {
     return params;
 }
 
+// The part of a span between its first and last covered pixel (count 0 when nothing is
+// covered). Every vectorised kernel leaves a cell without coverage as it is, so a round dab's
+// empty row ends need not be worked.
+brush_span covered_part(const brush_span& span) {
+    brush_span part = span;
+    int first = 0, last = span.count;
+    while (first < last && span.coverage[first] == 0) ++first;
+    while (last > first && span.coverage[last - 1] == 0) --last;
+    part.count = last - first;
+    if (part.count == 0) return part;
+    part.coverage += first;
+    part.cells += first;
+    part.x += first;
+    if (part.colors) part.colors += int64_t{first} * span.color_stride;
+    return part;
+}
+
 void run(dab_row_kernel dab_kernel_set::*kernel, brush_span& span) {
-    if (span.count <= 0) return;
-    (kernel_set().*kernel)(span, params_of(span));
+    brush_span part = covered_part(span);
+    if (part.count <= 0) return;
+    (kernel_set().*kernel)(part, params_of(part));
 }
 
 // The mix kernels need the brush's mix and supplement; without a brush they paint as normal.
@@ -134,7 +152,9 @@ void alpha_mix_row(brush_span& span, alpha_mix_state& mix) {
 void pressure_erase_row(brush_span& span, int strength, int amount) {
     if (span.count <= 0) return;
     const uint32_t e = static_cast<uint32_t>(std::min(std::max(strength, 0), 4096));
-    kernel_set().pressure_erase(span, e, clamp256(amount));
+    brush_span part = covered_part(span);
+    if (part.count <= 0) return;
+    kernel_set().pressure_erase(part, e, clamp256(amount));
 }
 
 void selection_add_row(brush_span& span) {

@@ -36,6 +36,7 @@ void BrushBitmap_factory::set_src_bitmap(BrushBitmap* tip) {
     if (tip == source) return;
     const DWORD start = timeGetTime();
     source = tip;
+    passes.src = nullptr;
     for (std::unique_ptr<BrushBitmap>& entry : cache) entry.reset();
     if (!tip) return;
     const int side = tip->side;
@@ -128,18 +129,105 @@ BrushBitmap* BrushBitmap_factory::resample_from(BrushBitmap* src, double a, doub
     return box_resample(*src, a, fx, fy, reuse);
 }
 
+namespace {
+
+constexpr int kPhases = 257;                             // offsets 0 .. 1 in 1/256
+constexpr int64_t kKeptPassesLimit = int64_t{1} << 20;  // values of all kept passes at most (4 MB)
+
+void box_weights(int e, int w1[256], int w2[256]) {
+    for (int f = 0; f < 256; ++f) {
+        w1[f] = f + e < 256 ? e : 256 - f;
+        w2[f] = f + e < 256 ? 0 : f + e - 256;
+    }
+}
+
+}  // namespace
+
+// The tip of side n from the vertical sums, into reuse or a new tip.
+BrushBitmap* BrushBitmap_factory::tip_from_sums(int n, BrushBitmap* reuse) const {
+    BrushBitmap* tip = reuse ? reuse : new BrushBitmap(n);
+    tip->side = n;
+    for (int y = 0; y < n; ++y) {
+        const uint32_t* in = acc_v.row(y);
+        uint16_t* out = tip->row(y);
+        for (int x = 0; x < n; ++x) out[x] = static_cast<uint16_t>(in[x] >> 16);
+    }
+    return tip;
+}
+
+bool BrushBitmap_factory::is_cache_entry(const BrushBitmap& tip) const {
+    return tip.side >= 0 && tip.side < cache_size() && cache[tip.side].get() == &tip;
+}
+
+// The horizontal pass at the phase (the first source pixel's 8-bit offset): row y, column x is
+// the sum of the source pixels of row y that fall into tip column x, by their weights.
+const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int e, int phase, const int w1[256],
+                                                     const int w2[256]) {
+    const int d = src.side;
+    const int width = (255 + (d - 1) * e) / 256 + 2;
+    if (passes.src != &src || passes.e != e || !passes.kept) {
+        passes.src = &src;
+        passes.e = e;
+        passes.width = width;
+        passes.kept = is_cache_entry(src) && int64_t{kPhases} * d * width <= kKeptPassesLimit;
+        const int slot_count = passes.kept ? kPhases : 1;
+        passes.values.assign(static_cast<size_t>(slot_count) * d * width, 0);
+        passes.ready.assign(static_cast<size_t>(slot_count), 0);
+    }
+    const int slot = passes.kept ? phase : 0;
+    uint32_t* pass = passes.values.data() + static_cast<size_t>(slot) * d * width;
+    if (passes.ready[slot] && passes.kept) return pass;
+    std::fill_n(pass, static_cast<size_t>(d) * width, 0u);
+    for (int y = 0; y < d; ++y) {
+        const uint16_t* in = src.row(y);
+        uint32_t* out = pass + static_cast<size_t>(y) * width;
+        int p = phase;
+        for (int v = 0; v < d; ++v, p += e) {
+            out[p >> 8] += in[v] * w1[p & 255];
+            out[(p >> 8) + 1] += in[v] * w2[p & 255];
+        }
+    }
+    passes.ready[slot] = 1;
+    return pass;
+}
+
 // Area-weighted box filter with 8-bit sub-pixel phases, one pass per axis. One source pixel is
 // e/256 of a tip pixel wide (e <= 256, so it covers at most two) and its weights add up to e in
-// each pass: a covered tip pixel of value 255 stays 255.
+// each pass: a covered tip pixel of value 255 stays 255. The horizontal pass comes from the kept
+// passes; the vertical one runs along rows. Sums of products are exact, so the order of the
+// additions does not matter and the tip is the plain filter's to the bit.
 BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a, double fx, double fy,
                                                BrushBitmap* reuse) {
     const int d = src.side;
     const int e = static_cast<int>(a * 256.0 / d);
     int w1[256], w2[256];
-    for (int f = 0; f < 256; ++f) {
-        w1[f] = f + e < 256 ? e : 256 - f;
-        w2[f] = f + e < 256 ? 0 : f + e - 256;
+    box_weights(e, w1, w2);
+    const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
+    const uint32_t* pass = horizontal_pass(src, e, static_cast<int>(fx * 256.0), w1, w2);
+    const int width = passes.width, columns = std::min(n + 1, width);
+    acc_v.fill_rect(0, 0, n + 1, n + 1, 0);
+    int p = static_cast<int>(fy * 256.0);
+    for (int y = 0; y < d; ++y, p += e) {
+        const uint32_t* in = pass + static_cast<size_t>(y) * width;
+        const uint32_t k1 = static_cast<uint32_t>(w1[p & 255]), k2 = static_cast<uint32_t>(w2[p & 255]);
+        uint32_t* top = acc_v.row(p >> 8);
+        uint32_t* bottom = acc_v.row((p >> 8) + 1);
+        // The pass and the accumulator rows are different memory.
+#pragma GCC ivdep
+        for (int x = 0; x < columns; ++x) top[x] += in[x] * k1;
+        if (k2 == 0) continue;
+#pragma GCC ivdep
+        for (int x = 0; x < columns; ++x) bottom[x] += in[x] * k2;
     }
+    return tip_from_sums(n, reuse);
+}
+
+BrushBitmap* BrushBitmap_factory::box_resample_plain(const BrushBitmap& src, double a, double fx, double fy,
+                                                     BrushBitmap* reuse) {
+    const int d = src.side;
+    const int e = static_cast<int>(a * 256.0 / d);
+    int w1[256], w2[256];
+    box_weights(e, w1, w2);
     const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
     acc_h.fill_rect(0, 0, n + 1, d + 1, 0);
     acc_v.fill_rect(0, 0, n + 1, n + 1, 0);
@@ -160,14 +248,7 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
             acc_v.row((p >> 8) + 1)[x] += v * w2[p & 255];
         }
     }
-    BrushBitmap* tip = reuse ? reuse : new BrushBitmap(n);
-    tip->side = n;
-    for (int y = 0; y < n; ++y) {
-        const uint32_t* in = acc_v.row(y);
-        uint16_t* out = tip->row(y);
-        for (int x = 0; x < n; ++x) out[x] = static_cast<uint16_t>(in[x] >> 16);
-    }
-    return tip;
+    return tip_from_sums(n, reuse);
 }
 
 // A dab larger than its source: bilinear interpolation between source pixel centres, with the

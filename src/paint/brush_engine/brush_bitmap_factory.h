@@ -39,6 +39,10 @@ public:
     // The source resampled to diameter a at offsets fx, fy in [0, 1], into reuse or a new tip.
     BrushBitmap* resample(double a, double fx, double fy, BrushBitmap* reuse);
 
+    // The plain box filter of src to diameter a at offsets fx, fy, into reuse or a new tip: the
+    // reference the factory's resampling agrees with to the bit.
+    BrushBitmap* box_resample_plain(const BrushBitmap& src, double a, double fx, double fy, BrushBitmap* reuse);
+
     BrushBitmap* scratch() const { return scratch_tip.get(); }
     int cache_size() const { return static_cast<int>(cache.size()); }
 
@@ -53,6 +57,22 @@ public:
     std::unique_ptr<BrushBitmap> default_tip;
 
 private:
+    // The horizontal passes of one cached source at one scale, one per 8-bit phase (0 .. 256), built when
+    // first asked for: dabs of one size differ only in phase. Other sources (lent tips) or
+    // passes too large to keep use one slot that every dab rebuilds.
+    struct phase_passes {
+        const BrushBitmap* src = nullptr;
+        int e = 0;
+        int width = 0;                 // columns of a pass; its rows are the source's
+        bool kept = false;             // a slot per phase kept, else one rebuilt slot
+        std::vector<uint32_t> values;  // the slots, each src->side rows of width columns
+        std::vector<uint8_t> ready;
+    };
+    phase_passes passes;
+    const uint32_t* horizontal_pass(const BrushBitmap& src, int e, int phase, const int w1[256], const int w2[256]);
+    bool is_cache_entry(const BrushBitmap& tip) const;
+    BrushBitmap* tip_from_sums(int n, BrushBitmap* reuse) const;
+
     BrushBitmap* take_lent_tip();
     // Makes the all-covering 400 x 400 default tip the source when there is none.
     void ensure_source();

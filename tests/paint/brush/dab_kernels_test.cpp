@@ -125,6 +125,36 @@ TEST_P(DabKernelTwinTest, EveryKernelMatchesItsReference) {
     }
 }
 
+// A round dab's rows: no coverage at their ends (or none at all), which the kernels skip.
+TEST_P(DabKernelTwinTest, RowsWithEmptyEndsMatchTheirReference) {
+    std::mt19937 rng(31);
+    erase_target_stamp = 7;
+    DabTestBrush brush;
+    brush.set(4, 128);
+    brush.set(5, 64);
+    brush.set(38, 140);
+    for (const kernel_twin& twin : twins) {
+        for (int first : {0, 1, 40, 130}) {
+            for (int stride : {0, 3, 4}) {
+                if (std::strncmp(twin.name, "mix", 3) == 0 && stride != 4) continue;
+                DabRow fast = random_row(rng, 130);
+                for (int i = 0; i < 130; ++i)
+                    if (i < first || i >= 130 - first / 2) fast.coverage[i] = 0;
+                DabRow ref = fast;
+                brush_span a = fast.span(stride, &brush), b = ref.span(stride, &brush);
+                twin.kernel(a);
+                twin.reference(b);
+                expect_same(fast, ref, twin.name, stride);
+                a = fast.span(0);
+                b = ref.span(0);
+                pressure_erase_row(a, 3000, 200);
+                dab_reference::pressure_erase_row(b, 3000, 200);
+                expect_same(fast, ref, "pressure erase", 0);
+            }
+        }
+    }
+}
+
 TEST_P(DabKernelTwinTest, WithoutBrushTheMixKernelsPaintAsNormal) {
     std::mt19937 rng(7);
     for (brush_kernel kernel : {brush_px_mix_normal, brush_px_mix_multiply, brush_px_mix_screen, brush_px_border}) {

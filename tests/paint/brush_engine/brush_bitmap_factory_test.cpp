@@ -4,8 +4,10 @@
 
 #include "paint/brush/dab_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -47,6 +49,35 @@ TEST_F(TipFactoryTest, LargeDabsUseTheCachedTipOfTheirSize) {
     for (int n : {100, 50, 320, 240, 200}) EXPECT_NE(factory.cache[n], nullptr) << n;
     EXPECT_EQ(factory.cached_tip(0), nullptr);
     EXPECT_EQ(factory.cached_tip(factory.cache_size()), nullptr);
+}
+
+// Small dabs reuse the horizontal pass of their phase: every size and offset, asked for twice,
+// gives the plain box filter's tip, also after the source changes and from a lent tip.
+TEST_F(TipFactoryTest, ResampledTipsMatchThePlainFilter) {
+    std::mt19937 rng(5);
+    auto ramp = filled_tip(256, 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) ramp->row(y)[x] = static_cast<uint16_t>(rng() % 256);
+    auto full = filled_tip(256, 255);
+    BrushBitmap plain(factory.scratch()->capacity());
+    for (BrushBitmap* source : {ramp.get(), full.get()}) {
+        factory.set_src_bitmap(source);
+        BrushBitmap* half = factory.cached_tip(128);
+        for (int round = 0; round < 2; ++round)
+            for (double a : {0.5, 2.0, 4.0, 16.0, 16.3, 33.0, 60.0})
+                for (double f : {0.0, 0.25, 0.6, 1.0}) {
+                    BrushBitmap* tip = factory.tip_for(a, f, 1.0 - f);
+                    factory.box_resample_plain(*half, a, f, 1.0 - f, &plain);
+                    ASSERT_EQ(tip->side, plain.side) << a;
+                    for (int y = 0; y < tip->side; ++y)
+                        ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y))) << a << " " << f;
+                }
+    }
+    factory.lend_tip(ramp.get(), 1);
+    BrushBitmap* tip = factory.tip_for(20.5, 0.3, 0.7);
+    factory.box_resample_plain(*ramp, 20.5, 0.3, 0.7, &plain);
+    ASSERT_EQ(tip->side, plain.side);
+    for (int y = 0; y < tip->side; ++y) ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y)));
 }
 
 TEST_F(TipFactoryTest, HalvingAveragesTwoByTwoBlocks) {
