@@ -171,7 +171,9 @@ const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int
         passes.width = width;
         passes.kept = is_cache_entry(src) && int64_t{kPhases} * d * width <= kKeptPassesLimit;
         const int slot_count = passes.kept ? kPhases : 1;
-        passes.values.assign(static_cast<size_t>(slot_count) * d * width, 0);
+        // Slots are cleared as they are built: a new size costs no more than one pass.
+        const size_t values = static_cast<size_t>(slot_count) * d * width;
+        if (passes.values.size() < values) passes.values.resize(values);
         passes.ready.assign(static_cast<size_t>(slot_count), 0);
     }
     const int slot = passes.kept ? phase : 0;
