@@ -140,9 +140,11 @@ void write_ours(Pic& pic)
     out.close();
 }
 
-// The peak is measured first, before this process has pooled any tile memory.
+// The peak is measured first, before this process has pooled any tile memory. The document is
+// made before: a child's peak would otherwise be that of making it, which the child waits for.
 void BM_PsdRead(benchmark::State& state)
 {
+    fixture();
     const double peak = child_peak_mb([] { read_ours(); });
     for (auto _ : state)
         benchmark::DoNotOptimize(read_ours().get());

@@ -248,7 +248,7 @@ int64_t c_write_stream::write_packbits(const unsigned char* data, int64_t length
 
 int64_t packbits_bound(int64_t length) { return length + (length + 126) / 127; }
 
-int64_t packbits_encode(const unsigned char* data, int64_t length, unsigned char* out) {
+int64_t packbits_encode_reference(const unsigned char* data, int64_t length, unsigned char* out) {
     unsigned char* at = out;
     packbits_walk(
         data, length,
@@ -261,6 +261,74 @@ int64_t packbits_encode(const unsigned char* data, int64_t length, unsigned char
             *at++ = static_cast<unsigned char>(1 - count);
             *at++ = b;
         });
+    return at - out;
+}
+
+namespace {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word scans take the first byte as the lowest");
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+uint64_t load_word(const unsigned char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The bytes equal to data[0] from data on, at most limit (limit >= 1).
+int64_t run_length(const unsigned char* data, int64_t limit) {
+    const uint64_t pattern = data[0] * kOnes;
+    int64_t n = 1;
+    for (; n + 8 <= limit; n += 8) {
+        const uint64_t diff = load_word(data + n) ^ pattern;
+        if (diff) return n + __builtin_ctzll(diff) / 8;
+    }
+    while (n < limit && data[n] == data[0]) ++n;
+    return n;
+}
+
+// The first position from `from` on where three equal bytes start; length when none does.
+int64_t next_triple(const unsigned char* data, int64_t from, int64_t length) {
+    int64_t i = from;
+    for (; i + 10 <= length; i += 8) {
+        const uint64_t a = load_word(data + i), b = load_word(data + i + 1), c = load_word(data + i + 2);
+        const uint64_t x = (a ^ b) | (b ^ c);   // a zero byte where a triple starts
+        // The lowest byte this flags is a true zero; borrows only flag bytes above one.
+        const uint64_t zero = (x - kOnes) & ~x & (kOnes << 7);
+        if (zero) return i + __builtin_ctzll(zero) / 8;
+    }
+    for (; i + 2 < length; ++i)
+        if (data[i] == data[i + 1] && data[i + 1] == data[i + 2]) return i;
+    return length;
+}
+
+unsigned char* put_literals(const unsigned char* bytes, int64_t count, unsigned char* at) {
+    while (count > 0) {
+        const int64_t n = std::min<int64_t>(count, 127);
+        *at++ = static_cast<unsigned char>(n - 1);
+        std::memcpy(at, bytes, static_cast<size_t>(n));
+        at += n;
+        bytes += n;
+        count -= n;
+    }
+    return at;
+}
+
+}  // namespace
+
+int64_t packbits_encode(const unsigned char* data, int64_t length, unsigned char* out) {
+    unsigned char* at = out;
+    int64_t i = 0;
+    while (i < length) {
+        const int64_t run = next_triple(data, i, length);
+        at = put_literals(data + i, run - i, at);
+        if (run == length) break;
+        const int64_t n = run_length(data + run, std::min<int64_t>(127, length - run));
+        *at++ = static_cast<unsigned char>(1 - n);
+        *at++ = data[run];
+        i = run + n;
+    }
     return at - out;
 }
 

@@ -123,5 +123,8 @@ private:
 int64_t packbits_size(const unsigned char* data, int64_t length);
 // The most bytes PackBits makes of a row of the length.
 int64_t packbits_bound(int64_t length);
-// Packs the row into out (at least packbits_bound bytes); the bytes written.
+// Packs the row into out (at least packbits_bound bytes); the bytes written. It scans eight
+// bytes at a time for runs; packbits_encode_reference is the plain byte-by-byte walk it must
+// equal byte for byte.
 int64_t packbits_encode(const unsigned char* data, int64_t length, unsigned char* out);
+int64_t packbits_encode_reference(const unsigned char* data, int64_t length, unsigned char* out);

@@ -51,41 +51,12 @@ void check_rect(const PsdRect& rect)
 }
 
 
-// Unpacks one PackBits row into exactly width bytes using exactly the packed bytes.
-void unpack_row(const uint8_t* in, int64_t packed, uint8_t* out, int64_t width)
-{
-    int64_t i = 0, o = 0;
-    while (i < packed) {
-        const int n = static_cast<int8_t>(in[i++]);
-        if (n >= 0) {
-            if (i + n + 1 > packed || o + n + 1 > width)
-                throw "error";
-            std::memcpy(out + o, in + i, static_cast<size_t>(n + 1));
-            i += n + 1;
-            o += n + 1;
-        } else if (n != -128) {
-            if (i >= packed || o + 1 - n > width)
-                throw "error";
-            std::memset(out + o, in[i++], static_cast<size_t>(1 - n));
-            o += 1 - n;
-        }
-    }
-    if (o != width)
-        throw "error";
-}
-
 }  // namespace
 
-PsdBytes::PsdBytes(int64_t size) : data_(new (std::nothrow) uint8_t[static_cast<size_t>(std::max<int64_t>(size, 1))])
+PsdChannel* PsdLayerRecord::find(int id)
 {
-    if (!data_)
-        throw kv_bad_alloc();
-}
-
-const PsdChannel* PsdLayerRecord::find(int id) const
-{
-    const PsdChannel* found = nullptr;
-    for (const PsdChannel& channel : channels)
+    PsdChannel* found = nullptr;
+    for (PsdChannel& channel : channels)
         if (channel.id == id)
             found = &channel;   // a later channel of the same id replaces an earlier one
     return found;
@@ -427,12 +398,13 @@ void PsdLoader::read_channel(PsdChannel& channel, int64_t end)
         return;
     if (compression == 0) {
         need(width * height, end);
-        channel.bytes = PsdBytes(width * height);
-        in_.read(channel.bytes.data(), width * height);
+        PsdBytes raw(width * height);
+        in_.read(raw.data(), width * height);
+        channel.rows = PsdChannelRows(std::move(raw), width);
         return;
     }
     const PsdBytes counts = read_row_counts(height, end);
-    unpack_rows(counts.data(), channel.bytes, width, height, end);
+    channel.rows = read_packed_rows(counts.data(), width, height, end);
 }
 
 PsdBytes PsdLoader::read_row_counts(int64_t rows, int64_t end)
@@ -443,8 +415,7 @@ PsdBytes PsdLoader::read_row_counts(int64_t rows, int64_t end)
     return counts;
 }
 
-void PsdLoader::unpack_rows(const uint8_t* counts, PsdBytes& out, int64_t width, int64_t height,
-                            int64_t end)
+PsdChannelRows PsdLoader::read_packed_rows(const uint8_t* counts, int64_t width, int64_t height, int64_t end)
 {
     auto count_of = [counts](int64_t y) { return int(static_cast<int16_t>(counts[2 * y] << 8 | counts[2 * y + 1])); };
     // Every row needs two bytes per 128 pixels at least, so what is allocated below stays within
@@ -459,21 +430,18 @@ void PsdLoader::unpack_rows(const uint8_t* counts, PsdBytes& out, int64_t width,
     need(total, end);
     PsdBytes packed(total);
     in_.read(packed.data(), total);
-    out = PsdBytes(width * height);
     int64_t offset = 0;
     for (int64_t y = 0; y < height; ++y) {
-        unpack_row(packed.data() + offset, count_of(y), out.data() + y * width, width);
+        if (!psd_packed_row_fits(packed.data() + offset, count_of(y), width))
+            throw "error";
         offset += count_of(y);
     }
+    PsdBytes sizes(2 * height);
+    std::memcpy(sizes.data(), counts, static_cast<size_t>(2 * height));
+    return PsdChannelRows(std::move(sizes), std::move(packed), width);
 }
 
 namespace {
-
-// The rows of one colour or transparency channel inside a tile: null when the layer lacks it.
-const uint8_t* channel_row(const PsdChannel* channel, int64_t offset)
-{
-    return channel && !channel->bytes.empty() ? channel->bytes.data() + offset : nullptr;
-}
 
 // One row of BGRA pixels from the channels; a missing colour gives 0, missing transparency 255.
 void assemble_row(uint8_t* out, const uint8_t* b, const uint8_t* g, const uint8_t* r, const uint8_t* a, int count)
@@ -495,37 +463,57 @@ void assemble_row(uint8_t* out, const uint8_t* b, const uint8_t* g, const uint8_
     }
 }
 
+// The rows of one loaded strip of each channel of a layer.
+enum { kBlue, kGreen, kRed, kAlpha };
+
 // True when any transparency byte of the block is not zero (always without the channel).
-bool any_alpha(const PsdChannel* alpha, int64_t offset, int64_t stride, int width, int height)
+bool any_alpha(const PsdStrips& strips, int64_t y0, int64_t y1, int64_t x, int width)
 {
-    const uint8_t* row = channel_row(alpha, offset);
-    if (!row)
+    if (!strips.row(kAlpha, y0, x))
         return true;
-    for (int y = 0; y < height; ++y, row += stride)
-        for (int x = 0; x < width; ++x)
-            if (row[x])
+    for (int64_t y = y0; y < y1; ++y) {
+        const uint8_t* row = strips.row(kAlpha, y, x);
+        for (int i = 0; i < width; ++i)
+            if (row[i])
                 return true;
+    }
     return false;
+}
+
+// Rows y0 .. y1 - 1 of the rectangle that tile row `row` covers.
+void strip_rows(const PsdRect& rect, int row, int64_t& y0, int64_t& y1)
+{
+    y0 = std::max<int64_t>(int64_t(row) * kTileSide, rect.top) - rect.top;
+    y1 = std::min<int64_t>(int64_t(row + 1) * kTileSide, rect.bottom) - rect.top;
+}
+
+PsdChannelRows* rows_of(PsdChannel* channel)
+{
+    return channel ? &channel->rows : nullptr;
 }
 
 }  // namespace
 
 void PsdLoader::psd_to_layer(Layer* layer, PsdLayerRecord& record)
 {
-    const PsdChannel* red = record.find(0);
-    const PsdChannel* green = grayscale_ ? red : record.find(1);
-    const PsdChannel* blue = grayscale_ ? red : record.find(2);
-    const PsdChannel* alpha = record.find(-1);
+    PsdChannel* red = record.find(0);
+    PsdChannel* green = grayscale_ ? red : record.find(1);
+    PsdChannel* blue = grayscale_ ? red : record.find(2);
+    PsdChannel* alpha = record.find(-1);
     const PsdRect rect{layer->psd.top, layer->psd.left, layer->psd.bottom, layer->psd.right};
     const TileSpan span = tiles_under(rect, pic_->cols, pic_->rows);
     Tiles& grid = *layer->image->base;
     alignas(16) uint8_t packed_pixels[Tile::kFullBytes];
-    for (int row = span.r0; row < span.r1; ++row)
+    PsdStrips strips({rows_of(blue), rows_of(green), rows_of(red), rows_of(alpha)}, rect.width());
+    for (int row = span.r0; row < span.r1; ++row) {
+        int64_t top, bottom;
+        strip_rows(rect, row, top, bottom);
+        strips.load(top, bottom - top);
         for (int col = span.c0; col < span.c1; ++col) {
             const int x0 = std::max(col * kTileSide, rect.left), x1 = int(std::min<int64_t>((col + 1) * kTileSide, rect.right));
-            const int y0 = std::max(row * kTileSide, rect.top), y1 = int(std::min<int64_t>((row + 1) * kTileSide, rect.bottom));
-            const int64_t origin = (int64_t(y0) - rect.top) * rect.width() + (x0 - int64_t(rect.left));
-            if (!any_alpha(alpha, origin, rect.width(), x1 - x0, y1 - y0))
+            const int y0 = int(top + rect.top), y1 = int(bottom + rect.top);
+            const int64_t x = x0 - int64_t(rect.left);
+            if (!any_alpha(strips, top, bottom, x, x1 - x0))
                 continue;   // an empty tile keeps no buffer
             Tile* tile = grid.tile(col, row);
             const bool full = tile->kind == TILE_FULL;
@@ -537,10 +525,10 @@ void PsdLoader::psd_to_layer(Layer* layer, PsdLayerRecord& record)
             if (x1 - x0 < kTileSide || y1 - y0 < kTileSide || !full)
                 std::memset(pixels, 0, Tile::kFullBytes);
             for (int y = y0; y < y1; ++y) {
-                const int64_t offset = origin + (int64_t(y) - y0) * rect.width();
+                const int64_t in = y - int64_t(rect.top);
                 assemble_row(pixels + ((y - row * kTileSide) * kTileSide + (x0 - col * kTileSide)) * 4,
-                             channel_row(blue, offset), channel_row(green, offset), channel_row(red, offset),
-                             channel_row(alpha, offset), x1 - x0);
+                             strips.row(kBlue, in, x), strips.row(kGreen, in, x), strips.row(kRed, in, x),
+                             strips.row(kAlpha, in, x), x1 - x0);
             }
             if (!full) {
                 tile_mgr_->alloc_tile_buffer(tile);
@@ -551,37 +539,42 @@ void PsdLoader::psd_to_layer(Layer* layer, PsdLayerRecord& record)
             }
             tile->revision += 1;
         }
+    }
     for (PsdChannel& channel : record.channels)
         if (channel.id != -2)
-            channel.bytes.clear();
-    if (const PsdChannel* mask = record.find(-2))
+            channel.rows = PsdChannelRows();
+    if (PsdChannel* mask = record.find(-2))
         convert_mask(layer, record, *mask);
     for (PsdChannel& channel : record.channels)
-        channel.bytes.clear();
+        channel.rows = PsdChannelRows();
     pic_->invalidate_layer(layer);
 }
 
-void PsdLoader::convert_mask(Layer* layer, const PsdLayerRecord& record, const PsdChannel& mask)
+void PsdLoader::convert_mask(Layer* layer, const PsdLayerRecord& record, PsdChannel& mask)
 {
     layer->mask = new LayerMask(layer);
     layer->mask->default_value = record.mask_default;
     layer->mask->flags[0] = (record.mask_flags & 2) ? 1 : 0;
     layer->mask->flags[1] = (record.mask_flags & 4) ? 1 : 0;
-    if (mask.bytes.empty())
+    if (mask.rows.empty())
         return;
     const PsdRect& rect = mask.rect;
     const TileSpan span = tiles_under(rect, pic_->cols, pic_->rows);
     ScTiles& grid = *layer->mask->tiles;
+    PsdStrips strips({&mask.rows}, rect.width());
     uint8_t pixels[ScTile::kFullBytes];
-    for (int row = span.r0; row < span.r1; ++row)
+    for (int row = span.r0; row < span.r1; ++row) {
+        int64_t top, bottom;
+        strip_rows(rect, row, top, bottom);
+        strips.load(top, bottom - top);
         for (int col = span.c0; col < span.c1; ++col) {
             std::memset(pixels, record.mask_default, sizeof pixels);
             const int x0 = std::max(col * kTileSide, rect.left), x1 = int(std::min<int64_t>((col + 1) * kTileSide, rect.right));
-            const int y0 = std::max(row * kTileSide, rect.top), y1 = int(std::min<int64_t>((row + 1) * kTileSide, rect.bottom));
+            const int y0 = int(top + rect.top), y1 = int(bottom + rect.top);
             bool uniform = true;
             for (int y = y0; y < y1; ++y) {
                 uint8_t* out = pixels + (y - row * kTileSide) * kTileSide + (x0 - col * kTileSide);
-                const uint8_t* in = mask.bytes.data() + (int64_t(y) - rect.top) * rect.width() + (x0 - int64_t(rect.left));
+                const uint8_t* in = strips.row(0, y - int64_t(rect.top), x0 - int64_t(rect.left));
                 std::memcpy(out, in, size_t(x1 - x0));
                 for (int i = 0; i < x1 - x0; ++i)
                     uniform = uniform && in[i] == record.mask_default;
@@ -593,6 +586,7 @@ void PsdLoader::convert_mask(Layer* layer, const PsdLayerRecord& record, const P
             std::memcpy(tile->data, pixels, sizeof pixels);
             tile->revision += 1;
         }
+    }
 }
 
 void PsdLoader::read_composite()
@@ -616,9 +610,9 @@ void PsdLoader::read_composite()
         PsdChannel channel;
         channel.id = int16_t(i);
         channel.rect = PsdRect{0, 0, height_, width_};
-        unpack_rows(counts.data() + 2 * int64_t(i) * height_, channel.bytes, width_, height_, end);
+        channel.rows = read_packed_rows(counts.data() + 2 * int64_t(i) * height_, width_, height_, end);
         if (i >= colours)
-            fill_alpha_channel(channel.bytes);
+            fill_alpha_channel(channel.rows);
         else if (layer)
             record.channels.push_back(std::move(channel));
     }
@@ -628,18 +622,20 @@ void PsdLoader::read_composite()
         pic_->alpha_channels[i]->name = alpha_names_.items[i]->text;
 }
 
-void PsdLoader::fill_alpha_channel(const PsdBytes& bytes)
+void PsdLoader::fill_alpha_channel(PsdChannelRows& rows)
 {
     auto channel = std::make_unique<AlphaChannel>(pic_.get());
     ScTiles& grid = *channel->tiles;
-    for (int row = 0; row < pic_->rows; ++row)
+    PsdStrips strips({&rows}, width_);
+    for (int row = 0; row < pic_->rows; ++row) {
+        const int y0 = row * kTileSide, y1 = std::min(height_, y0 + kTileSide);
+        strips.load(y0, y1 - y0);
         for (int col = 0; col < pic_->cols; ++col) {
             uint8_t pixels[ScTile::kFullBytes] = {};
             bool any = false;
             const int x0 = col * kTileSide, x1 = std::min(width_, x0 + kTileSide);
-            const int y0 = row * kTileSide, y1 = std::min(height_, y0 + kTileSide);
             for (int y = y0; y < y1; ++y) {
-                const uint8_t* in = bytes.data() + int64_t(y) * width_ + x0;
+                const uint8_t* in = strips.row(0, y, x0);
                 std::memcpy(pixels + (y - y0) * kTileSide, in, size_t(x1 - x0));
                 for (int i = 0; i < x1 - x0; ++i)
                     any = any || in[i] != 0;
@@ -651,6 +647,7 @@ void PsdLoader::fill_alpha_channel(const PsdBytes& bytes)
             std::memcpy(tile->data, pixels, sizeof pixels);
             tile->revision += 1;
         }
+    }
     pic_->alpha_channels.push_back(channel.release());
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "paint/base/string_list.h"
+#include "paint/formats/psd_channel_rows.h"
 #include "paint/formats/psd_form.h"
 
 class c_read_stream;
@@ -31,31 +32,12 @@ constexpr int64_t kPsdMaxRectSide = 60000;
 // of the picture): beyond it a load is refused as unsupported rather than exhausting memory.
 constexpr int64_t kPsdMaxLayerTiles = int64_t(1) << 24;
 
-struct PsdRect {
-    int32_t top = 0, left = 0, bottom = 0, right = 0;
-    int64_t width() const { return int64_t(right) - left; }
-    int64_t height() const { return int64_t(bottom) - top; }
-};
-
-// An uninitialised byte buffer; kv_bad_alloc when it cannot be had.
-class PsdBytes {
-public:
-    PsdBytes() = default;
-    explicit PsdBytes(int64_t size);
-    uint8_t* data() const { return data_.get(); }
-    bool empty() const { return !data_; }
-    void clear() { data_.reset(); }
-
-private:
-    std::unique_ptr<uint8_t[]> data_;
-};
-
-// One channel of a layer record and, once read, its decoded rows.
+// One channel of a layer record and, once read, its rows as the file holds them.
 struct PsdChannel {
     int16_t id = 0;
     uint32_t length = 0;
     PsdRect rect;
-    PsdBytes bytes;   // rect.width() x rect.height(), empty after conversion
+    PsdChannelRows rows;   // empty after conversion
 };
 
 // What a layer record says beyond the fields the layer keeps.
@@ -65,7 +47,7 @@ struct PsdLayerRecord {
     PsdRect mask_rect;
     uint8_t mask_default = 0;
     uint8_t mask_flags = 0;
-    const PsdChannel* find(int id) const;
+    PsdChannel* find(int id);
 };
 
 class PsdLoader {
@@ -93,11 +75,11 @@ private:
     void apply_name(Layer* layer, const std::string& stored);
     void read_channel(PsdChannel& channel, int64_t end);
     PsdBytes read_row_counts(int64_t rows, int64_t end);
-    // Reads the packed rows the counts give and unpacks them into out (width x height).
-    void unpack_rows(const uint8_t* counts, PsdBytes& out, int64_t width, int64_t height, int64_t end);
+    // Reads the packed rows the counts give, checking that each unpacks to width bytes.
+    PsdChannelRows read_packed_rows(const uint8_t* counts, int64_t width, int64_t height, int64_t end);
     void read_composite();
-    void fill_alpha_channel(const PsdBytes& bytes);
-    void convert_mask(Layer* layer, const PsdLayerRecord& record, const PsdChannel& mask);
+    void fill_alpha_channel(PsdChannelRows& rows);
+    void convert_mask(Layer* layer, const PsdLayerRecord& record, PsdChannel& mask);
 
     uint8_t u8();
     uint16_t be16();

@@ -10,6 +10,7 @@
 #include "paint/blend/blend_func_data.h"
 #include "paint/blend/blend_kernels.h"
 #include "paint/formats/psd_names.h"
+#include "paint/formats/psd_planes.h"
 #include "paint/layer/alpha_channel.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
@@ -80,40 +81,39 @@ uint32_t written_blend_key(const Layer& layer)
     return layer.blend_key;
 }
 
-// One byte of each of a tile row's BGRA pixels; the byte is fixed so the loop vectorises.
-template <int Byte>
-void extract_byte(const uint8_t* pixels, uint8_t* out)
-{
-    for (int x = 0; x < kTileSide; ++x)
-        out[x] = pixels[x * 4 + Byte];
-}
-
-// Packs every row of a plane into packed; the rows' sizes go to counts.
-void pack_plane(const uint8_t* plane, int64_t width, int64_t height, std::vector<uint8_t>& packed,
-                uint16_t* counts)
-{
-    packed = allocate_plane(packbits_bound(width) * height);
-    int64_t at = 0;
-    for (int64_t y = 0; y < height; ++y) {
-        const int64_t n = packbits_encode(plane + y * width, width, packed.data() + at);
-        counts[y] = static_cast<uint16_t>(n);
-        at += n;
-    }
-    packed.resize(static_cast<size_t>(at));
-}
-
-// Writes the rows of a plane, packed once: every row's size, then every row.
-void write_packed_plane(c_write_stream& out, const uint8_t* plane, int64_t width, int64_t height)
-{
-    std::vector<uint16_t> counts(static_cast<size_t>(height));
-    std::vector<uint8_t> packed;
-    pack_plane(plane, width, height, packed, counts.data());
-    for (uint16_t count : counts)
-        out.write_be_uint16(count);
-    out.write(packed.data(), static_cast<int64_t>(packed.size()));
-}
-
 }  // namespace
+
+// Rows of one channel packed with PackBits as they come: every row's size, then the rows.
+class PsdPackedRows {
+public:
+    void add(const uint8_t* row, int64_t width)
+    {
+        try {
+            scratch_.resize(static_cast<size_t>(packbits_bound(width)));
+            const int64_t n = packbits_encode(row, width, scratch_.data());
+            counts_.push_back(static_cast<uint16_t>(n));
+            bytes_.insert(bytes_.end(), scratch_.begin(), scratch_.begin() + n);
+        } catch (const std::bad_alloc&) {
+            throw kv_bad_alloc();
+        }
+    }
+    void write_counts(c_write_stream& out) const
+    {
+        std::vector<uint8_t> big_endian(counts_.size() * 2);
+        for (size_t i = 0; i < counts_.size(); ++i) {
+            big_endian[2 * i] = static_cast<uint8_t>(counts_[i] >> 8);
+            big_endian[2 * i + 1] = static_cast<uint8_t>(counts_[i]);
+        }
+        out.write(big_endian.data(), static_cast<int64_t>(big_endian.size()));
+    }
+    void write_rows(c_write_stream& out) const { out.write(bytes_.data(), static_cast<int64_t>(bytes_.size())); }
+    void clear() { *this = PsdPackedRows(); }
+
+private:
+    std::vector<uint16_t> counts_;
+    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> scratch_;
+};
 
 PsdSaver::PsdSaver(Pic* pic, c_write_stream& out) : pic_(pic), out_(out) {}
 
@@ -216,13 +216,19 @@ void PsdSaver::write_layer_info()
     form_.set_maximum(pic_->layer_count());
     form_.set_value(0);
     const Layer* previous = nullptr;
+    // A layer's colour channels are packed together in one pass over its tiles.
+    PsdPackedRows colour[4], mask;
     for (const c_saver_channel& channel : channels_) {
         if (!channel.layer->name.empty())
             form_.set_text(channel.layer->name);
         if (channel.layer != previous && previous)
             form_.set_value(form_.value() + 1);
+        if (channel.layer != previous)
+            pack_layer_channels(channel, colour);
         previous = channel.layer;
-        write_channel_data(channel);
+        if (channel.id == -2)
+            pack_mask_channel(channel, mask);
+        write_channel_data(channel, channel.id == -2 ? mask : colour[channel.id + 1]);
     }
     end_length(info);
 }
@@ -278,69 +284,71 @@ void PsdSaver::write_layer_record(Layer* layer)
     end_length(extra);
 }
 
-void PsdSaver::write_channel_data(const c_saver_channel& channel)
+void PsdSaver::write_channel_data(const c_saver_channel& channel, const PsdPackedRows& rows)
 {
     const int64_t start = out_.tell();
     out_.write_be_uint16(1);
-    const int64_t width = int64_t(channel.right - channel.left) * kTileSide;
-    const int64_t height = int64_t(channel.bottom - channel.top) * kTileSide;
-    if (width > 0 && height > 0) {
-        std::vector<uint8_t> plane = allocate_plane(width * height);
-        if (channel.id == -2)
-            fill_mask_plane(channel, plane);
-        else
-            fill_layer_plane(channel, plane);
-        write_packed_plane(out_, plane.data(), width, height);
-    }
+    rows.write_counts(out_);
+    rows.write_rows(out_);
     const int64_t end = out_.tell();
     out_.seek_to(channel.length_position);
     out_.write_be32(static_cast<uint32_t>(end - start));
     out_.seek_to(end);
 }
 
-void PsdSaver::fill_layer_plane(const c_saver_channel& channel, std::vector<uint8_t>& plane) const
+void PsdSaver::pack_layer_channels(const c_saver_channel& channel, PsdPackedRows (&rows)[4]) const
 {
-    // Byte of a BGRA pixel for each channel id: transparency 3, red 2, green 1, blue 0.
-    static const int kByte[4] = {3, 2, 1, 0};
-    const int byte = kByte[channel.id + 1];
+    for (PsdPackedRows& r : rows)
+        r.clear();
     const int64_t width = int64_t(channel.right - channel.left) * kTileSide;
+    if (width <= 0 || channel.bottom <= channel.top)
+        return;
+    // A strip of one tile row: the blue, green, red and transparency planes one after another.
+    const int64_t plane_bytes = kTileSide * width;
+    std::vector<uint8_t> strip = allocate_plane(4 * plane_bytes);
+    uint8_t* const planes[4] = {strip.data(), strip.data() + plane_bytes, strip.data() + 2 * plane_bytes,
+                                strip.data() + 3 * plane_bytes};
     const Tiles& grid = *channel.layer->image->base;
-    for (int row = channel.top; row < channel.bottom; ++row)
+    for (int row = channel.top; row < channel.bottom; ++row) {
         for (int col = channel.left; col < channel.right; ++col) {
             const Tile* tile = grid.tile(col, row);
             if (!tile)
                 throw "error";
-            uint8_t* origin = plane.data() + int64_t(row - channel.top) * kTileSide * width +
-                              int64_t(col - channel.left) * kTileSide;
+            const int64_t x = int64_t(col - channel.left) * kTileSide;
             const c_tile_rgba_read view(tile);
             for (int y = 0; y < kTileSide; ++y) {
-                uint8_t* out = origin + y * width;
+                const int64_t at = y * width + x;
                 if (view.empty()) {
-                    std::memset(out, 0, kTileSide);
+                    for (uint8_t* plane : planes)
+                        std::memset(plane + at, 0, kTileSide);
                     continue;
                 }
-                const uint8_t* in = view.pixels() + y * kTileSide * 4;
-                switch (byte) {
-                case 0: extract_byte<0>(in, out); break;
-                case 1: extract_byte<1>(in, out); break;
-                case 2: extract_byte<2>(in, out); break;
-                default: extract_byte<3>(in, out); break;
-                }
+                split_bgra_row(view.pixels() + y * kTileSide * 4, kTileSide, planes[0] + at, planes[1] + at,
+                               planes[2] + at, planes[3] + at);
             }
         }
+        // Rows by channel id + 1: transparency, red, green, blue.
+        const int plane_of[4] = {3, 2, 1, 0};
+        for (int c = 0; c < 4; ++c)
+            for (int y = 0; y < kTileSide; ++y)
+                rows[c].add(planes[plane_of[c]] + y * width, width);
+    }
 }
 
-void PsdSaver::fill_mask_plane(const c_saver_channel& channel, std::vector<uint8_t>& plane) const
+void PsdSaver::pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows) const
 {
+    rows.clear();
     const int64_t width = int64_t(channel.right - channel.left) * kTileSide;
+    if (width <= 0 || channel.bottom <= channel.top)
+        return;
+    std::vector<uint8_t> strip = allocate_plane(kTileSide * width);
     const LayerMask& mask = *channel.layer->mask;
-    for (int row = channel.top; row < channel.bottom; ++row)
+    for (int row = channel.top; row < channel.bottom; ++row) {
         for (int col = channel.left; col < channel.right; ++col) {
             const ScTile* tile = mask.tiles->tile(col, row);
             if (!tile)
                 throw "error";
-            uint8_t* origin = plane.data() + int64_t(row - channel.top) * kTileSide * width +
-                              int64_t(col - channel.left) * kTileSide;
+            uint8_t* origin = strip.data() + int64_t(col - channel.left) * kTileSide;
             const c_tile8_read view(tile);
             for (int y = 0; y < kTileSide; ++y) {
                 if (view.empty())
@@ -349,59 +357,68 @@ void PsdSaver::fill_mask_plane(const c_saver_channel& channel, std::vector<uint8
                     std::memcpy(origin + y * width, view.pixels() + y * kTileSide, kTileSide);
             }
         }
+        for (int y = 0; y < kTileSide; ++y)
+            rows.add(strip.data() + y * width, width);
+    }
 }
 
-void PsdSaver::fill_composite_plane(int channel, std::vector<uint8_t>& plane) const
+void PsdSaver::pack_composite_colours(PsdPackedRows (&rows)[3]) const
+{
+    const int64_t width = pic_->width;
+    std::vector<uint8_t> planes = allocate_plane(3 * width);
+    for (int y = 0; y < pic_->height; ++y) {
+        // Red is byte 2 of each pixel, blue byte 0.
+        const unsigned char* in = pic_->composite->pixel_ptr(1, y + 1);
+        for (int64_t x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                planes[size_t(c * width + x)] = in[x * 3 + 2 - c];
+        for (int c = 0; c < 3; ++c)
+            rows[c].add(planes.data() + c * width, width);
+    }
+}
+
+void PsdSaver::pack_alpha_channel(const AlphaChannel& channel, PsdPackedRows& rows) const
 {
     const int width = pic_->width, height = pic_->height;
-    if (channel < 3) {
-        const int byte = 2 - channel;   // red is byte 2 of each pixel, blue byte 0
-        for (int y = 0; y < height; ++y) {
-            const unsigned char* in = pic_->composite->pixel_ptr(1, y + 1) + byte;
-            uint8_t* out = plane.data() + int64_t(y) * width;
-            for (int x = 0; x < width; ++x)
-                out[x] = in[x * 3];
-        }
-        return;
-    }
-    const ScTiles& grid = *pic_->alpha_channels[channel - 3]->tiles;
-    for (int row = 0; row < pic_->rows; ++row)
+    std::vector<uint8_t> strip = allocate_plane(int64_t(kTileSide) * width);
+    const ScTiles& grid = *channel.tiles;
+    for (int row = 0; row < pic_->rows; ++row) {
+        const int y0 = row * kTileSide, y1 = std::min(height, y0 + kTileSide);
         for (int col = 0; col < pic_->cols; ++col) {
             const ScTile* tile = grid.tile(col, row);
             if (!tile)
                 throw "error";
             const c_tile8_read view(tile);
             const int x0 = col * kTileSide, x1 = std::min(width, x0 + kTileSide);
-            const int y0 = row * kTileSide, y1 = std::min(height, y0 + kTileSide);
             for (int y = y0; y < y1; ++y) {
-                uint8_t* out = plane.data() + int64_t(y) * width + x0;
+                uint8_t* out = strip.data() + int64_t(y - y0) * width + x0;
                 if (view.empty())
                     std::memset(out, 0, size_t(x1 - x0));
                 else
                     std::memcpy(out, view.pixels() + (y - y0) * kTileSide, size_t(x1 - x0));
             }
         }
+        for (int y = y0; y < y1; ++y)
+            rows.add(strip.data() + int64_t(y - y0) * width, width);
+    }
 }
 
 void PsdSaver::write_composite()
 {
     out_.write_be_uint16(1);
-    const int channels = 3 + pic_->alpha_channels.size();
-    const int64_t width = pic_->width, height = pic_->height;
-    std::vector<uint8_t> plane = allocate_plane(width * height);
-    std::vector<uint16_t> counts(size_t(channels * height));
-    for (int c = 0; c < channels; ++c) {
-        fill_composite_plane(c, plane);
-        for (int64_t y = 0; y < height; ++y)
-            counts[size_t(c * height + y)] = static_cast<uint16_t>(packbits_size(plane.data() + y * width, width));
-    }
-    for (uint16_t count : counts)
-        out_.write_be_uint16(count);
-    for (int c = 0; c < channels; ++c) {
-        fill_composite_plane(c, plane);
-        for (int64_t y = 0; y < height; ++y)
-            out_.write_packbits(plane.data() + y * width, width);
-    }
+    PsdPackedRows colours[3];
+    pack_composite_colours(colours);
+    std::vector<PsdPackedRows> alphas(size_t(pic_->alpha_channels.size()));
+    for (size_t i = 0; i < alphas.size(); ++i)
+        pack_alpha_channel(*pic_->alpha_channels[int(i)], alphas[i]);
+    for (const PsdPackedRows& rows : colours)
+        rows.write_counts(out_);
+    for (const PsdPackedRows& rows : alphas)
+        rows.write_counts(out_);
+    for (const PsdPackedRows& rows : colours)
+        rows.write_rows(out_);
+    for (const PsdPackedRows& rows : alphas)
+        rows.write_rows(out_);
 }
 
 bool save_psd(CPicture* picture, c_write_stream& out)

@@ -11,9 +11,11 @@ class c_write_stream;
 
 namespace paint {
 
+class AlphaChannel;
 class CPicture;
 class Layer;
 class Pic;
+class PsdPackedRows;
 
 class PsdSaver {
 public:
@@ -39,11 +41,14 @@ private:
     void write_header();
     void write_resources();
     void write_layer_record(Layer* layer);
-    void write_channel_data(const c_saver_channel& channel);
-    void fill_layer_plane(const c_saver_channel& channel, std::vector<uint8_t>& plane) const;
-    void fill_mask_plane(const c_saver_channel& channel, std::vector<uint8_t>& plane) const;
+    void write_channel_data(const c_saver_channel& channel, const PsdPackedRows& rows);
+    // The transparency, red, green and blue rows of the channel's layer, by channel id + 1.
+    void pack_layer_channels(const c_saver_channel& channel, PsdPackedRows (&rows)[4]) const;
+    void pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows) const;
     void write_composite();
-    void fill_composite_plane(int channel, std::vector<uint8_t>& plane) const;
+    // The composite's red, green and blue rows.
+    void pack_composite_colours(PsdPackedRows (&rows)[3]) const;
+    void pack_alpha_channel(const AlphaChannel& channel, PsdPackedRows& rows) const;
     // Writes a placeholder length; end_length fills it with the bytes written since.
     int64_t begin_length();
     void end_length(int64_t position);

@@ -4,7 +4,9 @@
 #include "paint/base/memory_stream.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -281,6 +283,28 @@ TEST(PackBits, DecodesBackAndNeverUsesHeader0x80) {
         }
     }
     EXPECT_EQ(back, row);
+}
+
+// The word-scanning encoder writes exactly what the plain walk writes: rows built from runs of
+// every length around the packet limit and the eight-byte scan, pairs and noise, cut at every
+// length so runs and triples meet the row's end at each byte of a word.
+TEST(PackBits, FastEncoderEqualsTheReference) {
+    std::mt19937 random(7);
+    std::vector<unsigned char> row;
+    for (int piece = 0; piece < 3000; ++piece) {
+        const int kind = int(random() % 4);
+        const int n = kind == 0 ? int(random() % 300) + 1 : int(random() % 12) + 1;
+        const auto value = static_cast<unsigned char>(random() % (kind == 3 ? 3 : 256));
+        for (int i = 0; i < n; ++i) row.push_back(kind == 1 ? static_cast<unsigned char>(random()) : value);
+    }
+    std::vector<unsigned char> fast(size_t(packbits_bound(int64_t(row.size())))), plain(fast.size());
+    for (int64_t start = 0; start + 700 < int64_t(row.size()); start += 97)
+        for (int64_t length : {int64_t(0), int64_t(1), int64_t(2), int64_t(3), start % 700, int64_t(700)}) {
+            const int64_t a = packbits_encode(row.data() + start, length, fast.data());
+            const int64_t b = packbits_encode_reference(row.data() + start, length, plain.data());
+            ASSERT_EQ(a, b) << start << " " << length;
+            ASSERT_EQ(0, std::memcmp(fast.data(), plain.data(), size_t(a))) << start << " " << length;
+        }
 }
 
 TEST(ReadStream, TellOverAFileWithTheDefaultBuffer) {
