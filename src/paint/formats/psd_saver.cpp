@@ -97,8 +97,11 @@ public:
             throw kv_bad_alloc();
         }
     }
+    // An empty channel writes nothing (a stream takes no null buffer, even of no bytes).
     void write_counts(c_write_stream& out) const
     {
+        if (counts_.empty())
+            return;
         std::vector<uint8_t> big_endian(counts_.size() * 2);
         for (size_t i = 0; i < counts_.size(); ++i) {
             big_endian[2 * i] = static_cast<uint8_t>(counts_[i] >> 8);
@@ -106,7 +109,11 @@ public:
         }
         out.write(big_endian.data(), static_cast<int64_t>(big_endian.size()));
     }
-    void write_rows(c_write_stream& out) const { out.write(bytes_.data(), static_cast<int64_t>(bytes_.size())); }
+    void write_rows(c_write_stream& out) const
+    {
+        if (!bytes_.empty())
+            out.write(bytes_.data(), static_cast<int64_t>(bytes_.size()));
+    }
     void clear() { *this = PsdPackedRows(); }
 
 private:
