@@ -17,6 +17,7 @@ namespace paint {
 
 class Pic;
 class view_host;
+struct overlay_point;
 
 // The overlay surface handed to tools.
 class CCanvasUI {
@@ -137,6 +138,11 @@ public:
     void draw_path_overlay(c_dib24_base& dib, const SubPath& sub_path, const uint8_t rgb[3]) const;
     // The overlay paths over the display buffer, in their fixed order and colours.
     void draw_overlay_paths();
+    // The navigator's frame edge a -> b in window coordinates, drawn with the host canvas's
+    // current pen as four pieces through its quarter points; restoring blits the render buffer
+    // back over each piece's box widened by one pixel. Nothing happens without a render buffer.
+    void draw_line_quarters(overlay_point a, overlay_point b);
+    void restore_line_quarters(overlay_point a, overlay_point b);
 
     // The update pipeline (pic_view_update.cpp).
     void update_timed(uint32_t flags, int* budget_ms, bool* all_done);

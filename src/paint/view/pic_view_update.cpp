@@ -2,9 +2,11 @@
 // overlay and blit passes over the marked cells, with the cells of a row rendered as one batch of
 // worker tasks.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
+#include "core/vcvcl/tcanvas.h"
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/base/task_mgr.h"
 #include "paint/bitmap/bitmap.h"
@@ -387,6 +389,49 @@ void PicView::copy_to_display(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || !render_buffer || !display_buffer) return;
     if (!clip_rect(&x, &y, &w, &h, render_buffer->width, render_buffer->height)) return;
     display_buffer->copy_rect_from(*render_buffer, x, y, w, h);
+}
+
+namespace {
+
+// The five points a, q1, m, q3, b of an edge through its midpoint and quarter points.
+std::array<overlay_point, 5> quarter_points(overlay_point a, overlay_point b) {
+    const overlay_point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    return {a, {(a.x + m.x) / 2, (a.y + m.y) / 2}, m, {(m.x + b.x) / 2, (m.y + b.y) / 2}, b};
+}
+
+// A window coordinate truncated and held well inside int, so that no far or non-finite point
+// overflows the conversion.
+int window_coord(double v) {
+    if (!(v > -1e8)) return -100000000;
+    if (!(v < 1e8)) return 100000000;
+    return static_cast<int>(std::trunc(v));
+}
+
+}  // namespace
+
+void PicView::draw_line_quarters(overlay_point a, overlay_point b) {
+    if (!render_buffer || !host || !host->canvas()) return;
+    TCanvas& canvas = *host->canvas();
+    const auto p = quarter_points(a, b);
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        canvas.move_to(window_coord(p[i].x), window_coord(p[i].y));
+        canvas.line_to(window_coord(p[i + 1].x), window_coord(p[i + 1].y));
+    }
+}
+
+void PicView::restore_line_quarters(overlay_point a, overlay_point b) {
+    if (!render_buffer || !host || !host->window()) return;
+    display_blitter blitter(host->window(), render_buffer.get());
+    HDC window_dc = GetDC(host->window());
+    const auto p = quarter_points(a, b);
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        const int left = window_coord(std::min(p[i].x, p[i + 1].x) - 1);
+        const int top = window_coord(std::min(p[i].y, p[i + 1].y) - 1);
+        const int right = window_coord(std::max(p[i].x, p[i + 1].x) + 1);
+        const int bottom = window_coord(std::max(p[i].y, p[i + 1].y) + 1);
+        BitBlt(window_dc, left, top, right - left, bottom - top, blitter.memory_dc(), left, top, SRCCOPY);
+    }
+    ReleaseDC(host->window(), window_dc);
 }
 
 void PicView::blit_display_rect(int x, int y, int w, int h, HDC dc) {

@@ -4,6 +4,8 @@
 // the canvas window or a test supplies one.
 #include "platform/win32_types.h"
 
+class TCanvas;
+
 namespace paint {
 
 class view_host {
@@ -14,6 +16,9 @@ public:
     virtual bool has_parent() const = 0;
     virtual int client_width() const = 0;
     virtual int client_height() const = 0;
+    // The control's toolkit canvas, whose current pen draws the navigator's frame; null when the
+    // host has none.
+    virtual TCanvas* canvas() const { return nullptr; }
 };
 
 }  // namespace paint

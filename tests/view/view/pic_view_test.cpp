@@ -254,7 +254,9 @@ TEST_F(PicViewTest, ScrollingShiftsOrClampsTheCentre) {
 
 #include <QWidget>
 
+#include "core/vcvcl/tcanvas.h"
 #include "paint/view/view_host.h"
+#include "paint/view/view_overlays.h"
 #include "platform/win32_gdi.h"
 #include "platform/win32_qt.h"
 #include "platform/win32_window.h"
@@ -309,6 +311,51 @@ TEST_F(PicViewTest, RepaintPaintsGreyWithoutAPictureAndBlitsTheDisplayBuffer) {
     view.inline_render = 1;
     view.redraw_all();
     EXPECT_EQ(GetPixel(dc, 75, 30), RGB(rendered[2], rendered[1], rendered[0]));
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
+}
+
+class canvas_host : public window_host {
+public:
+    canvas_host(HWND w, TCanvas* canvas) : window_host(w), canvas_(canvas) {}
+    TCanvas* canvas() const override { return canvas_; }
+
+private:
+    TCanvas* canvas_;
+};
+
+// The navigator's frame edge is drawn with the canvas's pen through its quarter points and
+// erased from the render buffer; without a render buffer neither touches the window.
+TEST_F(PicViewTest, FrameEdgeIsDrawnWithTheCanvasPenAndRestoredFromTheRenderBuffer) {
+    WNDCLASSA wc{0, plain_proc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "kv_view_frame_test"};
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    QWidget top;
+    top.resize(100, 100);
+    const HWND w = CreateWindowExA(0, "kv_view_frame_test", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 60,
+                                   kvplatform::window_for_widget(&top), nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    HDC dc = GetDC(w);
+    TCanvas canvas(nullptr);
+    canvas.dc = dc;
+    canvas_host host(w, &canvas);
+    random_picture picture(64, 64, 14);
+    counting_view view(&host, &picture.pic);
+    const overlay_point a{10.6, 20.2}, b{50.4, 20.9};
+    view.render_buffer.reset();
+    const COLORREF unbuffered = GetPixel(dc, 30, 20);
+    view.draw_line_quarters(a, b);
+    EXPECT_EQ(GetPixel(dc, 30, 20), unbuffered);
+    view.resize_buffers(80, 60);
+    view.render_buffer->fill_rgb(10, 20, 30);
+    const COLORREF beyond = GetPixel(dc, 30, 23);
+    ASSERT_NE(beyond, RGB(10, 20, 30));
+    view.draw_line_quarters(a, b);
+    for (int x : {10, 20, 30, 40, 49}) EXPECT_EQ(GetPixel(dc, x, 20), RGB(0, 0, 0)) << x;
+    view.restore_line_quarters(a, b);
+    for (int x : {9, 10, 30, 49, 50}) EXPECT_EQ(GetPixel(dc, x, 20), RGB(10, 20, 30)) << x;
+    // The widened boxes end one pixel beyond the edge: the window past them is untouched.
+    EXPECT_EQ(GetPixel(dc, 30, 23), beyond);
+    canvas.dc = nullptr;
     ReleaseDC(w, dc);
     DestroyWindow(w);
 }
