@@ -278,15 +278,20 @@ private:
     HWND w_;
 };
 
+// An 80 x 60 child window of a new class inside top.
+HWND child_window(QWidget& top, const char* class_name) {
+    WNDCLASSA wc{0, plain_proc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, class_name};
+    if (!RegisterClassA(&wc)) return nullptr;
+    top.resize(100, 100);
+    return CreateWindowExA(0, class_name, "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 60, kvplatform::window_for_widget(&top),
+                           nullptr, nullptr, nullptr);
+}
+
 // Without a picture the window is grey 187; with one, a repaint with nothing marked blits the
 // display buffer unchanged.
 TEST_F(PicViewTest, RepaintPaintsGreyWithoutAPictureAndBlitsTheDisplayBuffer) {
-    WNDCLASSA wc{0, plain_proc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "kv_view_repaint_test"};
-    ASSERT_NE(RegisterClassA(&wc), 0);
     QWidget top;
-    top.resize(100, 100);
-    const HWND w = CreateWindowExA(0, "kv_view_repaint_test", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 60,
-                                   kvplatform::window_for_widget(&top), nullptr, nullptr, nullptr);
+    const HWND w = child_window(top, "kv_view_repaint_test");
     ASSERT_NE(w, nullptr);
     window_host host(w);
     random_picture picture(64, 64, 13);
@@ -327,12 +332,8 @@ private:
 // The navigator's frame edge is drawn with the canvas's pen through its quarter points and
 // erased from the render buffer; without a render buffer neither touches the window.
 TEST_F(PicViewTest, FrameEdgeIsDrawnWithTheCanvasPenAndRestoredFromTheRenderBuffer) {
-    WNDCLASSA wc{0, plain_proc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "kv_view_frame_test"};
-    ASSERT_NE(RegisterClassA(&wc), 0);
     QWidget top;
-    top.resize(100, 100);
-    const HWND w = CreateWindowExA(0, "kv_view_frame_test", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 60,
-                                   kvplatform::window_for_widget(&top), nullptr, nullptr, nullptr);
+    const HWND w = child_window(top, "kv_view_frame_test");
     ASSERT_NE(w, nullptr);
     HDC dc = GetDC(w);
     TCanvas canvas(nullptr);
