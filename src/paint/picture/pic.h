@@ -299,6 +299,9 @@ public:
     void update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask);
     // update_tiles for every tile, after writing the sheet back.
     void update_all_tiles(uint32_t mask);
+    // update_tile, for any pending change, of every tile touching the rectangle of picture
+    // pixels, clipped to the picture.
+    void update_area(int x, int y, int w, int h);
     // The tile's composite is fresh: raises its version, clears its dirty flags and updates the
     // reduced copies. Touches that tile's entries and areas only, so tasks of one batch may call
     // it for their own tiles.

@@ -230,6 +230,17 @@ void Pic::update_tile(int col, int row, uint32_t mask)
     tile_updated(col, row);
 }
 
+void Pic::update_area(int x, int y, int w, int h)
+{
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{x} + w, width), y1 = std::min<int64_t>(int64_t{y} + h, height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    for (int64_t row = y0 / 64; row <= (y1 - 1) / 64; ++row)
+        for (int64_t col = x0 / 64; col <= (x1 - 1) / 64; ++col)
+            update_tile(static_cast<int>(col), static_cast<int>(row), ~0u);
+}
+
 void Pic::tile_updated(int col, int row)
 {
     c_pic_tile_info& entry = tiles_info->item(col, row);

@@ -149,6 +149,9 @@ public:
     void update_rect(int x, int y, int w, int h, int refine_budget_ms);
     void render_rect(int x, int y, int w, int h, bool refine);
     void refresh_after_recomposite();
+    // The single-layer view's step before it renders a row of cells: the picture brings the tiles
+    // under each cell up to date.
+    void update_picture_under_cells(int c0, int c1, int r);
     void copy_to_display(int x, int y, int w, int h);
     void blit_display_rect(int x, int y, int w, int h, HDC dc);
     // Renders cell (col, row) as a cell task does; safe on a worker during a batch.

@@ -86,6 +86,14 @@ private:
     HGDIOBJ old_ = nullptr;
 };
 
+// A window or picture coordinate truncated and held well inside int, so that no far or non-finite point
+// overflows the conversion.
+int window_coord(double v) {
+    if (!(v > -1e8)) return -100000000;
+    if (!(v < 1e8)) return 100000000;
+    return static_cast<int>(std::trunc(v));
+}
+
 // The source level, its step and the kernel kind for a render.
 struct render_choice {
     int level;
@@ -240,6 +248,7 @@ void PicView::update_rect(int x, int y, int w, int h, int refine_budget_ms) {
     const bool refine_allowed = high_quality_pass && t0 - last_change_time >= 500;
     const int count = c1 - c0 + 1;
     for (int r = r0; r <= r1; ++r) {
+        if (layer_mode) update_picture_under_cells(c0, c1, r);
         const bool refine = refine_allowed && static_cast<int64_t>(timeGetTime() - t0) < refine_budget_ms;
         if (!mgr) {
             for (int c = c0; c <= c1; ++c) render_cell(c, r, refine);
@@ -385,6 +394,22 @@ bool clip_rect(int* x, int* y, int* w, int* h, int bw, int bh) {
 
 }  // namespace
 
+void PicView::update_picture_under_cells(int c0, int c1, int r) {
+    for (int c = c0; c <= c1; ++c) {
+        double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+        for (const int corner : {0, 1, 2, 3}) {
+            double p[2];
+            screen_to_picture(64.0 * (c + corner % 2), 64.0 * (r + corner / 2), p);
+            for (int k = 0; k < 2; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
+        }
+        const int x = window_coord(lo[0]), y = window_coord(lo[1]);
+        pic->update_area(x, y, window_coord(hi[0]) - x, window_coord(hi[1]) - y);
+    }
+}
+
 void PicView::copy_to_display(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || !render_buffer || !display_buffer) return;
     if (!clip_rect(&x, &y, &w, &h, render_buffer->width, render_buffer->height)) return;
@@ -397,14 +422,6 @@ namespace {
 std::array<overlay_point, 5> quarter_points(overlay_point a, overlay_point b) {
     const overlay_point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
     return {a, {(a.x + m.x) / 2, (a.y + m.y) / 2}, m, {(m.x + b.x) / 2, (m.y + b.y) / 2}, b};
-}
-
-// A window coordinate truncated and held well inside int, so that no far or non-finite point
-// overflows the conversion.
-int window_coord(double v) {
-    if (!(v > -1e8)) return -100000000;
-    if (!(v < 1e8)) return 100000000;
-    return static_cast<int>(std::trunc(v));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "paint/bitmap/bitmap.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/view/pic_view.h"
 #include "platform/test_hooks.h"
 #include "view/view/view_fixture.h"
@@ -98,6 +99,23 @@ TEST_F(PicViewTest, SettersClampWrapNotifyAndStamp) {
     view.zoom_at(2, centre);
     EXPECT_EQ(view.zoom, 2);
     EXPECT_EQ(view.redraws, redraws + 1);
+}
+
+// The single-layer view has the picture bring the tiles under the cells it renders up to date,
+// and only those.
+TEST_F(PicViewTest, SingleLayerViewUpdatesThePictureUnderItsCells) {
+    random_picture picture(200, 130, 15);  // 4 x 3 tiles
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(80, 60);            // cells 2 x 1
+    view.set_view(100, 65, 1, 0, false);    // the cells show picture x 60 .. 188, y 35 .. 99
+    view.layer_mode = 1;
+    view.inline_render = 1;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) picture.pic.tile_info(c, r).dirty = TILE_DIRTY_VIEW;
+    view.update_rect(0, 0, 80, 60, 0);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(picture.pic.tile_info(c, r).dirty == 0, c < 3 && r < 2) << c << "," << r;
 }
 
 TEST_F(PicViewTest, CellMarksAndTheSelectionToolsRedraw) {
