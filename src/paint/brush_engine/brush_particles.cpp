@@ -47,7 +47,7 @@ void start_drifting_particle(c_particle& p, double x, double y, double r, const 
     p.x = x;
     p.y = y;
     p.radius = r;
-    const double phi = random_value * 2 * kPi / 32767;
+    const double phi = random_value * (2 * kPi) / 32767;
     p.offset = r * std::cos(phi);
     p.vy = r * std::sin(phi);
     const int64_t w = std::min(std::max(n14, 0), 256);

@@ -42,7 +42,8 @@ void choose_erase_target(const Pic& pic, const be_bitmap& sheet, double x, doubl
         if (try_cell(p.x, p.y)) return;
 }
 
-int c_rand() { return std::rand(); }
+// The C library's random values, 0 to 32767 whatever its RAND_MAX.
+int c_rand() { return std::rand() % 32768; }
 
 bool inside_rect(const int32_t rect[4], int left, int top, int side) {
     return left >= rect[0] && top >= rect[1] && left + side <= rect[2] && top + side <= rect[3];

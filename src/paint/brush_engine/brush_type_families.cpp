@@ -24,7 +24,8 @@ void to_bgr(uint16_t out[3], dab_color c) {
 
 dab_color from_bgr(const uint16_t c[3]) { return dab_color{c[2], c[1], c[0]}; }
 
-int c_rand() { return std::rand(); }
+// The C library's random values, 0 to 32767 whatever its RAND_MAX.
+int c_rand() { return std::rand() % 32768; }
 
 }  // namespace
 
@@ -135,14 +136,14 @@ void c_bt_p2::place_dab(double x, double y, double radius, dab_color colour) {
     const int32_t n14 = brush_int(*brush, 14);
     if (particles.size() < kMaxParticles) {
         particles.push_back(std::make_unique<c_particle>());
-        start_drifting_particle(*particles.back(), x, y, radius, dab, n14, std::rand());
+        start_drifting_particle(*particles.back(), x, y, radius, dab, n14, c_rand());
     }
     for (auto& p : particles) {
         p->radius = radius;
         p->x += p->offset;
         p->y += p->vy;
         current_particle = p.get();
-        if (dab_count == 0 || particle_strayed(*p, x, y, radius)) start_drifting_particle(*p, x, y, radius, dab, n14, std::rand());
+        if (dab_count == 0 || particle_strayed(*p, x, y, radius)) start_drifting_particle(*p, x, y, radius, dab, n14, c_rand());
         draw_particle(*p, p->x, p->y, radius, colour);
     }
     ++dab_count;
