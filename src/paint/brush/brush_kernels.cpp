@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_kernels.h"
@@ -45,9 +46,18 @@ dab_kernel_params params_of(const brush_span& span) {
 // The part of a span between its first and last covered pixel (count 0 when nothing is
 // covered). Every vectorised kernel leaves a cell without coverage as it is, so a round dab's
 // empty row ends need not be worked.
+// Four coverage values at once, as one word.
+uint64_t four_at(const uint16_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 brush_span covered_part(const brush_span& span) {
     brush_span part = span;
     int first = 0, last = span.count;
+    while (last - first >= 4 && four_at(span.coverage + first) == 0) first += 4;
+    while (last - first >= 4 && four_at(span.coverage + last - 4) == 0) last -= 4;
     while (first < last && span.coverage[first] == 0) ++first;
     while (last > first && span.coverage[last - 1] == 0) --last;
     part.count = last - first;
