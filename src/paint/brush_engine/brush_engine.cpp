@@ -72,6 +72,8 @@ c_brush* BrushEngine::stroke_brush() const { return brush ? brush : manager_brus
 
 brush_kernel BrushEngine::stroke_kernel() const { return paint::stroke_kernel(tool, stroke_brush(), shift_held); }
 
+brush_kernel BrushEngine::plain_kernel() const { return paint::plain_kernel(tool, stroke_brush(), shift_held); }
+
 void BrushEngine::set_stroke_color(Rgb rgb) {
     stroke_color[0] = static_cast<uint16_t>(rgb.b * 256);
     stroke_color[1] = static_cast<uint16_t>(rgb.g * 256);
@@ -313,6 +315,8 @@ void set_brush_engine(BrushEngine* engine) {
     set_stroke_replay_engine(engine);
     set_fill_engine(engine ? &engine->fill_bridge : nullptr);
 }
+
+brush_kernel brush_pixel_kernel_plain() { return g_engine ? g_engine->plain_kernel() : brush_px_normal; }
 
 void cancel_brush_type() {
     if (g_engine && g_engine->current_type) g_engine->current_type->cancel();

@@ -65,6 +65,8 @@ public:
     void refresh_pressure_tables() { pressure_tables.update_pressure_tables(stroke_brush()); }
     // The kernel of the running stroke from the tool and the stroke brush.
     brush_kernel stroke_kernel() const;
+    // The kernel for fills with the stroke brush.
+    brush_kernel plain_kernel() const;
     // Moves the point onto the ruler the picture shows.
     void snap_to_ruler(double& x, double& y) const;
 
@@ -132,6 +134,9 @@ private:
 // The process-wide engine (null before the application makes it).
 BrushEngine* brush_engine();
 void set_brush_engine(BrushEngine* engine);
+// The kernel tools and scripts fill with: the engine's plain kernel, or the normal kernel while
+// there is no engine.
+brush_kernel brush_pixel_kernel_plain();
 
 // The current type's cancel; nothing without an engine or type.
 void cancel_brush_type();

@@ -166,6 +166,16 @@ TEST_F(EngineTest, BezierPiecesAreFlatOnlyWhenAllFourPointsAre) {
     EXPECT_TRUE(draw({10, 10}, {1e308, -1e308}, {-1e308, 1e308}, {30, 30}).empty());
 }
 
+TEST_F(EngineTest, FillsUseTheEnginesPlainKernelOrNormalWithoutAnEngine) {
+    set_brush_engine(nullptr);
+    EXPECT_EQ(brush_pixel_kernel_plain(), brush_px_normal);
+    set_brush_engine(&engine);
+    engine.begin_stroke(&pic, nullptr, 3);   // the eraser
+    EXPECT_EQ(brush_pixel_kernel_plain(), brush_px_erase);
+    engine.end_stroke();
+    set_brush_engine(nullptr);
+}
+
 TEST_F(EngineTest, SpacingFollowsN3AndCarriesIntoTheNextStroke) {
     brush().set_size(64, false);
     set(3, 20);
