@@ -11,9 +11,11 @@
 #include "paint/brush/brush_resources.h"
 #include "paint/brush/brush_span.h"
 #include "paint/brush_engine/dab_helpers.h"
+#include "paint/fill/fill_regions.h"
 #include "paint/picture/paper.h"
 #include "paint/seams/color_services.h"
 #include "paint/seams/fill_engine.h"
+#include "paint/seams/tool_modifiers.h"
 #include "paint/settings/config_params.h"
 
 namespace {
@@ -276,6 +278,39 @@ TEST_F(FillTest, PublishedEngineServesTheFillTools) {
     EXPECT_EQ(pixel(9, 12)[3], 255);
     set_brush_engine(nullptr);
     EXPECT_EQ(installed_fill_engine(), nullptr);
+}
+
+TEST_F(FillTest, TheBucketPaintsThroughThePublishedEngineAndAltErasesFully) {
+    // A closed square outline on the layer; the bucket at its centre fills the inside only.
+    in_stroke([&] { engine.fill_layer(); });   // an opaque layer in the selected colour
+    c_bitmap<unsigned char> hole(pic.width, pic.height);
+    hole.fill_rect(0, 0, pic.width, pic.height, 0);
+    hole.fill_rect(41, 41, 38, 38, 255);
+    const c_bitmap_shift<unsigned char> inside(&hole, 0, 0, hole.width, hole.height, false);
+    in_stroke([&] { engine.fill_with_mask(inside, 0, 0, pic.width, pic.height, 256, brush_px_erase); });
+    ASSERT_EQ(pixel(60, 60)[3], 0);
+    params::bucket_all_layers = false;
+    params::bucket_antialias = false;
+    params::bucket_expand = 0;
+    params::bucket_tolerance = 0;
+    params::bucket_contiguous = true;
+    params::bucket_size_limit = false;
+    params::bucket_use_selection = false;
+    params::bucket_target = 0;
+    params::bucket_opacity = 256;
+    params::wand_close_gaps = false;
+    set_brush_engine(&engine);
+    set_selected_color(Rgb{10, 20, 30});
+    bucket_fill_at(&pic, nullptr, 60, 60);
+    EXPECT_EQ(pixel(60, 60), (std::array<int, 4>{10, 20, 30, 255}));
+    EXPECT_EQ(pixel(41, 41)[3], 255);
+    EXPECT_NE(pixel(20, 20)[0], 10) << "the outside keeps its paint";
+    set_tool_modifiers(false, true);   // Alt: erase at full strength
+    bucket_fill_at(&pic, nullptr, 60, 60);
+    EXPECT_EQ(pixel(60, 60)[3], 0);
+    EXPECT_EQ(pixel(20, 20)[3], 255);
+    set_tool_modifiers(false, false);
+    set_brush_engine(nullptr);
 }
 
 }  // namespace
