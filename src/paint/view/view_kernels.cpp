@@ -185,7 +185,11 @@ void blit_supersample4(const view_blit& job) {
     job.mask ? supersample_rows<true, 4>(job) : supersample_rows<false, 4>(job);
 }
 
-void blit_layer_nearest(const view_blit& job, const be_bitmap& sheet) {
+// Walks the window's clipped rectangle over the working sheet, giving every pixel whose sheet
+// position (u, v) lies on the sheet to `pixel` (with the 16.16 position) and the rest the
+// outside grey.
+template <class Pixel>
+void walk_sheet(const view_blit& job, const be_bitmap& sheet, Pixel pixel) {
     const clip c = clip_for(job);
     if (c.empty()) return;
     const steps st = steps_for(job.angle, job.a, job.mirror_x, job.mirror_y);
@@ -199,43 +203,36 @@ void blit_layer_nearest(const view_blit& job, const be_bitmap& sheet) {
                 put_outside(d);
                 continue;
             }
-            const be_cell& p = sheet.row(static_cast<int32_t>(v))[u];
-            d[0] = static_cast<uint8_t>(sheet_nearest_byte(p.alpha, p.b));
-            d[1] = static_cast<uint8_t>(sheet_nearest_byte(p.alpha, p.g));
-            d[2] = static_cast<uint8_t>(sheet_nearest_byte(p.alpha, p.r));
+            pixel(d, x, y, u, v);
         }
     }
 }
 
+void blit_layer_nearest(const view_blit& job, const be_bitmap& sheet) {
+    walk_sheet(job, sheet, [&](uint8_t* d, int64_t, int64_t, int64_t u, int64_t v) {
+        const be_cell& p = sheet.row(static_cast<int32_t>(v))[u];
+        d[0] = static_cast<uint8_t>(sheet_nearest_byte(p.alpha, p.b));
+        d[1] = static_cast<uint8_t>(sheet_nearest_byte(p.alpha, p.g));
+        d[2] = static_cast<uint8_t>(sheet_nearest_byte(p.alpha, p.r));
+    });
+}
+
 void blit_layer_bilinear(const view_blit& job, const be_bitmap& sheet) {
-    const clip c = clip_for(job);
-    if (c.empty()) return;
-    const steps st = steps_for(job.angle, job.a, job.mirror_x, job.mirror_y);
-    pos r = clipped_start({static_cast<int64_t>(job.x0 * 65536.0), static_cast<int64_t>(job.y0 * 65536.0)}, st, c);
-    for (int j = 0; j < c.h; ++j, r.x += st.rx, r.y += st.ry) {
-        uint8_t* d = dst_at(*job.dst, c.x, c.y + j);
-        int64_t x = r.x, y = r.y;
-        for (int i = 0; i < c.w; ++i, x += st.cx, y += st.cy, d += 3) {
-            const int64_t u = x >> 16, v = y >> 16;
-            if (static_cast<uint64_t>(u) >= sheet.width || static_cast<uint64_t>(v) >= static_cast<uint64_t>(sheet.height)) {
-                put_outside(d);
-                continue;
-            }
-            const int64_t fx = frac_byte(x), fy = frac_byte(y);
-            const be_cell* p0 = sheet.row(static_cast<int32_t>(v)) + u;
-            const be_cell* p1 = sheet.row(static_cast<int32_t>(v) + 1) + u;
-            const int64_t w00 = (255 - fx) * (255 - fy), w10 = fx * (255 - fy), w01 = (255 - fx) * fy, w11 = fx * fy;
-            const auto mix = [&](uint16_t be_cell::*ch) {
-                return static_cast<uint8_t>((sheet_over_white(p0[0].alpha, p0[0].*ch) * w00 +
-                                             sheet_over_white(p0[1].alpha, p0[1].*ch) * w10 +
-                                             sheet_over_white(p1[0].alpha, p1[0].*ch) * w01 +
-                                             sheet_over_white(p1[1].alpha, p1[1].*ch) * w11) >> 16);
-            };
-            d[0] = mix(&be_cell::b);
-            d[1] = mix(&be_cell::g);
-            d[2] = mix(&be_cell::r);
-        }
-    }
+    walk_sheet(job, sheet, [&](uint8_t* d, int64_t x, int64_t y, int64_t u, int64_t v) {
+        const int64_t fx = frac_byte(x), fy = frac_byte(y);
+        const be_cell* p0 = sheet.row(static_cast<int32_t>(v)) + u;
+        const be_cell* p1 = sheet.row(static_cast<int32_t>(v) + 1) + u;
+        const int64_t w00 = (255 - fx) * (255 - fy), w10 = fx * (255 - fy), w01 = (255 - fx) * fy, w11 = fx * fy;
+        const auto mix = [&](uint16_t be_cell::*ch) {
+            return static_cast<uint8_t>((sheet_over_white(p0[0].alpha, p0[0].*ch) * w00 +
+                                         sheet_over_white(p0[1].alpha, p0[1].*ch) * w10 +
+                                         sheet_over_white(p1[0].alpha, p1[0].*ch) * w01 +
+                                         sheet_over_white(p1[1].alpha, p1[1].*ch) * w11) >> 16);
+        };
+        d[0] = mix(&be_cell::b);
+        d[1] = mix(&be_cell::g);
+        d[2] = mix(&be_cell::r);
+    });
 }
 
 void render_composite_rect(const view_blit& job, int kind, bool navigating, bool smoothing) {
