@@ -207,7 +207,7 @@ void c_bt_t3::end_stroke() {
     }
 }
 
-void c_bt_t4::begin_stroke() {
+void c_bt_following::begin_stroke() {
     c_brush_type::begin_stroke();
     first = 1;
 }
@@ -218,11 +218,6 @@ void c_bt_t4::place_dab(double x, double y, double radius, dab_color colour) {
             c_brush_type::place_dab(p.x, p.y, radius, colour);
     first = 0;
     last_x = x, last_y = y;
-}
-
-void c_bt_t5::begin_stroke() {
-    c_brush_type::begin_stroke();
-    first = 1;
 }
 
 void c_bt_t5::place_dab(double x, double y, double, dab_color colour) {

@@ -99,26 +99,29 @@ private:
     std::vector<pattern_dab> recorded;
 };
 
-// 204: 13 dabs on a line across the direction of motion, drawn twice.
-class c_bt_t4 : public c_brush_type {
+// A type that places its copies from the dab before: it remembers the last dab and whether the
+// stroke has had one yet.
+class c_bt_following : public c_brush_type {
 public:
-    c_bt_t4() : c_brush_type(204) {}
-    void place_dab(double x, double y, double radius, dab_color colour) override;
+    using c_brush_type::c_brush_type;
     void begin_stroke() override;
 
     uint8_t first = 1;
     double last_x = 0, last_y = 0;
 };
 
-// 205: 13 dabs on a circle of the brush size around the dab.
-class c_bt_t5 : public c_brush_type {
+// 204: 13 dabs on a line across the direction of motion, drawn twice.
+class c_bt_t4 : public c_bt_following {
 public:
-    c_bt_t5() : c_brush_type(205) {}
+    c_bt_t4() : c_bt_following(204) {}
     void place_dab(double x, double y, double radius, dab_color colour) override;
-    void begin_stroke() override;
+};
 
-    uint8_t first = 1;
-    double last_x = 0, last_y = 0;
+// 205: 13 dabs on a circle of the brush size around the dab.
+class c_bt_t5 : public c_bt_following {
+public:
+    c_bt_t5() : c_bt_following(205) {}
+    void place_dab(double x, double y, double radius, dab_color colour) override;
 };
 
 // 206: one small dab at the least painted point within the radius.
