@@ -11,12 +11,15 @@
 #include "paint/brush/brush_span.h"
 #include "paint/brush/stroke_stamps.h"
 #include "paint/brush_engine/brush_values.h"
+#include "paint/brush_engine/ruler_snap.h"
 #include "paint/brush_engine/stroke_kernel.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/pen_points.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_paths.h"
 #include "paint/seams/engine_tip_source.h"
 #include "paint/seams/paint_kinds.h"
+#include "paint/seams/recorder_window.h"
 #include "paint/seams/stroke_options.h"
 #include "paint/settings/config_params.h"
 #include "paint/undo/undo_paint_data.h"
@@ -158,19 +161,11 @@ void BrushEngine::feed(sample_kind kind, double x, double y, double pressure, do
 }
 
 void BrushEngine::snap_to_ruler(double& x, double& y) const {
-    if (!picture || !picture->ruler_shown || ruler_kind < 1 || ruler_kind > 3) return;
-    const double x0 = ruler_p0[0], y0 = ruler_p0[1], x1 = ruler_p1[0], y1 = ruler_p1[1];
-    if (x0 == x1) {
-        x = x0;
-        return;
-    }
-    if (y0 == y1) {
-        y = y0;
-        return;
-    }
-    const double m = (y1 - y0) / (x1 - x0), k = y0 - x0 * m;
-    x = ((y + x / m) - k) / (m + 1 / m);
-    y = k + m * x;
+    if (!picture || !picture->ruler_shown) return;
+    if (ruler_kind >= 1 && ruler_kind <= 3)
+        snap_to_straight_ruler({ruler_p0[0], ruler_p0[1]}, {ruler_p1[0], ruler_p1[1]}, x, y);
+    else if (ruler_kind >= 4 && ruler_kind <= 6)
+        snap_to_curve_ruler(picture->paths->work_subpath, x, y);
 }
 
 void BrushEngine::draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_a, double pressure_b) {
@@ -188,6 +183,8 @@ void BrushEngine::draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, dou
 }
 
 void BrushEngine::end_stroke() {
+    // A recorder program, when one runs, hears of every stroke.
+    notify_recorder_window();
     if (current_type) {
         if (recording) finish_recording();
         current_type->end_stroke();

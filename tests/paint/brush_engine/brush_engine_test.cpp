@@ -14,6 +14,7 @@
 #include "paint/layer/image_object.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/pen_points.h"
+#include "paint/seams/recorder_window.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
 
@@ -347,13 +348,14 @@ TEST_F(EngineTest, ABrushWithoutTypeOpensAndClosesTheStroke) {
     EXPECT_EQ(pic.paint_kind, 0);
 }
 
-TEST_F(EngineTest, ReplayUsesTheRecordsBrushAndColourWithoutSnapping) {
+TEST_F(EngineTest, ReplayDrawsWithTheCurrentTypeAndTheRecordsBrushAndColourWithoutSnapping) {
     layer->vector_flags[0] = 1;
     set(3, 20);
     stroke(line(20, 20, 80, 20, 5));
     ASSERT_EQ(layer->strokes.size(), 1);
     c_pen_points* record = layer->strokes.at(0);
     record->brush->set_size(12, false);
+    mgr->set_param(record->brush, 22, 10);  // recorded with the particle type
     // Another brush, colour and a ruler shown now.
     brush().set_size(3, false);
     set(22, 999);
@@ -374,6 +376,7 @@ TEST_F(EngineTest, ReplayUsesTheRecordsBrushAndColourWithoutSnapping) {
     const c_pen_points* again = layer->strokes.at(1);
     EXPECT_EQ(again->color[2], 200 * 256);
     EXPECT_EQ(again->brush->size(), 12);
+    EXPECT_EQ(again->brush->param(22).as_int, 10);
     EXPECT_EQ(again->recorded.at(0)->x, 20);
     EXPECT_EQ(engine.brush, nullptr);
     pic.ruler_shown = 0;
@@ -398,6 +401,27 @@ TEST_F(EngineTest, VectorRenderingLeavesNoRecordingForTheNextStroke) {
     layer->vector_flags[0] = 0;
     stroke(line(10, 10, 60, 10, 4));
     EXPECT_EQ(layer->strokes.size(), 0);
+}
+
+TEST_F(EngineTest, RecorderHearsOfEachStrokeOnceAndOfNoRendering) {
+    int notices = 0;
+    set_recorder_window([&] { ++notices; });
+    layer->vector_flags[0] = 1;
+    stroke(line(20, 20, 80, 20, 5));
+    EXPECT_EQ(notices, 1);
+    set(22, 51);  // a stroke that draws nothing still ends
+    stroke(line(20, 20, 80, 20, 5));
+    EXPECT_EQ(notices, 2);
+    set(22, 1);
+    ASSERT_EQ(layer->strokes.size(), 1);
+    engine.replay_recorded_stroke(&pic, nullptr, layer->strokes.at(0));
+    EXPECT_EQ(notices, 3);
+    c_pen_points record;
+    engine.render_vector_stroke(&pic, nullptr, &record);
+    EXPECT_EQ(notices, 3);
+    set_recorder_window(nullptr);
+    stroke(line(20, 20, 80, 20, 5));
+    EXPECT_EQ(notices, 3);
 }
 
 class LargeEngineTest : public EngineTest {
