@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -401,6 +402,11 @@ TEST_F(EngineTest, VectorRenderingLeavesNoRecordingForTheNextStroke) {
     layer->vector_flags[0] = 0;
     stroke(line(10, 10, 60, 10, 4));
     EXPECT_EQ(layer->strokes.size(), 0);
+    // A recording left by an operation that never ended reaches no later stroke either.
+    engine.recording = std::make_unique<c_pen_points>();
+    stroke(line(10, 10, 60, 10, 4));
+    EXPECT_EQ(layer->strokes.size(), 0);
+    EXPECT_EQ(engine.recording, nullptr);
 }
 
 TEST_F(EngineTest, RecorderHearsOfEachStrokeOnceAndOfNoRendering) {
