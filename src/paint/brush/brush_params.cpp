@@ -138,7 +138,7 @@ paint::c_brush_slider_color brush_param_slider_color(int n) {
 
 double clamp_brush_param(int n, double value) {
     const double lo = n == 1 ? paint::min_brush_size : brush_param_min(n);
-    const double hi = brush_param_max(n);
+    const double hi = n == 22 ? paint::max_brush_type_id : brush_param_max(n);
     if (!(value >= lo)) return lo;
     return value > hi ? hi : value;
 }

@@ -34,6 +34,8 @@ struct c_brush_slider_color {
 
 // Smallest and largest brush size; the largest is the maximum brush size setting (30520).
 constexpr double min_brush_size = 0.1;
+// The highest brush type id (n22): 300 and 301 are the connecting-line types.
+constexpr double max_brush_type_id = 301;
 double max_brush_size();
 
 }  // namespace paint
@@ -49,5 +51,6 @@ double brush_param_display_max(int n);
 paint::c_brush_slider_color brush_param_slider_color(int n);
 
 // A value brought into the range the brush code relies on (NaN gives the minimum). The size
-// (1) uses the brush's own size limits.
+// (1) uses the brush's own size limits; the brush type (22) is an id, not a magnitude, and
+// keeps every id up to the highest type's.
 double clamp_brush_param(int n, double value);

@@ -220,6 +220,21 @@ TEST_F(BrushTextTest, LoadedValuesAreClampedToTheirRanges) {
     EXPECT_EQ(b->param(36).as_double, 0.0);
 }
 
+// The brush type is an id: the connecting-line types 300 and 301 are reached by brush text and
+// by the setter alike, while the type's slider keeps its 0 to 256 scale.
+TEST_F(BrushTextTest, BrushTypeIdsAboveTheSliderScaleAreKept) {
+    apply_brush_text("b.n22=300");
+    EXPECT_EQ(brush()->param(22).as_int, 300);
+    mgr.set_param(mgr.current_brush(), 22, 301);
+    EXPECT_EQ(brush()->param(22).as_int, 301);
+    mgr.set_param(mgr.current_brush(), 22, 5000);
+    EXPECT_EQ(brush()->param(22).as_int, 301);
+    mgr.set_param(mgr.current_brush(), 22, -4);
+    EXPECT_EQ(brush()->param(22).as_int, 0);
+    EXPECT_EQ(brush_param_max(22), 256.0);
+    EXPECT_EQ(brush_param_display_max(22), 256.0);
+}
+
 TEST_F(BrushTextTest, CurvesWithRepeatedXAreRefusedWhenRead) {
     apply_brush_text("b.n201=0 0 2048 1 2048 2 4096 4096|b.n202=0 0 1024 2048 4096 4096|b.n204=0 0 3000 1 1000 2 4096 4096|"
                      "b.n205=1 2 3");
