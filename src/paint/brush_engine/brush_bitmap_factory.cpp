@@ -359,4 +359,9 @@ BrushBitmap* BrushBitmapFactory::next_scaled_tip(double a, double fx, double fy)
 
 BrushBitmap* BrushBitmapFactory::next_scratch() { return advance()->scratch(); }
 
+BrushBitmap* BrushBitmapFactory::next_rotated_tip(double a, double fx, double fy, double angle, int* margin) {
+    BrushBitmap_factory* factory = advance();
+    return factory->rotated_tip_for(a, fx, fy, angle, factory->scratch(), margin);
+}
+
 }  // namespace paint

@@ -93,6 +93,8 @@ public:
     // Advance to the next factory and give its tip_for, respectively its scratch tip.
     BrushBitmap* next_scaled_tip(double a, double fx, double fy);
     BrushBitmap* next_scratch();
+    // Advance to the next factory and give its rotated tip, built into its scratch tip.
+    BrushBitmap* next_rotated_tip(double a, double fx, double fy, double angle, int* margin);
     void update_tip(BrushBitmap* tip, int count) { current_factory()->lend_tip(tip, count); }
     void set_tip_source(BrushBitmap* tip) {
         if (tip) current_factory()->set_src_bitmap(tip);

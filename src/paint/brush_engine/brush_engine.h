@@ -112,6 +112,9 @@ public:
     uint8_t ending = 0;
     c_pressure_tables pressure_tables;
     bool shift_held = false;  // the eraser key state the canvas view reports
+    // Rows of dabs taller than 18 go to the "drawbitmap2" workers; off, every dab is drawn on
+    // the calling thread (for measuring and comparing the two).
+    bool threaded_rows = true;
     c_engine_fill_bridge fill_bridge{*this};  // published as the fill tools' engine
     // A gradient's rows: B, G, R and the coverage of each pixel, allocated with the picture's
     // width for one gradient.

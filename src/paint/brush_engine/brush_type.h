@@ -12,9 +12,11 @@
 #include "paint/bitmap/be_bitmap.h"
 #include "paint/brush/brush_kernels.h"
 #include "paint/brush_engine/dab_colour_pickup.h"
+#include "paint/brush_engine/dab_placement.h"
 
 namespace paint {
 
+class BrushBitmap;
 class BrushEngine;
 class c_brush;
 class c_paper;
@@ -100,6 +102,7 @@ public:
     uint8_t first_dab = 0;
     int32_t dab_count = 0;
     smudge_stages smudge;  // mix modes 3 and 4; kept from stroke to stroke
+    dab_spin spin;         // the tip's oscillation and spin; kept from stroke to stroke
 
 protected:
     // The pressure-table value of table k at a pressure (clamped to 0 .. 4096).
@@ -113,6 +116,12 @@ private:
     void spacing_walk(double x0, double y0, double pr0, double x1, double y1, double pr1);
     void spray_walk(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0, double t1);
     void one_pixel_dab(double x, double y, double radius, dab_color colour);
+    // The tip angle of the next dab (radians, screen-relative); advances the spin every dab.
+    double next_tip_angle();
+    // The tip of a dab of radius r whose top-left cell is (left, top) at offsets fx, fy: turned
+    // by the tip angle when the brush rotates its tip (left and top then move out by the turned
+    // tip's margin), one pixel for small aliased dabs. Null when there is none.
+    BrushBitmap* dab_tip(double x, double y, double r, double fx, double fy, int& left, int& top);
     // Before a dab: the texture's ramp colour replaces the dab colour (n21 = 2), the mix modes
     // let the pen colour and the canvas under the dab into the running colour, then the colour
     // jitter moves it.

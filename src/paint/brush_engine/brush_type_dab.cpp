@@ -19,6 +19,7 @@
 #include "paint/brush_engine/dab_rows.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
+#include "paint/seams/canvas_view_services.h"
 #include "paint/seams/color_services.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/seams/paint_modes.h"
@@ -41,9 +42,6 @@ void choose_erase_target(const Pic& pic, const be_bitmap& sheet, double x, doubl
     for (const pos2d& p : erase_probe_points(x, y, 1.0))
         if (try_cell(p.x, p.y)) return;
 }
-
-// The C library's random values, 0 to 32767 whatever its RAND_MAX.
-int c_rand() { return std::rand() % 32768; }
 
 bool inside_rect(const int32_t rect[4], int left, int top, int side) {
     return left >= rect[0] && top >= rect[1] && left + side <= rect[2] && top + side <= rect[3];
@@ -69,17 +67,7 @@ void c_brush_type::draw_dab(double x, double y, double radius, dab_color colour,
     r = random_dab_radius(r, brush_int(*brush, 26));
     int left = static_cast<int>(std::floor(x - r)), top = static_cast<int>(std::floor(y - r));
     const double fx = x - r - left, fy = y - r - top;
-    BrushBitmap* tip = nullptr;
-    if (!brush->aa() && r <= 0.5) {
-        if (brush->prs_flags() & prs_size) {
-            tip = engine->tip_factories.next_scaled_tip(1, fx, fy);
-        } else {
-            tip = engine->tip_factories.next_scaled_tip(1, 0, 0);
-            left = static_cast<int>(x - 0.5 + fx), top = static_cast<int>(y - 0.5 + fy);
-        }
-    } else if (r > 0.001) {
-        tip = engine->tip_factories.next_scaled_tip(2 * r, fx, fy);
-    }
+    BrushBitmap* tip = dab_tip(x, y, r, fx, fy, left, top);
     if (!tip) return;
     const int side = tip->side;
     if (!inside_rect(segment_rect, left, top, side)) prepare_tiles(left, top, side, side);
@@ -92,6 +80,39 @@ void c_brush_type::draw_dab(double x, double y, double radius, dab_color colour,
         return;
     composite_dab_rows(left, top, colour, override_kernel, side);
     if (!selection_tool) blur_dab(*sheet, engine->brush_data.coverage, left, top, side, brush_int(*brush, 18), pic->width, pic->height);
+}
+
+double c_brush_type::next_tip_angle() {
+    tip_angle_inputs in;
+    in.rotation_mode = brush_int(*brush, 25);
+    in.angle = brush_value(*brush, 31);
+    in.spin_step = brush_value(*brush, 32);
+    in.angle_jitter = brush_value(*brush, 27);
+    in.sin_step = brush_value(*brush, 56);
+    in.sin_amount = brush_value(*brush, 57);
+    in.cos_step = brush_value(*brush, 58);
+    in.cos_amount = brush_value(*brush, 59);
+    in.direction = direction;
+    in.pen_tilt = engine->pen_orientation[1];
+    in.view_rotation = current_view_rotation();
+    in.view_mirrored = current_view_is_mirrored();
+    return dab_tip_angle(in, spin);
+}
+
+BrushBitmap* c_brush_type::dab_tip(double x, double y, double r, double fx, double fy, int& left, int& top) {
+    const double angle = next_tip_angle();
+    BrushBitmapFactory& tips = engine->tip_factories;
+    if (!brush->aa() && r <= 0.5) {
+        if (brush->prs_flags() & prs_size) return tips.next_scaled_tip(1, fx, fy);
+        left = static_cast<int>(x - 0.5 + fx), top = static_cast<int>(y - 0.5 + fy);
+        return tips.next_scaled_tip(1, 0, 0);
+    }
+    if (r <= 0.001) return nullptr;
+    if (brush_int(*brush, 25) == 0) return tips.next_scaled_tip(2 * r, fx, fy);
+    int margin = 0;
+    BrushBitmap* tip = tips.next_rotated_tip(2 * r, fx, fy, angle, &margin);
+    left -= margin, top -= margin;
+    return tip;
 }
 
 void c_brush_type::pick_up_color(const be_bitmap& sheet, int x, int y, dab_color& colour) {
@@ -135,7 +156,9 @@ void c_brush_type::composite_dab_rows(int left, int top, dab_color colour, brush
     if (col0 >= col1) return;
     // The selection brush's rows only add to the selection: the flag is set once, before them.
     if (engine->picture->paint_kind == PAINT_SELECT_BRUSH) engine->picture->has_selection = 1;
-    draw_dab_rows(row0, row1, side, [&](int32_t row) { dab_row(sheet, row, col0, col1, left, top, colour, override_kernel); });
+    // The workers are made only once a dab needs them.
+    c_task_mgr* workers = engine->threaded_rows && side > kSerialDabRows ? get_task_mgr("drawbitmap2") : nullptr;
+    draw_dab_rows(workers, row0, row1, side, [&](int32_t row) { dab_row(sheet, row, col0, col1, left, top, colour, override_kernel); });
 }
 
 void c_brush_type::dab_row(be_bitmap& sheet, int row, int col0, int col1, int left, int top, dab_color colour,

@@ -9,7 +9,10 @@
 #include "paint/brush/brush_bitmap.h"
 #include "paint/brush/brush_span.h"
 #include "paint/brush_engine/brush_engine.h"
+#include "paint/brush_engine/brush_type_letter.h"
+#include "paint/brush_engine/brush_type_st.h"
 #include "paint/brush_engine/brush_values.h"
+#include "paint/brush_engine/dab_helpers.h"
 #include "paint/picture/pic.h"
 
 namespace paint {
@@ -23,9 +26,6 @@ void to_bgr(uint16_t out[3], dab_color c) {
 }
 
 dab_color from_bgr(const uint16_t c[3]) { return dab_color{c[2], c[1], c[0]}; }
-
-// The C library's random values, 0 to 32767 whatever its RAND_MAX.
-int c_rand() { return std::rand() % 32768; }
 
 }  // namespace
 
@@ -254,16 +254,18 @@ void c_bt_ST_line::pen_move(double x, double y, double pressure, double time) {
 }
 
 void add_brush_type_families(std::vector<std::unique_ptr<c_brush_type>>& types) {
-    types.push_back(std::make_unique<c_bt_s1>());
     types.push_back(std::make_unique<c_bt_p1>());
+    types.push_back(std::make_unique<c_bt_p1b>());
     types.push_back(std::make_unique<c_bt_p2>());
     types.push_back(std::make_unique<c_bt_p3>());
     types.push_back(std::make_unique<c_bt_p4>());
-    types.push_back(std::make_unique<c_bt_p1b>());
     types.push_back(std::make_unique<c_bt_t3>());
     types.push_back(std::make_unique<c_bt_t4>());
     types.push_back(std::make_unique<c_bt_t5>());
     types.push_back(std::make_unique<c_bt_t6>());
+    types.push_back(std::make_unique<c_bt_letter>());
+    types.push_back(std::make_unique<c_bt_s1>());
+    types.push_back(std::make_unique<c_bt_ST>());
     types.push_back(std::make_unique<c_bt_ST_line>());
 }
 

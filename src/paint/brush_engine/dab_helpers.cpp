@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace paint {
+
+int c_rand() { return std::rand() % 32768; }
 
 int pressure_index(double pressure) {
     if (!(pressure > 0.0)) return 0;

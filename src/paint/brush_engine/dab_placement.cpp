@@ -186,9 +186,11 @@ double dab_tip_angle(const tip_angle_inputs& in, dab_spin& spin) {
     double a = in.angle * kPi / 180;
     if (in.rotation_mode == 1) a += in.direction;
     if (in.rotation_mode == 2) a -= in.direction;
+    // A zero step makes its oscillation term exactly zero: most brushes skip the trigonometry.
     const double s = spin.sin_phase, c = spin.cos_phase;
-    a += (std::sin(s) - std::sin(s - in.sin_step)) * in.sin_amount * kPi +
-         (std::cos(c) - std::cos(c - in.cos_step)) * in.cos_amount * kPi + spin.angle;
+    const double wave_sin = in.sin_step != 0 ? (std::sin(s) - std::sin(s - in.sin_step)) * in.sin_amount * kPi : 0.0;
+    const double wave_cos = in.cos_step != 0 ? (std::cos(c) - std::cos(c - in.cos_step)) * in.cos_amount * kPi : 0.0;
+    a += wave_sin + wave_cos + spin.angle;
     spin.sin_phase += in.sin_step;
     spin.cos_phase += in.cos_step;
     spin.angle += in.spin_step * kPi / 180;

@@ -60,13 +60,13 @@ double random_dab_radius(double r, int32_t n26);
 // What the tip angle of a dab depends on, besides the spin state.
 struct tip_angle_inputs {
     int32_t rotation_mode = 0;   // n25: 0 none, 1 along the stroke, 2 against it, 4 pen tilt
-    int32_t angle = 0;           // n31, degrees
-    int32_t spin_step = 0;       // n32, degrees per dab
-    int32_t angle_jitter = 0;    // n27, degrees
-    int32_t sin_step = 0;        // n56
-    int32_t sin_amount = 0;      // n57
-    int32_t cos_step = 0;        // n58
-    int32_t cos_amount = 0;      // n59
+    double angle = 0;            // n31, degrees
+    double spin_step = 0;        // n32, degrees per dab
+    double angle_jitter = 0;     // n27, degrees
+    double sin_step = 0;         // n56, radians per dab
+    double sin_amount = 0;       // n57
+    double cos_step = 0;         // n58, radians per dab
+    double cos_amount = 0;       // n59
     double direction = 0;        // the stroke's direction, radians
     double pen_tilt = 0;         // second pen orientation value, tenths of a degree
     double view_rotation = 0;    // radians
@@ -78,7 +78,7 @@ struct dab_spin {
     double sin_phase = 0;
     double cos_phase = 0;
     double angle = 0;
-    int32_t step_seen = 0;
+    double step_seen = 0;  // the spin step the angle was accumulated with
 };
 
 // The screen-relative tip angle of the next dab (radians); advances the spin state for every

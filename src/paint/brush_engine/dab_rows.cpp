@@ -12,11 +12,6 @@ void c_draw_bitmap2::run() {
     draw_row(row);
 }
 
-void draw_dab_rows(int32_t first_row, int32_t last_row, int32_t side, const std::function<void(int32_t)>& draw_row) {
-    c_task_mgr* manager = side > kSerialDabRows ? get_task_mgr("drawbitmap2") : nullptr;
-    draw_dab_rows(manager, first_row, last_row, side, draw_row);
-}
-
 void draw_dab_rows(c_task_mgr* manager, int32_t first_row, int32_t last_row, int32_t side,
                    const std::function<void(int32_t)>& draw_row) {
     if (!manager || side <= kSerialDabRows) {

@@ -28,12 +28,10 @@ private:
     const std::function<void(int32_t)>& draw_row;
 };
 
-// Draws rows first_row to last_row - 1 of a dab of the given side with draw_row: through the
-// "drawbitmap2" task manager when it exists and side exceeds kSerialDabRows, else in order on
-// the calling thread. Returns after every row is drawn; the first exception a row threw is
-// rethrown.
-void draw_dab_rows(int32_t first_row, int32_t last_row, int32_t side, const std::function<void(int32_t)>& draw_row);
-// The same with a given manager (null draws serially).
+// Draws rows first_row to last_row - 1 of a dab of the given side with draw_row: one task per
+// row on the manager (the "drawbitmap2" one) when there is one and side exceeds kSerialDabRows,
+// else in order on the calling thread. Returns after every row is drawn; the first exception a
+// row threw is rethrown.
 void draw_dab_rows(c_task_mgr* manager, int32_t first_row, int32_t last_row, int32_t side,
                    const std::function<void(int32_t)>& draw_row);
 

@@ -18,3 +18,5 @@ void add_app_listener(paint::AppListener* listener);
 void remove_app_listener(paint::AppListener* listener);
 // Tells every listener that the current tool changed.
 void notify_app_tool_changed(int tool);
+// Tells every listener that another picture (null for none) became the current one.
+void notify_app_current_pic_changed(paint::Pic* pic);

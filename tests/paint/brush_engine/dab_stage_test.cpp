@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "engine_fixture.h"
+#include "paint/brush/brush_bitmap.h"
 #include "paint/brush/brush_resources.h"
 #include "paint/brush_engine/dab_placement.h"
+#include "paint/seams/paint_modes.h"
 #include "paint/settings/config_params.h"
 
 namespace {
@@ -18,9 +20,19 @@ protected:
     ~DabStageTest() override {
         params::mirror_on = false;
         params::rot_symmetry = 1;
+        params::stroke_eraser = stroke_eraser_was;
         division_mode = 0;
     }
 
+    // One dab of the normal type, alone in its stroke.
+    void one_dab(double x, double y, double radius) {
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        normal->draw_dab(x, y, radius, normal->current_color(), nullptr);
+        engine.end_stroke();
+    }
+    bool painted(int x, int y) const { return pixel(x, y)[3] != 0; }
+
+    const bool stroke_eraser_was = params::stroke_eraser;
 };
 
 TEST_F(DabStageTest, SymmetryAndDivisionRepeatEveryDab) {
@@ -76,6 +88,83 @@ TEST_F(DabStageTest, DabRowsThreadTallDabs) {
     stroke({{60, 60, 4096}, {190, 120, 4096}});
     EXPECT_GT(pixel(120, 90)[3], 100);
     EXPECT_EQ(pixel(250, 10)[3], 0);
+}
+
+// The tip turns by the dab's angle around the dab centre: a bar along x stands upright at 90
+// degrees and lies on a diagonal at 45 degrees, whose turned tip is larger by its margin.
+TEST_F(DabStageTest, RotatedTipsTurnAroundTheDabCentre) {
+    set(18, 0);
+    BrushBitmap bar(40);
+    for (int y = 18; y < 22; ++y)
+        for (int x = 0; x < 40; ++x) bar.row(y)[x] = 255;
+    engine.set_tip_source(&bar);
+    one_dab(100, 40, 20);  // no rotation mode: the bar as it is
+    EXPECT_TRUE(painted(85, 40) && painted(114, 40));
+    EXPECT_FALSE(painted(100, 25) || painted(100, 55));
+
+    set(25, 3);  // a rotation mode that only adds the brush's angle
+    set(31, 90);
+    one_dab(100, 100, 20);
+    EXPECT_TRUE(painted(100, 85) && painted(100, 114));
+    EXPECT_FALSE(painted(85, 100) || painted(114, 100));
+
+    set(31, 45);
+    one_dab(100, 160, 20);
+    EXPECT_TRUE(painted(100, 160));
+    EXPECT_NE(painted(90, 150) && painted(110, 170), painted(110, 150) && painted(90, 170));
+    EXPECT_FALSE(painted(114, 160) || painted(100, 174));
+}
+
+// Mix mode 1 at its ends: without the canvas and with the full supplement the running colour is
+// the pen colour at every dab; with the full canvas and no supplement, over opaque paint, it
+// becomes the canvas colour.
+TEST_F(DabStageTest, MixMode1AtBothEnds) {
+    set(18, 0);
+    brush().set_size(20, false);
+    stroke({{40, 100, 4096}, {220, 100, 4096}});
+    ASSERT_EQ(pixel(130, 100), (std::array<int, 4>{200, 100, 50, 255}));
+
+    set(15, 1);
+    set(13, 0);
+    set(4, 0);
+    set(5, 256);
+    set_selected_color(Rgb{10, 220, 90});
+    stroke({{40, 100, 4096}, {220, 100, 4096}});
+    EXPECT_EQ(pixel(130, 100), (std::array<int, 4>{10, 220, 90, 255}));
+    EXPECT_EQ(engine.stroke_color[0], 90 * 256);
+    EXPECT_EQ(engine.stroke_color[1], 220 * 256);
+    EXPECT_EQ(engine.stroke_color[2], 10 * 256);
+
+    set(13, 256);
+    set(4, 256);
+    set(5, 0);
+    set_selected_color(Rgb{250, 0, 0});
+    stroke({{40, 100, 4096}, {220, 100, 4096}});
+    const std::array<int, 4> expected{10, 220, 90, 255};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pixel(130, 100)[k], expected[k], 1) << k;
+    EXPECT_NEAR(engine.stroke_color[2], 10 * 256, 256);
+}
+
+// A stroke-eraser stroke that starts one pixel beside a stroke finds that stroke's stamp and
+// erases its paint only, though it passes over another stroke.
+TEST_F(DabStageTest, StrokeEraserStartingBesideAStrokeErasesThatStroke) {
+    params::stroke_eraser = true;
+    set(18, 0);
+    brush().set_size(3, false);
+    stroke({{50, 40, 4096}, {50, 160, 4096}});
+    stroke({{150, 40, 4096}, {150, 160, 4096}});
+    int beside = 50;
+    while (painted(beside, 100)) ++beside;
+    ASSERT_LT(beside, 60);
+
+    brush().set_size(20, false);
+    stamp_first_dab = 1;  // the first dab lies where the stroke starts
+    engine.shift_held = true;
+    stroke({{beside + 0.5, 100, 4096}, {170, 100, 4096}}, PAINT_ERASE);
+    engine.shift_held = false;
+    EXPECT_FALSE(painted(50, 100));
+    EXPECT_TRUE(painted(150, 100)) << "another stroke's paint stays";
+    EXPECT_TRUE(painted(50, 60)) << "out of the eraser's reach";
 }
 
 }  // namespace
