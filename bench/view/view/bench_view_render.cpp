@@ -65,10 +65,12 @@ std::unique_ptr<PicView> make_view(double zoom, double degrees, filter kind, boo
 
 void BM_View(benchmark::State& state, double zoom, double degrees, filter kind, bool workers) {
     const auto view = make_view(zoom, degrees, kind, workers);
-    for (auto _ : state) {
+    const auto frame = [&] {
         view->mark_all_cells_dirty();
         view->update_rect(0, 0, kWidth, kHeight, 0);
-    }
+    };
+    frame();  // the buffers' first touch is not part of a frame
+    for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
@@ -93,7 +95,9 @@ void BM_Pixman(benchmark::State& state, double zoom, double degrees, pixman_filt
     t.matrix[1][2] = pixman_double_to_fixed(ty);
     pixman_image_set_transform(src, &t);
     pixman_image_set_filter(src, filter, nullptr, 0);
-    for (auto _ : state) pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    const auto frame = [&] { pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight); };
+    frame();
+    for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
     pixman_image_unref(dst);
     pixman_image_unref(src);

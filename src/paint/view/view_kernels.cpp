@@ -1,6 +1,12 @@
+// The baseline copy of the run loops (for the processor the program is built for).
+#define KV_VIEW_ISA view_baseline
+#include "paint/view/view_run_loops.h"
+
 #include "paint/view/view_kernels.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "paint/view/view_geometry.h"
 #include "platform/win32_trace.h"
@@ -21,51 +27,252 @@ void build_weight_table(int32_t table[256], double zoom) {
 
 namespace {
 
+std::atomic<bool> g_baseline_only{false};
+
+const view_run_kernels& run_loops() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return *(avx2 && !g_baseline_only.load(std::memory_order_relaxed) ? view_avx2::run_kernels()
+                                                                       : view_baseline::run_kernels());
+}
+
 // The start of the composite kernels other than the copy and the supersampling ones, advanced
 // past the clipped columns and rows.
 pos clipped_start(pos start, const steps& st, const clip& c) {
     return {start.x + c.skip_x * st.cx + c.skip_y * st.rx, start.y + c.skip_x * st.cy + c.skip_y * st.ry};
 }
 
-// Asks for the sample the next window row reads below this one: a turned view walks across the
-// picture's rows, and without it each sample waits for its memory.
-inline void prefetch_sample(const image& img, int64_t x, int64_t y) {
-    const int64_t u = x >> 16, v = y >> 16;
-    if (!img.inside(u, v)) return;
-    const uint8_t* p = img.at(u, v);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p - img.stride);
+// Where the run loops ask ahead: at the sample the kernel takes one window row on, (down_x,
+// down_y) away, when the runs cross the image's rows at a slant (their memory is then not read in
+// order) and a window row moves 1.75 image pixels or more (|dx| + |dy|). Nearer rows are mostly
+// in the cache already, and there the extra work costs more than it saves.
+pos ahead_for(const steps& st, int64_t down_x, int64_t down_y) {
+    const bool slanted = st.cx != 0 && st.cy != 0;
+    return slanted && std::abs(down_x) + std::abs(down_y) >= 0x1c000 ? pos{down_x, down_y} : pos{0, 0};
 }
 
-template <bool Tint>
-void copy_rows(const view_blit& job) {
+// a / b rounded down, for b > 0.
+int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
+
+// The samples i of [0, n) with 0 <= p + i * step < hi, as [first, last).
+struct index_span {
+    int64_t first, last;
+};
+
+index_span span_below(int64_t p, int64_t step, int64_t hi, int64_t n) {
+    if (step == 0) return p >= 0 && p < hi ? index_span{0, n} : index_span{0, 0};
+    int64_t first, last;
+    if (step > 0) {
+        first = -floor_div(p, step);
+        last = -floor_div(p - hi, step);
+    } else {
+        first = floor_div(p - hi, -step) + 1;
+        last = floor_div(p, -step) + 1;
+    }
+    first = std::clamp<int64_t>(first, 0, n);
+    return {first, std::clamp<int64_t>(last, first, n)};
+}
+
+// Where the run loops may read without a check (the promises of view_run), in 16.16: x in
+// [0, x_hi) and y in [0, y_hi). Empty when they cannot take the image at all.
+struct run_area {
+    int64_t x_hi = 0, y_hi = 0;
+};
+
+run_area run_area_of(const image& img) {
+    if (img.stride <= 0) return {};
+    const int64_t u = std::min<int64_t>(static_cast<int64_t>(img.u_limit) - 1, 32767);
+    const int64_t v = std::min<int64_t>(static_cast<int64_t>(img.v_limit), ((int64_t{1} << 31) - (int64_t{1} << 18)) / img.stride);
+    if (u <= 0 || v <= 0) return {};
+    return {u << 16, v << 16};
+}
+
+bool in_area(const run_area& area, int64_t x, int64_t y) {
+    return x >= 0 && x < area.x_hi && y >= 0 && y < area.y_hi;
+}
+
+// The samples of a run inside the area, as [first, last): the area is convex, so a run whose ends
+// lie in it lies in it whole.
+index_span run_span(const view_run& run, const run_area& area) {
+    const int64_t end = run.n - 1;
+    if (in_area(area, run.x, run.y) && in_area(area, run.x + end * run.cx, run.y + end * run.cy)) return {0, run.n};
+    const index_span sx = span_below(run.x, run.cx, area.x_hi, run.n);
+    const index_span sy = span_below(run.y, run.cy, area.y_hi, run.n);
+    const int64_t first = std::max(sx.first, sy.first), last = std::min(sx.last, sy.last);
+    return first < last ? index_span{first, last} : index_span{run.n, run.n};
+}
+
+// One row of samples: those the run loops may take go to `inner` as one run, the others (near
+// and beyond the image's edges) one by one to `edge`, which checks the edges itself.
+template <class Edge, class Inner>
+void split_run(const view_run& run, const run_area& area, uint8_t* out, Edge edge, Inner inner) {
+    const index_span s = run_span(run, area);
+    for (int64_t i = 0; i < s.first; ++i) edge(run.x + i * run.cx, run.y + i * run.cy, out + 3 * i);
+    if (s.first < s.last) {
+        view_run part = run;
+        part.x += s.first * run.cx;
+        part.y += s.first * run.cy;
+        part.n = static_cast<int32_t>(s.last - s.first);
+        inner(part, out + 3 * s.first);
+    }
+    for (int64_t i = s.last; i < run.n; ++i) edge(run.x + i * run.cx, run.y + i * run.cy, out + 3 * i);
+}
+
+void nearest_edge(const image& img, int64_t x, int64_t y, uint8_t* d) {
+    const int64_t u = x >> 16, v = y >> 16;
+    if (!img.inside(u, v)) return put_outside(d);
+    const uint8_t* p = img.at(u, v);
+    d[0] = p[0];
+    d[1] = p[1];
+    d[2] = p[2];
+}
+
+void bilinear_edge(const image& img, const int32_t* w, int64_t x, int64_t y, uint8_t* d) {
+    const int64_t u = x >> 16, v = y >> 16;
+    if (!img.inside(u, v)) return put_outside(d);
+    int out[3];
+    bilinear_bytes(img, u, v, w[frac_byte(x)], w[frac_byte(y)], out);
+    d[0] = static_cast<uint8_t>(out[0]);
+    d[1] = static_cast<uint8_t>(out[1]);
+    d[2] = static_cast<uint8_t>(out[2]);
+}
+
+// The weights as the run loops take them; false when a weight lies outside 0..255, which no view's
+// table does (such a table leaves every sample to the checked path).
+bool run_weights(const int32_t* w, view_weights& out) {
+    for (int i = 0; i < 256; ++i) {
+        if (w[i] < 0 || w[i] > 255) return false;
+        out.across[i] = (255 - w[i]) | (w[i] << 16);
+        for (int k = 0; k < 4; ++k) {
+            out.down[i][k] = 255 - w[i];
+            out.down[i][4 + k] = w[i];
+        }
+    }
+    return true;
+}
+
+// The copy's walk: each clipped destination row with the image row v it shows, the image column
+// u0 of its first pixel, the column step sx (1, or -1 mirrored) and its width.
+template <class Row>
+void copy_walk(const view_blit& job, Row row) {
     const clip c = clip_for(job);
     if (c.empty()) return;
-    const image img(*job.source);
     const int64_t sx = job.mirror_x ? -1 : 1, sy = job.mirror_y ? -1 : 1;
     const int64_t u0 = static_cast<int64_t>(std::floor(job.x0)) + 1 + sx * c.skip_x;
     int64_t v = static_cast<int64_t>(std::floor(job.y0)) + 1 + sy * c.skip_y;
-    for (int j = 0; j < c.h; ++j, v += sy) {
-        uint8_t* d = dst_at(*job.dst, c.x, c.y + j);
-        int64_t u = u0;
-        const bool row_inside = static_cast<uint64_t>(v) < img.v_limit;
+    for (int j = 0; j < c.h; ++j, v += sy) row(dst_at(*job.dst, c.x, c.y + j), u0, v, sx, int64_t{c.w});
+}
+
+// The part of each row on the image is copied whole, the rest is the outside grey.
+void copy_rows(const view_blit& job) {
+    const image img(*job.source);
+    copy_walk(job, [&](uint8_t* d, int64_t u0, int64_t v, int64_t sx, int64_t w) {
+        const index_span s = static_cast<uint64_t>(v) < img.v_limit ? span_below(u0, sx, static_cast<int64_t>(img.u_limit), w)
+                                                                     : index_span{w, w};
+        std::memset(d, kViewOutside, static_cast<size_t>(s.first) * 3);
         const uint8_t* row = img.at(0, v);
-        for (int i = 0; i < c.w; ++i, u += sx, d += 3) {
-            if (!row_inside || static_cast<uint64_t>(u) >= img.u_limit) {
-                put_outside(d);
-                continue;
-            }
-            const uint8_t* p = row + u * 3;
-            d[0] = p[0];
-            d[1] = p[1];
-            d[2] = p[2];
-            if (Tint) tint_half(d, job, job.mask->at((u - 1) * job.level, (v - 1) * job.level));
+        if (sx > 0) {
+            std::memcpy(d + 3 * s.first, row + 3 * (u0 + s.first), static_cast<size_t>(s.last - s.first) * 3);
+        } else {
+            for (int64_t i = s.first; i < s.last; ++i) std::memcpy(d + 3 * i, row + 3 * (u0 - i), 3);
+        }
+        std::memset(d + 3 * s.last, kViewOutside, static_cast<size_t>(w - s.last) * 3);
+    });
+}
+
+void nearest_rows(const view_blit& job) {
+    const clip c = clip_for(job);
+    if (c.empty()) return;
+    const image img(*job.source);
+    const view_rows rows{img.top, img.stride};
+    const run_area area = run_area_of(img);
+    const view_run_kernels& loops = run_loops();
+    const steps st = steps_for(job.angle, job.a, job.mirror_x, job.mirror_y);
+    pos r = clipped_start({static_cast<int64_t>((job.x0 + 1) * 65536.0), static_cast<int64_t>((job.y0 + 1) * 65536.0)}, st, c);
+    const pos ahead = ahead_for(st, st.rx, st.ry);
+    for (int j = 0; j < c.h; ++j, r.x += st.rx, r.y += st.ry)
+        split_run({r.x, r.y, st.cx, st.cy, c.w, ahead.x, ahead.y}, area, dst_at(*job.dst, c.x, c.y + j),
+                  [&](int64_t x, int64_t y, uint8_t* d) { nearest_edge(img, x, y, d); },
+                  [&](const view_run& run, uint8_t* d) { loops.nearest(rows, run, d); });
+}
+
+// A source as the untinted bilinear kernels read it: the image with its weights, a row of samples
+// at a time.
+struct bilinear_reader {
+    int32_t w[256];
+    view_weights weights;
+    image img;
+    view_rows rows;
+    run_area area;
+    const view_run_kernels& loops = run_loops();
+
+    bilinear_reader(const c_dib24_base& source, const int32_t* table) : img(source), rows{img.top, img.stride} {
+        std::copy(table, table + 256, w);
+        area = run_weights(w, weights) ? run_area_of(img) : run_area{};
+    }
+
+    void samples(const view_run& run, uint8_t* out) const {
+        split_run(run, area, out, [&](int64_t x, int64_t y, uint8_t* o) { bilinear_edge(img, w, x, y, o); },
+                  [&](const view_run& part, uint8_t* o) { loops.bilinear(rows, weights, part, o); });
+    }
+};
+
+void bilinear_rows(const view_blit& job) {
+    const clip c = clip_for(job);
+    if (c.empty()) return;
+    const bilinear_reader reader(*job.source, job.weights);
+    const steps st = steps_for(job.angle, job.a, job.mirror_x, job.mirror_y);
+    pos r = clipped_start({static_cast<int64_t>(job.x0 * 65536.0) + 0x8000, static_cast<int64_t>(job.y0 * 65536.0) + 0x8000}, st, c);
+    const pos ahead = ahead_for(st, st.rx, st.ry);
+    for (int j = 0; j < c.h; ++j, r.x += st.rx, r.y += st.ry)
+        reader.samples({r.x, r.y, st.cx, st.cy, c.w, ahead.x, ahead.y}, dst_at(*job.dst, c.x, c.y + j));
+}
+
+// Each destination row is sampled as N x N runs, one for every sub-sample place (e, f) of its
+// pixels, each stepping N sub-steps; the runs are then averaged into the row, 64 pixels at a time.
+template <int N>
+void supersample_rows(const view_blit& job) {
+    const clip c = clip_for(job);
+    if (c.empty()) return;
+    const bilinear_reader reader(*job.finer, job.weights);
+    const auto average = N == 2 ? reader.loops.average4 : reader.loops.average16;
+    const sub_start ss = supersample_start(job, N);
+    const steps& st = ss.sub;
+    pos r{ss.start.x + N * (c.skip_x * st.cx + c.skip_y * st.rx), ss.start.y + N * (c.skip_x * st.cy + c.skip_y * st.ry)};
+    const pos ahead = ahead_for(st, N * st.rx, N * st.ry);
+    constexpr int chunk = 64, line_bytes = 3 * chunk;
+    uint8_t lines[N * N][line_bytes];
+    for (int j = 0; j < c.h; ++j, r.x += N * st.rx, r.y += N * st.ry) {
+        uint8_t* d = dst_at(*job.dst, c.x, c.y + j);
+        for (int i0 = 0; i0 < c.w; i0 += chunk) {
+            const int n = std::min(chunk, c.w - i0);
+            for (int f = 0; f < N; ++f)
+                for (int e = 0; e < N; ++e) {
+                    const int64_t x = r.x + N * int64_t{i0} * st.cx + f * st.rx + e * st.cx;
+                    const int64_t y = r.y + N * int64_t{i0} * st.cy + f * st.ry + e * st.cy;
+                    reader.samples({x, y, N * st.cx, N * st.cy, n, ahead.x, ahead.y}, lines[f * N + e]);
+                }
+            average(lines[0], line_bytes, 3 * n, d + 3 * i0);
         }
     }
 }
 
-template <bool Tint>
-void nearest_rows(const view_blit& job) {
+// The tint variants, pixel by pixel.
+
+void copy_tinted(const view_blit& job) {
+    const image img(*job.source);
+    copy_walk(job, [&](uint8_t* d, int64_t u, int64_t v, int64_t sx, int64_t w) {
+        for (int64_t i = 0; i < w; ++i, u += sx, d += 3) {
+            if (!img.inside(u, v)) {
+                put_outside(d);
+                continue;
+            }
+            std::memcpy(d, img.at(u, v), 3);
+            tint_half(d, job, job.mask->at((u - 1) * job.level, (v - 1) * job.level));
+        }
+    });
+}
+
+void nearest_tinted(const view_blit& job) {
     const clip c = clip_for(job);
     if (c.empty()) return;
     const image img(*job.source);
@@ -75,22 +282,14 @@ void nearest_rows(const view_blit& job) {
         uint8_t* d = dst_at(*job.dst, c.x, c.y + j);
         int64_t x = r.x, y = r.y;
         for (int i = 0; i < c.w; ++i, x += st.cx, y += st.cy, d += 3) {
+            nearest_edge(img, x, y, d);
             const int64_t u = x >> 16, v = y >> 16;
-            if (!img.inside(u, v)) {
-                put_outside(d);
-                continue;
-            }
-            const uint8_t* p = img.at(u, v);
-            d[0] = p[0];
-            d[1] = p[1];
-            d[2] = p[2];
-            if (Tint) tint_half(d, job, job.mask->at((u - 1) * job.level, (v - 1) * job.level));
+            if (img.inside(u, v)) tint_half(d, job, job.mask->at((u - 1) * job.level, (v - 1) * job.level));
         }
     }
 }
 
-template <bool Tint>
-void bilinear_rows(const view_blit& job) {
+void bilinear_tinted(const view_blit& job) {
     const clip c = clip_for(job);
     if (c.empty()) return;
     int32_t w[256];
@@ -102,26 +301,17 @@ void bilinear_rows(const view_blit& job) {
         uint8_t* d = dst_at(*job.dst, c.x, c.y + j);
         int64_t x = r.x, y = r.y;
         for (int i = 0; i < c.w; ++i, x += st.cx, y += st.cy, d += 3) {
+            bilinear_edge(img, w, x, y, d);
             const int64_t u = x >> 16, v = y >> 16;
-            if (!img.inside(u, v)) {
-                put_outside(d);
-                continue;
-            }
-            prefetch_sample(img, x + st.rx, y + st.ry);
-            const int wx = w[frac_byte(x)], wy = w[frac_byte(y)];
-            int out[3];
-            bilinear_bytes(img, u, v, wx, wy, out);
-            d[0] = static_cast<uint8_t>(out[0]);
-            d[1] = static_cast<uint8_t>(out[1]);
-            d[2] = static_cast<uint8_t>(out[2]);
-            if (Tint) tint_full(d, job, mask_bilinear(*job.mask, (u - 1) * job.level, (v - 1) * job.level, wx, wy));
+            if (img.inside(u, v))
+                tint_full(d, job, mask_bilinear(*job.mask, (u - 1) * job.level, (v - 1) * job.level, w[frac_byte(x)], w[frac_byte(y)]));
         }
     }
 }
 
-// Each destination pixel sums its n x n sub-samples at once, so no accumulator is shared.
-template <bool Tint, int N>
-void supersample_rows(const view_blit& job) {
+// Each destination pixel sums its n x n sub-samples at once and is tinted at its last one.
+template <int N>
+void supersample_tinted(const view_blit& job) {
     const clip c = clip_for(job);
     if (c.empty()) return;
     int32_t w[256];
@@ -142,24 +332,12 @@ void supersample_rows(const view_blit& job) {
                 for (int e = 0; e < N; ++e, x += st.cx, y += st.cy) {
                     last_x = x;
                     last_y = y;
-                    const int64_t u = x >> 16, v = y >> 16;
-                    if (!img.inside(u, v)) {
-                        sum[0] += kViewOutside;
-                        sum[1] += kViewOutside;
-                        sum[2] += kViewOutside;
-                        continue;
-                    }
-                    int out[3];
-                    bilinear_bytes(img, u, v, w[frac_byte(x)], w[frac_byte(y)], out);
-                    sum[0] += out[0] & 255;
-                    sum[1] += out[1] & 255;
-                    sum[2] += out[2] & 255;
+                    uint8_t sample[3];
+                    bilinear_edge(img, w, x, y, sample);
+                    for (int k = 0; k < 3; ++k) sum[k] += sample[k];
                 }
             }
-            d[0] = static_cast<uint8_t>(sum[0] >> shift);
-            d[1] = static_cast<uint8_t>(sum[1] >> shift);
-            d[2] = static_cast<uint8_t>(sum[2] >> shift);
-            if (!Tint) continue;
+            for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(sum[k] >> shift);
             const int64_t u = last_x >> 16, v = last_y >> 16;
             if (!img.inside(u, v)) continue;
             const int m = mask_bilinear(*job.mask, (u - 1) * job.finer_scale, (v - 1) * job.finer_scale,
@@ -175,15 +353,13 @@ void trace_tall_buffer(const c_dib24_base& dst) {
 
 }  // namespace
 
-void blit_copy(const view_blit& job) { job.mask ? copy_rows<true>(job) : copy_rows<false>(job); }
-void blit_nearest(const view_blit& job) { job.mask ? nearest_rows<true>(job) : nearest_rows<false>(job); }
-void blit_bilinear(const view_blit& job) { job.mask ? bilinear_rows<true>(job) : bilinear_rows<false>(job); }
-void blit_supersample2(const view_blit& job) {
-    job.mask ? supersample_rows<true, 2>(job) : supersample_rows<false, 2>(job);
-}
-void blit_supersample4(const view_blit& job) {
-    job.mask ? supersample_rows<true, 4>(job) : supersample_rows<false, 4>(job);
-}
+bool use_baseline_view_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
+
+void blit_copy(const view_blit& job) { job.mask ? copy_tinted(job) : copy_rows(job); }
+void blit_nearest(const view_blit& job) { job.mask ? nearest_tinted(job) : nearest_rows(job); }
+void blit_bilinear(const view_blit& job) { job.mask ? bilinear_tinted(job) : bilinear_rows(job); }
+void blit_supersample2(const view_blit& job) { job.mask ? supersample_tinted<2>(job) : supersample_rows<2>(job); }
+void blit_supersample4(const view_blit& job) { job.mask ? supersample_tinted<4>(job) : supersample_rows<4>(job); }
 
 // Walks the window's clipped rectangle over the working sheet, giving every pixel whose sheet
 // position (u, v) lies on the sheet to `pixel` (with the 16.16 position) and the rest the

@@ -69,6 +69,10 @@ void blit_layer_bilinear(const view_blit& job, const be_bitmap& sheet);
 void render_composite_rect(const view_blit& job, int kind, bool navigating, bool smoothing);
 void render_layer_rect(const view_blit& job, const be_bitmap& sheet, bool navigating, bool smoothing);
 
+// Makes the kernels use their baseline loops even where the processor runs AVX2 (for the tests
+// that compare both copies); returns the previous choice.
+bool use_baseline_view_kernels(bool baseline);
+
 namespace view_reference {
 void blit_copy(const view_blit& job);
 void blit_nearest(const view_blit& job);

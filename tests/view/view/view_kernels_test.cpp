@@ -49,9 +49,53 @@ struct twin_case {
     bool tint;
 };
 
+// The fixed cases, then random ones: any angle, scales from a quarter to four source pixels a
+// window pixel, starts inside and outside the source, clipped rectangles, runs long and short.
+std::vector<twin_case> twin_cases() {
+    std::vector<twin_case> cases = {
+        {0, 1, 3.4, 2.7, false, false, 0, 0, 48, 40, false},
+        {0, 1, 3.4, 2.7, true, true, -5, -3, 60, 40, true},
+        {0.52, 0.37, -4.2, 10.5, false, false, 0, 0, 48, 40, true},
+        {0.52, 2.7, 12.2, -3.5, true, false, 10, 5, 100, 100, false},
+        {4.1, 0.8, 50.6, 40.1, false, true, -20, -10, 50, 50, true},
+        {3.0, 1.6, 30, 30, true, true, 7, 9, 30, 20, false},
+        {0, 0.5, 2, 3, false, false, 0, 0, 40, 30, false},
+        {M_PI / 2, 0.75, 20, 5, false, false, 0, 0, 40, 30, false},
+        {M_PI, 1.25, 60, 45, false, false, 3, 0, 37, 30, false},
+    };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int k = 0; k < 60; ++k) {
+        twin_case t;
+        t.angle = unit(rng) * 2 * M_PI;
+        t.a = 0.25 * std::pow(16.0, unit(rng));
+        t.x0 = unit(rng) * 90 - 20;
+        t.y0 = unit(rng) * 70 - 20;
+        t.mirror_x = rng() & 1;
+        t.mirror_y = rng() & 1;
+        t.dx = static_cast<int>(rng() % 30) - 10;
+        t.dy = static_cast<int>(rng() % 20) - 5;
+        t.dw = 1 + static_cast<int>(rng() % 50);
+        t.dh = 1 + static_cast<int>(rng() % 35);
+        t.tint = rng() % 4 == 0;
+        cases.push_back(t);
+    }
+    return cases;
+}
+
 // Every kernel against its plain twin over rotations, scales, mirrors, clipped rectangles and
-// the tint, on sources whose right and bottom parts lie outside the window's reach and inside it.
-TEST(ViewKernelsTest, KernelsMatchTheirReferenceBitForBit) {
+// the tint, on sources whose right and bottom parts lie outside the window's reach and inside it,
+// with the kernels' baseline loops and with those the processor chooses.
+class ViewKernelTwinsTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { previous_ = use_baseline_view_kernels(GetParam()); }
+    void TearDown() override { use_baseline_view_kernels(previous_); }
+
+private:
+    bool previous_ = false;
+};
+
+TEST_P(ViewKernelTwinsTest, KernelsMatchTheirReferenceBitForBit) {
     const auto source = random_dib(70, 50, 1);
     const auto finer2 = random_dib(137, 97, 2);
     const auto finer4 = random_dib(271, 191, 3);
@@ -68,18 +112,10 @@ TEST(ViewKernelsTest, KernelsMatchTheirReferenceBitForBit) {
             c.g = static_cast<uint16_t>(rng());
             c.r = static_cast<uint16_t>(rng());
         }
-    const twin_case cases[] = {
-        {0, 1, 3.4, 2.7, false, false, 0, 0, 48, 40, false},
-        {0, 1, 3.4, 2.7, true, true, -5, -3, 60, 40, true},
-        {0.52, 0.37, -4.2, 10.5, false, false, 0, 0, 48, 40, true},
-        {0.52, 2.7, 12.2, -3.5, true, false, 10, 5, 100, 100, false},
-        {4.1, 0.8, 50.6, 40.1, false, true, -20, -10, 50, 50, true},
-        {3.0, 1.6, 30, 30, true, true, 7, 9, 30, 20, false},
-    };
     int32_t weights[256];
     for (double zoom : {0.7, 3.0}) {
         build_weight_table(weights, zoom);
-        for (const twin_case& t : cases) {
+        for (const twin_case& t : twin_cases()) {
             view_blit job;
             job.source = source.get();
             job.angle = t.angle;
@@ -133,6 +169,38 @@ TEST(ViewKernelsTest, KernelsMatchTheirReferenceBitForBit) {
         }
     }
 }
+
+// Positions past 2^31 in 16.16 (an image more than 32768 pixels wide) are sampled by the checked
+// path and still match.
+TEST_P(ViewKernelTwinsTest, ImagesWiderThanTheRunLoopsReachMatch) {
+    const auto source = random_dib(32800, 3, 6);
+    int32_t weights[256];
+    build_weight_table(weights, 0.9);
+    for (double x0 : {32700.3, 32760.0}) {
+        view_blit job;
+        job.source = source.get();
+        job.finer = source.get();
+        job.angle = 0.01;
+        job.a = 0.9;
+        job.x0 = x0;
+        job.y0 = 0.2;
+        job.dw = 100;
+        job.dh = 2;
+        job.weights = weights;
+        for (auto k : {std::pair{blit_nearest, view_reference::blit_nearest}, std::pair{blit_bilinear, view_reference::blit_bilinear},
+                       std::pair{blit_supersample2, view_reference::blit_supersample2}}) {
+            const auto fast = make_dib(100, 2), plain = make_dib(100, 2);
+            job.dst = fast.get();
+            k.first(job);
+            job.dst = plain.get();
+            k.second(job);
+            ASSERT_EQ(pixels(*fast), pixels(*plain)) << x0;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, ViewKernelTwinsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Baseline" : "Chosen"; });
 
 TEST(ViewKernelsTest, WeightTableFollowsTheZoom) {
     int32_t t[256];
