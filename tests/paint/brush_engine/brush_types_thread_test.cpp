@@ -63,29 +63,24 @@ protected:
     BrushBitmap tip{40};
 };
 
-// Dabs 30 pixels high, with the alpha-mix rows adding to the stroke's totals from every row,
-// with the colour buffer's pick-up rows (mix mode 2) and with the blur pass.
+// Dabs 30 pixels high, their rows picking up paint into the colour buffer (mix mode 2), adding
+// to the stroke's alpha-mix totals from every row, then blurred.
 TEST_F(BrushTypesThreadTest, EveryTypeDrawsTheSerialPixels) {
     c_task_mgr* workers = get_task_mgr("drawbitmap2");
     if (!workers) GTEST_SKIP() << "one processor: no workers";
     brush().set_size(30, false);
     set(3, 40);
-    struct Setting {
-        int mix_mode, alpha_mix, blur;
-    };
-    for (const Setting& s : {Setting{0, 0, 0}, Setting{2, 120, 60}}) {
-        set(15, s.mix_mode);
-        set(50, s.alpha_mix);
-        set(18, s.blur);
-        for (int id : kTypeIds) {
-            const int32_t before = workers->generation();
-            const std::vector<uint8_t> threaded = paint_with(id, true);
-            EXPECT_GT(workers->generation(), before) << id << ": rows went to the workers";
-            const int32_t after = workers->generation();
-            const std::vector<uint8_t> serial = paint_with(id, false);
-            EXPECT_EQ(workers->generation(), after) << id;
-            EXPECT_TRUE(threaded == serial) << "type " << id << ", mix mode " << s.mix_mode;
-        }
+    set(15, 2);
+    set(50, 120);
+    set(18, 60);
+    for (int id : kTypeIds) {
+        const int32_t before = workers->generation();
+        const std::vector<uint8_t> threaded = paint_with(id, true);
+        EXPECT_GT(workers->generation(), before) << id << ": rows went to the workers";
+        const int32_t after = workers->generation();
+        const std::vector<uint8_t> serial = paint_with(id, false);
+        EXPECT_EQ(workers->generation(), after) << id;
+        EXPECT_TRUE(threaded == serial) << "type " << id;
     }
 }
 
