@@ -7,6 +7,7 @@
 // per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include "paint/base/task_mgr.h"
 #include "paint/bitmap/be_bitmap.h"
 #include "paint/brush/brush.h"
+#include "paint/brush/brush_bitmap.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/published_brush_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
@@ -120,7 +122,7 @@ const std::map<int, std::function<std::unique_ptr<c_brush_type>()>>& type_makers
 }
 
 // A 1024 x 1024 picture with one layer, a published brush manager and an engine whose types
-// count their walk dabs; the default tip, full opacity, spacing 20 / 128 of the radius.
+// count their walk dabs; a round 256-pixel tip, full opacity, spacing 20 / 128 of the radius.
 struct Painter {
     Painter() : pic(get_tile_mgr(), kSide, kSide) {
         layer = pic.layers.insert_new_layer(0);
@@ -130,6 +132,12 @@ struct Painter {
             type = type_makers().at(type->type_id)();
             type->engine = &engine;
         }
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const double dx = (x - 127.5) / 128, dy = (y - 127.5) / 128;
+                tip.row(y)[x] = static_cast<uint16_t>(std::max(0.0, 255 * (1 - dx * dx - dy * dy)));
+            }
+        engine.set_tip_source(&tip);
         set(2, 256);
         set(3, 20);
         set(12, 0);
@@ -162,6 +170,7 @@ struct Painter {
     static constexpr int kSide = 1024;
     SettingsFolder folder;
     PublishedBrushMgr mgr;
+    BrushBitmap tip{256};  // a round tip falling off from the middle
     Pic pic;
     Layer* layer = nullptr;
     BrushEngine engine;
@@ -189,7 +198,8 @@ void BM_type_walk_dabs(benchmark::State& state) {
 BENCHMARK(BM_type_walk_dabs)
     ->ArgsProduct({{1, 4, 5, 10, 11, 12, 13, 100, 203, 204, 205, 206, 300, 301}, {20, 200}, {1, 0}})
     ->ArgNames({"type", "size", "threaded"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One 400-pixel dab through the whole dab stage: tip, coverage, rows, blur.
 void BM_engine_dab_400(benchmark::State& state) {
