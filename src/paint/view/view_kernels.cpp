@@ -72,41 +72,49 @@ index_span span_below(int64_t p, int64_t step, int64_t hi, int64_t n) {
     return {first, std::clamp<int64_t>(last, first, n)};
 }
 
-// Where the run loops may read without a check (the promises of view_run), in 16.16: x in
-// [0, x_hi) and y in [0, y_hi). Empty when they cannot take the image at all.
-struct run_area {
-    int64_t x_hi = 0, y_hi = 0;
+// Where samples fall, in 16.16: x in [0, image_x) and y in [0, image_y) lie on the image (the
+// kernels' inside test), and within that x < run_x and y < run_y where the run loops may read
+// without a check (the promises of view_run; empty when they cannot take the image at all).
+struct sample_area {
+    int64_t image_x = 0, image_y = 0, run_x = 0, run_y = 0;
 };
 
-run_area run_area_of(const image& img) {
-    if (img.stride <= 0) return {};
+sample_area sample_area_of(const image& img, bool runs) {
+    sample_area a{static_cast<int64_t>(img.u_limit) << 16, static_cast<int64_t>(img.v_limit) << 16};
+    if (!runs || img.stride <= 0) return a;
     const int64_t u = std::min<int64_t>(static_cast<int64_t>(img.u_limit) - 1, 32767);
     const int64_t v = std::min<int64_t>(static_cast<int64_t>(img.v_limit), ((int64_t{1} << 31) - (int64_t{1} << 18)) / img.stride);
-    if (u <= 0 || v <= 0) return {};
-    return {u << 16, v << 16};
+    if (u > 0 && v > 0) {
+        a.run_x = u << 16;
+        a.run_y = v << 16;
+    }
+    return a;
 }
 
-bool in_area(const run_area& area, int64_t x, int64_t y) {
-    return x >= 0 && x < area.x_hi && y >= 0 && y < area.y_hi;
-}
-
-// The samples of a run inside the area, as [first, last): the area is convex, so a run whose ends
-// lie in it lies in it whole.
-index_span run_span(const view_run& run, const run_area& area) {
-    const int64_t end = run.n - 1;
-    if (in_area(area, run.x, run.y) && in_area(area, run.x + end * run.cx, run.y + end * run.cy)) return {0, run.n};
-    const index_span sx = span_below(run.x, run.cx, area.x_hi, run.n);
-    const index_span sy = span_below(run.y, run.cy, area.y_hi, run.n);
+// The samples of a run with 0 <= x < x_hi and 0 <= y < y_hi, as [first, last) (empty as [0, 0)).
+// The region is convex, so a run whose ends lie in it lies in it whole.
+index_span span_within(const view_run& run, int64_t x_hi, int64_t y_hi) {
+    const auto within = [&](int64_t i) {
+        const int64_t x = run.x + i * run.cx, y = run.y + i * run.cy;
+        return x >= 0 && x < x_hi && y >= 0 && y < y_hi;
+    };
+    if (within(0) && within(run.n - 1)) return {0, run.n};
+    const index_span sx = span_below(run.x, run.cx, x_hi, run.n), sy = span_below(run.y, run.cy, y_hi, run.n);
     const int64_t first = std::max(sx.first, sy.first), last = std::min(sx.last, sy.last);
-    return first < last ? index_span{first, last} : index_span{run.n, run.n};
+    return first < last ? index_span{first, last} : index_span{0, 0};
 }
 
-// One row of samples: those the run loops may take go to `inner` as one run, the others (near
-// and beyond the image's edges) one by one to `edge`, which checks the edges itself.
+// One row of samples: those the run loops may take go to `inner` as one run, those off the image
+// get the outside grey, and the rest (along the image's edges) go one by one to `edge`, which
+// checks the edges itself.
 template <class Edge, class Inner>
-void split_run(const view_run& run, const run_area& area, uint8_t* out, Edge edge, Inner inner) {
-    const index_span s = run_span(run, area);
-    for (int64_t i = 0; i < s.first; ++i) edge(run.x + i * run.cx, run.y + i * run.cy, out + 3 * i);
+void split_run(const view_run& run, const sample_area& area, uint8_t* out, Edge edge, Inner inner) {
+    index_span s = span_within(run, area.run_x, area.run_y);
+    if (s.first == 0 && s.last == run.n) return inner(run, out);
+    const index_span on = span_within(run, area.image_x, area.image_y);
+    if (s.first == s.last) s = {on.last, on.last};
+    std::memset(out, kViewOutside, static_cast<size_t>(on.first) * 3);
+    for (int64_t i = on.first; i < s.first; ++i) edge(run.x + i * run.cx, run.y + i * run.cy, out + 3 * i);
     if (s.first < s.last) {
         view_run part = run;
         part.x += s.first * run.cx;
@@ -114,7 +122,8 @@ void split_run(const view_run& run, const run_area& area, uint8_t* out, Edge edg
         part.n = static_cast<int32_t>(s.last - s.first);
         inner(part, out + 3 * s.first);
     }
-    for (int64_t i = s.last; i < run.n; ++i) edge(run.x + i * run.cx, run.y + i * run.cy, out + 3 * i);
+    for (int64_t i = s.last; i < on.last; ++i) edge(run.x + i * run.cx, run.y + i * run.cy, out + 3 * i);
+    std::memset(out + 3 * on.last, kViewOutside, static_cast<size_t>(run.n - on.last) * 3);
 }
 
 void nearest_edge(const image& img, int64_t x, int64_t y, uint8_t* d) {
@@ -184,7 +193,7 @@ void nearest_rows(const view_blit& job) {
     if (c.empty()) return;
     const image img(*job.source);
     const view_rows rows{img.top, img.stride};
-    const run_area area = run_area_of(img);
+    const sample_area area = sample_area_of(img, true);
     const view_run_kernels& loops = run_loops();
     const steps st = steps_for(job.angle, job.a, job.mirror_x, job.mirror_y);
     pos r = clipped_start({static_cast<int64_t>((job.x0 + 1) * 65536.0), static_cast<int64_t>((job.y0 + 1) * 65536.0)}, st, c);
@@ -202,12 +211,12 @@ struct bilinear_reader {
     view_weights weights;
     image img;
     view_rows rows;
-    run_area area;
+    sample_area area;
     const view_run_kernels& loops = run_loops();
 
     bilinear_reader(const c_dib24_base& source, const int32_t* table) : img(source), rows{img.top, img.stride} {
         std::copy(table, table + 256, w);
-        area = run_weights(w, weights) ? run_area_of(img) : run_area{};
+        area = sample_area_of(img, run_weights(w, weights));
     }
 
     void samples(const view_run& run, uint8_t* out) const {
