@@ -1,15 +1,18 @@
 // Rendering a full 1920 x 1080 view of a 4096 x 4096 picture at zooms 1, 0.5, 0.37 and 3, angles
 // 0 and 30 degrees, nearest (navigating), plain bilinear (one sample a pixel, like for like with
 // pixman's bilinear filter) and smoothed (the quick pass's 2 x 2 supersampling, four bilinear
-// samples a pixel), on one thread and on all workers, beside
-// pixman's transformed composite of the same picture into the same window with its nearest and
-// bilinear filters. Also the latency from one changed tile to its cells blitted, and a full quick
-// plus refined pass. The picture is made once: its composite is a cheap pattern and its reduced
-// copies are reduced from it directly.
+// samples a pixel), on one thread and on all workers, beside pixman's transformed composite of the
+// same picture into the same window with its nearest and bilinear filters and, for the smoothed
+// pass, its own smoothed filter: a separable convolution that integrates the bilinear picture over
+// each window pixel (box over linear, two sub-pixel phases each way). At zoom 1 and 0.5 unturned
+// the view copies (the composite, the half copy) whatever the filter. Also the latency from one
+// changed tile to its cells blitted, and a full quick plus refined pass. The picture is made once:
+// its composite is a cheap pattern and its reduced copies are reduced from it directly.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -74,7 +77,7 @@ void BM_View(benchmark::State& state, double zoom, double degrees, filter kind, 
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-void BM_Pixman(benchmark::State& state, double zoom, double degrees, pixman_filter_t filter) {
+void BM_Pixman(benchmark::State& state, double zoom, double degrees, filter kind) {
     Pic& pic = picture();
     c_dib24& composite = *pic.composite;
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_r8g8b8, composite.width, composite.height,
@@ -94,7 +97,16 @@ void BM_Pixman(benchmark::State& state, double zoom, double degrees, pixman_filt
     t.matrix[1][1] = pixman_double_to_fixed(c);
     t.matrix[1][2] = pixman_double_to_fixed(ty);
     pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, filter, nullptr, 0);
+    if (kind == filter::smooth) {
+        int count = 0;
+        const pixman_fixed_t scale = pixman_double_to_fixed(1 / zoom);
+        pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+            &count, scale, scale, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 1, 1);
+        pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
+        free(params);
+    } else {
+        pixman_image_set_filter(src, kind == filter::nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
     const auto frame = [&] { pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight); };
     frame();
     for (auto _ : state) frame();
@@ -136,10 +148,10 @@ void register_all() {
                 for (bool workers : {false, true})
                     benchmark::RegisterBenchmark(("BM_View" + at + name + (workers ? "/workers" : "/one_thread")).c_str(),
                                                  BM_View, zoom, degrees, kind, workers)->Unit(benchmark::kMillisecond)->UseRealTime();
-            benchmark::RegisterBenchmark(("BM_Pixman" + at + "/nearest").c_str(), BM_Pixman, zoom, degrees, PIXMAN_FILTER_NEAREST)
-                ->Unit(benchmark::kMillisecond)->UseRealTime();
-            benchmark::RegisterBenchmark(("BM_Pixman" + at + "/bilinear").c_str(), BM_Pixman, zoom, degrees, PIXMAN_FILTER_BILINEAR)
-                ->Unit(benchmark::kMillisecond)->UseRealTime();
+            for (const auto& [kind, name] : {std::pair{filter::nearest, "/nearest"}, std::pair{filter::bilinear, "/bilinear"},
+                                             std::pair{filter::smooth, "/smooth"}})
+                benchmark::RegisterBenchmark(("BM_Pixman" + at + name).c_str(), BM_Pixman, zoom, degrees, kind)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime();
         }
     benchmark::RegisterBenchmark("BM_ChangedTileLatency", BM_ChangedTileLatency)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_QuickAndRefinedPass", BM_QuickAndRefinedPass)->Unit(benchmark::kMillisecond)->UseRealTime();
