@@ -238,6 +238,7 @@ void bilinear_rows(const view_blit& job) {
 
 // Each destination row is sampled as N x N runs, one for every sub-sample place (e, f) of its
 // pixels, each stepping N sub-steps; the runs are then averaged into the row, 64 pixels at a time.
+// Of the runs of one sub-row only the first asks ahead: the others read the same lines.
 template <int N>
 void supersample_rows(const view_blit& job) {
     const clip c = clip_for(job);
@@ -248,7 +249,7 @@ void supersample_rows(const view_blit& job) {
     const steps& st = ss.sub;
     pos r{ss.start.x + N * (c.skip_x * st.cx + c.skip_y * st.rx), ss.start.y + N * (c.skip_x * st.cy + c.skip_y * st.ry)};
     const pos ahead = ahead_for(st, N * st.rx, N * st.ry);
-    constexpr int chunk = 64, line_bytes = 3 * chunk;
+    constexpr int chunk = view_line_pixels, line_bytes = 3 * chunk;
     uint8_t lines[N * N][line_bytes];
     for (int j = 0; j < c.h; ++j, r.x += N * st.rx, r.y += N * st.ry) {
         uint8_t* d = dst_at(*job.dst, c.x, c.y + j);
@@ -258,7 +259,8 @@ void supersample_rows(const view_blit& job) {
                 for (int e = 0; e < N; ++e) {
                     const int64_t x = r.x + N * int64_t{i0} * st.cx + f * st.rx + e * st.cx;
                     const int64_t y = r.y + N * int64_t{i0} * st.cy + f * st.ry + e * st.cy;
-                    reader.samples({x, y, N * st.cx, N * st.cy, n, ahead.x, ahead.y}, lines[f * N + e]);
+                    const pos asked = e == 0 ? ahead : pos{0, 0};
+                    reader.samples({x, y, N * st.cx, N * st.cy, n, asked.x, asked.y}, lines[f * N + e]);
                 }
             average(lines[0], line_bytes, 3 * n, d + 3 * i0);
         }

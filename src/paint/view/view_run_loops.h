@@ -177,13 +177,16 @@ void bilinear_run(const view_rows& image, const view_weights& weights, const vie
 
 #endif
 
+// Line by line into 16-bit sums (16 x 255 fits), loops the compiler vectorises.
 template <int Count, int Shift>
 void average(const uint8_t* lines, int stride, int bytes, uint8_t* out) {
-    for (int k = 0; k < bytes; ++k) {
-        int sum = 0;
-        for (int l = 0; l < Count; ++l) sum += lines[l * stride + k];
-        out[k] = static_cast<uint8_t>(sum >> Shift);
+    uint16_t sum[3 * view_line_pixels];
+    for (int k = 0; k < bytes; ++k) sum[k] = lines[k];
+    for (int l = 1; l < Count; ++l) {
+        const uint8_t* line = lines + l * stride;
+        for (int k = 0; k < bytes; ++k) sum[k] = static_cast<uint16_t>(sum[k] + line[k]);
     }
+    for (int k = 0; k < bytes; ++k) out[k] = static_cast<uint8_t>(sum[k] >> Shift);
 }
 
 const view_run_kernels kernels = {nearest_run, bilinear_run, average<4, 2>, average<16, 4>};

@@ -34,13 +34,17 @@ struct view_weights {
     alignas(32) int32_t down[256][8];
 };
 
+// The longest line of samples the supersampling kernels average at once.
+constexpr int view_line_pixels = 64;
+
 struct view_run_kernels {
     // The image pixel under each sample, three bytes a sample.
     void (*nearest)(const view_rows& image, const view_run& run, uint8_t* out);
     // Bilinear with the table weights: three bytes a sample, each (the four pixels' weighted
     // sum) >> 16.
     void (*bilinear)(const view_rows& image, const view_weights& weights, const view_run& run, uint8_t* out);
-    // out[k] = (lines[k] + lines[stride + k] + ...) >> 2 over 4 lines, and >> 4 over 16 lines.
+    // out[k] = (lines[k] + lines[stride + k] + ...) >> 2 over 4 lines, and >> 4 over 16 lines,
+    // for k below bytes, at most the bytes of view_line_pixels.
     void (*average4)(const uint8_t* lines, int stride, int bytes, uint8_t* out);
     void (*average16)(const uint8_t* lines, int stride, int bytes, uint8_t* out);
 };
