@@ -1,13 +1,10 @@
 #include "platform/cp932.h"
 
+#include "common/hyo_sample.h"
+
 #include <gtest/gtest.h>
 
 using namespace kvplatform;
-
-namespace {
-const std::string hyo_cp932 = "\x95\x5C";          // 表: its trail byte is the backslash
-const std::string hyo_utf8 = "\xE8\xA1\xA8";
-}  // namespace
 
 TEST(Cp932, ConvertsBothWays) {
     EXPECT_EQ(cp932_to_utf8("a" + hyo_cp932 + "b"), "a" + hyo_utf8 + "b");

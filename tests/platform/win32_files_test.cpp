@@ -1,5 +1,6 @@
 #include "platform/win32_files.h"
 
+#include "common/hyo_sample.h"
 #include "common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace {
-
-const std::string hyo = "\x95\x5C";  // 表 in CP932
-const std::string hyo_utf8 = "\xE8\xA1\xA8";
 
 class Win32Files : public testing::Test {
 protected:
@@ -170,7 +168,7 @@ TEST_F(Win32Files, FindReportsSizeAndWriteTime) {
 // The whole life of a file whose CP932 name holds 表 (0x95 0x5C): the trail byte must never be
 // taken for a separator, and the name on disk is UTF-8.
 TEST_F(Win32Files, ShiftJisNameRoundTrip) {
-    const std::string name = hyo + ".txt", renamed = "x" + hyo + ".txt";
+    const std::string name = hyo_cp932 + ".txt", renamed = "x" + hyo_cp932 + ".txt";
     HANDLE h = create(name);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     write(h, "payload");
@@ -178,7 +176,7 @@ TEST_F(Win32Files, ShiftJisNameRoundTrip) {
     EXPECT_EQ(dir.read_native(hyo_utf8 + ".txt"), "payload");
 
     EXPECT_EQ(find("*.TXT"), std::vector<std::string>{name});
-    EXPECT_EQ(find(hyo + "*"), std::vector<std::string>{name});
+    EXPECT_EQ(find(hyo_cp932 + "*"), std::vector<std::string>{name});
 
     h = open_read(name);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -190,7 +188,7 @@ TEST_F(Win32Files, ShiftJisNameRoundTrip) {
     EXPECT_TRUE(MoveFileA(dir.path(name).c_str(), dir.path(renamed).c_str()));
     EXPECT_EQ(dir.read_native("x" + hyo_utf8 + ".txt"), "payload");
     EXPECT_TRUE(DeleteFileA(dir.path(renamed).c_str()));
-    EXPECT_EQ(find("*" + hyo + "*"), std::vector<std::string>{});
+    EXPECT_EQ(find("*" + hyo_cp932 + "*"), std::vector<std::string>{});
 }
 
 // A name with no CP932 form is listed as the system's bytes and can be opened by them.
@@ -243,10 +241,10 @@ TEST(Win32FullPath, NormalisesAndReportsTheFilePart) {
     EXPECT_EQ(std::string(buffer), "\\a\\b\\");
     EXPECT_EQ(part, nullptr);
 
-    const std::string sjis = "\\" + hyo + "\\" + hyo;  // the file part starts after the real separator
+    const std::string sjis = "\\" + hyo_cp932 + "\\" + hyo_cp932;  // the file part starts after the real separator
     GetFullPathNameA(sjis.c_str(), MAX_PATH, buffer, &part);
     EXPECT_EQ(std::string(buffer), sjis);
-    EXPECT_EQ(std::string(part), hyo);
+    EXPECT_EQ(std::string(part), hyo_cp932);
 
     EXPECT_EQ(GetFullPathNameA("\\a\\b", 4, buffer, nullptr), 5u);  // needs 5 with the terminator
     EXPECT_EQ(GetFullPathNameA("", MAX_PATH, buffer, nullptr), 0u);

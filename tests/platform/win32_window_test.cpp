@@ -111,7 +111,8 @@ TEST_F(WindowTest, SubclassingChainsToTheOldProcedure) {
     EXPECT_EQ(kinds(), (Messages{WM_SETTEXT, WM_GETTEXT}));  // the old procedure saw what was passed on
     SetWindowLongPtrA(w, GWLP_USERDATA, 1234);
     EXPECT_EQ(GetWindowLongPtrA(w, GWLP_USERDATA), 1234);
-    EXPECT_EQ(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old_proc)), reinterpret_cast<LONG_PTR>(GetWindowLongPtrA(w, GWLP_WNDPROC)));
+    const LONG_PTR subclass = GetWindowLongPtrA(w, GWLP_WNDPROC);
+    EXPECT_EQ(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old_proc)), subclass);
 }
 
 TEST_F(WindowTest, MovingAndSizingSendTheirMessagesOnlyForChanges) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-const double kPi = std::acos(-1.0);
 
 void expect_line(const line2d& l, double slope, double intercept) {
     EXPECT_FALSE(l.vertical);
@@ -55,11 +54,11 @@ TEST(Line2d, Intersect) {
 
 TEST(Vec2d, AngleRotateNormalize) {
     struct Case { double x, y, angle; };
-    const Case cases[] = {{0, 1, kPi / 2}, {0, -1, -kPi / 2}, {-1, 0, kPi}, {0, 0, 0}, {1, 0, 0},
-                          {NAN, 1, 0}, {1, 1, kPi / 4}};
+    const Case cases[] = {{0, 1, M_PI / 2}, {0, -1, -M_PI / 2}, {-1, 0, M_PI}, {0, 0, 0}, {1, 0, 0},
+                          {NAN, 1, 0}, {1, 1, M_PI / 4}};
     for (const Case& c : cases) EXPECT_NEAR(vector_angle(c.x, c.y), c.angle, 1e-12) << c.x << "," << c.y;
 
-    expect_pos(vec_rotate({1, 0}, kPi / 2), 0, 1);
+    expect_pos(vec_rotate({1, 0}, M_PI / 2), 0, 1);
     expect_pos(vec_normalize({3, 4}), 0.6, 0.8);
     expect_pos(vec_normalize({0, 0}), 0, 0);
     EXPECT_DOUBLE_EQ(vec_length({3, 4}), 5);

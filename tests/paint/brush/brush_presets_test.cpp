@@ -15,17 +15,6 @@ namespace {
 
 using namespace paint;
 
-using record_map = std::map<std::string, std::string>;
-
-record_map records(const std::string& text) {
-    record_map map;
-    for_each_brush_text_record(text, [&map](const std::string& r) {
-        const size_t eq = r.find('=');
-        map[r.substr(0, eq)] = r.substr(eq + 1);
-    });
-    return map;
-}
-
 const char* const list_names[brush_preset_count] = {
     "オイルG", "ガッシュD", "鉛筆K", "消しゴムM", "鉛筆寝かせ", "血痕っぽいもの", "髪の毛？", "水彩縁片側", "たらしこみ乗算",
     "筆圧背景色", "筆圧背景色ps", "筆圧消しゴムb", "ジッター 9_465", "ニセ・ティントブラシ 9_466", "格子 9_478",
@@ -87,7 +76,7 @@ TEST(BrushPresetsTest, TellingTextsAreExact) {
 std::map<std::string, int> value_counts(const std::string& key) {
     std::map<std::string, int> counts;
     for (const c_brush_preset& p : brush_presets) {
-        const record_map map = records(p.text);
+        const BrushRecords map = brush_records(p.text);
         const auto it = map.find(key);
         ++counts[it == map.end() ? "-" : kvplatform::cp932_to_utf8(it->second)];
     }
@@ -108,7 +97,7 @@ TEST(BrushPresetsTest, TypesBlendsTipsAndTexturesAsListed) {
                                           {"フェルト", 2}, {"ワトソン_l", 2}, {"basic_paper", 1},
                                           {"画用紙（マーブリング）", 1}, {"迷彩柄", 1}}));
     EXPECT_EQ(value_counts("b.texture_folder"), (std::map<std::string, int>{{"", 67}}));
-    const record_map letter = records(preset_named("良い子は真似をしないでね 12_433").text);
+    const BrushRecords letter = brush_records(preset_named("良い子は真似をしないでね 12_433").text);
     EXPECT_EQ(letter.at("b.n22"), "4");
     EXPECT_EQ(letter.at("b.n1"), "120");
     EXPECT_EQ(letter.at("b.n3"), "249.66");
@@ -118,7 +107,7 @@ TEST(BrushPresetsTest, TypesBlendsTipsAndTexturesAsListed) {
 TEST(BrushPresetsTest, KeySetsLengthsAndEndings) {
     const std::vector<std::string> common = {"b.n1", "b.n2", "b.n3", "b.n4", "b.n5", "b.n6", "b.n8", "b.n100",
                                              "b.bitmap_file", "b.bitmap_folder", "b.texture_file", "b.texture_folder"};
-    const auto has_all = [](const record_map& map, std::initializer_list<const char*> keys) {
+    const auto has_all = [](const BrushRecords& map, std::initializer_list<const char*> keys) {
         for (const char* k : keys)
             if (!map.count(k)) return false;
         return true;
@@ -126,7 +115,7 @@ TEST(BrushPresetsTest, KeySetsLengthsAndEndings) {
     int with_curves = 0, with_mix = 0, newest = 0, trailing = 0;
     for (int i = 0; i < brush_preset_count; ++i) {
         const std::string text = brush_presets[i].text;
-        const record_map map = records(text);
+        const BrushRecords map = brush_records(text);
         EXPECT_GE(text.size(), 410u) << i;
         EXPECT_LE(text.size(), 890u) << i;
         for (const std::string& key : common) EXPECT_EQ(map.count(key), 1u) << i << key;
@@ -150,7 +139,7 @@ protected:
     // Gives every tip and texture that a preset names a record (without image file).
     void add_named_resources() {
         for (const c_brush_preset& p : brush_presets) {
-            const record_map map = records(p.text);
+            const BrushRecords map = brush_records(p.text);
             const std::string tip = map.at("b.bitmap_file"), texture = map.at("b.texture_file");
             if (!mgr.find_bitmap_source(tip, map.at("b.bitmap_folder")))
                 mgr.add_bitmap_source(tip, "", map.at("b.bitmap_folder").empty() ? "/" : map.at("b.bitmap_folder"));
@@ -166,9 +155,9 @@ bool is_number(const std::string& value, double& number) {
 TEST_F(BrushPresetApplyTest, EveryPresetAppliesInRangeAndWritesBackItsValues) {
     add_named_resources();
     for (int i = 0; i < brush_preset_count; ++i) {
-        const record_map preset = records(brush_presets[i].text);
+        const BrushRecords preset = brush_records(brush_presets[i].text);
         apply_brush_text(brush_presets[i].text);
-        const record_map back = records(current_brush_to_text());
+        const BrushRecords back = brush_records(current_brush_to_text());
         for (const auto& [key, value] : preset) {
             if (key == "b.bitmap_folder" || key == "b.texture_folder") continue;  // never written back
             ASSERT_EQ(back.count(key), 1u) << i << " " << key;
@@ -198,7 +187,7 @@ TEST_F(BrushPresetApplyTest, MissingTipLeavesNoTipAndTakesTheRest) {
     apply_brush_text(camouflage.text);
     EXPECT_EQ(brush()->texture(), nullptr);
     EXPECT_EQ(brush()->texture_coverage(), nullptr);
-    EXPECT_EQ(brush()->param(6).as_unsigned, static_cast<uint32_t>(std::stoi(records(camouflage.text).at("b.n6"))));
+    EXPECT_EQ(brush()->param(6).as_unsigned, static_cast<uint32_t>(std::stoi(brush_records(camouflage.text).at("b.n6"))));
 }
 
 }  // namespace

@@ -3,13 +3,27 @@
 // a listener that records what it was told.
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_text.h"
 #include "paint/brush/published_brush_mgr.h"
 #include "paint/settings/settings_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
+
+// The records of a brush text by key ("b.n2" to "133").
+using BrushRecords = std::map<std::string, std::string>;
+inline BrushRecords brush_records(const std::string& text) {
+    BrushRecords map;
+    for_each_brush_text_record(text, [&map](const std::string& r) {
+        const size_t eq = r.find('=');
+        map[r.substr(0, eq)] = r.substr(eq + 1);
+    });
+    return map;
+}
 
 class RecordingBrushUi : public paint::c_brush_ui {
 public:

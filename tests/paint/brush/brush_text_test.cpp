@@ -32,15 +32,6 @@ std::vector<std::string> records_of(const std::string& text) {
     return records;
 }
 
-std::map<std::string, std::string> record_map(const std::string& text) {
-    std::map<std::string, std::string> map;
-    for (const std::string& r : records_of(text)) {
-        const size_t eq = r.find('=');
-        map[r.substr(0, eq)] = r.substr(eq + 1);
-    }
-    return map;
-}
-
 std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -82,7 +73,7 @@ TEST_F(BrushTextTest, TextIsInKeyOrderOneThenFivePerLine) {
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     EXPECT_EQ(keys[1], "b.bitmap_folder");
     EXPECT_EQ(keys.back(), "b.tool");
-    EXPECT_EQ(record_map(constructor_text)["b.n204"], "0 0 4096 0");
+    EXPECT_EQ(brush_records(constructor_text)["b.n204"], "0 0 4096 0");
 }
 
 TEST_F(BrushTextTest, TextRoundTripsExactly) {
@@ -114,8 +105,8 @@ TEST_F(BrushTextTest, GPenPresetComesBackWithItsValues) {
     apply_brush_text(kGPen);
     EXPECT_EQ(brush()->tip()->name, kCircle);
     EXPECT_FALSE(brush()->aa());
-    const auto written = record_map(current_brush_to_text());
-    for (const auto& [key, value] : record_map(kGPen)) {
+    const auto written = brush_records(current_brush_to_text());
+    for (const auto& [key, value] : brush_records(kGPen)) {
         ASSERT_EQ(written.count(key), 1u) << key;
         const std::string& back = written.at(key);
         double number;

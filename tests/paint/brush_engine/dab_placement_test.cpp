@@ -11,7 +11,6 @@ namespace {
 
 using namespace paint;
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Positions rounded to 1e-9 and sorted, for comparing sets of dab positions.
 std::vector<std::pair<double, double>> sorted(const std::vector<pos2d>& points) {
@@ -46,7 +45,7 @@ TEST(DabPlacementTest, MirrorAcrossTheAxis) {
     EXPECT_EQ(sorted(symmetry_positions({30, 40}, s)), sorted({{30, 40}, {170, 40}}));
     // An axis turned a quarter is horizontal through the axis point.
     s.mirror_axis_point = {0, 50};
-    s.mirror_axis_angle = kPi / 2;
+    s.mirror_axis_angle = M_PI / 2;
     EXPECT_EQ(sorted(symmetry_positions({10, 60}, s)), sorted({{10, 60}, {10, 40}}));
     s.mirror_on = false;
     EXPECT_EQ(symmetry_positions({10, 60}, s).size(), 1u);
@@ -153,7 +152,7 @@ TEST(DabPlacementTest, TipAngle) {
     in.spin_step = 10;
     dab_spin spin;
     // A new spin step restarts the spin; each later dab turns by one step.
-    const double expected[] = {0.5, 0.5, 0.5 + 10 * kPi / 180, 0.5 + 20 * kPi / 180};
+    const double expected[] = {0.5, 0.5, 0.5 + 10 * M_PI / 180, 0.5 + 20 * M_PI / 180};
     for (double e : expected) EXPECT_NEAR(dab_tip_angle(in, spin), e, 1e-12);
 
     in = {};
@@ -162,23 +161,23 @@ TEST(DabPlacementTest, TipAngle) {
     in.direction = 0.25;
     in.view_rotation = 0.125;
     dab_spin still;
-    EXPECT_NEAR(dab_tip_angle(in, still), kPi / 2 - 0.25 - 0.125, 1e-12);
+    EXPECT_NEAR(dab_tip_angle(in, still), M_PI / 2 - 0.25 - 0.125, 1e-12);
 
     in = {};
     in.rotation_mode = 4;
     in.pen_tilt = 900;
     in.angle = 30;
-    EXPECT_NEAR(dab_tip_angle(in, still), -kPi / 2 + kPi / 6, 1e-12);
+    EXPECT_NEAR(dab_tip_angle(in, still), -M_PI / 2 + M_PI / 6, 1e-12);
     in.view_mirrored = true;
-    EXPECT_NEAR(dab_tip_angle(in, still), 2 * kPi + kPi / 2 - kPi / 6, 1e-12);
+    EXPECT_NEAR(dab_tip_angle(in, still), 2 * M_PI + M_PI / 2 - M_PI / 6, 1e-12);
 
     // Oscillation: the sine term adds sin(phase) - sin(phase - step) times the amount times pi.
     in = {};
     in.sin_step = 1;
     in.sin_amount = 1;
     dab_spin wave;
-    EXPECT_NEAR(dab_tip_angle(in, wave), (0 - std::sin(-1.0)) * kPi, 1e-12);
-    EXPECT_NEAR(dab_tip_angle(in, wave), (std::sin(1.0) - 0) * kPi, 1e-12);
+    EXPECT_NEAR(dab_tip_angle(in, wave), (0 - std::sin(-1.0)) * M_PI, 1e-12);
+    EXPECT_NEAR(dab_tip_angle(in, wave), (std::sin(1.0) - 0) * M_PI, 1e-12);
 }
 
 }  // namespace

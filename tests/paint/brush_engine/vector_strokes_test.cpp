@@ -14,7 +14,7 @@
 namespace {
 
 using namespace paint;
-using Pixels = std::vector<std::array<int, 4>>;
+using LayerPixels = std::vector<std::array<int, 4>>;
 
 class VectorStrokeTest : public EngineTest {
 protected:
@@ -32,9 +32,9 @@ protected:
     }
 
     // The layer as shown, its vector objects included.
-    static Pixels pixels_of(Layer* l, int width, int height) {
+    static LayerPixels pixels_of(Layer* l, int width, int height) {
         l->refresh_object_tiles();
-        Pixels out;
+        LayerPixels out;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 uint8_t p[4];
@@ -84,7 +84,7 @@ TEST_F(VectorStrokeTest, TransformAndUndoKeepTheStrokeInPlaceWithItsPoints) {
     Layer* raster = pic.layers.insert_new_layer(1);
     pic.rebuild_tree();
     pic.set_current_layer(raster);
-    const Pixels raster_before = pixels_of(raster, pic.width, pic.height);
+    const LayerPixels raster_before = pixels_of(raster, pic.width, pic.height);
     EXPECT_EQ(pic.undo(), UNDO_VEC_BRUSH_TRANSFORM);
     EXPECT_EQ(pic.current_layer(), layer);
     ASSERT_EQ(layer->strokes.size(), 2);

@@ -2,17 +2,13 @@
 // files.
 #include <gtest/gtest.h>
 
+#include "common/byte_order.h"
 #include "paint/codec/codec_samples.h"
 #include "paint/codec/cximage.h"
 
 using namespace codec_samples;
 
 namespace {
-
-uint32_t get32(const std::string& s, size_t at) {
-    return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 | static_cast<uint8_t>(s[at + 2]) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
-}
 
 RGBQUAD top_left(const CxImage& image) { return image.PixelColorAt(0, image.GetHeight() - 1); }
 
@@ -25,9 +21,9 @@ TEST(BmpCodec, WritesAndReadsBack24And32Bits) {
     std::string bytes;
     ASSERT_TRUE(encode(image, bytes, CXIMAGE_FORMAT_BMP));
     EXPECT_EQ(bytes.substr(0, 2), "BM");
-    EXPECT_EQ(get32(bytes, 10), 54u);
-    EXPECT_EQ(get32(bytes, 14 + 24), 3780u);
-    EXPECT_EQ(get32(bytes, 14 + 28), 3780u);
+    EXPECT_EQ(read_le32(bytes, 10), 54u);
+    EXPECT_EQ(read_le32(bytes, 14 + 24), 3780u);
+    EXPECT_EQ(read_le32(bytes, 14 + 28), 3780u);
     EXPECT_EQ(bytes.size(), 54u + 2 * 12);  // rows of 9 bytes padded to 12
     CxImage back;
     ASSERT_TRUE(decode(back, bytes, CXIMAGE_FORMAT_BMP));
@@ -38,7 +34,7 @@ TEST(BmpCodec, WritesAndReadsBack24And32Bits) {
     image.CreateAlpha();
     *image.GetAlphaPointer(1, 0) = 77;
     ASSERT_TRUE(encode(image, bytes, CXIMAGE_FORMAT_BMP));
-    EXPECT_EQ(get32(bytes, 10), 54u);
+    EXPECT_EQ(read_le32(bytes, 10), 54u);
     EXPECT_EQ(bytes[14 + 14], 32);
     ASSERT_TRUE(decode(back, bytes, CXIMAGE_FORMAT_BMP));
     ASSERT_TRUE(back.HasAlpha());

@@ -2,6 +2,7 @@
 // damaged files.
 #include <gtest/gtest.h>
 
+#include "common/byte_order.h"
 #include "paint/codec/codec_samples.h"
 #include "paint/codec/cximage.h"
 
@@ -9,15 +10,10 @@ using namespace codec_samples;
 
 namespace {
 
-uint32_t be32(const std::string& s, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24 | static_cast<uint8_t>(s[at + 1]) << 16 |
-           static_cast<uint8_t>(s[at + 2]) << 8 | static_cast<uint8_t>(s[at + 3]);
-}
-
 // The data of the first chunk of a type; empty when there is none.
 std::string chunk(const std::string& png, const std::string& type) {
     for (size_t at = 8; at + 8 <= png.size();) {
-        uint32_t length = be32(png, at);
+        uint32_t length = read_be32(png, at);
         if (png.compare(at + 4, 4, type) == 0) return png.substr(at + 8, length);
         at += 12 + length;
     }
@@ -190,8 +186,8 @@ TEST(PngCodec, ResolutionAndWrittenChunks) {
     EXPECT_EQ(chunk(bytes, "bKGD"), std::string("\x00\xFF\x00\xFF\x00\xFF", 6));
     std::string phys = chunk(bytes, "pHYs");
     ASSERT_EQ(phys.size(), 9u);
-    EXPECT_EQ(be32(phys, 0), 3780u);
-    EXPECT_EQ(be32(phys, 4), 3780u);
+    EXPECT_EQ(read_be32(phys, 0), 3780u);
+    EXPECT_EQ(read_be32(phys, 4), 3780u);
     EXPECT_EQ(phys[8], 1);
 }
 

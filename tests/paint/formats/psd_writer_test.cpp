@@ -2,6 +2,7 @@
 // names the writer writes, and the composite it stores.
 #include <gtest/gtest.h>
 
+#include "common/byte_order.h"
 #include "paint/formats/psd_files.h"
 #include "paint/formats/psd_pixels.h"
 #include "paint/blend/blend_kernels.h"
@@ -19,41 +20,35 @@ struct RecordInfo {
     std::string name;
 };
 
-uint32_t get32(const std::string& b, size_t at)
-{
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
-           uint8_t(b[at + 3]);
-}
-int get16(const std::string& b, size_t at) { return int16_t(uint8_t(b[at]) << 8 | uint8_t(b[at + 1])); }
 
 // Offset of the layer and mask information section's length field.
 size_t layer_section_at(const std::string& b)
 {
-    const size_t resources = 26 + 4 + get32(b, 26);
-    return resources + 4 + get32(b, resources);
+    const size_t resources = 26 + 4 + read_be32(b, 26);
+    return resources + 4 + read_be32(b, resources);
 }
 
 std::vector<RecordInfo> layer_records(const std::string& b)
 {
     size_t at = layer_section_at(b) + 8;
-    const int count = get16(b, at);
+    const int count = read_be16(b, at);
     at += 2;
     std::vector<RecordInfo> out;
     for (int i = 0; i < count; ++i) {
-        RecordInfo r{int32_t(get32(b, at)), int32_t(get32(b, at + 4)), int32_t(get32(b, at + 8)),
-                     int32_t(get32(b, at + 12)), {}, {}, {}};
-        const int channels = get16(b, at + 16);
+        RecordInfo r{int32_t(read_be32(b, at)), int32_t(read_be32(b, at + 4)), int32_t(read_be32(b, at + 8)),
+                     int32_t(read_be32(b, at + 12)), {}, {}, {}};
+        const int channels = read_be16(b, at + 16);
         at += 18;
         for (int c = 0; c < channels; ++c, at += 6)
-            r.channels.push_back({get16(b, at), get32(b, at + 2)});
+            r.channels.push_back({read_be16(b, at), read_be32(b, at + 2)});
         at += 12;
-        const size_t extra_end = at + 4 + get32(b, at);
+        const size_t extra_end = at + 4 + read_be32(b, at);
         at += 4;
-        if (get32(b, at) == 20)
+        if (read_be32(b, at) == 20)
             for (int k = 0; k < 4; ++k)
-                r.mask[k] = int32_t(get32(b, at + 4 + 4 * k));
-        at += 4 + get32(b, at);
-        at += 4 + get32(b, at);
+                r.mask[k] = int32_t(read_be32(b, at + 4 + 4 * k));
+        at += 4 + read_be32(b, at);
+        at += 4 + read_be32(b, at);
         r.name = b.substr(at + 1, uint8_t(b[at]));
         out.push_back(r);
         at = extra_end;
@@ -65,15 +60,15 @@ std::vector<RecordInfo> layer_records(const std::string& b)
 std::array<uint8_t, 3> stored_composite(const std::string& b, int width, int height, int x, int y)
 {
     size_t at = layer_section_at(b);
-    at += 4 + get32(b, at);
-    EXPECT_EQ(get16(b, at), 1);
+    at += 4 + read_be32(b, at);
+    EXPECT_EQ(read_be16(b, at), 1);
     at += 2;
-    const int channels = get16(b, 12);
+    const int channels = read_be16(b, 12);
     size_t rows_at = at + size_t(2) * channels * height;
     std::array<uint8_t, 3> out{};
     for (int c = 0; c < channels; ++c)
         for (int row = 0; row < height; ++row) {
-            const int count = get16(b, at + 2 * (size_t(c) * height + row));
+            const int count = read_be16(b, at + 2 * (size_t(c) * height + row));
             if (c < 3 && row == y) {
                 std::string unpacked;
                 for (size_t i = rows_at; i < rows_at + count;) {
@@ -143,7 +138,7 @@ TEST_F(PsdWriterTest, EverythingTheWriterWritesReadsBack)
     pic.replace_current_layer(masked, false);
 
     const std::string bytes = psd_bytes(pic);
-    EXPECT_EQ(get16(bytes, 12), 5);
+    EXPECT_EQ(read_be16(bytes, 12), 5);
     const auto loaded = load_psd_bytes(bytes);
     ASSERT_EQ(loaded->layer_count(), pic.layer_count());
     for (int i = 0; i < pic.layer_count(); ++i) {

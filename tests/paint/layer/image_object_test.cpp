@@ -27,7 +27,7 @@ void fill_grid_tile(Tiles* grid, int col, int row, uint8_t b, uint8_t g, uint8_t
     }
 }
 
-void put_pixel(Tiles* grid, int u, int v, uint8_t b, uint8_t g, uint8_t r, uint8_t a)
+void put_tile_pixel(Tiles* grid, int u, int v, uint8_t b, uint8_t g, uint8_t r, uint8_t a)
 {
     grid->alloc_tile(u / 64, v / 64);
     c_tile_rgba_view view(grid->tile(u / 64, v / 64));
@@ -50,7 +50,7 @@ TEST_F(ImageObjectTest, NegativeOriginMapsPictureTileToTwoObjectTiles) {
     object.x = -10;
     object.y = 70;
     fill_grid_tile(object.tiles, 0, 0, 10, 20, 30, 255);
-    put_pixel(object.tiles, 10, 0, 1, 2, 3, 255);
+    put_tile_pixel(object.tiles, 10, 0, 1, 2, 3, 255);
     fill_grid_tile(object.tiles, 1, 0, 40, 50, 60, 255);
     scratch_tile out(pic.tile_mgr);
     Tile* result = compose_image_object(pic.tile_mgr, out.get(), nullptr, 0, 1, &object);
@@ -73,7 +73,7 @@ TEST_F(ImageObjectTest, PixelAtReadsTheObjectTileUnderThePoint) {
     ImageObject object(&pic);
     object.x = 5;
     object.y = 7;
-    put_pixel(object.tiles, 104, 40, 9, 8, 7, 200);
+    put_tile_pixel(object.tiles, 104, 40, 9, 8, 7, 200);
     uint8_t pixel[4];
     object.pixel_at(pixel, 5 + 104, 7 + 40);
     EXPECT_EQ(pixel[0], 7);

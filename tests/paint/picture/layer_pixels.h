@@ -12,6 +12,10 @@
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
 
+// Opaque colours as the BGRA words put_pixel writes.
+inline constexpr uint32_t kRed = 0xffff0000u;    // bytes 00 00 ff ff
+inline constexpr uint32_t kBlue = 0xff0000ffu;
+
 // A layer's pixels as (x, y) -> BGRA over every tile column and row, beyond the picture too.
 // Transparent pixels read as 0 whatever colour they carry (a flip loads an empty tile as
 // transparent white).

@@ -24,8 +24,6 @@ namespace {
 using paint::Layer;
 using paint::Pic;
 
-constexpr uint32_t kRed = 0xffff0000u;
-
 // The saved positions of the paint record on top of the undo stack.
 std::vector<std::pair<int, int>> saved_tiles(const Pic& pic)
 {
@@ -242,28 +240,28 @@ TEST(InitialCompositeTest, BuildsAMissingTreeBeforeTheTimedPass)
 
 // Every operation that rewrites pixels, undone, redone and undone again: each step gives back
 // the layers byte for byte as they were before or after it.
-struct LayerState {
+struct EditedLayer {
     const Layer* layer;
     std::string name;
     int opacity, visible, clipping, color_mode;
     const paint::LayerMask* mask;
     std::vector<uint8_t> bytes;
-    bool operator==(const LayerState& o) const
+    bool operator==(const EditedLayer& o) const
     {
         return layer == o.layer && name == o.name && opacity == o.opacity && visible == o.visible &&
                clipping == o.clipping && color_mode == o.color_mode && mask == o.mask && bytes == o.bytes;
     }
 };
 
-struct PicState {
-    std::vector<LayerState> layers;
+struct EditedPic {
+    std::vector<EditedLayer> layers;
     const Layer* current;
-    bool operator==(const PicState& o) const { return layers == o.layers && current == o.current; }
+    bool operator==(const EditedPic& o) const { return layers == o.layers && current == o.current; }
 };
 
-PicState state_of(const Pic& pic)
+EditedPic edited_state_of(const Pic& pic)
 {
-    PicState state{{}, pic.current_layer()};
+    EditedPic state{{}, pic.current_layer()};
     for (int i = 0; i < pic.layer_count(); ++i) {
         const Layer* l = pic.layer_at(i);
         state.layers.push_back({l, l->name, l->opacity, l->visible, l->clipping, l->color_mode, l->mask, layer_bytes(l)});
@@ -273,8 +271,8 @@ PicState state_of(const Pic& pic)
 
 // From the top: a; c clipped onto b, which has a mask; folder F with f1 and a hidden f2; base.
 // b is current.
-struct Sample {
-    Sample()
+struct EditSample {
+    EditSample()
     {
         lay_out(pic, {"a", "c", "b", "F", "f1", "f2", "E", "base"});
         put_pixel(pic, named("a"), 3, 3, 0xc0102030u);
@@ -303,32 +301,32 @@ struct Sample {
 
 TEST(LayerEditsRoundTripTest, EveryPixelOperationGoesBackAndForthByteForByte)
 {
-    using Op = std::function<void(Sample&)>;
+    using Op = std::function<void(EditSample&)>;
     const std::vector<std::pair<const char*, Op>> table = {
-        {"duplicate layer", [](Sample& s) { s.ops().duplicate_layer(s.named("b")); }},
-        {"duplicate folder", [](Sample& s) { s.ops().duplicate_folder(s.named("F"), false); }},
-        {"duplicate visible", [](Sample& s) { s.ops().duplicate_folder(s.named("F"), true); }},
-        {"normal merge", [](Sample& s) { s.ops().merge_down(s.named("a")); }},
-        {"clipped merge", [](Sample& s) { s.ops().merge_down(s.named("c")); }},
-        {"to 8 bits", [](Sample& s) { s.ops().convert_layer(s.named("b"), paint::COLOR_MODE_8BIT); }},
-        {"clear", [](Sample& s) { s.pic.clear_layer(s.named("b")); }},
-        {"extract line", [](Sample& s) { paint::extract_line(s.pic, s.named("b")); }},
-        {"mirror left", [](Sample& s) { paint::mirror_half(s.pic, 70, paint::MirrorSide::left_onto_right); }},
-        {"mirror right", [](Sample& s) { paint::mirror_half(s.pic, 70, paint::MirrorSide::right_onto_left); }},
+        {"duplicate layer", [](EditSample& s) { s.ops().duplicate_layer(s.named("b")); }},
+        {"duplicate folder", [](EditSample& s) { s.ops().duplicate_folder(s.named("F"), false); }},
+        {"duplicate visible", [](EditSample& s) { s.ops().duplicate_folder(s.named("F"), true); }},
+        {"normal merge", [](EditSample& s) { s.ops().merge_down(s.named("a")); }},
+        {"clipped merge", [](EditSample& s) { s.ops().merge_down(s.named("c")); }},
+        {"to 8 bits", [](EditSample& s) { s.ops().convert_layer(s.named("b"), paint::COLOR_MODE_8BIT); }},
+        {"clear", [](EditSample& s) { s.pic.clear_layer(s.named("b")); }},
+        {"extract line", [](EditSample& s) { paint::extract_line(s.pic, s.named("b")); }},
+        {"mirror left", [](EditSample& s) { paint::mirror_half(s.pic, 70, paint::MirrorSide::left_onto_right); }},
+        {"mirror right", [](EditSample& s) { paint::mirror_half(s.pic, 70, paint::MirrorSide::right_onto_left); }},
     };
     for (const auto& [name, op] : table) {
         SCOPED_TRACE(name);
-        Sample s;
-        const PicState before = state_of(s.pic);
+        EditSample s;
+        const EditedPic before = edited_state_of(s.pic);
         op(s);
-        const PicState after = state_of(s.pic);
+        const EditedPic after = edited_state_of(s.pic);
         ASSERT_FALSE(after == before);
         EXPECT_NE(s.pic.undo(), 0);
-        EXPECT_TRUE(state_of(s.pic) == before);
+        EXPECT_TRUE(edited_state_of(s.pic) == before);
         EXPECT_NE(s.pic.redo(), 0);
-        EXPECT_TRUE(state_of(s.pic) == after);
+        EXPECT_TRUE(edited_state_of(s.pic) == after);
         EXPECT_NE(s.pic.undo(), 0);
-        EXPECT_TRUE(state_of(s.pic) == before);
+        EXPECT_TRUE(edited_state_of(s.pic) == before);
     }
 }
 

@@ -34,9 +34,6 @@ using paint::Pic;
 // " のコピー" in code page 932.
 const std::string kCopySuffix = " \x82\xcc\x83R\x83s\x81[";
 
-constexpr uint32_t kRed = 0xffff0000u;    // BGRA bytes 00 00 ff ff
-constexpr uint32_t kBlue = 0xff0000ffu;
-
 // Logs the layer notifications by layer name.
 class Watcher : public paint::PicListener {
 public:
@@ -349,15 +346,15 @@ TEST_F(LayerOpsTest, ClippedMergeKeepsTheBaseShapeOpacityAndMask)
 }
 
 // A plug-in's tile function merges in place of the key's kernel, with both layers' weights.
-struct TileCall {
+struct PluginTileCall {
     int count = 0;
     int steps[5] = {};
     int32_t user = 0;
     uint8_t top_alpha_weight = 0;
 };
-TileCall g_tile_call;
+PluginTileCall g_tile_call;
 
-void plugin_tile(uint8_t* out, const uint8_t* top, const uint8_t*, const uint8_t* top_weights, const uint8_t*,
+void recording_plugin_tile(uint8_t* out, const uint8_t* top, const uint8_t*, const uint8_t* top_weights, const uint8_t*,
                  int pixel_step, int top_step, int back_step, int channels, int count, int32_t user)
 {
     g_tile_call.count += 1;
@@ -376,7 +373,7 @@ TEST_F(LayerOpsTest, PluginBlendMergesThroughItsTileFunction)
 {
     start({"u", "l"}, "l");
     Layer* upper = named("u");
-    paint::c_blend_func_data blend{"plug", nullptr, plugin_tile, 42};
+    paint::c_blend_func_data blend{"plug", nullptr, recording_plugin_tile, 42};
     upper->custom_blend = &blend;
     upper->opacity = 51;
     put_pixel(pic, upper, 0, 0, 0xff000000u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fake_clock.h"
+
 #include <memory>
 
 #include "paint/bitmap/dib.h"
@@ -20,13 +22,6 @@ namespace {
 
 using namespace paint;
 
-DWORD g_now = 0;
-DWORD g_step = 0;
-
-DWORD fake_clock()
-{
-    return g_now += g_step;
-}
 
 class ThumbnailCounter : public PicListener {
 public:
@@ -209,13 +204,13 @@ TEST_F(ThumbnailTest, TheBudgetCutsBetweenRowsAndTheRefreshResumes)
     EXPECT_EQ(counter.layers, 0);
 
     // Every row takes 10 ms: a budget of 15 draws two rows and stops.
-    g_step = 10;
+    fake_clock_step = 10;
     EXPECT_EQ(refresh(15), 0);
     EXPECT_EQ(counter.layers, 0);
     const int k = layer->thumbnail_scale;
     EXPECT_EQ(at(layer->thumbnail, 0, k)[0], 255);
     layer->thumbnail->pixel_ptr(0, 0)[0] = 1;   // drawn rows are not drawn again
-    g_step = 0;
+    fake_clock_step = 0;
     EXPECT_EQ(refresh(), 1);
     EXPECT_EQ(at(layer->thumbnail, 0, 0)[0], 1);
     EXPECT_EQ(at(layer->thumbnail, 0, 2 * k)[0], 255);

@@ -215,15 +215,15 @@ TEST(CompositeDib, RefusesAnImpossibleSize) {
 
 namespace {
 
-DWORD g_fake_now = 1000;
-DWORD fake_clock() { return g_fake_now++; }
+DWORD g_tick_now = 1000;
+DWORD ticking_clock() { return g_tick_now++; }
 
 // Idle compression with a clock that moves one millisecond at every reading.
 struct IdleCompressTest : testing::Test {
     Pic pic{get_tile_mgr(), 128, 64 * 6};   // 2 x 6 tiles
     bool saved_layers = params::compress_layers;
     bool saved_active = params::compress_active_layer;
-    kvplatform::time_source saved_clock = kvplatform::set_time_source(fake_clock);
+    kvplatform::time_source saved_clock = kvplatform::set_time_source(ticking_clock);
 
     IdleCompressTest()
     {
@@ -257,9 +257,9 @@ struct IdleCompressTest : testing::Test {
 TEST_F(IdleCompressTest, EachCallKeepsToOneTickAndTheNextGoesOn) {
     int calls = 0;
     while (compressed_layers() < 6 && calls < 20) {
-        const DWORD start = g_fake_now;
+        const DWORD start = g_tick_now;
         pic.idle_compress(start + 100);
-        EXPECT_LE(g_fake_now - start, 16u + 10u);
+        EXPECT_LE(g_tick_now - start, 16u + 10u);
         ++calls;
     }
     EXPECT_EQ(compressed_layers(), 6);
@@ -267,7 +267,7 @@ TEST_F(IdleCompressTest, EachCallKeepsToOneTickAndTheNextGoesOn) {
 }
 
 TEST_F(IdleCompressTest, PastDeadlineDoesNothing) {
-    pic.idle_compress(g_fake_now - 5);
+    pic.idle_compress(g_tick_now - 5);
     EXPECT_EQ(compressed_layers(), 0);
 }
 

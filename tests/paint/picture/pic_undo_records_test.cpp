@@ -93,7 +93,8 @@ TEST_F(PicUndoRecordsTest, InvertedSelectionInvertsBack)
     fill_mask_block(1, 1, 30);
     const std::function<std::vector<unsigned char>()> read = [&] { return mask_bytes(pic); };
     const uint32_t version = pic.tile_version(0, 0);
-    expect_round_trip(pic.invert_selection_record(), read, read());
+    const std::vector<unsigned char> before = read();
+    expect_round_trip(pic.invert_selection_record(), read, before);
     EXPECT_EQ(pic.tile_version(0, 0), version + 4);
 }
 
@@ -111,7 +112,7 @@ TEST_F(PicUndoRecordsTest, AlphaChannelRecordsGoBackAndForth)
     pic.set_current_alpha_channel(first);
     {
         SCOPED_TRACE("delete");
-        expect_round_trip(pic.remove_alpha_channel_record(first), names, names());
+        expect_round_trip(pic.remove_alpha_channel_record(first), names, Names{"one", "two"});
         EXPECT_EQ(pic.current_alpha_channel, first) << "a channel put back becomes current";
     }
     {

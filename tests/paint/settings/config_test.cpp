@@ -94,7 +94,7 @@ TEST_F(ConfigTest, EmptyFolderGivesEveryDefault) {
     EXPECT_EQ(wand_tolerance, 32);
     EXPECT_EQ(gui_scale, 100);
     EXPECT_TRUE(compress_undo);
-    EXPECT_EQ(max_brush_size, 400.0);
+    EXPECT_EQ(paint::params::max_brush_size, 400.0);
     EXPECT_EQ(undo_count, 20);
     EXPECT_EQ(paint::undo_stack_limit, 20);
     EXPECT_EQ(dressup_scale, 1.0);
@@ -234,7 +234,7 @@ TEST_F(ConfigTest, JunkAndTruncatedValuesKeepDefaultsAndAreTraced) {
     ASSERT_NO_THROW(c = &open());
     using namespace paint::params;
     EXPECT_EQ(wand_tolerance, 32);
-    EXPECT_EQ(max_brush_size, 400.0);
+    EXPECT_EQ(paint::params::max_brush_size, 400.0);
     EXPECT_EQ(wand_size, 30);
     EXPECT_EQ(wand_expand, 0);
     EXPECT_TRUE(compress_undo);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fake_clock.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -30,17 +32,10 @@ namespace {
 using namespace paint;
 
 int g_memory_load = 90;
-DWORD g_now = 0;
-DWORD g_step = 0;   // milliseconds the clock moves at every reading
 
 void fake_memory(MEMORYSTATUS* status)
 {
     status->dwMemoryLoad = static_cast<DWORD>(g_memory_load);
-}
-
-DWORD fake_clock()
-{
-    return g_now += g_step;
 }
 
 // A stream that takes the first `room` bytes and then writes nothing more, as a full disk does.
@@ -133,7 +128,7 @@ protected:
     SpillTest()
     {
         g_memory_load = 90;
-        g_step = 0;
+        fake_clock_step = 0;
         previous_memory_ = kvplatform::set_memory_status_source(fake_memory);
         previous_clock_ = kvplatform::set_time_source(fake_clock);
         previous_files_ = set_temp_files(&files);
@@ -275,7 +270,7 @@ TEST_F(SpillTest, NewestRecordFirstAndWholeRowsPerTick)
     register_undo_temp_file(older.get());
     register_undo_temp_file(newer.get());
     // Every row takes 10 ms: the newer record's one row, then one row of the older one.
-    g_step = 10;
+    fake_clock_step = 10;
     EXPECT_EQ(tick(15), 0);
     EXPECT_EQ(newer->temp_file->state, SPILL_STORED);
     EXPECT_EQ(older->temp_file->state, SPILL_WRITING);
@@ -298,7 +293,7 @@ TEST_F(SpillTest, DeletingARecordHalfWrittenDeletesThePartialFile)
     auto newer = paint_record(3, 4);
     register_undo_temp_file(older.get());
     register_undo_temp_file(newer.get());
-    g_step = 10;
+    fake_clock_step = 10;
     tick(5);
     ASSERT_EQ(newer->temp_file->state, SPILL_WRITING);
     const std::string name = newer->temp_file->file_name;
@@ -306,7 +301,7 @@ TEST_F(SpillTest, DeletingARecordHalfWrittenDeletesThePartialFile)
     newer.reset();
     EXPECT_FALSE(file_exists(name));
     EXPECT_EQ(files.queued_count(), 1);
-    g_step = 0;
+    fake_clock_step = 0;
     tick();
     EXPECT_EQ(older->temp_file->state, SPILL_STORED);
 }
@@ -332,7 +327,7 @@ TEST_F(SpillTest, OpenRecordIsNeverWritten)
     // A record opened while its file is being written is given up and waits.
     auto later = paint_record(3, 4);
     register_undo_temp_file(later.get());
-    g_step = 10;
+    fake_clock_step = 10;
     tick(5);
     ASSERT_EQ(later->temp_file->state, SPILL_WRITING);
     const std::string partial = later->temp_file->file_name;
