@@ -322,6 +322,10 @@ TEST_F(ConfigTest, OwnLayoutFileSuppressesTheFallback) {
 
 TEST_F(ConfigTest, SettersWriteVariablesWithoutClampingAndRejectUnknownIds) {
     c_config& c = open();
+    // The variables are process-wide and later tests read them: put back what this test sets.
+    const int wand_tolerance = paint::params::wand_tolerance;
+    const double max_brush_size = paint::params::max_brush_size;
+    const bool compress_undo = paint::params::compress_undo;
     c.set_number_param(10104, 40.9);
     EXPECT_EQ(paint::params::wand_tolerance, 40);
     c.set_number_param(10104, -3.7);
@@ -341,6 +345,9 @@ TEST_F(ConfigTest, SettersWriteVariablesWithoutClampingAndRejectUnknownIds) {
     EXPECT_TRUE(throws_error([&] { c.set_number_param(99999, 1); }));
     EXPECT_TRUE(throws_error([&] { c.set_number_param(30532, 1); }));  // bool id
     EXPECT_TRUE(throws_error([&] { c.set_bool_param(10104, true); }));  // int id
+    paint::params::wand_tolerance = wand_tolerance;
+    paint::params::max_brush_size = max_brush_size;
+    paint::params::compress_undo = compress_undo;
 }
 
 TEST_F(ConfigTest, KeyLookupsGoThroughTheCommandTable) {

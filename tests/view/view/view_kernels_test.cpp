@@ -187,8 +187,8 @@ TEST_P(ViewKernelTwinsTest, ImagesWiderThanTheRunLoopsReachMatch) {
         job.dw = 100;
         job.dh = 2;
         job.weights = weights;
-        for (auto k : {std::pair{blit_nearest, view_reference::blit_nearest}, std::pair{blit_bilinear, view_reference::blit_bilinear},
-                       std::pair{blit_supersample2, view_reference::blit_supersample2}}) {
+        for (auto k : {std::pair{&blit_nearest, &view_reference::blit_nearest}, std::pair{&blit_bilinear, &view_reference::blit_bilinear},
+                       std::pair{&blit_supersample2, &view_reference::blit_supersample2}}) {
             const auto fast = make_dib(100, 2), plain = make_dib(100, 2);
             job.dst = fast.get();
             k.first(job);
