@@ -8,6 +8,7 @@
 // the view copies (the composite, the half copy) whatever the filter. Also the latency from one
 // changed tile to its cells blitted, and a full quick plus refined pass. The picture is made once:
 // its composite is a cheap pattern and its reduced copies are reduced from it directly.
+// scripts/bench-view-ratios prints the side-by-side table.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
