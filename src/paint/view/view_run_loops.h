@@ -134,7 +134,7 @@ void nearest_run(const view_rows& image, const view_run& run, uint8_t* out) {
 // One sample at a time: the pixel and its right neighbour of both rows are loaded as sixteen
 // bytes (eight of the upper row, eight of the lower), widened to 16 bits, paired per colour and
 // weighted across with one multiply-add, then the rows are weighted and added.
-void bilinear_run(const view_rows& image, const view_weights& weights, const view_run& run, uint8_t* out) {
+void bilinear_single(const view_rows& image, const view_weights& weights, const view_run& run, uint8_t* out) {
     // Words b0 g0 r0 b1 g1 r1 of each row to the pairs (b0 b1) (g0 g1) (r0 r1).
     const __m256i to_pairs = _mm256_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -1, -1, -1, -1,
                                               0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -1, -1, -1, -1);
@@ -156,6 +156,55 @@ void bilinear_run(const view_rows& image, const view_weights& weights, const vie
     walk_run<2, false>(
         image, run, out, [&](const uint8_t* p, int fx, int) { return sample(p, fx, level_wy); },
         [&](const uint8_t* p, int fx, int fy) { return sample(p, fx, row_weights(fy)); });
+}
+
+// A level run two samples at a time, one in each 128-bit half: the pixel and its right neighbour
+// of both rows (eight bytes of each row), paired per colour as 16-bit values and weighted across
+// with one multiply-add per row, then the rows weighted with the run's row weights and added. The
+// run's last sample (or last two) go through the walk of one sample at a time. (Slanted runs lose
+// by it: their two samples' row weights cost more to gather than the pairing saves.)
+void bilinear_level_pairs(const view_rows& image, const view_weights& weights, const view_run& run, uint8_t* out) {
+    const __m256i upper_pairs = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,
+                                                 0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+    const __m256i lower_pairs = _mm256_setr_epi8(8, -1, 11, -1, 9, -1, 12, -1, 10, -1, 13, -1, -1, -1, -1, -1,
+                                                 8, -1, 11, -1, 9, -1, 12, -1, 10, -1, 13, -1, -1, -1, -1, -1);
+    const __m256i to_bytes = _mm256_setr_epi8(0, 4, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                              0, 4, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const int64_t stride = image.stride, cx = run.cx;
+    const uint8_t* const row = image.top - (run.y >> 16) * stride;
+    const auto load = [&](int64_t x) {
+        const uint8_t* p = row + (x >> 16) * 3;
+        int64_t upper, lower;
+        std::memcpy(&upper, p, 8);
+        std::memcpy(&lower, p - stride, 8);
+        return _mm_set_epi64x(lower, upper);
+    };
+    const __m256i down = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights.down[(run.y >> 8) & 255]));
+    const __m256i wy0 = _mm256_permute2x128_si256(down, down, 0x00), wy1 = _mm256_permute2x128_si256(down, down, 0x11);
+    const int pairs = (run.n - 1) / 2;
+    int64_t x = run.x;
+    for (int k = 0; k < pairs; ++k, x += 2 * cx, out += 6) {
+        const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(load(x)), load(x + cx), 1);
+        const __m256i wx = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(weights.across[(x >> 8) & 255])),
+                                                   _mm_set1_epi32(weights.across[((x + cx) >> 8) & 255]), 1);
+        const __m256i upper = _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, upper_pairs), wx);
+        const __m256i lower = _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, lower_pairs), wx);
+        const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(upper, wy0), _mm256_mullo_epi32(lower, wy1));
+        const __m256i bgr = _mm256_shuffle_epi8(_mm256_srli_epi32(sum, 16), to_bytes);
+        const uint32_t first = static_cast<uint32_t>(_mm256_cvtsi256_si32(bgr));
+        const uint32_t second = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bgr, 1)));
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + 3, &second, 4);
+    }
+    view_run rest = run;
+    rest.x = x;
+    rest.n = run.n - 2 * pairs;
+    bilinear_single(image, weights, rest, out);
+}
+
+void bilinear_run(const view_rows& image, const view_weights& weights, const view_run& run, uint8_t* out) {
+    if (run.cy == 0) return bilinear_level_pairs(image, weights, run, out);
+    bilinear_single(image, weights, run, out);
 }
 
 #else
