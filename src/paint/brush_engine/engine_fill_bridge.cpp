@@ -1,6 +1,8 @@
 #include "paint/brush_engine/engine_fill_bridge.h"
 
+#include "paint/brush/brush.h"
 #include "paint/brush_engine/brush_engine.h"
+#include "paint/brush_engine/brush_values.h"
 #include "paint/picture/pic.h"
 
 namespace paint {
@@ -32,6 +34,16 @@ void c_engine_fill_bridge::fill_with_mask_textured(const c_bitmap_shift<unsigned
                                                    int y1, int opacity, const c_bitmap<unsigned char>& texture,
                                                    fill_kernel kernel) {
     engine.fill_with_mask_textured(mask, x0, y0, x1, y1, opacity, texture, kernel_of(engine, kernel));
+}
+
+const c_bitmap<unsigned char>* c_engine_fill_bridge::stroke_texture() {
+    const c_brush* brush = engine.stroke_brush();
+    return brush ? brush->texture_coverage() : nullptr;
+}
+
+bool c_engine_fill_bridge::colours_from_texture() {
+    const c_brush* brush = engine.stroke_brush();
+    return brush && brush_int(*brush, 21) == 2;
 }
 
 void c_engine_fill_bridge::draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_start,

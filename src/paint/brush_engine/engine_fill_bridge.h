@@ -18,6 +18,8 @@ public:
                         fill_kernel kernel) override;
     void fill_with_mask_textured(const c_bitmap_shift<unsigned char>& mask, int x0, int y0, int x1, int y1,
                                  int opacity, const c_bitmap<unsigned char>& texture, fill_kernel kernel) override;
+    const c_bitmap<unsigned char>* stroke_texture() override;
+    bool colours_from_texture() override;
     void draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_start,
                              double pressure_end) override;
 

@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "paint/base/utility.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/tool_textures.h"
 #include "paint/fill/edge_antialias.h"
 #include "paint/fill/fill_stroke.h"
 #include "paint/fill/mask_ops.h"
+#include "paint/fill/path_fill.h"
 #include "paint/layer/alpha_channel.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/paper.h"
@@ -396,7 +399,16 @@ void bucket_fill_at(Pic* pic, void* view, int x, int y)
     mask* result = seed_fill_mask(&cursor, pic, x, y, m, k, options);
     if (!result)
         return;
-    const c_bitmap_shift<unsigned char> window(result, 0, 0, pic->width, pic->height, false);
+    c_bitmap_shift<unsigned char> window(result, 0, 0, pic->width, pic->height, false);
+    if (const c_bitmap<unsigned char>* texture = tool_texture(texture_option_bucket, tool_bucket)) {
+        // A brush that takes its colours from its texture paints them through the region.
+        if (stroke.engine.colours_from_texture()) {
+            stroke.engine.fill_with_mask_textured(window, options.x0, options.y0, options.x1, options.y1,
+                                                  params::bucket_opacity, *texture, fill_kernel::plain);
+            return;
+        }
+        multiply_mask_by_texture(window, *texture);
+    }
     const bool erase = tool_alt_held();
     stroke.engine.fill_with_mask(window, options.x0, options.y0, options.x1, options.y1,
                                  erase ? 256 : params::bucket_opacity, erase ? fill_kernel::erase : fill_kernel::plain);
@@ -418,6 +430,11 @@ void magic_wand_at(Pic* pic, void* view, int x, int y)
     mask* result = seed_fill_mask(&cursor, pic, x, y, m, k, options);
     if (!result)
         return;
+    const c_bitmap<unsigned char>* texture = stroke.engine.stroke_texture();
+    if (texture && texture_option_is_brush_texture(texture_option_wand)) {
+        c_bitmap_shift<unsigned char> window(result, 0, 0, pic->width, pic->height, false);
+        multiply_mask_by_texture(window, *texture);
+    }
     if (tool_alt_held())
         selection_subtract_bitmap(pic, result);
     else

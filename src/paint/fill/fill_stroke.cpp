@@ -38,6 +38,8 @@ public:
     {
         throw "nop";
     }
+    const c_bitmap<unsigned char>* stroke_texture() override { return nullptr; }
+    bool colours_from_texture() override { return false; }
     void draw_bezier_segment(pos2d, pos2d, pos2d, pos2d, double, double) override { throw "nop"; }
 
 private:

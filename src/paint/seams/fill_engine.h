@@ -29,6 +29,10 @@ public:
                                 int opacity, fill_kernel kernel) = 0;
     virtual void fill_with_mask_textured(const c_bitmap_shift<unsigned char>& mask, int x0, int y0, int x1, int y1,
                                          int opacity, const c_bitmap<unsigned char>& texture, fill_kernel kernel) = 0;
+    // The stroke brush's texture plane (null without one), and whether the brush takes its
+    // colours from its texture (textured fills then paint through fill_with_mask_textured).
+    virtual const c_bitmap<unsigned char>* stroke_texture() = 0;
+    virtual bool colours_from_texture() = 0;
     // One cubic with the current brush, pressure 0..4096 going linearly from start to end.
     virtual void draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_start,
                                      double pressure_end) = 0;

@@ -297,18 +297,25 @@ TEST_F(FillTest, TheBucketPaintsThroughThePublishedEngineAndAltErasesFully) {
     params::bucket_size_limit = false;
     params::bucket_use_selection = false;
     params::bucket_target = 0;
-    params::bucket_opacity = 256;
     params::wand_close_gaps = false;
     set_brush_engine(&engine);
     set_selected_color(Rgb{10, 20, 30});
+    // Opacity 128 over the full mask is coverage 32640, half of 65280.
+    params::bucket_opacity = 128;
+    bucket_fill_at(&pic, nullptr, 60, 60);
+    EXPECT_EQ(pixel(60, 60)[3], 127);
+    pic.undo();
+    params::bucket_opacity = 256;
     bucket_fill_at(&pic, nullptr, 60, 60);
     EXPECT_EQ(pixel(60, 60), (std::array<int, 4>{10, 20, 30, 255}));
     EXPECT_EQ(pixel(41, 41)[3], 255);
     EXPECT_NE(pixel(20, 20)[0], 10) << "the outside keeps its paint";
-    set_tool_modifiers(false, true);   // Alt: erase at full strength
+    params::bucket_opacity = 64;
+    set_tool_modifiers(false, true);   // Alt: erase at full strength whatever the opacity
     bucket_fill_at(&pic, nullptr, 60, 60);
     EXPECT_EQ(pixel(60, 60)[3], 0);
     EXPECT_EQ(pixel(20, 20)[3], 255);
+    params::bucket_opacity = 256;
     set_tool_modifiers(false, false);
     set_brush_engine(nullptr);
 }

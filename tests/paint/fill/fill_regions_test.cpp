@@ -5,15 +5,25 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "../picture/layer_pixels.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_resources.h"
+#include "paint/brush/published_brush_mgr.h"
+#include "paint/brush/tool_textures.h"
 #include "paint/fill/fill_regions.h"
 #include "paint/picture/pic_tiles.h"
 #include "paint/seams/fill_engine.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/seams/tool_modifiers.h"
+#include "paint/settings/config.h"
+#include "paint/settings/config_file.h"
 #include "paint/settings/config_params.h"
+#include "paint/settings/settings_folder.h"
 #include "paint/tiles/tile_mgr.h"
 
 namespace {
@@ -199,15 +209,24 @@ public:
         opacity = o;
         kernel = k;
         centre = m.row(48)[64];
+        beside = m.row(48)[65];
+        painted_texture = nullptr;
     }
-    void fill_with_mask_textured(const c_bitmap_shift<unsigned char>&, int, int, int, int, int,
-                                 const c_bitmap<unsigned char>&, fill_kernel) override
+    void fill_with_mask_textured(const c_bitmap_shift<unsigned char>& m, int x0, int, int x1, int, int o,
+                                 const c_bitmap<unsigned char>& t, fill_kernel k) override
     {
+        fill_with_mask(m, x0, 0, x1, 0, o, k);
+        painted_texture = &t;
     }
+    const c_bitmap<unsigned char>* stroke_texture() override { return brush_texture; }
+    bool colours_from_texture() override { return textured_colours; }
     void draw_bezier_segment(pos2d, pos2d, pos2d, pos2d, double, double) override {}
-    int tool = 0, ends = 0, opacity = 0, centre = 0;
+    int tool = 0, ends = 0, opacity = 0, centre = 0, beside = 0;
     std::vector<int> box_x;
     fill_kernel kernel = fill_kernel::plain;
+    const c_bitmap<unsigned char>* painted_texture = nullptr;   // set by a textured fill
+    const c_bitmap<unsigned char>* brush_texture = nullptr;
+    bool textured_colours = false;
 
 private:
     c_fill_engine* old_;
@@ -238,6 +257,128 @@ TEST_F(FillRegionsTest, TheBucketPaintsItsRegionAndErasesWithAlt)
     bucket_fill_at(&pic, nullptr, 64, 48);
     EXPECT_EQ(engine.kernel, fill_kernel::erase);
     EXPECT_EQ(engine.opacity, 256);
+}
+
+// A loaded configuration and a brush manager whose brush tool and bucket carry textures: the
+// brush tool's repeats columns of 255 and 0, the bucket's is grey 128.
+class FillTexturesTest : public FillRegionsTest {
+protected:
+    FillTexturesTest()
+    {
+        set_config(config.get());
+        config->load();
+        set_plane(brush_texture, 2, {255, 0});
+        set_plane(bucket_texture, 1, {128});
+        mgr->tool_brush(tool_brush)->set_texture(&brush_texture, false);
+        mgr->tool_brush(tool_bucket)->set_texture(&bucket_texture, false);
+        params::bucket_all_layers = true;
+        params::bucket_antialias = false;
+        params::bucket_expand = 0;
+        params::bucket_use_selection = false;
+        params::bucket_target = 0;
+        params::bucket_opacity = 256;
+        params::wand_close_gaps = false;
+        draw_ring(0);
+    }
+    ~FillTexturesTest() override
+    {
+        mgr.close();
+        config.reset();
+        set_config(nullptr);
+    }
+
+    // Both planes alike: whichever the brush's n30 chooses.
+    static void set_plane(c_texture_bitmap& texture, int width, const std::vector<unsigned char>& row)
+    {
+        texture.plain = new mask(width, 1);
+        texture.inverted = new mask(width, 1);
+        for (int x = 0; x < width; ++x)
+            texture.plain->row(0)[x] = texture.inverted->row(0)[x] = row[size_t(x)];
+    }
+
+    SettingsFolder folder;
+    std::unique_ptr<c_config> config = std::make_unique<c_config>();
+    PublishedBrushMgr mgr;
+    c_texture_bitmap brush_texture{"b", "", ""};
+    c_texture_bitmap bucket_texture{"k", "", ""};
+};
+
+TEST_F(FillTexturesTest, TheBucketsTextureScalesItsRegionOrGivesItsColours)
+{
+    BucketEngine engine;
+    struct texture_case {
+        const char* text;   // the setting's text (UTF-8)
+        int centre, beside;   // the region's bytes at x = 64 and 65
+    };
+    for (const texture_case& c : {texture_case{"なし", 255, 255}, texture_case{"ﾌﾞﾗｼﾃｸｽﾁｬ", 255, 0},
+                                  texture_case{"ﾊﾞｹﾂﾃｸｽﾁｬ", 128, 128}, texture_case{"?", 128, 128}}) {
+        SCOPED_TRACE(c.text);
+        config_set_string_by_id(texture_option_bucket, sjis(c.text));
+        bucket_fill_at(&pic, nullptr, 64, 48);
+        EXPECT_EQ(engine.centre, c.centre);
+        EXPECT_EQ(engine.beside, c.beside);
+        EXPECT_EQ(engine.painted_texture, nullptr);
+    }
+    // A brush taking its colours from the texture paints the whole region through it.
+    engine.textured_colours = true;
+    bucket_fill_at(&pic, nullptr, 64, 48);
+    EXPECT_EQ(engine.painted_texture, mgr->tool_brush(tool_bucket)->texture_coverage());
+    EXPECT_EQ(engine.centre, 255);
+    EXPECT_EQ(engine.opacity, 256);
+}
+
+TEST_F(FillTexturesTest, TheWandTakesTheStrokeBrushsTextureOnlyWhenAskedTo)
+{
+    BucketEngine engine;
+    engine.brush_texture = brush_texture.plain;
+    params::wand_all_layers = true;
+    params::wand_antialias = true;   // through the mask
+    params::wand_expand = 0;
+    params::wand_use_selection = false;
+    params::wand_target = 0;
+    for (const char* text : {"ﾊﾞｹﾂﾃｸｽﾁｬ", "ﾌﾞﾗｼﾃｸｽﾁｬ"}) {
+        SCOPED_TRACE(text);
+        pic.deselect();
+        config_set_string_by_id(texture_option_wand, sjis(text));
+        magic_wand_at(&pic, nullptr, 64, 48);
+        EXPECT_EQ(pic.selection_mask()->row(48)[64], 255);
+        EXPECT_EQ(pic.selection_mask()->row(48)[65], std::string(text) == "ﾌﾞﾗｼﾃｸｽﾁｬ" ? 0 : 255);
+    }
+}
+
+TEST(ToolTextures, TheOptionChoosesTheBrushWhoseTexturePlaneIsUsed)
+{
+    SettingsFolder folder;
+    std::unique_ptr<c_config> config = std::make_unique<c_config>();
+    set_config(config.get());
+    config->load();
+    PublishedBrushMgr mgr;
+    c_texture_bitmap textures[4] = {{"brush", "", ""}, {"lasso", "", ""}, {"lasso fill", "", ""}, {"shape", "", ""}};
+    const int tools[4] = {tool_brush, tool_lasso, tool_lasso_fill, tool_shape};
+    for (int i = 0; i < 4; ++i) {
+        textures[i].plain = new mask(1, 1);
+        textures[i].inverted = new mask(1, 1);
+        mgr->tool_brush(tools[i])->set_texture(&textures[i], false);
+    }
+    using getter = c_bitmap<unsigned char>* (*)();
+    const std::pair<getter, int> tool_getters[3] = {
+        {lasso_tool_texture, 1}, {lasso_fill_tool_texture, 2}, {shape_tool_texture, 3}};
+    const int options[3] = {texture_option_lasso, texture_option_lasso_fill, texture_option_shape};
+    for (int i = 0; i < 3; ++i) {
+        const auto [get, own] = tool_getters[i];
+        EXPECT_EQ(get(), nullptr) << "unset: none";
+        config_set_string_by_id(options[i], sjis("ﾌﾞﾗｼﾃｸｽﾁｬ"));
+        EXPECT_EQ(get(), textures[0].plain);
+        config_set_string_by_id(options[i], sjis("投げ縄ﾃｽｸﾁｬ"));
+        EXPECT_EQ(get(), textures[own].plain);
+        mgr->set_param(mgr->tool_brush(tools[own]), 30, 0);   // the inverted plane
+        EXPECT_EQ(get(), textures[own].inverted);
+        config_set_string_by_id(options[i], sjis("なし"));
+        EXPECT_EQ(get(), nullptr);
+    }
+    mgr.close();
+    config.reset();
+    set_config(nullptr);
 }
 
 TEST_F(FillRegionsTest, TheWandCommandSelectsThroughTheMaskAndUndoes)

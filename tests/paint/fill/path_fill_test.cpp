@@ -201,6 +201,8 @@ public:
                                  const c_bitmap<unsigned char>&, fill_kernel) override
     {
     }
+    const c_bitmap<unsigned char>* stroke_texture() override { return nullptr; }
+    bool colours_from_texture() override { return false; }
     void draw_bezier_segment(pos2d p0, pos2d, pos2d, pos2d p1, double a, double b) override
     {
         segments.push_back({p0.x, p1.x, a, b});
