@@ -15,4 +15,6 @@ int crt_rand() {
 
 void crt_srand(unsigned seed) { g_state = seed; }
 
+unsigned crt_rand_state() { return g_state; }
+
 }  // namespace kvplatform

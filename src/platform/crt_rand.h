@@ -6,6 +6,8 @@ namespace kvplatform {
 // x = x * 214013 + 2531011 (mod 2^32); the result is bits 16..30 of x.
 int crt_rand();
 void crt_srand(unsigned seed);
+// The generator's state: crt_srand of it continues the sequence from here.
+unsigned crt_rand_state();
 
 }  // namespace kvplatform
 

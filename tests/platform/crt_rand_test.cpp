@@ -10,4 +10,9 @@ TEST(CrtRand, MatchesMicrosoftSequence) {
     kvplatform::crt_srand(0);
     const int seed0[] = {38, 7719, 21238, 2437};
     for (int v : seed0) EXPECT_EQ(kvplatform::crt_rand(), v);
+    // The state taken anywhere restarts the sequence there.
+    const unsigned state = kvplatform::crt_rand_state();
+    const int next = kvplatform::crt_rand();
+    kvplatform::crt_srand(state);
+    EXPECT_EQ(kvplatform::crt_rand(), next);
 }

@@ -13,6 +13,7 @@
 #include "paint/brush_engine/brush_values.h"
 #include "paint/brush_engine/ruler_snap.h"
 #include "paint/brush_engine/stroke_kernel.h"
+#include "paint/brush_engine/stroke_start.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/pen_points.h"
 #include "paint/picture/pic.h"
@@ -128,6 +129,7 @@ void BrushEngine::begin_stroke_core(Pic* pic, void*, int tool_) {
     if (!current_type) return;
     if (tool_ == PAINT_BRUSH && is_vector_layer(pic->current_layer())) start_recording();
     current_type->begin_stroke();
+    if (recording) recording->start = stroke_start_of(*this, *current_type);
 }
 
 void BrushEngine::start_recording() {
@@ -235,16 +237,19 @@ void BrushEngine::use_record_brush(const c_pen_points& record) {
         current_type->brush = stroke_brush();
         current_type->kernel = stroke_kernel();
     }
-    // The stroke recorded anew keeps the look it is drawn with.
+    // The stroke recorded anew keeps the look it is drawn with and the path it is rendered from.
     if (!recording) return;
     if (record.brush) recording->brush->copy_params_from(*record.brush);
     std::copy_n(record.color, 3, recording->color);
+    if (record.path) recording->path = new vec::Path(*record.path);
+    recording->rerender = record.rerender;
 }
 
 void BrushEngine::replay_points(const c_pen_points& record) {
-    const int n = record.points.size();
+    // The samples as the pen gave them: the working list also holds the points the curves added.
+    const int n = record.recorded.size();
     for (int i = 0; i < n; ++i) {
-        const c_pen_point& p = *record.points.at(i);
+        const c_pen_point& p = *record.recorded.at(i);
         const sample_kind kind = i == 0 ? sample_kind::down : i == n - 1 ? sample_kind::up : sample_kind::move;
         feed(kind, p.x, p.y, p.pressure, p.time);
     }
@@ -252,11 +257,13 @@ void BrushEngine::replay_points(const c_pen_points& record) {
 
 void BrushEngine::replay_recorded_stroke(Pic* pic, void* view, c_pen_points* record) {
     pic->set_running_command(36001, nullptr);
+    recorded_stroke_scope run(*this, *record);
     ending = 0;
     picture = pic;
     pic->begin_paint(view, PAINT_BRUSH);
     begin_stroke_core(pic, view, PAINT_BRUSH);
     use_record_brush(*record);
+    run.start_from();
     // The recorded points lie where they were drawn: a ruler shown now does not move them.
     snapping = false;
     replay_points(*record);
@@ -267,14 +274,14 @@ void BrushEngine::replay_recorded_stroke(Pic* pic, void* view, c_pen_points* rec
 }
 
 c_vec_object* BrushEngine::render_vector_stroke(Pic* pic, void* view, c_pen_points* record) {
-    const Rgb saved_color = selected_color();
-    set_selected_color(Rgb{uint8_t(record->color[2] >> 8), uint8_t(record->color[1] >> 8), uint8_t(record->color[0] >> 8)});
-    if (BrushBitmap* tip = tip_bitmap_of(record->brush)) set_tip_source(tip);
+    recorded_stroke_scope run(*this, *record);
     ending = 0;
     picture = pic;
     pic->begin_paint_plain(view, PAINT_BRUSH);
     begin_stroke_core(pic, view, PAINT_BRUSH);
     use_record_brush(*record);
+    run.start_from();
+    record->rerender = 1;
     if (record->path) {
         const std::vector<vec::PathItem>& items = record->path->items;
         for (size_t i = 0; i + 1 < items.size(); ++i) {
@@ -292,8 +299,6 @@ c_vec_object* BrushEngine::render_vector_stroke(Pic* pic, void* view, c_pen_poin
     recording.reset();
     picture = nullptr;
     brush = nullptr;
-    set_selected_color(saved_color);
-    if (BrushBitmap* tip = tip_bitmap_of(manager_brush())) set_tip_source(tip);
     Layer* layer = pic->current_layer();
     return layer ? layer->new_vec_object_from_tiles() : nullptr;
 }

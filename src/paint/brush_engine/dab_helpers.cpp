@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+
+#include "platform/crt_rand.h"
 
 namespace paint {
 
-int c_rand() { return std::rand() % 32768; }
+int c_rand() { return kvplatform::crt_rand(); }
 
 int pressure_index(double pressure) {
     if (!(pressure > 0.0)) return 0;

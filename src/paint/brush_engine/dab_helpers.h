@@ -18,8 +18,8 @@ double brush_size_for_pressure(double size, double v, double min_percent, bool a
 // 255 - ((255 - t) n6 >> 8), always within the 256 filled entries.
 int texture_ramp_entry(int t, int n6);
 
-// The C library's rand(), kept to 0 .. 32767 whatever its RAND_MAX: the particles, the line
-// types and the colour jitter scale it by 32767.
+// The program's random values, 0 .. 32767, from the platform's generator (whose state a replayed
+// stroke restarts): the particles, the line types and the colour jitter scale them by 32767.
 int c_rand();
 
 // q reflected across the perpendicular bisector of p0-p1. When p0 equals p1 there is no

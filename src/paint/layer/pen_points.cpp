@@ -90,6 +90,8 @@ void c_pen_points::swap(c_pen_points& other)
     std::swap(rendered, other.rendered);
     std::swap_ranges(bounds, bounds + 4, other.bounds);
     std::swap_ranges(color, color + 3, other.color);
+    start.swap(other.start);
+    std::swap(rerender, other.rerender);
 }
 
 void c_pen_points::rebuild_from_path()

@@ -3,6 +3,7 @@
 // of its strokes, finds the one nearest a point and regenerates their points from the bezier
 // path kept beside them.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "paint/base/ptrvector.h"
@@ -47,6 +48,14 @@ struct c_pen_point {
     uint8_t flag = 0;
 };
 
+// What a stroke started from beyond its points, brush and colour: the state the brush engine
+// carries from stroke to stroke. The engine fills it in and reads it back; the stroke only keeps
+// it, so that a replay or a rendering of the stroke starts where the stroke did.
+class c_stroke_start {
+public:
+    virtual ~c_stroke_start() = default;
+};
+
 class c_pen_points {
 public:
     // What distance_to answers for a stroke without recorded points.
@@ -66,7 +75,7 @@ public:
     // nothing without a path, no points from a path of one item.
     void rebuild_from_path();
     // Exchanges the whole content with the other stroke: rendered object, point lists, path,
-    // brush, bounds and colour.
+    // brush, bounds, colour, the state it started from and the re-render flag.
     void swap(c_pen_points& other);
 
     ptrvector<c_pen_point> points;     // the working points; owned
@@ -76,6 +85,10 @@ public:
     c_vec_object* rendered = nullptr;  // the stroke's pixels in its layer; not owned
     double bounds[4] = {1e12, 1e10, -1e7, -1e7};
     uint16_t color[3] = {0, 0, 0};     // B, G, R of the stroke colour, each a byte x 256
+    std::unique_ptr<c_stroke_start> start;  // null until the engine draws the stroke
+    // Set when the stroke's pixels are rendered from its bezier path: bringing the stroke back
+    // renders it from the path again rather than from its points.
+    uint8_t rerender = 0;
 
 private:
     void clear_points();

@@ -1,6 +1,8 @@
 #include "paint/picture/pic_vector_strokes.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "paint/layer/image_object.h"
 #include "paint/layer/layer.h"
@@ -60,6 +62,17 @@ std::unique_ptr<UndoPaintData> replay(Pic& pic, CBrushEngine& engine, void* view
     return std::unique_ptr<UndoPaintData>(static_cast<UndoPaintData*>(top));
 }
 
+// A stroke whose pixels are rendered from its bezier path gets them from the path again: the
+// replay drew its points.
+void render_from_path(Pic& pic, CBrushEngine& engine, Layer* layer, void* view, c_pen_points* stroke)
+{
+    if (!stroke->rerender)
+        return;
+    delete_rendered(layer, stroke);
+    stroke->rendered = engine.render_vector_stroke(&pic, view, stroke);
+    pic.flush_sheet();
+}
+
 // The stroke the replay recorded, out of the layer's list and deleted; its pixels stay, now the
 // caller's.
 void drop_replayed_stroke(Layer* layer, UndoPaintData& record)
@@ -89,6 +102,7 @@ UndoData* vector_transform_record(Pic& pic, CBrushEngine* engine, Layer* layer, 
     std::unique_ptr<UndoPaintData> record = replay(pic, replayer, view, stroke);
     stroke->rendered = record->stroke ? record->stroke->rendered : nullptr;
     drop_replayed_stroke(layer, *record);
+    render_from_path(pic, replayer, layer, view, stroke);
     return new c_undo_vec_brush_transform(layer, other, stroke);
 }
 
@@ -130,6 +144,7 @@ UndoData* rerender_vector_stroke(Pic& pic, CBrushEngine* engine, Layer* layer, c
     }
     drop_replayed_stroke(layer, *record);
     layer->strokes.push_back(stroke);
+    render_from_path(pic, replayer, layer, nullptr, stroke);
     return inverse.release();
 }
 
@@ -165,9 +180,31 @@ c_pen_points* nearest_vector_stroke(const Pic& pic, double x, double y)
     return best;
 }
 
-UndoData* apply_vec_transform3(Pic&, Layer*, c_pen_points*, Path*, c_brush*, const uint16_t[3])
+UndoData* apply_vec_transform3(Pic& pic, Layer* layer, c_pen_points* stroke, vec::Path* path, c_brush* brush,
+                               const uint16_t values[3])
 {
-    throw "nop";
+    CBrushEngine& renderer = engine_or_nop(stroke_replay_engine());
+    require(layer, stroke);
+    auto record = std::make_unique<c_undo_vec_transform3>();
+    record->layer = layer;
+    record->stroke = stroke;
+    delete_rendered(layer, stroke);
+    record->path = std::exchange(stroke->path, path);
+    record->brush = std::exchange(stroke->brush, brush);
+    std::copy_n(stroke->color, 3, record->color);
+    std::copy_n(values, 3, stroke->color);
+    try {
+        pic.set_current_layer(layer);
+        stroke->rendered = renderer.render_vector_stroke(&pic, nullptr, stroke);
+    } catch (...) {
+        // The caller keeps what it gave, the stroke its own look.
+        stroke->path = std::exchange(record->path, nullptr);
+        stroke->brush = std::exchange(record->brush, nullptr);
+        std::copy_n(record->color, 3, stroke->color);
+        throw;
+    }
+    pic.recomposite_all();
+    return record.release();
 }
 
 }  // namespace paint

@@ -5,11 +5,14 @@
 // (leaving the redo records and trimming nothing).
 #include <cstdint>
 
+namespace vec {
+class Path;
+}
+
 namespace paint {
 
 class CBrushEngine;
 class Layer;
-class Path;
 class Pic;
 class UndoData;
 class UndoPaintData;
@@ -18,7 +21,8 @@ class c_pen_points;
 
 // The stroke takes the other content (points, brush, colour) and is rendered anew in its place in
 // the layer's list; the returned record (kind 34) holds what the stroke had, in `other`. The
-// layer becomes current first. "nop" without an engine.
+// layer becomes current first. A content whose re-render flag is set is rendered from its path.
+// "nop" without an engine.
 UndoData* vector_transform_record(Pic& pic, CBrushEngine* engine, Layer* layer, void* view, c_pen_points* stroke,
                                   c_pen_points* other);
 // The same, pushed as one undo step.
@@ -28,8 +32,8 @@ void transform_vector_stroke(Pic& pic, CBrushEngine* engine, Layer* layer, void*
 // 33), which owns it from then on.
 UndoData* vector_redo_record(Pic& pic, Layer* layer, c_pen_points* stroke);
 void delete_vector_stroke(Pic& pic, Layer* layer, c_pen_points* stroke);
-// Renders a stroke that is out of the layer anew and appends it to the layer's list; returns the
-// record (kind 32) that takes it out again.
+// Renders a stroke that is out of the layer anew (from its path when its re-render flag is set)
+// and appends it to the layer's list; returns the record (kind 32) that takes it out again.
 UndoData* rerender_vector_stroke(Pic& pic, CBrushEngine* engine, Layer* layer, c_pen_points* stroke);
 // The undo of a paint record that carries the stroke it recorded: the stroke leaves its layer.
 UndoData* undo_vector_paint_record(Pic& pic, UndoPaintData& record);
@@ -37,10 +41,11 @@ UndoData* undo_vector_paint_record(Pic& pic, UndoPaintData& record);
 // no visible layer holds one.
 c_pen_points* nearest_vector_stroke(const Pic& pic, double x, double y);
 
-// Kind 35: the stroke takes the path, brush and colour and is rendered again; the record returned
-// holds what it had. Not built yet (the record keeps a picture path where the stroke keeps a
-// bezier path): throws "nop".
-UndoData* apply_vec_transform3(Pic& pic, Layer* layer, c_pen_points* stroke, Path* path, c_brush* brush,
+// Kind 35: the stroke takes the bezier path, brush and colour (B, G, R) and is rendered again from
+// its path in its layer, which becomes current; the record returned holds what it had. The call
+// owns the path and brush once it returns; when it throws the caller keeps them and the stroke
+// its content. "nop" without the published engine.
+UndoData* apply_vec_transform3(Pic& pic, Layer* layer, c_pen_points* stroke, vec::Path* path, c_brush* brush,
                                const uint16_t values[3]);
 
 }  // namespace paint

@@ -1,7 +1,6 @@
 #include "paint/undo/undo_vector_records.h"
 
 #include "paint/brush/brush.h"
-#include "paint/layer/path.h"
 #include "paint/layer/pen_points.h"
 
 namespace paint {

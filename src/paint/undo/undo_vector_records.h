@@ -5,10 +5,13 @@
 
 #include "paint/undo/undo_data.h"
 
+namespace vec {
+class Path;
+}
+
 namespace paint {
 
 class Layer;
-class Path;
 class c_brush;
 class c_pen_points;
 
@@ -27,7 +30,7 @@ public:
     c_pen_points* stroke;          // the layer's, not owned
 };
 
-// A stroke's path, brush and colour before the vector transform tool changed them.
+// A stroke's bezier path, brush and colour before the vector transform tool changed them.
 class c_undo_vec_transform3 : public UndoData {
 public:
     c_undo_vec_transform3() { kind = UNDO_VEC_TRANSFORM3; }
@@ -35,7 +38,7 @@ public:
 
     Layer* layer = nullptr;
     c_pen_points* stroke = nullptr;   // the layer's, not owned
-    Path* path = nullptr;             // owned
+    vec::Path* path = nullptr;        // owned
     c_brush* brush = nullptr;         // owned clone
     uint16_t color[3] = {0, 0, 0};
 };

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "paint/brush_engine/brush_fills.h"
+#include "paint/layer/image_object.h"
 #include "paint/layer/pen_points.h"
 #include "paint/seams/undo_limit.h"
 #include "paint/undo/undo_data.h"
@@ -58,6 +62,18 @@ protected:
         for (double x : {20.0, 50.0, 80.0}) content->add_point(x, y, 4096, 0);
         return content;
     }
+
+    // A straight bezier path from (20, y) to (80, y) at full pressure.
+    static vec::Path* path_along(double y) {
+        auto* path = new vec::Path;
+        for (double x : {20.0, 80.0}) {
+            vec::PathItem item;
+            item.in = item.out = item.anchor = {x, y};
+            std::fill_n(item.pressure, 4, 4096.0);
+            path->items.push_back(item);
+        }
+        return path;
+    }
 };
 
 TEST_F(VectorStrokeTest, TransformAndUndoKeepTheStrokeInPlaceWithItsPoints) {
@@ -92,6 +108,124 @@ TEST_F(VectorStrokeTest, TransformAndUndoKeepTheStrokeInPlaceWithItsPoints) {
     EXPECT_GT(alpha_at(50, 20), 0);
     EXPECT_EQ(alpha_at(50, 120), 0);
     EXPECT_EQ(pixels_of(raster, pic.width, pic.height), raster_before);
+}
+
+// Transform, change layer, undo ends with every layer byte-identical, whatever the brush carries
+// from stroke to stroke: the spacing remainder, the smoothing window's points, the jitter table
+// and the random generator, the running and smudged colours, the alpha-mix level, particles.
+TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
+    const std::vector<std::pair<const char*, std::vector<std::pair<int, double>>>> brushes = {
+        {"spacing", {}},
+        {"smoothing", {{12, 1}}},
+        {"position jitter and random size", {{24, 5}, {26, 50}}},
+        {"colour jitter", {{53, 60}, {54, 40}, {55, 40}}},
+        {"running colour", {{15, 1}, {4, 128}, {14, 128}}},
+        {"smudge", {{15, 3}, {4, 128}, {5, 100}}},
+        {"alpha mix", {{49, 100}, {50, 120}}},
+        {"drifting particles", {{22, 11}}},
+        {"particles", {{22, 10}}},
+    };
+    for (const auto& [name, settings] : brushes) {
+        SCOPED_TRACE(name);
+        for (const auto& [n, v] : settings) set(n, v);
+        Layer* raster = pic.layers.insert_new_layer(1);
+        pic.rebuild_tree();
+        pic.set_current_layer(layer);
+        stroke({{10, 20, 4096}, {33.3, 21, 3000}, {71.7, 25, 2000}});
+        stroke({{20, 60, 1000}, {37.1, 63, 4000}, {52.9, 70, 2500}, {90.3, 66, 3500}, {120.7, 80, 4096}});
+        c_pen_points* moved = layer->strokes.at(layer->strokes.size() - 2);
+        const Pixels vector_before = pixels_of(layer, pic.width, pic.height);
+        const Pixels raster_before = pixels_of(raster, pic.width, pic.height);
+        transform_vector_stroke(pic, &engine, layer, nullptr, moved, content_at(*moved, 120));
+        ASSERT_NE(pixels_of(layer, pic.width, pic.height), vector_before);
+        pic.set_current_layer(raster);
+        EXPECT_EQ(pic.undo(), UNDO_VEC_BRUSH_TRANSFORM);
+        EXPECT_EQ(pixels_of(layer, pic.width, pic.height), vector_before);
+        EXPECT_EQ(pixels_of(raster, pic.width, pic.height), raster_before);
+        // The transform redone and undone again: the same pixels both times.
+        EXPECT_EQ(pic.redo(), UNDO_VEC_BRUSH_TRANSFORM);
+        const Pixels transformed = pixels_of(layer, pic.width, pic.height);
+        EXPECT_EQ(pic.undo(), UNDO_VEC_BRUSH_TRANSFORM);
+        EXPECT_EQ(pixels_of(layer, pic.width, pic.height), vector_before);
+        EXPECT_EQ(pic.redo(), UNDO_VEC_BRUSH_TRANSFORM);
+        EXPECT_EQ(pixels_of(layer, pic.width, pic.height), transformed);
+        // A deleted stroke comes back with its pixels.
+        delete_vector_stroke(pic, layer, layer->strokes.back());
+        EXPECT_EQ(pic.undo(), REDO_VEC_BRUSH);
+        EXPECT_EQ(pixels_of(layer, pic.width, pic.height), transformed);
+        for (const auto& [n, v] : settings) set(n, n == 22 ? 1 : 0);
+        set(14, 256);
+    }
+}
+
+// A replay leaves the live strokes' state as they left it: the stroke drawn after a transform
+// lays the dabs it would have laid without it.
+TEST_F(VectorStrokeTest, StrokesAfterAReplayPaintAsWithoutIt) {
+    set(3, 100);   // dabs some pixels apart: the remainder carried in places the first
+    set(24, 5);
+    const auto next_stroke_dabs = [&](bool transform) {
+        c_pen_points* drawn = draw(20);
+        if (transform) transform_vector_stroke(pic, &engine, layer, nullptr, drawn, content_at(*drawn, 100));
+        normal->dabs.clear();
+        stroke({{20, 60, 4096}, {37.1, 63, 4000}, {52.9, 70, 2500}});
+        return normal->dabs;
+    };
+    const int position = brush_jitter_position();
+    const std::vector<DrawnDab> plain = next_stroke_dabs(false);
+    set_brush_jitter_position(position);
+    normal->carry = 0;
+    EXPECT_EQ(next_stroke_dabs(true), plain);
+}
+
+// Restyling (kind 35): the stroke takes a path, brush and colour and is rendered from the path in
+// its own layer; undo and redo exchange the looks back and forth.
+TEST_F(VectorStrokeTest, RestyleRendersThePathAndUndoGivesTheOldLookBack) {
+    c_pen_points* restyled = draw(20);
+    restyled->path = path_along(20);
+    Layer* raster = pic.layers.insert_new_layer(1);
+    pic.rebuild_tree();
+    pic.set_current_layer(raster);
+    std::unique_ptr<c_brush> wider = restyled->brush->clone();
+    wider->set_size(12, false);
+    const uint16_t blue[3] = {255 * 256, 0, 0};
+    pic.push_undo(apply_vec_transform3(pic, layer, restyled, path_along(60), wider.release(), blue));
+    EXPECT_EQ(pic.current_layer(), layer);
+    EXPECT_EQ(restyled->rerender, 1);
+    layer->refresh_object_tiles();
+    EXPECT_EQ(pixel(50, 60), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(alpha_at(50, 20), 0);
+    EXPECT_GT(alpha_at(50, 65), 0) << "the wider brush";
+    const Pixels after = pixels_of(layer, pic.width, pic.height);
+    pic.set_current_layer(raster);
+    EXPECT_EQ(pic.undo(), UNDO_VEC_TRANSFORM3);
+    EXPECT_EQ(pic.current_layer(), layer);
+    EXPECT_EQ(restyled->path->items[0].anchor.y, 20);
+    EXPECT_EQ(restyled->brush->size(), 8);
+    layer->refresh_object_tiles();
+    EXPECT_EQ(pixel(50, 20), (std::array<int, 4>{200, 100, 50, 255}));
+    EXPECT_EQ(alpha_at(50, 60), 0);
+    EXPECT_EQ(pic.redo(), UNDO_VEC_TRANSFORM3);
+    EXPECT_EQ(pixels_of(layer, pic.width, pic.height), after);
+    EXPECT_EQ(layer->strokes.size(), 1);
+}
+
+// A stroke whose pixels were rendered from its path (a node edit re-renders it so) comes back
+// from a deletion rendered from its path again, not from its points.
+TEST_F(VectorStrokeTest, AStrokeRenderedFromItsPathComesBackFromItsPath) {
+    c_pen_points* edited = draw(20);
+    edited->path = path_along(40);
+    layer->remove_vec_object(edited->rendered);
+    delete edited->rendered;
+    edited->rendered = engine.render_vector_stroke(&pic, nullptr, edited);
+    ASSERT_EQ(edited->rerender, 1);
+    const Pixels shown = pixels_of(layer, pic.width, pic.height);
+    EXPECT_GT(alpha_at(50, 40), 0);
+    EXPECT_EQ(alpha_at(50, 20), 0);
+    delete_vector_stroke(pic, layer, edited);
+    EXPECT_EQ(pic.undo(), REDO_VEC_BRUSH);
+    EXPECT_EQ(layer->strokes.back(), edited);
+    ASSERT_NE(edited->path, nullptr);
+    EXPECT_EQ(pixels_of(layer, pic.width, pic.height), shown);
 }
 
 TEST_F(VectorStrokeTest, UndoAndRedoOfStrokesKeepTheRedoRecords) {

@@ -13,7 +13,6 @@
 #include "paint/layer/alpha_channel.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/layer_mask.h"
-#include "paint/layer/path.h"
 #include "paint/layer/pen_points.h"
 #include "paint/picture/layer_pixels.h"
 #include "paint/picture/paper.h"
@@ -180,10 +179,10 @@ TEST_F(PicUndoRecordsTest, UndoingAMergePutsBothLayersBack)
     EXPECT_EQ(pic.stacks.top()->kind, paint::UNDO_MERGE_DOWN);
 }
 
-// Records that cannot be applied yet (a vector transform without a brush engine, the transform
-// tool's record): applying them throws "nop" and leaves them on the stack with everything they
-// own (freed with the picture, checked by the sanitizer build).
-TEST_F(PicUndoRecordsTest, RecordsOfFeaturesToComeStayOnTheStack)
+// The vector transforms' records cannot be applied without a brush engine: applying them throws
+// "nop" and leaves them on the stack with everything they own (freed with the picture, checked by
+// the sanitizer build).
+TEST_F(PicUndoRecordsTest, VectorRecordsWithoutAnEngineStayOnTheStack)
 {
     Layer* layer = named("lower");
     const std::vector<std::pair<const char*, std::function<UndoData*()>>> makers = {
@@ -193,7 +192,7 @@ TEST_F(PicUndoRecordsTest, RecordsOfFeaturesToComeStayOnTheStack)
          [&] {
              auto* r = new paint::c_undo_vec_transform3;
              r->layer = layer;
-             r->path = new paint::Path;
+             r->path = new vec::Path;
              r->brush = new paint::c_brush;
              return r;
          }},

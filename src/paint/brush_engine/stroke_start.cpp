@@ -1,0 +1,74 @@
+#include "paint/brush_engine/stroke_start.h"
+
+#include <algorithm>
+
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_resources.h"
+#include "paint/brush_engine/brush_engine.h"
+#include "paint/brush_engine/brush_fills.h"
+#include "paint/brush_engine/brush_type_families.h"
+#include "platform/crt_rand.h"
+
+namespace paint {
+
+namespace {
+
+BrushBitmap* tip_bitmap_of(const c_brush* brush) { return brush && brush->tip() ? brush->tip()->bitmap : nullptr; }
+
+}  // namespace
+
+std::unique_ptr<engine_stroke_start> stroke_start_of(const BrushEngine& engine, const c_brush_type& type) {
+    auto start = std::make_unique<engine_stroke_start>();
+    start->type_id = type.type_id;
+    start->carry = type.carry;
+    start->smudge = type.smudge;
+    if (const auto* particle_type = dynamic_cast<const c_bt_particle*>(&type))
+        for (const auto& p : particle_type->particles) start->particles.push_back(*p);
+    start->alpha_mix = engine.alpha_mix;
+    start->jitter_position = brush_jitter_position();
+    start->random_state = kvplatform::crt_rand_state();
+    return start;
+}
+
+void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_stroke_start& start) {
+    type.carry = start.carry;
+    type.smudge = start.smudge;
+    if (auto* particle_type = dynamic_cast<c_bt_particle*>(&type); particle_type && type.type_id == start.type_id) {
+        particle_type->current_particle = nullptr;
+        particle_type->particles.clear();
+        for (const c_particle& p : start.particles) particle_type->particles.push_back(std::make_unique<c_particle>(p));
+    }
+    engine.alpha_mix = start.alpha_mix;
+    set_brush_jitter_position(start.jitter_position);
+    kvplatform::crt_srand(start.random_state);
+}
+
+recorded_stroke_scope::recorded_stroke_scope(BrushEngine& engine, c_pen_points& record)
+    : engine(engine), record(record), selected(selected_color()), alpha_mix(engine.alpha_mix) {
+    std::copy_n(engine.stroke_color, 3, stroke_color);
+    set_selected_color(Rgb{uint8_t(record.color[2] >> 8), uint8_t(record.color[1] >> 8), uint8_t(record.color[0] >> 8)});
+    if (BrushBitmap* tip = tip_bitmap_of(record.brush)) engine.set_tip_source(tip);
+}
+
+void recorded_stroke_scope::start_from() {
+    type = engine.current_type;
+    if (!type) return;
+    live = stroke_start_of(engine, *type);
+    if (const auto* start = dynamic_cast<const engine_stroke_start*>(record.start.get()))
+        start_stroke_from(engine, *type, *start);
+    else
+        record.start = stroke_start_of(engine, *type);
+    if (engine.recording) engine.recording->start = stroke_start_of(engine, *type);
+}
+
+recorded_stroke_scope::~recorded_stroke_scope() {
+    if (live) start_stroke_from(engine, *type, *live);
+    engine.alpha_mix = alpha_mix;
+    std::copy_n(stroke_color, 3, engine.stroke_color);
+    set_selected_color(selected);
+    c_brush_mgr* mgr = get_brush_mgr();
+    if (BrushBitmap* tip = tip_bitmap_of(mgr ? mgr->current_brush() : nullptr)) engine.set_tip_source(tip);
+}
+
+}  // namespace paint

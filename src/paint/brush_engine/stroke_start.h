@@ -1,0 +1,63 @@
+#pragma once
+// The state a stroke starts from beyond its points, brush and colour: what the brush types and
+// the engine carry from one stroke to the next (the spacing remainder, the smudge stages, the
+// particles, the alpha-mix level) and where the jitter table and the random generator stand.
+// A recording keeps the state its stroke began with, so that replaying or rendering the record
+// paints the stroke it recorded; around such a run the live state is put back, so that the
+// strokes drawn afterwards paint as if the run had not happened.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "paint/brush/brush_kernels.h"
+#include "paint/brush_engine/brush_particles.h"
+#include "paint/brush_engine/dab_colour_pickup.h"
+#include "paint/layer/pen_points.h"
+#include "paint/seams/stroke_options.h"
+
+namespace paint {
+
+class BrushEngine;
+class c_brush_type;
+
+class engine_stroke_start final : public c_stroke_start {
+public:
+    int32_t type_id = 0;  // the type whose particles these are
+    double carry = 0;
+    smudge_stages smudge;
+    std::vector<c_particle> particles;
+    alpha_mix_state alpha_mix;
+    int32_t jitter_position = 0;
+    uint32_t random_state = 0;
+};
+
+// The state now, with the type's own part taken from the type.
+std::unique_ptr<engine_stroke_start> stroke_start_of(const BrushEngine& engine, const c_brush_type& type);
+// Puts the state back; the particles only into a type of the id they were taken from.
+void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_stroke_start& start);
+
+// A recorded stroke run again (a replay or a rendering): the record's colour is the selected
+// colour and its brush's tip the tip source while it runs. start_from, once the stroke has begun,
+// starts it from the state the record began with (the record takes the state of now when it has
+// none) and gives the same to the recording made anew. At the end the selected colour, the stroke
+// colour, the tip and the live state of the drawing type come back, also when the run fails.
+class recorded_stroke_scope {
+public:
+    recorded_stroke_scope(BrushEngine& engine, c_pen_points& record);
+    ~recorded_stroke_scope();
+    recorded_stroke_scope(const recorded_stroke_scope&) = delete;
+    recorded_stroke_scope& operator=(const recorded_stroke_scope&) = delete;
+
+    void start_from();
+
+private:
+    BrushEngine& engine;
+    c_pen_points& record;
+    Rgb selected;
+    uint16_t stroke_color[3];
+    alpha_mix_state alpha_mix;
+    c_brush_type* type = nullptr;                 // the type that draws the run
+    std::unique_ptr<engine_stroke_start> live;    // its state before the run
+};
+
+}  // namespace paint
