@@ -281,7 +281,6 @@ c_vec_object* BrushEngine::render_vector_stroke(Pic* pic, void* view, c_pen_poin
     begin_stroke_core(pic, view, PAINT_BRUSH);
     use_record_brush(*record);
     run.start_from();
-    record->rerender = 1;
     if (record->path) {
         const std::vector<vec::PathItem>& items = record->path->items;
         for (size_t i = 0; i + 1 < items.size(); ++i) {
@@ -299,6 +298,7 @@ c_vec_object* BrushEngine::render_vector_stroke(Pic* pic, void* view, c_pen_poin
     recording.reset();
     picture = nullptr;
     brush = nullptr;
+    record->rerender = 1;
     Layer* layer = pic->current_layer();
     return layer ? layer->new_vec_object_from_tiles() : nullptr;
 }

@@ -1,10 +1,12 @@
 #include "paint/brush_engine/stroke_start.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/brush_resources.h"
+#include "paint/brush/stroke_stamps.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_fills.h"
 #include "paint/brush_engine/brush_type_families.h"
@@ -28,6 +30,8 @@ std::unique_ptr<engine_stroke_start> stroke_start_of(const BrushEngine& engine, 
     start->alpha_mix = engine.alpha_mix;
     start->jitter_position = brush_jitter_position();
     start->random_state = kvplatform::crt_rand_state();
+    start->stamp = stroke_stamp;
+    start->colour_stamp = engine.color_data.stamp;
     return start;
 }
 
@@ -42,10 +46,13 @@ void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_str
     engine.alpha_mix = start.alpha_mix;
     set_brush_jitter_position(start.jitter_position);
     kvplatform::crt_srand(start.random_state);
+    stroke_stamp = start.stamp;
+    engine.color_data.stamp = start.colour_stamp;
 }
 
 recorded_stroke_scope::recorded_stroke_scope(BrushEngine& engine, c_pen_points& record)
-    : engine(engine), record(record), selected(selected_color()), alpha_mix(engine.alpha_mix) {
+    : engine(engine), record(record), unwinding(std::uncaught_exceptions()), selected(selected_color()),
+      alpha_mix(engine.alpha_mix), stroke_count(engine.stroke_count), stamp(stroke_stamp) {
     std::copy_n(engine.stroke_color, 3, stroke_color);
     set_selected_color(Rgb{uint8_t(record.color[2] >> 8), uint8_t(record.color[1] >> 8), uint8_t(record.color[0] >> 8)});
     if (BrushBitmap* tip = tip_bitmap_of(record.brush)) engine.set_tip_source(tip);
@@ -62,12 +69,27 @@ void recorded_stroke_scope::start_from() {
     if (engine.recording) engine.recording->start = stroke_start_of(engine, *type);
 }
 
-recorded_stroke_scope::~recorded_stroke_scope() {
+recorded_stroke_scope::~recorded_stroke_scope() noexcept(false) {
+    if (std::uncaught_exceptions() <= unwinding) {
+        restore_live();
+        return;
+    }
+    try {
+        restore_live();
+    } catch (...) {
+        // The failure already leaving is the one to report.
+    }
+}
+
+void recorded_stroke_scope::restore_live() {
     if (live) start_stroke_from(engine, *type, *live);
     engine.alpha_mix = alpha_mix;
+    engine.stroke_count = stroke_count;
+    stroke_stamp = stamp;
     std::copy_n(stroke_color, 3, engine.stroke_color);
     set_selected_color(selected);
-    c_brush_mgr* mgr = get_brush_mgr();
+    const c_brush_mgr* mgr = get_brush_mgr();
+    // Last: rebuilding the tip's cache may fail.
     if (BrushBitmap* tip = tip_bitmap_of(mgr ? mgr->current_brush() : nullptr)) engine.set_tip_source(tip);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The state a stroke starts from beyond its points, brush and colour: what the brush types and
 // the engine carry from one stroke to the next (the spacing remainder, the smudge stages, the
-// particles, the alpha-mix level) and where the jitter table and the random generator stand.
+// particles, the alpha-mix level, the stroke's stamps) and where the jitter table and the random
+// generator stand.
 // A recording keeps the state its stroke began with, so that replaying or rendering the record
 // paints the stroke it recorded; around such a run the live state is put back, so that the
 // strokes drawn afterwards paint as if the run had not happened.
@@ -29,6 +30,8 @@ public:
     alpha_mix_state alpha_mix;
     int32_t jitter_position = 0;
     uint32_t random_state = 0;
+    int32_t stamp = 0;          // the mark its dabs leave in the sheet's cells
+    int16_t colour_stamp = 0;   // the colour work buffer's
 };
 
 // The state now, with the type's own part taken from the type.
@@ -40,22 +43,28 @@ void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_str
 // colour and its brush's tip the tip source while it runs. start_from, once the stroke has begun,
 // starts it from the state the record began with (the record takes the state of now when it has
 // none) and gives the same to the recording made anew. At the end the selected colour, the stroke
-// colour, the tip and the live state of the drawing type come back, also when the run fails.
+// colour, the tip, the stroke counters and the live state of the drawing type come back, also
+// when the run fails.
 class recorded_stroke_scope {
 public:
     recorded_stroke_scope(BrushEngine& engine, c_pen_points& record);
-    ~recorded_stroke_scope();
+    ~recorded_stroke_scope() noexcept(false);
     recorded_stroke_scope(const recorded_stroke_scope&) = delete;
     recorded_stroke_scope& operator=(const recorded_stroke_scope&) = delete;
 
     void start_from();
 
 private:
+    void restore_live();
+
     BrushEngine& engine;
     c_pen_points& record;
+    int unwinding;   // exceptions already in flight when the scope began
     Rgb selected;
     uint16_t stroke_color[3];
     alpha_mix_state alpha_mix;
+    uint16_t stroke_count;
+    int32_t stamp;
     c_brush_type* type = nullptr;                 // the type that draws the run
     std::unique_ptr<engine_stroke_start> live;    // its state before the run
 };

@@ -12,6 +12,7 @@
 #include "paint/layer/image_object.h"
 #include "paint/layer/pen_points.h"
 #include "paint/seams/undo_limit.h"
+#include "paint/settings/config_params.h"
 #include "paint/undo/undo_data.h"
 #include "paint/undo/undo_stacks.h"
 
@@ -112,7 +113,8 @@ TEST_F(VectorStrokeTest, TransformAndUndoKeepTheStrokeInPlaceWithItsPoints) {
 
 // Transform, change layer, undo ends with every layer byte-identical, whatever the brush carries
 // from stroke to stroke: the spacing remainder, the smoothing window's points, the jitter table
-// and the random generator, the running and smudged colours, the alpha-mix level, particles.
+// and the random generator, the running and smudged colours, the alpha-mix level, particles and
+// the stroke's stamp.
 TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
     const std::vector<std::pair<const char*, std::vector<std::pair<int, double>>>> brushes = {
         {"spacing", {}},
@@ -124,10 +126,15 @@ TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
         {"alpha mix", {{49, 100}, {50, 120}}},
         {"drifting particles", {{22, 11}}},
         {"particles", {{22, 10}}},
+        {"spreading particles", {{22, 12}}},
     };
     for (const auto& [name, settings] : brushes) {
         SCOPED_TRACE(name);
         for (const auto& [n, v] : settings) set(n, v);
+        // The moved stroke marks the sheet with stamp 49: spreading particles stop only on cells
+        // marked above 50, so a replay under a later stamp would stop on its own paint.
+        params::stroke_eraser = true;
+        stroke_stamp = 48;
         Layer* raster = pic.layers.insert_new_layer(1);
         pic.rebuild_tree();
         pic.set_current_layer(layer);
@@ -156,6 +163,7 @@ TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
         for (const auto& [n, v] : settings) set(n, n == 22 ? 1 : 0);
         set(14, 256);
     }
+    params::stroke_eraser = false;
 }
 
 // A replay leaves the live strokes' state as they left it: the stroke drawn after a transform
