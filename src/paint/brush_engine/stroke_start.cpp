@@ -10,6 +10,7 @@
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_fills.h"
 #include "paint/brush_engine/brush_type_families.h"
+#include "paint/brush_engine/brush_type_st.h"
 #include "platform/crt_rand.h"
 
 namespace paint {
@@ -25,8 +26,14 @@ std::unique_ptr<engine_stroke_start> stroke_start_of(const BrushEngine& engine, 
     start->type_id = type.type_id;
     start->carry = type.carry;
     start->smudge = type.smudge;
+    start->spin = type.spin;
     if (const auto* particle_type = dynamic_cast<const c_bt_particle*>(&type))
         for (const auto& p : particle_type->particles) start->particles.push_back(*p);
+    if (const auto* st = dynamic_cast<const c_bt_ST*>(&type)) {
+        start->kept_samples = st->points;
+        start->kept_transparent = st->last_transparent;
+        start->kept_rgb = st->last_rgb;
+    }
     start->alpha_mix = engine.alpha_mix;
     start->jitter_position = brush_jitter_position();
     start->random_state = kvplatform::crt_rand_state();
@@ -38,10 +45,17 @@ std::unique_ptr<engine_stroke_start> stroke_start_of(const BrushEngine& engine, 
 void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_stroke_start& start) {
     type.carry = start.carry;
     type.smudge = start.smudge;
-    if (auto* particle_type = dynamic_cast<c_bt_particle*>(&type); particle_type && type.type_id == start.type_id) {
+    type.spin = start.spin;
+    const bool same_type = type.type_id == start.type_id;
+    if (auto* particle_type = dynamic_cast<c_bt_particle*>(&type); particle_type && same_type) {
         particle_type->current_particle = nullptr;
         particle_type->particles.clear();
         for (const c_particle& p : start.particles) particle_type->particles.push_back(std::make_unique<c_particle>(p));
+    }
+    if (auto* st = dynamic_cast<c_bt_ST*>(&type); st && same_type) {
+        st->points = start.kept_samples;
+        st->last_transparent = start.kept_transparent;
+        st->last_rgb = start.kept_rgb;
     }
     engine.alpha_mix = start.alpha_mix;
     set_brush_jitter_position(start.jitter_position);

@@ -1,8 +1,8 @@
 #pragma once
 // The state a stroke starts from beyond its points, brush and colour: what the brush types and
 // the engine carry from one stroke to the next (the spacing remainder, the smudge stages, the
-// particles, the alpha-mix level, the stroke's stamps) and where the jitter table and the random
-// generator stand.
+// tip's spin, the particles, the samples the connecting type keeps, the alpha-mix level, the
+// stroke's stamps) and where the jitter table and the random generator stand.
 // A recording keeps the state its stroke began with, so that replaying or rendering the record
 // paints the stroke it recorded; around such a run the live state is put back, so that the
 // strokes drawn afterwards paint as if the run had not happened.
@@ -13,6 +13,7 @@
 #include "paint/brush/brush_kernels.h"
 #include "paint/brush_engine/brush_particles.h"
 #include "paint/brush_engine/dab_colour_pickup.h"
+#include "paint/brush_engine/dab_placement.h"
 #include "paint/layer/pen_points.h"
 #include "paint/seams/stroke_options.h"
 
@@ -23,10 +24,14 @@ class c_brush_type;
 
 class engine_stroke_start final : public c_stroke_start {
 public:
-    int32_t type_id = 0;  // the type whose particles these are
+    int32_t type_id = 0;  // the type whose particles or kept samples these are
     double carry = 0;
     smudge_stages smudge;
+    dab_spin spin;
     std::vector<c_particle> particles;
+    std::vector<line_point> kept_samples;
+    uint8_t kept_transparent = 0;
+    Rgb kept_rgb;
     alpha_mix_state alpha_mix;
     int32_t jitter_position = 0;
     uint32_t random_state = 0;
@@ -36,7 +41,8 @@ public:
 
 // The state now, with the type's own part taken from the type.
 std::unique_ptr<engine_stroke_start> stroke_start_of(const BrushEngine& engine, const c_brush_type& type);
-// Puts the state back; the particles only into a type of the id they were taken from.
+// Puts the state back; the particles and kept samples only into a type of the id they were taken
+// from.
 void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_stroke_start& start);
 
 // A recorded stroke run again (a replay or a rendering): the record's colour is the selected

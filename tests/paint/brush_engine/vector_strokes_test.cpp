@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "paint/brush/brush_bitmap.h"
 #include "paint/brush_engine/brush_fills.h"
 #include "paint/layer/image_object.h"
 #include "paint/layer/pen_points.h"
@@ -26,6 +27,9 @@ protected:
     VectorStrokeTest() {
         layer->vector_flags[0] = 1;
         set_brush_engine(&engine);
+        // A small square tip: the dabs are quick to resample and show how they are turned.
+        for (int y = 0; y < tip.side; ++y) std::fill_n(tip.row(y), tip.side, 255);
+        engine.set_tip_source(&tip);
     }
     ~VectorStrokeTest() override { set_brush_engine(nullptr); }
 
@@ -63,6 +67,8 @@ protected:
         for (double x : {20.0, 50.0, 80.0}) content->add_point(x, y, 4096, 0);
         return content;
     }
+
+    BrushBitmap tip{12};
 
     // A straight bezier path from (20, y) to (80, y) at full pressure.
     static vec::Path* path_along(double y) {
@@ -113,8 +119,8 @@ TEST_F(VectorStrokeTest, TransformAndUndoKeepTheStrokeInPlaceWithItsPoints) {
 
 // Transform, change layer, undo ends with every layer byte-identical, whatever the brush carries
 // from stroke to stroke: the spacing remainder, the smoothing window's points, the jitter table
-// and the random generator, the running and smudged colours, the alpha-mix level, particles and
-// the stroke's stamp.
+// and the random generator, the running and smudged colours, the alpha-mix level, the tip's spin,
+// particles, the connecting type's kept samples and the stroke's stamp.
 TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
     const std::vector<std::pair<const char*, std::vector<std::pair<int, double>>>> brushes = {
         {"spacing", {}},
@@ -127,6 +133,8 @@ TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
         {"drifting particles", {{22, 11}}},
         {"particles", {{22, 10}}},
         {"spreading particles", {{22, 12}}},
+        {"turning tip", {{25, 3}, {32, 17}, {56, 0.3}, {57, 0.2}, {27, 40}}},
+        {"kept samples", {{22, 300}, {60, 100}, {61, 100}}},
     };
     for (const auto& [name, settings] : brushes) {
         SCOPED_TRACE(name);
@@ -143,7 +151,7 @@ TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
         c_pen_points* moved = layer->strokes.at(layer->strokes.size() - 2);
         const Pixels vector_before = pixels_of(layer, pic.width, pic.height);
         const Pixels raster_before = pixels_of(raster, pic.width, pic.height);
-        transform_vector_stroke(pic, &engine, layer, nullptr, moved, content_at(*moved, 120));
+        transform_vector_stroke(pic, &engine, layer, nullptr, moved, content_at(*moved, 176));
         ASSERT_NE(pixels_of(layer, pic.width, pic.height), vector_before);
         pic.set_current_layer(raster);
         EXPECT_EQ(pic.undo(), UNDO_VEC_BRUSH_TRANSFORM);
