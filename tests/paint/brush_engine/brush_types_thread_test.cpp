@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine_fixture.h"
 #include "paint/base/task_mgr.h"
 #include "paint/brush/brush_bitmap.h"
 #include "paint/brush_engine/brush_fills.h"
+#include "platform/crt_rand.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
         own.threaded_rows = threaded;
         own.set_tip_source(&tip);
         set_brush_jitter_position(0);
-        std::srand(7);
+        kvplatform::crt_srand(7);
         const auto draw = [&](const std::vector<std::array<double, 3>>& samples) {
             own.begin_stroke(&picture, nullptr, PAINT_BRUSH);
             own.pen_down(samples[0][0], samples[0][1], samples[0][2], 1);
