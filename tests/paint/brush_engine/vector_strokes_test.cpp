@@ -149,8 +149,8 @@ TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
         stroke({{10, 20, 4096}, {33.3, 21, 3000}, {71.7, 25, 2000}});
         stroke({{20, 60, 1000}, {37.1, 63, 4000}, {52.9, 70, 2500}, {90.3, 66, 3500}, {120.7, 80, 4096}});
         c_pen_points* moved = layer->strokes.at(layer->strokes.size() - 2);
-        const Pixels vector_before = pixels_of(layer, pic.width, pic.height);
-        const Pixels raster_before = pixels_of(raster, pic.width, pic.height);
+        const LayerPixels vector_before = pixels_of(layer, pic.width, pic.height);
+        const LayerPixels raster_before = pixels_of(raster, pic.width, pic.height);
         transform_vector_stroke(pic, &engine, layer, nullptr, moved, content_at(*moved, 176));
         ASSERT_NE(pixels_of(layer, pic.width, pic.height), vector_before);
         pic.set_current_layer(raster);
@@ -159,7 +159,7 @@ TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
         EXPECT_EQ(pixels_of(raster, pic.width, pic.height), raster_before);
         // The transform redone and undone again: the same pixels both times.
         EXPECT_EQ(pic.redo(), UNDO_VEC_BRUSH_TRANSFORM);
-        const Pixels transformed = pixels_of(layer, pic.width, pic.height);
+        const LayerPixels transformed = pixels_of(layer, pic.width, pic.height);
         EXPECT_EQ(pic.undo(), UNDO_VEC_BRUSH_TRANSFORM);
         EXPECT_EQ(pixels_of(layer, pic.width, pic.height), vector_before);
         EXPECT_EQ(pic.redo(), UNDO_VEC_BRUSH_TRANSFORM);
@@ -211,7 +211,7 @@ TEST_F(VectorStrokeTest, RestyleRendersThePathAndUndoGivesTheOldLookBack) {
     EXPECT_EQ(pixel(50, 60), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(alpha_at(50, 20), 0);
     EXPECT_GT(alpha_at(50, 65), 0) << "the wider brush";
-    const Pixels after = pixels_of(layer, pic.width, pic.height);
+    const LayerPixels after = pixels_of(layer, pic.width, pic.height);
     pic.set_current_layer(raster);
     EXPECT_EQ(pic.undo(), UNDO_VEC_TRANSFORM3);
     EXPECT_EQ(pic.current_layer(), layer);
@@ -234,7 +234,7 @@ TEST_F(VectorStrokeTest, AStrokeRenderedFromItsPathComesBackFromItsPath) {
     delete edited->rendered;
     edited->rendered = engine.render_vector_stroke(&pic, nullptr, edited);
     ASSERT_EQ(edited->rerender, 1);
-    const Pixels shown = pixels_of(layer, pic.width, pic.height);
+    const LayerPixels shown = pixels_of(layer, pic.width, pic.height);
     EXPECT_GT(alpha_at(50, 40), 0);
     EXPECT_EQ(alpha_at(50, 20), 0);
     delete_vector_stroke(pic, layer, edited);
