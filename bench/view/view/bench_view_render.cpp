@@ -116,9 +116,10 @@ void BM_Pixman(benchmark::State& state, double zoom, double degrees, filter kind
     pixman_image_unref(src);
 }
 
-// One changed tile in the middle of the window, to its cells rendered, copied and blitted.
-void BM_ChangedTileLatency(benchmark::State& state) {
-    const auto view = make_view(1, 30, filter::smooth, true);
+// One changed tile in the middle of the window, to its cells rendered, copied and blitted: a timed
+// update with budget left, which renders them refined (the view has rested).
+void BM_ChangedTileLatency(benchmark::State& state, bool workers) {
+    const auto view = make_view(1, 30, filter::smooth, workers);
     int budget = 1000;
     bool done = true;
     view->timed_update(&budget, &done);
@@ -130,8 +131,8 @@ void BM_ChangedTileLatency(benchmark::State& state) {
 }
 
 // Every cell rendered quickly, then refined.
-void BM_QuickAndRefinedPass(benchmark::State& state) {
-    const auto view = make_view(0.37, 30, filter::smooth, true);
+void BM_QuickAndRefinedPass(benchmark::State& state, bool workers) {
+    const auto view = make_view(0.37, 30, filter::smooth, workers);
     for (auto _ : state) {
         view->mark_all_cells_dirty();
         view->last_change_time = timeGetTime() - 1000;
@@ -154,8 +155,13 @@ void register_all() {
                 benchmark::RegisterBenchmark(("BM_Pixman" + at + name).c_str(), BM_Pixman, zoom, degrees, kind)
                     ->Unit(benchmark::kMillisecond)->UseRealTime();
         }
-    benchmark::RegisterBenchmark("BM_ChangedTileLatency", BM_ChangedTileLatency)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_QuickAndRefinedPass", BM_QuickAndRefinedPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (bool workers : {false, true}) {
+        const std::string threads = workers ? "/workers" : "/one_thread";
+        benchmark::RegisterBenchmark(("BM_ChangedTileLatency" + threads).c_str(), BM_ChangedTileLatency, workers)
+            ->Unit(benchmark::kMicrosecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("BM_QuickAndRefinedPass" + threads).c_str(), BM_QuickAndRefinedPass, workers)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
 }
 
 const int registered = (register_all(), 0);

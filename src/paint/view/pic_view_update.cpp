@@ -24,6 +24,11 @@ namespace paint {
 
 namespace {
 
+// Whether a cell has work for the render pass and for the copy pass: the tasks, the passes without
+// a task manager and the batches ask the same.
+bool has_render_work(const view_cell& c, bool refine) { return c.needs_render || (refine && c.needs_refine); }
+bool has_copy_work(const view_cell& c) { return c.needs_render || c.needs_blit || c.rendered; }
+
 // Renders one cell of a view (refined or quick) on whichever thread runs it.
 class c_blt_rot_aa : public c_task {
 public:
@@ -39,8 +44,7 @@ public:
 class c_blt_rot_1to2 : public c_task {
 public:
     void run() override {
-        const view_cell* c = view->cell(column, row);
-        if (c->needs_render || c->needs_blit || c->rendered) view->copy_to_display(64 * column, 64 * row, 64, 64);
+        if (has_copy_work(*view->cell(column, row))) view->copy_to_display(64 * column, 64 * row, 64, 64);
     }
 
     int32_t column = 0;
@@ -48,9 +52,16 @@ public:
     PicView* view = nullptr;
 };
 
-// Runs the tasks of one cell row as a batch; the tasks outlive it.
-template <class Task>
-void run_row(c_task_mgr* mgr, std::unique_ptr<Task[]>& tasks, int count) {
+// Runs the tasks of one cell row as a batch, for the columns c0..c1 whose cell has work: a task
+// for any other cell would find nothing to do, and a row without work costs no batch. `set_up`
+// fills a task for a column. The tasks outlive the batch.
+template <class Task, class HasWork, class SetUp>
+void run_row(c_task_mgr* mgr, int c0, int c1, HasWork has_work, SetUp set_up) {
+    const auto tasks = std::make_unique<Task[]>(c1 - c0 + 1);
+    int count = 0;
+    for (int c = c0; c <= c1; ++c)
+        if (has_work(c)) set_up(tasks[count++], c);
+    if (count == 0) return;
     for (int i = 0; i < count; ++i) {
         tasks[i].keep = 1;
         mgr->add_task(&tasks[i]);
@@ -231,7 +242,7 @@ void PicView::update_timed(uint32_t flags, int* budget_ms, bool* all_done) {
 
 void PicView::render_cell(int col, int row, bool refine) {
     view_cell* c = cell(col, row);
-    if (!c->needs_render && !(refine && c->needs_refine)) return;
+    if (!has_render_work(*c, refine)) return;
     render_rect(64 * col, 64 * row, 64, 64, refine);
     if (refine) c->needs_refine = 0;
     c->rendered = 1;
@@ -246,7 +257,6 @@ void PicView::update_rect(int x, int y, int w, int h, int refine_budget_ms) {
     if (c0 > c1 || r0 > r1) return;
     c_task_mgr* mgr = inline_render ? nullptr : get_task_mgr("view_update2");
     const bool refine_allowed = high_quality_pass && t0 - last_change_time >= 500;
-    const int count = c1 - c0 + 1;
     for (int r = r0; r <= r1; ++r) {
         if (layer_mode) update_picture_under_cells(c0, c1, r);
         const bool refine = refine_allowed && static_cast<int64_t>(timeGetTime() - t0) < refine_budget_ms;
@@ -254,36 +264,34 @@ void PicView::update_rect(int x, int y, int w, int h, int refine_budget_ms) {
             for (int c = c0; c <= c1; ++c) render_cell(c, r, refine);
             continue;
         }
-        auto tasks = std::make_unique<c_blt_rot_aa[]>(count);
-        for (int k = 0; k < count; ++k) {
-            tasks[k].column = c0 + k;
-            tasks[k].row = r;
-            tasks[k].refine = refine;
-            tasks[k].view = this;
-        }
-        run_row(mgr, tasks, count);
+        run_row<c_blt_rot_aa>(
+            mgr, c0, c1, [&](int c) { return has_render_work(*cell(c, r), refine); },
+            [&](c_blt_rot_aa& task, int c) {
+                task.column = c;
+                task.row = r;
+                task.refine = refine;
+                task.view = this;
+            });
     }
     for (int r = r0; r <= r1; ++r) {
         if (!mgr) {
-            for (int c = c0; c <= c1; ++c) {
-                const view_cell* v = cell(c, r);
-                if (v->needs_render || v->needs_blit || v->rendered) copy_to_display(64 * c, 64 * r, 64, 64);
-            }
+            for (int c = c0; c <= c1; ++c)
+                if (has_copy_work(*cell(c, r))) copy_to_display(64 * c, 64 * r, 64, 64);
             continue;
         }
-        auto tasks = std::make_unique<c_blt_rot_1to2[]>(count);
-        for (int k = 0; k < count; ++k) {
-            tasks[k].column = c0 + k;
-            tasks[k].row = r;
-            tasks[k].view = this;
-        }
-        run_row(mgr, tasks, count);
+        run_row<c_blt_rot_1to2>(
+            mgr, c0, c1, [&](int c) { return has_copy_work(*cell(c, r)); },
+            [&](c_blt_rot_1to2& task, int c) {
+                task.column = c;
+                task.row = r;
+                task.view = this;
+            });
     }
     draw_overlay_paths();
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             view_cell* v = cell(c, r);
-            if ((v->needs_render || v->needs_blit || v->rendered) && !full_blit_pending)
+            if (has_copy_work(*v) && !full_blit_pending)
                 blit_display_rect(64 * c, 64 * r, 64, 64, blitter.memory_dc());
             v->needs_render = v->needs_blit = v->rendered = 0;
         }
