@@ -13,6 +13,10 @@
 #include "paint/brush/brush_span.h"
 #include "paint/brush/dab_kernel_table.h"
 
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
+
 namespace paint::KV_DAB_ISA {
 namespace {
 
@@ -198,6 +202,107 @@ struct normal_kernel {
         }
     }
 };
+
+#ifdef __AVX2__
+// The normal rule on eight cells at a time in registers, for rows of one colour (every stroke's
+// dabs). Cell i is dwords 3i (alpha | b << 16), 3i + 1 (g | r << 16) and 3i + 2 of the 96 bytes.
+// Blending the three loads puts all the first words in one register, in the cell order
+// 0 3 6 1 4 7 2 5, and all the second words in another, in that order turned by one lane; the
+// coverage is brought into the same order. The results blend straight back in place.
+struct normal8_terms {
+    __m256i s[3], s256[3];  // the colour's blue, green, red, and each times 256
+    __m256i cover_order, turn, turn_back;
+    __m256i c127, c128, c65536, full, low, bias, most, one;
+    __m256 two;
+};
+
+inline __m256i times257(__m256i v) { return _mm256_add_epi32(_mm256_slli_epi32(v, 8), v); }
+
+// udiv on eight lanes, the inverse doubled: float(n >> 1) times 2 / d rounds as float(n >> 1) x 2
+// times 1 / d does (scaling by two is exact). The normal rule stays in udiv's domain wherever its
+// quotient is used (coverage and alpha weights both at least 1): coverage weighs at most 255, so
+// wd >= 0, den >= 511 and the quotient is at most 65535 + 65534 / den.
+inline __m256i udiv8(__m256i n, __m256i d, __m256i d_less_one, __m256 inverse2) {
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(n, 1)), inverse2));
+    const __m256i r = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
+    const __m256i below = _mm256_cmpgt_epi32(_mm256_setzero_si256(), r);
+    const __m256i above = _mm256_cmpgt_epi32(r, d_less_one);
+    return _mm256_sub_epi32(_mm256_add_epi32(q, below), above);
+}
+
+// Eight cells and their coverage; cells without coverage keep every byte.
+inline void normal8(unsigned char* cells, const uint16_t* coverage, const normal8_terms& k) {
+    const __m256i cover = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage)));
+    const __m256i cv = _mm256_min_epu32(_mm256_permutevar8x32_epi32(cover, k.cover_order), k.full);
+    const __m256i hc = _mm256_srli_epi32(_mm256_add_epi32(times257(cv), k.c127), 16);
+    const __m256i keep = _mm256_cmpeq_epi32(hc, _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(keep) == -1) return;
+    __m256i* at = reinterpret_cast<__m256i*>(cells);
+    const __m256i x = _mm256_loadu_si256(at), y = _mm256_loadu_si256(at + 1), z = _mm256_loadu_si256(at + 2);
+    const __m256i w0 = _mm256_blend_epi32(_mm256_blend_epi32(x, y, 0x92), z, 0x24);
+    const __m256i w1 = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(x, y, 0x24), z, 0x49), k.turn);
+    const __m256i a = _mm256_and_si256(w0, k.low);
+    const __m256i ha = _mm256_srli_epi32(_mm256_add_epi32(times257(a), k.c127), 16);
+    const __m256i alpha = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(k.c65536, cv), a), _mm256_slli_epi32(cv, 16)), 16);
+    const __m256i p = _mm256_srli_epi32(_mm256_add_epi32(times257(_mm256_mullo_epi32(ha, hc)), k.c128), 8);
+    const __m256i den = _mm256_sub_epi32(_mm256_slli_epi32(_mm256_add_epi32(ha, hc), 8), p);
+    const __m256i wd = _mm256_sub_epi32(_mm256_slli_epi32(ha, 8), p);
+    // A lane without coverage and with an empty cell has den 0: its quotient is not used.
+    const __m256i den_less_one = _mm256_sub_epi32(den, k.one);
+    const __m256 inverse2 = _mm256_div_ps(k.two, _mm256_cvtepi32_ps(den));
+    const __m256i empty = _mm256_cmpeq_epi32(ha, _mm256_setzero_si256());
+    const auto channel = [&](int ch, __m256i c) {
+        const __m256i n = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(hc, k.s256[ch]), _mm256_mullo_epi32(c, wd)), k.bias);
+        const __m256i q = _mm256_min_epu32(udiv8(n, den, den_less_one, inverse2), k.most);
+        return _mm256_blendv_epi8(q, k.s[ch], empty);
+    };
+    const __m256i b = channel(0, _mm256_srli_epi32(w0, 16));
+    const __m256i v0 = _mm256_blendv_epi8(_mm256_or_si256(alpha, _mm256_slli_epi32(b, 16)), w0, keep);
+    const __m256i g = channel(1, _mm256_and_si256(w1, k.low));
+    const __m256i r = channel(2, _mm256_srli_epi32(w1, 16));
+    const __m256i v1 = _mm256_permutevar8x32_epi32(
+        _mm256_blendv_epi8(_mm256_or_si256(g, _mm256_slli_epi32(r, 16)), w1, keep), k.turn_back);
+    _mm256_storeu_si256(at, _mm256_blend_epi32(_mm256_blend_epi32(x, v0, 0x49), v1, 0x92));
+    _mm256_storeu_si256(at + 1, _mm256_blend_epi32(_mm256_blend_epi32(y, v0, 0x92), v1, 0x24));
+    _mm256_storeu_si256(at + 2, _mm256_blend_epi32(_mm256_blend_epi32(z, v0, 0x24), v1, 0x49));
+}
+
+void normal_row(brush_span& span, const dab_kernel_params& params) {
+    if (span.color_stride != 0) return run_chunks<normal_kernel>(span, params);
+    normal8_terms k;
+    for (int ch = 0; ch < 3; ++ch) {
+        k.s[ch] = _mm256_set1_epi32(span.colors[ch]);
+        k.s256[ch] = _mm256_set1_epi32(span.colors[ch] << 8);
+    }
+    k.cover_order = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
+    k.turn = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0);
+    k.turn_back = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    k.c127 = _mm256_set1_epi32(127);
+    k.c128 = _mm256_set1_epi32(128);
+    k.c65536 = _mm256_set1_epi32(65536);
+    k.full = _mm256_set1_epi32(kFull);
+    k.low = _mm256_set1_epi32(0xffff);
+    k.bias = _mm256_set1_epi32(65534);
+    k.most = _mm256_set1_epi32(65535);
+    k.one = _mm256_set1_epi32(1);
+    k.two = _mm256_set1_ps(2.0f);
+    unsigned char* cells = reinterpret_cast<unsigned char*>(span.cells);
+    int i = 0;
+    for (; i + 8 <= span.count; i += 8) normal8(cells + int64_t{i} * sizeof(be_cell), span.coverage + i, k);
+    const int rest = span.count - i;
+    if (rest == 0) return;
+    // The last cells through a copy, the lanes beyond them without coverage.
+    be_cell tail[8] = {};
+    uint16_t tail_coverage[8] = {};
+    std::memcpy(tail, span.cells + i, rest * sizeof(be_cell));
+    std::memcpy(tail_coverage, span.coverage + i, rest * sizeof(uint16_t));
+    normal8(reinterpret_cast<unsigned char*>(tail), tail_coverage, k);
+    std::memcpy(span.cells + i, tail, rest * sizeof(be_cell));
+}
+#else
+void normal_row(brush_span& span, const dab_kernel_params& params) { run_chunks<normal_kernel>(span, params); }
+#endif
 
 // The common formula: alpha A' = D((65280 - cv) a + cv 65280) (a full cell stays as it is),
 // each channel (w t + cv m) / (cv + w) with m = D(a f(s, t) + (65280 - a) s + 65280). Values
@@ -439,7 +544,7 @@ constexpr dab_row_kernel row_kernel() {
 }
 
 const dab_kernel_set kernels = {
-    row_kernel<normal_kernel>(),
+    normal_row,
     row_kernel<common_kernel<f_multiply>>(),
     row_kernel<common_kernel<f_screen>>(),
     row_kernel<common_kernel<f_add>>(),

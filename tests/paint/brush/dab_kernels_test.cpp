@@ -180,6 +180,50 @@ TEST_P(DabKernelTwinTest, PressureEraseMatchesItsReference) {
         }
 }
 
+// The normal kernel's exact division on rows of one colour (every stroke's dabs): every pair of
+// 8-bit weights of coverage and cell alpha, each at both ends of the 16-bit values that give it,
+// under colours at the ends of their range and seeded random ones; then every coverage value
+// over a table of alphas.
+TEST_P(DabKernelTwinTest, NormalMatchesItsReferenceForEveryWeight) {
+    std::vector<uint32_t> ends;
+    for (uint32_t v = 1; v < 65536; ++v)
+        if ((v * 257 + 127) >> 16 != ((v - 1) * 257 + 127) >> 16) {
+            ends.push_back(v - 1);
+            ends.push_back(v);
+        }
+    ends.push_back(0);
+    ends.push_back(65535);
+    std::mt19937 rng(4242);
+    const auto run_row = [](DabRow& fast, uint32_t source) {
+        fast.set_colour(0, source, 65535 - source, source / 3);
+        DabRow ref = fast;
+        brush_span a = fast.span(0), b = ref.span(0);
+        brush_px_normal(a);
+        dab_reference::brush_px_normal(b);
+        expect_same(fast, ref, "normal", 0);
+    };
+    for (uint32_t source : {0u, 1u, 255u, 32768u, 65279u, 65280u, 65535u, 12345u}) {
+        DabRow row(static_cast<int>(ends.size() * ends.size()));
+        int i = 0;
+        for (uint32_t cv : ends)
+            for (uint32_t a : ends) {
+                row.coverage[i] = static_cast<uint16_t>(cv);
+                row.set_cell(i, a, sample(rng), sample(rng), sample(rng));
+                ++i;
+            }
+        run_row(row, source);
+    }
+    const uint32_t alphas[] = {0, 1, 127, 128, 255, 256, 32767, 32768, 65024, 65279, 65280, 65281, 65534, 65535, 700, 40000};
+    for (uint32_t source : {0u, 65535u}) {
+        DabRow row(65536 * 16);
+        for (int i = 0; i < 65536 * 16; ++i) {
+            row.coverage[i] = static_cast<uint16_t>(i >> 4);
+            row.set_cell(i, alphas[i & 15], sample(rng), sample(rng), sample(rng));
+        }
+        run_row(row, source);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Copies, DabKernelTwinTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "baseline" : "best"; });
 
