@@ -97,6 +97,7 @@ double c_brush_type::opacity_at(double pressure) const {
 }
 
 void c_brush_type::begin_stroke() {
+    prepared_pic = nullptr;
     brush = engine->stroke_brush();
     pixel_reset = 1;
     kernel = engine->stroke_kernel();
@@ -105,6 +106,7 @@ void c_brush_type::begin_stroke() {
 }
 
 void c_brush_type::pen_down(double x, double y, double pressure, double time) {
+    prepared_pic = nullptr;
     pen_x = x, pen_y = y, pen_pressure = pressure;
     p1 = {x, y};
     p0 = {x - 1, y - 1};
@@ -380,7 +382,14 @@ void c_brush_type::restore_checkpoint() {
 void c_brush_type::prepare_tiles(int x, int y, int w, int h) {
     Pic* pic = engine->picture;
     if (!pic) return;
-    pic->touch_rect(x, y, w, h);
+    const tile_range tiles = pic->tiles_of_rect(x, y, w, h);
+    if (pic != prepared_pic || pic->stroke_count != prepared_stroke || !prepared.contains(tiles)) {
+        prepared_pic = nullptr;
+        pic->touch_rect(x, y, w, h);
+        prepared_pic = pic;
+        prepared_stroke = pic->stroke_count;
+        prepared = tiles;
+    }
     if (!checkpoint_held) return;
     be_bitmap* sheet = pic->sheet_bitmap();
     if (!sheet) return;

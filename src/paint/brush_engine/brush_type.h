@@ -13,11 +13,13 @@
 #include "paint/brush/brush_kernels.h"
 #include "paint/brush_engine/dab_colour_pickup.h"
 #include "paint/brush_engine/dab_placement.h"
+#include "paint/tiles/tile_range.h"
 
 namespace paint {
 
 class BrushBitmap;
 class BrushEngine;
+class Pic;
 class c_brush;
 class c_paper;
 struct brush_span;
@@ -135,6 +137,12 @@ private:
 
     // The sheet blocks saved while a checkpoint is held, by block column and row.
     std::map<std::pair<int, int>, std::vector<be_cell>> saved_blocks;
+    // The tiles last prepared for painting, in which picture and paint operation: preparing a
+    // tile again in the same operation changes nothing, so a chord or dab within them skips
+    // the picture's work. Forgotten at every stroke start.
+    const Pic* prepared_pic = nullptr;
+    int32_t prepared_stroke = 0;
+    tile_range prepared;
 };
 
 // The brush type that draws the dab itself.

@@ -15,6 +15,7 @@
 #include "paint/picture/cpicture.h"
 #include "paint/picture/pic_listener.h"
 #include "paint/tiles/tile.h"
+#include "paint/tiles/tile_range.h"
 #include "paint/undo/undo_engine.h"
 #include "paint/undo/undo_move_records.h"
 #include "paint/undo/undo_stacks.h"
@@ -270,6 +271,8 @@ public:
     void begin_paint_plain(void* context, int32_t kind) override;
     void end_paint() override;
     void end_paint_if_painting() override;
+    // The tiles a rectangle of pixels reaches, as touch_rect and load_sheet_rect take them.
+    tile_range tiles_of_rect(int x, int y, int w, int h) const;
     void touch_rect(int x, int y, int w, int h) override;
     void load_sheet_rect(int x, int y, int w, int h) override;
     void load_sheet_tile(int col, int row) override;

@@ -88,7 +88,7 @@ void Pic::set_current_layer(Layer* layer)
 
 Layer* Pic::current_channel_layer() const
 {
-    return index_of(current_channel) >= 0 ? current_channel : nullptr;
+    return current_channel && index_of(current_channel) >= 0 ? current_channel : nullptr;
 }
 
 void Pic::set_current_channel(Layer* layer)

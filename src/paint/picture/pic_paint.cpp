@@ -316,14 +316,20 @@ void Pic::end_paint_if_painting()
         end_paint();
 }
 
+tile_range Pic::tiles_of_rect(int x, int y, int w, int h) const
+{
+    tile_range range;
+    tile_span(x, w, width, cols, range.col0, range.col1);
+    tile_span(y, h, height, rows, range.row0, range.row1);
+    return range;
+}
+
 void Pic::touch_rect(int x, int y, int w, int h)
 {
-    int col0, col1, row0, row1;
-    tile_span(x, w, width, cols, col0, col1);
-    tile_span(y, h, height, rows, row0, row1);
+    const tile_range range = tiles_of_rect(x, y, w, h);
     abandon_on_failure(*this, [&] {
-        for (int row = row0; row <= row1; ++row)
-            for (int col = col0; col <= col1; ++col) {
+        for (int row = range.row0; row <= range.row1; ++row)
+            for (int col = range.col0; col <= range.col1; ++col) {
                 load_channel_alpha(*this, col, row);
                 if (is_layer_paint_kind(paint_kind))
                     begin_tile_edit(col, row);
@@ -335,11 +341,9 @@ void Pic::touch_rect(int x, int y, int w, int h)
 
 void Pic::load_sheet_rect(int x, int y, int w, int h)
 {
-    int col0, col1, row0, row1;
-    tile_span(x, w, width, cols, col0, col1);
-    tile_span(y, h, height, rows, row0, row1);
-    for (int row = row0; row <= row1; ++row)
-        for (int col = col0; col <= col1; ++col) {
+    const tile_range range = tiles_of_rect(x, y, w, h);
+    for (int row = range.row0; row <= range.row1; ++row)
+        for (int col = range.col0; col <= range.col1; ++col) {
             load_channel_alpha(*this, col, row);
             load_sheet_tile(col, row);
             // A tile the running stroke modified keeps its state, or it would never be

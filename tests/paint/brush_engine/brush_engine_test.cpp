@@ -430,6 +430,35 @@ TEST_F(EngineTest, RecorderHearsOfEachStrokeOnceAndOfNoRendering) {
     EXPECT_EQ(notices, 3);
 }
 
+// A stroke opens the tiles it paints also where the stroke before it ended, which opened them in
+// its own paint operation, and on another picture at the same place.
+TEST_F(EngineTest, EveryStrokeOpensTheTilesItPaints) {
+    const Samples there = line(20, 20, 230, 170, 30), back = line(230, 170, 20, 20, 30);
+    stroke(there);
+    const std::array<int, 4> end = pixel(228, 168), start = pixel(22, 22);
+    EXPECT_GT(end[3], 0);
+    set_selected_color(Rgb{0, 0, 255});
+    stroke(back);
+    EXPECT_NE(pixel(228, 168), end);
+    EXPECT_NE(pixel(22, 22), start);
+    pic.undo();
+    EXPECT_EQ(pixel(228, 168), end);
+
+    Pic other(get_tile_mgr(), 256, 192);
+    Layer* other_layer = other.layers.insert_new_layer(0);
+    other.rebuild_tree();
+    other.set_current_layer(other_layer);
+    engine.begin_stroke(&other, nullptr, PAINT_BRUSH);
+    engine.pen_down(there[0][0], there[0][1], 4096, 1);
+    for (size_t i = 1; i < there.size(); ++i) engine.pen_move(there[i][0], there[i][1], 4096, 1.0 + i);
+    engine.pen_up(there.back()[0], there.back()[1], 4096, 40);
+    engine.end_stroke();
+    uint8_t out[4];
+    other_layer->pixel_at(out, 22, 22);
+    EXPECT_EQ(out[2], 255);
+    EXPECT_GT(out[3], 0);
+}
+
 class LargeEngineTest : public EngineTest {
 protected:
     LargeEngineTest() : EngineTest(2048, 2048) {}
