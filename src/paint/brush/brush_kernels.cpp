@@ -167,6 +167,10 @@ void pressure_erase_row(brush_span& span, int strength, int amount) {
     kernel_set().pressure_erase(part, e, clamp256(amount));
 }
 
+void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity) {
+    kernel_set().tip_coverage(tip, out, count, static_cast<uint32_t>(std::min(std::max(opacity, 0), 256)));
+}
+
 void selection_add_row(brush_span& span) {
     for (int i = 0; i < span.count; ++i)
         span.selection_row[i] = static_cast<uint8_t>(std::min(255, span.selection_row[i] + (span.coverage[i] >> 8)));

@@ -68,6 +68,9 @@ void alpha_mix_row(brush_span& span, alpha_mix_state& mix);
 // Erases by pressure: strength is an erase-curve value (0 to 4096, clamped), amount the brush's
 // n51 (0 to 256, clamped); the erase strength of a pixel is min(65535, strength x cv x 2 / 4096).
 void pressure_erase_row(brush_span& span, int strength, int amount);
+// A dab's coverage row from its tip row: each value times the opacity (0 to 256, clamped), kept
+// to 16 bits.
+void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity);
 void selection_add_row(brush_span& span);
 void selection_subtract_row(brush_span& span);
 // Cells with coverage get the low byte of stroke_stamp.
@@ -101,6 +104,7 @@ void brush_px_mask(brush_span& span);
 void brush_px_border_inner(brush_span& span);
 void brush_px_border(brush_span& span);
 void pressure_erase_row(brush_span& span, int strength, int amount);
+void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity);
 }  // namespace dab_reference
 
 }  // namespace paint

@@ -274,4 +274,9 @@ void pressure_erase_row(brush_span& span, int strength, int amount) {
     }
 }
 
+void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity) {
+    const uint32_t k = static_cast<uint32_t>(std::min(std::max(opacity, 0), 256));
+    for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
+}
+
 }  // namespace paint::dab_reference

@@ -538,6 +538,14 @@ void pressure_erase(brush_span& span, uint32_t strength, uint32_t amount) {
     }
 }
 
+// The low 16 bits of tip x opacity are those of the 16-bit product: the loop multiplies in
+// 16-bit lanes.
+void tip_coverage(const uint16_t* tip, uint16_t* out, int count, uint32_t opacity) {
+    const uint16_t k = static_cast<uint16_t>(opacity);
+#pragma GCC ivdep
+    for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
+}
+
 template <class K>
 constexpr dab_row_kernel row_kernel() {
     return run_chunks<K>;
@@ -567,6 +575,7 @@ const dab_kernel_set kernels = {
     row_kernel<border_inner_kernel>(),
     row_kernel<border_kernel>(),
     pressure_erase,
+    tip_coverage,
 };
 
 }  // namespace

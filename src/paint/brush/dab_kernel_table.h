@@ -24,6 +24,7 @@ struct dab_kernel_set {
         linear_light, hardlight, overlay, pinlight, beta, alpha_add, mix_normal, mix_multiply,
         mix_screen, erase, erase_marked, mask, border_inner, border;
     void (*pressure_erase)(brush_span& span, uint32_t strength, uint32_t amount);
+    void (*tip_coverage)(const uint16_t* tip, uint16_t* out, int count, uint32_t opacity);
 };
 
 namespace dab_baseline {

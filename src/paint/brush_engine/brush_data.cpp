@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "paint/brush/brush.h"
+#include "paint/brush/brush_kernels.h"
 #include "paint/brush/brush_span.h"
 
 namespace paint {
@@ -45,7 +46,7 @@ bool c_brush_data::prepare_dab(const BrushBitmap* tip_, const dab_canvas& canvas
             if (!inside_rows || (!texture && !(x < canvas.width && int64_t{x} + side >= 0))) continue;
             selected_row(tip_row, out, canvas, x, py, side, opacity, texture, n6);
         } else if (!texture) {
-            for (int c = 0; c < side; ++c) out[c] = static_cast<uint16_t>(tip_row[c] * opacity);
+            tip_coverage_row(tip_row, out, side, static_cast<int>(opacity));
         } else if (inside_rows) {
             textured_row(tip_row, out, x, py, side, opacity, *texture, n6);
         }

@@ -180,6 +180,18 @@ TEST_P(DabKernelTwinTest, PressureEraseMatchesItsReference) {
         }
 }
 
+TEST_P(DabKernelTwinTest, TipCoverageMatchesItsReference) {
+    std::mt19937 rng(5);
+    for (int opacity : {-1, 0, 1, 128, 255, 256, 300})
+        for (int n : {1, 7, 16, 33, 301}) {
+            std::vector<uint16_t> tip(n), fast(n), ref(n);
+            for (uint16_t& v : tip) v = rng() % 4 ? static_cast<uint16_t>(rng() % 256) : sample(rng);
+            tip_coverage_row(tip.data(), fast.data(), n, opacity);
+            dab_reference::tip_coverage_row(tip.data(), ref.data(), n, opacity);
+            ASSERT_EQ(fast, ref) << "opacity " << opacity << ", " << n << " values";
+        }
+}
+
 // The normal kernel's exact division on rows of one colour (every stroke's dabs): every pair of
 // 8-bit weights of coverage and cell alpha, each at both ends of the 16-bit values that give it,
 // under colours at the ends of their range and seeded random ones; then every coverage value
