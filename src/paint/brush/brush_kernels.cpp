@@ -171,6 +171,8 @@ void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity
     kernel_set().tip_coverage(tip, out, count, static_cast<uint32_t>(std::min(std::max(opacity, 0), 256)));
 }
 
+void box_filter_rows(const tip_rows_job& job) { kernel_set().box_rows(job); }
+
 void selection_add_row(brush_span& span) {
     for (int i = 0; i < span.count; ++i)
         span.selection_row[i] = static_cast<uint8_t>(std::min(255, span.selection_row[i] + (span.coverage[i] >> 8)));

@@ -71,6 +71,27 @@ void pressure_erase_row(brush_span& span, int strength, int amount);
 // A dab's coverage row from its tip row: each value times the opacity (0 to 256, clamped), kept
 // to 16 bits.
 void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity);
+
+// The vertical pass of a tip's box filter. Row y (0 <= y < rows) of the horizontal pass lands at
+// phase p = phase + y step (step 0 to 256, in 1/256 of a tip row; f = p & 255) and adds its
+// values times w1 to tip row p >> 8 and times w2 to the row after: w1 = step and w2 = 0 while
+// f + step < 256, else w1 = 256 - f and w2 = f + step - 256. Tip row r (0 <= r < side) receives
+// its sums >> 16 in its first `columns` values (at most side), 0 in the rest. Columns are worked
+// eight at a time: each pass row may be read up to columns rounded up to 8 (the values past
+// `columns` are not used), and scratch holds twice that many values.
+struct tip_rows_job {
+    const uint32_t* pass = nullptr;
+    int64_t pass_stride = 0;
+    int rows = 0;
+    int step = 0;
+    int phase = 0;
+    uint16_t* tip = nullptr;
+    int64_t tip_stride = 0;
+    int side = 0;
+    int columns = 0;
+    uint32_t* scratch = nullptr;
+};
+void box_filter_rows(const tip_rows_job& job);
 void selection_add_row(brush_span& span);
 void selection_subtract_row(brush_span& span);
 // Cells with coverage get the low byte of stroke_stamp.
@@ -105,6 +126,7 @@ void brush_px_border_inner(brush_span& span);
 void brush_px_border(brush_span& span);
 void pressure_erase_row(brush_span& span, int strength, int amount);
 void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity);
+void box_filter_rows(const tip_rows_job& job);
 }  // namespace dab_reference
 
 }  // namespace paint

@@ -2,6 +2,7 @@
 // straight from the formulas. The kernels must agree with them bit for bit.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_kernels.h"
@@ -277,6 +278,24 @@ void pressure_erase_row(brush_span& span, int strength, int amount) {
 void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity) {
     const uint32_t k = static_cast<uint32_t>(std::min(std::max(opacity, 0), 256));
     for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
+}
+
+void box_filter_rows(const tip_rows_job& job) {
+    std::vector<uint32_t> sums(static_cast<size_t>(job.side + 1) * job.columns);
+    for (int y = 0; y < job.rows; ++y) {
+        const int p = job.phase + y * job.step, f = p & 255, r = p >> 8;
+        const uint32_t w1 = static_cast<uint32_t>(f + job.step < 256 ? job.step : 256 - f);
+        const uint32_t w2 = static_cast<uint32_t>(f + job.step < 256 ? 0 : f + job.step - 256);
+        for (int x = 0; x < job.columns; ++x) {
+            const uint32_t v = job.pass[y * job.pass_stride + x];
+            if (r < job.side) sums[static_cast<size_t>(r) * job.columns + x] += v * w1;
+            if (r + 1 < job.side) sums[static_cast<size_t>(r + 1) * job.columns + x] += v * w2;
+        }
+    }
+    for (int r = 0; r < job.side; ++r)
+        for (int x = 0; x < job.side; ++x)
+            job.tip[r * job.tip_stride + x] =
+                static_cast<uint16_t>(x < job.columns ? sums[static_cast<size_t>(r) * job.columns + x] >> 16 : 0);
 }
 
 }  // namespace paint::dab_reference

@@ -546,6 +546,47 @@ void tip_coverage(const uint16_t* tip, uint16_t* out, int count, uint32_t opacit
     for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
 }
 
+// Tip rows are finished in order as the pass rows go by: two accumulator rows serve, the row
+// being summed and the next. Sums of products are exact, so the order of the additions does not
+// matter. Columns go eight at a time, past `columns` into the values the job allows.
+void box_rows(const tip_rows_job& job) {
+    constexpr int kBlock = 8;
+    const int columns = job.columns, step = job.step, width = (columns + kBlock - 1) / kBlock * kBlock;
+    uint32_t* sum = job.scratch;
+    uint32_t* next = job.scratch + width;
+    for (int x = 0; x < 2 * width; ++x) job.scratch[x] = 0;
+    int row = 0;
+    const auto finish_row = [&] {
+        uint16_t* out = job.tip + row * job.tip_stride;
+        for (int x = 0; x < columns; ++x) out[x] = static_cast<uint16_t>(sum[x] >> 16);
+        for (int x = columns; x < job.side; ++x) out[x] = 0;
+        uint32_t* done = sum;
+        sum = next;
+        next = done;
+        for (int x = 0; x < width; ++x) next[x] = 0;
+        ++row;
+    };
+    const auto add = [width](uint32_t* to, const uint32_t* in, uint32_t k) {
+        for (int x = 0; x < width; x += kBlock)
+#pragma GCC ivdep
+            for (int i = 0; i < kBlock; ++i) to[x + i] += in[x + i] * k;
+    };
+    int p = job.phase;
+    // A pass row from tip row `side` on adds only to rows past the tip.
+    for (int y = 0; y < job.rows && (p >> 8) < job.side; ++y, p += step) {
+        while (row < (p >> 8)) finish_row();
+        const int f = p & 255;
+        const uint32_t* in = job.pass + y * job.pass_stride;
+        if (f + step < 256) {
+            add(sum, in, static_cast<uint32_t>(step));
+        } else {
+            add(sum, in, static_cast<uint32_t>(256 - f));
+            add(next, in, static_cast<uint32_t>(f + step - 256));
+        }
+    }
+    while (row < job.side) finish_row();
+}
+
 template <class K>
 constexpr dab_row_kernel row_kernel() {
     return run_chunks<K>;
@@ -576,6 +617,7 @@ const dab_kernel_set kernels = {
     row_kernel<border_kernel>(),
     pressure_erase,
     tip_coverage,
+    box_rows,
 };
 
 }  // namespace

@@ -3,9 +3,9 @@
 // picks a copy by what the processor supports.
 #include <cstdint>
 
-namespace paint {
+#include "paint/brush/brush_kernels.h"
 
-struct brush_span;
+namespace paint {
 
 // What the kernels read besides the row, gathered once per row.
 struct dab_kernel_params {
@@ -25,6 +25,7 @@ struct dab_kernel_set {
         mix_screen, erase, erase_marked, mask, border_inner, border;
     void (*pressure_erase)(brush_span& span, uint32_t strength, uint32_t amount);
     void (*tip_coverage)(const uint16_t* tip, uint16_t* out, int count, uint32_t opacity);
+    void (*box_rows)(const tip_rows_job& job);
 };
 
 namespace dab_baseline {

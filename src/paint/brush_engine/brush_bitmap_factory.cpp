@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "paint/brush/brush_kernels.h"
 #include "platform/win32_time.h"
 #include "platform/win32_trace.h"
 
@@ -161,8 +162,7 @@ bool BrushBitmap_factory::is_cache_entry(const BrushBitmap& tip) const {
 
 // The horizontal pass at the phase (the first source pixel's 8-bit offset): row y, column x is
 // the sum of the source pixels of row y that fall into tip column x, by their weights.
-const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int e, int phase, const int w1[256],
-                                                     const int w2[256]) {
+const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int e, int phase) {
     const int d = src.side;
     const int width = (255 + (d - 1) * e) / 256 + 2;
     if (passes.src != &src || passes.e != e || !passes.kept) {
@@ -171,14 +171,17 @@ const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int
         passes.width = width;
         passes.kept = is_cache_entry(src) && int64_t{kPhases} * d * width <= kKeptPassesLimit;
         const int slot_count = passes.kept ? kPhases : 1;
-        // Slots are cleared as they are built: a new size costs no more than one pass.
-        const size_t values = static_cast<size_t>(slot_count) * d * width;
+        // Slots are cleared as they are built: a new size costs no more than one pass. The
+        // vertical pass reads each row in blocks of eight, past the last row's end by up to seven.
+        const size_t values = static_cast<size_t>(slot_count) * d * width + 7;
         if (passes.values.size() < values) passes.values.resize(values);
         passes.ready.assign(static_cast<size_t>(slot_count), 0);
     }
     const int slot = passes.kept ? phase : 0;
     uint32_t* pass = passes.values.data() + static_cast<size_t>(slot) * d * width;
     if (passes.ready[slot] && passes.kept) return pass;
+    int w1[256], w2[256];
+    box_weights(e, w1, w2);
     std::fill_n(pass, static_cast<size_t>(d) * width, 0u);
     for (int y = 0; y < d; ++y) {
         const uint16_t* in = src.row(y);
@@ -196,32 +199,28 @@ const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int
 // Area-weighted box filter with 8-bit sub-pixel phases, one pass per axis. One source pixel is
 // e/256 of a tip pixel wide (e <= 256, so it covers at most two) and its weights add up to e in
 // each pass: a covered tip pixel of value 255 stays 255. The horizontal pass comes from the kept
-// passes; the vertical one runs along rows. Sums of products are exact, so the order of the
+// passes, the vertical one from the row kernel. Sums of products are exact, so the order of the
 // additions does not matter and the tip is the plain filter's to the bit.
 BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a, double fx, double fy,
                                                BrushBitmap* reuse) {
     const int d = src.side;
     const int e = static_cast<int>(a * 256.0 / d);
-    int w1[256], w2[256];
-    box_weights(e, w1, w2);
     const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
-    const uint32_t* pass = horizontal_pass(src, e, static_cast<int>(fx * 256.0), w1, w2);
-    const int width = passes.width, columns = std::min(n + 1, width);
-    acc_v.fill_rect(0, 0, n + 1, n + 1, 0);
-    int p = static_cast<int>(fy * 256.0);
-    for (int y = 0; y < d; ++y, p += e) {
-        const uint32_t* in = pass + static_cast<size_t>(y) * width;
-        const uint32_t k1 = static_cast<uint32_t>(w1[p & 255]), k2 = static_cast<uint32_t>(w2[p & 255]);
-        uint32_t* top = acc_v.row(p >> 8);
-        uint32_t* bottom = acc_v.row((p >> 8) + 1);
-        // The pass and the accumulator rows are different memory.
-#pragma GCC ivdep
-        for (int x = 0; x < columns; ++x) top[x] += in[x] * k1;
-        if (k2 == 0) continue;
-#pragma GCC ivdep
-        for (int x = 0; x < columns; ++x) bottom[x] += in[x] * k2;
-    }
-    return tip_from_sums(n, reuse);
+    tip_rows_job job;
+    job.pass = horizontal_pass(src, e, static_cast<int>(fx * 256.0));
+    job.pass_stride = passes.width;
+    job.rows = d;
+    job.step = e;
+    job.phase = static_cast<int>(fy * 256.0);
+    BrushBitmap* tip = reuse ? reuse : new BrushBitmap(n);
+    tip->side = n;
+    job.tip = tip->row(0);
+    job.tip_stride = tip->stride;
+    job.side = n;
+    job.columns = std::min(n, passes.width);
+    job.scratch = acc_v.row(0);
+    box_filter_rows(job);
+    return tip;
 }
 
 BrushBitmap* BrushBitmap_factory::box_resample_plain(const BrushBitmap& src, double a, double fx, double fy,

@@ -69,7 +69,7 @@ private:
         std::vector<uint8_t> ready;
     };
     phase_passes passes;
-    const uint32_t* horizontal_pass(const BrushBitmap& src, int e, int phase, const int w1[256], const int w2[256]);
+    const uint32_t* horizontal_pass(const BrushBitmap& src, int e, int phase);
     bool is_cache_entry(const BrushBitmap& tip) const;
     BrushBitmap* tip_from_sums(int n, BrushBitmap* reuse) const;
 

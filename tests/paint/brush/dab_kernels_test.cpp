@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -190,6 +191,36 @@ TEST_P(DabKernelTwinTest, TipCoverageMatchesItsReference) {
             dab_reference::tip_coverage_row(tip.data(), ref.data(), n, opacity);
             ASSERT_EQ(fast, ref) << "opacity " << opacity << ", " << n << " values";
         }
+}
+
+// The vertical pass of the tip filter on passes of the factory's range (sums of 8-bit values
+// times weights up to 256), tips wider than the pass and tips the pass rows run past.
+TEST_P(DabKernelTwinTest, BoxFilterRowsMatchTheirReference) {
+    std::mt19937 rng(77);
+    for (int step : {0, 1, 37, 128, 200, 255, 256})
+        for (int phase : {0, 1, 128, 255, 256})
+            for (int rows : {1, 5, 32, 70})
+                for (int side : {1, 9, 17, 40}) {
+                    const int stride = side + 3, columns = std::max(1, side - static_cast<int>(rng() % 3));
+                    std::vector<uint32_t> pass(static_cast<size_t>(rows) * stride + 7), scratch(2 * stride + 16);
+                    for (uint32_t& v : pass) v = rng() % 65281;
+                    std::vector<uint16_t> fast(static_cast<size_t>(side) * (side + 2), 7), ref = fast;
+                    tip_rows_job job;
+                    job.pass = pass.data();
+                    job.pass_stride = stride;
+                    job.rows = rows;
+                    job.step = step;
+                    job.phase = phase;
+                    job.tip = fast.data();
+                    job.tip_stride = side + 2;
+                    job.side = side;
+                    job.columns = columns;
+                    job.scratch = scratch.data();
+                    box_filter_rows(job);
+                    job.tip = ref.data();
+                    dab_reference::box_filter_rows(job);
+                    ASSERT_EQ(fast, ref) << step << " " << phase << " " << rows << " " << side;
+                }
 }
 
 // The normal kernel's exact division on rows of one colour (every stroke's dabs): every pair of

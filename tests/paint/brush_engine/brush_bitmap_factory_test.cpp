@@ -52,7 +52,8 @@ TEST_F(TipFactoryTest, LargeDabsUseTheCachedTipOfTheirSize) {
 }
 
 // Small dabs reuse the horizontal pass of their phase: every size and offset, asked for twice,
-// gives the plain box filter's tip, also after the source changes and from a lent tip.
+// gives the plain box filter's tip, also after the source changes, from a lent tip and for the
+// cached sizes.
 TEST_F(TipFactoryTest, ResampledTipsMatchThePlainFilter) {
     std::mt19937 rng(5);
     auto ramp = filled_tip(256, 0);
@@ -72,6 +73,14 @@ TEST_F(TipFactoryTest, ResampledTipsMatchThePlainFilter) {
                     for (int y = 0; y < tip->side; ++y)
                         ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y))) << a << " " << f;
                 }
+        // Cached sizes are filtered once, from the smallest copy at least 1.2 times larger.
+        for (int n : {61, 90}) {
+            BrushBitmap* tip = factory.cached_tip(n);
+            factory.box_resample_plain(*half, n, 0, 0, &plain);
+            ASSERT_EQ(tip->side, plain.side) << n;
+            for (int y = 0; y < tip->side; ++y)
+                ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y))) << n;
+        }
     }
     factory.lend_tip(ramp.get(), 1);
     BrushBitmap* tip = factory.tip_for(20.5, 0.3, 0.7);
