@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "paint/brush/brush.h"
 #include "paint/brush_engine/brush_engine.h"
@@ -43,6 +44,22 @@ double turn_angle(pos2d a, pos2d b) {
 pos2d unit(pos2d v) {
     const double length = length_of(v.x, v.y);
     return length > 0.0 ? pos2d{v.x / length, v.y / length} : pos2d{0.0, 0.0};
+}
+
+window_chord chord_of(pos2d v) {
+    const double length = length_of(v.x, v.y);
+    return {v, length, length > 0.0 ? pos2d{v.x / length, v.y / length} : pos2d{0.0, 0.0}};
+}
+
+bool same_vector(pos2d a, pos2d b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The turn angle between a and b (of lengths la and lb) where it can shorten a handle. A turn
+// clearly wider than a right angle (the cosine below -1e-6; the arc cosines err by less than
+// 1e-7) leaves every handle as it is, as pi does, without the arc cosines.
+double handle_turn(pos2d a, double la, pos2d b, double lb) {
+    if (la == 0.0 || lb == 0.0) return 0.0;
+    if (a.x * b.x + a.y * b.y < -1e-6 * la * lb) return kPi;
+    return turn_angle(a, b);
 }
 
 // Handle length from the shorter neighbouring chord, shortened in proportion to a turn sharper
@@ -162,12 +179,19 @@ void c_brush_type::smooth3(double x, double y, double pressure, double time) {
     }
     if (point_count != 3) return;
     const pos2d v0{p1.x - p0.x, p1.y - p0.y}, v1{p2.x - p1.x, p2.y - p1.y}, v2{n.x - p2.x, n.y - p2.y};
-    const double l0 = length_of(v0.x, v0.y), l1 = length_of(v1.x, v1.y), l2 = length_of(v2.x, v2.y);
-    const pos2d u0 = unit(v0), u1 = unit(v1), u2 = unit(v2);
-    const pos2d tan1 = unit({u0.x + u1.x, u0.y + u1.y}), tan2 = unit({u1.x + u2.x, u1.y + u2.y});
-    const double a1 = turn_angle(v1, {p0.x - p1.x, p0.y - p1.y});
-    const double a2 = turn_angle(v2, {p1.x - p2.x, p1.y - p2.y});
-    const double d1 = handle_length(l1, l0, a1), d2 = handle_length(l2, l1, a2);
+    // When the window moved on by one sample, its first two chords, their tangent and the turn
+    // between them are the last call's second two: the same differences of the same points.
+    const bool moved_on = window_memo.valid && same_vector(v0, window_memo.chords[0].v) &&
+                          same_vector(v1, window_memo.chords[1].v);
+    const window_chord c0 = moved_on ? window_memo.chords[0] : chord_of(v0);
+    const window_chord c1 = moved_on ? window_memo.chords[1] : chord_of(v1);
+    const window_chord c2 = chord_of(v2);
+    const pos2d tan1 = moved_on ? window_memo.tangent : unit({c0.unit.x + c1.unit.x, c0.unit.y + c1.unit.y});
+    const pos2d tan2 = unit({c1.unit.x + c2.unit.x, c1.unit.y + c2.unit.y});
+    const double a1 = moved_on ? window_memo.turn : handle_turn(v1, c1.length, {p0.x - p1.x, p0.y - p1.y}, c0.length);
+    const double a2 = handle_turn(v2, c2.length, {p1.x - p2.x, p1.y - p2.y}, c1.length);
+    window_memo = {{c1, c2}, tan2, a2, true};
+    const double d1 = handle_length(c1.length, c0.length, a1), d2 = handle_length(c2.length, c1.length, a2);
     draw_bezier(p1, {p1.x + tan1.x * d1, p1.y + tan1.y * d1}, {p2.x - tan2.x * d2, p2.y - tan2.y * d2}, p2,
                 p1_pressure, pressure, t1, t2);
     p0 = p1;

@@ -24,6 +24,13 @@ class c_brush;
 class c_paper;
 struct brush_span;
 
+// A chord of the smoothing window: its vector, length and unit vector (zero for length 0).
+struct window_chord {
+    pos2d v{0, 0};
+    double length = 0;
+    pos2d unit{0, 0};
+};
+
 // A colour of three u16 channels R, G, B, each a byte x 256.
 struct dab_color {
     uint16_t r = 0, g = 0, b = 0;
@@ -135,6 +142,15 @@ private:
     void dab_row(be_bitmap& sheet, int row, int col0, int col1, int left, int top, dab_color colour,
                  brush_kernel kernel);
 
+    // The last smoothed segment's second and third chords, the tangent between them and the
+    // turn at their joint: the next segment's first two when the window moves on by one.
+    struct smoothing_memo {
+        window_chord chords[2];
+        pos2d tangent{0, 0};
+        double turn = 0;
+        bool valid = false;
+    };
+    smoothing_memo window_memo;
     // The sheet blocks saved while a checkpoint is held, by block column and row.
     std::map<std::pair<int, int>, std::vector<be_cell>> saved_blocks;
     // The tiles last prepared for painting, in which picture and paint operation: preparing a

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "paint/brush_engine/dab_helpers.h"
 #include "paint/layer/image_object.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/pen_points.h"
@@ -166,6 +167,78 @@ TEST_F(EngineTest, BezierPiecesAreFlatOnlyWhenAllFourPointsAre) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(draw({10, 10}, {nan, 10}, {20, 20}, {30, 30}).empty());
     EXPECT_TRUE(draw({10, 10}, {1e308, -1e308}, {-1e308, 1e308}, {30, 30}).empty());
+}
+
+// The curves of the smoothing window, straight from the formula: tangents bisecting the chords,
+// handles 0.3889 of the shorter chord, shortened below a right angle by arc cosines.
+std::vector<std::array<pos2d, 4>> window_curves(const Samples& samples) {
+    constexpr double pi = 3.14159265358979323846;
+    const auto length = [](pos2d v) { return std::sqrt(v.x * v.x + v.y * v.y); };
+    const auto unit = [&](pos2d v) { return length(v) > 0 ? pos2d{v.x / length(v), v.y / length(v)} : pos2d{0, 0}; };
+    const auto angle = [&](pos2d v) {
+        if (!(length(v) > 0)) return 0.0;
+        const double a = std::acos(std::min(1.0, std::max(-1.0, v.x / length(v))));
+        return v.y < 0 ? 2 * pi - a : a;
+    };
+    const auto turn = [&](pos2d a, pos2d b) {
+        if (length(a) == 0 || length(b) == 0) return 0.0;
+        const double t = std::fabs(angle(a) - angle(b));
+        return t > pi ? 2 * pi - t : t;
+    };
+    const auto handle = [&](double la, double lb, double t) {
+        const double d = std::min(la, lb) * 0.3889;
+        return t > 0 && t < pi / 2 ? d * t / (pi / 2) : d;
+    };
+    std::vector<pos2d> points;
+    for (const auto& s : samples) points.push_back({s[0], s[1]});
+    pos2d p0 = mirror_point_across_bisector(points[0], points[1], points[2]), p1 = points[0], p2 = points[1];
+    std::vector<std::array<pos2d, 4>> out;
+    const auto add = [&](pos2d n) {
+        const pos2d v0{p1.x - p0.x, p1.y - p0.y}, v1{p2.x - p1.x, p2.y - p1.y}, v2{n.x - p2.x, n.y - p2.y};
+        const pos2d u0 = unit(v0), u1 = unit(v1), u2 = unit(v2);
+        const pos2d t1 = unit({u0.x + u1.x, u0.y + u1.y}), t2 = unit({u1.x + u2.x, u1.y + u2.y});
+        const double d1 = handle(length(v1), length(v0), turn(v1, {p0.x - p1.x, p0.y - p1.y}));
+        const double d2 = handle(length(v2), length(v1), turn(v2, {p1.x - p2.x, p1.y - p2.y}));
+        out.push_back({p1, pos2d{p1.x + t1.x * d1, p1.y + t1.y * d1}, pos2d{p2.x - t2.x * d2, p2.y - t2.y * d2}, p2});
+        p0 = p1, p1 = p2, p2 = n;
+    };
+    for (size_t i = 2; i < points.size(); ++i) add(points[i]);
+    add(mirror_point_across_bisector(p2, p1, p0));
+    return out;
+}
+
+// A smoothed stroke draws those curves: a zigzag through turns from doubling back to straight
+// on, among them turns a hair either side of a right angle, and the next stroke its own.
+TEST_F(EngineTest, SmoothingDrawsTheCurvesOfItsWindow) {
+    set(3, 20);
+    set(12, 1);
+    constexpr double pi = 3.14159265358979323846;
+    Samples zigzag = {{40, 60, 4096}};
+    double heading = 0.3;
+    int i = 0;
+    for (double inner : {170.0, 120.0, 90.0000001, 90.0, 89.9999999, 60.0, 30.0, 5.0, 180.0, 180.0, 91.0, 45.0}) {
+        heading += (i++ % 2 ? 1 : -1) * (pi - inner * pi / 180);
+        const auto& last = zigzag.back();
+        zigzag.push_back({last[0] + 11 * std::cos(heading), last[1] + 11 * std::sin(heading), 4096});
+    }
+    Samples shifted = zigzag;
+    for (auto& s : shifted) s[0] += 7, s[1] += 50;
+    for (const Samples& samples : {zigzag, shifted, zigzag}) {
+        normal->dabs.clear();
+        normal->carry = 0;
+        stroke(samples);
+        const std::vector<DrawnDab> smoothed = normal->dabs;
+        ASSERT_GT(smoothed.size(), 50u);
+        normal->dabs.clear();
+        normal->carry = 0;
+        const auto curves = window_curves(samples);
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        for (size_t k = 0; k < curves.size(); ++k)
+            engine.draw_bezier_segment(curves[k][0], curves[k][1], curves[k][2], curves[k][3], 4096,
+                                       k + 1 < curves.size() ? 4096 : 1);
+        engine.end_stroke();
+        EXPECT_TRUE(normal->dabs == smoothed);
+    }
 }
 
 TEST_F(EngineTest, FillsUseTheEnginesPlainKernelOrNormalWithoutAnEngine) {
