@@ -3,8 +3,9 @@
 // sheet, single-threaded) beside libmypaint's default brush on its fixed tiled surface with the
 // same radius, hardness and spacing (OpenMP held to one thread; its dabs counted as they are
 // queued and rendered at the end of the atomic section). Then samples per second from pen to
-// sheet at sizes 5 to 400 with pressure curves for size and opacity, and end_stroke (the sheet
-// written back into the layer and the picture re-composited) on 4096 x 4096.
+// sheet at sizes 5 to 400 with pressure curves for size and opacity (dab rows on this thread as
+// well), and end_stroke (the sheet written back into the layer and the picture re-composited) on
+// 4096 x 4096.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -92,6 +93,8 @@ struct Painter {
         counter = type.get();
         engine.brush_types[0] = std::move(type);
         engine.set_tip_source(tip.get());
+        // Every dab's rows on this thread, as the comparison with libmypaint needs.
+        engine.threaded_rows = false;
         set(2, 256);
         set(3, kSpacing);
     }
