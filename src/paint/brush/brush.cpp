@@ -48,12 +48,6 @@ void c_brush_param::set(double value) {
     as_unsigned = static_cast<uint32_t>(truncate_to_int64(value));
 }
 
-double c_brush_param::get(int kind) const {
-    if (kind == param_unsigned) return as_unsigned;
-    if (kind == param_int) return as_int;
-    return as_double;
-}
-
 void c_brush_param::set_view(int kind, double value) {
     if (kind == param_unsigned) as_unsigned = static_cast<uint32_t>(truncate_to_int64(value));
     else if (kind == param_int) as_int = static_cast<int32_t>(static_cast<uint32_t>(truncate_to_int64(value)));

@@ -4,6 +4,7 @@
 // kernels, tip, texture, five pressure curves and four free texts), and its storable form.
 // Live brushes change only through the brush manager, which tells the listeners.
 #include "paint/brush/brush_kernels.h"
+#include "paint/brush/brush_params.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,7 +44,11 @@ struct c_brush_param {
     // Writes all three views from one value (the generic setter's form).
     void set(double value);
     // The view of the kind, as a double.
-    double get(int kind) const;
+    double get(int kind) const {
+        if (kind == param_unsigned) return as_unsigned;
+        if (kind == param_int) return as_int;
+        return as_double;
+    }
     // Writes only the view of the kind (the loader's form).
     void set_view(int kind, double value);
 };
