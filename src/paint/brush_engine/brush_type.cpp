@@ -243,8 +243,8 @@ bool c_brush_type::draw_segment(double x0, double y0, double pr0, double x1, dou
     const int right = static_cast<int>(std::max(x1 + r1, x0 + r0) + 3);
     const int top = static_cast<int>(std::min(y1 - r1, y0 - r0) - 3);
     const int bottom = static_cast<int>(std::max(y1 + r1, y0 + r0) + 3);
-    const double dx = x1 - x0, dy = y1 - y0, length = length_of(dx, dy);
-    direction = length > 0.0 ? -std::atan2(dy, dx) : 0.0;
+    chord = {x1 - x0, y1 - y0};
+    direction_known = false;
     prepare_tiles(left, top, right - left, bottom - top);
     segment_rect[0] = left, segment_rect[1] = top, segment_rect[2] = right, segment_rect[3] = bottom;
     if (spray && t0 != 0.0)
@@ -252,6 +252,14 @@ bool c_brush_type::draw_segment(double x0, double y0, double pr0, double x1, dou
     else
         spacing_walk(x0, y0, pr0, x1, y1, pr1);
     return true;
+}
+
+double c_brush_type::direction() {
+    if (!direction_known) {
+        chord_direction = length_of(chord.x, chord.y) > 0.0 ? -std::atan2(chord.y, chord.x) : 0.0;
+        direction_known = true;
+    }
+    return chord_direction;
 }
 
 void c_brush_type::spacing_walk(double x0, double y0, double pr0, double x1, double y1, double pr1) {

@@ -94,7 +94,9 @@ public:
     double t1 = 0, t2 = 0;
     double p1_pressure = 0;
     checkpoint_state checkpoint;
-    double direction = 0;
+    // The direction of the current chord in radians: -atan2(dy, dx), 0 for a chord of length 0.
+    // Worked out when first asked for: most dabs never turn their tip.
+    double direction();
     uint8_t smoothing = 0;
     uint8_t spray = 0;
     double next_spray_time = 0;
@@ -139,9 +141,13 @@ private:
     // pass them through the smudge cascade.
     void mix_running_color(const be_cell& cell, dab_color colour, int mode);
     void composite_dab_rows(int left, int top, dab_color colour, brush_kernel kernel, int side);
-    void dab_row(be_bitmap& sheet, int row, int col0, int col1, int left, int top, dab_color colour,
-                 brush_kernel kernel);
+    // What the rows of one dab share, gathered once per dab (brush_type_dab.cpp).
+    struct dab_rows_setup;
+    void dab_row(const dab_rows_setup& setup, int row);
 
+    pos2d chord{0, 0};  // the current chord's dx, dy
+    double chord_direction = 0;
+    bool direction_known = true;
     // The last smoothed segment's second and third chords, the tangent between them and the
     // turn at their joint: the next segment's first two when the window moves on by one.
     struct smoothing_memo {

@@ -92,7 +92,8 @@ double c_brush_type::next_tip_angle() {
     in.sin_amount = brush_value(*brush, 57);
     in.cos_step = brush_value(*brush, 58);
     in.cos_amount = brush_value(*brush, 59);
-    in.direction = direction;
+    // Only the modes along and against the stroke read its direction.
+    if (in.rotation_mode == 1 || in.rotation_mode == 2) in.direction = direction();
     in.pen_tilt = engine->pen_orientation[1];
     in.view_rotation = current_view_rotation();
     in.view_mirrored = current_view_is_mirrored();
@@ -148,6 +149,17 @@ void c_brush_type::mix_running_color(const be_cell& cell, dab_color colour, int 
     }
 }
 
+struct c_brush_type::dab_rows_setup {
+    be_bitmap* sheet = nullptr;
+    int col0 = 0, col1 = 0, left = 0, top = 0;
+    dab_color colour;
+    brush_kernel override_kernel = nullptr;
+    int mode = 0, n21 = 0, tool = 0;
+    dab_texture texture;
+    bool floor_erases = false;  // a textured eraser erases through the texture floor alone
+    int erase_strength = 0;     // the erase curve at the dab's pressure
+};
+
 void c_brush_type::composite_dab_rows(int left, int top, dab_color colour, brush_kernel override_kernel, int side) {
     be_bitmap& sheet = *engine->picture->sheet_bitmap();
     side = std::min(side, engine->brush_data.coverage.capacity());
@@ -156,48 +168,54 @@ void c_brush_type::composite_dab_rows(int left, int top, dab_color colour, brush
     if (col0 >= col1) return;
     // The selection brush's rows only add to the selection: the flag is set once, before them.
     if (engine->picture->paint_kind == PAINT_SELECT_BRUSH) engine->picture->has_selection = 1;
+    dab_rows_setup setup;
+    setup.sheet = &sheet;
+    setup.col0 = col0, setup.col1 = col1, setup.left = left, setup.top = top;
+    setup.colour = colour;
+    setup.override_kernel = override_kernel;
+    setup.mode = brush->mix_mode();
+    setup.n21 = brush_int(*brush, 21);
+    setup.tool = engine->picture->paint_kind;
+    setup.texture = dab_texture_of(*brush);
+    // An erase before the floor would take the alpha below it, which the floor row never raises again.
+    setup.floor_erases = engine->brush_data.texture_mode == 1 && setup.tool == PAINT_ERASE;
+    setup.erase_strength = table_value(4, dab_pressure);
     // The workers are made only once a dab needs them.
     c_task_mgr* workers = engine->threaded_rows && side > kSerialDabRows ? get_task_mgr("drawbitmap2") : nullptr;
-    draw_dab_rows(workers, row0, row1, side, [&](int32_t row) { dab_row(sheet, row, col0, col1, left, top, colour, override_kernel); });
+    draw_dab_rows(workers, row0, row1, side, [&](int32_t row) { dab_row(setup, row); });
 }
 
-void c_brush_type::dab_row(be_bitmap& sheet, int row, int col0, int col1, int left, int top, dab_color colour,
-                           brush_kernel override_kernel) {
+void c_brush_type::dab_row(const dab_rows_setup& setup, int row) {
     Pic& pic = *engine->picture;
     c_brush_data& data = engine->brush_data;
+    const int col0 = setup.col0, left = setup.left, top = setup.top, mode = setup.mode;
     brush_span span;
     span.coverage = data.coverage.row(row - top) + (col0 - left);
-    span.cells = sheet.row(row) + col0;
-    span.count = col1 - col0;
+    span.cells = setup.sheet->row(row) + col0;
+    span.count = setup.col1 - col0;
     span.x = col0;
     span.y = row;
     span.brush = brush;
     if (pic.sheet && pic.sheet->selection) span.selection_row = pic.sheet->selection->row(row) + col0;
-    mixed_color_at(span, colour);
-    const int mode = brush->mix_mode(), n21 = brush_int(*brush, 21);
+    mixed_color_at(span, setup.colour);
     if (mode == 2 || mode == 5) {
         span.colors = engine->color_data.colour_at(col0 - left, row - top);
         span.picked = engine->color_data.picked_at(col0 - left, row - top);
         span.color_stride = 4;
         if (mode == 2) engine->color_data.mix_pickup_row(span, *brush);
     }
-    const dab_texture texture = dab_texture_of(*brush);
-    if (mode == 2 && n21 == 2) engine->color_data.supplement_row(span, *brush, &texture);
-    const int tool = pic.paint_kind;
-    if (tool == PAINT_SELECT_BRUSH) {
+    if (mode == 2 && setup.n21 == 2) engine->color_data.supplement_row(span, *brush, &setup.texture);
+    if (setup.tool == PAINT_SELECT_BRUSH) {
         if (is_transparent_color()) selection_subtract_row(span);
         else selection_add_row(span);
-    } else if (tool == PAINT_SELECT_ERASE) {
+    } else if (setup.tool == PAINT_SELECT_ERASE) {
         selection_subtract_row(span);
-    } else if (override_kernel) {
-        override_kernel(span);
+    } else if (setup.override_kernel) {
+        setup.override_kernel(span);
     } else {
-        // A textured eraser erases through the texture floor alone: an erase before it would take
-        // the alpha below the floor, which the floor row never raises again.
-        const bool floor_erases = data.texture_mode == 1 && tool == PAINT_ERASE;
-        const int e = table_value(4, dab_pressure);
-        if (e < 2048 && !floor_erases) kernel(span);
-        if (e != 0 && !floor_erases) pressure_erase_row(span, e, brush_int(*brush, 51));
+        const int e = setup.erase_strength;
+        if (e < 2048 && !setup.floor_erases) kernel(span);
+        if (e != 0 && !setup.floor_erases) pressure_erase_row(span, e, brush_int(*brush, 51));
         if (stamping_on) stamp_row(span);
         if (engine->alpha_mix.a2 > 0) alpha_mix_row(span, engine->alpha_mix);
     }
@@ -205,7 +223,7 @@ void c_brush_type::dab_row(be_bitmap& sheet, int row, int col0, int col1, int le
         span.floor = data.texture_floor.row(row - top) + (col0 - left);
         texture_floor_row(span);
     }
-    if (mode == 2 && n21 != 2) engine->color_data.supplement_row(span, *brush, &texture);
+    if (mode == 2 && setup.n21 != 2) engine->color_data.supplement_row(span, *brush, &setup.texture);
 }
 
 }  // namespace paint

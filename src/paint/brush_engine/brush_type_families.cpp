@@ -108,7 +108,7 @@ void c_bt_p1::place_dab(double x, double y, double radius, dab_color colour) {
             add_particle(-k, radius, colour);
         }
     for (auto& p : particles) {
-        const pos2d at = across_stroke(x, y, direction, p->offset, radius);
+        const pos2d at = across_stroke(x, y, direction(), p->offset, radius);
         p->x = at.x, p->y = at.y, p->radius = radius;
         draw_particle(*p, at.x, at.y, radius, colour);
     }
@@ -124,7 +124,7 @@ void c_bt_p1b::place_dab(double x, double y, double radius, dab_color colour) {
     to_bgr(dab, colour);
     darker_colour(darker, dab);
     for (auto& p : particles) {
-        const pos2d at = across_stroke(x, y, direction, p->offset, radius);
+        const pos2d at = across_stroke(x, y, direction(), p->offset, radius);
         p->x = at.x, p->y = at.y, p->radius = radius;
         draw_particle(*p, at.x, at.y, radius, p->side ? colour : from_bgr(darker));
     }
@@ -164,7 +164,7 @@ void c_bt_p3::place_dab(double x, double y, double radius, dab_color colour) {
             }
     const be_bitmap* sheet = engine->picture ? engine->picture->sheet_bitmap() : nullptr;
     for (auto& p : particles) {
-        const pos2d target = across_stroke(x, y, direction, p->offset, radius);
+        const pos2d target = across_stroke(x, y, direction(), p->offset, radius);
         p->target_x = target.x, p->target_y = target.y;
         if (p->fresh) {
             p->x = x, p->y = y;
