@@ -116,14 +116,16 @@ void BM_Pixman(benchmark::State& state, double zoom, double degrees, filter kind
     pixman_image_unref(src);
 }
 
-// One changed tile in the middle of the window, to its cells rendered, copied and blitted: a timed
-// update with budget left, which renders them refined (the view has rested).
-void BM_ChangedTileLatency(benchmark::State& state, bool workers) {
+// One changed tile in the middle of the window, to its cells rendered, copied and blitted by a
+// timed update with budget left: just after a view change they are rendered quickly; once the
+// view has rested (as while painting) they are rendered refined at once.
+void BM_ChangedTileLatency(benchmark::State& state, bool rested, bool workers) {
     const auto view = make_view(1, 30, filter::smooth, workers);
     int budget = 1000;
     bool done = true;
     view->timed_update(&budget, &done);
     for (auto _ : state) {
+        view->last_change_time = timeGetTime() - (rested ? 1000 : 0);
         picture().mark_tile_changed(nullptr, kSide / 128, kSide / 128);
         budget = 1000;
         view->timed_update(&budget, &done);
@@ -157,8 +159,10 @@ void register_all() {
         }
     for (bool workers : {false, true}) {
         const std::string threads = workers ? "/workers" : "/one_thread";
-        benchmark::RegisterBenchmark(("BM_ChangedTileLatency" + threads).c_str(), BM_ChangedTileLatency, workers)
-            ->Unit(benchmark::kMicrosecond)->UseRealTime();
+        for (bool rested : {false, true})
+            benchmark::RegisterBenchmark(("BM_ChangedTileLatency" + std::string(rested ? "/refined" : "/quick") + threads).c_str(),
+                                         BM_ChangedTileLatency, rested, workers)
+                ->Unit(benchmark::kMicrosecond)->UseRealTime();
         benchmark::RegisterBenchmark(("BM_QuickAndRefinedPass" + threads).c_str(), BM_QuickAndRefinedPass, workers)
             ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
