@@ -121,14 +121,16 @@ void BM_Pixman(benchmark::State& state, double zoom, double degrees, filter kind
 // view has rested (as while painting) they are rendered refined at once.
 void BM_ChangedTileLatency(benchmark::State& state, bool rested, bool workers) {
     const auto view = make_view(1, 30, filter::smooth, workers);
-    int budget = 1000;
-    bool done = true;
-    view->timed_update(&budget, &done);
-    for (auto _ : state) {
+    const auto update = [&] {
         view->last_change_time = timeGetTime() - (rested ? 1000 : 0);
-        picture().mark_tile_changed(nullptr, kSide / 128, kSide / 128);
-        budget = 1000;
+        int budget = 1000;
+        bool done = true;
         view->timed_update(&budget, &done);
+    };
+    update();  // the whole window, in the state the timed updates find it
+    for (auto _ : state) {
+        picture().mark_tile_changed(nullptr, kSide / 128, kSide / 128);
+        update();
     }
 }
 
