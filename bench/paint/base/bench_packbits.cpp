@@ -5,13 +5,16 @@
 #include "platform/cp932.h"
 #include "platform/crt_rand.h"
 
+#include "bench_smoke.h"
+
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <vector>
 
 namespace {
 
-constexpr int rows = 4096;
+// 64 rows in the smoke run.
+const int rows = smoke_or(64, 4096);
 constexpr int row_bytes = 30000;
 
 const std::vector<unsigned char>& picture() {

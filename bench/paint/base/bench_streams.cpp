@@ -4,6 +4,8 @@
 #include "platform/cp932.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench_smoke.h"
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,7 +13,8 @@
 
 namespace {
 
-constexpr int64_t total_bytes = int64_t(256) << 20;
+// 4 MB in the smoke run.
+const int64_t total_bytes = smoke_or<int64_t>(4, 256) << 20;
 
 std::string native_path(const char* name) {
     return (std::filesystem::temp_directory_path() / name).string();

@@ -9,10 +9,13 @@
 #include "paint/bitmap/dib.h"
 #include "paint/bitmap/dib_cache.h"
 
+#include "bench_smoke.h"
+
 namespace {
 
-constexpr int kSide = 4096;
-constexpr int kTiles = kSide / 64;
+// 512 x 512 in the smoke run.
+const int kSide = smoke_or(512, 4096);
+const int kTiles = kSide / 64;
 
 struct Picture : paint::c_dib_cache_source {
     paint::c_dib24 composite;
@@ -56,7 +59,7 @@ void BM_CacheChainUnchanged(benchmark::State& state) {
 BENCHMARK(BM_CacheChainUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyComposite(benchmark::State& state) {
-    const size_t n = static_cast<size_t>(int64_t{(kSide * 3 + 3 + 3) / 4 * 4} * (kSide + 3));
+    const size_t n = static_cast<size_t>(static_cast<int64_t>((kSide * 3 + 3 + 3) / 4 * 4) * (kSide + 3));
     std::vector<uint8_t> a(n, 1), b(n);
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), n);

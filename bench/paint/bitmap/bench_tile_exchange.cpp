@@ -10,9 +10,12 @@
 #include "paint/bitmap/tile_exchange.h"
 #include "paint/tiles/tiles.h"
 
+#include "bench_smoke.h"
+
 namespace {
 
-constexpr int kSide = 4096;
+// 512 x 512 in the smoke run.
+const int kSide = smoke_or(512, 4096);
 
 struct Fixture {
     paint::TileMgr mgr;

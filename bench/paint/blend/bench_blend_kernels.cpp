@@ -4,6 +4,8 @@
 // and a top image over an opaque backdrop), printed as a ratio at the end.
 #include "paint/blend/blend_kernels.h"
 
+#include "bench_smoke.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -86,14 +88,14 @@ void tile_kernel(benchmark::State& state, uint32_t key, bool opacity) {
 }
 
 // The 4096 x 4096 comparison. Our pixels are not premultiplied; pixman's are, so its copies are
-// converted once, outside the timed loop.
-constexpr int side = 4096;
+// converted once, outside the timed loop. (256 x 256 in the smoke run.)
+const int side = smoke_or(256, 4096);
 
 // The top image has random or mixed alphas; the backdrop has the same kind, or is opaque.
 struct big_images {
     explicit big_images(alphas backdrop)
-        : top(make_pixels(size_t{side} * side, 5, backdrop == alphas::mixed ? alphas::mixed : alphas::random)),
-          back(make_pixels(size_t{side} * side, 6, backdrop)) {
+        : top(make_pixels(static_cast<size_t>(side) * side, 5, backdrop == alphas::mixed ? alphas::mixed : alphas::random)),
+          back(make_pixels(static_cast<size_t>(side) * side, 6, backdrop)) {
         top_pm = premultiplied(top);
         back_pm = premultiplied(back);
     }
@@ -121,14 +123,14 @@ void normal_tile_kernel_4096(benchmark::State& state, alphas backdrop) {
     big_images& img = images(backdrop);
     Pixels out(img.back.size());
     for (auto _ : state) {
-        for (size_t row = 0; row < side; ++row) {
+        for (size_t row = 0; row < static_cast<size_t>(side); ++row) {
             const size_t at = row * side * 4;
             paint::blend_tile_by_key(&out[at], &img.back[at], &img.top[at], side, paint::identity_alpha_table,
                                      paint::identity_alpha_table, paint::blend_keys::normal);
         }
         benchmark::ClobberMemory();
     }
-    set_rate(state, double{side} * side);
+    set_rate(state, static_cast<double>(side) * side);
 }
 
 void pixman_over_4096(benchmark::State& state, alphas backdrop) {
@@ -147,7 +149,7 @@ void pixman_over_4096(benchmark::State& state, alphas backdrop) {
     pixman_image_unref(out);
     pixman_image_unref(back);
     pixman_image_unref(src);
-    set_rate(state, double{side} * side);
+    set_rate(state, static_cast<double>(side) * side);
 }
 
 void pixman_over_in_place_4096(benchmark::State& state, alphas backdrop) {
@@ -161,20 +163,20 @@ void pixman_over_in_place_4096(benchmark::State& state, alphas backdrop) {
     }
     pixman_image_unref(out);
     pixman_image_unref(src);
-    set_rate(state, double{side} * side);
+    set_rate(state, static_cast<double>(side) * side);
 }
 
 void normal_tile_kernel_in_place_4096(benchmark::State& state, alphas backdrop) {
     big_images& img = images(backdrop);
     Pixels back = img.back;
     for (auto _ : state) {
-        for (size_t row = 0; row < side; ++row) {
+        for (size_t row = 0; row < static_cast<size_t>(side); ++row) {
             const size_t at = row * side * 4;
             paint::blend_normal_row(&back[at], &back[at], &img.top[at], side);
         }
         benchmark::ClobberMemory();
     }
-    set_rate(state, double{side} * side);
+    set_rate(state, static_cast<double>(side) * side);
 }
 
 std::string alpha_name(alphas backdrop) {

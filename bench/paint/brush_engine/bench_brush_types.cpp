@@ -32,6 +32,8 @@
 #include "paint/settings/settings_folder.h"
 #include "paint/tiles/tile_mgr.h"
 
+#include "bench_smoke.h"
+
 namespace {
 
 using namespace paint;
@@ -91,8 +93,6 @@ void BM_advance_particle(benchmark::State& state) {
 }
 BENCHMARK(BM_advance_particle);
 
-bool smoke() { return std::getenv("KV_BENCH_SMOKE") != nullptr; }
-
 // The dabs of the walk the types were given.
 int64_t walk_dabs = 0;
 
@@ -150,7 +150,7 @@ struct Painter {
     // One stroke of the type across the picture, in samples (a short one in the smoke run).
     void stroke(int type_id, int samples) {
         set(22, type_id);
-        const double length = smoke() ? 0.1 : 1.0;
+        const double length = bench_smoke() ? 0.1 : 1.0;
         engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
         engine.pen_down(112, 300, 4096, 1);
         for (int i = 1; i <= samples; ++i)
@@ -190,7 +190,7 @@ void BM_type_walk_dabs(benchmark::State& state) {
     p.brush().set_size(static_cast<double>(state.range(1)), false);
     p.engine.threaded_rows = state.range(2) != 0;
     const int64_t before = walk_dabs;
-    for (auto _ : state) p.stroke(id, smoke() ? 4 : 64);
+    for (auto _ : state) p.stroke(id, bench_smoke() ? 4 : 64);
     state.SetItemsProcessed(walk_dabs - before);
     p.engine.threaded_rows = true;
     p.set(22, 1);

@@ -14,11 +14,15 @@
 #include "paint/settings/settings_folder.h"
 #include "paint/tiles/tile_mgr.h"
 
+#include "bench_smoke.h"
+
 namespace {
 
 using namespace paint;
 
-constexpr int kSide = 4096;
+// 512 x 512 in the smoke run; the gradients are drawn to scale.
+const int kSide = smoke_or(512, 4096);
+const double kScale = kSide / 4096.0;
 
 struct Filler {
     Filler() : pic(get_tile_mgr(), kSide, kSide), mask(kSide, kSide) {
@@ -71,14 +75,14 @@ BENCHMARK(BM_fill_with_mask_sparse)->Unit(benchmark::kMillisecond);
 
 void BM_linear_gradient_4096(benchmark::State& state) {
     Filler& f = filler();
-    for (auto _ : state) f.engine.fill_linear_gradient({100, 200}, {3900, 3000});
+    for (auto _ : state) f.engine.fill_linear_gradient({100 * kScale, 200 * kScale}, {3900 * kScale, 3000 * kScale});
     state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide);
 }
 BENCHMARK(BM_linear_gradient_4096)->Unit(benchmark::kMillisecond);
 
 void BM_radial_gradient_4096(benchmark::State& state) {
     Filler& f = filler();
-    for (auto _ : state) f.engine.fill_radial_gradient({2048, 2048}, {3500, 2048});
+    for (auto _ : state) f.engine.fill_radial_gradient({2048 * kScale, 2048 * kScale}, {3500 * kScale, 2048 * kScale});
     state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide);
 }
 BENCHMARK(BM_radial_gradient_4096)->Unit(benchmark::kMillisecond);

@@ -17,12 +17,16 @@
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
 
+#include "bench_smoke.h"
+
 namespace {
 
 using namespace paint;
 using mask = c_bitmap<unsigned char>;
 
-constexpr int kSide = 4096;
+// 1024 x 1024 in the smoke run (the bucket still clicks inside a cell); the lasso is drawn to scale.
+const int kSide = smoke_or(1024, 4096);
+const double kScale = kSide / 4096.0;
 
 // A selection of hard discs and rectangles, made once.
 const mask& selection()
@@ -82,7 +86,7 @@ std::unique_ptr<SubPath> lasso()
     for (int i = 0; i < 2000; ++i) {
         const double t = 2 * M_PI * i / 2000;
         const double r = 1700 + 250 * std::sin(7 * t) + 90 * std::cos(31 * t);
-        const pos2d p{2048 + r * std::cos(t), 2048 + r * std::sin(t)};
+        const pos2d p{kSide / 2 + kScale * r * std::cos(t), kSide / 2 + kScale * r * std::sin(t)};
         s->add_item(p, p, p, 1, 2);
     }
     return s;

@@ -24,13 +24,15 @@
 #include "paint/formats/psd_pixels.h"
 #include "paint/formats/psd_saver.h"
 
+#include "bench_smoke.h"
+
 namespace {
 
 using namespace paint;
 
 constexpr int kLayers = 8;
 
-int picture_side() { return std::getenv("KV_BENCH_SMOKE") ? 256 : 4096; }
+int picture_side() { return smoke_or(256, 4096); }
 
 // Runs the work in a child process; its peak resident size in megabytes, -1 when it failed.
 // cpu_seconds (when given) receives the child's user and system time.

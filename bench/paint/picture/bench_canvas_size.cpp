@@ -13,11 +13,14 @@
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
 
+#include "bench_smoke.h"
+
 using namespace paint;
 
 namespace {
 
-constexpr int kSide = 4096;
+// 1024 x 1024 in the smoke run.
+const int kSide = smoke_or(1024, 4096);
 constexpr int kLayers = 10;
 
 void BM_ResizeCanvas(benchmark::State& state)

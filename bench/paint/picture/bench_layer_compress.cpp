@@ -12,11 +12,15 @@
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
 
+#include "bench_smoke.h"
+
 namespace {
 
 using namespace paint;
 
-constexpr int kSide = 4096;
+// 512 x 512 in the smoke run.
+const int kSide = smoke_or(512, 4096);
+const int64_t kTileCount = int64_t{kSide / 64} * (kSide / 64);
 constexpr uint32_t kFarDeadline = 0x7FFFFFFF;
 
 // Flat tiles, gradients and soft strokes in turn: what a painted layer holds.
@@ -65,7 +69,7 @@ void BM_LayerCompressFirstPass(benchmark::State& state)
         state.ResumeTiming();
         f.layer->compress_tiles(kFarDeadline);
     }
-    state.SetItemsProcessed(state.iterations() * 4096);
+    state.SetItemsProcessed(state.iterations() * kTileCount);
 }
 BENCHMARK(BM_LayerCompressFirstPass)->Unit(benchmark::kMillisecond);
 
@@ -79,7 +83,7 @@ void BM_TileCompressLoop(benchmark::State& state)
         for (int64_t i = 0; i < grid->tile_count(); ++i)
             grid->tile_at(i)->compress();
     }
-    state.SetItemsProcessed(state.iterations() * 4096);
+    state.SetItemsProcessed(state.iterations() * kTileCount);
 }
 BENCHMARK(BM_TileCompressLoop)->Unit(benchmark::kMillisecond);
 
@@ -90,7 +94,7 @@ void BM_LayerCompressSteadyState(benchmark::State& state)
     f.layer->compress_tiles(kFarDeadline);
     for (auto _ : state)
         f.layer->compress_tiles(kFarDeadline);
-    state.SetItemsProcessed(state.iterations() * 4096);
+    state.SetItemsProcessed(state.iterations() * kTileCount);
 }
 BENCHMARK(BM_LayerCompressSteadyState)->Unit(benchmark::kMicrosecond);
 

@@ -22,14 +22,17 @@
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
+
+#include "bench_smoke.h"
 #include "paint/undo/undo_stacks.h"
 
 using namespace paint;
 
 namespace {
 
-constexpr int kSide = 4096;
-constexpr int kTilesAcross = kSide / 64;
+// 2048 x 2048 in the smoke run: still the 1000 tiles the undo benchmarks take.
+const int kSide = smoke_or(2048, 4096);
+const int kTilesAcross = kSide / 64;
 
 // A picture whose one current layer has a patterned tile everywhere.
 struct Painting {

@@ -25,11 +25,14 @@
 #include "paint/view/pic_view.h"
 #include "platform/win32_time.h"
 
+#include "bench_smoke.h"
+
 namespace {
 
 using namespace paint;
 
-constexpr int kSide = 4096, kWidth = 1920, kHeight = 1080;
+// A 512 x 512 picture in a 320 x 180 window in the smoke run.
+const int kSide = smoke_or(512, 4096), kWidth = smoke_or(320, 1920), kHeight = smoke_or(180, 1080);
 
 void fill_pattern(c_dib24& dib) {
     for (int y = 0; y < dib.height; ++y) {
