@@ -4,6 +4,7 @@
 
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/dib.h"
+#include "paint/bitmap/dib_rows.h"
 #include "paint/tiles/tiles.h"
 
 namespace paint {
@@ -68,17 +69,9 @@ void reduce_2x2_reference(const c_dib24& source, c_dib24& target, int x0, int y0
 
 void reduce_2x2(const c_dib24& source, c_dib24& target, int x0, int y0, int x1, int y1) {
     if (x1 <= x0) return;
-    const int pixels = x1 - x0;
-    for (int y = y0; y < y1; ++y) {
-        const unsigned char* a = source.pixel_ptr(2 * x0 + 1, 2 * y + 1);
-        const unsigned char* b = source.pixel_ptr(2 * x0 + 1, 2 * y + 2);
-        unsigned char* t = target.pixel_ptr(x0 + 1, y + 1);
-        for (int i = 0; i < pixels; ++i, a += 6, b += 6, t += 3) {
-            t[0] = static_cast<unsigned char>((a[0] + a[3] + b[0] + b[3]) >> 2);
-            t[1] = static_cast<unsigned char>((a[1] + a[4] + b[1] + b[4]) >> 2);
-            t[2] = static_cast<unsigned char>((a[2] + a[5] + b[2] + b[5]) >> 2);
-        }
-    }
+    for (int y = y0; y < y1; ++y)
+        reduce_2x2_row(target.pixel_ptr(x0 + 1, y + 1), source.pixel_ptr(2 * x0 + 1, 2 * y + 1),
+                       source.pixel_ptr(2 * x0 + 1, 2 * y + 2), x1 - x0);
 }
 
 }  // namespace paint

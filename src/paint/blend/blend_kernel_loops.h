@@ -58,6 +58,20 @@ inline chunk_alphas classify(const uint8_t* alpha, int n) {
 
 // The same for the alpha bytes of a run of pixels.
 inline chunk_alphas classify_pixel_alphas(const uint8_t* pixels, int n) {
+#ifdef __AVX2__
+    if (n == chunk_pixels) {
+        // A whole chunk in eight registers, its alpha bytes tested at the end.
+        const __m256i* p = reinterpret_cast<const __m256i*>(pixels);
+        __m256i any = _mm256_loadu_si256(p), all = any;
+        for (int k = 1; k < chunk_pixels / 8; ++k) {
+            const __m256i v = _mm256_loadu_si256(p + k);
+            any = _mm256_or_si256(any, v);
+            all = _mm256_and_si256(all, v);
+        }
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+        return {_mm256_testz_si256(any, alpha) != 0, _mm256_testc_si256(all, alpha) != 0};
+    }
+#endif
     uint32_t any = 0, all = 0xffffffffu;
     for (int i = 0; i < n; ++i) {
         const uint32_t p = load_pixel(pixels + 4 * i);
@@ -67,12 +81,26 @@ inline chunk_alphas classify_pixel_alphas(const uint8_t* pixels, int n) {
     return {(any >> 24) == 0, (all >> 24) == 255};
 }
 
+// A source alpha weighed by an opacity (0-255): alpha * opacity / 255 truncated, the entry of
+// the opacity's table, through (x + 1 + (x >> 8)) >> 8, which is x / 255 truncated for
+// x <= 255 * 255.
+inline int scale_alpha(int alpha, int opacity) {
+    const int x = alpha * opacity;
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// Where the weights of a run come from: a packed array, the source pixels' own alphas, or those
+// alphas scaled by an opacity.
+enum class weights_from { packed, alpha, scaled_alpha };
+
 // The two ways a weight w mixes a source byte s into a backdrop byte b, both through
 // m = b (255 - w) + s w, which is at most 65025 and so fits 16-bit lanes:
 // - the normal row rule b + (((s - b) w 257 + 256) >> 16), which equals
 //   (257 m + b + 256) >> 16 = (m + 1 + ((m + b) >> 8)) >> 8 (a zero weight keeps b);
 // - the tile rule over an opaque backdrop, whose divisor is then the constant 255 * 255:
 //   255 m / 65025 = m / 255, truncated, which is (m + 1 + (m >> 8)) >> 8 for m <= 65025.
+// (m + 1 + c) >> 8 is also ((m + c + 1) >> 1) >> 7, the rounded average of m and c shifted:
+// the vector loops use that form, one instruction shorter.
 enum class mix_rule { row, opaque_backdrop };
 
 template <mix_rule Rule>
@@ -82,11 +110,19 @@ inline int mix_byte(int s, int b, int w) {
     return static_cast<uint16_t>(m + 1 + carry) >> 8;
 }
 
+// The weight of pixel i of a run (Weights packed: w[i]; else the source pixel's alpha, scaled
+// by the opacity for scaled_alpha).
+template <weights_from Weights>
+inline int weight_at(const uint8_t* src, const uint8_t* w, int i, int opacity) {
+    if (Weights == weights_from::packed) return w[i];
+    const int alpha = static_cast<int>(load_pixel(src + 4 * i) >> 24);
+    return Weights == weights_from::alpha ? alpha : scale_alpha(alpha, opacity);
+}
+
 // out = the pixels mixed byte by byte, each pixel's weight on its three colour bytes; the alpha
-// byte mixes with weight 0 and so keeps the backdrop's. out may be the backdrop. The weights are
-// w, or with SourceAlpha the source pixels' own alphas (w is then not read).
-template <mix_rule Rule, bool SourceAlpha>
-inline void mix_pixels(uint8_t* out, const uint8_t* back, const uint8_t* src, const uint8_t* w, int n) {
+// byte mixes with weight 0 and so keeps the backdrop's. out may be the backdrop. Any length.
+template <mix_rule Rule, weights_from Weights>
+inline void mix_pixels(uint8_t* out, const uint8_t* back, const uint8_t* src, const uint8_t* w, int n, int opacity) {
     int i = 0;
 #ifdef __AVX2__
     // Eight pixels at a time in 16-bit lanes, each weight spread over its pixel's colour bytes.
@@ -94,35 +130,44 @@ inline void mix_pixels(uint8_t* out, const uint8_t* back, const uint8_t* src, co
                                             4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
     const __m256i spread_alpha = _mm256_setr_epi8(3, 3, 3, -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1, 3, 3, 3,
                                                   -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1);
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    const __m256i opacity16 = _mm256_set1_epi32(opacity);
     auto mix16 = [&](__m256i b, __m256i s, __m256i wt) {
         const __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(b, _mm256_sub_epi16(full, wt)), _mm256_mullo_epi16(s, wt));
         const __m256i carry = _mm256_srli_epi16(Rule == mix_rule::row ? _mm256_add_epi16(m, b) : m, 8);
-        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(m, one), carry), 8);
+        return _mm256_srli_epi16(_mm256_avg_epu16(m, carry), 7);
+    };
+    // Each pixel's weight in the low byte of its 32-bit lane.
+    auto weights = [&](__m256i s, int at) {
+        if (Weights == weights_from::packed)
+            return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at)));
+        const __m256i x = _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), opacity16);
+        return _mm256_srli_epi16(_mm256_avg_epu16(x, _mm256_srli_epi16(x, 8)), 7);
     };
     for (; i + 8 <= n; i += 8) {
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(back + 4 * i));
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
-        const __m256i wt =
-            SourceAlpha ? _mm256_shuffle_epi8(s, spread_alpha)
-                        : _mm256_shuffle_epi8(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i))), spread);
+        const __m256i wt = Weights == weights_from::alpha ? _mm256_shuffle_epi8(s, spread_alpha)
+                                                          : _mm256_shuffle_epi8(weights(s, i), spread);
         const __m256i lo = mix16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(wt, zero));
         const __m256i hi = mix16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(wt, zero));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_packus_epi16(lo, hi));
     }
 #endif
-    // Byte by byte with the weights spread out first: the loop vectorises in 16-bit lanes.
-    const int rest = n - i;
-    uint8_t wb[4 * chunk_pixels];
-    for (int k = 0; k < rest; ++k) {
-        const uint32_t weight = SourceAlpha ? load_pixel(src + 4 * (i + k)) >> 24 : w[i + k];
-        store_pixel(wb + 4 * k, weight * 0x010101u);
-    }
-    const uint8_t* b = back + 4 * i;
-    const uint8_t* s = src + 4 * i;
-    uint8_t* o = out + 4 * i;
+    // Byte by byte with the weights of a chunk spread out first: the loop vectorises in 16-bit
+    // lanes.
+    while (i < n) {
+        const int rest = n - i < chunk_pixels ? n - i : chunk_pixels;
+        uint8_t wb[4 * chunk_pixels];
+        for (int k = 0; k < rest; ++k)
+            store_pixel(wb + 4 * k, static_cast<uint32_t>(weight_at<Weights>(src, w, i + k, opacity)) * 0x010101u);
+        const uint8_t* b = back + 4 * i;
+        const uint8_t* s = src + 4 * i;
+        uint8_t* o = out + 4 * i;
 #pragma GCC ivdep
-    for (int j = 0; j < 4 * rest; ++j) o[j] = static_cast<uint8_t>(mix_byte<Rule>(s[j], b[j], wb[j]));
+        for (int j = 0; j < 4 * rest; ++j) o[j] = static_cast<uint8_t>(mix_byte<Rule>(s[j], b[j], wb[j]));
+        i += rest;
+    }
 }
 
 // The colour bytes of a run of source pixels over the backdrop's alpha: the normal rule at full
@@ -133,26 +178,69 @@ inline void copy_colours(uint8_t* back, const uint8_t* src, int n) {
         store_pixel(back + 4 * i, (load_pixel(src + 4 * i) & 0x00ffffffu) | (load_pixel(back + 4 * i) & 0xff000000u));
 }
 
-// Row rules: a chunk of backdrop pixels blended with their weights; the backdrop's alpha stays.
-// Normal has a shorter form of its own, which rounds differently from the general one with B = s.
-struct normal_row_rule {
-    static void chunk(uint8_t* back, const uint8_t* src, const uint8_t* w, int n) { mix<false>(back, src, w, n); }
-    // Weighed by the source pixels' own alphas.
-    static void chunk_by_alpha(uint8_t* back, const uint8_t* src, int n) { mix<true>(back, src, nullptr, n); }
+// Calls f (start, n) for each chunk of a run of count pixels. Whole chunks go through their
+// own call of f (inlined), so that their loops run with the length known at compile time.
+template <class F>
+inline void for_each_chunk(int count, F f) {
+    int start = 0;
+    for (; start + chunk_pixels <= count; start += chunk_pixels) f(start, chunk_pixels);
+    if (start < count) f(start, count - start);
+}
 
-    template <bool SourceAlpha>
-    static void mix(uint8_t* back, const uint8_t* src, const uint8_t* w, int n) {
-        const chunk_alphas a = SourceAlpha ? classify_pixel_alphas(src, n) : classify(w, n);
-        if (a.none) return;
-        if (a.full) {
-            copy_colours(back, src, n);
-            return;
-        }
-        mix_pixels<mix_rule::row, SourceAlpha>(back, back, src, w, n);
+// What the weights of a chunk ask of a row rule: nothing (all 0), the source colours (all 255)
+// or the mix.
+enum class chunk_path { keep, copy, mix };
+
+template <weights_from Weights>
+inline chunk_path path_of(const uint8_t* src, const uint8_t* w, int n, int opacity) {
+    const chunk_alphas a = Weights == weights_from::packed ? classify(w, n) : classify_pixel_alphas(src, n);
+    // Scaled alphas are all 0 where the alphas are; they reach 255 only at full opacity.
+    if (a.none) return chunk_path::keep;
+    return a.full && (Weights != weights_from::scaled_alpha || opacity == 255) ? chunk_path::copy : chunk_path::mix;
+}
+
+// The packed weights from pixel i on (none when the weights come with the pixels).
+inline const uint8_t* packed_from(const uint8_t* w, int i) { return w ? w + i : nullptr; }
+
+// Row rules: a run of backdrop pixels blended with their weights; the backdrop's alpha stays.
+// Normal has a shorter form of its own, which rounds differently from the general one with B = s.
+// It chooses its path per chunk and runs neighbouring chunks of one path as one run, so that
+// its loops see long runs.
+struct normal_row_rule {
+    template <weights_from Weights>
+    static void row(uint8_t* back, const uint8_t* src, const uint8_t* w, int count, int opacity) {
+        chunk_path path = chunk_path::keep;
+        int from = 0;
+        auto finish_run = [&](int end) {
+            const int at = 4 * from;
+            if (path == chunk_path::copy) copy_colours(back + at, src + at, end - from);
+            if (path == chunk_path::mix)
+                mix_pixels<mix_rule::row, Weights>(back + at, back + at, src + at, packed_from(w, from), end - from, opacity);
+        };
+        for_each_chunk(count, [&](int start, int n) {
+            const chunk_path p = path_of<Weights>(src + 4 * start, packed_from(w, start), n, opacity);
+            if (p == path) return;
+            finish_run(start);
+            path = p;
+            from = start;
+        });
+        finish_run(count);
     }
 };
 template <class P>
 struct mixed_row_rule {
+    template <weights_from Weights>
+    static void row(uint8_t* back, const uint8_t* src, const uint8_t* weights, int count, int opacity) {
+        for_each_chunk(count, [&](int start, int n) {
+            uint8_t packed[chunk_pixels];
+            const uint8_t* w = weights + start;
+            if (Weights != weights_from::packed) {
+                for (int i = 0; i < n; ++i) packed[i] = static_cast<uint8_t>(weight_at<Weights>(src + 4 * start, nullptr, i, opacity));
+                w = packed;
+            }
+            chunk(back + 4 * start, src + 4 * start, w, n);
+        });
+    }
     static void chunk(uint8_t* back, const uint8_t* src, const uint8_t* w, int n) {
         // R(255 b) = b: a chunk of zero weights keeps its backdrop.
         if (classify(w, n).none) return;
@@ -161,11 +249,6 @@ struct mixed_row_rule {
             uint8_t* b = back + 4 * i;
             store_pixel(b, pixel(load_pixel(b), load_pixel(src + 4 * i), w[i]));
         }
-    }
-    static void chunk_by_alpha(uint8_t* back, const uint8_t* src, int n) {
-        uint8_t w[chunk_pixels];
-        for (int i = 0; i < n; ++i) w[i] = static_cast<uint8_t>(load_pixel(src + 4 * i) >> 24);
-        chunk(back, src, w, n);
     }
     static uint32_t pixel(uint32_t b, uint32_t s, int w) {
         int mixed[3];
@@ -177,33 +260,35 @@ struct mixed_row_rule {
     }
 };
 
-// Calls f (start, n) for each chunk of a run of count pixels. Whole chunks go through their
-// own call of f (inlined), so that their loops run with the length known at compile time.
-template <class F>
-inline void for_each_chunk(int count, F f) {
-    int start = 0;
-    for (; start + chunk_pixels <= count; start += chunk_pixels) f(start, chunk_pixels);
-    if (start < count) f(start, count - start);
-}
-
 // Step is the weight step when known at compile time, 0 for the general strided case. Weights
 // that are the source pixels' own alphas are read with the pixels.
 template <class Rule, int Step>
 void row_kernel(uint8_t* backdrop, const uint8_t* source, const uint8_t* weights, int step, int count) {
     if (Step == 4 && weights == source + 3) {
-        for_each_chunk(count, [&](int start, int n) { Rule::chunk_by_alpha(backdrop + 4 * start, source + 4 * start, n); });
+        Rule::template row<weights_from::alpha>(backdrop, source, nullptr, count, 255);
+        return;
+    }
+    if (Step == 1) {
+        Rule::template row<weights_from::packed>(backdrop, source, weights, count, 255);
         return;
     }
     const int stride = Step > 0 ? Step : step;
     for_each_chunk(count, [&](int start, int n) {
-        const uint8_t* w = weights + static_cast<ptrdiff_t>(start) * stride;
         uint8_t packed[chunk_pixels];
-        if (Step != 1) {
-            for (int i = 0; i < n; ++i) packed[i] = w[i * stride];
-            w = packed;
-        }
-        Rule::chunk(backdrop + 4 * start, source + 4 * start, w, n);
+        const uint8_t* w = weights + static_cast<ptrdiff_t>(start) * stride;
+        for (int i = 0; i < n; ++i) packed[i] = w[i * stride];
+        Rule::template row<weights_from::packed>(backdrop + 4 * start, source + 4 * start, packed, n, 255);
     });
+}
+
+// Weighed by the source pixels' alphas scaled by an opacity. At opacity 0 every weight is 0,
+// which keeps the backdrop under every rule.
+template <class Rule>
+void row_by_alpha_kernel(uint8_t* backdrop, const uint8_t* source, int opacity, int count) {
+    if (opacity == 255)
+        Rule::template row<weights_from::alpha>(backdrop, source, nullptr, count, 255);
+    else if (opacity > 0)
+        Rule::template row<weights_from::scaled_alpha>(backdrop, source, nullptr, count, opacity);
 }
 
 // The union-alpha compositing of top over a backdrop that may be transparent. The weighted
@@ -264,7 +349,7 @@ template <class P>
 inline void over_opaque_backdrop(uint8_t* output, const uint8_t* backdrop, const uint8_t* top,
                                  const uint8_t* top_alpha, int n) {
     if (P::source_only) {
-        mix_pixels<mix_rule::opaque_backdrop, false>(output, backdrop, top, top_alpha, n);
+        mix_pixels<mix_rule::opaque_backdrop, weights_from::packed>(output, backdrop, top, top_alpha, n, 255);
 #pragma GCC ivdep
         for (int i = 0; i < n; ++i) store_pixel(output + 4 * i, load_pixel(output + 4 * i) | 0xff000000u);
         return;
@@ -335,11 +420,12 @@ constexpr void set_rows(blend_mode_kernels& m) {
     m.row[0] = row_kernel<Rule, 1>;
     m.row[1] = row_kernel<Rule, 4>;
     m.row[2] = row_kernel<Rule, 0>;
+    m.row_by_alpha = row_by_alpha_kernel<Rule>;
 }
 
 template <class P>
 constexpr blend_mode_kernels make_mode(uint32_t key) {
-    blend_mode_kernels m{key, {}, {tile_kernel<P, false>, tile_kernel<P, true>}};
+    blend_mode_kernels m{key, {}, nullptr, {tile_kernel<P, false>, tile_kernel<P, true>}};
     set_rows<mixed_row_rule<P>>(m);
     return m;
 }

@@ -7,13 +7,16 @@ namespace paint {
 
 using blend_row_kernel = void (*)(uint8_t* backdrop, const uint8_t* source, const uint8_t* weights,
                                   int step, int count);
+using blend_row_by_alpha_kernel = void (*)(uint8_t* backdrop, const uint8_t* source, int opacity, int count);
 using blend_tile_kernel = void (*)(uint8_t* output, const uint8_t* backdrop, const uint8_t* top,
                                    int count, const uint8_t* backdrop_table, const uint8_t* top_table);
 
-// Row kernels for weight step 1, 4 and any; tile kernels with identity tables and with lookups.
+// Row kernels for weight step 1, 4 and any, and weighed by the source alphas scaled by an
+// opacity; tile kernels with identity tables and with lookups.
 struct blend_mode_kernels {
     uint32_t key;
     blend_row_kernel row[3];
+    blend_row_by_alpha_kernel row_by_alpha;
     blend_tile_kernel tile[2];
 };
 

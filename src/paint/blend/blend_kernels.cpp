@@ -61,6 +61,11 @@ void blend_row_by_key(uint8_t* backdrop, const uint8_t* source, const uint8_t* w
     m->row[step == 1 ? 0 : step == 4 ? 1 : 2](backdrop, source, weights, step, count);
 }
 
+void blend_row_by_alpha(uint8_t* backdrop, const uint8_t* source, int opacity, int count, uint32_t key) {
+    const blend_mode_kernels* m = find_mode(key);
+    if (m) m->row_by_alpha(backdrop, source, opacity, count);
+}
+
 void blend_tile_by_key(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int count,
                        const uint8_t* backdrop_table, const uint8_t* top_table, uint32_t key) {
     const blend_mode_kernels* m = find_mode(key);
@@ -103,17 +108,16 @@ bool full_weight_replaces_backdrop(uint32_t key, const c_blend_func_data* custom
 
 bool use_baseline_blend_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
 
-namespace {
-
-// Whether the table is that of an opacity: entry i = i * table[255] / 255, truncated.
 bool is_opacity_table(const uint8_t* table) {
-    const int opacity = table[255];
-    int differ = 0;
-    for (int i = 0; i < 256; ++i) differ |= table[i] ^ (i * opacity / 255);
+    // In 16-bit arithmetic, so that the loop vectorises: i * opacity / 255 as in scale_alpha.
+    const uint16_t opacity = table[255];
+    uint16_t differ = 0;
+    for (uint16_t i = 0; i < 256; ++i) {
+        const uint16_t x = static_cast<uint16_t>(i * opacity);
+        differ |= static_cast<uint16_t>(table[i] ^ ((x + 1 + (x >> 8)) >> 8));
+    }
     return differ == 0;
 }
-
-}  // namespace
 
 void map_alpha_row(const uint8_t* table, uint8_t* output, const uint8_t* input, int step, int count) {
     // The compositing maps whole tiles through opacity tables: compute those instead of looking up.

@@ -56,6 +56,13 @@ extern const uint8_t identity_alpha_table[256];
 void blend_row_by_key(uint8_t* backdrop, const uint8_t* source, const uint8_t* weights, int step,
                       int count, uint32_t key);
 
+// Row kernel weighed by the source pixels' own alphas scaled by an opacity (0-255): weight i is
+// alpha_i * opacity / 255, truncated, the entry of the opacity's table (at 255 the alpha itself).
+void blend_row_by_alpha(uint8_t* backdrop, const uint8_t* source, int opacity, int count, uint32_t key);
+
+// Whether the alpha table is that of an opacity: entry i = i * table[255] / 255, truncated.
+bool is_opacity_table(const uint8_t* table);
+
 // Tile kernel onto a backdrop that may be transparent; alphas pass through their tables first.
 // Keys without a function of their own composite as normal. output may be the backdrop itself;
 // otherwise the rows must not overlap.
@@ -98,6 +105,7 @@ bool use_baseline_blend_kernels(bool baseline);
 namespace blend_reference {
 void blend_row_by_key(uint8_t* backdrop, const uint8_t* source, const uint8_t* weights, int step,
                       int count, uint32_t key);
+void blend_row_by_alpha(uint8_t* backdrop, const uint8_t* source, int opacity, int count, uint32_t key);
 void blend_tile_by_key(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int count,
                        const uint8_t* backdrop_table, const uint8_t* top_table, uint32_t key);
 void blend_normal_row(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int count);

@@ -84,6 +84,13 @@ void blend_row_by_key(uint8_t* backdrop, const uint8_t* source, const uint8_t* w
     }
 }
 
+void blend_row_by_alpha(uint8_t* backdrop, const uint8_t* source, int opacity, int count, uint32_t key) {
+    for (int i = 0; i < count; ++i) {
+        const uint8_t w = static_cast<uint8_t>(source[4 * i + 3] * opacity / 255);
+        blend_row_by_key(backdrop + 4 * i, source + 4 * i, &w, 1, 1, key);
+    }
+}
+
 void blend_tile_by_key(uint8_t* output, const uint8_t* backdrop, const uint8_t* top, int count,
                        const uint8_t* backdrop_table, const uint8_t* top_table, uint32_t key) {
     if (!has_function(key)) key = blend_keys::normal;

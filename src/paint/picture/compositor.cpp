@@ -5,6 +5,7 @@
 #include <deque>
 #include <utility>
 
+#include "paint/blend/blend_func_data.h"
 #include "paint/blend/blend_kernels.h"
 #include "paint/blend/tile_ops.h"
 #include "paint/layer/image_object.h"
@@ -53,17 +54,37 @@ bool full_tile(const c_tile_rgba_read& view)
     return view.length() >= static_cast<uint32_t>(Tile::kFullBytes);
 }
 
+// The opacity a layer's row blend scales its pixels' alphas by: 255 when the layer is fully
+// opaque, else that of its opacity table, or -1 when the table is no opacity's.
+int row_opacity(const Layer* layer)
+{
+    if (layer->eff_opacity == 255)
+        return 255;
+    return is_opacity_table(layer->opacity_table) ? layer->opacity_table[255] : -1;
+}
+
+bool has_row_function(const Layer* layer)
+{
+    return layer->custom_blend && layer->custom_blend->row;
+}
+
 // Blends count of a layer's pixels onto the destination with the layer's row kernel, weighed
 // by their alpha, mapped through the layer's opacity table unless the layer is fully opaque.
-void blend_layer_run(uint8_t* dst, const uint8_t* src, const Layer* layer, int count)
+// opacity is row_opacity (layer).
+void blend_layer_run(uint8_t* dst, const uint8_t* src, const Layer* layer, int count, int opacity)
 {
-    if (layer->eff_opacity == 255) {
-        blend_layer_row(dst, src, src + 3, 4, count, layer->blend_key, layer->custom_blend);
+    const c_blend_func_data* custom = has_row_function(layer) ? layer->custom_blend : nullptr;
+    if (opacity == 255 && custom) {
+        blend_layer_row(dst, src, src + 3, 4, count, layer->blend_key, custom);
+        return;
+    }
+    if (opacity >= 0 && !custom) {
+        blend_row_by_alpha(dst, src, opacity, count, layer->blend_key);
         return;
     }
     alignas(16) uint8_t packed[kPixels];
     map_alpha_row(layer->opacity_table, packed, src + 3, 4, count);
-    blend_layer_row(dst, src, packed, 1, count, layer->blend_key, layer->custom_blend);
+    blend_layer_row(dst, src, packed, 1, count, layer->blend_key, custom);
 }
 
 void give_back(Pic* pic, Tile* tile)
@@ -198,9 +219,13 @@ c_task_mgr* blend_task_mgr()
 // One visible child's contribution and its layer.
 class tile_stack::part {
 public:
-    part(Pic* pic, Layer* layer, Tile* tile, int col, int row) : layer(layer), pixels(pic, layer, tile, col, row) {}
+    part(Pic* pic, Layer* layer, Tile* tile, int col, int row)
+        : layer(layer), opacity(row_opacity(layer)), pixels(pic, layer, tile, col, row)
+    {
+    }
 
     Layer* layer;
+    int opacity;   // row_opacity (layer)
     read_contribution pixels;
 };
 
@@ -245,8 +270,31 @@ int64_t tile_stack::blended_pixels() const
 
 void tile_stack::blend(uint8_t* dst, int begin, int count) const
 {
-    for (const part* p : shown_)
-        blend_layer_run(dst + 4 * begin, p->pixels.pixels() + 4 * begin, p->layer, count);
+    // In pieces, each first asking for the layer pixels read a few pieces later (further in this
+    // layer or in the ones above): the processor's own prefetching stops at every page and
+    // every tile, and the blending would wait on memory there.
+    // A plug-in's function gets the whole run in one call.
+    const int end = begin + count;
+    for (size_t k = 0; k < shown_.size(); ++k) {
+        const part& p = *shown_[k];
+        const int piece = has_row_function(p.layer) ? count : kPrefetchPiece;
+        for (int at = begin; at < end; at += piece) {
+            const int n = std::min(piece, end - at);
+            prefetch_ahead(k, at + kPrefetchAhead, n, begin, end);
+            blend_layer_run(dst + 4 * at, p.pixels.pixels() + 4 * at, p.layer, n, p.opacity);
+        }
+    }
+}
+
+void tile_stack::prefetch_ahead(size_t layer, int at, int n, int begin, int end) const
+{
+    for (; at >= end; at -= end - begin)
+        if (++layer >= shown_.size())
+            return;
+    const uint8_t* pixels = shown_[layer]->pixels.pixels() + 4 * at;
+    const int bytes = 4 * std::min(n, end - at);
+    for (int b = 0; b < bytes; b += 64)
+        __builtin_prefetch(pixels + b);
 }
 
 int floating_objects_on(const Pic* pic, const Layer* layer, FloatObject* out[2])
@@ -347,7 +395,7 @@ void compose_clip_group(LayerNode* node, Pic* pic, int col, int row)
         const layer_contribution part(pic, clipped, clipped->object_tile(col, row), col, row);
         const c_tile_rgba_read in(part.tile());
         if (full_tile(in))
-            blend_layer_run(out.pixels(), in.pixels(), clipped, kPixels);
+            blend_layer_run(out.pixels(), in.pixels(), clipped, kPixels, row_opacity(clipped));
     }
 }
 

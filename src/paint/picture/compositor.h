@@ -43,6 +43,15 @@ public:
     int64_t blended_pixels() const;
 
 private:
+    // The stack blends a piece of pixels of one layer at a time, after asking for the pixels
+    // kPrefetchAhead further along the stack (8 KB: far enough to arrive in time, near enough
+    // to stay in the first-level cache).
+    static constexpr int kPrefetchPiece = 512;
+    static constexpr int kPrefetchAhead = 2048;
+    // Prefetches n pixels from pixel `at` of the layer at shown_[layer], continuing in the
+    // layers above past the end of the range begin .. end - 1; nothing past the top layer.
+    void prefetch_ahead(size_t layer, int at, int n, int begin, int end) const;
+
     class part;
     std::vector<std::unique_ptr<part>> parts_;   // every visible child with pixels, bottom first
     std::vector<const part*> shown_;             // those that reading kept, bottom first

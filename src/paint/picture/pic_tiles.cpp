@@ -8,6 +8,7 @@
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/base/utility.h"
 #include "paint/bitmap/dib.h"
+#include "paint/bitmap/dib_rows.h"
 #include "paint/blend/blend_kernels.h"
 #include "paint/blend/tile_ops.h"
 #include "paint/layer/image_object.h"
@@ -56,15 +57,8 @@ void write_into_composite(const Pic& pic, const uint8_t* pixels, int col, int ro
 {
     const int x0 = col * 64, y0 = row * 64;
     const int w = std::min(64, pic.width - x0), h = std::min(64, pic.height - y0);
-    for (int i = 0; i < h; ++i) {
-        const uint8_t* src = pixels + 4 * 64 * i;
-        unsigned char* dst = pic.composite->pixel_ptr(x0 + 1, y0 + i + 1);
-        // Four bytes at a time, the alpha landing where the next pixel's blue goes next; the
-        // last pixel writes its three only, as the next tile's pixels may be written meanwhile.
-        for (int x = 0; x + 1 < w; ++x)
-            std::memcpy(dst + 3 * x, src + 4 * x, 4);
-        std::memcpy(dst + 3 * (w - 1), src + 4 * (w - 1), 3);
-    }
+    for (int i = 0; i < h; ++i)
+        bgra_to_bgr_row(pic.composite->pixel_ptr(x0 + 1, y0 + i + 1), pixels + 4 * 64 * i, w);
 }
 
 // One tile of an update: its scratch tile and layer stack prepared on the calling thread; the

@@ -389,6 +389,43 @@ TEST(BlendRowKernel, RunsOfOneWeightMatchReference) {
     }
 }
 
+TEST(BlendRowKernel, ByAlphaScaledByOpacityMatchesTheMappedWeights) {
+    // The compositing's row blend: each source alpha through the layer's opacity table. Every
+    // alpha with random colours, in runs of one alpha (so that the kernels' fast paths meet
+    // every value) and mixed, at the opacities where the paths differ; for every key and copy.
+    Pixels src = random_bytes(4 * 65536, 41), back = random_bytes(4 * 65536, 42);
+    alpha_runs(src, back, false);
+    for (size_t i = 32768; i < 65536; ++i) src[4 * i + 3] = static_cast<uint8_t>(src[4 * i + 3] * 97 + (i >> 9));
+    for (int opacity : {0, 1, 2, 100, 128, 200, 254, 255}) {
+        const std::vector<uint8_t> table = opacity_table(opacity);
+        std::vector<uint8_t> weights(65536);
+        for (size_t i = 0; i < 65536; ++i) weights[i] = table[src[4 * i + 3]];
+        for (uint32_t key : all_keys()) {
+            const Pixels want = expected_row(back, src, weights.data(), 1, key);
+            Pixels ref = back;
+            paint::blend_reference::blend_row_by_alpha(ref.data(), src.data(), opacity, 65536, key);
+            ASSERT_EQ(ref, want) << key_name(key) << " opacity " << opacity;
+            // A length that ends inside a chunk, and the pixels after it left alone.
+            Pixels cut = want;
+            std::copy(back.end() - 12, back.end(), cut.end() - 12);
+            for_each_kernel_copy([&] {
+                Pixels out = back;
+                paint::blend_row_by_alpha(out.data(), src.data(), opacity, 65536 - 3, key);
+                ASSERT_EQ(out, cut) << key_name(key) << " opacity " << opacity;
+            });
+        }
+    }
+}
+
+TEST(MapAlphaRow, OpacityTablesAreRecognised) {
+    for (int opacity = 0; opacity <= 255; ++opacity) EXPECT_TRUE(paint::is_opacity_table(opacity_table(opacity).data()));
+    std::vector<uint8_t> table = opacity_table(200);
+    table[77] ^= 1;
+    EXPECT_FALSE(paint::is_opacity_table(table.data()));
+    for (size_t i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(255 - i);
+    EXPECT_FALSE(paint::is_opacity_table(table.data()));
+}
+
 TEST(BlendTileKernelCases, EdgeCases) {
     for_each_kernel_copy([&] {
         struct Case {
