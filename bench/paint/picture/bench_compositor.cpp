@@ -1,11 +1,16 @@
 // Compositing a 4096 x 4096 picture: the full recomposite with 3, 10 and 50 raster layers
 // covering every tile, and of a painting-like picture (fills and strokes leaving most tiles
 // partly empty), each on the calling thread alone and with every worker; one dirty tile and 32
-// dirty tiles under 20 layers, with and without the workers; memcpy over a buffer the size of
-// the layer data as the peer. Each recomposite reports its effective memory bandwidth (bytes of
-// layer tiles read plus composite written, per second) and its ratio to memcpy's bandwidth
-// (bytes read plus written, per second) measured in the same run; the end of the run prints
-// how the workers compare with the calling thread alone.
+// dirty tiles under 20 layers, with and without the workers. The peer is memcpy moving the same
+// bytes (up to 256 MB each way): each recomposite is timed next to one such copy, and reports its
+// effective bandwidth (bytes of layer tiles read plus composite written, per second) and its
+// ratio to the copy's (bytes read plus written, per second), the medians over the iterations, so
+// that a machine whose load drifts compares like with like. The end of the run prints the
+// figures against their goals.
+//
+// The figures, pinning the runs on the calling thread alone to CPU 5:
+//   KV_PIN_CPU=5 build/bench/bench_compositor --benchmark_filter='layers:(10|50)|Painting|Dirty'
+// KV_PIN_CPU pins the calling thread for the runs without workers only (the workers are free).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -183,25 +189,6 @@ void recomposite(Pic& pic)
     pic.update_all_tiles(TILE_DIRTY_VIEW);
 }
 
-// memcpy's bandwidth in bytes read plus written per second, over 256 MB, best of three.
-double memcpy_bandwidth()
-{
-    static const double measured = [] {
-        const size_t bytes = size_t{256} << 20;
-        std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
-        double best = 0;
-        for (int i = 0; i < 3; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            std::memcpy(b.data(), a.data(), bytes);
-            benchmark::DoNotOptimize(b.data());
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            best = std::max(best, 2.0 * bytes / seconds);
-        }
-        return best;
-    }();
-    return measured;
-}
-
 void BM_Memcpy(benchmark::State& state)
 {
     const size_t bytes = size_t{256} << 20;
@@ -214,29 +201,86 @@ void BM_Memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Uses the calling thread alone (0) or every worker (1).
-void use_workers(int64_t workers)
-{
-    if (workers == 0)
+// Pins the calling thread to the CPU named by KV_PIN_CPU for its lifetime, if set; the workers,
+// started from unpinned runs, keep their own.
+class pinned_thread {
+public:
+    pinned_thread()
+    {
+        const char* cpu = std::getenv("KV_PIN_CPU");
+        if (!cpu || sched_getaffinity(0, sizeof(before_), &before_) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(std::atoi(cpu), &one);
+        pinned_ = sched_setaffinity(0, sizeof(one), &one) == 0;
+    }
+    ~pinned_thread()
+    {
+        if (pinned_)
+            sched_setaffinity(0, sizeof(before_), &before_);
+    }
+    pinned_thread(const pinned_thread&) = delete;
+    pinned_thread& operator=(const pinned_thread&) = delete;
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+
+// Uses the calling thread alone (0, pinned when asked) or every worker (1).
+class use_workers {
+public:
+    explicit use_workers(int64_t workers)
+    {
+        if (workers != 0)
+            return;
         set_blend_task_mgr(nullptr);
-    else
-        reset_blend_task_mgr();
+        pin_ = std::make_unique<pinned_thread>();
+    }
+    ~use_workers() { reset_blend_task_mgr(); }
+    use_workers(const use_workers&) = delete;
+    use_workers& operator=(const use_workers&) = delete;
+
+private:
+    std::unique_ptr<pinned_thread> pin_;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Times whole recomposites of the picture and reports their bandwidth against memcpy's.
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Times whole recomposites of the picture, each next to a memcpy moving the same bytes (up to
+// 256 MB each way), and reports the medians of their bandwidths and of their ratios.
 void time_recomposites(benchmark::State& state, Pic& pic)
 {
+    const double bytes = layer_bytes(pic) + 3.0 * pic.width * pic.height;
+    const size_t copied = std::min(static_cast<size_t>(bytes / 2), size_t{256} << 20);
+    std::vector<uint8_t> from(copied, 1), to(copied, 2);
     recomposite(pic);   // warm the caches
-    const double bandwidth_peer = memcpy_bandwidth();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
+    std::vector<double> bandwidths, ratios;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         recomposite(pic);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double bytes = layer_bytes(pic) + 3.0 * kSize * kSize;
-    const double bandwidth = bytes * static_cast<double>(state.iterations()) / seconds;
-    state.counters["GB/s"] = bandwidth / 1e9;
-    state.counters["vs_memcpy"] = bandwidth / bandwidth_peer;
-    reset_blend_task_mgr();
+        const double ours = seconds_since(start);
+        state.SetIterationTime(ours);
+        start = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), copied);
+        benchmark::DoNotOptimize(to.data());
+        const double peer = seconds_since(start);
+        bandwidths.push_back(bytes / ours);
+        ratios.push_back((bytes / ours) / (2.0 * copied / peer));
+    }
+    state.counters["GB/s"] = median(bandwidths) / 1e9;
+    state.counters["vs_memcpy"] = median(ratios);
 }
 
 // Arguments: layer count, 0 for the calling thread alone or 1 for every worker.
@@ -254,22 +298,22 @@ void BM_FullRecomposite(benchmark::State& state)
         pic = make_picture(layers);
         made_layers = layers;
     }
-    use_workers(state.range(1));
+    const use_workers workers(state.range(1));
     time_recomposites(state, *pic);
 }
 BENCHMARK(BM_FullRecomposite)
     ->ArgsProduct({{3, 10, 50}, {0, 1}})
     ->ArgNames({"layers", "workers"})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 void BM_PaintingRecomposite(benchmark::State& state)
 {
     static const std::unique_ptr<Pic> pic = make_painting();
-    use_workers(state.range(0));
+    const use_workers workers(state.range(0));
     time_recomposites(state, *pic);
 }
-BENCHMARK(BM_PaintingRecomposite)->Arg(0)->Arg(1)->ArgName("workers")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintingRecomposite)->Arg(0)->Arg(1)->ArgName("workers")->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Arguments: dirty tiles (a block 8 tiles wide) under 20 layers, changed in the middle layer as
 // a stroke changes them and updated as one view update; 0 or 1 for the workers. The picture is
@@ -278,7 +322,7 @@ void BM_DirtyTiles(benchmark::State& state)
 {
     static const std::unique_ptr<Pic> pic = make_picture(20, 1024);
     const int count = static_cast<int>(state.range(0));
-    use_workers(state.range(1));
+    const use_workers workers(state.range(1));
     recomposite(*pic);
     Layer* middle = pic->layer_at(10);
     std::vector<tile_pos> tiles;
@@ -289,7 +333,6 @@ void BM_DirtyTiles(benchmark::State& state)
             pic->mark_tile_changed(middle, t.col, t.row);
         pic->update_tiles(tiles, TILE_DIRTY_VIEW);
     }
-    reset_blend_task_mgr();
 }
 BENCHMARK(BM_DirtyTiles)
     ->ArgsProduct({{1, 32}, {0, 1}})
@@ -297,41 +340,68 @@ BENCHMARK(BM_DirtyTiles)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// Collects the times so that the workers can be compared with the calling thread at the end.
-class time_reporter : public benchmark::ConsoleReporter {
+// Collects times and ratios so that the figures can be set against their goals at the end.
+class figure_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            // The name without its timing suffix ("/manual_time", "/real_time").
+            const std::string name = r.benchmark_name().substr(0, r.benchmark_name().rfind('/'));
+            times[name] = r.GetAdjustedRealTime();
+            auto ratio = r.counters.find("vs_memcpy");
+            if (ratio != r.counters.end())
+                ratios[name] = ratio->second.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
-};
 
-void print_speedup(const time_reporter& rep, const std::string& alone, const std::string& workers)
-{
-    auto a = rep.times.find(alone), w = rep.times.find(workers);
-    if (a == rep.times.end() || w == rep.times.end() || w->second <= 0)
-        return;
-    std::printf("%-58s / %-58s = %.2f\n", alone.c_str(), workers.c_str(), a->second / w->second);
-}
+    // Nothing when the run is missing.
+    void print_ratio(const std::string& what, const std::string& name, const char* goal) const
+    {
+        auto r = ratios.find(name);
+        if (r != ratios.end())
+            std::printf("  %-52s %6.3f of memcpy %s\n", what.c_str(), r->second, goal);
+    }
+
+    void print_times(const std::string& what, const std::string& alone, const std::string& workers, const char* goal) const
+    {
+        auto a = times.find(alone), w = times.find(workers);
+        if (a == times.end() || w == times.end() || w->second <= 0)
+            return;
+        std::printf("  %-52s %9.1f alone, %9.1f with workers: %.2f times faster %s\n", what.c_str(), a->second, w->second,
+                    a->second / w->second, goal);
+    }
+
+    std::map<std::string, double> times, ratios;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    time_reporter reporter;
+    figure_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nCalling thread alone / every worker, in time (above 1: the workers are faster):\n");
-    for (const char* layers : {"3", "10", "50"})
-        print_speedup(reporter, std::string("BM_FullRecomposite/layers:") + layers + "/workers:0/real_time",
-                      std::string("BM_FullRecomposite/layers:") + layers + "/workers:1/real_time");
-    print_speedup(reporter, "BM_PaintingRecomposite/workers:0/real_time", "BM_PaintingRecomposite/workers:1/real_time");
-    for (const char* tiles : {"1", "32"})
-        print_speedup(reporter, std::string("BM_DirtyTiles/tiles:") + tiles + "/workers:0/real_time",
-                      std::string("BM_DirtyTiles/tiles:") + tiles + "/workers:1/real_time");
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("\nFigures (load average %.1f %.1f %.1f; ratios are medians of side-by-side runs):\n", load[0], load[1], load[2]);
+    struct full {
+        const char* layers;
+        const char *alone_goal, *workers_goal;
+    };
+    for (const full& f : {full{"3", "", ""}, full{"10", "(goal 0.3 or more)", "(goal 0.6 or more)"}, full{"50", "", "(goal 0.8 or more)"}}) {
+        const std::string name = std::string("BM_FullRecomposite/layers:") + f.layers;
+        const std::string what = std::string("full recomposite, ") + f.layers + " layers";
+        reporter.print_ratio(what + ", calling thread alone", name + "/workers:0", f.alone_goal);
+        reporter.print_ratio(what + ", every worker", name + "/workers:1", f.workers_goal);
+        reporter.print_times(what + " (ms)", name + "/workers:0", name + "/workers:1", "");
+    }
+    reporter.print_times("painting-like picture (ms)", "BM_PaintingRecomposite/workers:0", "BM_PaintingRecomposite/workers:1", "");
+    reporter.print_times("one dirty tile under 20 layers (us)", "BM_DirtyTiles/tiles:1/workers:0", "BM_DirtyTiles/tiles:1/workers:1",
+                         "(goal: workers no slower, 1.00 or more)");
+    reporter.print_times("32 dirty tiles under 20 layers (us)", "BM_DirtyTiles/tiles:32/workers:0", "BM_DirtyTiles/tiles:32/workers:1",
+                         "(goal 3 or more)");
     benchmark::Shutdown();
     return 0;
 }

@@ -110,6 +110,17 @@ std::vector<tile_pos> flagged_tiles(const Pic& pic, const std::vector<tile_pos>&
     return flagged;
 }
 
+// The tiles of a batch in the order they are queued: the tasks that run side by side are
+// neighbours in the queue, and tiles next to each other in a tile row share cache lines where
+// their rows of the composite and of the reduced copies meet (a block row of the 1/8 copy is 24
+// bytes), which the threads writing them would pass back and forth. Queued by column modulo 4
+// first (rows, then columns, within that), neighbours in the queue lie four columns apart.
+std::vector<tile_pos> apart_in_queue(std::vector<tile_pos> tiles)
+{
+    std::stable_sort(tiles.begin(), tiles.end(), [](const tile_pos& a, const tile_pos& b) { return a.col % 4 < b.col % 4; });
+    return tiles;
+}
+
 // Whether the object has a pixel at one of the four corners of tile (col, row).
 bool object_at_corner(const ImageObject* object, int col, int row)
 {
@@ -272,12 +283,12 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
         }
         batch.clear();
     };
-    for (const tile_pos& t : dirty) {
-        batch.emplace_back(this, t.col, t.row);
-        if (batch.size() == kTilesPerBatch)
-            run_batch();
+    for (size_t first = 0; first < dirty.size(); first += kTilesPerBatch) {
+        std::vector<tile_pos> tiles_of_batch(dirty.begin() + first, dirty.begin() + std::min(dirty.size(), first + kTilesPerBatch));
+        for (const tile_pos& t : apart_in_queue(std::move(tiles_of_batch)))
+            batch.emplace_back(this, t.col, t.row);
+        run_batch();
     }
-    run_batch();
 }
 
 void Pic::update_all_tiles(uint32_t mask)
