@@ -283,6 +283,13 @@ void time_recomposites(benchmark::State& state, Pic& pic)
     state.counters["vs_memcpy"] = median(ratios);
 }
 
+// Enough iterations for several side-by-side pairs behind the medians (not in the smoke run).
+void several_pairs(benchmark::internal::Benchmark* b)
+{
+    if (!std::getenv("KV_BENCH_SMOKE"))
+        b->MinTime(2);
+}
+
 // Arguments: layer count, 0 for the calling thread alone or 1 for every worker.
 void BM_FullRecomposite(benchmark::State& state)
 {
@@ -305,6 +312,7 @@ BENCHMARK(BM_FullRecomposite)
     ->ArgsProduct({{3, 10, 50}, {0, 1}})
     ->ArgNames({"layers", "workers"})
     ->Unit(benchmark::kMillisecond)
+    ->Apply(several_pairs)
     ->UseManualTime();
 
 void BM_PaintingRecomposite(benchmark::State& state)
@@ -313,7 +321,7 @@ void BM_PaintingRecomposite(benchmark::State& state)
     const use_workers workers(state.range(0));
     time_recomposites(state, *pic);
 }
-BENCHMARK(BM_PaintingRecomposite)->Arg(0)->Arg(1)->ArgName("workers")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PaintingRecomposite)->Arg(0)->Arg(1)->ArgName("workers")->Unit(benchmark::kMillisecond)->Apply(several_pairs)->UseManualTime();
 
 // Arguments: dirty tiles (a block 8 tiles wide) under 20 layers, changed in the middle layer as
 // a stroke changes them and updated as one view update; 0 or 1 for the workers. The picture is
