@@ -79,10 +79,13 @@ void blend_normal_row(uint8_t* output, const uint8_t* backdrop, const uint8_t* t
 }
 
 alpha_cover pixel_alpha_cover(const uint8_t* pixels, int count) {
-    constexpr int run = 64;
+    constexpr int run = 64, prefetch_ahead = 512;
     uint32_t any = 0, all = 0xffffffffu;
     for (int start = 0; start < count; start += run) {
         const int end = start + run < count ? start + run : count;
+        // The run 2 KB ahead is asked for now: the scan would wait on memory at every page.
+        if (start + prefetch_ahead + run <= count)
+            for (int b = 0; b < 4 * run; b += 64) __builtin_prefetch(pixels + 4 * (start + prefetch_ahead) + b);
         for (int i = start; i < end; ++i) {
             uint32_t p;
             std::memcpy(&p, pixels + 4 * i, 4);

@@ -61,6 +61,19 @@ void write_into_composite(const Pic& pic, const uint8_t* pixels, int col, int ro
         bgra_to_bgr_row(pic.composite->pixel_ptr(x0 + 1, y0 + i + 1), pixels + 4 * 64 * i, w);
 }
 
+// Asks for the lines of the composite that the tile's rows will be written to, for writing:
+// they are fetched while the tile is blended instead of when it is written.
+void prefetch_composite_rows(const Pic& pic, int col, int row)
+{
+    const int x0 = col * 64, y0 = row * 64;
+    const int w = std::min(64, pic.width - x0), h = std::min(64, pic.height - y0);
+    for (int i = 0; i < h; ++i) {
+        const unsigned char* first = pic.composite->pixel_ptr(x0 + 1, y0 + i + 1);
+        for (int b = 0; b < 3 * w + 63; b += 64)
+            __builtin_prefetch(first + std::min(b, 3 * w - 1), 1);
+    }
+}
+
 // One tile of an update: its scratch tile and layer stack prepared on the calling thread; the
 // reading and blending of the stack onto the background, the writing into the composite and the
 // reduced copies done by any thread.
@@ -76,6 +89,7 @@ public:
     void run() override
     {
         uint8_t* pixels = scratch_.get()->data;
+        prefetch_composite_rows(*pic_, col_, row_);
         std::memcpy(pixels, pic_->background_tile.data, Tile::kFullBytes);
         stack_->read();
         stack_->blend(pixels, 0, Tile::kPixels);
@@ -229,6 +243,7 @@ void Pic::update_tile(int col, int row, uint32_t mask)
         return;
     scratch_tile scratch(tile_mgr);
     tile_mgr->alloc_tile_buffer(scratch.get());
+    prefetch_composite_rows(*this, col, row);
     copy_tile_rgba(scratch.get(), &background_tile);
     compose_tile(scratch.get(), col, row);
     write_into_composite(*this, scratch.get()->data, col, row);
