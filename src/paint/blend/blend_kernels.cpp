@@ -5,8 +5,10 @@
 
 #include "paint/blend/blend_func_data.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace paint {
 
@@ -97,6 +99,22 @@ alpha_cover pixel_alpha_cover(const uint8_t* pixels, int count) {
     return (any >> 24) == 0 ? alpha_cover::none : alpha_cover::all;
 }
 
+bool pixel_alphas_clear(const uint8_t* pixels, int count) {
+    constexpr int run = 64;
+    for (int start = 0; start < count; start += run) {
+        const int end = start + run < count ? start + run : count;
+        uint32_t any = 0;
+        for (int i = start; i < end; ++i) any |= load_pixel(pixels + 4 * i);
+        if ((any >> 24) != 0) return false;
+    }
+    return true;
+}
+
+void blend_normal_row_opaque(uint8_t* out, const uint8_t* backdrop, const uint8_t* top, int count) {
+    for (int i = 0; i < count; ++i)
+        store_pixel(out + 4 * i, (load_pixel(top + 4 * i) & 0x00ffffffu) | (load_pixel(backdrop + 4 * i) & 0xff000000u));
+}
+
 bool zero_weight_keeps_backdrop(const c_blend_func_data* custom, bool tile) {
     if (!custom) return true;
     return tile ? !custom->tile : !custom->row;
@@ -112,14 +130,15 @@ bool full_weight_replaces_backdrop(uint32_t key, const c_blend_func_data* custom
 bool use_baseline_blend_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
 
 bool is_opacity_table(const uint8_t* table) {
-    // In 16-bit arithmetic, so that the loop vectorises: i * opacity / 255 as in scale_alpha.
-    const uint16_t opacity = table[255];
-    uint16_t differ = 0;
-    for (uint16_t i = 0; i < 256; ++i) {
-        const uint16_t x = static_cast<uint16_t>(i * opacity);
-        differ |= static_cast<uint16_t>(table[i] ^ ((x + 1 + (x >> 8)) >> 8));
-    }
-    return differ == 0;
+    // The compositing asks for every layer of every tile: compare with the table made once.
+    using table_row = std::array<uint8_t, 256>;
+    static const std::unique_ptr<table_row[]> opacity_tables = [] {
+        auto tables = std::make_unique<table_row[]>(256);
+        for (int opacity = 0; opacity < 256; ++opacity)
+            for (int i = 0; i < 256; ++i) tables[opacity][i] = static_cast<uint8_t>(i * opacity / 255);
+        return tables;
+    }();
+    return std::memcmp(table, opacity_tables[table[255]].data(), 256) == 0;
 }
 
 void map_alpha_row(const uint8_t* table, uint8_t* output, const uint8_t* input, int step, int count) {

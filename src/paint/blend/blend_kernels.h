@@ -77,6 +77,12 @@ void blend_normal_row(uint8_t* output, const uint8_t* backdrop, const uint8_t* t
 // Stops reading as soon as the answer is part.
 enum class alpha_cover { none, part, all };
 alpha_cover pixel_alpha_cover(const uint8_t* pixels, int count);
+// Whether every alpha of a run of BGRA pixels is 0; stops reading at the first that is not.
+bool pixel_alphas_clear(const uint8_t* pixels, int count);
+
+// The normal row rule at full weight, out of place: out[i] = the colour bytes of top[i] with the
+// alpha byte of backdrop[i].
+void blend_normal_row_opaque(uint8_t* out, const uint8_t* backdrop, const uint8_t* top, int count);
 
 // Whether a layer blended with this key and plug-in function leaves the backdrop unchanged
 // where its weight is 0: every kernel of a key does; a plug-in function may not.

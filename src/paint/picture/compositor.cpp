@@ -150,10 +150,11 @@ public:
         const bool keeps = weight_of(layer, 0, tile) == 0 && zero_weight_keeps_backdrop(layer->custom_blend, tile);
         const bool replaces =
             weight_of(layer, 255, tile) == 255 && full_weight_replaces_backdrop(layer->blend_key, layer->custom_blend, tile);
-        if (!keeps && !replaces)
-            return {false, false};
+        // A layer that cannot hide what is below is read only until its first visible pixel.
+        if (!replaces)
+            return {keeps && pixel_alphas_clear(pixels_, kPixels), false};
         const alpha_cover cover = pixel_alpha_cover(pixels_, kPixels);
-        return {keeps && cover == alpha_cover::none, replaces && cover == alpha_cover::all};
+        return {keeps && cover == alpha_cover::none, cover == alpha_cover::all};
     }
 
 private:
@@ -233,14 +234,17 @@ tile_stack::tile_stack(LayerNode* node, Pic* pic, int col, int row)
 {
     for (int i = 0; i < node->children.size(); ++i)
         update_layer_node(node->children[i], pic, col, row);
-    parts_.reserve(node->children.size());
     for (int i = 0; i < node->children.size(); ++i) {
         LayerNode* child = node->children[i];
-        if (!child->layer->eff_visible)
+        Layer* layer = child->layer;
+        Tile* tile = layer_node_tile(child, col, row);
+        FloatObject* floats[2];
+        // Without pixels of its own or a floating object on it a layer has none here.
+        if (!layer->eff_visible || (!tile_has_data(tile) && floating_objects_on(pic, layer, floats) == 0))
             continue;
-        auto p = std::make_unique<part>(pic, child->layer, layer_node_tile(child, col, row), col, row);
-        if (p->pixels.has_data())
-            parts_.push_back(std::move(p));
+        parts_.emplace_back(pic, layer, tile, col, row);
+        if (!parts_.back().pixels.has_data())
+            parts_.pop_back();
     }
 }
 
@@ -250,15 +254,26 @@ void tile_stack::read()
     // nothing are left out. The parts stay owned as they are: only the calling thread may give
     // their scratch buffers back.
     shown_.clear();
+    first_blended_ = 0;
     for (auto p = parts_.rbegin(); p != parts_.rend(); ++p) {
-        (*p)->pixels.read();
-        const read_contribution::effect effect = (*p)->pixels.effect_of((*p)->layer, false);
+        p->pixels.read();
+        const read_contribution::effect effect = p->pixels.effect_of(p->layer, false);
         if (!effect.nothing)
-            shown_.push_back(p->get());
-        if (effect.hides_below)
+            shown_.push_back(&*p);
+        if (effect.hides_below) {
+            first_blended_ = 1;
             break;
+        }
     }
     std::reverse(shown_.begin(), shown_.end());
+}
+
+void tile_stack::start(uint8_t* dst, const uint8_t* backdrop) const
+{
+    if (first_blended_ == 1)
+        blend_normal_row_opaque(dst, backdrop, shown_[0]->pixels.pixels(), kPixels);
+    else if (dst != backdrop)
+        std::memcpy(dst, backdrop, Tile::kFullBytes);
 }
 
 tile_stack::~tile_stack() = default;
@@ -275,7 +290,7 @@ void tile_stack::blend(uint8_t* dst, int begin, int count) const
     // every tile, and the blending would wait on memory there.
     // A plug-in's function gets the whole run in one call.
     const int end = begin + count;
-    for (size_t k = 0; k < shown_.size(); ++k) {
+    for (size_t k = first_blended_; k < shown_.size(); ++k) {
         const part& p = *shown_[k];
         const int piece = has_row_function(p.layer) ? count : kPrefetchPiece;
         for (int at = begin; at < end; at += piece) {
@@ -399,15 +414,14 @@ void compose_clip_group(LayerNode* node, Pic* pic, int col, int row)
     }
 }
 
-void compose_node_children(LayerNode* node, Pic* pic, Tile* dst, int col, int row)
+void compose_node_children(LayerNode* node, Pic* pic, Tile* dst, int col, int row, const uint8_t* backdrop)
 {
     tile_stack stack(node, pic, col, row);
     stack.read();
-    if (stack.empty())
-        return;
     c_tile_rgba_view out(dst);
     if (out.length() < static_cast<uint32_t>(Tile::kFullBytes))
         return;
+    stack.start(out.pixels(), backdrop ? backdrop : out.pixels());
     c_task_mgr* mgr = stack.blended_pixels() >= kPixelsWorthSplitting ? blend_task_mgr() : nullptr;
     if (!mgr) {
         stack.blend(out.pixels(), 0, kPixels);

@@ -4,7 +4,7 @@
 // tile only when the tile's revision has moved past what was last composed. The pixel rows of a
 // tile are blended on the worker threads, as batches named "blend", when there are any.
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <vector>
 
 #include "paint/base/task_mgr.h"
@@ -34,11 +34,13 @@ public:
     // down: one that changes nothing (all transparent) is left out, and one that hides
     // everything below (opaque, normal, at full opacity) ends the stack.
     void read();
-    // Blends pixels begin .. begin + count - 1 of every contribution, bottom first, onto the
-    // destination tile's BGRA pixels (dst points at pixel 0).
+    // Starts the destination's 4096 BGRA pixels from the backdrop's (the destination itself
+    // may be the backdrop): a copy of the backdrop, or, when the bottom contribution hides
+    // everything below, its colours over the backdrop's alpha, which is what blending it gives.
+    void start(uint8_t* dst, const uint8_t* backdrop) const;
+    // Then blends pixels begin .. begin + count - 1 of every contribution that start left,
+    // bottom first, onto the destination's pixels (dst points at pixel 0).
     void blend(uint8_t* dst, int begin, int count) const;
-    // Whether reading left nothing to blend.
-    bool empty() const { return shown_.empty(); }
     // Layer pixels the stack blends over a whole tile at most: the measure of its work.
     int64_t blended_pixels() const;
 
@@ -53,8 +55,9 @@ private:
     void prefetch_ahead(size_t layer, int at, int n, int begin, int end) const;
 
     class part;
-    std::vector<std::unique_ptr<part>> parts_;   // every visible child with pixels, bottom first
-    std::vector<const part*> shown_;             // those that reading kept, bottom first
+    std::deque<part> parts_;              // every visible child with pixels, bottom first
+    std::vector<const part*> shown_;      // those that reading kept, bottom first
+    size_t first_blended_ = 0;            // shown_[0] when start() has done it, else 0
 };
 
 // One piece of a blended tile: a run of its pixels through the tile's whole layer stack, so that
@@ -89,9 +92,9 @@ void reset_blend_task_mgr();
 // The picture's floating objects (of its two slots) whose target is the layer; returns how many.
 int floating_objects_on(const Pic* pic, const Layer* layer, FloatObject* out[2]);
 
-// Composites the children of a node, bottom first, onto dst (a tile already holding the
-// backdrop), after bringing their caches up to date.
-void compose_node_children(LayerNode* node, Pic* pic, Tile* dst, int col, int row);
+// Composites the children of a node, bottom first, over the backdrop's 4096 BGRA pixels into dst,
+// after bringing their caches up to date. Without a backdrop dst holds it already.
+void compose_node_children(LayerNode* node, Pic* pic, Tile* dst, int col, int row, const uint8_t* backdrop = nullptr);
 // Brings the caches under one node up to date for one tile.
 void update_layer_node(LayerNode* node, Pic* pic, int col, int row);
 // The tile that stands for the node in its parent's composite.

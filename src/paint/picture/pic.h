@@ -329,7 +329,8 @@ public:
     void idle_compress(uint32_t deadline);
     void release_work_buffers() override;
     void restore_work_buffers() override;
-    // The picture's pixels on tile (col, row) onto dst, which holds a copy of the background.
+    // The picture's pixels on tile (col, row) into dst, which has a full-colour buffer: the
+    // background with the layers composited over it.
     void compose_tile(Tile* dst, int col, int row);
 
     // What the reduced copies read: the tile versions, the composite and the copies themselves.

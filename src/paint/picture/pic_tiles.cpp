@@ -90,8 +90,8 @@ public:
     {
         uint8_t* pixels = scratch_.get()->data;
         prefetch_composite_rows(*pic_, col_, row_);
-        std::memcpy(pixels, pic_->background_tile.data, Tile::kFullBytes);
         stack_->read();
+        stack_->start(pixels, pic_->background_tile.data);
         stack_->blend(pixels, 0, Tile::kPixels);
         write_into_composite(*pic_, pixels, col_, row_);
         pic_->tile_updated(col_, row_);
@@ -217,6 +217,8 @@ void Pic::mark_tile_changed(Layer* layer, int col, int row)
 void Pic::compose_tile(Tile* dst, int col, int row)
 {
     Layer* current = current_layer();
+    if (!root || (current_layer_only && current))
+        copy_tile_rgba(dst, &background_tile);
     if (current_layer_only && current) {
         Tile* top = current->top_tile(col, row);
         if (!tile_has_data(top))
@@ -229,7 +231,7 @@ void Pic::compose_tile(Tile* dst, int col, int row)
         return;
     }
     if (root)
-        compose_node_children(root, this, dst, col, row);
+        compose_node_children(root, this, dst, col, row, background_tile.data);
 }
 
 void Pic::update_tile(int col, int row, uint32_t mask)
@@ -244,7 +246,6 @@ void Pic::update_tile(int col, int row, uint32_t mask)
     scratch_tile scratch(tile_mgr);
     tile_mgr->alloc_tile_buffer(scratch.get());
     prefetch_composite_rows(*this, col, row);
-    copy_tile_rgba(scratch.get(), &background_tile);
     compose_tile(scratch.get(), col, row);
     write_into_composite(*this, scratch.get()->data, col, row);
     tile_updated(col, row);
@@ -428,10 +429,8 @@ uint32_t Pic::initial_composite()
     tile_mgr->alloc_tile_buffer(scratch.get());
     const uint32_t start = timeGetTime();
     for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < cols; ++col) {
-            copy_tile_rgba(scratch.get(), &background_tile);
+        for (int col = 0; col < cols; ++col)
             compose_tile(scratch.get(), col, row);
-        }
     const uint32_t elapsed = timeGetTime() - start;
     debug_print_line("blend time:" + std::to_string(elapsed));
     for (int row = 0; row < rows; ++row)
