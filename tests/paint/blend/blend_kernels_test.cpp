@@ -417,6 +417,27 @@ TEST(BlendRowKernel, ByAlphaScaledByOpacityMatchesTheMappedWeights) {
     }
 }
 
+TEST(BlendRowKernel, OpaqueNormalRowIsTheRowRuleAtFullWeight) {
+    const Pixels top = random_bytes(4 * 1000, 51), back = random_bytes(4 * 1000, 52);
+    const std::vector<uint8_t> full(1000, 255);
+    Pixels want = back, out(back.size());
+    paint::blend_reference::blend_row_by_key(want.data(), top.data(), full.data(), 1, 1000, paint::blend_keys::normal);
+    paint::blend_normal_row_opaque(out.data(), back.data(), top.data(), 1000);
+    EXPECT_EQ(out, want);
+}
+
+TEST(PixelAlphas, ClearUntilTheFirstVisiblePixel) {
+    Pixels p = random_bytes(4 * 300, 53);
+    for (size_t i = 0; i < 300; ++i) p[4 * i + 3] = 0;
+    EXPECT_TRUE(paint::pixel_alphas_clear(p.data(), 300));
+    for (size_t at : {0, 63, 64, 299}) {
+        Pixels q = p;
+        q[4 * at + 3] = 1;
+        EXPECT_FALSE(paint::pixel_alphas_clear(q.data(), 300)) << at;
+        EXPECT_TRUE(paint::pixel_alphas_clear(q.data(), static_cast<int>(at))) << at;
+    }
+}
+
 TEST(MapAlphaRow, OpacityTablesAreRecognised) {
     for (int opacity = 0; opacity <= 255; ++opacity) EXPECT_TRUE(paint::is_opacity_table(opacity_table(opacity).data()));
     std::vector<uint8_t> table = opacity_table(200);
