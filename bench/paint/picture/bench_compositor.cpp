@@ -10,7 +10,7 @@
 //
 // The figures, pinning the runs on the calling thread alone to CPU 5:
 //   KV_PIN_CPU=5 build/bench/bench_compositor --benchmark_filter='layers:(10|50)|Painting|Dirty'
-// KV_PIN_CPU pins the calling thread for the runs without workers only (the workers are free).
+// KV_PIN_CPU pins the calling thread (the workers are free).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -201,8 +201,7 @@ void BM_Memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Pins the calling thread to the CPU named by KV_PIN_CPU for its lifetime, if set; the workers,
-// started from unpinned runs, keep their own.
+// Pins the calling thread to the CPU named by KV_PIN_CPU for its lifetime, if set.
 class pinned_thread {
 public:
     pinned_thread()
@@ -228,14 +227,29 @@ private:
     bool pinned_ = false;
 };
 
-// Uses the calling thread alone (0, pinned when asked) or every worker (1).
+// Starts the workers, if they are not running yet, while the calling thread is not pinned: a
+// thread keeps the CPUs of the thread that started it.
+void start_workers()
+{
+    c_task_mgr* mgr = blend_task_mgr();
+    if (!mgr)
+        return;
+    c_task nothing;
+    nothing.keep = 1;
+    mgr->add_task(&nothing);
+    mgr->run_all();
+}
+
+// Uses the calling thread alone (0) or with every worker (1); the calling thread is pinned in
+// both when asked, the workers are free.
 class use_workers {
 public:
     explicit use_workers(int64_t workers)
     {
-        if (workers != 0)
-            return;
-        set_blend_task_mgr(nullptr);
+        if (workers == 0)
+            set_blend_task_mgr(nullptr);
+        else
+            start_workers();
         pin_ = std::make_unique<pinned_thread>();
     }
     ~use_workers() { reset_blend_task_mgr(); }
@@ -354,8 +368,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            // The name without its timing suffix ("/manual_time", "/real_time").
-            const std::string name = r.benchmark_name().substr(0, r.benchmark_name().rfind('/'));
+            // The name with its arguments only (no minimum time, no timing suffix).
+            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
             times[name] = r.GetAdjustedRealTime();
             auto ratio = r.counters.find("vs_memcpy");
             if (ratio != r.counters.end())
