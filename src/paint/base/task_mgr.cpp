@@ -2,6 +2,7 @@
 
 #include "platform/win32_trace.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -50,7 +51,9 @@ DWORD WINAPI task_worker_proc(LPVOID parameter) {
     c_task_mgr* mgr = thread->manager;
     do {
         WaitForSingleObject(mgr->wake_event_.handle, INFINITE);
-        for (c_task* task = mgr->take_next(nullptr); task; task = mgr->take_next(task)) mgr->run_task(task);
+        do {
+            for (c_task* task = mgr->take_next(nullptr); task; task = mgr->take_next(task)) mgr->run_task(task);
+        } while (mgr->linger_for_batch());
     } while (!thread->stop);
     return 0;
 }
@@ -66,6 +69,23 @@ void c_task_mgr::add_task(c_task* task) {
     task->generation = generation_;
     task_list_.push_back(task);
     todo_task_list_.push_back(task);
+    todo_count_.store(todo_task_list_.size(), std::memory_order_release);
+}
+
+void c_task_mgr::wake_workers() {
+    start_workers();
+    PulseEvent(wake_event_.handle);
+}
+
+bool c_task_mgr::linger_for_batch() const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLingerMicros);
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (running() && todo_count_.load(std::memory_order_acquire) > 0) return true;
+            cpu_relax();
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 c_task* c_task_mgr::take_next(c_task* finished) {
@@ -77,6 +97,7 @@ c_task* c_task_mgr::take_next(c_task* finished) {
     if (!running() || todo_task_list_.empty()) return nullptr;
     c_task* task = todo_task_list_.back();
     todo_task_list_.pop_back();
+    todo_count_.store(todo_task_list_.size(), std::memory_order_release);
     return task;
 }
 
@@ -158,6 +179,7 @@ void c_task_mgr::finish_batch() {
         task_list_.resize(0);
         done_task_list_.resize(0);
         todo_task_list_.resize(0);
+        todo_count_.store(0, std::memory_order_release);
         ++generation_;
         failure.swap(failure_);
     }

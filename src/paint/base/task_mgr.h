@@ -77,6 +77,13 @@ public:
     // Spins until every task of the batch has its done flag.
     void wait_all();
 
+    // Wakes the workers ahead of a batch the caller is about to queue, so that they are running
+    // when it starts instead of being woken then. A worker without a batch keeps looking for one
+    // for kLingerMicros before it waits on the event again, so that the batches of one update,
+    // queued in quick succession, find the workers running.
+    void wake_workers();
+    static constexpr int kLingerMicros = 500;
+
     int worker_count() const { return worker_count_; }
     int32_t generation() const { return generation_; }
     bool running() const { return running_.load(std::memory_order_acquire); }
@@ -89,6 +96,8 @@ private:
     // Marks the finished task done (when there is one), then takes the newest queued task, if
     // a batch is running; all under the list lock.
     c_task* take_next(c_task* finished);
+    // Looks for a batch with tasks to take for up to kLingerMicros; whether one came.
+    bool linger_for_batch() const;
     // Runs one task, keeping the first exception of the batch for run_all.
     void run_task(c_task* task);
     void keep_failure(std::exception_ptr failure);
@@ -97,6 +106,7 @@ private:
     void finish_batch();
 
     std::atomic<bool> running_{false};
+    std::atomic<int> todo_count_{0};   // todo_task_list_'s size, read without the lock
     const int worker_count_;
     ptrvector<c_thread> threads_;
     ptrvector<c_task> task_list_;

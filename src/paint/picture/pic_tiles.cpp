@@ -283,7 +283,9 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
         return;
     }
     // Whole tiles per task, many tiles per batch: waking the workers once per layer or per tile
-    // would cost more than the blending it shares out, and for little work, at all.
+    // would cost more than the blending it shares out, and for little work, at all. They are
+    // woken now, so that they are running by the time the first batch is prepared.
+    mgr->wake_workers();
     std::deque<c_compose_tile> batch;
     auto run_batch = [&] {
         int64_t work = 0;
