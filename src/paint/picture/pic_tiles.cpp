@@ -284,8 +284,7 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
     }
     // Whole tiles per task, many tiles per batch: waking the workers once per layer or per tile
     // would cost more than the blending it shares out, and for little work, at all. They are
-    // woken now, so that they are running by the time the first batch is prepared.
-    mgr->wake_workers();
+    // woken as each batch is being prepared, so that they are running when it starts.
     std::deque<c_compose_tile> batch;
     auto run_batch = [&] {
         int64_t work = 0;
@@ -302,6 +301,7 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
         batch.clear();
     };
     for (size_t first = 0; first < dirty.size(); first += kTilesPerBatch) {
+        mgr->wake_workers();
         std::vector<tile_pos> tiles_of_batch(dirty.begin() + first, dirty.begin() + std::min(dirty.size(), first + kTilesPerBatch));
         for (const tile_pos& t : apart_in_queue(std::move(tiles_of_batch)))
             batch.emplace_back(this, t.col, t.row);
