@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace paint {
 
@@ -78,12 +79,15 @@ void c_task_mgr::wake_workers() {
 }
 
 bool c_task_mgr::linger_for_batch() const {
+    // Between looks the processor is offered to other threads: on a busy machine a lingering
+    // worker must not hold back the thread preparing the batch.
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLingerMicros);
     do {
         for (int i = 0; i < 64; ++i) {
             if (running() && todo_count_.load(std::memory_order_acquire) > 0) return true;
             cpu_relax();
         }
+        std::this_thread::yield();
     } while (std::chrono::steady_clock::now() < until);
     return false;
 }
