@@ -74,12 +74,13 @@ bool has_row_function(const Layer* layer)
 void blend_layer_run(uint8_t* dst, const uint8_t* src, const Layer* layer, int count, int opacity)
 {
     const c_blend_func_data* custom = has_row_function(layer) ? layer->custom_blend : nullptr;
-    if (opacity == 255 && custom) {
-        blend_layer_row(dst, src, src + 3, 4, count, layer->blend_key, custom);
+    if (!custom && opacity >= 0) {
+        // The kernel scales the alphas by the opacity as it goes.
+        blend_row_by_alpha(dst, src, opacity, count, layer->blend_key);
         return;
     }
-    if (opacity >= 0 && !custom) {
-        blend_row_by_alpha(dst, src, opacity, count, layer->blend_key);
+    if (custom && opacity == 255) {
+        blend_layer_row(dst, src, src + 3, 4, count, layer->blend_key, custom);
         return;
     }
     alignas(16) uint8_t packed[kPixels];
@@ -287,8 +288,8 @@ void tile_stack::blend(uint8_t* dst, int begin, int count) const
 {
     // In pieces, each first asking for the layer pixels read a few pieces later (further in this
     // layer or in the ones above): the processor's own prefetching stops at every page and
-    // every tile, and the blending would wait on memory there.
-    // A plug-in's function gets the whole run in one call.
+    // every tile, and the blending would wait on memory there. A plug-in's function gets the
+    // whole run in one call.
     const int end = begin + count;
     for (size_t k = first_blended_; k < shown_.size(); ++k) {
         const part& p = *shown_[k];

@@ -57,7 +57,7 @@ private:
     class part;
     std::deque<part> parts_;              // every visible child with pixels, bottom first
     std::vector<const part*> shown_;      // those that reading kept, bottom first
-    size_t first_blended_ = 0;            // shown_[0] when start() has done it, else 0
+    size_t first_blended_ = 0;            // the first of shown_ that blend() blends: 1 when start() did shown_[0]
 };
 
 // One piece of a blended tile: a run of its pixels through the tile's whole layer stack, so that

@@ -301,8 +301,10 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
         batch.clear();
     };
     for (size_t first = 0; first < dirty.size(); first += kTilesPerBatch) {
-        mgr->wake_workers();
         std::vector<tile_pos> tiles_of_batch(dirty.begin() + first, dirty.begin() + std::min(dirty.size(), first + kTilesPerBatch));
+        // At most every layer under the root on every tile: not worth it below that.
+        if (static_cast<int64_t>(tiles_of_batch.size()) * root->children.size() * Tile::kPixels >= kPixelsWorthSplitting)
+            mgr->wake_workers();
         for (const tile_pos& t : apart_in_queue(std::move(tiles_of_batch)))
             batch.emplace_back(this, t.col, t.row);
         run_batch();
