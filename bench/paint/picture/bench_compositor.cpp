@@ -8,9 +8,9 @@
 // that a machine whose load drifts compares like with like. The end of the run prints the
 // figures against their goals.
 //
-// The figures, pinning the runs on the calling thread alone to CPU 5:
-//   KV_PIN_CPU=5 build/bench/bench_compositor --benchmark_filter='layers:(10|50)|Painting|Dirty'
-// KV_PIN_CPU pins the calling thread (the workers are free).
+// The figures, the process on CPUs 2-7 and its calling thread pinned to CPU 6:
+//   taskset -c 2-7 env KV_PIN_CPU=6 build/bench/bench_compositor
+// KV_PIN_CPU pins the calling thread (the workers are free within the process's CPUs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,12 +36,25 @@
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
 
+#include "bench_smoke.h"
+
 namespace {
 
 using namespace paint;
 
+// The smoke run's pictures are at most 1024 x 1024 with at most 4 layers and its copies 16 MB,
+// so that it takes seconds and little memory.
+int picture_side(int side)
+{
+    return bench_smoke() ? std::min(side, 1024) : side;
+}
+
+int layer_count(int layers)
+{
+    return bench_smoke() ? std::min(layers, 4) : layers;
+}
+
 constexpr int kSize = 4096;
-constexpr int kTiles = (kSize / 64) * (kSize / 64);
 
 // A new layer at the top of the picture, with its node under the root.
 Layer* add_top_layer(Pic& pic)
@@ -67,6 +80,8 @@ void set_opacity(Layer* layer, int opacity)
 // at opacity 200.
 std::unique_ptr<Pic> make_picture(int layers, int side = kSize)
 {
+    layers = layer_count(layers);
+    side = picture_side(side);
     auto pic = std::make_unique<Pic>(get_tile_mgr(), side, side);
     pic->root = new LayerNode;
     std::mt19937 gen(7);
@@ -92,8 +107,9 @@ std::unique_ptr<Pic> make_picture(int layers, int side = kSize)
 void dab(Layer* layer, double cx, double cy, double radius, uint32_t bgr)
 {
     Tiles* grid = layer->image->base;
-    const int x0 = std::max(0, static_cast<int>(cx - radius - 1)), x1 = std::min(kSize - 1, static_cast<int>(cx + radius + 1));
-    const int y0 = std::max(0, static_cast<int>(cy - radius - 1)), y1 = std::min(kSize - 1, static_cast<int>(cy + radius + 1));
+    const int w = 64 * grid->cols(), h = 64 * grid->rows();
+    const int x0 = std::max(0, static_cast<int>(cx - radius - 1)), x1 = std::min(w - 1, static_cast<int>(cx + radius + 1));
+    const int y0 = std::max(0, static_cast<int>(cy - radius - 1)), y1 = std::min(h - 1, static_cast<int>(cy + radius + 1));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const double coverage = std::clamp(radius + 0.5 - std::hypot(x - cx, y - cy), 0.0, 1.0);
@@ -107,11 +123,11 @@ void dab(Layer* layer, double cx, double cy, double radius, uint32_t bgr)
         }
 }
 
-// A stroke: dabs along a random walk of `steps` steps from a random start.
-void stroke(Layer* layer, std::mt19937& gen, double radius, int steps)
+// A stroke: dabs along a random walk of `steps` steps from a random start in a side x side picture.
+void stroke(Layer* layer, int side, std::mt19937& gen, double radius, int steps)
 {
     std::uniform_real_distribution<double> unit(0, 1);
-    double x = unit(gen) * kSize, y = unit(gen) * kSize, angle = unit(gen) * 6.283;
+    double x = unit(gen) * side, y = unit(gen) * side, angle = unit(gen) * 6.283;
     const uint32_t colour = gen();
     for (int i = 0; i < steps; ++i) {
         dab(layer, x, y, radius, colour);
@@ -126,7 +142,8 @@ void stroke(Layer* layer, std::mt19937& gen, double radius, int steps)
 // empty layer and an opaque panel over part of the picture. Most layer tiles are partly empty.
 std::unique_ptr<Pic> make_painting()
 {
-    auto pic = std::make_unique<Pic>(get_tile_mgr(), kSize, kSize);
+    const int side = picture_side(kSize);
+    auto pic = std::make_unique<Pic>(get_tile_mgr(), side, side);
     pic->root = new LayerNode;
     std::mt19937 gen(11);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -140,29 +157,29 @@ std::unique_ptr<Pic> make_painting()
     }
     Layer* flats = add_top_layer(*pic);
     for (int i = 0; i < 6; ++i)
-        dab(flats, unit(gen) * kSize, unit(gen) * kSize, 200 + unit(gen) * 300, gen());
+        dab(flats, unit(gen) * side, unit(gen) * side, 200 + unit(gen) * 300, gen());
     Layer* shading = add_top_layer(*pic);
     shading->blend_key = blend_keys::multiply;
     set_opacity(shading, 180);
     for (int i = 0; i < 4; ++i)
-        stroke(shading, gen, 60, 40);
+        stroke(shading, side, gen, 60, 40);
     for (int l = 0; l < 5; ++l) {
         Layer* strokes = add_top_layer(*pic);
         set_opacity(strokes, l % 2 == 0 ? 255 : 160);
         for (int i = 0; i < 12; ++i)
-            stroke(strokes, gen, 4 + unit(gen) * 16, 300);
+            stroke(strokes, side, gen, 4 + unit(gen) * 16, 300);
     }
     Layer* lines = add_top_layer(*pic);
     for (int i = 0; i < 40; ++i)
-        stroke(lines, gen, 1.5, 600);
+        stroke(lines, side, gen, 1.5, 600);
     Layer* highlights = add_top_layer(*pic);
     highlights->blend_key = blend_keys::screen;
     for (int i = 0; i < 8; ++i)
-        dab(highlights, unit(gen) * kSize, unit(gen) * kSize, 20 + unit(gen) * 60, gen());
+        dab(highlights, unit(gen) * side, unit(gen) * side, 20 + unit(gen) * 60, gen());
     add_top_layer(*pic);
     Layer* panel = add_top_layer(*pic);
-    for (int row = 0; row < 16; ++row)
-        for (int col = 0; col < 64; ++col) {
+    for (int row = 0; row < pic->rows / 4; ++row)
+        for (int col = 0; col < pic->cols; ++col) {
             panel->image->base->alloc_tile(col, row);
             std::memset(panel->image->base->tile(col, row)->data, 255, Tile::kFullBytes);
         }
@@ -191,7 +208,7 @@ void recomposite(Pic& pic)
 
 void BM_Memcpy(benchmark::State& state)
 {
-    const size_t bytes = size_t{256} << 20;
+    const size_t bytes = smoke_or(size_t{16}, size_t{256}) << 20;
     std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), bytes);
@@ -300,7 +317,7 @@ void time_recomposites(benchmark::State& state, Pic& pic)
 // Enough iterations for several side-by-side pairs behind the medians (not in the smoke run).
 void several_pairs(benchmark::internal::Benchmark* b)
 {
-    if (!std::getenv("KV_BENCH_SMOKE"))
+    if (!bench_smoke())
         b->MinTime(2);
 }
 
@@ -346,7 +363,7 @@ void BM_DirtyTiles(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     const use_workers workers(state.range(1));
     recomposite(*pic);
-    Layer* middle = pic->layer_at(10);
+    Layer* middle = pic->layer_at(pic->layer_count() / 2);
     std::vector<tile_pos> tiles;
     for (int i = 0; i < count; ++i)
         tiles.push_back({4 + i % 8, 4 + i / 8});
@@ -407,7 +424,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("\nFigures (load average %.1f %.1f %.1f; ratios are medians of side-by-side runs):\n", load[0], load[1], load[2]);
+    std::printf("\nFigures (load average %.1f %.1f %.1f; ratios are medians of side-by-side runs)%s:\n", load[0], load[1], load[2],
+                bench_smoke() ? " of the smoke run's small pictures, not to be set against the goals" : "");
     struct full {
         const char* layers;
         const char *alone_goal, *workers_goal;

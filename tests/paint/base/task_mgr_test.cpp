@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -223,6 +225,29 @@ TEST(TaskMgrStress, ManySmallBatchesWithBitmapAllocation) {
         for (auto& t : tasks) mgr.add_task(&t);
         mgr.run_all();
         for (int i = 0; i < n; ++i) ASSERT_EQ(results[static_cast<size_t>(i)], batch + i) << "batch " << batch;
+    }
+}
+
+// Workers woken ahead of a batch, lingering between batches, or back waiting on the event
+// after lingering: every task of every batch runs exactly once, whichever finds it.
+TEST(TaskMgrStress, BatchesAfterAnEarlyWakeRunEveryTaskOnce) {
+    for (int workers : worker_counts) {
+        c_task_mgr& mgr = manager_with(workers);
+        std::mt19937 gen(11);
+        for (int batch = 0; batch < 300; ++batch) {
+            const int pause = static_cast<int>(gen() % 3);  // none, within the linger, past it
+            if (gen() % 2) mgr.wake_workers();
+            if (pause > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(pause == 1 ? 50 : 2 * c_task_mgr::kLingerMicros));
+            const size_t n = 1 + gen() % 40;
+            std::vector<std::atomic<int>> runs(n);
+            std::deque<lambda_task<std::function<void()>>> tasks;
+            for (size_t i = 0; i < n; ++i) tasks.emplace_back([&runs, i] { runs[i].fetch_add(1); });
+            for (auto& t : tasks) mgr.add_task(&t);
+            mgr.run_all();
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(runs[i].load(), 1) << workers << " workers, batch " << batch << ", task " << i;
+        }
     }
 }
 
