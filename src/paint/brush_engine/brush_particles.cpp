@@ -14,10 +14,6 @@ constexpr double kPi = 3.14159265358979323846;
 // Steps of one advance at most: a particle farther off than this many quarter pixels jumps.
 constexpr int64_t kMaxAdvanceSteps = int64_t{1} << 20;
 
-bool inside(const be_bitmap& sheet, int64_t x, int64_t y) {
-    return x >= 0 && y >= 0 && x < int64_t{sheet.width} && y < sheet.height;
-}
-
 int64_t cell_index(double v) { return std::fabs(v) < 4e9 ? static_cast<int64_t>(v) : -1; }
 
 }  // namespace
@@ -58,7 +54,7 @@ bool particle_strayed(const c_particle& p, double x, double y, double r) {
     return (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) > 64 * r * r;
 }
 
-void advance_particle(c_particle& p, double tx, double ty, const be_bitmap& sheet) {
+void advance_particle(c_particle& p, double tx, double ty, const sheet_cells& sheet) {
     const double dx = tx - p.x, dy = ty - p.y, d = std::hypot(dx, dy);
     if (!std::isfinite(d)) return;
     const int64_t steps = std::max<int64_t>(1, 4 * static_cast<int64_t>(std::min<double>(d, kMaxAdvanceSteps)));
@@ -70,7 +66,7 @@ void advance_particle(c_particle& p, double tx, double ty, const be_bitmap& shee
     const double sx = dx / steps, sy = dy / steps;
     for (int64_t k = 0; k < steps; ++k) {
         const int64_t cx = cell_index(p.x - p.radius + 1 + sx), cy = cell_index(p.y - p.radius + 1 + sy);
-        const be_cell& cell = inside(sheet, cx, cy) ? sheet.row(static_cast<int32_t>(cy))[cx] : sheet.row(0)[0];
+        const be_cell& cell = sheet.inside(cx, cy) ? sheet.at(cx, cy) : sheet.at(0, 0);
         if (cell.stamp > 50) return;
         p.x += sx;
         p.y += sy;
@@ -94,10 +90,10 @@ std::vector<size_t> connect_line_point(std::vector<line_point>& points, line_poi
     return out;
 }
 
-bool line_point_on_paint(const be_bitmap& sheet, const line_point& s) {
+bool line_point_on_paint(const sheet_cells& sheet, const line_point& s) {
     const int64_t x = cell_index(s.x), y = cell_index(s.y);
-    if (!inside(sheet, x, y)) return true;
-    return sheet.row(static_cast<int32_t>(y))[x].alpha > 299;
+    if (!sheet.inside(x, y)) return true;
+    return sheet.at(x, y).alpha > 299;
 }
 
 }  // namespace paint

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "paint/base/geometry.h"
-#include "paint/bitmap/be_bitmap.h"
+#include "paint/brush_engine/sheet_cells.h"
 
 namespace paint {
 
@@ -43,7 +43,7 @@ bool particle_strayed(const c_particle& p, double x, double y, double r);
 // Moves a spreading particle toward (tx, ty) in steps of a quarter pixel, stopping where the
 // cell one step ahead of its top-left corner carries a stroke stamp above 50 (cells outside
 // the sheet read as its first cell).
-void advance_particle(c_particle& p, double tx, double ty, const be_bitmap& sheet);
+void advance_particle(c_particle& p, double tx, double ty, const sheet_cells& sheet);
 
 // A stored pen sample of the connecting-line types.
 struct line_point {
@@ -59,6 +59,6 @@ std::vector<size_t> connect_line_point(std::vector<line_point>& points, line_poi
 
 // Whether a stored point may take a connection of the type that keeps its points across strokes:
 // it lies outside the sheet or on paint (alpha above 299).
-bool line_point_on_paint(const be_bitmap& sheet, const line_point& s);
+bool line_point_on_paint(const sheet_cells& sheet, const line_point& s);
 
 }  // namespace paint

@@ -13,6 +13,7 @@
 #include "paint/brush/brush_kernels.h"
 #include "paint/brush_engine/dab_colour_pickup.h"
 #include "paint/brush_engine/dab_placement.h"
+#include "paint/brush_engine/sheet_cells.h"
 #include "paint/tiles/tile_range.h"
 
 namespace paint {
@@ -136,7 +137,7 @@ private:
     // Before a dab: the texture's ramp colour replaces the dab colour (n21 = 2), the mix modes
     // let the pen colour and the canvas under the dab into the running colour, then the colour
     // jitter moves it.
-    void pick_up_color(const be_bitmap& sheet, int x, int y, dab_color& colour);
+    void pick_up_color(const sheet_cells& sheet, int x, int y, dab_color& colour);
     // Mix mode 1 lets the pen colour and the canvas cell into the running colour; modes 3 and 4
     // pass them through the smudge cascade.
     void mix_running_color(const be_cell& cell, dab_color colour, int mode);

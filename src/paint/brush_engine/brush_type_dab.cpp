@@ -17,6 +17,7 @@
 #include "paint/brush_engine/dab_inputs.h"
 #include "paint/brush_engine/dab_placement.h"
 #include "paint/brush_engine/dab_rows.h"
+#include "paint/brush_engine/sheet_cells.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/canvas_view_services.h"
@@ -29,11 +30,11 @@ namespace paint {
 namespace {
 
 // The stamp of the first painted cell near (x, y) becomes the stroke eraser's target.
-void choose_erase_target(const Pic& pic, const be_bitmap& sheet, double x, double y) {
+void choose_erase_target(const Pic& pic, const sheet_cells& sheet, double x, double y) {
     const auto try_cell = [&](double px, double py) {
         const int cx = static_cast<int>(px), cy = static_cast<int>(py);
         if (!std::isfinite(px) || !std::isfinite(py) || !pic.is_inside(cx, cy)) return false;
-        const be_cell& cell = sheet.row(cy)[cx];
+        const be_cell& cell = sheet.at(cx, cy);
         if (cell.alpha == 0) return false;
         erase_target_stamp = cell.stamp;
         return true;
@@ -54,11 +55,13 @@ void c_brush_type::draw_dab(double x, double y, double radius, dab_color colour,
     be_bitmap* sheet = pic ? pic->sheet_bitmap() : nullptr;
     if (!sheet || !brush || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
     engine->alpha_mix.fold();
-    if (erase_target_stamp == -1) choose_erase_target(*pic, *sheet, x, y);
+    // The probes below may lie beside every rectangle the stroke prepared.
+    const sheet_cells cells(*sheet, *pic);
+    if (erase_target_stamp == -1) choose_erase_target(*pic, cells, x, y);
     double r = radius == 0.0 ? 1.0 : radius;
     double jitter = brush_value(*brush, 24);
     if (brush_int(*brush, 39)) jitter = jitter * dab_pressure / 4096;
-    if (brush_int(*brush, 46)) jitter = paint_scaled_jitter(jitter, *sheet, x, y, r);
+    if (brush_int(*brush, 46)) jitter = paint_scaled_jitter(jitter, cells, x, y, r);
     if (jitter != 0) {
         const pos2d offset = jitter_offset(jitter, r);
         x += offset.x;
@@ -71,7 +74,7 @@ void c_brush_type::draw_dab(double x, double y, double radius, dab_color colour,
     if (!tip) return;
     const int side = tip->side;
     if (!inside_rect(segment_rect, left, top, side)) prepare_tiles(left, top, side, side);
-    pick_up_color(*sheet, static_cast<int>(x), static_cast<int>(y), colour);
+    pick_up_color(cells, static_cast<int>(x), static_cast<int>(y), colour);
     engine->color_data.set_dab_size(side);
     const int tool = pic->paint_kind;
     const bool selection_tool = tool == PAINT_SELECT_BRUSH || tool == PAINT_SELECT_ERASE;
@@ -79,7 +82,11 @@ void c_brush_type::draw_dab(double x, double y, double radius, dab_color colour,
     if (!engine->brush_data.prepare_dab(tip, *pic, left, top, opacity, *brush, pic->has_selection && !selection_tool))
         return;
     composite_dab_rows(left, top, colour, override_kernel, side);
-    if (!selection_tool) blur_dab(*sheet, engine->brush_data.coverage, left, top, side, brush_int(*brush, 18), pic->width, pic->height);
+    if (selection_tool) return;
+    // The blur mixes in the cells just beside the dab's square too.
+    const int blur = brush_int(*brush, 18);
+    if (blur != 0) cells.bring_in(left - 1, top - 1, side + 2, side + 2);
+    blur_dab(*sheet, engine->brush_data.coverage, left, top, side, blur, pic->width, pic->height);
 }
 
 double c_brush_type::next_tip_angle() {
@@ -116,7 +123,7 @@ BrushBitmap* c_brush_type::dab_tip(double x, double y, double r, double fx, doub
     return tip;
 }
 
-void c_brush_type::pick_up_color(const be_bitmap& sheet, int x, int y, dab_color& colour) {
+void c_brush_type::pick_up_color(const sheet_cells& sheet, int x, int y, dab_color& colour) {
     const int mode = brush->mix_mode();
     if (brush_int(*brush, 21) == 2) {
         const dab_texture texture = dab_texture_of(*brush);
@@ -127,7 +134,7 @@ void c_brush_type::pick_up_color(const be_bitmap& sheet, int x, int y, dab_color
         }
     }
     const Pic* pic = engine->picture;
-    if ((mode == 1 || mode == 3 || mode == 4) && pic->is_inside(x, y)) mix_running_color(sheet.row(y)[x], colour, mode);
+    if ((mode == 1 || mode == 3 || mode == 4) && pic->is_inside(x, y)) mix_running_color(sheet.at(x, y), colour, mode);
     jitter_colour(color_source(), brush_int(*brush, 53), brush_int(*brush, 54), brush_int(*brush, 55), c_rand);
 }
 

@@ -13,6 +13,7 @@
 #include "paint/brush_engine/brush_type_st.h"
 #include "paint/brush_engine/brush_values.h"
 #include "paint/brush_engine/dab_helpers.h"
+#include "paint/brush_engine/sheet_cells.h"
 #include "paint/picture/pic.h"
 
 namespace paint {
@@ -162,7 +163,8 @@ void c_bt_p3::place_dab(double x, double y, double radius, dab_color colour) {
                 p.fresh = 1;
                 p.x = x, p.y = y;
             }
-    const be_bitmap* sheet = engine->picture ? engine->picture->sheet_bitmap() : nullptr;
+    Pic* pic = engine->picture;
+    const be_bitmap* sheet = pic ? pic->sheet_bitmap() : nullptr;
     for (auto& p : particles) {
         const pos2d target = across_stroke(x, y, direction(), p->offset, radius);
         p->target_x = target.x, p->target_y = target.y;
@@ -170,7 +172,8 @@ void c_bt_p3::place_dab(double x, double y, double radius, dab_color colour) {
             p->x = x, p->y = y;
             p->fresh = 0;
         } else if (sheet) {
-            advance_particle(*p, target.x, target.y, *sheet);
+            // The way ahead runs beside the rectangles the stroke prepared.
+            advance_particle(*p, target.x, target.y, sheet_cells(*sheet, *pic));
         }
         p->radius = radius;
         draw_particle(*p, p->x, p->y, radius, colour);
@@ -230,9 +233,11 @@ void c_bt_t5::place_dab(double x, double y, double, dab_color colour) {
 }
 
 void c_bt_t6::place_dab(double x, double y, double radius, dab_color colour) {
-    const be_bitmap* sheet = engine->picture ? engine->picture->sheet_bitmap() : nullptr;
+    Pic* pic = engine->picture;
+    const be_bitmap* sheet = pic ? pic->sheet_bitmap() : nullptr;
     if (!sheet || !std::isfinite(radius) || std::fabs(radius) > 1e6) return;
-    const pos2d target = least_painted_point(*sheet, x, y, radius);
+    // A size curve can make the search reach beyond the rectangle prepared for the chord.
+    const pos2d target = least_painted_point(sheet_cells(*sheet, *pic), x, y, radius);
     c_brush_type::place_dab(target.x, target.y, static_cast<int64_t>(radius) / 5, colour);
 }
 

@@ -44,7 +44,7 @@ std::vector<pattern_dab> parallel_copies(const std::vector<pattern_dab>& recorde
     return out;
 }
 
-pos2d least_painted_point(const be_bitmap& sheet, double x, double y, double radius) {
+pos2d least_painted_point(const sheet_cells& sheet, double x, double y, double radius) {
     pos2d target{x, y};
     if (!std::isfinite(x) || !std::isfinite(y) || !(radius > 0) || radius > 1e6) return target;
     const int64_t g = static_cast<int64_t>(radius);
@@ -56,10 +56,10 @@ pos2d least_painted_point(const be_bitmap& sheet, double x, double y, double rad
             const double cx = x + dx, cy = y + dy;
             if (std::fabs(cx) > 2e9 || std::fabs(cy) > 2e9) continue;
             const int64_t px = static_cast<int64_t>(cx), py = static_cast<int64_t>(cy);
-            if (px < 0 || py < 0 || px >= int64_t{sheet.width} || py >= sheet.height) continue;
+            if (!sheet.inside(px, py)) continue;
             const int64_t d2 = dx * dx + dy * dy;
             if (static_cast<double>(d2) >= reach) continue;
-            const int64_t score = sheet.row(static_cast<int32_t>(py))[px].alpha + d2;
+            const int64_t score = sheet.at(px, py).alpha + d2;
             if (score < best) {
                 best = score;
                 target = {static_cast<double>(px), static_cast<double>(py)};

@@ -1,12 +1,13 @@
 #pragma once
 // The patterns into which the brush type families turn one dab of the walk: lines and rings of
 // dabs, the parallel copies of a recorded stroke, the least painted point under a dab, the
-// fixed rays of the chain type. Pure functions; the types keep the state between dabs.
+// fixed rays of the chain type. Pure functions (the sheet reads bring blocks into the working
+// sheet, changing no pixels); the types keep the state between dabs.
 #include <cstdint>
 #include <vector>
 
 #include "paint/base/geometry.h"
-#include "paint/bitmap/be_bitmap.h"
+#include "paint/brush_engine/sheet_cells.h"
 
 namespace paint {
 
@@ -30,7 +31,7 @@ std::vector<pattern_dab> parallel_copies(const std::vector<pattern_dab>& recorde
 
 // The least painted searched point within radius of (x, y) (alpha plus squared distance, on a
 // grid of radius / 10 but at least 1), among cells inside the sheet; (x, y) itself when none.
-pos2d least_painted_point(const be_bitmap& sheet, double x, double y, double radius);
+pos2d least_painted_point(const sheet_cells& sheet, double x, double y, double radius);
 
 // The chain type's 55 nodes laid out from (x, y): chain i (0 to 4), node k (0 to 10) at
 // (x + 10 i k, y + 10 k), chain by chain.

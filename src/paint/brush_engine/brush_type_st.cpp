@@ -7,6 +7,7 @@
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_values.h"
 #include "paint/brush_engine/dab_helpers.h"
+#include "paint/brush_engine/sheet_cells.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/paint_modes.h"
 #include "paint/seams/stroke_options.h"
@@ -55,11 +56,14 @@ void c_bt_ST::pen_move(double x, double y, double pressure, double time) {
     c_brush_type::pen_move(x, y, pressure, time);
     const std::vector<size_t> joined =
         connect_line_point(points, {x, y, pressure}, brush_int(*brush, 60), brush_int(*brush, 61), c_rand);
-    const be_bitmap* sheet = engine->picture ? engine->picture->sheet_bitmap() : nullptr;
+    Pic* pic = engine->picture;
+    const be_bitmap* sheet = pic ? pic->sheet_bitmap() : nullptr;
     for (size_t k : joined) {
-        // Each line looks at the paint the lines before it have left.
+        // Each line looks at the paint the lines before it have left; points of earlier strokes
+        // lie where this stroke prepared nothing.
         const line_point s = points[k];
-        if (sheet && line_point_on_paint(*sheet, s)) draw_segment(x, y, pressure, s.x, s.y, s.pressure, 0, 0);
+        if (sheet && line_point_on_paint(sheet_cells(*sheet, *pic), s))
+            draw_segment(x, y, pressure, s.x, s.y, s.pressure, 0, 0);
     }
 }
 

@@ -103,10 +103,6 @@ std::vector<pos2d> divide_4x4_mirrored(double x, double y, int32_t w, int32_t h)
     return out;
 }
 
-bool inside(const be_bitmap& sheet, int64_t x, int64_t y) {
-    return x >= 0 && y >= 0 && x < int64_t{sheet.width} && y < sheet.height;
-}
-
 }  // namespace
 
 int32_t division_mode = 0;
@@ -149,7 +145,7 @@ std::array<pos2d, 21> erase_probe_points(double x, double y, double zoom) {
     return out;
 }
 
-double paint_scaled_jitter(double j, const be_bitmap& sheet, double x, double y, double r) {
+double paint_scaled_jitter(double j, const sheet_cells& sheet, double x, double y, double r) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r)) return 0;
     const double h = std::trunc(r / 2);
     const double probes[5][2] = {{x, y}, {x - h, y}, {x + h, y}, {x, y - h}, {x, y + h}};
@@ -157,8 +153,8 @@ double paint_scaled_jitter(double j, const be_bitmap& sheet, double x, double y,
     for (const auto& p : probes) {
         if (std::fabs(p[0]) > 1e9 || std::fabs(p[1]) > 1e9) continue;
         const int64_t cx = static_cast<int64_t>(p[0]), cy = static_cast<int64_t>(p[1]);
-        if (!inside(sheet, cx, cy)) continue;
-        sum += sheet.row(static_cast<int32_t>(cy))[cx].alpha;
+        if (!sheet.inside(cx, cy)) continue;
+        sum += sheet.at(cx, cy).alpha;
         ++found;
     }
     if (found == 0) return 0;

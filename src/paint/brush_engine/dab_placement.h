@@ -2,14 +2,14 @@
 // Where the copies of one dab go and how each copy is varied: the picture's symmetry, the
 // division of the picture into repeated cells, the stroke eraser's probe points, position
 // jitter, random size and the tip angle. Pure functions of their inputs and of the jitter table's
-// read position.
+// read position (the sheet reads bring blocks into the working sheet, changing no pixels).
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "paint/base/geometry.h"
-#include "paint/bitmap/be_bitmap.h"
 #include "paint/brush_engine/brush_fills.h"
+#include "paint/brush_engine/sheet_cells.h"
 
 namespace paint {
 
@@ -47,7 +47,7 @@ std::array<pos2d, 21> erase_probe_points(double x, double y, double zoom);
 // the cell at the centre and the four cells half a radius away that lie inside the sheet, over
 // 65536. Where none of them lies inside (a dab centred outside the picture) there is no paint
 // under the dab and the amount is 0.
-double paint_scaled_jitter(double j, const be_bitmap& sheet, double x, double y, double r);
+double paint_scaled_jitter(double j, const sheet_cells& sheet, double x, double y, double r);
 
 // The dab centre's offset for jitter amount j and radius r: two table values per try, until the
 // offset lies within the disc of radius j r or the eleventh try, whose values stand.

@@ -20,7 +20,9 @@ public:
     // As Layer::make_thumbnail, for the mask's thumbnail (layer_thumbnail.cpp).
     void make_thumbnail();
 
-    uint8_t default_value = 255;
+    // What a tile without data reads as; a new mask shows everything.
+    static constexpr uint8_t kNewDefault = 255;
+    uint8_t default_value = kNewDefault;
     // The two flag bytes a document keeps with the mask (its record's flag bits 1 and 2).
     uint8_t flags[2] = {0, 0};
     ScTiles* tiles = nullptr;        // owned

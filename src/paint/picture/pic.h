@@ -277,6 +277,12 @@ public:
     void load_sheet_rect(int x, int y, int w, int h) override;
     void load_sheet_tile(int col, int row) override;
     void begin_tile_edit(int col, int row) override;
+    // Brings the blocks of the rectangle into the working sheet for reading, so that reads
+    // outside the rectangles the operation prepared see the current layer and not what an
+    // earlier operation left there: a stale block loads as the operation would load it to paint
+    // and counts as loaded, equal to the layer; nothing is opened for editing or saved for undo.
+    // Blocks the operation itself opened are left as they stand.
+    void load_sheet_for_reading(int x, int y, int w, int h);
     // The selected pixels of the current layer made transparent, recorded (pic_float.cpp).
     virtual void erase_selection();
     // Drops the pasted object into its layer inside the running stroke (pic_float.cpp).

@@ -62,6 +62,24 @@ void clear_borders(c_paper& sheet, int col, int row)
         sheet.clear_top_border(col * 64, 64);
 }
 
+// Loads a stale sheet block as the running operation paints into it: the layer mask's values
+// while the operation edits the mask (a layer without one reads as a new mask would), nothing
+// while a stroke is painted apart for its stroke opacity, else the layer's pixels. The border
+// beside column 0 and row 0 is cleared as at every first load.
+void load_block_as_painted(Pic& pic, int col, int row)
+{
+    const Layer* layer = pic.current_layer();
+    c_paper& sheet = *pic.sheet;
+    if (pic.mask_edit_at_begin) {
+        const LayerMask* mask = layer ? layer->mask : nullptr;
+        sheet.load_mask_tile(mask ? mask->tiles->tile(col, row) : nullptr, col * 64, row * 64,
+                             mask ? mask->default_value : LayerMask::kNewDefault);
+    } else {
+        sheet.load_tile(layer && !pic.stroke_opacity_on ? layer->base_tile(col, row) : nullptr, col * 64, row * 64);
+    }
+    clear_borders(sheet, col, row);
+}
+
 // Puts every tile the record saved back into its layer, dropping what the layer holds there
 // now. Allocates nothing, so it cannot fail.
 void put_back_saved_tiles(Pic& pic, UndoPaintData& record)
@@ -354,6 +372,29 @@ void Pic::load_sheet_rect(int x, int y, int w, int h)
         }
 }
 
+void Pic::load_sheet_for_reading(int x, int y, int w, int h)
+{
+    if (!sheet->bitmap)
+        return;
+    int col0, col1, row0, row1;
+    tile_span(x, w, width, cols, col0, col1);
+    tile_span(y, h, height, rows, row0, row1);
+    for (int row = row0; row <= row1; ++row)
+        for (int col = col0; col <= col1; ++col) {
+            c_paper_tile_info& info = sheet->tile_info(col, row);
+            const bool opened = info.state == SHEET_TILE_MODIFIED ||
+                                (info.state == SHEET_TILE_WRITTEN && info.tag == stroke_count);
+            if (opened)
+                continue;
+            load_channel_alpha(*this, col, row);
+            // Editing the mask of no layer loads nothing, as begin_mask_tile_edit does.
+            if (info.state != SHEET_TILE_STALE || (mask_edit_at_begin && !current_layer()))
+                continue;
+            load_block_as_painted(*this, col, row);
+            info.state = SHEET_TILE_WRITTEN;
+        }
+}
+
 void Pic::load_sheet_tile(int col, int row)
 {
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
@@ -373,10 +414,8 @@ void Pic::begin_tile_edit(int col, int row)
     Layer* layer = current_layer();
     Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
     c_paper_tile_info& info = sheet->tile_info(col, row);
-    if (info.state == SHEET_TILE_STALE) {
-        sheet->load_tile(stroke_opacity_on ? nullptr : tile, col * 64, row * 64);
-        clear_borders(*sheet, col, row);
-    }
+    if (info.state == SHEET_TILE_STALE)
+        load_block_as_painted(*this, col, row);
     sheet->set_tile_tag(col, row, stroke_count);
     if (info.state == SHEET_TILE_MODIFIED)
         return;
@@ -394,10 +433,8 @@ void Pic::begin_mask_tile_edit(int col, int row)
         layer->mask = new LayerMask(layer);
     ScTile* tile = layer->mask->tiles->tile(col, row);
     c_paper_tile_info& info = sheet->tile_info(col, row);
-    if (info.state == SHEET_TILE_STALE) {
-        sheet->load_mask_tile(tile, col * 64, row * 64, layer->mask->default_value);
-        clear_borders(*sheet, col, row);
-    }
+    if (info.state == SHEET_TILE_STALE)
+        load_block_as_painted(*this, col, row);
     if (info.state == SHEET_TILE_MODIFIED)
         return;
     if (paint_record) {

@@ -11,6 +11,7 @@
 #include "paint/brush_engine/brush_type_families.h"
 #include "paint/seams/app_listener.h"
 #include "paint/seams/paint_modes.h"
+#include "paint/undo/undo_data.h"
 
 namespace {
 
@@ -164,6 +165,33 @@ TEST_F(ConnectingTypeTest, StKeepsEarlierStrokesUntilAChange) {
     stroke({{90, 50, 4096}, {90, 70, 4096}});
     for (const Segment& s : st_line->lines)
         for (const line_point& p : first_line) EXPECT_FALSE(s.x1 == p.x && s.y1 == p.y);
+}
+
+// An undone stroke's points lie on sheet cells that still show its paint until a stroke loads
+// them again: ST connects to them only while the layer holds that paint.
+TEST_F(ConnectingTypeTest, StLooksAtTheLayerUnderPointsOfAnUndoneStroke) {
+    set(22, 300);
+    stroke({{60, 60, 4096}, {70, 60, 4096}, {80, 60, 4096}, {90, 60, 4096}, {100, 60, 4096}, {110, 60, 4096},
+            {120, 60, 4096}});
+    const std::vector<line_point> first = st->points;
+    const auto reaches_first = [&first](const std::vector<Segment>& lines) {
+        for (const Segment& s : lines)
+            for (const line_point& p : first)
+                if (s.x1 == p.x && s.y1 == p.y) return true;
+        return false;
+    };
+    // Below the first stroke, within reach of its points, on no paint of its own.
+    const std::vector<std::array<double, 3>> below = {{95, 85, 4096}, {95, 75, 4096}};
+    st->lines.clear();
+    stroke(below);
+    EXPECT_TRUE(reaches_first(st->lines));
+
+    ASSERT_EQ(pic.undo(), UNDO_PAINT);
+    ASSERT_EQ(pic.undo(), UNDO_PAINT);
+    ASSERT_EQ(st->points.size(), first.size() + 1);
+    st->lines.clear();
+    stroke(below);
+    EXPECT_FALSE(reaches_first(st->lines));
 }
 
 }  // namespace

@@ -260,6 +260,68 @@ TEST_F(PicPaintTest, LoadingARectangleKeepsTilesTheStrokeModified)
     EXPECT_EQ(px[3], 255);
 }
 
+// Reading beside the prepared rectangles brings a stale block in as the operation would load it
+// to paint (the layer's pixels; the mask's values while the mask is edited, a new mask's default
+// without one), without opening it: nothing enters the record and nothing is written back.
+TEST_F(PicPaintTest, ReadingBringsStaleBlocksInWithoutOpeningThem)
+{
+    struct Case {
+        int32_t kind;
+        uint8_t mask_mode;
+    };
+    for (const Case c : {Case{PAINT_BRUSH, 0}, Case{PAINT_SELECT_BRUSH, 0}, Case{PAINT_BRUSH, 1}}) {
+        layer_mask_edit_mode = c.mask_mode;
+        const Snapshot before = snapshot();
+        pic.begin_paint(nullptr, c.kind);
+        paint_sheet(0, 0, kCols * 64, 128, 9, 9, 9, 255);   // what an earlier operation left
+        pic.sheet->set_all_tile_states(SHEET_TILE_STALE);
+        pic.load_sheet_for_reading(70, 10, 1, 1);
+        EXPECT_EQ(pic.sheet->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
+        EXPECT_EQ(pic.sheet->tile_info(2, 0).state, SHEET_TILE_STALE);
+        uint8_t px[4];
+        layer->pixel_at(px, 70, 10);   // R, G, B, A
+        const be_cell& cell = pic.sheet_bitmap()->row(10)[70];
+        if (c.mask_mode) {
+            EXPECT_EQ(cell.alpha, 255 << 8);
+        } else {
+            ASSERT_NE(px[3], 0);
+            EXPECT_EQ(cell.alpha, px[3] << 8);
+            EXPECT_EQ(cell.r, px[0] << 8);
+            EXPECT_EQ(cell.b, px[2] << 8);
+        }
+        pic.end_paint();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(layer->mask, nullptr);
+        if (UndoPaintData* record = top_paint_record()) {
+            EXPECT_EQ(saved_count(*record), 0);
+        }
+    }
+}
+
+// A block the operation opened is read as it stands, and a block brought in for reading that
+// the operation then paints is saved once and not loaded again.
+TEST_F(PicPaintTest, ReadingKeepsOpenedBlocksAndPaintingARecordedBlockSavesIt)
+{
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, 64, 64);
+    paint_sheet(0, 0, 64, 64, 5, 6, 7, 255);
+    pic.load_sheet_for_reading(0, 0, 128, 64);
+    EXPECT_EQ(pic.sheet_bitmap()->row(10)[10].r, 7 << 8);
+    EXPECT_EQ(pic.sheet->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
+    pic.touch_rect(64, 0, 64, 64);
+    paint_sheet(64, 0, 1, 1, 5, 6, 7, 255);
+    pic.end_paint();
+    UndoPaintData* record = top_paint_record();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(saved_count(*record), 2);
+    uint8_t px[4];
+    layer->pixel_at(px, 64, 0);
+    EXPECT_EQ(px[0], 7);
+    layer->pixel_at(px, 70, 10);
+    const c_tile_rgba_read saved(record->tiles->tile(1, 0));
+    EXPECT_EQ(px[3], saved.pixels()[(10 * 64 + 6) * 4 + 3]);
+}
+
 TEST_F(PicPaintTest, ProtectedTransparencyKeepsTheAlphaFromBeforeTheStroke)
 {
     layer->protect_alpha = 1;
@@ -430,6 +492,29 @@ TEST_F(PicPaintTest, TouchLoadsTheChannelLayerAlphaOncePerRevision)
     EXPECT_EQ(pic.sheet_bitmap()->row(0)[0].stamp, 200);
 }
 
+// Reading refreshes the channel plane of a block the operation did not open once the channel
+// layer has changed; the plane of an opened block holds the stroke's stamps and stays.
+TEST_F(PicPaintTest, ReadingRefreshesTheChannelPlaneOfBlocksNotOpened)
+{
+    Layer* channel = pic.layers.insert_new_layer(1);
+    pic.rebuild_tree();
+    pic.set_current_channel(channel);
+    for (int col = 0; col < 2; ++col) {
+        channel->image->base->alloc_tile(col, 0);
+        c_tile_rgba_view view(channel->image->base->tile(col, 0));
+        std::memset(view.pixels(), 200, view.length());
+    }
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, 64, 64);
+    pic.sheet_bitmap()->row(0)[0].stamp = 1;   // a dab's stamp
+    for (int col = 0; col < 2; ++col)
+        channel->mark_tile_changed(col, 0, true);
+    pic.load_sheet_for_reading(0, 0, 128, 1);
+    EXPECT_EQ(pic.sheet_bitmap()->row(0)[0].stamp, 1);
+    EXPECT_EQ(pic.sheet_bitmap()->row(0)[64].stamp, 200);
+    pic.end_paint();
+}
+
 // Writes one value into the selection mask's bytes of a rectangle.
 void select_rect(Pic& pic, int x, int y, int w, int h, uint8_t value)
 {
@@ -529,6 +614,21 @@ TEST_F(StrokeOpacityTest, HalfOpacityOverTheEarlierContent)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(view.pixels()[4 * 37 + k], c.expected[k]) << "channel " << k << " protect " << c.protect;
     }
+}
+
+// While a stroke is painted apart for its stroke opacity, a block read beside it comes in empty,
+// as the stroke's own blocks do.
+TEST_F(StrokeOpacityTest, ReadingBringsBlocksInEmptyAsTheStrokePaintsThem)
+{
+    uint8_t px[4];
+    layer->pixel_at(px, 70, 10);   // tile (1, 0) holds the pattern
+    ASSERT_NE(px[3], 0);
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    ASSERT_TRUE(pic.stroke_opacity_on);
+    pic.load_sheet_for_reading(70, 10, 1, 1);
+    EXPECT_EQ(pic.sheet->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
+    EXPECT_EQ(pic.sheet_bitmap()->row(10)[70].alpha, 0);
+    pic.end_paint();
 }
 
 TEST_F(StrokeOpacityTest, OnlyTheBrushKindAndNotInTransparentColourMode)
