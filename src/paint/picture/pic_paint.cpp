@@ -376,11 +376,9 @@ void Pic::load_sheet_for_reading(int x, int y, int w, int h)
 {
     if (!sheet->bitmap)
         return;
-    int col0, col1, row0, row1;
-    tile_span(x, w, width, cols, col0, col1);
-    tile_span(y, h, height, rows, row0, row1);
-    for (int row = row0; row <= row1; ++row)
-        for (int col = col0; col <= col1; ++col) {
+    const tile_range range = tiles_of_rect(x, y, w, h);
+    for (int row = range.row0; row <= range.row1; ++row)
+        for (int col = range.col0; col <= range.col1; ++col) {
             c_paper_tile_info& info = sheet->tile_info(col, row);
             const bool opened = info.state == SHEET_TILE_MODIFIED ||
                                 (info.state == SHEET_TILE_WRITTEN && info.tag == stroke_count);

@@ -63,24 +63,33 @@ protected:
     BrushBitmap tip{40};
 };
 
-// Dabs 30 pixels high, their rows picking up paint into the colour buffer (mix mode 2), adding
-// to the stroke's alpha-mix totals from every row, then blurred.
+// Dabs 30 pixels high, blurred. Their rows pick up paint into the colour buffer (mix mode 2) and
+// add to the stroke's alpha-mix totals from every row; or the dab's centre cell is picked up
+// (mix mode 1) and the position jitter scales with the paint under the dab, both read on the
+// calling thread beside the rows.
 TEST_F(BrushTypesThreadTest, EveryTypeDrawsTheSerialPixels) {
     c_task_mgr* workers = get_task_mgr("drawbitmap2");
     if (!workers) GTEST_SKIP() << "one processor: no workers";
-    brush().set_size(30, false);
-    set(3, 40);
-    set(15, 2);
-    set(50, 120);
-    set(18, 60);
-    for (int id : kTypeIds) {
-        const int32_t before = workers->generation();
-        const std::vector<uint8_t> threaded = paint_with(id, true);
-        EXPECT_GT(workers->generation(), before) << id << ": rows went to the workers";
-        const int32_t after = workers->generation();
-        const std::vector<uint8_t> serial = paint_with(id, false);
-        EXPECT_EQ(workers->generation(), after) << id;
-        EXPECT_TRUE(threaded == serial) << "type " << id;
+    struct Setup {
+        int mix_mode, alpha_mix, jitter, paint_scaled;
+    };
+    for (const Setup s : {Setup{2, 120, 0, 0}, Setup{1, 0, 1, 1}}) {
+        brush().set_size(30, false);
+        set(3, 40);
+        set(15, s.mix_mode);
+        set(50, s.alpha_mix);
+        set(18, 60);
+        set(24, s.jitter);
+        set(46, s.paint_scaled);
+        for (int id : kTypeIds) {
+            const int32_t before = workers->generation();
+            const std::vector<uint8_t> threaded = paint_with(id, true);
+            EXPECT_GT(workers->generation(), before) << id << ": rows went to the workers";
+            const int32_t after = workers->generation();
+            const std::vector<uint8_t> serial = paint_with(id, false);
+            EXPECT_EQ(workers->generation(), after) << id;
+            EXPECT_TRUE(threaded == serial) << "type " << id << ", mix mode " << s.mix_mode;
+        }
     }
 }
 

@@ -9,9 +9,12 @@
 #include "paint/brush_engine/brush_fills.h"
 #include "paint/brush_engine/brush_type_families.h"
 #include "paint/layer/layer_image.h"
+#include "paint/layer/layer_tiles_info.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
 #include "paint/undo/undo_data.h"
+#include "paint/undo/undo_paint_data.h"
 
 namespace {
 
@@ -149,6 +152,25 @@ TEST_F(SheetReadsTest, BlurMixesTheNeighboursOfTheCurrentLayer) {
     one_dab(160.5, 30.5, 0.5);  // the same pixel far from it
     EXPECT_NE(alpha(64, 30), 0);
     EXPECT_EQ(pixel(64, 30), pixel(160, 30));
+}
+
+// A block the stroke only read stays out of its undo record and is not marked changed; the
+// block it painted is saved once.
+TEST_F(SheetReadsTest, ABlockOnlyReadIsNeitherRecordedNorChanged) {
+    switch_to_empty_layer();
+    set(11, 0);
+    set(18, 128);
+    const uint32_t read_changes = pic.tile_info(0, 0).change_count;
+    const int32_t read_revision = layer->tiles_info->item(0, 0).revision;
+    one_dab(64.5, 30.5, 0.5);  // paints block (1, 0), its blur reads block (0, 0)
+    UndoData* top = pic.stacks.top();
+    ASSERT_TRUE(top && top->kind == UNDO_PAINT);
+    const auto& record = static_cast<const UndoPaintData&>(*top);
+    for (int row = 0; row < pic.rows; ++row)
+        for (int col = 0; col < pic.cols; ++col) EXPECT_EQ(record.saved(col, row), col == 1 && row == 0) << col << ", " << row;
+    EXPECT_EQ(pic.tile_info(0, 0).change_count, read_changes);
+    EXPECT_EQ(layer->tiles_info->item(0, 0).revision, read_revision);
+    EXPECT_EQ(alpha(63, 30), 0);
 }
 
 // A sub-pixel dab whose centre cell lies beside its one-pixel square picks the colour up from
