@@ -9,7 +9,7 @@
 
 namespace {
 
-kvplatform::file_dialog_handler g_handler;
+kvplatform::file_dialog_handler g_dialog_handler;
 DWORD g_error = 0;
 
 QString qtext(const std::string& text) { return QString::fromStdString(kvplatform::cp932_to_utf8(text)); }
@@ -52,7 +52,7 @@ BOOL run_dialog(OPENFILENAMEA* dialog, bool save) {
     request.filter_index = static_cast<int>(dialog->nFilterIndex);
     request.default_extension = dialog->lpstrDefExt ? dialog->lpstrDefExt : "";
     request.flags = dialog->Flags;
-    const kvplatform::file_dialog_handler handler = g_handler;
+    const kvplatform::file_dialog_handler handler = g_dialog_handler;
     std::optional<std::string> chosen = handler ? handler(request) : std::nullopt;
     if (!chosen || chosen->empty()) return FALSE;
     std::string path = *chosen;
@@ -83,7 +83,7 @@ BOOL run_dialog(OPENFILENAMEA* dialog, bool save) {
 namespace kvplatform {
 
 file_dialog_handler set_file_dialog_handler(file_dialog_handler handler) {
-    std::swap(g_handler, handler);
+    std::swap(g_dialog_handler, handler);
     return handler;
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 std::unordered_set<kv_menu*> g_menus;
-kvplatform::popup_menu_handler g_handler;
+kvplatform::popup_menu_handler g_menu_handler;
 
 HMENU make_menu(bool popup) {
     auto* m = new kv_menu;
@@ -50,7 +50,7 @@ void fill_qt_menu(QMenu* target, const kv_menu& menu) {
 namespace kvplatform {
 
 popup_menu_handler set_popup_menu_handler(popup_menu_handler handler) {
-    std::swap(g_handler, handler);
+    std::swap(g_menu_handler, handler);
     return handler;
 }
 
@@ -97,7 +97,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (!live(menu) || !IsWindow(owner)) return FALSE;
     if (!(flags & TPM_NONOTIFY)) SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
     if (!live(menu)) return FALSE;
-    const kvplatform::popup_menu_handler handler = g_handler;
+    const kvplatform::popup_menu_handler handler = g_menu_handler;
     const UINT chosen = handler ? handler(menu, x, y, owner) : 0;
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
     if (chosen != 0) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 paint::Rgb mix(paint::Rgb a, paint::Rgb b, int q) {
     return paint::Rgb{static_cast<uint8_t>((a.r * (16 - q) + b.r * q) / 16),
                       static_cast<uint8_t>((a.g * (16 - q) + b.g * q) / 16),

@@ -6,6 +6,8 @@
 
 #include "platform/win32_gdi.h"
 
+constexpr double kPi = 3.14159265358979323846;
+
 struct pos2d {
     double x;
     double y;

@@ -5,12 +5,12 @@
 
 #include "paint/blend/blend_kernels.h"
 #include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 
 namespace {
 
-constexpr int kSide = Tile::kSide;
 constexpr uint32_t kRgbaBytes = Tile::kFullBytes;
 constexpr uint32_t k8Bytes = ScTile::kFullBytes;
 
@@ -103,8 +103,8 @@ void composite_part_over(uint8_t* dst, const Tile* dst_tile, const composite_par
     }
     const int count = part.x1 - part.x0;
     for (int y = part.y0; y < part.y1; ++y) {
-        uint8_t* row = dst + 4 * (y * kSide + part.x0);
-        blend_normal_row(row, row, src + 4 * ((y + part.sy) * kSide + part.x0 + part.sx), count);
+        uint8_t* row = dst + 4 * (y * kTileSide + part.x0);
+        blend_normal_row(row, row, src + 4 * ((y + part.sy) * kTileSide + part.x0 + part.sx), count);
     }
 }
 
@@ -112,16 +112,16 @@ void composite_part_over(uint8_t* dst, const Tile* dst_tile, const composite_par
 
 void composite_tiles_at_offset(Tile* dst, const Tile* top_left, const Tile* top_right, const Tile* bottom_left,
                                const Tile* bottom_right, int ox, int oy) {
-    const int c = ox < 0 ? ox + kSide : ox;
-    const int r = oy < 0 ? oy + kSide : oy;
-    if (c < 0 || c > kSide || r < 0 || r > kSide) throw "error";
+    const int c = ox < 0 ? ox + kTileSide : ox;
+    const int r = oy < 0 ? oy + kTileSide : oy;
+    if (c < 0 || c > kTileSide || r < 0 || r > kTileSide) throw "error";
     c_tile_rgba_view view(dst);
     if (view.length() < kRgbaBytes) return;
     const composite_part parts[4] = {
-        {top_left, 0, c, 0, r, kSide - c, kSide - r},
-        {top_right, c, kSide, 0, r, -c, kSide - r},
-        {bottom_left, 0, c, r, kSide, kSide - c, -r},
-        {bottom_right, c, kSide, r, kSide, -c, -r},
+        {top_left, 0, c, 0, r, kTileSide - c, kTileSide - r},
+        {top_right, c, kTileSide, 0, r, -c, kTileSide - r},
+        {bottom_left, 0, c, r, kTileSide, kTileSide - c, -r},
+        {bottom_right, c, kTileSide, r, kTileSide, -c, -r},
     };
     for (const composite_part& part : parts) composite_part_over(view.pixels(), dst, part);
 }

@@ -1,5 +1,6 @@
 #include "paint/brush/brush_params.h"
 
+#include "paint/base/geometry.h"
 #include "paint/seams/app_services.h"
 #include "paint/settings/config_params.h"
 
@@ -22,8 +23,6 @@ double max_brush_size() { return params::max_brush_size > 0.0 ? params::max_brus
 }  // namespace paint
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct brush_param_meta {
     int number;

@@ -13,7 +13,7 @@ namespace paint {
 namespace {
 
 // Unreadable curves (malformed numbers, x not increasing) draw like the identity curve.
-std::unique_ptr<c_spline> readable_curve(const std::string& text) {
+std::unique_ptr<c_spline> curve_or_identity(const std::string& text) {
     try {
         return c_spline::from_text(text);
     } catch (const boost::bad_lexical_cast&) {
@@ -32,7 +32,7 @@ uint16_t table_value(double v) {
 }  // namespace
 
 void build_pressure_table(uint16_t* dest, const std::string& text) {
-    const std::unique_ptr<c_spline> curve = readable_curve(text);
+    const std::unique_ptr<c_spline> curve = curve_or_identity(text);
     for (int p = 0; p < pressure_table_size; ++p) dest[p] = table_value(curve->evaluate(p / 4096.0));
 }
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "paint/base/geometry.h"
 #include "paint/seams/color_services.h"
 
 namespace paint {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Steps of one advance at most: a particle farther off than this many quarter pixels jumps.
 constexpr int64_t kMaxAdvanceSteps = int64_t{1} << 20;
 

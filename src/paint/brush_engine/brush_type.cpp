@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "paint/base/geometry.h"
 #include "paint/brush/brush.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_values.h"
@@ -18,8 +19,6 @@
 namespace paint {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The length of (x, y); the library's hypot guards against overflow at a cost the stroke
 // coordinates, well inside the double range, do not need.

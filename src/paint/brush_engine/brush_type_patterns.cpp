@@ -3,10 +3,11 @@
 
 #include <cmath>
 
+#include "paint/base/geometry.h"
+
 namespace paint {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 std::vector<pos2d> cross_line_positions(pos2d last, pos2d p, double radius) {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "paint/base/geometry.h"
+
 namespace paint {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 pos2d rotate(pos2d v, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);

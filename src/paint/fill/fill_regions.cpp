@@ -18,13 +18,13 @@
 #include "paint/seams/tool_modifiers.h"
 #include "paint/settings/config_params.h"
 #include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 #include "platform/win32_time.h"
 
 namespace paint {
 
 namespace {
 
-constexpr int kBlock = 64;
 using mask = c_bitmap<unsigned char>;
 
 struct byte_range {
@@ -54,8 +54,8 @@ struct block_area {
 
 block_area block_of(const mask& map, int col, int row)
 {
-    return {col * kBlock, std::min(map.width, col * kBlock + kBlock), row * kBlock,
-            std::min(map.height, row * kBlock + kBlock)};
+    return {col * kTileSide, std::min(map.width, col * kTileSide + kTileSide), row * kTileSide,
+            std::min(map.height, row * kTileSide + kTileSide)};
 }
 
 // Clears the block, then marks where the selection exceeds the threshold (when asked and the
@@ -251,7 +251,7 @@ void boundary_from_channel(mask& map, const Pic& pic, const AlphaChannel& channe
             const c_tile8_read bytes(tile);
             for (int y = b.ya; y < b.yb; ++y)
                 for (int x = b.xa; x < b.xb; ++x)
-                    if (bytes.pixels()[(y - b.ya) * kBlock + (x - b.xa)] > t)
+                    if (bytes.pixels()[(y - b.ya) * kTileSide + (x - b.xa)] > t)
                         map.row(y)[x] = 255;
         }
 }
@@ -279,7 +279,7 @@ void boundary_from_layer(mask& map, const Pic& pic, const Layer& layer, const ui
             const c_tile_rgba_read pixels(tile);
             for (int y = b.ya; y < b.yb; ++y)
                 for (int x = b.xa; x < b.xb; ++x) {
-                    const uint8_t* p = pixels.pixels() + ((y - b.ya) * kBlock + (x - b.xa)) * 4;
+                    const uint8_t* p = pixels.pixels() + ((y - b.ya) * kTileSide + (x - b.xa)) * 4;
                     unsigned char& out = map.row(y)[x];
                     if (!ranges[0].holds(p[0]) || !ranges[1].holds(p[1]) || !ranges[2].holds(p[2]) ||
                         !ranges[3].holds(p[3]))

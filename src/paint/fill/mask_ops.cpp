@@ -5,12 +5,11 @@
 
 #include "paint/base/int_grid.h"
 #include "paint/picture/pic.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 
 namespace {
-
-constexpr int kBlock = 64;
 
 using mask = c_bitmap<unsigned char>;
 
@@ -20,7 +19,7 @@ struct block_range {
 
 int block_count(int size)
 {
-    return (size + kBlock - 1) / kBlock;
+    return (size + kTileSide - 1) / kTileSide;
 }
 
 std::unique_ptr<mask> make_disc(int r)
@@ -67,9 +66,9 @@ template <class Weaker>
 void stamp_block(const mask& src, mask& out, const mask& disc, int r, int col, int row, unsigned char spent,
                  Weaker weaker)
 {
-    const int x1 = std::min(col * kBlock + kBlock, src.width), y1 = std::min(row * kBlock + kBlock, src.height);
-    for (int y = row * kBlock; y < y1; ++y)
-        for (int x = col * kBlock; x < x1; ++x)
+    const int x1 = std::min(col * kTileSide + kTileSide, src.width), y1 = std::min(row * kTileSide + kTileSide, src.height);
+    for (int y = row * kTileSide; y < y1; ++y)
+        for (int x = col * kTileSide; x < x1; ++x)
             if (src.row(y)[x] != spent)
                 stamp_pixel(src, out, disc, r, x, y, weaker);
 }
@@ -101,8 +100,8 @@ void morph(mask& bitmap, int r, mask& work, int x0, int y0, int x1, int y1, bool
     const auto disc = make_disc(r);
     work.fill_rect(0, 0, work.width, work.height, grow ? 0 : 255);
     const int cols = block_count(bitmap.width), rows = block_count(bitmap.height);
-    const block_range range{std::max(0, x0 / kBlock), std::min(cols - 1, (x1 - 1) / kBlock) + 1,
-                            std::max(0, y0 / kBlock), std::min(rows - 1, (y1 - 1) / kBlock) + 1};
+    const block_range range{std::max(0, x0 / kTileSide), std::min(cols - 1, (x1 - 1) / kTileSide) + 1,
+                            std::max(0, y0 / kTileSide), std::min(rows - 1, (y1 - 1) / kTileSide) + 1};
     c_int_grid flags;
     flag_blocks(bitmap, range, flags);
     for (int row = range.row0; row < range.row1; ++row)
@@ -113,7 +112,7 @@ void morph(mask& bitmap, int r, mask& work, int x0, int y0, int x1, int y1, bool
                 else
                     stamp_block(bitmap, work, *disc, r, col, row, 255, std::greater<unsigned char>());
             } else if (!grow) {
-                work.fill_rect(col * kBlock, row * kBlock, kBlock, kBlock, 0);
+                work.fill_rect(col * kTileSide, row * kTileSide, kTileSide, kTileSide, 0);
             }
         }
     flags.release();
@@ -151,10 +150,10 @@ void expand_mask(mask& out, const mask& in, int r, int x0, int y0, int x1, int y
 {
     const auto disc = make_disc(r);
     const int cols = block_count(in.width), rows = block_count(in.height);
-    const block_range range{std::max(0, x0 / kBlock), std::min(cols, x1 / kBlock + 1), std::max(0, y0 / kBlock),
-                            std::min(rows, y1 / kBlock + 1)};
-    out.fill_rect(range.col0 * kBlock, range.row0 * kBlock, (range.col1 - range.col0) * kBlock,
-                  (range.row1 - range.row0) * kBlock, 0);
+    const block_range range{std::max(0, x0 / kTileSide), std::min(cols, x1 / kTileSide + 1), std::max(0, y0 / kTileSide),
+                            std::min(rows, y1 / kTileSide + 1)};
+    out.fill_rect(range.col0 * kTileSide, range.row0 * kTileSide, (range.col1 - range.col0) * kTileSide,
+                  (range.row1 - range.row0) * kTileSide, 0);
     c_int_grid flags;
     flag_blocks(in, range, flags);
     for (int row = range.row0; row < range.row1; ++row)
@@ -175,14 +174,14 @@ void selection_merge_mask(Pic* pic, const c_bitmap_shift<unsigned char>* m, int 
     const int top = replace ? 0 : std::max(y0, 0), bottom = replace ? pic->height : std::min(pic->height, y1);
     if (left >= right || top >= bottom)
         return;
-    for (int row = top / kBlock; row < std::min(pic->rows, bottom / kBlock + 1); ++row)
-        for (int col = left / kBlock; col < std::min(pic->cols, right / kBlock + 1); ++col) {
+    for (int row = top / kTileSide; row < std::min(pic->rows, bottom / kTileSide + 1); ++row)
+        for (int col = left / kTileSide; col < std::min(pic->cols, right / kTileSide + 1); ++col) {
             if (!m->is_block_set(col, row) && !(replace && s.is_block_set(col, row)))
                 continue;
             pic->has_selection = 1;
             pic->save_selection_tile(col, row);
-            const int ya = std::max(top, row * kBlock), yb = std::min(bottom, row * kBlock + kBlock);
-            const int xa = std::max(left, col * kBlock), xb = std::min(right, col * kBlock + kBlock);
+            const int ya = std::max(top, row * kTileSide), yb = std::min(bottom, row * kTileSide + kTileSide);
+            const int xa = std::max(left, col * kTileSide), xb = std::min(right, col * kTileSide + kTileSide);
             for (int y = ya; y < yb; ++y) {
                 const unsigned char* mv = m->row(y);
                 unsigned char* sv = s.row(y);
@@ -228,9 +227,9 @@ void selection_subtract_bitmap(Pic* pic, const c_bitmap<unsigned char>* bitmap)
             pic->save_selection_tile(col, row);
             if (!s)
                 continue;
-            const int yb = std::min(pic->height, row * kBlock + kBlock), xb = std::min(pic->width, col * kBlock + kBlock);
-            for (int y = row * kBlock; y < yb; ++y)
-                for (int x = col * kBlock; x < xb; ++x) {
+            const int yb = std::min(pic->height, row * kTileSide + kTileSide), xb = std::min(pic->width, col * kTileSide + kTileSide);
+            for (int y = row * kTileSide; y < yb; ++y)
+                for (int x = col * kTileSide; x < xb; ++x) {
                     unsigned char& v = s->row(y)[x];
                     const unsigned char b = bitmap->row(y)[x];
                     v = b < v ? static_cast<unsigned char>(v - b) : 0;

@@ -18,8 +18,6 @@ namespace paint {
 
 namespace {
 
-constexpr int kBlock = 64;
-
 // A coordinate made safe to truncate: coordinates far beyond any picture act alike.
 double clamp_coordinate(double v)
 {
@@ -340,10 +338,10 @@ void c_fill_path_data::render_to_tiles(Tiles& tiles, const uint8_t rgb[3], int o
     const int y0 = std::max(min_y, 0), y1 = std::min(max_y, height_);
     if (x0 >= x1 || y0 >= y1)
         return;
-    const int col1 = std::min(tiles.cols(), (x1 + kBlock - 1) / kBlock);
-    const int row1 = std::min(tiles.rows(), (y1 + kBlock - 1) / kBlock);
-    for (int row = y0 / kBlock; row < row1; ++row)
-        for (int col = x0 / kBlock; col < col1; ++col) {
+    const int col1 = std::min(tiles.cols(), (x1 + kTileSide - 1) / kTileSide);
+    const int row1 = std::min(tiles.rows(), (y1 + kTileSide - 1) / kTileSide);
+    for (int row = y0 / kTileSide; row < row1; ++row)
+        for (int col = x0 / kTileSide; col < col1; ++col) {
             if (m.is_block_empty(col, row))
                 continue;
             Tile* tile = tiles.tile(col, row);
@@ -352,9 +350,9 @@ void c_fill_path_data::render_to_tiles(Tiles& tiles, const uint8_t rgb[3], int o
             c_tile_rgba_view view(tile);
             uint8_t* px = view.pixels();
             std::memset(px, 0, Tile::kFullBytes);
-            for (int y = std::max(y0, row * kBlock); y < std::min(y1, row * kBlock + kBlock); ++y)
-                for (int x = std::max(x0, col * kBlock); x < std::min(x1, col * kBlock + kBlock); ++x) {
-                    uint8_t* p = px + ((y - row * kBlock) * kBlock + (x - col * kBlock)) * 4;
+            for (int y = std::max(y0, row * kTileSide); y < std::min(y1, row * kTileSide + kTileSide); ++y)
+                for (int x = std::max(x0, col * kTileSide); x < std::min(x1, col * kTileSide + kTileSide); ++x) {
+                    uint8_t* p = px + ((y - row * kTileSide) * kTileSide + (x - col * kTileSide)) * 4;
                     p[0] = rgb[2];
                     p[1] = rgb[1];
                     p[2] = rgb[0];

@@ -214,6 +214,8 @@ int set_blend_mode_from_key(Layer* layer, const char* text);
 // The process-wide identity table (entry i = i), the backdrop weights of the group blend.
 extern uint8_t identity_opacity_table[256];
 
+// The layer's handle, -1 for no layer.
+inline int handle_of(const CLayer* layer) { return layer ? layer->handle : -1; }
 bool layer_is_1bit(const Layer* layer);
 bool layer_is_8bit(const Layer* layer);
 bool layer_is_folder(const Layer* layer);

@@ -17,8 +17,7 @@ namespace paint {
 
 namespace {
 
-constexpr int kSide = Tile::kSide;
-constexpr int kRowBytes = kSide * 4;
+constexpr int kRowBytes = kTileSide * 4;
 
 }  // namespace
 
@@ -26,7 +25,7 @@ c_layer_bitmap::c_layer_bitmap(int w, int h)
     : width(w), height(h), cols(int32_t(tiles_across(w))), rows(int32_t(tiles_across(h))),
       stride(int64_t{cols} * kRowBytes)
 {
-    const int64_t bytes = stride * rows * kSide;
+    const int64_t bytes = stride * rows * kTileSide;
     if (w <= 0 || h <= 0 || bytes > PTRDIFF_MAX)
         throw kv_bad_alloc();
     pixels_.reset(new (std::nothrow) uint8_t[size_t(bytes)]());
@@ -37,8 +36,8 @@ c_layer_bitmap::c_layer_bitmap(int w, int h)
 void c_layer_bitmap::load_tile(int col, int row, const Tile* tile)
 {
     const c_tile_rgba_read view(tile);
-    for (int y = 0; y < kSide; ++y) {
-        uint8_t* dst = pixel(col * kSide, row * kSide + y);
+    for (int y = 0; y < kTileSide; ++y) {
+        uint8_t* dst = pixel(col * kTileSide, row * kTileSide + y);
         if (view.empty())
             std::memset(dst, 0, kRowBytes);
         else
@@ -50,9 +49,9 @@ bool c_layer_bitmap::block_equals(int col, int row, const Tile* tile) const
 {
     const c_tile_rgba_read view(tile);
     static const uint8_t zeros[kRowBytes] = {};
-    for (int y = 0; y < kSide; ++y) {
+    for (int y = 0; y < kTileSide; ++y) {
         const uint8_t* expected = view.empty() ? zeros : view.pixels() + y * kRowBytes;
-        if (std::memcmp(pixel(col * kSide, row * kSide + y), expected, kRowBytes) != 0)
+        if (std::memcmp(pixel(col * kTileSide, row * kTileSide + y), expected, kRowBytes) != 0)
             return false;
     }
     return true;
@@ -61,8 +60,8 @@ bool c_layer_bitmap::block_equals(int col, int row, const Tile* tile) const
 void c_layer_bitmap::write_block(int col, int row, Tile* tile) const
 {
     c_tile_rgba_view view(tile);
-    for (int y = 0; y < kSide; ++y)
-        std::memcpy(view.pixels() + y * kRowBytes, pixel(col * kSide, row * kSide + y), kRowBytes);
+    for (int y = 0; y < kTileSide; ++y)
+        std::memcpy(view.pixels() + y * kRowBytes, pixel(col * kTileSide, row * kTileSide + y), kRowBytes);
 }
 
 std::unique_ptr<UndoPaintData> c_layer_bitmap::write_back(Pic& pic, Layer* layer) const

@@ -11,22 +11,16 @@
 #include "paint/bitmap/bitmap.h"
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 
 namespace {
 
-constexpr int kSide = 64;
-
-int32_t tiles_for(int pixels)
-{
-    return static_cast<int32_t>(tiles_across(pixels));
-}
-
 void fill_transparent(be_cell* cell, int32_t stride)
 {
-    for (int i = 0; i < kSide; ++i, cell += stride)
-        for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kTileSide; ++i, cell += stride)
+        for (int j = 0; j < kTileSide; ++j) {
             be_cell& c = cell[j];
             c.alpha = 0;
             c.b = c.g = c.r = 65535;
@@ -38,8 +32,8 @@ void fill_transparent(be_cell* cell, int32_t stride)
 
 void sheet_load_block_ref(be_cell* dst, int32_t stride, const uint8_t* src)
 {
-    for (int i = 0; i < kSide; ++i, dst += stride)
-        for (int j = 0; j < kSide; ++j, src += 4) {
+    for (int i = 0; i < kTileSide; ++i, dst += stride)
+        for (int j = 0; j < kTileSide; ++j, src += 4) {
             be_cell& c = dst[j];
             const uint16_t a = src[3];
             c.alpha = uint16_t(a << 8);
@@ -52,8 +46,8 @@ void sheet_load_block_ref(be_cell* dst, int32_t stride, const uint8_t* src)
 
 void sheet_store_block_ref(uint8_t* dst, const be_cell* src, int32_t stride)
 {
-    for (int i = 0; i < kSide; ++i, src += stride)
-        for (int j = 0; j < kSide; ++j, dst += 4) {
+    for (int i = 0; i < kTileSide; ++i, src += stride)
+        for (int j = 0; j < kTileSide; ++j, dst += 4) {
             const be_cell& c = src[j];
             dst[0] = uint8_t(c.b >> 8);
             dst[1] = uint8_t(c.g >> 8);
@@ -71,8 +65,8 @@ void sheet_load_block(be_cell* dst, int32_t stride, const uint8_t* src)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour_lanes = _mm_set_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-    for (int i = 0; i < kSide; ++i, dst += stride)
-        for (int j = 0; j < kSide; j += 2, src += 8) {
+    for (int i = 0; i < kTileSide; ++i, dst += stride)
+        for (int j = 0; j < kTileSide; j += 2, src += 8) {
             const __m128i wide = _mm_unpacklo_epi8(zero, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)));
             __m128i cells = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(2, 1, 0, 3)), _MM_SHUFFLE(2, 1, 0, 3));
             const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cells, 0), 0);
@@ -88,8 +82,8 @@ void sheet_load_block(be_cell* dst, int32_t stride, const uint8_t* src)
 // Two cells at a time: the high bytes of alpha, blue, green and red, back in pixel order.
 void sheet_store_block(uint8_t* dst, const be_cell* src, int32_t stride)
 {
-    for (int i = 0; i < kSide; ++i, src += stride)
-        for (int j = 0; j < kSide; j += 2, dst += 8) {
+    for (int i = 0; i < kTileSide; ++i, src += stride)
+        for (int j = 0; j < kTileSide; j += 2, dst += 8) {
             const __m128i cells = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + j)),
                                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + j + 1)));
             const __m128i high = _mm_srli_epi16(cells, 8);
@@ -122,7 +116,7 @@ c_paper::c_paper(Pic* owner, int width, int height)
         &std::free);
     if (!new_tile_slots)
         throw kv_bad_alloc();
-    std::unique_ptr<be_bitmap> sheet(new be_bitmap(uint32_t(cols) * kSide, rows * kSide));
+    std::unique_ptr<be_bitmap> sheet(new be_bitmap(uint32_t(cols) * kTileSide, rows * kTileSide));
     create_selection_mask(width, height);
     tiles_info = info.release();
     tile_slots = new_tile_slots.release();
@@ -145,7 +139,7 @@ void c_paper::create_selection_mask(int width, int height)
     if (selection)
         return;
     // The mask is the (W x H) view at (1, 1) of a base of W + 15 columns and H + 15 rows.
-    const int64_t w = tiles_across(width) * kSide, h = tiles_across(height) * kSide;
+    const int64_t w = tiles_across(width) * kTileSide, h = tiles_across(height) * kTileSide;
     if (w + 15 > INT32_MAX || h + 15 > INT32_MAX)
         throw kv_bad_alloc();
     auto base = std::make_unique<c_bitmap<unsigned char>>(int(w + 15), int(h + 15));
@@ -171,7 +165,7 @@ void c_paper::ensure_bitmap()
 {
     if (bitmap)
         return;
-    bitmap = new be_bitmap(uint32_t(tiles_for(pic->width)) * kSide, tiles_for(pic->height) * kSide);
+    bitmap = new be_bitmap(uint32_t(tiles_for(pic->width)) * kTileSide, tiles_for(pic->height) * kTileSide);
     set_all_tile_states(SHEET_TILE_STALE);
 }
 
@@ -188,8 +182,8 @@ void c_paper::layer_changed(Layer*)
 
 be_cell* c_paper::block(int x, int y) const
 {
-    if (!bitmap || x < 0 || y < 0 || x % kSide || y % kSide
-        || uint32_t(x) + kSide > bitmap->width || int64_t(y) + kSide > bitmap->height)
+    if (!bitmap || x < 0 || y < 0 || x % kTileSide || y % kTileSide
+        || uint32_t(x) + kTileSide > bitmap->width || int64_t(y) + kTileSide > bitmap->height)
         throw "error";
     return bitmap->row(y) + x;
 }
@@ -210,8 +204,8 @@ void c_paper::load_mask_tile(const ScTile* tile, int x, int y, uint8_t default_v
     const int32_t stride = bitmap->stride;
     c_tile8_read view(tile);
     const uint8_t* src = view.empty() ? nullptr : view.pixels();
-    for (int i = 0; i < kSide; ++i, dst += stride)
-        for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kTileSide; ++i, dst += stride)
+        for (int j = 0; j < kTileSide; ++j)
             dst[j].alpha = uint16_t((src ? *src++ : default_value) << 8);
 }
 
@@ -221,8 +215,8 @@ void c_paper::load_channel_tile(const Tile* tile, int x, int y)
     const int32_t stride = bitmap->stride;
     c_tile_rgba_read view(tile);
     const uint8_t* src = view.empty() ? nullptr : view.pixels();
-    for (int i = 0; i < kSide; ++i, dst += stride)
-        for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kTileSide; ++i, dst += stride)
+        for (int j = 0; j < kTileSide; ++j) {
             dst[j].stamp = src ? src[3] : 0;
             if (src)
                 src += 4;
@@ -247,8 +241,8 @@ void c_paper::store_tile_keep_alpha(Tile* tile, int x, int y, const Tile* before
         return;
     const uint8_t* prev = old.pixels();
     uint8_t* dst = view.pixels();
-    for (int i = 0; i < kSide; ++i, src += stride)
-        for (int j = 0; j < kSide; ++j, dst += 4, prev += 4) {
+    for (int i = 0; i < kTileSide; ++i, src += stride)
+        for (int j = 0; j < kTileSide; ++j, dst += 4, prev += 4) {
             const be_cell& c = src[j];
             dst[3] = prev[3];
             if (!prev[3])
@@ -267,8 +261,8 @@ void c_paper::store_mask_tile(ScTile* tile, int x, int y)
     if (view.empty())
         return;
     uint8_t* dst = view.pixels();
-    for (int i = 0; i < kSide; ++i, src += stride)
-        for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kTileSide; ++i, src += stride)
+        for (int j = 0; j < kTileSide; ++j)
             *dst++ = uint8_t(src[j].alpha >> 8);
 }
 

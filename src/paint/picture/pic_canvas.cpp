@@ -27,13 +27,6 @@ namespace paint {
 
 namespace {
 
-constexpr int kSide = 64;
-
-int tiles_for(int pixels)
-{
-    return static_cast<int>(tiles_across(pixels));
-}
-
 // The size-dependent buffers of one picture size; after the exchange, those of the old size.
 struct CanvasBuffers {
     CanvasBuffers(Pic* pic, int w, int h)
@@ -66,7 +59,7 @@ std::unique_ptr<Tiles> moved_base(const Pic& pic, const Layer& layer, const Tile
     }
     for (int row = 0; row < from.rows(); ++row)
         for (int col = 0; col < from.cols(); ++col)
-            grid->paste_tile(from.tile(col, row), dx + col * kSide, dy + row * kSide);
+            grid->paste_tile(from.tile(col, row), dx + col * kTileSide, dy + row * kTileSide);
     return grid;
 }
 
@@ -76,16 +69,16 @@ std::unique_ptr<ScTiles> moved_mask(const Pic& pic, const ScTiles& from, int col
     auto grid = std::make_unique<ScTiles>(pic.sc_tile_mgr, cols, rows);
     for (int row = 0; row < from.rows(); ++row)
         for (int col = 0; col < from.cols(); ++col)
-            grid->paste_tile(from.tile(col, row), dx + col * kSide, dy + row * kSide, fill);
+            grid->paste_tile(from.tile(col, row), dx + col * kTileSide, dy + row * kTileSide, fill);
     return grid;
 }
 
 // Whether the crop cuts the old tile (col, row) wholly or partly.
 bool cut_by_crop(const Pic& pic, const UndoCanvasSize& r, int col, int row)
 {
-    const int64_t x0 = int64_t{col} * kSide, y0 = int64_t{row} * kSide;
-    return (r.left < 0 && x0 < -int64_t{r.left}) || (r.right < 0 && x0 + kSide > int64_t{pic.width} + r.right) ||
-           (r.top < 0 && y0 < -int64_t{r.top}) || (r.bottom < 0 && y0 + kSide > int64_t{pic.height} + r.bottom);
+    const int64_t x0 = int64_t{col} * kTileSide, y0 = int64_t{row} * kTileSide;
+    return (r.left < 0 && x0 < -int64_t{r.left}) || (r.right < 0 && x0 + kTileSide > int64_t{pic.width} + r.right) ||
+           (r.top < 0 && y0 < -int64_t{r.top}) || (r.bottom < 0 && y0 + kTileSide > int64_t{pic.height} + r.bottom);
 }
 
 // Copies of the tiles the crop cuts, then the layer's grids for the new size.

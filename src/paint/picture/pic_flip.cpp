@@ -18,7 +18,6 @@ namespace paint {
 
 namespace {
 
-constexpr int kSide = Tile::kSide;
 // What a colour tile without data reads as: white, transparent.
 constexpr uint32_t kEmptyPixel = 0x00ffffff;
 
@@ -69,21 +68,21 @@ void load_tile(c_bitmap<typename Grid::Element>& strip, const Grid& grid, int co
 {
     using Element = typename Grid::Element;
     const typename Grid::ReadView view(grid.tile(col, row));
-    for (int r = 0; r < kSide; ++r) {
+    for (int r = 0; r < kTileSide; ++r) {
         Element* dst = strip.row(y + r) + x;
         if (view.empty())
-            std::fill(dst, dst + kSide, grid.empty);
+            std::fill(dst, dst + kTileSide, grid.empty);
         else
-            std::memcpy(dst, view.pixels() + r * kSide * sizeof(Element), kSide * sizeof(Element));
+            std::memcpy(dst, view.pixels() + r * kTileSide * sizeof(Element), kTileSide * sizeof(Element));
     }
 }
 
 template <class Grid>
 bool block_shows(const c_bitmap<typename Grid::Element>& strip, const Grid& grid, int x, int y)
 {
-    for (int r = 0; r < kSide; ++r) {
+    for (int r = 0; r < kTileSide; ++r) {
         const typename Grid::Element* src = strip.row(y + r) + x;
-        for (int i = 0; i < kSide; ++i)
+        for (int i = 0; i < kTileSide; ++i)
             if (Grid::shows(src[i], grid.empty))
                 return true;
     }
@@ -104,8 +103,8 @@ void store_tile(Pic& pic, Layer* layer, const c_bitmap<typename Grid::Element>& 
     } else {
         grid.alloc(tile);
         typename Grid::WriteView view(tile);
-        for (int r = 0; r < kSide; ++r)
-            std::memcpy(view.pixels() + r * kSide * sizeof(Element), strip.row(y + r) + x, kSide * sizeof(Element));
+        for (int r = 0; r < kTileSide; ++r)
+            std::memcpy(view.pixels() + r * kTileSide * sizeof(Element), strip.row(y + r) + x, kTileSide * sizeof(Element));
     }
     pic.mark_tile_changed(layer, col, row);
 }
@@ -113,28 +112,28 @@ void store_tile(Pic& pic, Layer* layer, const c_bitmap<typename Grid::Element>& 
 template <class Grid>
 void flip_rows(Pic& pic, Layer* layer, const Grid& grid)
 {
-    c_bitmap<typename Grid::Element> strip(pic.cols * kSide, kSide);
+    c_bitmap<typename Grid::Element> strip(pic.cols * kTileSide, kTileSide);
     for (int row = 0; row < pic.rows; ++row) {
         for (int col = 0; col < pic.cols; ++col)
-            load_tile(strip, grid, col, row, col * kSide, 0);
-        for (int y = 0; y < kSide; ++y)
+            load_tile(strip, grid, col, row, col * kTileSide, 0);
+        for (int y = 0; y < kTileSide; ++y)
             std::reverse(strip.row(y), strip.row(y) + pic.width);
         for (int col = 0; col < pic.cols; ++col)
-            store_tile(pic, layer, strip, grid, col, row, col * kSide, 0);
+            store_tile(pic, layer, strip, grid, col, row, col * kTileSide, 0);
     }
 }
 
 template <class Grid>
 void flip_columns(Pic& pic, Layer* layer, const Grid& grid)
 {
-    c_bitmap<typename Grid::Element> strip(kSide, pic.rows * kSide);
+    c_bitmap<typename Grid::Element> strip(kTileSide, pic.rows * kTileSide);
     for (int col = 0; col < pic.cols; ++col) {
         for (int row = 0; row < pic.rows; ++row)
-            load_tile(strip, grid, col, row, 0, row * kSide);
+            load_tile(strip, grid, col, row, 0, row * kTileSide);
         for (int top = 0, bottom = pic.height - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(strip.row(top), strip.row(top) + kSide, strip.row(bottom));
+            std::swap_ranges(strip.row(top), strip.row(top) + kTileSide, strip.row(bottom));
         for (int row = 0; row < pic.rows; ++row)
-            store_tile(pic, layer, strip, grid, col, row, 0, row * kSide);
+            store_tile(pic, layer, strip, grid, col, row, 0, row * kTileSide);
     }
 }
 

@@ -20,8 +20,6 @@ namespace paint {
 
 namespace {
 
-constexpr int kSide = Tile::kSide;
-
 // Keeps a copy of the layer tile in the record, flagged saved.
 void save_copy(TileMgr& mgr, UndoPaintData& record, const Tile& tile, int col, int row)
 {
@@ -42,11 +40,11 @@ void split_tile(TileMgr& mgr, const c_bitmap_shift<unsigned char>& mask, Tile& l
     mgr.alloc_tile_buffer(&object_tile);
     c_tile_rgba_view from(&layer_tile);
     c_tile_rgba_view to(&object_tile);
-    for (int y = 0; y < kSide; ++y) {
-        const unsigned char* weights = mask.row(row * kSide + y) + col * kSide;
-        uint8_t* src = from.pixels() + y * kSide * 4;
-        uint8_t* dst = to.pixels() + y * kSide * 4;
-        for (int x = 0; x < kSide; ++x, src += 4, dst += 4) {
+    for (int y = 0; y < kTileSide; ++y) {
+        const unsigned char* weights = mask.row(row * kTileSide + y) + col * kTileSide;
+        uint8_t* src = from.pixels() + y * kTileSide * 4;
+        uint8_t* dst = to.pixels() + y * kTileSide * 4;
+        for (int x = 0; x < kTileSide; ++x, src += 4, dst += 4) {
             const int s = weights[x], alpha = src[3];
             dst[0] = src[0];
             dst[1] = src[1];
@@ -306,11 +304,11 @@ ClipObject* Pic::copy_selection()
             tile_mgr->alloc_tile_buffer(&copy);
             const c_tile_rgba_read from(tile);
             c_tile_rgba_view to(&copy);
-            for (int y = 0; y < kSide; ++y) {
-                const unsigned char* weights = mask.row(row * kSide + y) + col * kSide;
-                const uint8_t* src = from.pixels() + y * kSide * 4;
-                uint8_t* dst = to.pixels() + y * kSide * 4;
-                for (int x = 0; x < kSide; ++x) {
+            for (int y = 0; y < kTileSide; ++y) {
+                const unsigned char* weights = mask.row(row * kTileSide + y) + col * kTileSide;
+                const uint8_t* src = from.pixels() + y * kTileSide * 4;
+                uint8_t* dst = to.pixels() + y * kTileSide * 4;
+                for (int x = 0; x < kTileSide; ++x) {
                     dst[x * 4] = src[x * 4];
                     dst[x * 4 + 1] = src[x * 4 + 1];
                     dst[x * 4 + 2] = src[x * 4 + 2];
@@ -341,10 +339,10 @@ void Pic::erase_selection()
             save_copy(*tile_mgr, *record, tile, col, row);
             mark_tile_changed(layer, col, row);
             c_tile_rgba_view view(&tile);
-            for (int y = 0; y < kSide; ++y) {
-                const unsigned char* weights = mask.row(row * kSide + y) + col * kSide;
-                uint8_t* pixel = view.pixels() + y * kSide * 4;
-                for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kTileSide; ++y) {
+                const unsigned char* weights = mask.row(row * kTileSide + y) + col * kTileSide;
+                uint8_t* pixel = view.pixels() + y * kTileSide * 4;
+                for (int x = 0; x < kTileSide; ++x)
                     pixel[x * 4 + 3] = static_cast<uint8_t>((255 - weights[x]) * pixel[x * 4 + 3] / 255);
             }
         }

@@ -20,11 +20,6 @@ namespace paint {
 
 namespace {
 
-int handle_of(const Layer* layer)
-{
-    return layer ? layer->handle : -1;
-}
-
 // The record for a changed property, unless the top record already holds the value from before
 // the run of changes this one belongs to.
 template <class Record, class... Args>

@@ -23,11 +23,6 @@ namespace {
 // The folder blend setting's value that means pass-through, in code page 932 ("通過").
 const char* const kPassThroughJapanese = "\x92\xca\x89\xdf";
 
-int handle_of(const Layer* layer)
-{
-    return layer ? layer->handle : -1;
-}
-
 bool is_header_type(int32_t type)
 {
     return type == SECTION_OPEN_FOLDER || type == SECTION_CLOSED_FOLDER;

@@ -14,12 +14,11 @@
 #include "paint/seams/paint_kinds.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_select_data.h"
+#include "paint/tiles/tiles.h"
 
 namespace paint {
 
 namespace {
-
-constexpr int kSide = 64;
 
 // The selection's block (col, row) byte by byte against the layer tile's alpha: every mask
 // byte m becomes combine(m, alpha).
@@ -28,18 +27,18 @@ void combine_block_with_alpha(c_bitmap_shift<unsigned char>& mask, int col, int 
                               Combine combine)
 {
     const c_tile_rgba_read pixels(tile);
-    for (int i = 0; i < kSide; ++i) {
-        unsigned char* dst = mask.row(row * kSide + i) + col * kSide;
-        const uint8_t* src = pixels.pixels() + i * kSide * 4;
-        for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kTileSide; ++i) {
+        unsigned char* dst = mask.row(row * kTileSide + i) + col * kTileSide;
+        const uint8_t* src = pixels.pixels() + i * kTileSide * 4;
+        for (int j = 0; j < kTileSide; ++j)
             dst[j] = combine(dst[j], src[j * 4 + 3]);
     }
 }
 
 void clear_block(c_bitmap_shift<unsigned char>& mask, int col, int row)
 {
-    for (int i = 0; i < kSide; ++i)
-        std::memset(mask.row(row * kSide + i) + col * kSide, 0, kSide);
+    for (int i = 0; i < kTileSide; ++i)
+        std::memset(mask.row(row * kTileSide + i) + col * kTileSide, 0, kTileSide);
 }
 
 // Writes the bitmap's block into the mask when it differs, saving the block first.
@@ -47,14 +46,14 @@ void replace_block(Pic& pic, c_bitmap_shift<unsigned char>& mask, const c_bitmap
                    int row)
 {
     int first = 0;
-    while (first < kSide && std::memcmp(mask.row(row * kSide + first) + col * kSide,
-                                        bitmap.row(row * kSide + first) + col * kSide, kSide) == 0)
+    while (first < kTileSide && std::memcmp(mask.row(row * kTileSide + first) + col * kTileSide,
+                                        bitmap.row(row * kTileSide + first) + col * kTileSide, kTileSide) == 0)
         ++first;
-    if (first == kSide)
+    if (first == kTileSide)
         return;
     pic.save_selection_tile(col, row);
-    for (int i = first; i < kSide; ++i)
-        std::memcpy(mask.row(row * kSide + i) + col * kSide, bitmap.row(row * kSide + i) + col * kSide, kSide);
+    for (int i = first; i < kTileSide; ++i)
+        std::memcpy(mask.row(row * kTileSide + i) + col * kTileSide, bitmap.row(row * kTileSide + i) + col * kTileSide, kTileSide);
 }
 
 // A selection edit over every tile: where the layer has pixels, each byte of the block becomes
@@ -100,7 +99,7 @@ void filter_selection(Pic& pic, int radius, DiscMorph op)
 
 std::unique_ptr<c_bitmap<unsigned char>> whole_picture_bitmap(const Pic& pic)
 {
-    return std::make_unique<c_bitmap<unsigned char>>(pic.cols * kSide, pic.rows * kSide);
+    return std::make_unique<c_bitmap<unsigned char>>(pic.cols * kTileSide, pic.rows * kTileSide);
 }
 
 std::unique_ptr<c_bitmap<unsigned char>> grid_bitmap(const Pic& pic, const ScTiles* grid, uint8_t fill)

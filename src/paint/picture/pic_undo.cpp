@@ -24,11 +24,6 @@ namespace paint {
 
 namespace {
 
-int handle_of(const Layer* layer)
-{
-    return layer ? layer->handle : -1;
-}
-
 void insert_layer(Pic& pic, int index, Layer* layer)
 {
     pic.layers.layers.insert(std::clamp(index, 0, pic.layer_count()), layer);

@@ -12,13 +12,11 @@ namespace paint {
 
 namespace {
 
-constexpr int kSide = 64;
-
 unsigned char* block_row(const c_bitmap_shift<unsigned char>& mask, int col, int row, int i)
 {
-    if (col < 0 || row < 0 || int64_t(col + 1) * kSide > mask.width || int64_t(row + 1) * kSide > mask.height)
+    if (col < 0 || row < 0 || int64_t(col + 1) * kTileSide > mask.width || int64_t(row + 1) * kTileSide > mask.height)
         throw "error";
-    return mask.row(row * kSide + i) + col * kSide;
+    return mask.row(row * kTileSide + i) + col * kTileSide;
 }
 
 // The part of the block (col, row) that lies inside a w x h bitmap: columns [x0, x0 + w) and
@@ -30,8 +28,8 @@ struct BlockPart {
 
 BlockPart block_part(int col, int row, int width, int height)
 {
-    const int64_t x0 = int64_t{col} * kSide, y0 = int64_t{row} * kSide;
-    const int64_t w = std::clamp<int64_t>(width - x0, 0, kSide), h = std::clamp<int64_t>(height - y0, 0, kSide);
+    const int64_t x0 = int64_t{col} * kTileSide, y0 = int64_t{row} * kTileSide;
+    const int64_t w = std::clamp<int64_t>(width - x0, 0, kTileSide), h = std::clamp<int64_t>(height - y0, 0, kTileSide);
     return {x0, y0, col < 0 ? 0 : int(w), row < 0 ? 0 : int(h)};
 }
 
@@ -42,19 +40,19 @@ void copy_block_to_tile(const c_bitmap_shift<unsigned char>& mask, int col, int 
     c_tile8_view view(tile);
     if (view.empty())
         return;
-    for (int i = 0; i < kSide; ++i)
-        std::memcpy(view.pixels() + i * kSide, block_row(mask, col, row, i), kSide);
+    for (int i = 0; i < kTileSide; ++i)
+        std::memcpy(view.pixels() + i * kTileSide, block_row(mask, col, row, i), kTileSide);
 }
 
 void copy_block_from_tile(c_bitmap_shift<unsigned char>& mask, int col, int row, const ScTile* tile)
 {
     const c_tile8_read view(tile);
-    for (int i = 0; i < kSide; ++i) {
+    for (int i = 0; i < kTileSide; ++i) {
         unsigned char* dst = block_row(mask, col, row, i);
         if (view.empty())
-            std::memset(dst, 0, kSide);
+            std::memset(dst, 0, kTileSide);
         else
-            std::memcpy(dst, view.pixels() + i * kSide, kSide);
+            std::memcpy(dst, view.pixels() + i * kTileSide, kTileSide);
     }
 }
 
@@ -69,7 +67,7 @@ void sctiles_tile_to_bitmap(const ScTile* tile, int col, int row, c_bitmap<unsig
         if (view.empty())
             std::memset(dst, fill, size_t(part.w));
         else
-            std::memcpy(dst, view.pixels() + i * kSide, size_t(part.w));
+            std::memcpy(dst, view.pixels() + i * kTileSide, size_t(part.w));
     }
 }
 
@@ -89,10 +87,10 @@ void copy_bitmap_block_to_tile(const Pic& pic, ScTile* tile, int col, int row, c
     c_tile8_view view(tile);
     const BlockPart part = block_part(col, row, bitmap.width, bitmap.height);
     // A fresh buffer holds whatever its last user left: what the bitmap does not cover is 0.
-    if (fresh && (part.w < kSide || part.h < kSide))
+    if (fresh && (part.w < kTileSide || part.h < kTileSide))
         std::memset(view.pixels(), 0, ScTile::kPixels);
     for (int i = 0; i < part.h; ++i)
-        std::memcpy(view.pixels() + i * kSide, bitmap.row(int(part.y0 + i)) + part.x0, size_t(part.w));
+        std::memcpy(view.pixels() + i * kTileSide, bitmap.row(int(part.y0 + i)) + part.x0, size_t(part.w));
 }
 
 void copy_mask_block_to_tile(const Pic& pic, ScTile* tile, int col, int row, const c_bitmap_shift<unsigned char>& mask)

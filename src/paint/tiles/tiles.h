@@ -19,6 +19,8 @@ constexpr int kMaxTileSpan = 1 << 25;
 
 // Tiles needed to cover `pixels` pixels: ceil(pixels / 64), 0 for no pixels.
 constexpr int64_t tiles_across(int64_t pixels) { return pixels > 0 ? (pixels + kTileSide - 1) / kTileSide : 0; }
+// The same for a picture side, which always fits an int.
+constexpr int tiles_for(int pixels) { return static_cast<int>(tiles_across(pixels)); }
 
 // cols * rows after checking the span limits; throws "error" for a negative or too wide span.
 int64_t tile_grid_count(int cols, int rows);
