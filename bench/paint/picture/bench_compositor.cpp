@@ -10,7 +10,8 @@
 //
 // The figures, the process on CPUs 2-7 and its calling thread pinned to CPU 6:
 //   taskset -c 2-7 env KV_PIN_CPU=6 build/bench/bench_compositor
-// KV_PIN_CPU pins the calling thread (the workers are free within the process's CPUs).
+// KV_PIN_CPU pins the calling thread (the workers are free within the process's CPUs). On a
+// busy machine add --benchmark_repetitions=5: the figures are then the medians of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -385,6 +386,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
+            // With repetitions, the median stands for the figure (it comes after the single runs).
+            if (!r.aggregate_name.empty() && r.aggregate_name != "median")
+                continue;
             // The name with its arguments only (no minimum time, no timing suffix).
             const std::string name = r.run_name.function_name + "/" + r.run_name.args;
             times[name] = r.GetAdjustedRealTime();
