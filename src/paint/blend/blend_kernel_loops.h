@@ -232,8 +232,9 @@ struct mixed_row_rule {
     template <weights_from Weights>
     static void row(uint8_t* back, const uint8_t* src, const uint8_t* weights, int count, int opacity) {
         for_each_chunk(count, [&](int start, int n) {
+            // Weights that come with the pixels have no array (weights is null): they are packed here.
             uint8_t packed[chunk_pixels];
-            const uint8_t* w = weights + start;
+            const uint8_t* w = packed_from(weights, start);
             if (Weights != weights_from::packed) {
                 for (int i = 0; i < n; ++i) packed[i] = static_cast<uint8_t>(weight_at<Weights>(src + 4 * start, nullptr, i, opacity));
                 w = packed;
