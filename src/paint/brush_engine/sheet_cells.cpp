@@ -4,12 +4,11 @@
 
 namespace paint {
 
-const be_cell& sheet_cells::at(int64_t x, int64_t y) const {
-    if (x / 64 != last_col || y / 64 != last_row) {
-        bring_in(static_cast<int>(x), static_cast<int>(y), 1, 1);
-        last_col = x / 64, last_row = y / 64;
-    }
-    return sheet.row(static_cast<int32_t>(y))[x];
+sheet_cells::sheet_cells(const be_bitmap& sheet, Pic& pic) : sheet(sheet), pic(&pic), paper(pic.sheet.get()) {}
+
+void sheet_cells::load_block(int col, int row) const {
+    pic->load_sheet_block_for_reading(col, row);
+    last_col = col, last_row = row;
 }
 
 void sheet_cells::bring_in(int x, int y, int w, int h) const {

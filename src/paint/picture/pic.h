@@ -283,6 +283,8 @@ public:
     // and counts as loaded, equal to the layer; nothing is opened for editing or saved for undo.
     // Blocks the operation itself opened are left as they stand.
     void load_sheet_for_reading(int x, int y, int w, int h);
+    // As load_sheet_for_reading for the one block (col, row); nothing outside the grid.
+    void load_sheet_block_for_reading(int col, int row);
     // The selected pixels of the current layer made transparent, recorded (pic_float.cpp).
     virtual void erase_selection();
     // Drops the pasted object into its layer inside the running stroke (pic_float.cpp).

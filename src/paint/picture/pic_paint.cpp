@@ -374,23 +374,27 @@ void Pic::load_sheet_rect(int x, int y, int w, int h)
 
 void Pic::load_sheet_for_reading(int x, int y, int w, int h)
 {
-    if (!sheet->bitmap)
-        return;
     const tile_range range = tiles_of_rect(x, y, w, h);
     for (int row = range.row0; row <= range.row1; ++row)
-        for (int col = range.col0; col <= range.col1; ++col) {
-            c_paper_tile_info& info = sheet->tile_info(col, row);
-            const bool opened = info.state == SHEET_TILE_MODIFIED ||
-                                (info.state == SHEET_TILE_WRITTEN && info.tag == stroke_count);
-            if (opened)
-                continue;
-            load_channel_alpha(*this, col, row);
-            // Editing the mask of no layer loads nothing, as begin_mask_tile_edit does.
-            if (info.state != SHEET_TILE_STALE || (mask_edit_at_begin && !current_layer()))
-                continue;
-            load_block_as_painted(*this, col, row);
-            info.state = SHEET_TILE_WRITTEN;
-        }
+        for (int col = range.col0; col <= range.col1; ++col)
+            load_sheet_block_for_reading(col, row);
+}
+
+void Pic::load_sheet_block_for_reading(int col, int row)
+{
+    if (!sheet->bitmap || static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
+        static_cast<unsigned>(row) >= static_cast<unsigned>(rows))
+        return;
+    c_paper_tile_info& info = sheet->tile_info(col, row);
+    // A block the operation opened holds its paint, and its channel plane the stroke's stamps.
+    if (info.state == SHEET_TILE_MODIFIED || (info.state == SHEET_TILE_WRITTEN && info.tag == stroke_count))
+        return;
+    load_channel_alpha(*this, col, row);
+    // Editing the mask of no layer loads nothing, as begin_mask_tile_edit does.
+    if (info.state != SHEET_TILE_STALE || (mask_edit_at_begin && !current_layer()))
+        return;
+    load_block_as_painted(*this, col, row);
+    info.state = SHEET_TILE_WRITTEN;
 }
 
 void Pic::load_sheet_tile(int col, int row)
