@@ -230,15 +230,17 @@ inline __m256i udiv8(__m256i n, __m256i d, __m256i d_less_one, __m256 inverse2) 
     return _mm256_sub_epi32(_mm256_add_epi32(q, below), above);
 }
 
-// Eight cells and their coverage; cells without coverage keep every byte.
-inline void normal8(unsigned char* cells, const uint16_t* coverage, const normal8_terms& k) {
-    const __m256i cover = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage)));
-    const __m256i cv = _mm256_min_epu32(_mm256_permutevar8x32_epi32(cover, k.cover_order), k.full);
-    const __m256i hc = _mm256_srli_epi32(_mm256_add_epi32(times257(cv), k.c127), 16);
-    const __m256i keep = _mm256_cmpeq_epi32(hc, _mm256_setzero_si256());
-    if (_mm256_movemask_epi8(keep) == -1) return;
-    __m256i* at = reinterpret_cast<__m256i*>(cells);
-    const __m256i x = _mm256_loadu_si256(at), y = _mm256_loadu_si256(at + 1), z = _mm256_loadu_si256(at + 2);
+// The coverage weights of eight cells, already in lane order: false when no cell has coverage.
+inline bool normal8_weights(__m256i cover, const normal8_terms& k, __m256i& cv, __m256i& hc, __m256i& keep) {
+    cv = _mm256_min_epu32(_mm256_permutevar8x32_epi32(cover, k.cover_order), k.full);
+    hc = _mm256_srli_epi32(_mm256_add_epi32(times257(cv), k.c127), 16);
+    keep = _mm256_cmpeq_epi32(hc, _mm256_setzero_si256());
+    return _mm256_movemask_epi8(keep) != -1;
+}
+
+// Eight cells held in x, y, z (their 96 bytes); cells without coverage keep every byte.
+inline void normal8(__m256i& x, __m256i& y, __m256i& z, __m256i cv, __m256i hc, __m256i keep,
+                    const normal8_terms& k) {
     const __m256i w0 = _mm256_blend_epi32(_mm256_blend_epi32(x, y, 0x92), z, 0x24);
     const __m256i w1 = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(x, y, 0x24), z, 0x49), k.turn);
     const __m256i a = _mm256_and_si256(w0, k.low);
@@ -263,9 +265,9 @@ inline void normal8(unsigned char* cells, const uint16_t* coverage, const normal
     const __m256i r = channel(2, _mm256_srli_epi32(w1, 16));
     const __m256i v1 = _mm256_permutevar8x32_epi32(
         _mm256_blendv_epi8(_mm256_or_si256(g, _mm256_slli_epi32(r, 16)), w1, keep), k.turn_back);
-    _mm256_storeu_si256(at, _mm256_blend_epi32(_mm256_blend_epi32(x, v0, 0x49), v1, 0x92));
-    _mm256_storeu_si256(at + 1, _mm256_blend_epi32(_mm256_blend_epi32(y, v0, 0x92), v1, 0x24));
-    _mm256_storeu_si256(at + 2, _mm256_blend_epi32(_mm256_blend_epi32(z, v0, 0x24), v1, 0x49));
+    x = _mm256_blend_epi32(_mm256_blend_epi32(x, v0, 0x49), v1, 0x92);
+    y = _mm256_blend_epi32(_mm256_blend_epi32(y, v0, 0x92), v1, 0x24);
+    z = _mm256_blend_epi32(_mm256_blend_epi32(z, v0, 0x24), v1, 0x49);
 }
 
 void normal_row(brush_span& span, const dab_kernel_params& params) {
@@ -287,18 +289,36 @@ void normal_row(brush_span& span, const dab_kernel_params& params) {
     k.most = _mm256_set1_epi32(65535);
     k.one = _mm256_set1_epi32(1);
     k.two = _mm256_set1_ps(2.0f);
-    unsigned char* cells = reinterpret_cast<unsigned char*>(span.cells);
+    __m256i cv, hc, keep;
     int i = 0;
-    for (; i + 8 <= span.count; i += 8) normal8(cells + int64_t{i} * sizeof(be_cell), span.coverage + i, k);
+    for (; i + 8 <= span.count; i += 8) {
+        const __m256i cover = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(span.coverage + i)));
+        if (!normal8_weights(cover, k, cv, hc, keep)) continue;
+        __m256i* at = reinterpret_cast<__m256i*>(span.cells + i);
+        __m256i x = _mm256_loadu_si256(at), y = _mm256_loadu_si256(at + 1), z = _mm256_loadu_si256(at + 2);
+        normal8(x, y, z, cv, hc, keep, k);
+        _mm256_storeu_si256(at, x);
+        _mm256_storeu_si256(at + 1, y);
+        _mm256_storeu_si256(at + 2, z);
+    }
     const int rest = span.count - i;
     if (rest == 0) return;
-    // The last cells through a copy, the lanes beyond them without coverage.
-    be_cell tail[8] = {};
+    // The last cells: lanes past them have no coverage, and their dwords are neither read nor
+    // written.
     uint16_t tail_coverage[8] = {};
-    std::memcpy(tail, span.cells + i, rest * sizeof(be_cell));
-    std::memcpy(tail_coverage, span.coverage + i, rest * sizeof(uint16_t));
-    normal8(reinterpret_cast<unsigned char*>(tail), tail_coverage, k);
-    std::memcpy(span.cells + i, tail, rest * sizeof(be_cell));
+    for (int j = 0; j < rest; ++j) tail_coverage[j] = span.coverage[i + j];
+    const __m256i cover = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tail_coverage)));
+    if (!normal8_weights(cover, k, cv, hc, keep)) return;
+    const __m256i words = _mm256_set1_epi32(3 * rest);
+    const __m256i m0 = _mm256_cmpgt_epi32(words, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i m1 = _mm256_cmpgt_epi32(words, _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15));
+    const __m256i m2 = _mm256_cmpgt_epi32(words, _mm256_setr_epi32(16, 17, 18, 19, 20, 21, 22, 23));
+    int* at = reinterpret_cast<int*>(span.cells + i);
+    __m256i x = _mm256_maskload_epi32(at, m0), y = _mm256_maskload_epi32(at + 8, m1), z = _mm256_maskload_epi32(at + 16, m2);
+    normal8(x, y, z, cv, hc, keep, k);
+    _mm256_maskstore_epi32(at, m0, x);
+    _mm256_maskstore_epi32(at + 8, m1, y);
+    _mm256_maskstore_epi32(at + 16, m2, z);
 }
 #else
 void normal_row(brush_span& span, const dab_kernel_params& params) { run_chunks<normal_kernel>(span, params); }
@@ -549,7 +569,7 @@ void tip_coverage(const uint16_t* tip, uint16_t* out, int count, uint32_t opacit
 // Tip rows are finished in order as the pass rows go by: two accumulator rows serve, the row
 // being summed and the next. Sums of products are exact, so the order of the additions does not
 // matter. Columns go eight at a time, past `columns` into the values the job allows.
-void box_rows(const tip_rows_job& job) {
+void box_rows_in_memory(const tip_rows_job& job) {
     constexpr int kBlock = 8;
     const int columns = job.columns, step = job.step, width = (columns + kBlock - 1) / kBlock * kBlock;
     uint32_t* sum = job.scratch;
@@ -586,6 +606,57 @@ void box_rows(const tip_rows_job& job) {
     }
     while (row < job.side) finish_row();
 }
+
+#ifdef __AVX2__
+// Tips of up to 64 columns (every tip resampled per dab) keep both accumulator rows in registers.
+void box_rows(const tip_rows_job& job) {
+    constexpr int kMaxBlocks = 8;
+    const int columns = job.columns, step = job.step, blocks = (columns + 7) / 8;
+    if (blocks > kMaxBlocks) return box_rows_in_memory(job);
+    __m256i sum[kMaxBlocks], next[kMaxBlocks];
+    for (int b = 0; b < blocks; ++b) sum[b] = next[b] = _mm256_setzero_si256();
+    // Lanes of the last block from `columns` on hold values past the pass row: they give 0.
+    const __m256i last_lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(columns - 8 * (blocks - 1)),
+                                                  _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int row = 0;
+    const auto finish_row = [&] {
+        uint16_t* out = job.tip + row * job.tip_stride;
+        for (int b = 0; b < blocks; ++b) {
+            __m256i v = _mm256_srli_epi32(sum[b], 16);
+            if (b == blocks - 1) v = _mm256_and_si256(v, last_lanes);
+            const __m128i packed = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0xd8));
+            if (8 * b + 8 <= job.side) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * b), packed);
+            } else {
+                uint16_t part[8];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(part), packed);
+                for (int x = 8 * b; x < job.side; ++x) out[x] = part[x - 8 * b];
+            }
+            sum[b] = next[b];
+            next[b] = _mm256_setzero_si256();
+        }
+        for (int x = 8 * blocks; x < job.side; ++x) out[x] = 0;
+        ++row;
+    };
+    int p = job.phase;
+    // A pass row from tip row `side` on adds only to rows past the tip.
+    for (int y = 0; y < job.rows && (p >> 8) < job.side; ++y, p += step) {
+        while (row < (p >> 8)) finish_row();
+        const int f = p & 255;
+        const uint32_t* in = job.pass + y * job.pass_stride;
+        const bool one_row = f + step < 256;
+        const __m256i k1 = _mm256_set1_epi32(one_row ? step : 256 - f), k2 = _mm256_set1_epi32(f + step - 256);
+        for (int b = 0; b < blocks; ++b) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * b));
+            sum[b] = _mm256_add_epi32(sum[b], _mm256_mullo_epi32(v, k1));
+            if (!one_row) next[b] = _mm256_add_epi32(next[b], _mm256_mullo_epi32(v, k2));
+        }
+    }
+    while (row < job.side) finish_row();
+}
+#else
+void box_rows(const tip_rows_job& job) { box_rows_in_memory(job); }
+#endif
 
 template <class K>
 constexpr dab_row_kernel row_kernel() {

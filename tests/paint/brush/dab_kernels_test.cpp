@@ -194,13 +194,14 @@ TEST_P(DabKernelTwinTest, TipCoverageMatchesItsReference) {
 }
 
 // The vertical pass of the tip filter on passes of the factory's range (sums of 8-bit values
-// times weights up to 256), tips wider than the pass and tips the pass rows run past.
+// times weights up to 256), tips wider than the pass, tips the pass rows run past, and tips too
+// wide for the AVX2 copy's registers.
 TEST_P(DabKernelTwinTest, BoxFilterRowsMatchTheirReference) {
     std::mt19937 rng(77);
     for (int step : {0, 1, 37, 128, 200, 255, 256})
         for (int phase : {0, 1, 128, 255, 256})
             for (int rows : {1, 5, 32, 70})
-                for (int side : {1, 9, 17, 40}) {
+                for (int side : {1, 9, 17, 40, 70}) {
                     const int stride = side + 3, columns = std::max(1, side - static_cast<int>(rng() % 3));
                     std::vector<uint32_t> pass(static_cast<size_t>(rows) * stride + 7), scratch(2 * stride + 16);
                     for (uint32_t& v : pass) v = rng() % 65281;
