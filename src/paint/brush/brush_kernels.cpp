@@ -46,20 +46,10 @@ dab_kernel_params params_of(const brush_span& span) {
 // The part of a span between its first and last covered pixel (count 0 when nothing is
 // covered). Every vectorised kernel leaves a cell without coverage as it is, so a round dab's
 // empty row ends need not be worked.
-// Four coverage values at once, as one word.
-uint64_t four_at(const uint16_t* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
 brush_span covered_part(const brush_span& span) {
     brush_span part = span;
-    int first = 0, last = span.count;
-    while (last - first >= 4 && four_at(span.coverage + first) == 0) first += 4;
-    while (last - first >= 4 && four_at(span.coverage + last - 4) == 0) last -= 4;
-    while (first < last && span.coverage[first] == 0) ++first;
-    while (last > first && span.coverage[last - 1] == 0) --last;
+    int first = 0, last = 0;
+    if (span.count > 0) kernel_set().covered(span.coverage, span.count, first, last);
     part.count = last - first;
     if (part.count == 0) return part;
     part.coverage += first;
@@ -75,16 +65,24 @@ void run(dab_row_kernel dab_kernel_set::*kernel, brush_span& span) {
     (kernel_set().*kernel)(part, params_of(part));
 }
 
+// The normal kernel reads no parameters: a stroke's rows need not gather them.
+void run_normal(brush_span& span) {
+    brush_span part = covered_part(span);
+    if (part.count <= 0) return;
+    kernel_set().normal(part, dab_kernel_params{});
+}
+
 // The mix kernels need the brush's mix and supplement; without a brush they paint as normal.
 void run_mix(dab_row_kernel dab_kernel_set::*kernel, brush_span& span) {
-    run(span.brush ? kernel : &dab_kernel_set::normal, span);
+    if (!span.brush) return run_normal(span);
+    run(kernel, span);
 }
 
 }  // namespace
 
 bool use_baseline_dab_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
 
-void brush_px_normal(brush_span& span) { run(&dab_kernel_set::normal, span); }
+void brush_px_normal(brush_span& span) { run_normal(span); }
 void brush_px_multiply(brush_span& span) { run(&dab_kernel_set::multiply, span); }
 void brush_px_screen(brush_span& span) { run(&dab_kernel_set::screen, span); }
 void brush_px_add(brush_span& span) { run(&dab_kernel_set::add, span); }

@@ -213,21 +213,21 @@ struct normal8_terms {
     __m256i s[3], s256[3];  // the colour's blue, green, red, and each times 256
     __m256i cover_order, turn, turn_back;
     __m256i c127, c128, c65536, full, low, bias, most, one;
-    __m256 two;
+    __m256 two, below_one;
 };
 
 inline __m256i times257(__m256i v) { return _mm256_add_epi32(_mm256_slli_epi32(v, 8), v); }
 
-// udiv on eight lanes, the inverse doubled: float(n >> 1) times 2 / d rounds as float(n >> 1) x 2
-// times 1 / d does (scaling by two is exact). The normal rule stays in udiv's domain wherever its
+// Truncated n / d on eight lanes for the normal rule, which stays in this domain wherever its
 // quotient is used (coverage and alpha weights both at least 1): coverage weighs at most 255, so
-// wd >= 0, den >= 511 and the quotient is at most 65535 + 65534 / den.
-inline __m256i udiv8(__m256i n, __m256i d, __m256i d_less_one, __m256 inverse2) {
-    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(n, 1)), inverse2));
+// d >= 511 and the quotient Q is at most 65535 + 65534 / d. inverse is 2 / d in float times
+// (1 - 2^-20); the estimate float(n >> 1) x inverse then lies below Q (the four roundings and
+// the dropped bit of n cost less than the 2^-20 taken off) and above Q - 0.09, so its truncation
+// is Q or one less, and the remainder test puts it right.
+inline __m256i udiv8(__m256i n, __m256i d, __m256i d_less_one, __m256 inverse) {
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(n, 1)), inverse));
     const __m256i r = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
-    const __m256i below = _mm256_cmpgt_epi32(_mm256_setzero_si256(), r);
-    const __m256i above = _mm256_cmpgt_epi32(r, d_less_one);
-    return _mm256_sub_epi32(_mm256_add_epi32(q, below), above);
+    return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, d_less_one));
 }
 
 // The coverage weights of eight cells, already in lane order: false when no cell has coverage.
@@ -252,11 +252,11 @@ inline void normal8(__m256i& x, __m256i& y, __m256i& z, __m256i cv, __m256i hc, 
     const __m256i wd = _mm256_sub_epi32(_mm256_slli_epi32(ha, 8), p);
     // A lane without coverage and with an empty cell has den 0: its quotient is not used.
     const __m256i den_less_one = _mm256_sub_epi32(den, k.one);
-    const __m256 inverse2 = _mm256_div_ps(k.two, _mm256_cvtepi32_ps(den));
+    const __m256 inverse = _mm256_mul_ps(_mm256_div_ps(k.two, _mm256_cvtepi32_ps(den)), k.below_one);
     const __m256i empty = _mm256_cmpeq_epi32(ha, _mm256_setzero_si256());
     const auto channel = [&](int ch, __m256i c) {
         const __m256i n = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(hc, k.s256[ch]), _mm256_mullo_epi32(c, wd)), k.bias);
-        const __m256i q = _mm256_min_epu32(udiv8(n, den, den_less_one, inverse2), k.most);
+        const __m256i q = _mm256_min_epu32(udiv8(n, den, den_less_one, inverse), k.most);
         return _mm256_blendv_epi8(q, k.s[ch], empty);
     };
     const __m256i b = channel(0, _mm256_srli_epi32(w0, 16));
@@ -289,6 +289,7 @@ void normal_row(brush_span& span, const dab_kernel_params& params) {
     k.most = _mm256_set1_epi32(65535);
     k.one = _mm256_set1_epi32(1);
     k.two = _mm256_set1_ps(2.0f);
+    k.below_one = _mm256_set1_ps(1.0f - 1.0f / 1048576.0f);
     __m256i cv, hc, keep;
     int i = 0;
     for (; i + 8 <= span.count; i += 8) {
@@ -658,6 +659,48 @@ void box_rows(const tip_rows_job& job) {
 void box_rows(const tip_rows_job& job) { box_rows_in_memory(job); }
 #endif
 
+#ifdef __AVX2__
+// Sixteen values a compare from each end.
+void covered(const uint16_t* coverage, int count, int& first, int& last) {
+    int a = 0, b = count;
+    const __m256i zero = _mm256_setzero_si256();
+    const auto nonzero_bits = [&](int at) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + at));
+        return ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, zero)));
+    };
+    for (; b - a >= 16; a += 16)
+        if (const uint32_t bits = nonzero_bits(a)) {
+            a += __builtin_ctz(bits) / 2;
+            break;
+        }
+    while (a < b && coverage[a] == 0) ++a;
+    for (; b - a >= 16; b -= 16)
+        if (const uint32_t bits = nonzero_bits(b - 16)) {
+            b += (31 - __builtin_clz(bits)) / 2 - 15;
+            break;
+        }
+    while (b > a && coverage[b - 1] == 0) --b;
+    first = a;
+    last = b;
+}
+#else
+// Four values a compare, as one word, from each end.
+void covered(const uint16_t* coverage, int count, int& first, int& last) {
+    const auto four_at = [coverage](int at) {
+        uint64_t w;
+        std::memcpy(&w, coverage + at, sizeof w);
+        return w;
+    };
+    int a = 0, b = count;
+    while (b - a >= 4 && four_at(a) == 0) a += 4;
+    while (b - a >= 4 && four_at(b - 4) == 0) b -= 4;
+    while (a < b && coverage[a] == 0) ++a;
+    while (b > a && coverage[b - 1] == 0) --b;
+    first = a;
+    last = b;
+}
+#endif
+
 template <class K>
 constexpr dab_row_kernel row_kernel() {
     return run_chunks<K>;
@@ -689,6 +732,7 @@ const dab_kernel_set kernels = {
     pressure_erase,
     tip_coverage,
     box_rows,
+    covered,
 };
 
 }  // namespace

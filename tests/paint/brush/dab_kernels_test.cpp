@@ -126,7 +126,8 @@ TEST_P(DabKernelTwinTest, EveryKernelMatchesItsReference) {
     }
 }
 
-// A round dab's rows: no coverage at their ends (or none at all), which the kernels skip.
+// A round dab's rows: no coverage at their ends (or none at all), which the kernels skip; empty
+// ends on both sides of the lengths the copies scan at once.
 TEST_P(DabKernelTwinTest, RowsWithEmptyEndsMatchTheirReference) {
     std::mt19937 rng(31);
     erase_target_stamp = 7;
@@ -135,12 +136,13 @@ TEST_P(DabKernelTwinTest, RowsWithEmptyEndsMatchTheirReference) {
     brush.set(5, 64);
     brush.set(38, 140);
     for (const kernel_twin& twin : twins) {
-        for (int first : {0, 1, 40, 130}) {
+        for (const auto& ends : {std::pair{0, 0}, std::pair{1, 0}, std::pair{40, 20}, std::pair{130, 0},
+                                 std::pair{15, 15}, std::pair{16, 16}, std::pair{17, 17}, std::pair{3, 7}}) {
             for (int stride : {0, 3, 4}) {
                 if (std::strncmp(twin.name, "mix", 3) == 0 && stride != 4) continue;
                 DabRow fast = random_row(rng, 130);
                 for (int i = 0; i < 130; ++i)
-                    if (i < first || i >= 130 - first / 2) fast.coverage[i] = 0;
+                    if (i < ends.first || i >= 130 - ends.second) fast.coverage[i] = 0;
                 DabRow ref = fast;
                 brush_span a = fast.span(stride, &brush), b = ref.span(stride, &brush);
                 twin.kernel(a);
