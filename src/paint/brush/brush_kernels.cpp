@@ -47,16 +47,9 @@ dab_kernel_params params_of(const brush_span& span) {
 // covered). Every vectorised kernel leaves a cell without coverage as it is, so a round dab's
 // empty row ends need not be worked.
 brush_span covered_part(const brush_span& span) {
-    brush_span part = span;
     int first = 0, last = 0;
     if (span.count > 0) kernel_set().covered(span.coverage, span.count, first, last);
-    part.count = last - first;
-    if (part.count == 0) return part;
-    part.coverage += first;
-    part.cells += first;
-    part.x += first;
-    if (part.colors) part.colors += int64_t{first} * span.color_stride;
-    return part;
+    return span_part(span, first, last);
 }
 
 void run(dab_row_kernel dab_kernel_set::*kernel, brush_span& span) {
@@ -65,11 +58,9 @@ void run(dab_row_kernel dab_kernel_set::*kernel, brush_span& span) {
     (kernel_set().*kernel)(part, params_of(part));
 }
 
-// The normal kernel reads no parameters: a stroke's rows need not gather them.
+// The normal kernel reads no parameters, and finds a row's covered part itself.
 void run_normal(brush_span& span) {
-    brush_span part = covered_part(span);
-    if (part.count <= 0) return;
-    kernel_set().normal(part, dab_kernel_params{});
+    if (span.count > 0) kernel_set().normal(span, dab_kernel_params{});
 }
 
 // The mix kernels need the brush's mix and supplement; without a brush they paint as normal.
@@ -79,6 +70,17 @@ void run_mix(dab_row_kernel dab_kernel_set::*kernel, brush_span& span) {
 }
 
 }  // namespace
+
+brush_span span_part(const brush_span& span, int first, int last) {
+    brush_span part = span;
+    part.count = last - first;
+    if (part.count <= 0) return part;
+    part.coverage += first;
+    part.cells += first;
+    part.x += first;
+    if (part.colors) part.colors += int64_t{first} * span.color_stride;
+    return part;
+}
 
 bool use_baseline_dab_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
 
@@ -165,8 +167,11 @@ void pressure_erase_row(brush_span& span, int strength, int amount) {
     kernel_set().pressure_erase(part, e, clamp256(amount));
 }
 
-void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity) {
-    kernel_set().tip_coverage(tip, out, count, static_cast<uint32_t>(std::min(std::max(opacity, 0), 256)));
+void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, int64_t out_stride, int count,
+                       int rows, int opacity) {
+    const uint32_t k = static_cast<uint32_t>(std::min(std::max(opacity, 0), 256));
+    const auto scale = kernel_set().tip_coverage;
+    for (int r = 0; r < rows; ++r) scale(tip + r * tip_stride, out + r * out_stride, count, k);
 }
 
 void box_filter_rows(const tip_rows_job& job) { kernel_set().box_rows(job); }

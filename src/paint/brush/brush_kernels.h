@@ -68,9 +68,10 @@ void alpha_mix_row(brush_span& span, alpha_mix_state& mix);
 // Erases by pressure: strength is an erase-curve value (0 to 4096, clamped), amount the brush's
 // n51 (0 to 256, clamped); the erase strength of a pixel is min(65535, strength x cv x 2 / 4096).
 void pressure_erase_row(brush_span& span, int strength, int amount);
-// A dab's coverage row from its tip row: each value times the opacity (0 to 256, clamped), kept
-// to 16 bits.
-void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity);
+// A dab's coverage from its tip, rows of count values each (the strides between rows in values):
+// each value times the opacity (0 to 256, clamped), kept to 16 bits.
+void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, int64_t out_stride, int count,
+                       int rows, int opacity);
 
 // The vertical pass of a tip's box filter. Row y (0 <= y < rows) of the horizontal pass lands at
 // phase p = phase + y step (step 0 to 256, in 1/256 of a tip row; f = p & 255) and adds its
@@ -125,7 +126,8 @@ void brush_px_mask(brush_span& span);
 void brush_px_border_inner(brush_span& span);
 void brush_px_border(brush_span& span);
 void pressure_erase_row(brush_span& span, int strength, int amount);
-void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity);
+void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, int64_t out_stride, int count,
+                       int rows, int opacity);
 void box_filter_rows(const tip_rows_job& job);
 }  // namespace dab_reference
 

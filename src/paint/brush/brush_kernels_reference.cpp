@@ -275,9 +275,11 @@ void pressure_erase_row(brush_span& span, int strength, int amount) {
     }
 }
 
-void tip_coverage_row(const uint16_t* tip, uint16_t* out, int count, int opacity) {
+void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, int64_t out_stride, int count,
+                       int rows, int opacity) {
     const uint32_t k = static_cast<uint32_t>(std::min(std::max(opacity, 0), 256));
-    for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
+    for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < count; ++i) out[r * out_stride + i] = static_cast<uint16_t>(tip[r * tip_stride + i] * k);
 }
 
 void box_filter_rows(const tip_rows_job& job) {

@@ -166,6 +166,48 @@ void run_chunks(brush_span& span, const dab_kernel_params& params) {
     }
 }
 
+#ifdef __AVX2__
+// Sixteen values a compare from each end.
+void covered(const uint16_t* coverage, int count, int& first, int& last) {
+    int a = 0, b = count;
+    const __m256i zero = _mm256_setzero_si256();
+    const auto nonzero_bits = [&](int at) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + at));
+        return ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, zero)));
+    };
+    for (; b - a >= 16; a += 16)
+        if (const uint32_t bits = nonzero_bits(a)) {
+            a += __builtin_ctz(bits) / 2;
+            break;
+        }
+    while (a < b && coverage[a] == 0) ++a;
+    for (; b - a >= 16; b -= 16)
+        if (const uint32_t bits = nonzero_bits(b - 16)) {
+            b += (31 - __builtin_clz(bits)) / 2 - 15;
+            break;
+        }
+    while (b > a && coverage[b - 1] == 0) --b;
+    first = a;
+    last = b;
+}
+#else
+// Four values a compare, as one word, from each end.
+void covered(const uint16_t* coverage, int count, int& first, int& last) {
+    const auto four_at = [coverage](int at) {
+        uint64_t w;
+        std::memcpy(&w, coverage + at, sizeof w);
+        return w;
+    };
+    int a = 0, b = count;
+    while (b - a >= 4 && four_at(a) == 0) a += 4;
+    while (b - a >= 4 && four_at(b - 4) == 0) b -= 4;
+    while (a < b && coverage[a] == 0) ++a;
+    while (b > a && coverage[b - 1] == 0) --b;
+    first = a;
+    last = b;
+}
+#endif
+
 // The normal rule at 8-bit weights: hc and ha are coverage and alpha scaled to 0 .. 256.
 struct normal_terms {
     uint32_t hc, ha, alpha, den, wd;
@@ -202,6 +244,15 @@ struct normal_kernel {
         }
     }
 };
+
+// The chunked normal rule over the part of a row between its first and last covered pixel.
+void normal_chunks(brush_span& span, const dab_kernel_params& params) {
+    int first = 0, last = 0;
+    covered(span.coverage, span.count, first, last);
+    if (first == last) return;
+    brush_span part = span_part(span, first, last);
+    run_chunks<normal_kernel>(part, params);
+}
 
 #ifdef __AVX2__
 // The normal rule on eight cells at a time in registers, for rows of one colour (every stroke's
@@ -271,7 +322,8 @@ inline void normal8(__m256i& x, __m256i& y, __m256i& z, __m256i cv, __m256i hc, 
 }
 
 void normal_row(brush_span& span, const dab_kernel_params& params) {
-    if (span.color_stride != 0) return run_chunks<normal_kernel>(span, params);
+    if (span.color_stride != 0) return normal_chunks(span, params);
+    // Eight cells without coverage cost a compare: the row's empty ends are not looked for.
     normal8_terms k;
     for (int ch = 0; ch < 3; ++ch) {
         k.s[ch] = _mm256_set1_epi32(span.colors[ch]);
@@ -322,7 +374,7 @@ void normal_row(brush_span& span, const dab_kernel_params& params) {
     _mm256_maskstore_epi32(at + 16, m2, z);
 }
 #else
-void normal_row(brush_span& span, const dab_kernel_params& params) { run_chunks<normal_kernel>(span, params); }
+void normal_row(brush_span& span, const dab_kernel_params& params) { normal_chunks(span, params); }
 #endif
 
 // The common formula: alpha A' = D((65280 - cv) a + cv 65280) (a full cell stays as it is),
@@ -659,47 +711,6 @@ void box_rows(const tip_rows_job& job) {
 void box_rows(const tip_rows_job& job) { box_rows_in_memory(job); }
 #endif
 
-#ifdef __AVX2__
-// Sixteen values a compare from each end.
-void covered(const uint16_t* coverage, int count, int& first, int& last) {
-    int a = 0, b = count;
-    const __m256i zero = _mm256_setzero_si256();
-    const auto nonzero_bits = [&](int at) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + at));
-        return ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, zero)));
-    };
-    for (; b - a >= 16; a += 16)
-        if (const uint32_t bits = nonzero_bits(a)) {
-            a += __builtin_ctz(bits) / 2;
-            break;
-        }
-    while (a < b && coverage[a] == 0) ++a;
-    for (; b - a >= 16; b -= 16)
-        if (const uint32_t bits = nonzero_bits(b - 16)) {
-            b += (31 - __builtin_clz(bits)) / 2 - 15;
-            break;
-        }
-    while (b > a && coverage[b - 1] == 0) --b;
-    first = a;
-    last = b;
-}
-#else
-// Four values a compare, as one word, from each end.
-void covered(const uint16_t* coverage, int count, int& first, int& last) {
-    const auto four_at = [coverage](int at) {
-        uint64_t w;
-        std::memcpy(&w, coverage + at, sizeof w);
-        return w;
-    };
-    int a = 0, b = count;
-    while (b - a >= 4 && four_at(a) == 0) a += 4;
-    while (b - a >= 4 && four_at(b - 4) == 0) b -= 4;
-    while (a < b && coverage[a] == 0) ++a;
-    while (b > a && coverage[b - 1] == 0) --b;
-    first = a;
-    last = b;
-}
-#endif
 
 template <class K>
 constexpr dab_row_kernel row_kernel() {

@@ -30,6 +30,9 @@ struct dab_kernel_set {
     void (*covered)(const uint16_t* coverage, int count, int& first, int& last);
 };
 
+// The part of a span from pixel first to pixel last - 1 (brush_kernels.cpp, shared by the copies).
+brush_span span_part(const brush_span& span, int first, int last);
+
 namespace dab_baseline {
 const dab_kernel_set& kernel_set();
 }

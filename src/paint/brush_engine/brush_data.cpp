@@ -37,7 +37,10 @@ bool c_brush_data::prepare_dab(const BrushBitmap* tip_, const dab_canvas& canvas
     if (!canvas.selection) use_selection = false;
     coverage.side = side;
 
-    for (int r = 0; r < side; ++r) {
+    if (!use_selection && !texture)
+        tip_coverage_rows(tip_->row(0), tip_->stride, coverage.row(0), coverage.stride, side, side,
+                          static_cast<int>(opacity));
+    for (int r = 0; r < side && (use_selection || texture); ++r) {
         const int py = y + r;
         const uint16_t* tip_row = tip_->row(r);
         uint16_t* out = coverage.row(r);
@@ -45,8 +48,6 @@ bool c_brush_data::prepare_dab(const BrushBitmap* tip_, const dab_canvas& canvas
         if (use_selection) {
             if (!inside_rows || (!texture && !(x < canvas.width && int64_t{x} + side >= 0))) continue;
             selected_row(tip_row, out, canvas, x, py, side, opacity, texture, n6);
-        } else if (!texture) {
-            tip_coverage_row(tip_row, out, side, static_cast<int>(opacity));
         } else if (inside_rows) {
             textured_row(tip_row, out, x, py, side, opacity, *texture, n6);
         }

@@ -187,10 +187,12 @@ TEST_P(DabKernelTwinTest, TipCoverageMatchesItsReference) {
     std::mt19937 rng(5);
     for (int opacity : {-1, 0, 1, 128, 255, 256, 300})
         for (int n : {1, 7, 16, 33, 301}) {
-            std::vector<uint16_t> tip(n), fast(n), ref(n);
+            // Three rows of n values, 5 values apart in the tip and 2 in the coverage.
+            const int rows = 3, tip_stride = n + 5, out_stride = n + 2;
+            std::vector<uint16_t> tip(rows * tip_stride), fast(rows * out_stride, 9), ref = fast;
             for (uint16_t& v : tip) v = rng() % 4 ? static_cast<uint16_t>(rng() % 256) : sample(rng);
-            tip_coverage_row(tip.data(), fast.data(), n, opacity);
-            dab_reference::tip_coverage_row(tip.data(), ref.data(), n, opacity);
+            tip_coverage_rows(tip.data(), tip_stride, fast.data(), out_stride, n, rows, opacity);
+            dab_reference::tip_coverage_rows(tip.data(), tip_stride, ref.data(), out_stride, n, rows, opacity);
             ASSERT_EQ(fast, ref) << "opacity " << opacity << ", " << n << " values";
         }
 }
