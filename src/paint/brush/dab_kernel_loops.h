@@ -661,22 +661,22 @@ void box_rows_in_memory(const tip_rows_job& job) {
 }
 
 #ifdef __AVX2__
-// Tips of up to 64 columns (every tip resampled per dab) keep both accumulator rows in registers.
-void box_rows(const tip_rows_job& job) {
-    constexpr int kMaxBlocks = 8;
-    const int columns = job.columns, step = job.step, blocks = (columns + 7) / 8;
-    if (blocks > kMaxBlocks) return box_rows_in_memory(job);
-    __m256i sum[kMaxBlocks], next[kMaxBlocks];
-    for (int b = 0; b < blocks; ++b) sum[b] = next[b] = _mm256_setzero_si256();
+// Tips of up to 64 columns (every tip resampled per dab) keep both accumulator rows in registers,
+// Blocks of eight columns each.
+template <int Blocks>
+void box_rows_in_registers(const tip_rows_job& job) {
+    const int columns = job.columns, step = job.step;
+    __m256i sum[Blocks], next[Blocks];
+    for (int b = 0; b < Blocks; ++b) sum[b] = next[b] = _mm256_setzero_si256();
     // Lanes of the last block from `columns` on hold values past the pass row: they give 0.
-    const __m256i last_lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(columns - 8 * (blocks - 1)),
+    const __m256i last_lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(columns - 8 * (Blocks - 1)),
                                                   _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     int row = 0;
     const auto finish_row = [&] {
         uint16_t* out = job.tip + row * job.tip_stride;
-        for (int b = 0; b < blocks; ++b) {
+        for (int b = 0; b < Blocks; ++b) {
             __m256i v = _mm256_srli_epi32(sum[b], 16);
-            if (b == blocks - 1) v = _mm256_and_si256(v, last_lanes);
+            if (b == Blocks - 1) v = _mm256_and_si256(v, last_lanes);
             const __m128i packed = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0xd8));
             if (8 * b + 8 <= job.side) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * b), packed);
@@ -688,7 +688,7 @@ void box_rows(const tip_rows_job& job) {
             sum[b] = next[b];
             next[b] = _mm256_setzero_si256();
         }
-        for (int x = 8 * blocks; x < job.side; ++x) out[x] = 0;
+        for (int x = 8 * Blocks; x < job.side; ++x) out[x] = 0;
         ++row;
     };
     int p = job.phase;
@@ -697,15 +697,35 @@ void box_rows(const tip_rows_job& job) {
         while (row < (p >> 8)) finish_row();
         const int f = p & 255;
         const uint32_t* in = job.pass + y * job.pass_stride;
-        const bool one_row = f + step < 256;
-        const __m256i k1 = _mm256_set1_epi32(one_row ? step : 256 - f), k2 = _mm256_set1_epi32(f + step - 256);
-        for (int b = 0; b < blocks; ++b) {
+        if (f + step < 256) {
+            const __m256i k1 = _mm256_set1_epi32(step);
+            for (int b = 0; b < Blocks; ++b)
+                sum[b] = _mm256_add_epi32(
+                    sum[b], _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * b)), k1));
+            continue;
+        }
+        const __m256i k1 = _mm256_set1_epi32(256 - f), k2 = _mm256_set1_epi32(f + step - 256);
+        for (int b = 0; b < Blocks; ++b) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * b));
             sum[b] = _mm256_add_epi32(sum[b], _mm256_mullo_epi32(v, k1));
-            if (!one_row) next[b] = _mm256_add_epi32(next[b], _mm256_mullo_epi32(v, k2));
+            next[b] = _mm256_add_epi32(next[b], _mm256_mullo_epi32(v, k2));
         }
     }
     while (row < job.side) finish_row();
+}
+
+void box_rows(const tip_rows_job& job) {
+    switch ((job.columns + 7) / 8) {
+    case 1: return box_rows_in_registers<1>(job);
+    case 2: return box_rows_in_registers<2>(job);
+    case 3: return box_rows_in_registers<3>(job);
+    case 4: return box_rows_in_registers<4>(job);
+    case 5: return box_rows_in_registers<5>(job);
+    case 6: return box_rows_in_registers<6>(job);
+    case 7: return box_rows_in_registers<7>(job);
+    case 8: return box_rows_in_registers<8>(job);
+    default: return box_rows_in_memory(job);
+    }
 }
 #else
 void box_rows(const tip_rows_job& job) { box_rows_in_memory(job); }
