@@ -290,32 +290,52 @@ inline bool normal8_weights(__m256i cover, const normal8_terms& k, __m256i& cv, 
 }
 
 // Eight cells held in x, y, z (their 96 bytes); cells without coverage keep every byte.
+// The three channels of eight cells whose alpha weights are all at least 1: (s hc 256 + c wd +
+// 65534) / den, at most 65535.
+inline void normal8_channels(__m256i w0, __m256i w1, __m256i hc, __m256i den, __m256i wd, const normal8_terms& k,
+                             __m256i out[3]) {
+    const __m256i den_less_one = _mm256_sub_epi32(den, k.one);
+    const __m256 inverse = _mm256_mul_ps(_mm256_div_ps(k.two, _mm256_cvtepi32_ps(den)), k.below_one);
+    const __m256i c[3] = {_mm256_srli_epi32(w0, 16), _mm256_and_si256(w1, k.low), _mm256_srli_epi32(w1, 16)};
+    for (int ch = 0; ch < 3; ++ch) {
+        const __m256i n =
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(hc, k.s256[ch]), _mm256_mullo_epi32(c[ch], wd)), k.bias);
+        out[ch] = _mm256_min_epu32(udiv8(n, den, den_less_one, inverse), k.most);
+    }
+}
+
+// Eight cells held in x, y, z (their 96 bytes); cells without coverage keep every byte. Groups of
+// opaque cells (alpha 65535: weight 256, the new alpha 65535, den 65536 - hc, wd 65536 - 257 hc)
+// and of cells of alpha weight 0 (the colour is the source's) take short ways.
 inline void normal8(__m256i& x, __m256i& y, __m256i& z, __m256i cv, __m256i hc, __m256i keep,
                     const normal8_terms& k) {
     const __m256i w0 = _mm256_blend_epi32(_mm256_blend_epi32(x, y, 0x92), z, 0x24);
     const __m256i w1 = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(x, y, 0x24), z, 0x49), k.turn);
     const __m256i a = _mm256_and_si256(w0, k.low);
     const __m256i ha = _mm256_srli_epi32(_mm256_add_epi32(times257(a), k.c127), 16);
-    const __m256i alpha = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(k.c65536, cv), a), _mm256_slli_epi32(cv, 16)), 16);
-    const __m256i p = _mm256_srli_epi32(_mm256_add_epi32(times257(_mm256_mullo_epi32(ha, hc)), k.c128), 8);
-    const __m256i den = _mm256_sub_epi32(_mm256_slli_epi32(_mm256_add_epi32(ha, hc), 8), p);
-    const __m256i wd = _mm256_sub_epi32(_mm256_slli_epi32(ha, 8), p);
-    // A lane without coverage and with an empty cell has den 0: its quotient is not used.
-    const __m256i den_less_one = _mm256_sub_epi32(den, k.one);
-    const __m256 inverse = _mm256_mul_ps(_mm256_div_ps(k.two, _mm256_cvtepi32_ps(den)), k.below_one);
-    const __m256i empty = _mm256_cmpeq_epi32(ha, _mm256_setzero_si256());
-    const auto channel = [&](int ch, __m256i c) {
-        const __m256i n = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(hc, k.s256[ch]), _mm256_mullo_epi32(c, wd)), k.bias);
-        const __m256i q = _mm256_min_epu32(udiv8(n, den, den_less_one, inverse), k.most);
-        return _mm256_blendv_epi8(q, k.s[ch], empty);
-    };
-    const __m256i b = channel(0, _mm256_srli_epi32(w0, 16));
-    const __m256i v0 = _mm256_blendv_epi8(_mm256_or_si256(alpha, _mm256_slli_epi32(b, 16)), w0, keep);
-    const __m256i g = channel(1, _mm256_and_si256(w1, k.low));
-    const __m256i r = channel(2, _mm256_srli_epi32(w1, 16));
+    __m256i alpha, colour[3];
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, k.most)) == -1) {
+        alpha = k.most;
+        normal8_channels(w0, w1, hc, _mm256_sub_epi32(k.c65536, hc), _mm256_sub_epi32(k.c65536, times257(hc)), k, colour);
+    } else {
+        alpha = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(k.c65536, cv), a), _mm256_slli_epi32(cv, 16)), 16);
+        const __m256i empty = _mm256_cmpeq_epi32(ha, _mm256_setzero_si256());
+        const int empty_lanes = _mm256_movemask_epi8(empty);
+        if (empty_lanes == -1) {
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = k.s[ch];
+        } else {
+            const __m256i p = _mm256_srli_epi32(_mm256_add_epi32(times257(_mm256_mullo_epi32(ha, hc)), k.c128), 8);
+            // A lane without coverage and with an empty cell has den 0: its quotient is not used.
+            const __m256i den = _mm256_sub_epi32(_mm256_slli_epi32(_mm256_add_epi32(ha, hc), 8), p);
+            normal8_channels(w0, w1, hc, den, _mm256_sub_epi32(_mm256_slli_epi32(ha, 8), p), k, colour);
+            if (empty_lanes != 0)
+                for (int ch = 0; ch < 3; ++ch) colour[ch] = _mm256_blendv_epi8(colour[ch], k.s[ch], empty);
+        }
+    }
+    const __m256i v0 = _mm256_blendv_epi8(_mm256_or_si256(alpha, _mm256_slli_epi32(colour[0], 16)), w0, keep);
     const __m256i v1 = _mm256_permutevar8x32_epi32(
-        _mm256_blendv_epi8(_mm256_or_si256(g, _mm256_slli_epi32(r, 16)), w1, keep), k.turn_back);
+        _mm256_blendv_epi8(_mm256_or_si256(colour[1], _mm256_slli_epi32(colour[2], 16)), w1, keep), k.turn_back);
     x = _mm256_blend_epi32(_mm256_blend_epi32(x, v0, 0x49), v1, 0x92);
     y = _mm256_blend_epi32(_mm256_blend_epi32(y, v0, 0x92), v1, 0x24);
     z = _mm256_blend_epi32(_mm256_blend_epi32(z, v0, 0x24), v1, 0x49);

@@ -270,6 +270,16 @@ TEST_P(DabKernelTwinTest, NormalMatchesItsReferenceForEveryWeight) {
         }
         run_row(row, source);
     }
+    // Whole rows of one alpha: eight cells alike, as inside a stroke, at both ends of the
+    // weights 0 and 256.
+    for (uint32_t alpha : {0u, 1u, 254u, 255u, 65280u, 65281u, 65534u, 65535u}) {
+        DabRow row(65536 + 5);
+        for (int i = 0; i < 65536 + 5; ++i) {
+            row.coverage[i] = static_cast<uint16_t>(i);
+            row.set_cell(i, alpha, sample(rng), sample(rng), sample(rng));
+        }
+        run_row(row, 51200);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, DabKernelTwinTest, testing::Values(false, true),
