@@ -189,7 +189,12 @@ void c_brush_type::smooth3(double x, double y, double pressure, double time) {
     const pos2d tan2 = unit({c1.unit.x + c2.unit.x, c1.unit.y + c2.unit.y});
     const double a1 = moved_on ? window_memo.turn : handle_turn(v1, c1.length, {p0.x - p1.x, p0.y - p1.y}, c0.length);
     const double a2 = handle_turn(v2, c2.length, {p1.x - p2.x, p1.y - p2.y}, c1.length);
-    window_memo = {{c1, c2}, tan2, a2, true};
+    // Field by field: a whole-record copy goes through the stack and stalls on its own stores.
+    window_memo.chords[0] = c1;
+    window_memo.chords[1] = c2;
+    window_memo.tangent = tan2;
+    window_memo.turn = a2;
+    window_memo.valid = true;
     const double d1 = handle_length(c1.length, c0.length, a1), d2 = handle_length(c2.length, c1.length, a2);
     draw_bezier(p1, {p1.x + tan1.x * d1, p1.y + tan1.y * d1}, {p2.x - tan2.x * d2, p2.y - tan2.y * d2}, p2,
                 p1_pressure, pressure, t1, t2);
