@@ -206,8 +206,8 @@ void c_brush_type::smooth3(double x, double y, double pressure, double time) {
     p1_pressure = pressure;
 }
 
-void c_brush_type::draw_bezier(pos2d a, pos2d b, pos2d c, pos2d d, double pa, double pb, double ta, double tb,
-                               int depth) {
+void c_brush_type::draw_bezier(const pos2d& a, const pos2d& b, const pos2d& c, const pos2d& d, double pa, double pb,
+                               double ta, double tb, int depth) {
     const Pic* pic = engine->picture;
     if (!pic || !brush) return;
     if (!std::isfinite(a.x + a.y + b.x + b.y + c.x + c.y + d.x + d.y)) return;

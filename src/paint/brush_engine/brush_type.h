@@ -69,8 +69,8 @@ public:
     // half a pixel of its start in both axes, each such chord drawn with draw_segment. Pieces
     // outside the picture (by the brush size) are left out; a cubic with a point that is not a
     // finite number draws nothing, and halving stops at a depth no real curve needs.
-    void draw_bezier(pos2d a, pos2d b, pos2d c, pos2d d, double pa, double pb, double ta, double tb,
-                     int depth = 0);
+    void draw_bezier(const pos2d& a, const pos2d& b, const pos2d& c, const pos2d& d, double pa, double pb, double ta,
+                     double tb, int depth = 0);
     // Checkpoints of the smoothing and spacing state; flush_tiles puts back the sheet blocks
     // saved since the checkpoint.
     void save_checkpoint();
