@@ -289,7 +289,6 @@ inline bool normal8_weights(__m256i cover, const normal8_terms& k, __m256i& cv, 
     return _mm256_movemask_epi8(keep) != -1;
 }
 
-// Eight cells held in x, y, z (their 96 bytes); cells without coverage keep every byte.
 // The three channels of eight cells whose alpha weights are all at least 1: (s hc 256 + c wd +
 // 65534) / den, at most 65535.
 inline void normal8_channels(__m256i w0, __m256i w1, __m256i hc, __m256i den, __m256i wd, const normal8_terms& k,
@@ -639,17 +638,35 @@ void tip_coverage(const uint16_t* tip, uint16_t* out, int count, uint32_t opacit
     for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
 }
 
-// Tip rows are finished in order as the pass rows go by: two accumulator rows serve, the row
-// being summed and the next. Sums of products are exact, so the order of the additions does not
-// matter. Columns go eight at a time, past `columns` into the values the job allows.
+// Tip rows are finished in order as the pass rows go by: finish(row) once tip row `row` has every
+// sum, add(in, k, 0) for a pass row within one tip row and add(in, k, k2) for one that reaches
+// into the next by weight k2. Sums of products are exact, so the order of the additions does
+// not matter.
+template <class Finish, class Add>
+void walk_pass_rows(const tip_rows_job& job, Finish finish_row, Add add) {
+    int row = 0, p = job.phase;
+    // A pass row from tip row `side` on adds only to rows past the tip.
+    for (int y = 0; y < job.rows && (p >> 8) < job.side; ++y, p += job.step) {
+        while (row < (p >> 8)) finish_row(row++);
+        const int f = p & 255;
+        const uint32_t* in = job.pass + y * job.pass_stride;
+        if (f + job.step < 256)
+            add(in, static_cast<uint32_t>(job.step), 0u);
+        else
+            add(in, static_cast<uint32_t>(256 - f), static_cast<uint32_t>(f + job.step - 256));
+    }
+    while (row < job.side) finish_row(row++);
+}
+
+// Two accumulator rows serve, the row being summed and the next. Columns go eight at a time,
+// past `columns` into the values the job allows.
 void box_rows_in_memory(const tip_rows_job& job) {
     constexpr int kBlock = 8;
-    const int columns = job.columns, step = job.step, width = (columns + kBlock - 1) / kBlock * kBlock;
+    const int columns = job.columns, width = (columns + kBlock - 1) / kBlock * kBlock;
     uint32_t* sum = job.scratch;
     uint32_t* next = job.scratch + width;
     for (int x = 0; x < 2 * width; ++x) job.scratch[x] = 0;
-    int row = 0;
-    const auto finish_row = [&] {
+    const auto finish_row = [&](int row) {
         uint16_t* out = job.tip + row * job.tip_stride;
         for (int x = 0; x < columns; ++x) out[x] = static_cast<uint16_t>(sum[x] >> 16);
         for (int x = columns; x < job.side; ++x) out[x] = 0;
@@ -657,42 +674,29 @@ void box_rows_in_memory(const tip_rows_job& job) {
         sum = next;
         next = done;
         for (int x = 0; x < width; ++x) next[x] = 0;
-        ++row;
     };
-    const auto add = [width](uint32_t* to, const uint32_t* in, uint32_t k) {
+    const auto add_to = [width](uint32_t* to, const uint32_t* in, uint32_t k) {
         for (int x = 0; x < width; x += kBlock)
 #pragma GCC ivdep
             for (int i = 0; i < kBlock; ++i) to[x + i] += in[x + i] * k;
     };
-    int p = job.phase;
-    // A pass row from tip row `side` on adds only to rows past the tip.
-    for (int y = 0; y < job.rows && (p >> 8) < job.side; ++y, p += step) {
-        while (row < (p >> 8)) finish_row();
-        const int f = p & 255;
-        const uint32_t* in = job.pass + y * job.pass_stride;
-        if (f + step < 256) {
-            add(sum, in, static_cast<uint32_t>(step));
-        } else {
-            add(sum, in, static_cast<uint32_t>(256 - f));
-            add(next, in, static_cast<uint32_t>(f + step - 256));
-        }
-    }
-    while (row < job.side) finish_row();
+    walk_pass_rows(job, finish_row, [&](const uint32_t* in, uint32_t k, uint32_t k2) {
+        add_to(sum, in, k);
+        if (k2) add_to(next, in, k2);
+    });
 }
 
 #ifdef __AVX2__
-// Tips of up to 64 columns (every tip resampled per dab) keep both accumulator rows in registers,
-// Blocks of eight columns each.
+// Tips of up to 64 columns (every tip resampled per dab) keep both accumulator rows in registers:
+// Blocks blocks of eight columns each.
 template <int Blocks>
 void box_rows_in_registers(const tip_rows_job& job) {
-    const int columns = job.columns, step = job.step;
     __m256i sum[Blocks], next[Blocks];
     for (int b = 0; b < Blocks; ++b) sum[b] = next[b] = _mm256_setzero_si256();
     // Lanes of the last block from `columns` on hold values past the pass row: they give 0.
-    const __m256i last_lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(columns - 8 * (Blocks - 1)),
+    const __m256i last_lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(job.columns - 8 * (Blocks - 1)),
                                                   _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    int row = 0;
-    const auto finish_row = [&] {
+    const auto finish_row = [&](int row) {
         uint16_t* out = job.tip + row * job.tip_stride;
         for (int b = 0; b < Blocks; ++b) {
             __m256i v = _mm256_srli_epi32(sum[b], 16);
@@ -709,29 +713,22 @@ void box_rows_in_registers(const tip_rows_job& job) {
             next[b] = _mm256_setzero_si256();
         }
         for (int x = 8 * Blocks; x < job.side; ++x) out[x] = 0;
-        ++row;
     };
-    int p = job.phase;
-    // A pass row from tip row `side` on adds only to rows past the tip.
-    for (int y = 0; y < job.rows && (p >> 8) < job.side; ++y, p += step) {
-        while (row < (p >> 8)) finish_row();
-        const int f = p & 255;
-        const uint32_t* in = job.pass + y * job.pass_stride;
-        if (f + step < 256) {
-            const __m256i k1 = _mm256_set1_epi32(step);
+    walk_pass_rows(job, finish_row, [&](const uint32_t* in, uint32_t k, uint32_t k2) {
+        const __m256i k1v = _mm256_set1_epi32(static_cast<int>(k));
+        if (!k2) {
             for (int b = 0; b < Blocks; ++b)
                 sum[b] = _mm256_add_epi32(
-                    sum[b], _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * b)), k1));
-            continue;
+                    sum[b], _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * b)), k1v));
+            return;
         }
-        const __m256i k1 = _mm256_set1_epi32(256 - f), k2 = _mm256_set1_epi32(f + step - 256);
+        const __m256i k2v = _mm256_set1_epi32(static_cast<int>(k2));
         for (int b = 0; b < Blocks; ++b) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * b));
-            sum[b] = _mm256_add_epi32(sum[b], _mm256_mullo_epi32(v, k1));
-            next[b] = _mm256_add_epi32(next[b], _mm256_mullo_epi32(v, k2));
+            sum[b] = _mm256_add_epi32(sum[b], _mm256_mullo_epi32(v, k1v));
+            next[b] = _mm256_add_epi32(next[b], _mm256_mullo_epi32(v, k2v));
         }
-    }
-    while (row < job.side) finish_row();
+    });
 }
 
 void box_rows(const tip_rows_job& job) {
@@ -750,7 +747,6 @@ void box_rows(const tip_rows_job& job) {
 #else
 void box_rows(const tip_rows_job& job) { box_rows_in_memory(job); }
 #endif
-
 
 template <class K>
 constexpr dab_row_kernel row_kernel() {
