@@ -158,6 +158,28 @@ TEST_P(DabKernelTwinTest, RowsWithEmptyEndsMatchTheirReference) {
     }
 }
 
+
+// A span that stops short of its row: every length of a copy's last part, with covered cells
+// past the end that must keep every byte (the reference never reaches them).
+TEST_P(DabKernelTwinTest, SpansEndAtTheirCount) {
+    std::mt19937 rng(12);
+    erase_target_stamp = 7;
+    DabTestBrush brush;
+    brush.set(4, 128);
+    for (const kernel_twin& twin : twins)
+        for (int count = 1; count <= 33; ++count)
+            for (int stride : {0, 4}) {
+                if (std::strncmp(twin.name, "mix", 3) == 0 && stride != 4) continue;
+                DabRow fast = random_row(rng, count + 20);
+                for (int i = count; i < count + 20; ++i) fast.coverage[i] = 65535;
+                DabRow ref = fast;
+                brush_span a = fast.span(stride, &brush), b = ref.span(stride, &brush);
+                a.count = b.count = count;
+                twin.kernel(a);
+                twin.reference(b);
+                expect_same(fast, ref, twin.name, stride);
+            }
+}
 TEST_P(DabKernelTwinTest, WithoutBrushTheMixKernelsPaintAsNormal) {
     std::mt19937 rng(7);
     for (brush_kernel kernel : {brush_px_mix_normal, brush_px_mix_multiply, brush_px_mix_screen, brush_px_border}) {

@@ -208,7 +208,9 @@ std::vector<std::array<pos2d, 4>> window_curves(const Samples& samples) {
 }
 
 // A smoothed stroke draws those curves: a zigzag through turns from doubling back to straight
-// on, among them turns a hair either side of a right angle, and the next stroke its own.
+// on, among them turns a hair either side of a right angle, and the next stroke its own, also
+// when its first window has the chords of the last one's end (straight runs of equal steps,
+// where the chords carried from sample to sample are found again in the next stroke).
 TEST_F(EngineTest, SmoothingDrawsTheCurvesOfItsWindow) {
     set(3, 20);
     set(12, 1);
@@ -223,7 +225,11 @@ TEST_F(EngineTest, SmoothingDrawsTheCurvesOfItsWindow) {
     }
     Samples shifted = zigzag;
     for (auto& s : shifted) s[0] += 7, s[1] += 50;
-    for (const Samples& samples : {zigzag, shifted, zigzag}) {
+    // At y = 100 the end point mirrored past the last sample lies exactly on the line, so the
+    // second straight stroke starts with the chords the first one ended with.
+    Samples straight;
+    for (int k = 0; k < 9; ++k) straight.push_back({20.0 + 8 * k, 100, 4096});
+    for (const Samples& samples : {zigzag, shifted, zigzag, straight, straight}) {
         normal->dabs.clear();
         normal->carry = 0;
         stroke(samples);
