@@ -28,7 +28,8 @@ protected:
     }
 
     // A fresh picture and engine, some paint under the stroke, then a stroke of the type; the
-    // layer's pixels afterwards. Random sources start alike for every run.
+    // layer's pixels afterwards. Random sources and the stroke stamps start alike for every run
+    // (particles stop at cells of a stamp past 50, so the count of earlier strokes would show).
     std::vector<uint8_t> paint_with(int type_id, bool threaded) {
         Pic picture(get_tile_mgr(), 160, 120);
         Layer* target = picture.layers.insert_new_layer(0);
@@ -39,6 +40,7 @@ protected:
         own.set_tip_source(&tip);
         set_brush_jitter_position(0);
         kvplatform::crt_srand(7);
+        stroke_stamp = 100;
         const auto draw = [&](const std::vector<std::array<double, 3>>& samples) {
             own.begin_stroke(&picture, nullptr, PAINT_BRUSH);
             own.pen_down(samples[0][0], samples[0][1], samples[0][2], 1);
