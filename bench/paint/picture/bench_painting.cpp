@@ -142,11 +142,12 @@ void BM_FirstTouchCopyingAndFlush(benchmark::State& state)
     c_paper& sheet = *p.pic.sheet;
     for (auto _ : state) {
         for (int i = 0; i < kTilesPerStroke; ++i) {
-            Tile* tile = p.layer->image->base->tile(i, 0);
+            const int col = i % kTilesAcross, row = i / kTilesAcross;
+            Tile* tile = p.layer->image->base->tile(col, row);
             mgr->alloc_tile_buffer(&snapshots[i]);
             copy_tile_rgba(&snapshots[i], tile);
-            sheet.load_tile(tile, i * 64, 0);
-            sheet.store_tile(tile, i * 64, 0);
+            sheet.load_tile(tile, col * 64, row * 64);
+            sheet.store_tile(tile, col * 64, row * 64);
         }
         state.PauseTiming();
         for (Tile& t : snapshots)
