@@ -161,11 +161,14 @@ void c_brush_type::flush_smoothing(double x, double y, double pressure, double t
 }
 
 void c_brush_type::smooth3(double x, double y, double pressure, double time) {
-    const pos2d n{x, y};
     // A sample at the window's newest point (a tablet repeating its position) adds nothing: it
     // would give a chord of length 0 and a bisector that does not exist.
-    if ((point_count == 1 && n.x == p1.x && n.y == p1.y) || (point_count >= 2 && n.x == p2.x && n.y == p2.y))
-        return;
+    if ((point_count == 1 && x == p1.x && y == p1.y) || (point_count >= 2 && x == p2.x && y == p2.y)) return;
+    window_step(x, y, pressure, time);
+}
+
+void c_brush_type::window_step(double x, double y, double pressure, double time) {
+    const pos2d n{x, y};
     if (point_count == 1) {
         p2 = n;
         t2 = time;
@@ -405,14 +408,21 @@ void c_brush_type::save_checkpoint() {
 
 void c_brush_type::restore_checkpoint() {
     if (!checkpoint_held) return;
-    if (smoothing && !engine->ending)
-        for (int i = 0; i < 3; ++i) smooth3(p2.x, p2.y, p1_pressure, t2);
+    draw_held_tail();
     point_count = checkpoint.point_count;
     p0 = checkpoint.p0, p1 = checkpoint.p1, p2 = checkpoint.p2;
     t1 = checkpoint.t1, t2 = checkpoint.t2;
     carry = checkpoint.carry;
     p1_pressure = checkpoint.p1_pressure;
     checkpoint_held = 0;
+}
+
+void c_brush_type::draw_held_tail() {
+    // One point holds no tail: its p2 is what an earlier stroke left there.
+    if (!smoothing || engine->ending || point_count < 2) return;
+    // Three steps with the newest point repeated: the first draws the curve into p2 (mirroring
+    // p2 across p1-p2 first when the window has two points), the others pieces of length 0.
+    for (int i = 0; i < 3; ++i) window_step(p2.x, p2.y, p1_pressure, t2);
 }
 
 void c_brush_type::prepare_tiles(int x, int y, int w, int h) {

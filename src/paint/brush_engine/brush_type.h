@@ -71,8 +71,9 @@ public:
     // finite number draws nothing, and halving stops at a depth no real curve needs.
     void draw_bezier(const pos2d& a, const pos2d& b, const pos2d& c, const pos2d& d, double pa, double pb, double ta,
                      double tb, int depth = 0);
-    // Checkpoints of the smoothing and spacing state; flush_tiles puts back the sheet blocks
-    // saved since the checkpoint.
+    // Checkpoints of the smoothing and spacing state; restore first draws the held tail out to
+    // the window's newest point (with smoothing, unless the stroke is ending), then puts the
+    // state back. flush_tiles puts back the sheet blocks saved since the checkpoint.
     void save_checkpoint();
     void restore_checkpoint();
     void flush_tiles();
@@ -125,6 +126,13 @@ protected:
     double opacity_at(double pressure) const;
 
 private:
+    // The smoothing window's step for a sample n: the second point, or the curve from p1 to p2
+    // (after the virtual p0 when the third point arrives), then the window moves on to n.
+    void window_step(double x, double y, double pressure, double time);
+    // The provisional stroke drawn out to the window's newest point when a checkpoint is put
+    // back, so that the stroke shown reaches the pen: the window steps on with its newest point
+    // repeated, which the repeated-sample guard of smooth3 would drop.
+    void draw_held_tail();
     void spacing_walk(double x0, double y0, double pr0, double x1, double y1, double pr1);
     void spray_walk(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0, double t1);
     void one_pixel_dab(double x, double y, double radius, dab_color colour);

@@ -137,6 +137,89 @@ TEST_F(EngineTest, CheckpointKeepsMovesOutOfTheRecordingAndRestoreRewindsTheWalk
     engine.end_stroke();
 }
 
+// The working sheet's coverage, row by row (the colour of a cell the stroke has only opened is
+// the tile's loading colour: not paint).
+std::vector<uint16_t> sheet_alpha(const Pic& pic) {
+    const be_bitmap* sheet = pic.sheet_bitmap();
+    std::vector<uint16_t> out;
+    for (int y = 0; y < sheet->height; ++y)
+        for (uint32_t x = 0; x < sheet->width; ++x) out.push_back(sheet->row(y)[x].alpha);
+    return out;
+}
+
+// Putting a checkpoint back draws a smoothed stroke's held tail out to the window's newest
+// point, so that the stroke shown reaches the pen, and nothing when the window holds no tail
+// (one point, whose p2 an earlier stroke left far away), when the stroke is ending or without
+// smoothing. Flushing takes the tail away with everything else drawn since the checkpoint, and
+// the window is the one saved.
+TEST_F(EngineTest, RestoreDrawsTheHeldTailOutToTheNewestPoint) {
+    struct Case {
+        const char* name;
+        int smoothing;
+        uint8_t ending;
+        Samples before;       // the first is the pen-down
+        Samples provisional;  // after the checkpoint
+        bool tail;            // restore draws, out to the last sample
+    };
+    const Samples three = line(20, 0, 60, 0, 3), ahead = {{80, 0, 3000}, {100, 12, 2000}};
+    const Case cases[] = {
+        {"three points", 1, 0, three, ahead, true},
+        {"two points after the checkpoint", 1, 0, {{20, 0, 4096}}, {{60, 0, 2000}}, true},
+        {"two points at the checkpoint", 1, 0, line(20, 0, 60, 0, 2), {}, true},
+        {"one point, the pen held still", 1, 0, {{20, 0, 4096}}, {{20, 0, 4096}}, false},
+        {"ending", 1, 1, three, ahead, false},
+        {"no smoothing", 0, 0, three, ahead, false},
+    };
+    brush().set_size(8, false);
+    set(3, 20);
+    double y = 15;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set(12, 1);
+        stroke(line(150, 183, 240, 183, 4));  // leaves its p2 beyond (240, 183)
+        set(12, c.smoothing);
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        engine.ending = c.ending;
+        double time = 1;
+        const auto feed = [&](const Samples& samples) {
+            for (const auto& s : samples) {
+                if (time == 1) engine.pen_down(s[0], s[1] + y, s[2], time);
+                else engine.pen_move(s[0], s[1] + y, s[2], time);
+                time += 1;
+            }
+        };
+        feed(c.before);
+        engine.save_stroke_checkpoint();
+        c_brush_type& type = *engine.current_type;
+        const int32_t count = type.point_count;
+        const pos2d p1 = type.p1, p2 = type.p2;
+        const std::vector<uint16_t> at_checkpoint = sheet_alpha(pic);
+        feed(c.provisional);
+        const auto& pen = c.provisional.empty() ? c.before.back() : c.provisional.back();
+        const int pen_x = int(pen[0]), pen_y = int(pen[1] + y);
+        const bool pen_painted = pic.sheet_bitmap()->row(pen_y)[pen_x].alpha != 0;
+        EXPECT_EQ(pen_painted, c.smoothing == 0);
+        normal->dabs.clear();
+
+        engine.restore_stroke_checkpoint();
+        EXPECT_EQ(!normal->dabs.empty(), c.tail);
+        EXPECT_EQ(pic.sheet_bitmap()->row(pen_y)[pen_x].alpha != 0, c.tail || pen_painted);
+        if (c.tail) {
+            EXPECT_NEAR(normal->dabs.back().x, pen[0], 1.0);
+            EXPECT_NEAR(normal->dabs.back().y, pen[1] + y, 1.0);
+        }
+        for (const DrawnDab& d : normal->dabs) EXPECT_TRUE(std::isfinite(d.x) && std::isfinite(d.y) && d.radius > 0);
+        EXPECT_EQ(type.point_count, count);
+        EXPECT_TRUE(type.p1.x == p1.x && type.p1.y == p1.y && type.p2.x == p2.x && type.p2.y == p2.y);
+        engine.flush_stroke_tiles();
+        EXPECT_TRUE(sheet_alpha(pic) == at_checkpoint);
+        engine.pen_up(pen[0], pen[1] + y, pen[2], time);
+        engine.end_stroke();
+        y += 28;
+    }
+    engine.ending = 0;
+}
+
 TEST_F(EngineTest, TwoSamplesDrawOneChordWithoutSmoothingAndNothingWithIt) {
     set(3, 20);
     stroke(line(10, 10, 50, 10, 2));
