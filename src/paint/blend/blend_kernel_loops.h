@@ -119,11 +119,49 @@ inline int weight_at(const uint8_t* src, const uint8_t* w, int i, int opacity) {
     return Weights == weights_from::alpha ? alpha : scale_alpha(alpha, opacity);
 }
 
+#ifdef __AVX512BW__
+// The vector loop of mix_pixels below with sixteen pixels at a time: returns the pixels done.
+// (The zero-masked forms of three intrinsics: GCC 12's plain ones warn of an uninitialised
+// register inside its own header.)
+template <mix_rule Rule, weights_from Weights>
+inline int mix_pixels_16(uint8_t* out, const uint8_t* back, const uint8_t* src, const uint8_t* w, int n, int opacity) {
+    const __m512i spread = _mm512_maskz_broadcast_i32x4(0xffff, _mm_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1));
+    const __m512i spread_alpha = _mm512_maskz_broadcast_i32x4(0xffff, _mm_setr_epi8(3, 3, 3, -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1));
+    const __m512i zero = _mm512_setzero_si512(), full = _mm512_set1_epi16(255);
+    const __m512i opacity16 = _mm512_set1_epi32(opacity);
+    auto mix16 = [&](__m512i b, __m512i s, __m512i wt) {
+        const __m512i m = _mm512_add_epi16(_mm512_mullo_epi16(b, _mm512_sub_epi16(full, wt)), _mm512_mullo_epi16(s, wt));
+        const __m512i carry = _mm512_srli_epi16(Rule == mix_rule::row ? _mm512_add_epi16(m, b) : m, 8);
+        return _mm512_srli_epi16(_mm512_avg_epu16(m, carry), 7);
+    };
+    auto weights = [&](__m512i s, int at) {
+        if (Weights == weights_from::packed)
+            return _mm512_maskz_cvtepu8_epi32(0xffff, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + at)));
+        const __m512i x = _mm512_mullo_epi16(_mm512_maskz_srli_epi32(0xffff, s, 24), opacity16);
+        return _mm512_srli_epi16(_mm512_avg_epu16(x, _mm512_srli_epi16(x, 8)), 7);
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i b = _mm512_loadu_si512(back + 4 * i);
+        const __m512i s = _mm512_loadu_si512(src + 4 * i);
+        const __m512i wt = Weights == weights_from::alpha ? _mm512_shuffle_epi8(s, spread_alpha)
+                                                          : _mm512_shuffle_epi8(weights(s, i), spread);
+        const __m512i lo = mix16(_mm512_unpacklo_epi8(b, zero), _mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(wt, zero));
+        const __m512i hi = mix16(_mm512_unpackhi_epi8(b, zero), _mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(wt, zero));
+        _mm512_storeu_si512(out + 4 * i, _mm512_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
 // out = the pixels mixed byte by byte, each pixel's weight on its three colour bytes; the alpha
 // byte mixes with weight 0 and so keeps the backdrop's. out may be the backdrop. Any length.
 template <mix_rule Rule, weights_from Weights>
 inline void mix_pixels(uint8_t* out, const uint8_t* back, const uint8_t* src, const uint8_t* w, int n, int opacity) {
     int i = 0;
+#ifdef __AVX512BW__
+    i = mix_pixels_16<Rule, Weights>(out, back, src, w, n, opacity);
+#endif
 #ifdef __AVX2__
     // Eight pixels at a time in 16-bit lanes, each weight spread over its pixel's colour bytes.
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1, 0, 0, 0, -1, 4,

@@ -1,6 +1,6 @@
 #pragma once
-// The kernels of each blend key, compiled once per instruction set (the baseline and AVX2); the
-// dispatcher in blend_kernels.cpp picks a copy by what the processor supports.
+// The kernels of each blend key, compiled once per instruction set (the baseline, AVX2 and
+// AVX-512); the dispatcher in blend_kernels.cpp picks a copy by what the processor supports.
 #include <cstdint>
 
 namespace paint {
@@ -29,6 +29,10 @@ const blend_mode_kernels* mode_table();
 void scale_alphas(uint8_t* output, const uint8_t* input, int step, int opacity, int count);
 }
 namespace blend_avx2 {
+const blend_mode_kernels* mode_table();
+void scale_alphas(uint8_t* output, const uint8_t* input, int step, int opacity, int count);
+}
+namespace blend_avx512 {
 const blend_mode_kernels* mode_table();
 void scale_alphas(uint8_t* output, const uint8_t* input, int step, int opacity, int count);
 }

@@ -16,14 +16,29 @@ namespace {
 
 constexpr int tile_pixel_count = 64 * 64;
 
-std::atomic<bool> g_baseline_only{false};
-
-bool use_avx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && !g_baseline_only.load(std::memory_order_relaxed);
+blend_kernel_copy fastest_copy() {
+    __builtin_cpu_init();  // this runs among the static initialisers
+    if (processor_runs(blend_kernel_copy::avx512)) return blend_kernel_copy::avx512;
+    return processor_runs(blend_kernel_copy::avx2) ? blend_kernel_copy::avx2 : blend_kernel_copy::baseline;
 }
 
-const blend_mode_kernels* modes() { return use_avx2() ? blend_avx2::mode_table() : blend_baseline::mode_table(); }
+std::atomic<blend_kernel_copy> g_copy{fastest_copy()};
+
+const blend_mode_kernels* modes() {
+    switch (g_copy.load(std::memory_order_relaxed)) {
+    case blend_kernel_copy::avx512: return blend_avx512::mode_table();
+    case blend_kernel_copy::avx2: return blend_avx2::mode_table();
+    default: return blend_baseline::mode_table();
+    }
+}
+
+void scale_alphas(uint8_t* output, const uint8_t* input, int step, int opacity, int count) {
+    switch (g_copy.load(std::memory_order_relaxed)) {
+    case blend_kernel_copy::avx512: blend_avx512::scale_alphas(output, input, step, opacity, count); return;
+    case blend_kernel_copy::avx2: blend_avx2::scale_alphas(output, input, step, opacity, count); return;
+    default: blend_baseline::scale_alphas(output, input, step, opacity, count);
+    }
+}
 
 // The kernels of a key with a blend function, or null. "qass" blends as normal.
 const blend_mode_kernels* find_mode(uint32_t key) {
@@ -127,7 +142,17 @@ bool full_weight_replaces_backdrop(uint32_t key, const c_blend_func_data* custom
     return !m || m == modes();
 }
 
-bool use_baseline_blend_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
+bool processor_runs(blend_kernel_copy copy) {
+    switch (copy) {
+    case blend_kernel_copy::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+    case blend_kernel_copy::avx2: return __builtin_cpu_supports("avx2");
+    default: return true;
+    }
+}
+
+blend_kernel_copy use_blend_kernel_copy(blend_kernel_copy copy) { return g_copy.exchange(copy); }
 
 bool is_opacity_table(const uint8_t* table) {
     // The compositing asks for every layer of every tile: compare with the table made once.
@@ -144,7 +169,7 @@ bool is_opacity_table(const uint8_t* table) {
 void map_alpha_row(const uint8_t* table, uint8_t* output, const uint8_t* input, int step, int count) {
     // The compositing maps whole tiles through opacity tables: compute those instead of looking up.
     if (count >= 256 && (step == 1 || step == 4) && is_opacity_table(table)) {
-        (use_avx2() ? blend_avx2::scale_alphas : blend_baseline::scale_alphas)(output, input, step, table[255], count);
+        scale_alphas(output, input, step, table[255], count);
         return;
     }
     for (int i = 0; i < count; ++i) output[i] = table[input[i * step]];

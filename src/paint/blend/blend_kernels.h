@@ -104,9 +104,14 @@ void blend_layer_row(uint8_t* backdrop, const uint8_t* source, const uint8_t* we
 void blend_tile(uint8_t* backdrop, const uint8_t* layer_pixels, uint32_t key,
                 const uint8_t* opacity_table, const c_blend_func_data* custom);
 
-// Test seam: true runs the baseline copy of the kernels even where a faster instruction set is
-// available, so that every copy can be checked. Returns the previous setting.
-bool use_baseline_blend_kernels(bool baseline);
+// The copies of the kernels, one per instruction set. The program runs the fastest copy the
+// processor has.
+enum class blend_kernel_copy { baseline, avx2, avx512 };
+// Whether this processor runs a copy.
+bool processor_runs(blend_kernel_copy copy);
+// Test seam: runs the given copy (one the processor runs) from now on, so that every copy can be
+// checked. Returns the copy run before.
+blend_kernel_copy use_blend_kernel_copy(blend_kernel_copy copy);
 
 namespace blend_reference {
 void blend_row_by_key(uint8_t* backdrop, const uint8_t* source, const uint8_t* weights, int step,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,15 +170,18 @@ void every_value_pair(Pixels& src, Pixels& back) {
         }
 }
 
-// Runs the body once with the best copy of the kernels for this processor and once with the
-// baseline copy.
+// Runs the body once with each copy of the kernels that this processor runs.
 template <class F>
 void for_each_kernel_copy(F body) {
-    for (bool baseline : {false, true}) {
-        SCOPED_TRACE(baseline ? "baseline kernels" : "best kernels");
-        const bool before = paint::use_baseline_blend_kernels(baseline);
+    using paint::blend_kernel_copy;
+    const std::pair<blend_kernel_copy, const char*> copies[] = {
+        {blend_kernel_copy::baseline, "baseline kernels"}, {blend_kernel_copy::avx2, "AVX2 kernels"}, {blend_kernel_copy::avx512, "AVX-512 kernels"}};
+    for (const auto& [copy, name] : copies) {
+        if (!paint::processor_runs(copy)) continue;
+        SCOPED_TRACE(name);
+        const blend_kernel_copy before = paint::use_blend_kernel_copy(copy);
         body();
-        paint::use_baseline_blend_kernels(before);
+        paint::use_blend_kernel_copy(before);
     }
 }
 
