@@ -150,21 +150,43 @@ void c_task_mgr::wait_all() {
         while (!task_list_[i]->done.load(std::memory_order_acquire)) cpu_relax();
 }
 
-void c_task_mgr::run_all() {
+void c_task_mgr::begin_batch() {
     {
         section_lock lock(&list_lock_);
-        if (task_list_.empty()) return;
-        if (!done_task_list_.empty()) {
-            trace_lists();
-            throw "error";
-        }
-        if (running()) throw "error";
-        if (todo_task_list_.size() != task_list_.size())
-            OutputDebugStringA("todo_task_list.size() != task_list.size()\n");
+        check_idle();
+        begun_by_ = std::this_thread::get_id();
         running_.store(true, std::memory_order_release);
     }
     start_workers();
     PulseEvent(wake_event_.handle);
+}
+
+void c_task_mgr::check_idle() const {
+    if (!done_task_list_.empty()) {
+        trace_lists();
+        throw "error";
+    }
+    if (running()) throw "error";
+}
+
+void c_task_mgr::run_all() {
+    bool begun = false;
+    {
+        section_lock lock(&list_lock_);
+        begun = running() && begun_by_ == std::this_thread::get_id();
+        if (!begun) {
+            if (task_list_.empty()) return;
+            check_idle();
+            if (todo_task_list_.size() != task_list_.size())
+                OutputDebugStringA("todo_task_list.size() != task_list.size()\n");
+            running_.store(true, std::memory_order_release);
+        }
+        begun_by_ = std::thread::id();
+    }
+    if (!begun) {
+        start_workers();
+        PulseEvent(wake_event_.handle);
+    }
     for (c_task* task = take_next(nullptr); task; task = take_next(task)) run_task(task);
     wait_all();
     running_.store(false, std::memory_order_release);

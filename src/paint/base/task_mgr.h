@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <thread>
 
 namespace paint {
 
@@ -69,10 +70,16 @@ public:
     void add_task(c_task* task);
 
     // Runs the batch and returns when every task is done; tasks with keep 0 are deleted. Throws
-    // "error" when called while a batch runs (from inside a task) or when the lists are
-    // inconsistent. An exception thrown by a task does not stop the batch: the first one is
+    // "error" when called while a batch runs (from inside a task), unless the calling thread
+    // began it, or when the lists are inconsistent. An exception thrown by a task does not stop the batch: the first one is
     // rethrown here once the batch is over, and the manager stays usable.
     void run_all();
+
+    // Starts the batch before all of its tasks are queued: the workers take each task as
+    // add_task queues it, and run_all, called by the same thread, finishes the batch. Throws
+    // "error" while a batch runs. A producer that begins a batch must reach run_all, also when
+    // it fails, before its tasks go.
+    void begin_batch();
 
     // Spins until every task of the batch has its done flag.
     void wait_all();
@@ -103,6 +110,8 @@ private:
     void keep_failure(std::exception_ptr failure);
     void start_workers();
     void trace_lists() const;
+    // Throws "error" unless no batch runs and none has left done tasks behind (under the lock).
+    void check_idle() const;
     void finish_batch();
 
     std::atomic<bool> running_{false};
@@ -117,6 +126,7 @@ private:
     c_mt_event wake_event_;
     int32_t generation_ = 0;
     std::exception_ptr failure_;  // first exception of the current batch, under the list lock
+    std::thread::id begun_by_;    // the thread that began the running batch; none when run_all started it
 };
 
 // The process-wide manager, created on first use with one worker per processor beyond the first;

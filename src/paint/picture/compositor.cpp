@@ -110,7 +110,7 @@ int weight_of(const Layer* layer, int alpha, bool tile)
 }
 
 // A layer's contribution to a tile, made on the calling thread and read as BGRA pixels by
-// read(), on any thread: raw full-colour pixels in place, every other form unpacked once. The
+// read() or read_into(), on any thread: raw full-colour pixels in place, every other form unpacked once. The
 // scratch tiles and the unpacked copy live as long as the object.
 class read_contribution {
 public:
@@ -120,19 +120,19 @@ public:
 
     bool has_data() const { return tile_has_data(contribution_.tile()); }
 
-    void read()
+    void read() { pixels_ = read_into(unpacked_); }
+
+    // The 4096 pixels as BGRA, or null when the layer has none on the tile, without keeping
+    // them here: raw full-colour pixels in place, any other form unpacked into copy.
+    const uint8_t* read_into(std::unique_ptr<c_tile_rgba_read>& copy) const
     {
         const Tile* t = contribution_.tile();
         if (!tile_has_data(t))
-            return;
-        if (t->kind == TILE_FULL && (t->state == TILE_RAW || t->state == TILE_INCOMPRESSIBLE)) {
-            if (t->size >= static_cast<uint32_t>(Tile::kFullBytes))
-                pixels_ = t->data;
-            return;
-        }
-        unpacked_ = std::make_unique<c_tile_rgba_read>(t);
-        if (full_tile(*unpacked_))
-            pixels_ = unpacked_->pixels();
+            return nullptr;
+        if (t->kind == TILE_FULL && (t->state == TILE_RAW || t->state == TILE_INCOMPRESSIBLE))
+            return t->size >= static_cast<uint32_t>(Tile::kFullBytes) ? t->data : nullptr;
+        copy = std::make_unique<c_tile_rgba_read>(t);
+        return full_tile(*copy) ? copy->pixels() : nullptr;
     }
 
     // The 4096 pixels, or null when the layer has none on the tile.
@@ -144,17 +144,18 @@ public:
     struct effect {
         bool nothing, hides_below;
     };
-    effect effect_of(const Layer* layer, bool tile) const
+    effect effect_of(const Layer* layer, bool tile) const { return effect_of(pixels_, layer, tile); }
+    static effect effect_of(const uint8_t* pixels, const Layer* layer, bool tile)
     {
-        if (!pixels_)
+        if (!pixels)
             return {true, false};
         const bool keeps = weight_of(layer, 0, tile) == 0 && zero_weight_keeps_backdrop(layer->custom_blend, tile);
         const bool replaces =
             weight_of(layer, 255, tile) == 255 && full_weight_replaces_backdrop(layer->blend_key, layer->custom_blend, tile);
         // A layer that cannot hide what is below is read only until its first visible pixel.
         if (!replaces)
-            return {keeps && pixel_alphas_clear(pixels_, kPixels), false};
-        const alpha_cover cover = pixel_alpha_cover(pixels_, kPixels);
+            return {keeps && pixel_alphas_clear(pixels, kPixels), false};
+        const alpha_cover cover = pixel_alpha_cover(pixels, kPixels);
         return {keeps && cover == alpha_cover::none, cover == alpha_cover::all};
     }
 
@@ -231,7 +232,7 @@ public:
     read_contribution pixels;
 };
 
-tile_stack::tile_stack(LayerNode* node, Pic* pic, int col, int row)
+tile_stack::tile_stack(LayerNode* node, Pic* pic, int col, int row) : parts_(static_cast<size_t>(node->children.size()))
 {
     for (int i = 0; i < node->children.size(); ++i)
         update_layer_node(node->children[i], pic, col, row);
@@ -247,20 +248,27 @@ tile_stack::tile_stack(LayerNode* node, Pic* pic, int col, int row)
         if (!parts_.back().pixels.has_data())
             parts_.pop_back();
     }
+    // Made here, so that reading allocates nothing on another thread unless it unpacks.
+    shown_.reserve(parts_.size());
 }
 
 void tile_stack::read()
 {
     // From the top down, until a contribution hides everything below it; those that change
-    // nothing are left out. The parts stay owned as they are: only the calling thread may give
-    // their scratch buffers back.
+    // nothing are left out. The parts stay as they are: only the calling thread may give their
+    // scratch buffers back, and it reads them again when it destroys them, which lines that the
+    // reading thread had written would make it wait for.
     shown_.clear();
+    unpacked_.clear();
     first_blended_ = 0;
-    for (auto p = parts_.rbegin(); p != parts_.rend(); ++p) {
-        p->pixels.read();
-        const read_contribution::effect effect = p->pixels.effect_of(p->layer, false);
+    for (auto p = std::make_reverse_iterator(parts_.end()); p != std::make_reverse_iterator(parts_.begin()); ++p) {
+        std::unique_ptr<c_tile_rgba_read> copy;
+        const uint8_t* pixels = p->pixels.read_into(copy);
+        if (copy)
+            unpacked_.push_back(std::move(copy));
+        const read_contribution::effect effect = read_contribution::effect_of(pixels, p->layer, false);
         if (!effect.nothing)
-            shown_.push_back(&*p);
+            shown_.push_back({&*p, pixels});
         if (effect.hides_below) {
             first_blended_ = 1;
             break;
@@ -272,7 +280,7 @@ void tile_stack::read()
 void tile_stack::start(uint8_t* dst, const uint8_t* backdrop) const
 {
     if (first_blended_ == 1)
-        blend_normal_row_opaque(dst, backdrop, shown_[0]->pixels.pixels(), kPixels);
+        blend_normal_row_opaque(dst, backdrop, shown_[0].pixels, kPixels);
     else if (dst != backdrop)
         std::memcpy(dst, backdrop, Tile::kFullBytes);
 }
@@ -292,12 +300,12 @@ void tile_stack::blend(uint8_t* dst, int begin, int count) const
     // whole run in one call.
     const int end = begin + count;
     for (size_t k = first_blended_; k < shown_.size(); ++k) {
-        const part& p = *shown_[k];
+        const part& p = *shown_[k].owner;
         const int piece = has_row_function(p.layer) ? count : kPrefetchPiece;
         for (int at = begin; at < end; at += piece) {
             const int n = std::min(piece, end - at);
             prefetch_ahead(k, at + kPrefetchAhead, n, begin, end);
-            blend_layer_run(dst + 4 * at, p.pixels.pixels() + 4 * at, p.layer, n, p.opacity);
+            blend_layer_run(dst + 4 * at, shown_[k].pixels + 4 * at, p.layer, n, p.opacity);
         }
     }
 }
@@ -307,7 +315,7 @@ void tile_stack::prefetch_ahead(size_t layer, int at, int n, int begin, int end)
     for (; at >= end; at -= end - begin)
         if (++layer >= shown_.size())
             return;
-    const uint8_t* pixels = shown_[layer]->pixels.pixels() + 4 * at;
+    const uint8_t* pixels = shown_[layer].pixels + 4 * at;
     const int bytes = 4 * std::min(n, end - at);
     for (int b = 0; b < bytes; b += 64)
         __builtin_prefetch(pixels + b);

@@ -4,9 +4,10 @@
 // tile only when the tile's revision has moved past what was last composed. The pixel rows of a
 // tile are blended on the worker threads, as batches named "blend", when there are any.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
+#include "paint/base/fixed_array.h"
 #include "paint/base/task_mgr.h"
 #include "paint/tiles/tile.h"
 
@@ -16,6 +17,7 @@ class Layer;
 class LayerNode;
 class Pic;
 class FloatObject;
+class c_tile_rgba_read;
 
 // The layer stack of one tile under a node, prepared on the calling thread: the caches under the
 // node are brought up to date and every visible child's contribution (the floating objects on its
@@ -55,8 +57,14 @@ private:
     void prefetch_ahead(size_t layer, int at, int n, int begin, int end) const;
 
     class part;
-    std::deque<part> parts_;              // every visible child with pixels, bottom first
-    std::vector<const part*> shown_;      // those that reading kept, bottom first
+    // A part that reading kept, with its pixels.
+    struct shown_part {
+        const part* owner;
+        const uint8_t* pixels;
+    };
+    fixed_array<part> parts_;             // every visible child with pixels, bottom first
+    std::vector<shown_part> shown_;       // those that reading kept, bottom first
+    std::vector<std::unique_ptr<c_tile_rgba_read>> unpacked_;  // what reading unpacked
     size_t first_blended_ = 0;            // the first of shown_ that blend() blends: 1 when start() did shown_[0]
 };
 

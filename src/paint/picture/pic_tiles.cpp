@@ -107,6 +107,59 @@ private:
     std::unique_ptr<tile_stack> stack_;
 };
 
+// The tiles of one batch of an update. Once their blending is worth sharing, the batch begins
+// and the workers take each tile as soon as it is prepared, while the calling thread prepares
+// the next; otherwise the calling thread composites them all itself.
+class compose_batch {
+public:
+    explicit compose_batch(c_task_mgr* mgr) : mgr_(mgr) {}
+    // The workers must be done with the tiles before they go, also when preparing one failed.
+    ~compose_batch()
+    {
+        if (!shared_)
+            return;
+        try {
+            mgr_->run_all();
+        } catch (...) {
+        }
+    }
+    compose_batch(const compose_batch&) = delete;
+    compose_batch& operator=(const compose_batch&) = delete;
+
+    void add(Pic* pic, int col, int row)
+    {
+        tiles_.emplace_back(pic, col, row);
+        if (shared_) {
+            mgr_->add_task(&tiles_.back());
+            return;
+        }
+        work_ += tiles_.back().blended_pixels();
+        if (work_ < kPixelsWorthSplitting)
+            return;
+        mgr_->begin_batch();
+        shared_ = true;
+        for (c_compose_tile& tile : tiles_)
+            mgr_->add_task(&tile);
+    }
+
+    void finish()
+    {
+        if (!shared_) {
+            for (c_compose_tile& tile : tiles_)
+                tile.run();
+            return;
+        }
+        shared_ = false;
+        mgr_->run_all();
+    }
+
+private:
+    c_task_mgr* mgr_;
+    std::deque<c_compose_tile> tiles_;
+    int64_t work_ = 0;
+    bool shared_ = false;
+};
+
 // The listed tiles inside the grid whose dirty flags meet the mask, each once, rows outer and
 // columns inner.
 std::vector<tile_pos> flagged_tiles(const Pic& pic, const std::vector<tile_pos>& tiles, uint32_t mask)
@@ -285,29 +338,15 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
     // Whole tiles per task, many tiles per batch: waking the workers once per layer or per tile
     // would cost more than the blending it shares out, and for little work, at all. They are
     // woken as each batch is being prepared, so that they are running when it starts.
-    std::deque<c_compose_tile> batch;
-    auto run_batch = [&] {
-        int64_t work = 0;
-        for (const c_compose_tile& task : batch)
-            work += task.blended_pixels();
-        if (work < kPixelsWorthSplitting) {
-            for (c_compose_tile& task : batch)
-                task.run();
-        } else {
-            for (c_compose_tile& task : batch)
-                mgr->add_task(&task);
-            mgr->run_all();
-        }
-        batch.clear();
-    };
     for (size_t first = 0; first < dirty.size(); first += kTilesPerBatch) {
         std::vector<tile_pos> tiles_of_batch(dirty.begin() + first, dirty.begin() + std::min(dirty.size(), first + kTilesPerBatch));
         // At most every layer under the root on every tile: not worth it below that.
         if (static_cast<int64_t>(tiles_of_batch.size()) * root->children.size() * Tile::kPixels >= kPixelsWorthSplitting)
             mgr->wake_workers();
+        compose_batch batch(mgr);
         for (const tile_pos& t : apart_in_queue(std::move(tiles_of_batch)))
-            batch.emplace_back(this, t.col, t.row);
-        run_batch();
+            batch.add(this, t.col, t.row);
+        batch.finish();
     }
 }
 

@@ -251,6 +251,62 @@ TEST(TaskMgrStress, BatchesAfterAnEarlyWakeRunEveryTaskOnce) {
     }
 }
 
+// A batch begun before its tasks are queued: each task runs exactly once whether a worker takes
+// it as it is queued or run_all does, also when queuing pauses past the workers' linger; and
+// with workers, tasks run before run_all is reached.
+TEST(TaskMgrStress, BegunBatchesRunEachTaskOnceAsItIsQueued) {
+    for (int workers : worker_counts) {
+        c_task_mgr& mgr = manager_with(workers);
+        std::mt19937 gen(5);
+        int ran_early = 0;
+        for (int batch = 0; batch < 200; ++batch) {
+            const size_t n = 1 + gen() % 40;
+            std::vector<std::atomic<int>> runs(n);
+            std::deque<lambda_task<std::function<void()>>> tasks;
+            mgr.begin_batch();
+            for (size_t i = 0; i < n; ++i) {
+                if (gen() % 16 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(gen() % 2 ? 50 : 2 * c_task_mgr::kLingerMicros));
+                tasks.emplace_back([&runs, i] { runs[i].fetch_add(1); });
+                mgr.add_task(&tasks.back());
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            ran_early += runs[n - 1].load() + runs[0].load() > 0;
+            mgr.run_all();
+            EXPECT_FALSE(mgr.running());
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(runs[i].load(), 1) << workers << " workers, batch " << batch << ", task " << i;
+        }
+        if (workers > 0) {
+            EXPECT_GT(ran_early, 0) << workers << " workers";
+        }
+    }
+}
+
+// Only the thread that began a batch finishes it: a task's run_all and a second begin_batch
+// are refused.
+TEST(TaskMgr, BegunBatchIsFinishedOnlyByItsProducer) {
+    for (int workers : worker_counts) {
+        c_task_mgr& mgr = manager_with(workers);
+        std::atomic<int> refused{0};
+        auto nested = make_task([&] {
+            for (auto call : {&c_task_mgr::run_all, &c_task_mgr::begin_batch}) {
+                try {
+                    (mgr.*call)();
+                } catch (const char* e) {
+                    if (std::string(e) == "error") ++refused;
+                }
+            }
+        });
+        mgr.begin_batch();
+        EXPECT_THROW(mgr.begin_batch(), const char*);
+        mgr.add_task(&nested);
+        mgr.run_all();
+        EXPECT_EQ(refused.load(), 2) << workers << " workers";
+        EXPECT_FALSE(mgr.running());
+    }
+}
+
 // Runs in a fresh process: the processor count is read once per process.
 bool process_wide_manager_is_right(int processors) {
     kvplatform::set_processor_count(processors);
