@@ -71,8 +71,9 @@ public:
 
     // Runs the batch and returns when every task is done; tasks with keep 0 are deleted. Throws
     // "error" when called while a batch runs (from inside a task), unless the calling thread
-    // began it, or when the lists are inconsistent. An exception thrown by a task does not stop the batch: the first one is
-    // rethrown here once the batch is over, and the manager stays usable.
+    // began it, or when the lists are inconsistent. An exception thrown by a task does not stop
+    // the batch: the first one is rethrown here once the batch is over, and the manager stays
+    // usable.
     void run_all();
 
     // Starts the batch before all of its tasks are queued: the workers take each task as
