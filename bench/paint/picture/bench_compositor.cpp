@@ -8,10 +8,12 @@
 // that a machine whose load drifts compares like with like. The end of the run prints the
 // figures against their goals.
 //
-// The figures, the process on CPUs 2-7 and its calling thread pinned to CPU 6:
-//   taskset -c 2-7 env KV_PIN_CPU=6 build/bench/bench_compositor
-// KV_PIN_CPU pins the calling thread (the workers are free within the process's CPUs). On a
-// busy machine add --benchmark_repetitions=5: the figures are then the medians of the repetitions.
+// The figures, with a worker for every processor but one and the calling thread pinned to CPU 6:
+//   env KV_PIN_CPU=6 build/bench/bench_compositor
+// KV_PIN_CPU pins the calling thread (the workers are free within the process's CPUs). Under
+// taskset the program has fewer workers, and the figures with workers are those of that many. On
+// a busy machine add --benchmark_repetitions=5: the figures are then the medians of the
+// repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
