@@ -24,21 +24,20 @@ blend_kernel_copy fastest_copy() {
 
 std::atomic<blend_kernel_copy> g_copy{fastest_copy()};
 
-const blend_mode_kernels* modes() {
-    switch (g_copy.load(std::memory_order_relaxed)) {
-    case blend_kernel_copy::avx512: return blend_avx512::mode_table();
-    case blend_kernel_copy::avx2: return blend_avx2::mode_table();
-    default: return blend_baseline::mode_table();
-    }
-}
+// What each copy offers, in the order of blend_kernel_copy.
+struct kernel_copy {
+    const blend_mode_kernels* (*mode_table)();
+    void (*scale_alphas)(uint8_t* output, const uint8_t* input, int step, int opacity, int count);
+};
+constexpr kernel_copy kernel_copies[] = {
+    {blend_baseline::mode_table, blend_baseline::scale_alphas},
+    {blend_avx2::mode_table, blend_avx2::scale_alphas},
+    {blend_avx512::mode_table, blend_avx512::scale_alphas},
+};
 
-void scale_alphas(uint8_t* output, const uint8_t* input, int step, int opacity, int count) {
-    switch (g_copy.load(std::memory_order_relaxed)) {
-    case blend_kernel_copy::avx512: blend_avx512::scale_alphas(output, input, step, opacity, count); return;
-    case blend_kernel_copy::avx2: blend_avx2::scale_alphas(output, input, step, opacity, count); return;
-    default: blend_baseline::scale_alphas(output, input, step, opacity, count);
-    }
-}
+const kernel_copy& current_copy() { return kernel_copies[static_cast<int>(g_copy.load(std::memory_order_relaxed))]; }
+
+const blend_mode_kernels* modes() { return current_copy().mode_table(); }
 
 // The kernels of a key with a blend function, or null. "qass" blends as normal.
 const blend_mode_kernels* find_mode(uint32_t key) {
@@ -169,7 +168,7 @@ bool is_opacity_table(const uint8_t* table) {
 void map_alpha_row(const uint8_t* table, uint8_t* output, const uint8_t* input, int step, int count) {
     // The compositing maps whole tiles through opacity tables: compute those instead of looking up.
     if (count >= 256 && (step == 1 || step == 4) && is_opacity_table(table)) {
-        scale_alphas(output, input, step, table[255], count);
+        current_copy().scale_alphas(output, input, step, table[255], count);
         return;
     }
     for (int i = 0; i < count; ++i) output[i] = table[input[i * step]];
