@@ -1,6 +1,8 @@
 #pragma once
-// The services of the application core that the picture calls. The application object is not
-// built into this library yet: there is no current picture.
+// The services of the application core that the picture calls: the current picture and canvas
+// view, and the recent files. The application object installs its answers while it exists;
+// without it there is no current picture or view and nothing is recorded.
+#include <functional>
 #include <string>
 
 namespace paint {
@@ -8,13 +10,20 @@ class CanvasView;
 class Pic;
 }
 
-// The application's current picture; null when there is none (no application object yet).
+struct app_picture_hooks {
+    std::function<paint::Pic*()> current_pic;
+    std::function<paint::CanvasView*()> current_canvas_view;
+    std::function<void(const std::string& path)> add_recent_file;
+};
+// The installed hooks; the application fills them when it is made and empties them at its end.
+app_picture_hooks& app_picture_services();
+
+// The application's current picture; null when there is none.
 paint::Pic* get_current_pic();
 
-// The canvas view of the current view holder; null when there is none (no views yet). The
-// selection edits pass it to the paint bracket as their context.
+// The canvas view of the current view holder; null when there is none. The selection edits pass
+// it to the paint bracket as their context.
 paint::CanvasView* get_current_canvas_view();
 
-// Adds a saved document's path to the application's recent files; nothing yet (no application
-// object).
+// Adds a saved document's path to the application's recent files.
 void app_add_recent_file(const std::string& path);

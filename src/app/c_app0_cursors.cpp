@@ -1,0 +1,73 @@
+// The application's cursors: the map of the "/cursor/" folder, the cursor of each tool, and the
+// cursor every view shows.
+#include "app/c_app0.h"
+#include "app/c_app_impl.h"
+#include "app/seams/tool_state.h"
+#include "app/seams/view_holder.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/pic.h"
+#include "paint/settings/config_params.h"
+#include "platform/win32_input.h"
+
+namespace paint {
+
+namespace {
+
+}  // namespace
+
+bool space_key_scroll = false;
+
+HCURSOR c_app0::get_cursor(int id) const
+{
+    if (!app_impl)
+        return nullptr;
+    auto found = app_impl->cursors.find(id);
+    return found == app_impl->cursors.end() ? app_impl->default_cursor : found->second;
+}
+
+HCURSOR c_app0::get_tool_cursor(int tool) const
+{
+    return get_cursor(tool_cursor_id(tool));
+}
+
+int c_app0::view_cursor_for(const Pic* pic, int id) const
+{
+    const Layer* layer = pic ? pic->current_layer() : nullptr;
+    if (layer && !layer->visible && !params::hidden_layer_keeps_cursor && is_layer_edit_tool(get_current_tool()))
+        return 3;
+    return id;
+}
+
+void c_app0::set_cursor_id(int id)
+{
+    cursor_id = id;
+    for (int i = 0; i < open_views.size(); ++i)
+        open_views[i]->set_cursor(view_cursor_for(open_views[i]->pic, id));
+}
+
+int map_space_scroll_tool(int tool)
+{
+    if (!space_key_scroll)
+        return tool;
+    if (tool == 1)
+        return 101;
+    if (tool == 10)
+        return 102;
+    return tool;
+}
+
+void set_tool_cursor()
+{
+    c_app0* app = get_complete_app();
+    HCURSOR cursor = app ? app->get_tool_cursor(get_current_tool()) : nullptr;
+    if (cursor)
+        SetCursor(cursor);
+}
+
+void refresh_tool_cursor()
+{
+    if (c_app0* app = get_complete_app())
+        app->set_cursor_id(tool_cursor_id(get_current_tool()));
+}
+
+}  // namespace paint
