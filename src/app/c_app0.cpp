@@ -6,7 +6,7 @@
 #include "app/list_steps.h"
 #include "app/seams/later_services.h"
 #include "app/seams/main_form.h"
-#include "app/seams/tool_state.h"
+#include "paint/tools/tool_data.h"
 #include "app/seams/ui_mgr.h"
 #include "app/seams/view_holder.h"
 #include "app/toolkit_hooks.h"
@@ -57,8 +57,9 @@ c_app0::~c_app0()
 {
     set_complete_app(nullptr);
     ui_mgr.reset();
-    // Views and pictures go before the services they use.
-    current_view_ = nullptr;
+    // Views and pictures go before the services they use; whoever follows the current picture
+    // lets it go first.
+    set_current_view(nullptr);
     delete_all(closed_views);
     delete_all(open_views);
     delete_all(closed_pictures);
@@ -169,22 +170,6 @@ void set_complete_app(c_app0* app)
 CanvasView* get_current_canvas_view_fwd()
 {
     return get_current_canvas_view();
-}
-
-int get_current_tool()
-{
-    const c_tool_data* data = get_tool_data();
-    if (!data)
-        return 0;
-    if (data->temp_tool == 40)
-        return data->selected_tool == 5 ? 6 : 3;
-    return data->temp_tool ? data->temp_tool : data->selected_tool;
-}
-
-int get_stroke_mode()
-{
-    const c_tool_data* data = get_tool_data();
-    return data ? data->stroke_mode : 1;
 }
 
 Layer* current_layer_of(Pic* pic)

@@ -138,11 +138,6 @@ void set_complete_app(c_app0* app);
 
 // The canvas view of the current view; null without one.
 CanvasView* get_current_canvas_view_fwd();
-// The effective tool: the held temporary tool (40 stands for the eraser: 6 with tool 5
-// selected, else 3), otherwise the selected tool; 0 without tool data.
-int get_current_tool();
-// The tool data's stroke mode; 1 without tool data.
-int get_stroke_mode();
 // The picture's current layer; null for a null picture.
 class Layer;
 Layer* current_layer_of(Pic* pic);
@@ -156,10 +151,6 @@ double min_zoom_step();
 double next_brush_size(double x);
 double prev_brush_size(double x);
 
-// The option "Space key + cursor move to scroll" (its command toggles it).
-extern bool space_key_scroll;
-// Under that option 1 becomes 101 and 10 becomes 102.
-int map_space_scroll_tool(int tool);
 // SetCursor with the current tool's cursor when it has one.
 void set_tool_cursor();
 // set_cursor_id with the cursor of the current tool.

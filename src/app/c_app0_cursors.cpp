@@ -2,7 +2,7 @@
 // cursor every view shows.
 #include "app/c_app0.h"
 #include "app/c_app_impl.h"
-#include "app/seams/tool_state.h"
+#include "paint/tools/tool_data.h"
 #include "app/seams/view_holder.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
@@ -10,12 +10,6 @@
 #include "platform/win32_input.h"
 
 namespace paint {
-
-namespace {
-
-}  // namespace
-
-bool space_key_scroll = false;
 
 HCURSOR c_app0::get_cursor(int id) const
 {
@@ -43,17 +37,6 @@ void c_app0::set_cursor_id(int id)
     cursor_id = id;
     for (int i = 0; i < open_views.size(); ++i)
         open_views[i]->set_cursor(view_cursor_for(open_views[i]->pic, id));
-}
-
-int map_space_scroll_tool(int tool)
-{
-    if (!space_key_scroll)
-        return tool;
-    if (tool == 1)
-        return 101;
-    if (tool == 10)
-        return 102;
-    return tool;
 }
 
 void set_tool_cursor()

@@ -6,7 +6,7 @@
 #include "app/seams/later_services.h"
 #include "app/seams/main_form.h"
 #include "app/seams/plugin_host.h"
-#include "app/seams/tool_state.h"
+#include "paint/tools/tool_data.h"
 #include "app/seams/ui_mgr.h"
 #include "app/seams/view_holder.h"
 #include "app/shrink_docks.h"
@@ -119,6 +119,9 @@ void c_app0::delete_closed()
 {
     if (!deletion_allowed())
         return;
+    // A closed view that is still current gives way to the newest open view first.
+    if (current_view_ && closed_views.index_of(current_view_) >= 0)
+        set_current_view(open_views.empty() ? nullptr : open_views[open_views.size() - 1]);
     ptrvector<c_view> views;
     views.swap(closed_views);
     for (int i = 0; i < views.size(); ++i)

@@ -8,7 +8,7 @@
 #include "app/c_app_impl.h"
 #include "app/seams/later_services.h"
 #include "app/seams/plugin_host.h"
-#include "app/seams/tool_state.h"
+#include "paint/tools/tool_data.h"
 #include "app/seams/ui_mgr.h"
 #include "app/seams/view_holder.h"
 #include "paint/base/c_stream.h"
@@ -87,7 +87,7 @@ Pic* c_app0::open_picture(const std::string& path)
         std::string reason;
         pic.reset(open_image_file(path, &reason));
         if (!pic) {
-            show_message_box(reason.empty() ? path : path + "\r\n" + reason, 0);
+            show_message_box(path + "\r\n" + (reason.empty() ? ui_text("画像を読めません", "The image cannot be read") : reason), 0);
             return nullptr;
         }
         break;

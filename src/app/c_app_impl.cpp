@@ -1,7 +1,7 @@
 #include "app/c_app_impl.h"
 
 #include "app/c_app0.h"
-#include "app/seams/tool_state.h"
+#include "paint/tools/tool_data.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "platform/win32_input.h"
 

@@ -4,7 +4,7 @@
 #include "app/c_app_impl.h"
 #include "app/list_steps.h"
 #include "app/seams/later_services.h"
-#include "app/seams/tool_state.h"
+#include "paint/tools/tool_data.h"
 #include "app/seams/ui_mgr.h"
 #include "app/toolkit_hooks.h"
 #include "core/vcvcl/color_mgr.h"

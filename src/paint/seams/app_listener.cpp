@@ -27,6 +27,16 @@ void notify_app_tool_changed(int tool) {
                           &tool);
 }
 
+void notify_app_tool_mode_changed(int tool, int mode) {
+    const int args[2] = {tool, mode};
+    for_each_app_listener(
+        [](paint::AppListener& l, const void* a) {
+            const int* m = static_cast<const int*>(a);
+            l.on_tool_mode_changed(m[0], m[1]);
+        },
+        args);
+}
+
 void notify_app_current_pic_changed(paint::Pic* pic) {
     for_each_app_listener(
         [](paint::AppListener& l, const void* a) { l.on_picture_changed(static_cast<paint::Pic*>(const_cast<void*>(a))); },

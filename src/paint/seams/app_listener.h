@@ -31,6 +31,8 @@ void add_app_listener(paint::AppListener* listener);
 void remove_app_listener(paint::AppListener* listener);
 // Calls the operation on every listener in registration order.
 void for_each_app_listener(void (*call)(paint::AppListener& listener, const void* args), const void* args);
-// on_tool_changed / on_picture_changed on every listener.
+// on_tool_changed, on_tool_mode_changed (mode kind 0 stroke mode, 1 lasso mode, 2 shape mode,
+// 3 gradation shape) and on_picture_changed on every listener.
 void notify_app_tool_changed(int tool);
+void notify_app_tool_mode_changed(int tool, int mode);
 void notify_app_current_pic_changed(paint::Pic* pic);
