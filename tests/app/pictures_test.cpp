@@ -1,9 +1,11 @@
 // Opening and making pictures, and the views that show them.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <filesystem>
 
+#include "app/app_dirs.h"
 #include "app/app_text.h"
 #include "app/q_app_listener.h"
 #include "app/seams/later_services.h"
@@ -17,6 +19,7 @@
 #include "paint/seams/app_registry.h"
 #include "paint/settings/config_params.h"
 #include "paint/tiles/tile_mgr.h"
+#include "platform/win32_dialogs.h"
 
 namespace {
 
@@ -239,6 +242,9 @@ TEST_F(PicturesTest, HandlesAreNeverReused)
     app().on_idle(&done);
     EXPECT_EQ(get_picture_by_handle(1), nullptr);
     EXPECT_TRUE(a_pic::is_invalid(app().handles.picture_record(1)));
+    EXPECT_EQ(app().handles.picture_record(1)->width(), 0);
+    EXPECT_EQ(app().handles.picture_record(1)->height(), 0);
+    EXPECT_EQ(app().handles.picture_record(2)->width(), 10);
     EXPECT_EQ(get_picture_by_handle(2), third);
     EXPECT_EQ(app().new_picture(10, 10, 72, "")->handle, 3);
 }
@@ -288,6 +294,51 @@ TEST(RecentFilesTest, AFolderThatCannotBeWrittenEndsTheShutdownQuietly)
     EXPECT_NO_THROW(fixture.stop());
     EXPECT_EQ(fixture.app, nullptr);
     EXPECT_NE(fixture.read("config/recent_folders.txt").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+TEST_F(PicturesTest, TheOpenDialogRemembersItsFolder)
+{
+    const std::string png = fixture.png("Shown.png");
+    fixture.write("x.kvi", "kvi");
+    std::vector<kvplatform::file_dialog_request> asked;
+    std::string answer = fixture.path("x.kvi");
+    auto previous = kvplatform::set_file_dialog_handler([&](const kvplatform::file_dialog_request& request) {
+        asked.push_back(request);
+        return std::optional<std::string>(answer);
+    });
+    EXPECT_EQ(app().open_picture_dialog(), nullptr);
+    answer = png;
+    Pic* pic = app().open_picture_dialog();
+    kvplatform::set_file_dialog_handler(previous);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->file_name, "Shown.png");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, kvplatform::utf8_to_cp932("開く"));
+    ASSERT_EQ(asked[0].filters.size(), 1u);
+    EXPECT_EQ(asked[0].filters[0].second, "*.psd;*.kvi;*.jpg;*.png;*.bmp");
+    const std::string folder = fixture.path("").substr(0, fixture.path("").size() - 1);
+    EXPECT_EQ(asked[1].initial_folder, folder);
+    EXPECT_EQ(*app().recent_folders->items[app().recent_folders->items.size() - 1], folder);
+    EXPECT_TRUE(fixture.messages.empty());
+}
+
+TEST(AppFolderTest, CapitalLettersAreKept)
+{
+    EXPECT_EQ(get_app_dir(), QCoreApplication::applicationDirPath());
+    AppFixture fixture;
+    QDir().mkpath(QString::fromStdString(fixture.native("Program Folder")));
+    set_app_dir_string(fixture.path("Program Folder"));
+    fixture.start();
+    fixture.app->add_recent_file("x.psd");
+    fixture.stop();
+    EXPECT_EQ(fixture.read("Program Folder/config/recent_files.txt"), "x.psd");
+    EXPECT_EQ(get_plugin_dir_string(), fixture.path("Program Folder") + "\\plugin");
 }
 
 }  // namespace

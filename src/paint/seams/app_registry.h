@@ -19,6 +19,9 @@ struct a_pic {
 
     // True for a null record or an invalidated one.
     static bool is_invalid(const a_pic* record) { return !record || record->invalid; }
+    // The picture's size for scripts; 0 once the handle is invalid (defined with the picture).
+    int width() const;
+    int height() const;
 };
 
 // A layer's handle record, the same for layers and channels.
