@@ -372,7 +372,7 @@ void c_brush_type::one_pixel_dab(double x, double y, double radius, dab_color co
 }
 
 void c_brush_type::end_stroke() {
-    if (pixel_reset || stroke_mode == kFreehandStrokeMode || !brush) return;
+    if (pixel_reset || get_stroke_mode() == kFreehandStrokeMode || !brush) return;
     symmetry_copies(pending_pixel.x, pending_pixel.y, pending_radius, current_color());
 }
 

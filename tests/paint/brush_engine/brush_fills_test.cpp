@@ -15,7 +15,7 @@
 #include "paint/picture/paper.h"
 #include "paint/seams/color_services.h"
 #include "paint/seams/fill_engine.h"
-#include "paint/seams/tool_modifiers.h"
+#include "paint/base/modifier_keys.h"
 #include "paint/settings/config_params.h"
 
 namespace {
@@ -311,12 +311,12 @@ TEST_F(FillTest, TheBucketPaintsThroughThePublishedEngineAndAltErasesFully) {
     EXPECT_EQ(pixel(41, 41)[3], 255);
     EXPECT_NE(pixel(20, 20)[0], 10) << "the outside keeps its paint";
     params::bucket_opacity = 64;
-    set_tool_modifiers(false, true);   // Alt: erase at full strength whatever the opacity
+    held_modifiers().alt = true;  // Alt: erase at full strength whatever the opacity
     bucket_fill_at(&pic, nullptr, 60, 60);
     EXPECT_EQ(pixel(60, 60)[3], 0);
     EXPECT_EQ(pixel(20, 20)[3], 255);
     params::bucket_opacity = 256;
-    set_tool_modifiers(false, false);
+    held_modifiers().alt = false;
     set_brush_engine(nullptr);
 }
 

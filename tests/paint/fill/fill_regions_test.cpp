@@ -19,7 +19,7 @@
 #include "paint/picture/pic_tiles.h"
 #include "paint/seams/fill_engine.h"
 #include "paint/seams/paint_kinds.h"
-#include "paint/seams/tool_modifiers.h"
+#include "paint/base/modifier_keys.h"
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
 #include "paint/settings/config_params.h"
@@ -43,7 +43,7 @@ protected:
         m.fill_rect(0, 0, m.width, m.height, 0);
         k.fill_rect(0, 0, k.width, k.height, 0);
     }
-    ~FillRegionsTest() override { set_tool_modifiers(false, false); }
+    ~FillRegionsTest() override { held_modifiers() = modifier_state{}; }
 
     // A ring of line art, 4 pixels thick, radius 27 to 31 around (64, 48), open at the top over
     // `gap` columns.
@@ -106,7 +106,7 @@ TEST_F(FillRegionsTest, AFourPixelGapLeaksUnlessGapsAreClosed)
 TEST_F(FillRegionsTest, ShiftForcesGapClosingForTheBucketOnly)
 {
     draw_ring(4);
-    set_tool_modifiers(true, false);
+    held_modifiers().shift = true;
     EXPECT_EQ(region(64, 48)->row(5)[5], 0);
 
     params::wand_all_layers = true;
@@ -128,7 +128,7 @@ TEST_F(FillRegionsTest, TheWandWithAltClearsTheRegion)
     params::wand_size_limit = false;
     for (int y = 0; y < pic.height; ++y)
         std::memset(pic.selection_mask()->row(y), 200, size_t(pic.width));
-    set_tool_modifiers(false, true);
+    held_modifiers().alt = true;
     pic.begin_paint(nullptr, PAINT_MAGIC_WAND);
     magic_wand_select(&pic, 64, 48);
     pic.end_paint();
@@ -253,7 +253,7 @@ TEST_F(FillRegionsTest, TheBucketPaintsItsRegionAndErasesWithAlt)
     EXPECT_EQ(engine.opacity, 200);
     EXPECT_EQ(engine.kernel, fill_kernel::plain);
     EXPECT_EQ(engine.centre, 255);
-    set_tool_modifiers(false, true);
+    held_modifiers().alt = true;
     bucket_fill_at(&pic, nullptr, 64, 48);
     EXPECT_EQ(engine.kernel, fill_kernel::erase);
     EXPECT_EQ(engine.opacity, 256);
