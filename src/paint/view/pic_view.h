@@ -222,6 +222,8 @@ public:
     std::unique_ptr<Path> canvas_path;
     std::unique_ptr<Path> brush_cursor_path;
     uint8_t suspended = 0;
+    // Set while the key-held size slider is shown on the host: no brush outline or mirror ghost.
+    uint8_t brush_cursor_hidden = 0;
     PicView* linked_view = nullptr;
     // Cells render on the calling thread even where workers exist (tests and benchmarks compare).
     uint8_t inline_render = 0;
