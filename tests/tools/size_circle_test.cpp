@@ -11,8 +11,9 @@
 #include "paint/bitmap/dib.h"
 #include "paint/bitmap/win_scope.h"
 #include "paint/brush/brush.h"
-#include "paint/settings/settings_folder.h"
 #include "paint/brush/published_brush_mgr.h"
+#include "paint/settings/settings_folder.h"
+#include "platform/cursor_file_maker.h"
 #include "tools/tool_state_fixture.h"
 
 using namespace paint;
@@ -24,18 +25,7 @@ class CircleSurface : public sgui::TWinControl2 {};
 // A 32 x 32 cursor file: an opaque blue diagonal cross on transparent pixels.
 std::string cross_cursor_file()
 {
-    std::string f;
-    auto u16 = [&](unsigned v) { f += static_cast<char>(v & 0xFF), f += static_cast<char>(v >> 8); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    u16(0), u16(2), u16(1);
-    f += '\x20', f += '\x20', f += '\0', f += '\0';
-    u16(0), u16(0);
-    u32(40 + 32 * 32 * 4 + 32 * 4), u32(22);
-    u32(40), u32(32), u32(64), u16(1), u16(32), u32(0), u32(0), u32(0), u32(0), u32(0), u32(0);
-    for (int row = 31; row >= 0; --row)  // bottom-up
-        for (int col = 0; col < 32; ++col) u32(col == row || col == 31 - row ? 0xFF0000FF : 0x00000000);
-    f.append(32 * 4, '\0');
-    return f;
+    return make_cursor_file(32, 32, [](int col, int row) { return col == row || col == 31 - row ? 0xFF0000FFu : 0u; });
 }
 
 struct circle_view {

@@ -1,6 +1,9 @@
 // The key-held temporary tools chosen from the modifier-key table.
 #include <vector>
 
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/published_brush_mgr.h"
+#include "paint/settings/settings_folder.h"
 #include "tools/tool_state_fixture.h"
 
 using namespace paint;
@@ -252,4 +255,42 @@ TEST_F(ToolStateTest, StrokeModeChangesAreBroadcastAndReachTheEngine)
     c_tool_data::select_stroke_mode(5);  // no tool data: nothing
     set_tool_data(&data);
     EXPECT_EQ(get_stroke_mode(), 3);
+}
+
+TEST_F(ToolStateTest, TheEffectiveToolsOwnBrushBecomesCurrent)
+{
+    SettingsFolder folder;
+    PublishedBrushMgr brushes;
+    hold({VK_CONTROL});
+    EXPECT_EQ(current_brush(), brushes->tool_brush(TOOL_ERASE));
+    release(VK_CONTROL);
+    EXPECT_EQ(current_brush(), brushes->tool_brush(TOOL_BRUSH));
+}
+
+TEST_F(ToolStateTest, CurrentViewFunctionsAnswerThroughTheViewsHooks)
+{
+    double at[2] = {7, 7};
+    get_view_cursor_pos(nullptr, at);
+    EXPECT_EQ((std::vector<double>{at[0], at[1]}), (std::vector<double>{0, 0}));
+    EXPECT_FALSE(current_view_is_drawing());
+    int view_stand_in = 0;
+    CanvasView* view = reinterpret_cast<CanvasView*>(&view_stand_in);
+    set_current_canvas_view(view);
+    EXPECT_EQ(get_view_dib(nullptr), nullptr) << "no hooks: as without a view";
+    canvas_view_hooks().cursor_pos = [](CanvasView* v, double out[2]) { out[0] = 3, out[1] = *reinterpret_cast<int*>(v); };
+    canvas_view_hooks().left_held = [](CanvasView*) { return true; };
+    view_stand_in = 9;
+    get_view_cursor_pos(nullptr, at);
+    EXPECT_EQ((std::vector<double>{at[0], at[1]}), (std::vector<double>{3, 9}));
+    EXPECT_TRUE(current_view_is_drawing());
+}
+
+TEST_F(ToolStateTest, KeyBindingsAnswerTheUnboundCommandUntilBound)
+{
+    EXPECT_EQ(key_binding_command('B', true, false, false), 0x8000);
+    set_key_binding_command('B', true, false, false, 0x8C01);
+    EXPECT_EQ(key_binding_command('B', true, false, false), 0x8C01);
+    EXPECT_EQ(key_binding_command('B', false, false, false), 0x8000);
+    set_key_binding_command('B', true, false, false, 0x8000);
+    EXPECT_EQ(key_binding_command('B', true, false, false), 0x8000);
 }
