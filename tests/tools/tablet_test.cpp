@@ -35,7 +35,16 @@ TEST(Tablet, TheMousePathQueuesPacketsThatAreReadOnce)
     tablet.rebuild_corrected_lists();
     EXPECT_EQ(tablet.settled_packets.size(), 3u);
     EXPECT_TRUE(tablet.tail_packets.empty());
+    tablet.add_point(113, 224, 4095);
+    tablet.rebuild_corrected_lists();
+    ASSERT_EQ(tablet.settled_packets.size(), 1u) << "a packet is settled once in a stroke";
+    EXPECT_EQ(tablet.settled_packets[0].x, 113);
+    tablet.rebuild_corrected_lists();
+    EXPECT_TRUE(tablet.settled_packets.empty());
     tablet.begin_stroke();
     EXPECT_EQ(tablet.packet_count(), 0);
     EXPECT_FALSE(tablet.next_packet());
+    tablet.add_point(1, 2, 0);
+    tablet.rebuild_corrected_lists();
+    EXPECT_EQ(tablet.settled_packets.size(), 1u) << "a new stroke settles from its start";
 }
