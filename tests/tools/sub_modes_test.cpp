@@ -17,6 +17,11 @@ protected:
     {
         stop();
         set_toolkit_screen(nullptr);
+        reset_modes();
+    }
+    // The values the sub-modes have when the program starts.
+    static void reset_modes()
+    {
         tool_modes::lasso = 2, tool_modes::shape = 3, tool_modes::vec_shape = 6;
         tool_modes::gradation = 1, tool_modes::spuit = 1;
     }
@@ -57,7 +62,7 @@ TEST_F(SubModesTest, TheSixSubModesComeBackAfterARestart)
     tool_modes::spuit = 4;
     stop();
     EXPECT_NE(folder_.read("\\config\\kv.cfg").find("n30201=7"), std::string::npos);
-    tool_modes::lasso = 2, tool_modes::shape = 3, tool_modes::vec_shape = 6, tool_modes::gradation = 1, tool_modes::spuit = 1;
+    reset_modes();
 
     start();
     EXPECT_EQ(data_->stroke_mode, 7);

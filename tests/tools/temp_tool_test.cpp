@@ -229,7 +229,9 @@ TEST_F(ToolStateTest, TemporaryToolsEndAndBeginOnTheCurrentViewInThatOrder)
     hold({VK_MENU});
     release(VK_MENU);
     release(VK_SPACE);
-    EXPECT_EQ(calls, (std::vector<std::pair<char, int>>{{'b', 101}, {'e', 101}, {'b', 102}, {'e', 102}, {'b', 101}, {'e', 101}}));
+    const std::vector<std::pair<char, int>> expected{{'b', 101}, {'e', 101}, {'b', 102},
+                                                     {'e', 102}, {'b', 101}, {'e', 101}};
+    EXPECT_EQ(calls, expected);
     EXPECT_EQ(data.change_count, changes + 4);
     g_view_calls = nullptr;
 }
@@ -248,7 +250,8 @@ TEST_F(ToolStateTest, StrokeModeChangesAreBroadcastAndReachTheEngine)
     remove_app_listener(&listener);
     EXPECT_EQ(listener.seen, (std::vector<std::pair<int, int>>{{2, 0}, {2, 1}, {2, 2}, {2, 3}}));
     EXPECT_EQ(get_stroke_mode(), 3);
-    EXPECT_EQ((std::vector<int>{data.lasso_mode(), data.shape_mode(), data.gradation_shape()}), (std::vector<int>{1, 8, 2}));
+    EXPECT_EQ((std::vector<int>{data.lasso_mode(), data.shape_mode(), data.gradation_shape()}),
+              (std::vector<int>{1, 8, 2}));
     set_tool_data(nullptr);
     EXPECT_EQ(get_stroke_mode(), 1);
     EXPECT_EQ(get_current_tool(), TOOL_NONE);
@@ -277,7 +280,9 @@ TEST_F(ToolStateTest, CurrentViewFunctionsAnswerThroughTheViewsHooks)
     CanvasView* view = reinterpret_cast<CanvasView*>(&view_stand_in);
     set_current_canvas_view(view);
     EXPECT_EQ(get_view_dib(nullptr), nullptr) << "no hooks: as without a view";
-    canvas_view_hooks().cursor_pos = [](CanvasView* v, double out[2]) { out[0] = 3, out[1] = *reinterpret_cast<int*>(v); };
+    canvas_view_hooks().cursor_pos = [](CanvasView* v, double out[2]) {
+        out[0] = 3, out[1] = *reinterpret_cast<int*>(v);
+    };
     canvas_view_hooks().left_held = [](CanvasView*) { return true; };
     view_stand_in = 9;
     get_view_cursor_pos(nullptr, at);

@@ -32,7 +32,8 @@ void read_mode(const c_config_file& config, const char* key, int32_t& value) {
     try {
         value = config.get_int(key, value);
     } catch (const boost::bad_lexical_cast&) {
-        OutputDebugStringA((std::string("tool data: ") + key + " is not a number, kept " + std::to_string(value) + "\n").c_str());
+        const std::string line = std::string("tool data: ") + key + " is not a number, kept " + std::to_string(value);
+        OutputDebugStringA((line + "\n").c_str());
     }
 }
 
@@ -89,7 +90,10 @@ bool recording_brush_applies(e_tool_type selected, const c_key_data& row) {
     return layer_records_strokes(layer) && !layer_is_vector_layer(layer);
 }
 
-e_tool_type erase_kind_of(e_tool_type selected) { return selected == TOOL_SELECT_BRUSH ? TOOL_SELECT_ERASE : TOOL_ERASE; }
+// What the temporary code 40 erases with: the selection eraser under the selection brush.
+e_tool_type erase_kind_of(e_tool_type selected) {
+    return selected == TOOL_SELECT_BRUSH ? TOOL_SELECT_ERASE : TOOL_ERASE;
+}
 
 }  // namespace
 
