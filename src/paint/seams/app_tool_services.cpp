@@ -17,6 +17,11 @@ std::map<key_combination, int>& key_bindings() {
     return bindings;
 }
 
+std::map<int, HCURSOR>& cursor_map() {
+    static std::map<int, HCURSOR> cursors;
+    return cursors;
+}
+
 int g_cursor_id = 0;
 unsigned char g_priority = 0;
 
@@ -32,7 +37,15 @@ void set_cursor_all_views(int cursor_id) { g_cursor_id = cursor_id; }
 
 int cursor_id_of_all_views() { return g_cursor_id; }
 
-HCURSOR app_cursor(int) { return nullptr; }
+HCURSOR app_cursor(int cursor_id) {
+    const auto found = cursor_map().find(cursor_id);
+    return found == cursor_map().end() ? nullptr : found->second;
+}
+
+void set_app_cursor(int cursor_id, HCURSOR cursor) {
+    if (cursor) cursor_map()[cursor_id] = cursor;
+    else cursor_map().erase(cursor_id);
+}
 
 int map_space_scroll_tool(int tool) {
     if (!space_scroll_option) return tool;

@@ -84,3 +84,8 @@ void end_temp_view_tool(paint::CanvasView* view, int key)
     view = view_or_current(view);
     if (view && canvas_view_hooks().end_temp_tool) canvas_view_hooks().end_temp_tool(view, key);
 }
+
+paint::Pic* canvas_view_picture(paint::CanvasView* view)
+{
+    return view && canvas_view_hooks().picture ? canvas_view_hooks().picture(view) : nullptr;
+}

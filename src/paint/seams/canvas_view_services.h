@@ -7,6 +7,7 @@ class TCanvas;
 
 namespace paint {
 class CanvasView;
+class Pic;
 class c_dib24;
 }  // namespace paint
 
@@ -35,6 +36,10 @@ constexpr int kTempRotateKey = 102;
 void begin_temp_view_tool(paint::CanvasView* view, int key);
 void end_temp_view_tool(paint::CanvasView* view, int key);
 
+// The picture the view shows; null for a null view (the current view is not taken here). The
+// fill tools reach their picture through the view they are given.
+paint::Pic* canvas_view_picture(paint::CanvasView* view);
+
 // How the functions above reach a view (never given null); an empty hook answers as without a
 // view.
 struct canvas_view_access {
@@ -44,6 +49,7 @@ struct canvas_view_access {
     bool (*left_held)(paint::CanvasView* view) = nullptr;
     void (*begin_temp_tool)(paint::CanvasView* view, int key) = nullptr;
     void (*end_temp_tool)(paint::CanvasView* view, int key) = nullptr;
+    paint::Pic* (*picture)(paint::CanvasView* view) = nullptr;
 };
 canvas_view_access& canvas_view_hooks();
 
