@@ -18,7 +18,8 @@ screen_pixel_source& pixel_source() {
     return source;
 }
 
-int32_t g_eyedropper_mode = 1;
+int32_t g_own_eyedropper_mode = 1;
+int32_t* g_eyedropper_mode = &g_own_eyedropper_mode;
 bool g_copying = false;
 
 }  // namespace
@@ -59,7 +60,8 @@ screen_pixel_source set_screen_pixel_source(screen_pixel_source source) {
     return source;
 }
 
-int32_t eyedropper_mode() { return g_eyedropper_mode; }
-void set_eyedropper_mode(int32_t mode) { g_eyedropper_mode = mode; }
+int32_t eyedropper_mode() { return *g_eyedropper_mode; }
+void set_eyedropper_mode(int32_t mode) { *g_eyedropper_mode = mode; }
+void set_eyedropper_mode_source(int32_t* mode) { g_eyedropper_mode = mode ? mode : &g_own_eyedropper_mode; }
 
 }  // namespace paint

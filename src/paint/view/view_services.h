@@ -24,8 +24,10 @@ using screen_pixel_source = std::function<void(int x, int y, uint8_t rgb[3])>;
 screen_pixel_source set_screen_pixel_source(screen_pixel_source source);
 
 // The tool data's eyedropper mode ("n10401"): 1 composite, 2 layer, 3 screen, 4 composite or
-// screen. A settable value until the tool state answers it.
+// screen. The tool state, which lives above the views, publishes where it keeps the mode; until
+// it does, the mode is a value of its own (1 at start).
 int32_t eyedropper_mode();
 void set_eyedropper_mode(int32_t mode);
+void set_eyedropper_mode_source(int32_t* mode);
 
 }  // namespace paint
