@@ -95,6 +95,7 @@ void install_view_hooks()
 {
     set_canvas_view_geometry_source(current_view_geometry);
     set_eyedropper_mode_source(&tool_modes::spuit);
+    set_tool_cursor_id_source([] { return static_cast<int>(tool_cursor_id(get_current_tool())); });
     canvas_view_access& hooks = canvas_view_hooks();
     hooks.picture = [](CanvasView* view) { return view->pic; };
     hooks.cursor_pos = [](CanvasView* view, double out[2]) {
