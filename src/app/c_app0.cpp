@@ -8,7 +8,7 @@
 #include "app/seams/main_form.h"
 #include "paint/tools/tool_data.h"
 #include "app/seams/ui_mgr.h"
-#include "app/seams/view_holder.h"
+#include "paint/canvas/c_view.h"
 #include "app/toolkit_hooks.h"
 #include "core/vcvcl/color_mgr.h"
 #include "paint/base/utility.h"
@@ -17,6 +17,9 @@
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_services.h"
+#include "paint/seams/app_tool_services.h"
+#include "paint/seams/zoom_steps.h"
+#include "paint/view/view_devices.h"
 #include "paint/settings/config.h"
 #include "paint/undo/temp_files.h"
 
@@ -25,6 +28,31 @@ namespace paint {
 namespace {
 
 c_app0* published_app = nullptr;
+
+// The zoom steps over the application's list, which the engine's wheel and commands use.
+double app_next_zoom_step(double x)
+{
+    const TStringList* list = get_zoom_list();
+    return list ? next_zoom_step(*list, x) : x;
+}
+
+double app_prev_zoom_step(double x)
+{
+    const TStringList* list = get_zoom_list();
+    return list ? prev_zoom_step(*list, x) : x;
+}
+
+double app_max_zoom_step()
+{
+    const TStringList* list = get_zoom_list();
+    return list ? max_zoom_step(*list) : 8.0;
+}
+
+double app_min_zoom_step()
+{
+    const TStringList* list = get_zoom_list();
+    return list ? min_zoom_step(*list) : 0.0625;
+}
 c_app0* complete_app = nullptr;
 
 template <class T>
@@ -37,9 +65,6 @@ void delete_all(ptrvector<T>& list)
 
 }  // namespace
 
-bool view_moved_by_controller = false;
-bool view_moved_by_3d_mouse = false;
-
 c_app0::c_app0()
     : zoom_steps(std::make_unique<TStringList>()),
       recent_files(std::make_unique<TStringList>()),
@@ -47,10 +72,12 @@ c_app0::c_app0()
       brush_sizes(std::make_unique<TStringList>())
 {
     set_c_app0(this);
-    app_picture_hooks& hooks = app_picture_services();
-    hooks.current_pic = [this] { return current_view_ ? current_view_->pic : nullptr; };
-    hooks.current_canvas_view = [this] { return current_view_ ? current_view_->canvas_view : nullptr; };
-    hooks.add_recent_file = [this](const std::string& path) { add_recent_file(path); };
+    app_recent_file_hook() = [this](const std::string& path) { add_recent_file(path); };
+    set_zoom_step_source(zoom_step_source{app_next_zoom_step, app_prev_zoom_step, app_max_zoom_step, app_min_zoom_step});
+    set_views_cursor_sink([](int id) {
+        if (c_app0* app = get_c_app0())
+            app->set_cursor_id(id);
+    });
 }
 
 c_app0::~c_app0()
@@ -92,7 +119,9 @@ c_app0::~c_app0()
     write_list(*recent_files, get_settings_dir_string() + "\\config\\recent_files.txt");
     trim_to_newest(*recent_folders, 6);
     write_list(*recent_folders, get_settings_dir_string() + "\\config\\recent_folders.txt");
-    app_picture_services() = app_picture_hooks{};
+    app_recent_file_hook() = nullptr;
+    set_zoom_step_source(zoom_step_source{});
+    set_views_cursor_sink(nullptr);
     set_c_app0(nullptr);
 }
 
@@ -193,30 +222,6 @@ const TStringList* brush_size_list()
 
 }  // namespace
 
-double next_zoom_step(double x)
-{
-    const TStringList* list = get_zoom_list();
-    return list ? next_zoom_step(*list, x) : x;
-}
-
-double prev_zoom_step(double x)
-{
-    const TStringList* list = get_zoom_list();
-    return list ? prev_zoom_step(*list, x) : x;
-}
-
-double max_zoom_step()
-{
-    const TStringList* list = get_zoom_list();
-    return list ? max_zoom_step(*list) : 8.0;
-}
-
-double min_zoom_step()
-{
-    const TStringList* list = get_zoom_list();
-    return list ? min_zoom_step(*list) : 0.0625;
-}
-
 double next_brush_size(double x)
 {
     const TStringList* list = brush_size_list();
@@ -239,7 +244,7 @@ void app_run_idle_step(uint8_t* done)
 
 bool app_view_in_motion()
 {
-    return paint::view_moved_by_controller || paint::view_moved_by_3d_mouse;
+    return paint::gamepad_view_moved || paint::mouse3d_view_moved;
 }
 
 bool app_stroke_in_progress()

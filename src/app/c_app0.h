@@ -141,20 +141,13 @@ CanvasView* get_current_canvas_view_fwd();
 // The picture's current layer; null for a null picture.
 class Layer;
 Layer* current_layer_of(Pic* pic);
-// The zoom list; null without the application.
+// The zoom list; null without the application. The zoom steps over it are the engine's
+// (paint/seams/zoom_steps.h), which the application points at it.
 TStringList* get_zoom_list();
-// The steps over the application's lists (x itself without the application).
-double next_zoom_step(double x);
-double prev_zoom_step(double x);
-double max_zoom_step();
-double min_zoom_step();
+// The brush-size steps (x itself without the application).
 double next_brush_size(double x);
 double prev_brush_size(double x);
 
-// SetCursor with the current tool's cursor when it has one.
-void set_tool_cursor();
-// set_cursor_id with the cursor of the current tool.
-void refresh_tool_cursor();
 // The GUI scale to every listener, then the relayout pass to every listener.
 void broadcast_gui_scale();
 // Stores the ruler type (0 also clears the brush engine's ruler) and tells every listener.
@@ -172,9 +165,5 @@ struct new_picture_description {
     double resolution = 72.0;
 };
 Pic* new_picture_for_plugin(int width, int height, const new_picture_description* description);
-
-// True while a game controller or the 3D mouse moves the current view.
-extern bool view_moved_by_controller;
-extern bool view_moved_by_3d_mouse;
 
 }  // namespace paint

@@ -3,7 +3,7 @@
 #include "app/c_app0.h"
 #include "app/c_app_impl.h"
 #include "paint/tools/tool_data.h"
-#include "app/seams/view_holder.h"
+#include "paint/canvas/c_view.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/settings/config_params.h"
@@ -36,21 +36,7 @@ void c_app0::set_cursor_id(int id)
 {
     cursor_id = id;
     for (int i = 0; i < open_views.size(); ++i)
-        open_views[i]->set_cursor(view_cursor_for(open_views[i]->pic, id));
-}
-
-void set_tool_cursor()
-{
-    c_app0* app = get_complete_app();
-    HCURSOR cursor = app ? app->get_tool_cursor(get_current_tool()) : nullptr;
-    if (cursor)
-        SetCursor(cursor);
-}
-
-void refresh_tool_cursor()
-{
-    if (c_app0* app = get_complete_app())
-        app->set_cursor_id(tool_cursor_id(get_current_tool()));
+        open_views[i]->set_cursor(view_cursor_for(open_views[i]->picture, id));
 }
 
 }  // namespace paint

@@ -8,13 +8,14 @@
 #include "app/seams/plugin_host.h"
 #include "paint/tools/tool_data.h"
 #include "app/seams/ui_mgr.h"
-#include "app/seams/view_holder.h"
+#include "paint/canvas/c_view.h"
 #include "app/shrink_docks.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_thumbnails.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/undo/temp_files.h"
+#include "paint/view/view_devices.h"
 #include "platform/win32_time.h"
 
 namespace paint {
@@ -62,7 +63,7 @@ void c_app0::on_idle(uint8_t* done)
     delete_closed();
     pic = get_current_pic();
 
-    const bool motion = view_moved_by_controller || view_moved_by_3d_mouse;
+    const bool motion = gamepad_view_moved || mouse3d_view_moved;
     const int32_t base = motion ? 10 : 40;
     const int32_t extra = motion ? 6 : 20;
     int32_t budget;
@@ -78,10 +79,13 @@ void c_app0::on_idle(uint8_t* done)
     if (brush_engine)
         brush_engine->refresh_pressure_tables();
     if (current_view_) {
-        current_view_->timed_update(&budget, done);
+        bool all_done = *done != 0;
+        current_view_->timed_update(&budget, &all_done);
         for (int i = 0; i < open_views.size() && budget > 0; ++i)
-            if (open_views[i]->pic == current_view_->pic)
-                open_views[i]->timed_update(&budget, done);
+            if (open_views[i]->picture == current_view_->picture)
+                open_views[i]->timed_update(&budget, &all_done);
+        if (!all_done)
+            *done = 0;
     }
     if (temp_files)
         temp_files->idle_step(&budget, done);

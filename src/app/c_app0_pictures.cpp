@@ -6,11 +6,12 @@
 #include "app/app_text.h"
 #include "app/c_app0.h"
 #include "app/c_app_impl.h"
+#include "app/view_ops.h"
 #include "app/seams/later_services.h"
 #include "app/seams/plugin_host.h"
 #include "paint/tools/tool_data.h"
 #include "app/seams/ui_mgr.h"
-#include "app/seams/view_holder.h"
+#include "paint/canvas/c_view.h"
 #include "paint/base/c_stream.h"
 #include "paint/base/file_util.h"
 #include "paint/base/t_stream.h"
@@ -19,6 +20,7 @@
 #include "paint/formats/raster_io.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
+#include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_services.h"
 #include "paint/settings/config_file.h"
 #include "paint/settings/config_params.h"
@@ -180,10 +182,9 @@ void c_app0::open_view(Pic* pic, int kind)
         return;
     if (ui_mgr && ui_mgr->main_form_count() == 0)
         ui_mgr->new_main_form(-1);
-    c_view* view = make_view(pic, kind);
+    // The holder shows itself in the current main window as it is made.
+    c_view* view = new c_view(pic, kind);
     open_views.push_back(view);
-    if (ui_mgr)
-        ui_mgr->add_view_to_form(view);
     set_current_view(view);
     view->set_cursor(view_cursor_for(pic, tool_cursor_id(get_current_tool())));
 }
@@ -196,23 +197,23 @@ void c_app0::close_view(c_view* view)
     closed_views.push_back(view);
     if (ui_mgr)
         ui_mgr->close_view(view);
-    if (count_views_of_picture(view->pic) == 0 && open_pictures.remove(view->pic) > 0)
-        closed_pictures.push_back(view->pic);
-    unlink_views_of(view);
+    if (count_views_of_picture(view->picture) == 0 && open_pictures.remove(view->picture) > 0)
+        closed_pictures.push_back(view->picture);
+    unlink_views_of(*this, view);
 }
 
 int c_app0::count_views_of_picture(const Pic* pic) const
 {
     int count = 0;
     for (int i = 0; i < open_views.size(); ++i)
-        if (open_views[i]->pic == pic)
+        if (open_views[i]->picture == pic)
             ++count;
     return count;
 }
 
 void c_app0::set_current_view(c_view* view)
 {
-    Pic* pic = view ? view->pic : nullptr;
+    Pic* pic = view ? view->picture : nullptr;
     notify_app_current_pic_changed(pic);
     plugin_notify_active_picture(pic ? pic->handle : -1);
     if (view == current_view_)
@@ -220,7 +221,7 @@ void c_app0::set_current_view(c_view* view)
     c_view* old = current_view_;
     if (old)
         set_view_tool_mode(old, 0);
-    Pic* old_pic = old ? old->pic : nullptr;
+    Pic* old_pic = old ? old->picture : nullptr;
     if (old_pic != pic) {
         if (old_pic && open_pictures.index_of(old_pic) >= 0)
             old_pic->release_work_buffers();
@@ -228,10 +229,14 @@ void c_app0::set_current_view(c_view* view)
             pic->restore_work_buffers();
     }
     current_view_ = view;
+    set_current_pic(pic);
+    set_current_canvas_view(c_view_canvas_view(view));
     if (!view)
         return;
     if (open_views.remove(view) > 0)
         open_views.push_back(view);
+    if (ui_mgr)
+        ui_mgr->show_view(view);
     set_view_tool_mode(view, get_current_tool());
 }
 
@@ -240,8 +245,8 @@ void c_app0::set_tool(int tool)
     if (tool_data)
         tool_data->set_tool(tool);
     set_cursor_id(tool_cursor_id(tool));
-    if (current_view_ && current_view_->pic) {
-        current_view_->pic->commit_float();
+    if (current_view_ && current_view_->picture) {
+        current_view_->picture->commit_float();
         set_view_tool_mode(current_view_, tool);
     }
     notify_app_tool_changed(tool);

@@ -3,6 +3,7 @@
 #include "app/c_app0.h"
 #include "paint/tools/tool_data.h"
 #include "paint/brush_engine/brush_engine.h"
+#include "paint/seams/app_tool_services.h"
 #include "platform/win32_input.h"
 
 namespace paint {
@@ -34,9 +35,12 @@ c_app_impl::c_app_impl(c_app0* app)
 
 c_app_impl::~c_app_impl()
 {
-    for (const auto& [id, cursor] : cursors)
+    set_app_cursor(0, nullptr);
+    for (const auto& [id, cursor] : cursors) {
+        set_app_cursor(id, nullptr);
         if (cursor)
             DestroyCursor(cursor);
+    }
 }
 
 void c_app_impl::on_color(ColorRecord colour, int index)
@@ -61,8 +65,12 @@ void c_app_impl::current_layer_changed(Layer*, Layer*)
 
 void c_app_impl::load_cursors(const std::string& folder)
 {
-    for (const cursor_file& file : kCursorFiles)
+    // The canvas windows find them through the engine's cursor map; 0 is the default cursor.
+    set_app_cursor(0, default_cursor);
+    for (const cursor_file& file : kCursorFiles) {
         cursors[file.id] = LoadCursorFromFileA((folder + "\\" + file.name).c_str());
+        set_app_cursor(file.id, cursors[file.id]);
+    }
 }
 
 }  // namespace paint

@@ -9,9 +9,10 @@
 #include "app/c_app0.h"
 #include "app/seams/main_form.h"
 #include "app/seams/plugin_host.h"
-#include "app/seams/view_holder.h"
+#include "app/view_ops.h"
 #include "app/snavi.h"
 #include "paint/seams/app_picture_services.h"
+#include "paint/view/view_devices.h"
 #include "platform/cp932.h"
 
 namespace paint {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/c_paint_app.h"
-#include "app/seams/view_holder.h"
+#include "paint/canvas/c_view.h"
 #include "paint/seams/app_services.h"
 #include "platform/cp932.h"
 #include "platform/win32_msgbox.h"

@@ -8,6 +8,7 @@
 #include "common/fake_clock.h"
 #include "paint/picture/pic.h"
 #include "paint/tools/tool_data.h"
+#include "paint/view/view_devices.h"
 #include "platform/test_hooks.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
     ~IdleStepTest() override
     {
         kvplatform::set_time_source(previous_clock_);
-        view_moved_by_controller = false;
+        gamepad_view_moved = false;
     }
 
     uint8_t step()
@@ -86,11 +87,11 @@ TEST_F(IdleStepTest, Budgets)
     step();
     get_tool_data()->set_tool(4);
     step();
-    view_moved_by_controller = true;
+    gamepad_view_moved = true;
     step();
     get_tool_data()->set_tool(2);
     step();
-    view_moved_by_controller = false;
+    gamepad_view_moved = false;
     SpendingFilter filter;
     fixture.app->filter_preview = &filter;
     step();

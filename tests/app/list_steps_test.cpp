@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "paint/seams/zoom_steps.h"
 
 namespace {
 
@@ -60,12 +61,12 @@ TEST(ListStepsTest, ListFilesReplaceTheBuiltInLists)
     fixture.write("config/scale.txt", "");
     fixture.write("config/brush_size.txt", "7\r\nnot a size\r\n9");
     fixture.start();
-    EXPECT_EQ(max_zoom_step(), 8.0);
-    EXPECT_EQ(next_zoom_step(1.5), 1.5);
+    EXPECT_EQ(::max_zoom_step(), 8.0);
+    EXPECT_EQ(::next_zoom_step(1.5), 1.5);
     EXPECT_EQ(next_brush_size(7.0), 9.0);
     EXPECT_EQ(prev_brush_size(9.0), 7.0);
     fixture.stop();
-    EXPECT_EQ(next_zoom_step(1.0), 1.0);
+    EXPECT_EQ(::next_zoom_step(1.0), 2.0);   // the fixed list again
 }
 
 TEST(ListStepsTest, RecentListsKeepTheNewest)

@@ -60,7 +60,7 @@ TEST_F(PicturesTest, PsdByExtensionInLowerCaseKeepsFolderAndName)
     EXPECT_EQ(pic->folder, fixture.path("") );
     EXPECT_EQ(pic->file_name, "a.PSD");
     EXPECT_EQ(pic->current_layer(), pic->layer_at(0));
-    EXPECT_EQ(app().current_view()->pic, pic);
+    EXPECT_EQ(app().current_view()->picture, pic);
     EXPECT_EQ(get_current_pic(), pic);
     ASSERT_EQ(app().recent_files->items.size(), 1);
     EXPECT_EQ(*app().recent_files->items[0], path);
@@ -198,12 +198,12 @@ TEST_F(PicturesTest, MakingTheCurrentViewCurrentAgainNotifiesOnly)
     Pic* a = app().new_picture(30, 30, 72, "");
     Pic* b = app().new_picture(30, 30, 72, "");
     c_view* view_b = app().current_view();
-    ASSERT_EQ(view_b->pic, b);
+    ASSERT_EQ(view_b->picture, b);
     app().set_current_view(view_b);
     EXPECT_EQ(listener.pictures, (std::vector<Pic*>{a, b, b}));
     EXPECT_EQ(app().open_views[1], view_b);
     app().set_current_view(app().open_views[0]);
-    EXPECT_EQ(app().open_views[1]->pic, a);
+    EXPECT_EQ(app().open_views[1]->picture, a);
     app().set_current_view(nullptr);
     EXPECT_EQ(listener.pictures.back(), nullptr);
     EXPECT_EQ(get_current_pic(), nullptr);

@@ -133,7 +133,7 @@ TEST_F(EventFilterTest, DroppedFilesOpenInOrder)
     ASSERT_EQ(fixture.app->open_pictures.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(fixture.app->open_pictures[i]->folder + fixture.app->open_pictures[i]->file_name, paths[size_t(i)]);
-    EXPECT_EQ(fixture.app->current_view()->pic, fixture.app->open_pictures[2]);
+    EXPECT_EQ(fixture.app->current_view()->picture, fixture.app->open_pictures[2]);
     QWidget elsewhere;
     EXPECT_FALSE(filter.eventFilter(&elsewhere, &drop));
 }

@@ -1,6 +1,7 @@
 #include "app/seams/main_form.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include "paint/base/utility.h"
@@ -12,6 +13,8 @@ KvMainForm::KvMainForm(int index) : index(index)
     setWindowTitle("Kovral");
     setGeometry(50, 50, 700, 500);
     setAcceptDrops(true);
+    views = new QStackedWidget(this);
+    setCentralWidget(views);
     idle_timer = new QTimer(this);
     idle_timer->setInterval(16);
     connect(idle_timer, &QTimer::timeout, this, [this] { idle_tick(); });
@@ -26,19 +29,20 @@ KvMainForm::~KvMainForm() = default;
 
 void KvMainForm::show_view_widget(QWidget* widget)
 {
-    QWidget* old = centralWidget();
-    if (old == widget)
+    if (!widget)
         return;
-    if (old) {
-        takeCentralWidget();
-        old->hide();
-        old->setParent(nullptr);   // the view's owner keeps it
-    }
-    if (widget) {
-        setCentralWidget(widget);
-        widget->show();
-        widget->setFocus();
-    }
+    if (views->indexOf(widget) < 0)
+        views->addWidget(widget);
+    views->setCurrentWidget(widget);
+    widget->show();
+}
+
+void KvMainForm::remove_view_widget(QWidget* widget)
+{
+    if (views->indexOf(widget) < 0)
+        return;
+    views->removeWidget(widget);
+    widget->hide();
 }
 
 void KvMainForm::idle_tick()

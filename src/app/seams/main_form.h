@@ -5,6 +5,7 @@
 // stroke). It accepts dropped files; closing it ends the program.
 #include <QMainWindow>
 
+class QStackedWidget;
 class QTimer;
 
 namespace paint {
@@ -14,13 +15,16 @@ public:
     explicit KvMainForm(int index);
     ~KvMainForm() override;
 
-    // Shows the widget in the middle of the window (null: an empty window).
+    // Shows the view's widget in the middle of the window, adding it when new.
     void show_view_widget(QWidget* widget);
+    // Takes the widget out (it stays a hidden child until its owner deletes it).
+    void remove_view_widget(QWidget* widget);
     // One tick of each timer, as the timers run them.
     void idle_tick();
     void ui_tick();
 
     int index;
+    QStackedWidget* views;
     QTimer* idle_timer;
     QTimer* ui_timer;
 };

@@ -3,9 +3,12 @@
 // current main window, the count of views shown, and the deferred deletion of windows. Recent
 // files and folders have no menus yet, and there are no docks to hide or show.
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "paint/base/ptrvector.h"
+
+class QWidget;
 
 namespace paint {
 
@@ -22,10 +25,14 @@ public:
 
     // Makes a main window (index -1: the next one), shows it and makes it current.
     KvMainForm* new_main_form(int index);
-    // Shows the view in the current main window.
+    // Shows the view's canvas window in the current main window (the view holder asks as it is
+    // made).
     void add_view_to_form(c_view* view);
-    // The view is closing: its widget leaves the window (the application deletes the view).
+    // The view is closing: its window leaves the main window; the host widget goes at the next
+    // idle step (the application deletes the view).
     void close_view(c_view* view);
+    // Shows the view's window in the middle of the current main window (the current view).
+    void show_view(c_view* view);
     void add_recent_file(const std::string& path) { (void)path; }
     void add_recent_folder(const std::string& folder) { (void)folder; }
     void hide_all_docks() {}
@@ -41,6 +48,8 @@ public:
 
 private:
     KvMainForm* current_ = nullptr;
+    std::map<c_view*, QWidget*> hosts_;   // the host widget of each shown view
+    ptrvector<QWidget> deferred_;         // hosts of closed views, deleted by on_idle
 };
 
 // The window manager, or null outside the application's life.

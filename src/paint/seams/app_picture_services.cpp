@@ -1,26 +1,38 @@
 #include "paint/seams/app_picture_services.h"
 
-app_picture_hooks& app_picture_services()
-{
-    static app_picture_hooks hooks;
-    return hooks;
-}
+namespace {
+paint::Pic* current_pic = nullptr;
+paint::CanvasView* current_canvas_view = nullptr;
+}  // namespace
 
 paint::Pic* get_current_pic()
 {
-    const app_picture_hooks& hooks = app_picture_services();
-    return hooks.current_pic ? hooks.current_pic() : nullptr;
+    return current_pic;
 }
 
 paint::CanvasView* get_current_canvas_view()
 {
-    const app_picture_hooks& hooks = app_picture_services();
-    return hooks.current_canvas_view ? hooks.current_canvas_view() : nullptr;
+    return current_canvas_view;
+}
+
+void set_current_pic(paint::Pic* pic)
+{
+    current_pic = pic;
+}
+
+void set_current_canvas_view(paint::CanvasView* view)
+{
+    current_canvas_view = view;
+}
+
+std::function<void(const std::string& path)>& app_recent_file_hook()
+{
+    static std::function<void(const std::string& path)> hook;
+    return hook;
 }
 
 void app_add_recent_file(const std::string& path)
 {
-    const app_picture_hooks& hooks = app_picture_services();
-    if (hooks.add_recent_file)
-        hooks.add_recent_file(path);
+    if (app_recent_file_hook())
+        app_recent_file_hook()(path);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The services of the application core that the picture calls: the current picture and canvas
-// view, and the recent files. The application object installs its answers while it exists;
-// without it there is no current picture or view and nothing is recorded.
+// The services of the application core that the picture and the canvas views call: the current
+// picture and canvas view, which the application sets whenever a view becomes current (tests of
+// the libraries below set them themselves), and the recent files, which go to the hook the
+// application installs while it exists.
 #include <functional>
 #include <string>
 
@@ -10,14 +11,6 @@ class CanvasView;
 class Pic;
 }
 
-struct app_picture_hooks {
-    std::function<paint::Pic*()> current_pic;
-    std::function<paint::CanvasView*()> current_canvas_view;
-    std::function<void(const std::string& path)> add_recent_file;
-};
-// The installed hooks; the application fills them when it is made and empties them at its end.
-app_picture_hooks& app_picture_services();
-
 // The application's current picture; null when there is none.
 paint::Pic* get_current_pic();
 
@@ -25,5 +18,11 @@ paint::Pic* get_current_pic();
 // it to the paint bracket as their context.
 paint::CanvasView* get_current_canvas_view();
 
-// Adds a saved document's path to the application's recent files.
+// Make the picture / the canvas view current (null: none).
+void set_current_pic(paint::Pic* pic);
+void set_current_canvas_view(paint::CanvasView* view);
+
+// Adds a saved document's path to the application's recent files; nothing without the hook.
 void app_add_recent_file(const std::string& path);
+// The hook; the application object fills it when made and empties it at its end.
+std::function<void(const std::string& path)>& app_recent_file_hook();

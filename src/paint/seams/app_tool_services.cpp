@@ -5,6 +5,7 @@
 
 #include "paint/base/modifier_keys.h"
 #include "paint/seams/app_listener.h"
+#include "platform/win32_input.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ std::map<key_combination, int>& key_bindings() {
     return bindings;
 }
 
+std::map<int, HCURSOR>& cursor_map() {
+    static std::map<int, HCURSOR> cursors;
+    return cursors;
+}
+
 int g_cursor_id = 0;
 unsigned char g_priority = 0;
 
@@ -24,15 +30,41 @@ unsigned char g_priority = 0;
 
 bool space_scroll_option = false;
 
-void set_tool_cursor() {}
+static int (*g_tool_cursor_id_source)() = nullptr;
 
-void refresh_tool_cursor() {}
+void set_tool_cursor() {
+    if (!g_tool_cursor_id_source) return;
+    HCURSOR cursor = app_cursor(g_tool_cursor_id_source());
+    if (!cursor) cursor = app_cursor(0);  // the map's default
+    if (cursor) SetCursor(cursor);
+}
 
-void set_cursor_all_views(int cursor_id) { g_cursor_id = cursor_id; }
+void set_tool_cursor_id_source(int (*source)()) { g_tool_cursor_id_source = source; }
+
+static void (*g_views_cursor_sink)(int) = nullptr;
+
+void refresh_tool_cursor() {
+    if (g_tool_cursor_id_source) set_cursor_all_views(g_tool_cursor_id_source());
+}
+
+void set_cursor_all_views(int cursor_id) {
+    g_cursor_id = cursor_id;
+    if (g_views_cursor_sink) g_views_cursor_sink(cursor_id);
+}
+
+void set_views_cursor_sink(void (*sink)(int cursor_id)) { g_views_cursor_sink = sink; }
 
 int cursor_id_of_all_views() { return g_cursor_id; }
 
-HCURSOR app_cursor(int) { return nullptr; }
+HCURSOR app_cursor(int cursor_id) {
+    const auto found = cursor_map().find(cursor_id);
+    return found == cursor_map().end() ? nullptr : found->second;
+}
+
+void set_app_cursor(int cursor_id, HCURSOR cursor) {
+    if (cursor) cursor_map()[cursor_id] = cursor;
+    else cursor_map().erase(cursor_id);
+}
 
 int map_space_scroll_tool(int tool) {
     if (!space_scroll_option) return tool;

@@ -1,8 +1,8 @@
 #pragma once
 // What the tool state uses of the application core and its key bindings: cursors, the
 // space-scroll option, the tool-mode broadcast and the key-binding lookups. Plain stand-ins
-// until the application core and the keys take them over: there is no cursor map and no view
-// list, and the key bindings are a small table that starts empty.
+// until the application core and the keys take them over: there is no view list, and the cursor
+// map and the key bindings are small tables that start empty.
 #include <string>
 
 #include "platform/win32_window.h"
@@ -10,14 +10,21 @@
 // Sets the operating-system cursor to the application's cursor for the effective tool;
 // nothing without the application's cursor map.
 void set_tool_cursor();
+// Where set_tool_cursor learns the effective tool's cursor id (the canvas views, above this
+// library, install it; null: nothing is set).
+void set_tool_cursor_id_source(int (*source)());
 // Re-applies the effective tool's cursor to every view; nothing without views.
 void refresh_tool_cursor();
-// Stores the cursor id and sets it in every open view (there are none yet).
+// Stores the cursor id and sets it in every open view (through the application's sink).
 void set_cursor_all_views(int cursor_id);
+// Where set_cursor_all_views shows the id: the application's views (null: nowhere).
+void set_views_cursor_sink(void (*sink)(int cursor_id));
 // The id last stored by set_cursor_all_views (0 at start).
 int cursor_id_of_all_views();
-// The application's cursor for a tool cursor id; null while there is no cursor map.
+// The application's cursor for a tool cursor id from its cursor map; null for an id without one.
+// The map starts empty (the application core loads the cursor files).
 HCURSOR app_cursor(int cursor_id);
+void set_app_cursor(int cursor_id, HCURSOR cursor);
 
 // "Space key + cursor move to scroll": with it on, the held-key hand (1) becomes 101 and the
 // held-key rotate (10) becomes 102.

@@ -1,11 +1,13 @@
 #pragma once
-// The services of the canvas views that the picture and the tool state call. The canvas views
-// live above both, so each function reaches a view through a hook that the canvas views' library
-// installs (canvas_view_hooks); until it does, the functions answer as without a view.
+// The services of the canvas views that the picture, the brush engine and the tool state call.
+// The canvas views live above them all, so each function reaches a view through a hook or a
+// source that the canvas views' library installs; until it does, and without a current view, the
+// functions answer 0, (0, 0), null or false.
 class TCanvas;
 
 namespace paint {
 class CanvasView;
+class Pic;
 class c_dib24;
 }  // namespace paint
 
@@ -34,6 +36,10 @@ constexpr int kTempRotateKey = 102;
 void begin_temp_view_tool(paint::CanvasView* view, int key);
 void end_temp_view_tool(paint::CanvasView* view, int key);
 
+// The picture the view shows; null for a null view (the current view is not taken here). The
+// fill tools reach their picture through the view they are given.
+paint::Pic* canvas_view_picture(paint::CanvasView* view);
+
 // How the functions above reach a view (never given null); an empty hook answers as without a
 // view.
 struct canvas_view_access {
@@ -43,5 +49,23 @@ struct canvas_view_access {
     bool (*left_held)(paint::CanvasView* view) = nullptr;
     void (*begin_temp_tool)(paint::CanvasView* view, int key) = nullptr;
     void (*end_temp_tool)(paint::CanvasView* view, int key) = nullptr;
+    paint::Pic* (*picture)(paint::CanvasView* view) = nullptr;
 };
 canvas_view_access& canvas_view_hooks();
+
+// The current canvas view's centre of rotational symmetry and its mirror axis's angle (radians,
+// 0 a vertical axis).
+void current_rot_symmetry_center(double out[2]);
+double current_mirror_axis_angle();
+
+// What the current canvas view tells the engine; false without a current view.
+struct canvas_view_geometry {
+    double rot_symmetry_center[2] = {0, 0};
+    double mirror_axis_point[2] = {0, 0};
+    double mirror_axis_angle = 0;
+    double rotation = 0;
+    bool mirrored = false;
+};
+using canvas_view_geometry_source = bool (*)(canvas_view_geometry* out);
+// Installs the source (null: none) and returns the one it replaces.
+canvas_view_geometry_source set_canvas_view_geometry_source(canvas_view_geometry_source source);

@@ -1,5 +1,7 @@
 #include "paint/tools/tablet.h"
 
+#include <cstddef>
+
 #include "platform/win32_window.h"
 
 namespace paint {
@@ -8,6 +10,7 @@ void c_tablet::begin_stroke()
 {
     raw_packets.clear();
     read_position_ = 0;
+    settled_position_ = 0;
 }
 
 void c_tablet::poll(int, int) {}
@@ -36,7 +39,8 @@ bool c_tablet::next_packet()
 
 void c_tablet::rebuild_corrected_lists()
 {
-    settled_packets = raw_packets;
+    settled_packets.assign(raw_packets.begin() + static_cast<std::ptrdiff_t>(settled_position_), raw_packets.end());
+    settled_position_ = raw_packets.size();
     tail_packets.clear();
 }
 

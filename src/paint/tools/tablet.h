@@ -39,8 +39,9 @@ public:
     virtual int packet_count() const;
     // Makes the next queued packet `current`; false when none is left.
     virtual bool next_packet();
-    // Rebuilds the settled and tail lists from the raw packets; the mouse tablet settles every
-    // packet and leaves no tail.
+    // Rebuilds the settled and tail lists from the raw packets. The settled list holds the
+    // packets that became final since the last rebuild of the stroke (each is fed once); the
+    // mouse tablet corrects nothing, so every new packet is final and there is no tail.
     virtual void rebuild_corrected_lists();
     // Moves the correction on without rebuilding the lists; nothing for the mouse tablet.
     virtual void advance_correction();
@@ -68,7 +69,8 @@ public:
     uint8_t packet_flag = 0;
 
 protected:
-    size_t read_position_ = 0;
+    size_t read_position_ = 0;     // of next_packet
+    size_t settled_position_ = 0;  // raw packets settled by earlier rebuilds
 };
 
 }  // namespace paint

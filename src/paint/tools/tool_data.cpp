@@ -32,7 +32,8 @@ void read_mode(const c_config_file& config, const char* key, int32_t& value) {
     try {
         value = config.get_int(key, value);
     } catch (const boost::bad_lexical_cast&) {
-        OutputDebugStringA((std::string("tool data: ") + key + " is not a number, kept " + std::to_string(value) + "\n").c_str());
+        const std::string line = std::string("tool data: ") + key + " is not a number, kept " + std::to_string(value);
+        OutputDebugStringA((line + "\n").c_str());
     }
 }
 
@@ -78,6 +79,9 @@ constexpr default_row kDefaultRows[] = {
 
 bool key_down(int virtual_key) { return GetKeyState(virtual_key) < 0; }
 
+// The side of the tool icon drawn in the middle of the brush-size circle (a cursor image).
+constexpr int kIconSize = 32;
+
 // The brush on a layer that records its strokes and is not a vector layer (rows of tool 1001).
 bool recording_brush_applies(e_tool_type selected, const c_key_data& row) {
     if (selected != TOOL_BRUSH || row.tool != TOOL_RECORDING_BRUSH) return false;
@@ -86,7 +90,10 @@ bool recording_brush_applies(e_tool_type selected, const c_key_data& row) {
     return layer_records_strokes(layer) && !layer_is_vector_layer(layer);
 }
 
-e_tool_type erase_kind_of(e_tool_type selected) { return selected == TOOL_SELECT_BRUSH ? TOOL_SELECT_ERASE : TOOL_ERASE; }
+// What the temporary code 40 erases with: the selection eraser under the selection brush.
+e_tool_type erase_kind_of(e_tool_type selected) {
+    return selected == TOOL_SELECT_BRUSH ? TOOL_SELECT_ERASE : TOOL_ERASE;
+}
 
 }  // namespace
 
@@ -342,8 +349,11 @@ void c_tool_data::erase_size_circle() {
     const c_canvas scope(canvas);
     const int r = static_cast<int>(size_circle_radius);
     const int side = 2 * r + 2;
-    blit_dib_rect(canvas->get_dc(), static_cast<int>(size_circle_x - size_circle_radius - 1),
+    HDC dc = canvas->get_dc();
+    blit_dib_rect(dc, static_cast<int>(size_circle_x - size_circle_radius - 1),
                   static_cast<int>(size_circle_y - size_circle_radius - 1), side, side, *back);
+    // The icon reaches beyond a circle smaller than itself: its square goes back as well.
+    blit_dib_rect(dc, static_cast<int>(size_circle_x), static_cast<int>(size_circle_y), kIconSize, kIconSize, *back);
 }
 
 }  // namespace paint

@@ -8,6 +8,7 @@
 
 #include "paint/base/ptrvector.h"
 #include "paint/seams/paint_kinds.h"
+#include "paint/seams/stroke_options.h"  // get_stroke_mode, the published stroke mode
 #include "paint/tools/key_data.h"
 #include "paint/tools/tool_types.h"
 #include "platform/win32_gdi.h"

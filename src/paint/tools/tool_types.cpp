@@ -3,7 +3,7 @@
 #include "paint/layer/layer.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/paint_modes.h"
-#include "paint/tools/tool_data.h"
+#include "paint/seams/stroke_options.h"
 #include "platform/cp932.h"
 
 namespace paint {
@@ -52,11 +52,8 @@ constexpr const char* kCursorFiles[] = {
     "lasso_fill_devu.cur", "lasso_fill_minus.cur", "sel.cur", "sel_minus.cur",
 };
 
-int32_t brush_type_sub_mode(int32_t tool)
-{
-    const c_tool_data* data = get_tool_data();
-    return is_brush_tool(tool) && data ? data->stroke_mode : 0;
-}
+// The stroke mode, for a brush-type tool.
+int32_t brush_type_sub_mode(int32_t tool) { return is_brush_tool(tool) ? get_stroke_mode() : 0; }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "paint/fill/picture_view.h"
 #include "../picture/layer_pixels.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
@@ -246,7 +247,7 @@ TEST_F(FillRegionsTest, TheBucketPaintsItsRegionAndErasesWithAlt)
     params::bucket_opacity = 200;
     params::wand_close_gaps = false;
     BucketEngine engine;
-    bucket_fill_at(&pic, nullptr, 64, 48);
+    bucket_fill_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(engine.tool, PAINT_BUCKET);
     EXPECT_EQ(engine.ends, 1);
     EXPECT_EQ(engine.box_x, (std::vector<int>{36, 92}));
@@ -254,7 +255,7 @@ TEST_F(FillRegionsTest, TheBucketPaintsItsRegionAndErasesWithAlt)
     EXPECT_EQ(engine.kernel, fill_kernel::plain);
     EXPECT_EQ(engine.centre, 255);
     held_modifiers().alt = true;
-    bucket_fill_at(&pic, nullptr, 64, 48);
+    bucket_fill_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(engine.kernel, fill_kernel::erase);
     EXPECT_EQ(engine.opacity, 256);
 }
@@ -314,14 +315,14 @@ TEST_F(FillTexturesTest, TheBucketsTextureScalesItsRegionOrGivesItsColours)
                                   texture_case{"ﾊﾞｹﾂﾃｸｽﾁｬ", 128, 128}, texture_case{"?", 128, 128}}) {
         SCOPED_TRACE(c.text);
         config_set_string_by_id(texture_option_bucket, sjis(c.text));
-        bucket_fill_at(&pic, nullptr, 64, 48);
+        bucket_fill_at(picture_view(&pic).view(), 64, 48);
         EXPECT_EQ(engine.centre, c.centre);
         EXPECT_EQ(engine.beside, c.beside);
         EXPECT_EQ(engine.painted_texture, nullptr);
     }
     // A brush taking its colours from the texture paints the whole region through it.
     engine.textured_colours = true;
-    bucket_fill_at(&pic, nullptr, 64, 48);
+    bucket_fill_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(engine.painted_texture, mgr->tool_brush(tool_bucket)->texture_coverage());
     EXPECT_EQ(engine.centre, 255);
     EXPECT_EQ(engine.opacity, 256);
@@ -340,7 +341,7 @@ TEST_F(FillTexturesTest, TheWandTakesTheStrokeBrushsTextureOnlyWhenAskedTo)
         SCOPED_TRACE(text);
         pic.deselect();
         config_set_string_by_id(texture_option_wand, sjis(text));
-        magic_wand_at(&pic, nullptr, 64, 48);
+        magic_wand_at(picture_view(&pic).view(), 64, 48);
         EXPECT_EQ(pic.selection_mask()->row(48)[64], 255);
         EXPECT_EQ(pic.selection_mask()->row(48)[65], std::string(text) == "ﾌﾞﾗｼﾃｸｽﾁｬ" ? 0 : 255);
     }
@@ -393,13 +394,13 @@ TEST_F(FillRegionsTest, TheWandCommandSelectsThroughTheMaskAndUndoes)
     params::wand_close_gaps = false;
     params::wand_use_selection = false;
     params::wand_target = 0;
-    magic_wand_at(&pic, nullptr, 64, 48);
+    magic_wand_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(pic.selection_mask()->row(48)[64], 255);
     EXPECT_EQ(pic.selection_mask()->row(5)[5], 0);
     pic.undo();
     EXPECT_EQ(pic.selection_mask()->row(48)[64], 0);
     params::wand_antialias = false;
-    magic_wand_at(&pic, nullptr, 64, 48);
+    magic_wand_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(pic.selection_mask()->row(48)[64], 255);
 }
 
