@@ -12,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "paint/formats/psd_pixels.h"
 #include "paint/formats/safe_save.h"
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
@@ -105,9 +106,135 @@ protected:
         return name.toStdString();
     }
 
+    // A 256 x 256 PSD of two layers whose composite has four coloured quadrants: the bottom
+    // layer holds the top-left and bottom-right ones, the top layer the other two.
+    std::string write_quadrants(const QString& name, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+    {
+        paint::Pic pic(get_tile_mgr(), 256, 256);
+        paint::Layer* bottom = pic.new_layer(0);
+        paint::Layer* top = pic.new_layer(1);
+        fill_layer_rect(pic, bottom, 0, 0, 128, 128, a);
+        fill_layer_rect(pic, top, 128, 0, 256, 128, b);
+        fill_layer_rect(pic, top, 0, 128, 128, 256, c);
+        fill_layer_rect(pic, bottom, 128, 128, 256, 256, d);
+        EXPECT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath(name).toStdString())));
+        return name.toStdString();
+    }
+    // The window's screenshot, through ImageMagick's import.
+    QImage screenshot(const QString& window, const QString& name)
+    {
+        const QString path = files.filePath(name);
+        run("import", {"-window", window, path});
+        return QImage(path);
+    }
+
+    // Screenshots until the colour shows (the view draws within a few idle ticks), at most 10 s.
+    QImage wait_for_colour(const QString& window, const QString& name, QRgb colour);
+
     QTemporaryDir files;
     QProcess program;
 };
+
+// Where the picture's top-left pixel (of the colour) shows in the screenshot; (-1, -1) when not.
+QPoint find_colour(const QImage& shot, QRgb colour)
+{
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return {x, y};
+    return {-1, -1};
+}
+
+QImage ProgramTest::wait_for_colour(const QString& window, const QString& name, QRgb colour)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage shot = screenshot(window, name);
+    while (find_colour(shot, colour).x() < 0 && timer.elapsed() < 10000) {
+        QThread::msleep(100);
+        shot = screenshot(window, name);
+    }
+    return shot;
+}
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00C000u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFE000u;
+
+TEST_F(ProgramTest, ThePictureShowsAt100PercentAsPsdToolsCompositesIt)
+{
+    write_quadrants("q.psd", kRed, kGreen, kYellow, kBlue);
+    start({"q.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QImage shot = wait_for_colour(windows[0], "shot.png", kRed);
+    const QPoint origin = find_colour(shot, kRed);
+    ASSERT_GE(origin.x(), 0) << "the picture is not on the screen";
+    const QString crop = files.filePath("crop.png");
+    run("convert", {files.filePath("shot.png"), "-crop",
+                    QString("256x256+%1+%2").arg(origin.x()).arg(origin.y()), "+repage", crop});
+    const QString composite = files.filePath("composite.png");
+    run("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                   "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
+                             files.filePath("q.psd"), composite});
+    ASSERT_TRUE(QFile::exists(composite));
+    QProcess compare;
+    compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
+    ASSERT_TRUE(compare.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(compare.readAllStandardError()).trimmed(), "0") << "differing pixels";
+    EXPECT_EQ(close_and_wait(windows[0]), 0);
+}
+
+TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
+{
+    write_quadrants("first.psd", kRed, kGreen, kYellow, kBlue);
+    write_quadrants("second.psd", kBlue, kYellow, kGreen, kRed);
+    start({"first.psd", "second.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QImage shot = wait_for_colour(windows[0], "two.png", kBlue);
+    const QPoint blue = find_colour(shot, kBlue);
+    const QPoint red = find_colour(shot, kRed);
+    ASSERT_GE(blue.x(), 0);
+    EXPECT_LT(blue.y(), red.y()) << "the second picture, blue at the top left, shows";
+    EXPECT_EQ(close_and_wait(windows[0]), 0);
+}
+
+TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
+{
+    write_quadrants("paint.psd", kRed, kGreen, kYellow, kBlue);
+    start({"paint.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QImage before = wait_for_colour(windows[0], "before.png", kRed);
+    const QPoint origin = find_colour(before, kRed);
+    ASSERT_GE(origin.x(), 0);
+    const QString window = windows[0];
+    const int y = origin.y() + 60;
+    // Across the red quadrant: the current layer is the bottom one, which the top layer covers
+    // in the green quadrant.
+    run("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 10), QString::number(y)});
+    run("xdotool", {"mousedown", "1"});
+    for (int x = origin.x() + 20; x <= origin.x() + 120; x += 10)
+        run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+    run("xdotool", {"mouseup", "1"});
+    // The view shows the stroke within a few idle ticks.
+    QImage after;
+    int changed_on_path = 0, changed_far = 0;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QThread::msleep(100);
+        after = screenshot(windows[0], "after.png");
+        ASSERT_EQ(after.size(), before.size());
+        changed_on_path = changed_far = 0;
+        for (int x = origin.x() + 20; x < origin.x() + 110; ++x)
+            changed_on_path += after.pixel(x, y) != before.pixel(x, y);
+        for (int x = origin.x(); x < origin.x() + 256; ++x)
+            changed_far += after.pixel(x, origin.y() + 200) != before.pixel(x, origin.y() + 200);
+    } while (changed_on_path <= 80 && timer.elapsed() < 5000);
+    EXPECT_GT(changed_on_path, 80);
+    EXPECT_EQ(changed_far, 0);
+    EXPECT_EQ(close_and_wait(windows[0]), 0);
+}
 
 TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
 {
@@ -115,8 +242,8 @@ TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("8BPS and nothing more");
     broken.close();
-    write_png("good.png", Qt::red);
-    start({"missing.psd", "broken.psd", "good.png"});
+    write_quadrants("good.psd", kRed, kGreen, kYellow, kBlue);
+    start({"missing.psd", "broken.psd", "good.psd"});
     QStringList windows = wait_for_windows(2);
     ASSERT_EQ(windows.size(), 2) << "the main window and one message box";
     const QString box = window_size(windows[0]).width() < 600 ? windows[0] : windows[1];
@@ -125,7 +252,7 @@ TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
     run("xdotool", {"key", "Return"});
     windows = wait_for_windows(1);
     ASSERT_EQ(windows, QStringList{main});
-    QThread::msleep(500);
+    EXPECT_GE(find_colour(wait_for_colour(main, "good.png", kRed), kRed).x(), 0) << "the good picture shows";
     EXPECT_EQ(kovral_windows().size(), 1) << "no second message";
     EXPECT_EQ(close_and_wait(main), 0);
 }
