@@ -20,6 +20,7 @@
 #include "paint/seams/app_tool_services.h"
 #include "paint/seams/zoom_steps.h"
 #include "paint/view/view_devices.h"
+#include "paint/view/view_services.h"
 #include "paint/settings/config.h"
 #include "paint/undo/temp_files.h"
 
@@ -74,6 +75,7 @@ c_app0::c_app0()
     set_c_app0(this);
     app_recent_file_hook() = [this](const std::string& path) { add_recent_file(path); };
     set_zoom_step_source(zoom_step_source{app_next_zoom_step, app_prev_zoom_step, app_max_zoom_step, app_min_zoom_step});
+    set_view_transform_hook(on_view_transform_changed_in_app);
     set_views_cursor_sink([](int id) {
         if (c_app0* app = get_c_app0())
             app->set_cursor_id(id);
@@ -122,6 +124,7 @@ c_app0::~c_app0()
     app_recent_file_hook() = nullptr;
     set_zoom_step_source(zoom_step_source{});
     set_views_cursor_sink(nullptr);
+    set_view_transform_hook(nullptr);
     set_c_app0(nullptr);
 }
 

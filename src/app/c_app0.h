@@ -150,6 +150,10 @@ double prev_brush_size(double x);
 
 // The GUI scale to every listener, then the relayout pass to every listener.
 void broadcast_gui_scale();
+// A view's zoom, rotation or scroll changed: every listener is told, and a linked view that is
+// none of the open views is dropped (the engine then copies the transform to a linked view).
+class PicView;
+void on_view_transform_changed_in_app(PicView* view);
 // Stores the ruler type (0 also clears the brush engine's ruler) and tells every listener.
 void set_ruler_type(int type);
 int get_ruler_type();

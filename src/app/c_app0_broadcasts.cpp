@@ -2,6 +2,8 @@
 #include "app/c_app0.h"
 #include "app/q_app_listener.h"
 #include "paint/brush_engine/brush_engine.h"
+#include "paint/canvas/c_view.h"
+#include "paint/canvas/canvas_view.h"
 #include "paint/settings/config_params.h"
 
 namespace paint {
@@ -49,6 +51,19 @@ void set_ruler_type(int type)
 int get_ruler_type()
 {
     return ruler_type;
+}
+
+void on_view_transform_changed_in_app(PicView* view)
+{
+    for_each_app_listener([](AppListener& l, const void* a) { l.on_view_changed(static_cast<PicView*>(const_cast<void*>(a))); },
+                          view);
+    const c_app0* app = get_c_app0();
+    if (!app || !view->linked_view)
+        return;
+    for (int i = 0; i < app->open_views.size(); ++i)
+        if (c_view_canvas_view(app->open_views[i]) == view->linked_view)
+            return;
+    view->linked_view = nullptr;
 }
 
 void c_app0::broadcast_ruler_state()

@@ -12,7 +12,9 @@
 #include "app/seams/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/formats/psd_builder.h"  // the format tests' hand-made PSD files
+#include "paint/canvas/canvas_view.h"
 #include "paint/formats/safe_save.h"
+#include "paint/view/view_services.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
@@ -339,6 +341,41 @@ TEST(AppFolderTest, CapitalLettersAreKept)
     fixture.stop();
     EXPECT_EQ(fixture.read("Program Folder/config/recent_files.txt"), "x.psd");
     EXPECT_EQ(get_plugin_dir_string(), fixture.path("Program Folder") + "\\plugin");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+class ViewListener : public QAppListener {
+public:
+    void on_view_changed(PicView* view) override { views.push_back(view); }
+    std::vector<PicView*> views;
+};
+
+TEST_F(PicturesTest, LinkedViewsLoseTheirLinkToAClosedView)
+{
+    Pic* pic = app().new_picture(64, 64, 72, "");
+    app().open_view(pic, 0);
+    app().open_view(pic, 0);
+    CanvasView* a = app().open_views[0]->canvas_view;
+    CanvasView* b = app().open_views[1]->canvas_view;
+    CanvasView* c = app().open_views[2]->canvas_view;
+    ASSERT_TRUE(a && b && c);
+    a->linked_view = b;
+    app().close_view(app().open_views[1]);
+    EXPECT_EQ(a->linked_view, nullptr);
+    ViewListener listener;
+    b->linked_view = a;   // b is closed now
+    a->linked_view = b;
+    on_view_transform_changed(a);
+    EXPECT_EQ(listener.views, std::vector<PicView*>{a});
+    EXPECT_EQ(a->linked_view, nullptr);
+    c->linked_view = a;
+    on_view_transform_changed(c);
+    EXPECT_EQ(c->linked_view, a);
 }
 
 }  // namespace
