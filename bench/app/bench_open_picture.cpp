@@ -1,6 +1,7 @@
-// Opening a 4096 x 4096 PSD of 8 layers through the application, until the picture's first
-// composite is complete, beside ImageMagick reading and flattening the same file (goal: at most
-// half its time). ImageMagick runs as its own process, as a person would run it.
+// Opening a 4096 x 4096 PSD of 8 layers through the application until its view in the main
+// window (offscreen) has presented its first complete frame, beside ImageMagick reading and
+// flattening the same file (goal: at most half its time). ImageMagick runs as its own process,
+// as a person would run it.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/c_paint_app.h"
+#include "app/seams/ui_mgr.h"
 #include "bench_smoke.h"
 #include "paint/formats/psd_pixels.h"
 #include "paint/formats/safe_save.h"
@@ -65,16 +67,26 @@ void BM_OpenPsdThroughTheApplication(benchmark::State& state)
     QTemporaryDir program;
     set_app_dir_string(kvplatform::from_native_path(program.path().toStdString()));
     auto object = std::make_unique<paint::c_paint_app>();
+    object->ui_mgr->new_main_form(-1);
+    QApplication::processEvents();
+    int steps = 0;
     for (auto _ : state) {
         paint::Pic* pic = object->open_picture(f.path);
         if (!pic)
             state.SkipWithError("not opened");
+        // Idle steps, as the idle timer runs them, until the view reports nothing left to draw.
+        QApplication::processEvents();
+        for (uint8_t done = 0; !done && steps < 100000; ++steps) {
+            done = 1;
+            object->on_idle(&done);
+        }
         state.PauseTiming();
         object->close_view(object->current_view());
         uint8_t done = 1;
         object->on_idle(&done);
         state.ResumeTiming();
     }
+    state.counters["idle_steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
     object.reset();
     set_app_dir_string("");
 }
