@@ -249,6 +249,10 @@ TEST_F(PicturesTest, HandlesAreNeverReused)
     EXPECT_EQ(app().handles.picture_record(2)->width(), 10);
     EXPECT_EQ(get_picture_by_handle(2), third);
     EXPECT_EQ(app().new_picture(10, 10, 72, "")->handle, 3);
+    // The canvas views of the four views, the second deleted with its view.
+    EXPECT_EQ(get_canvas_by_handle(1), nullptr);
+    EXPECT_EQ(get_canvas_by_handle(3), app().current_view()->canvas_view);
+    EXPECT_EQ(canvas_handle_of(app().current_view()->canvas_view), 3);
 }
 
 TEST_F(PicturesTest, SetToolTellsTheListeners)
