@@ -57,6 +57,31 @@ struct child_origin_scope {
     }
 };
 
+// How many children ahead the paint pass asks for: a long list is read from memory while the
+// children before are tested.
+constexpr size_t kPrefetchAhead = 8;
+
+// Indexes of the children a paint pass will paint: a few in place, more on the heap.
+class touching_children {
+public:
+    void add(size_t i) {
+        if (count_ < kInline) {
+            inline_[count_] = i;
+        } else {
+            more_.push_back(i);
+        }
+        ++count_;
+    }
+    size_t size() const { return count_; }
+    size_t operator[](size_t k) const { return k < kInline ? inline_[k] : more_[k - kInline]; }
+
+private:
+    static constexpr size_t kInline = 64;
+    size_t inline_[kInline];
+    size_t count_ = 0;
+    std::vector<size_t> more_;
+};
+
 struct clip_layer_scope {
     D2dGraphics* back;
     clip_layer_scope(D2dGraphics* back_end, LPoint position, LSize size) : back(back_end) {
@@ -322,19 +347,27 @@ void LControl::paint_children_in(LGraphics* g, const LRect* clip) {
     children_pass_scope restore{g, g->clip, scroll_x, scroll_y};
     const LRect area{clip->x + scroll_x, clip->y + scroll_y, clip->width, clip->height};
 
-    for (size_t i = 0; i < children_.size(); ++i) {
+    // The first pass asks for the backdrops and notes the children to paint, so that the second
+    // walks only those: a long list in a small view is read once.
+    touching_children touching;
+    const size_t n = children_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) __builtin_prefetch(&children_[i + kPrefetchAhead]->x);
         const LControl* child = children_[i].get();
-        if (!child->visible) continue;
+        // The cut rectangle lies within the child's, so a child away from the area has neither.
+        if (!child->visible || !touches({child->x, child->y, child->width, child->height}, area)) continue;
+        touching.add(i);
         const float left = std::max(child->x, 0.0f), top = std::max(child->y, 0.0f);
         const LRect c{left, top, std::min(child->x + child->width, width) - left,
                       std::min(child->y + child->height, height) - top};
         if (touches(c, area)) paint_child_backdrop(g, &c);
     }
 
-    for (size_t i = 0; i < children_.size(); ++i) {
-        LControl* child = children_[i].get();
+    for (size_t k = 0; k < touching.size(); ++k) {
+        const size_t i = touching[k];
+        if (i >= children_.size()) break;  // a backdrop shortened the list
+        const std::shared_ptr<LControl> child = children_[i];  // painting may change the list
         if (!child->visible || !touches({child->x, child->y, child->width, child->height}, area)) continue;
-        const std::shared_ptr<LControl> keep = children_[i];  // painting may change the list
         child_origin_scope moved(g, child->x, child->y);
         const float l = std::max(child->x, area.x), t = std::max(child->y, area.y);
         const float r = std::min(child->x + child->width, area.x + area.width);
