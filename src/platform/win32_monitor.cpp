@@ -36,7 +36,7 @@ int64_t distance2(const QRect& r, const QPoint& p) {
     return dx * dx + dy * dy;
 }
 
-RECT win_rect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+RECT monitor_rect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 }  // namespace
 
@@ -62,8 +62,8 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
     if (!info || info->cbSize != sizeof(MONITORINFO)) return FALSE;
     QScreen* screen = screen_of(monitor);
     if (!screen) return FALSE;
-    info->rcMonitor = win_rect(screen->geometry());
-    info->rcWork = win_rect(screen->availableGeometry());
+    info->rcMonitor = monitor_rect(screen->geometry());
+    info->rcWork = monitor_rect(screen->availableGeometry());
     info->dwFlags = screen == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }

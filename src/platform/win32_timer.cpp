@@ -25,32 +25,32 @@ struct timer_registry {
     UINT_PTR next_free_id = 0x7FFF;
 };
 
-timer_registry& timers() {
+timer_registry& timer_state() {
     static timer_registry* r = new timer_registry;
     return *r;
 }
 
 // A timer stops at once; it is deleted later when it is the one ticking now.
-void discard(QTimer* timer) {
+void discard_timer(QTimer* timer) {
     timer->stop();
-    if (timers().firing == timer) {
+    if (timer_state().firing == timer) {
         timer->deleteLater();
     } else {
         delete timer;
     }
 }
 
-bool kill(const timer_key& key) {
-    auto it = timers().timers.find(key);
-    if (it == timers().timers.end()) return false;
+bool kill_timer_entry(const timer_key& key) {
+    auto it = timer_state().timers.find(key);
+    if (it == timer_state().timers.end()) return false;
     QTimer* timer = it->second.timer;
-    timers().timers.erase(it);
-    discard(timer);
+    timer_state().timers.erase(it);
+    discard_timer(timer);
     return true;
 }
 
 UINT_PTR free_null_window_id() {
-    timer_registry& r = timers();
+    timer_registry& r = timer_state();
     for (;;) {
         const UINT_PTR id = r.next_free_id;
         r.next_free_id = id > 1 ? id - 1 : 0x7FFF;
@@ -58,13 +58,13 @@ UINT_PTR free_null_window_id() {
     }
 }
 
-void tick(const timer_key& key) {
-    timer_registry& r = timers();
+void timer_tick(const timer_key& key) {
+    timer_registry& r = timer_state();
     auto it = r.timers.find(key);
     if (it == r.timers.end()) return;
     const HWND window = key.first;
     if (window && !IsWindow(window)) {  // the window died: its timers die with it
-        kill(key);
+        kill_timer_entry(key);
         return;
     }
     QTimer* const previous = r.firing;
@@ -84,17 +84,20 @@ void tick(const timer_key& key) {
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     if (!QCoreApplication::instance()) return 0;
     if (window && !IsWindow(window)) return 0;
-    if (!window && !timers().timers.count({nullptr, id})) id = free_null_window_id();
+    if (!window && !timer_state().timers.count({nullptr, id})) id = free_null_window_id();
     const timer_key key{window, id};
     const int interval = static_cast<int>(std::clamp(elapse_ms, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
-    timer_entry& entry = timers().timers[key];
+    timer_entry& entry = timer_state().timers[key];
     if (!entry.timer) {
         entry.timer = new QTimer;
-        QObject::connect(entry.timer, &QTimer::timeout, [key] { tick(key); });
+        QObject::connect(entry.timer, &QTimer::timeout, [key] { timer_tick(key); });
     }
     entry.proc = proc;
     entry.timer->start(interval);
     return window ? 1 : id;
 }
 
-BOOL KillTimer(HWND window, UINT_PTR id) { return kill({window, id}) ? TRUE : FALSE; }
+BOOL KillTimer(HWND window, UINT_PTR id) {
+    const bool found = kill_timer_entry({window, id});
+    return found && (!window || IsWindow(window)) ? TRUE : FALSE;  // a dead window's timers died with it
+}
