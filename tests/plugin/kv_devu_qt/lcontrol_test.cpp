@@ -211,6 +211,31 @@ TEST_F(ControlTreeTest, LayoutRunsLazilyOnceAndIgnoresRequestsDuringItsPass) {
     EXPECT_FALSE(p->layout_valid);
 }
 
+TEST_F(ControlTreeTest, ResourcesFollowTheGraphicsAndAFailedLayoutLeavesNoLock) {
+    struct Resourceful : LControl {
+        void create_resources(LGraphics*) override { log.push_back("create"); }
+        void release_resources() override { log.push_back("release"); }
+        void layout(LLayoutContext*) override {
+            if (fail) throw std::runtime_error("layout failed");
+        }
+        std::vector<std::string> log;
+        bool fail = false;
+    };
+    auto back = std::make_shared<RecordingGraphics>();
+    LGraphics g(back);
+    auto c = std::make_shared<Resourceful>();
+    c->graphics_id = 5;  // made for another graphics
+    c->paint(&g);
+    EXPECT_EQ(c->log, Strings({"release", "create"}));
+    EXPECT_EQ(c->graphics_id, 0);
+    c->request_layout();
+    c->fail = true;
+    EXPECT_THROW(c->paint(&g), std::runtime_error);
+    EXPECT_EQ(c->layout_lock, 0);  // later requests still count
+    c->request_layout();
+    EXPECT_FALSE(c->layout_valid);
+}
+
 TEST_F(ControlTreeTest, RequestLayoutClearsDescendantsAndInvalidateLayoutClimbsToALock) {
     auto a = add_probe(root, {0, 0, 100, 100});
     auto b = add_probe(a, {0, 0, 50, 50});
