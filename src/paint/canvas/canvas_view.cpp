@@ -492,14 +492,18 @@ void CanvasView::fill_at_point(int x, int y, int command, int kind)
         Pic* pic;
         ~command_scope() { pic->set_running_command(0, nullptr); }
     };
-    pic->set_running_command(command, nullptr);
-    command_scope scope{pic};
     double p[2];
     picture_point(x, y, p);
+    const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);
+    // A click on the grey outside the picture fills nothing and leaves no empty undo step.
+    if (px < 0 || py < 0 || px >= pic->width || py >= pic->height)
+        return;
+    pic->set_running_command(command, nullptr);
+    command_scope scope{pic};
     if (kind == TOOL_BUCKET)
-        bucket_fill_at(this, static_cast<int>(p[0]), static_cast<int>(p[1]));
+        bucket_fill_at(this, px, py);
     else
-        magic_wand_at(this, static_cast<int>(p[0]), static_cast<int>(p[1]));
+        magic_wand_at(this, px, py);
 }
 
 void CanvasView::pick_layer_at(int x, int y, bool nested)

@@ -1,5 +1,6 @@
 #include "paint/canvas/ctools.h"
 
+#include "paint/brush/brush_mgr.h"
 #include "paint/brush/tool_textures.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/canvas/airbrush_timer.h"
@@ -127,11 +128,40 @@ void c_curve_command::commit()
     end_commit();
 }
 
+namespace {
+
+// The tool's own brush is current for the scope: a path is stroked with the brush of the tool
+// that built it, though the commit may come from another tool's press.
+class tool_brush_scope {
+public:
+    explicit tool_brush_scope(int tool) : mgr_(get_brush_mgr())
+    {
+        if (!mgr_)
+            return;
+        previous_ = mgr_->current_brush();
+        mgr_->set_current_brush(mgr_->tool_brush(tool), false);
+    }
+    ~tool_brush_scope()
+    {
+        if (mgr_ && previous_)
+            mgr_->set_current_brush(previous_, false);
+    }
+    tool_brush_scope(const tool_brush_scope&) = delete;
+    tool_brush_scope& operator=(const tool_brush_scope&) = delete;
+
+private:
+    c_brush_mgr* mgr_;
+    c_brush* previous_ = nullptr;
+};
+
+}  // namespace
+
 void c_curve_command::stroke_path(int tool)
 {
     BrushEngine* engine = brush_engine();
     if (!engine)
         return;
+    const tool_brush_scope brush(tool);
     SubPath* work = pic->paths->work_subpath;
     engine->begin_stroke(pic, view, tool);
     const double s = static_cast<double>(params::shape_pressure * 4096 / 100);
