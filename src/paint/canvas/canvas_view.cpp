@@ -691,7 +691,8 @@ void CanvasView::tool_hover(int x, int y, int flags)
     c_brush* brush = current_brush();
     if (brush && brush_int(*brush, 22) == 201 && (data->pen_button_mode == 2 || data->pen_button_mode == 3))
         data->pen_button_mode = pen->latest.values[2] > 650 ? 3 : 2;
-    const int fallback = !pen->pen_button ? 0 : data->pen_button_mode == 5 ? 6 : 3;
+    // The pen button erases with the selected tool's kind.
+    const int fallback = !pen->pen_button ? 0 : data->tool == TOOL_SELECT_BRUSH ? TOOL_SELECT_ERASE : TOOL_ERASE;
     data->update_temp_tool(fallback);
     const int now = get_current_tool();
     if (now != tool)
