@@ -4,7 +4,9 @@
 // - BM_view_mouse_move: CanvasView::mouse_move, i.e. routing, the tablet's packet queue and the
 //   feed into the engine (and its picture refresh). Goal: at most 10 % over BM_engine_pen_move,
 //   and the whole under 0.5 ms per event, half the 1 ms between the events of a 1000 Hz mouse.
-// - BM_engine_pen_move: BrushEngine::pen_move called directly with the same picture points.
+// - BM_engine_pen_move: BrushEngine::pen_move called directly with the same picture points;
+//   BM_engine_pen_move_refresh also refreshes the picture after each, as the view's feed does
+//   (the stroke is shown as it is drawn): the difference to it is the view's own cost.
 // - BM_view_mouse_move_corrected/N: the same with stroke correction on at correction interval N
 //   (8, 32; 0 is correction off), with the engine's pen_move calls per drag event as a counter.
 // Run: build-canvas/bench/bench_canvas_stroke (a 1000 Hz mouse allows 1 ms per event).
@@ -127,7 +129,7 @@ void BM_view_mouse_move(benchmark::State& state)
 }
 BENCHMARK(BM_view_mouse_move)->Unit(benchmark::kMillisecond);
 
-void BM_engine_pen_move(benchmark::State& state)
+void engine_stroke(benchmark::State& state, bool refresh)
 {
     canvas& c = shared_canvas();
     std::vector<std::array<double, 2>> picture_points;
@@ -141,8 +143,11 @@ void BM_engine_pen_move(benchmark::State& state)
         c.engine.begin_stroke(&c.pic, c.view.get(), TOOL_BRUSH);
         c.engine.pen_down(picture_points[0][0], picture_points[0][1], 0, 0);
         state.ResumeTiming();
-        for (int i = 1; i < kEvents; ++i)
+        for (int i = 1; i < kEvents; ++i) {
             c.engine.pen_move(picture_points[i][0], picture_points[i][1], 4095, i);
+            if (refresh)
+                c.engine.refresh_picture();
+        }
         state.PauseTiming();
         c.engine.pen_up(picture_points.back()[0], picture_points.back()[1], 0, kEvents);
         c.engine.end_stroke();
@@ -151,7 +156,12 @@ void BM_engine_pen_move(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (kEvents - 1));
 }
+void BM_engine_pen_move(benchmark::State& state) { engine_stroke(state, false); }
 BENCHMARK(BM_engine_pen_move)->Unit(benchmark::kMillisecond);
+
+// The engine's work the view orders per event: pen_move, then the picture refreshed.
+void BM_engine_pen_move_refresh(benchmark::State& state) { engine_stroke(state, true); }
+BENCHMARK(BM_engine_pen_move_refresh)->Unit(benchmark::kMillisecond);
 
 void BM_view_mouse_move_corrected(benchmark::State& state)
 {
