@@ -4,6 +4,8 @@
 
 #include "canvas/canvas_fixture.h"
 #include "canvas/recording_doubles.h"
+#include "paint/canvas/app_commands.h"
+#include "paint/layer/image_object.h"
 #include "paint/seams/script_services.h"
 #include "paint/settings/config_file.h"
 
@@ -283,6 +285,125 @@ TEST_F(CanvasViewTest, APenLogKeepsAtMost1001Records)
     ASSERT_EQ(view->pen_log.size(), 1001);
     EXPECT_EQ(view->pen_log[0]->x, 99);
     EXPECT_EQ(view->pen_log[1000]->value, 2198);
+}
+
+TEST_F(CanvasViewTest, AKeyBoundToTheSizeSliderShowsItUntilAKeyIsReleased)
+{
+    set_key_binding_command(13, false, false, false, 0x8C01);
+    select_tool(TOOL_BRUSH, 3);  // Enter is the polyline's own key as well
+    view->send_key_down(13, 0);
+    EXPECT_EQ(view->key_held_control, &view->size_slider_control);
+    view->send_key_up(13, 0);
+    EXPECT_EQ(view->key_held_control, nullptr);
+    set_key_binding_command(13, false, false, false, 0x8000);
+}
+
+TEST_F(CanvasViewTest, TheRightButtonFollowsTheExactModifiers)
+{
+    struct Case {
+        const char* keys;
+        bool ruler;
+        int press_tool;
+        const char* logged_on_press;
+        const char* logged_on_drag;
+    } cases[] = {
+        {"", false, 0, "eyedropper", "eyedropper"},
+        {"alt", false, 0, "", "eyedropper"},  // the drag without ctrl picks colours
+        {"alt", true, 23, "copy_ruler", "ruler_rotate"},
+        {"space", true, 24, "", "ruler_move"},
+        {"ctrl", true, 25, "copy_ruler", "ruler_scale"},
+        {"ctrl", false, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        pic->ruler_shown = c.ruler ? 1 : 0;
+        held_modifiers() = modifier_state{};
+        held_modifiers().alt = std::string(c.keys) == "alt";
+        held_modifiers().space = std::string(c.keys) == "space";
+        held_modifiers().ctrl = std::string(c.keys) == "ctrl";
+        clear_canvas_call_log();
+        view->mouse_down(1, 70, 80);
+        EXPECT_TRUE(view->right_held);
+        EXPECT_EQ(view->press_tool, c.press_tool) << c.keys << c.ruler;
+        if (*c.logged_on_press) {
+            EXPECT_TRUE(logged(c.logged_on_press)) << c.keys << c.ruler;
+        }
+        if (c.press_tool) {
+            EXPECT_EQ(view->right_start[0], 70);
+        }
+        clear_canvas_call_log();
+        view->mouse_move(90, 95);
+        if (*c.logged_on_drag) {
+            EXPECT_TRUE(logged(c.logged_on_drag)) << c.keys << c.ruler;
+        } else {
+            EXPECT_FALSE(logged("eyedropper")) << c.keys << c.ruler;
+        }
+        view->mouse_up(1, 90, 95);
+        EXPECT_FALSE(view->right_held);
+        EXPECT_EQ(view->press_tool, 0);
+    }
+    held_modifiers() = modifier_state{};
+    pic->ruler_shown = 0;
+}
+
+TEST_F(CanvasViewTest, FinishingTheToolOperationCommitsTheCurveObjectsPath)
+{
+    select_tool(TOOL_SHAPE);
+    tool_modes::shape = 6;
+    press(100, 100);
+    release(100, 100);
+    ASSERT_EQ(view->tools->current, view->tools->curve_tool.get());
+    pic->new_work_subpath();
+    for (pos2d p : {pos2d{100, 100}, pos2d{200, 100}, pos2d{200, 200}, pos2d{100, 100}})
+        pic->paths->work_subpath->add_item(p, p, p, 0.5, 2.0);
+    view->finish_tool_operation();
+    EXPECT_EQ(pic->paths->work_subpath, nullptr);
+    EXPECT_GT(alpha_at(180, 130), 0);
+}
+
+TEST_F(CanvasViewTest, TheToolStateAndTheEngineReachTheCurrentView)
+{
+    clear_canvas_call_log();
+    begin_temp_view_tool(nullptr, kTempHandKey);
+    end_temp_view_tool(nullptr, kTempRotateKey);
+    EXPECT_EQ(canvas_call_log(), (std::vector<std::string>{"begin_temp_navigation", "end_temp_navigation"}));
+    EXPECT_EQ(get_view_canvas(nullptr), control->canvas);
+    EXPECT_EQ(get_view_dib(nullptr), view->render_buffer.get());
+    EXPECT_EQ(canvas_view_picture(view.get()), pic.get());
+    double axis[2];
+    current_mirror_axis_point(axis);
+    EXPECT_EQ(axis[0], kSide / 2);
+    EXPECT_EQ(axis[1], 0);
+    press(10, 10);
+    EXPECT_TRUE(current_view_is_drawing());
+    release(10, 10);
+    EXPECT_FALSE(current_view_is_drawing());
+}
+
+TEST_F(CanvasViewTest, MovingTheFloatingObjectLiftsTheSelectionFirst)
+{
+    pic->select_all();
+    view->move_floating_by(5, 3);
+    ASSERT_NE(pic->float_object, nullptr);
+    EXPECT_EQ(pic->float_object->x, 5);
+    EXPECT_EQ(pic->float_object->y, 3);
+    view->move_floating_by(-1, 1);
+    EXPECT_EQ(pic->float_object->x, 4);
+    EXPECT_EQ(pic->running_command, 0);
+}
+
+TEST_F(CanvasViewTest, TheCommandStandInDeselectsAndUndoes)
+{
+    select_tool(TOOL_BRUSH, 1);
+    (*brushes)->set_param((*brushes)->current_brush(), 34, 0);
+    drag({{100, 100}, {120, 100}, {140, 100}, {160, 100}});
+    ASSERT_GT(alpha_at(125, 100), 0);
+    pic->select_all();
+    paint::run_command(kDeselectAllCommand);
+    EXPECT_EQ(pic->selection_mask()->row(10)[10], 0);
+    paint::run_command(kUndoCommand);  // the deselection
+    paint::run_command(kUndoCommand);  // the selection
+    paint::run_command(kUndoCommand);  // the stroke
+    EXPECT_EQ(alpha_at(125, 100), 0);
 }
 
 }  // namespace

@@ -179,4 +179,14 @@ TEST_F(PaintingTest, TheBucketFillsInsideAnOutlineAndNothingOutsideThePicture)
     EXPECT_EQ(records(), count);
 }
 
+TEST_F(PaintingTest, AnAirbrushStrokeHoldsItsTimerFromPressToRelease)
+{
+    (*brushes)->set_param((*brushes)->current_brush(), 22, 2);
+    press(100, 100);
+    EXPECT_NE(view->tools->airbrush, nullptr);
+    move(120, 100);
+    release(120, 100);
+    EXPECT_EQ(view->tools->airbrush, nullptr);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "paint/canvas/call_log.h"
 #include "paint/canvas/ctools.h"
 #include "paint/fill/fill_regions.h"
+#include "paint/layer/image_object.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/pen_points.h"
 #include "paint/picture/pic.h"
@@ -88,6 +89,12 @@ void install_view_hooks()
     hooks.left_held = [](CanvasView* view) { return view->left_held; };
     hooks.begin_temp_tool = [](CanvasView* view, int key) { view->begin_temp_view_tool(key); };
     hooks.end_temp_tool = [](CanvasView* view, int key) { view->end_temp_view_tool(key); };
+    hooks.mirror_axis = [](CanvasView* view, double out[2]) {
+        out[0] = view->mirror_mode.anchor[0];
+        out[1] = view->mirror_mode.anchor[1];
+    };
+    hooks.rotation = [](CanvasView* view) { return view->angle; };
+    hooks.mirrored = [](CanvasView* view) { return view->mirror_x != 0; };
 }
 
 }  // namespace
@@ -964,7 +971,17 @@ void CanvasView::timed_update(int* budget_ms, bool* all_done)
 
 void CanvasView::draw_overlays(c_dib24*) { log_canvas_call("draw_overlays"); }
 
-void CanvasView::move_floating_by(int, int) { log_canvas_call("move_floating_by"); }
+void CanvasView::move_floating_by(int dx, int dy)
+{
+    if (!pic)
+        return;
+    pic->set_running_command(0x8C40, nullptr);
+    if (!pic->float_object)
+        pic->begin_move_selection();
+    if (pic->float_object)
+        pic->move_float(pic->float_object->x + dx, pic->float_object->y + dy);
+    pic->set_running_command(0, nullptr);
+}
 
 void CanvasView::ruler_change_axis() { log_canvas_call("ruler_change_axis"); }
 

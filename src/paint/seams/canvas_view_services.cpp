@@ -12,11 +12,21 @@ void current_mirror_axis_point(double out[2])
 {
     out[0] = 0;
     out[1] = 0;
+    paint::CanvasView* view = get_current_canvas_view();
+    if (view && canvas_view_hooks().mirror_axis) canvas_view_hooks().mirror_axis(view, out);
 }
 
-double current_view_rotation() { return 0.0; }
+double current_view_rotation()
+{
+    paint::CanvasView* view = get_current_canvas_view();
+    return view && canvas_view_hooks().rotation ? canvas_view_hooks().rotation(view) : 0.0;
+}
 
-bool current_view_is_mirrored() { return false; }
+bool current_view_is_mirrored()
+{
+    paint::CanvasView* view = get_current_canvas_view();
+    return view && canvas_view_hooks().mirrored && canvas_view_hooks().mirrored(view);
+}
 
 canvas_view_access& canvas_view_hooks()
 {

@@ -49,5 +49,8 @@ struct canvas_view_access {
     void (*begin_temp_tool)(paint::CanvasView* view, int key) = nullptr;
     void (*end_temp_tool)(paint::CanvasView* view, int key) = nullptr;
     paint::Pic* (*picture)(paint::CanvasView* view) = nullptr;
+    void (*mirror_axis)(paint::CanvasView* view, double out[2]) = nullptr;
+    double (*rotation)(paint::CanvasView* view) = nullptr;
+    bool (*mirrored)(paint::CanvasView* view) = nullptr;
 };
 canvas_view_access& canvas_view_hooks();
