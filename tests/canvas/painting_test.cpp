@@ -6,6 +6,7 @@
 #include "canvas/recording_doubles.h"
 #include "paint/layer/pen_points.h"
 #include "paint/layer/path.h"
+#include "paint/picture/pic_listener.h"
 
 namespace {
 
@@ -187,6 +188,43 @@ TEST_F(PaintingTest, AnAirbrushStrokeHoldsItsTimerFromPressToRelease)
     move(120, 100);
     release(120, 100);
     EXPECT_EQ(view->tools->airbrush, nullptr);
+}
+
+// Notes the codes of the segment announcements.
+class segment_notes : public PicListener {
+public:
+    void relay6(intptr_t, intptr_t, intptr_t code, intptr_t flag) override { codes.push_back(code * 10 + flag); }
+    std::vector<intptr_t> codes;
+};
+
+TEST_F(PaintingTest, ABezierDragMirrorsTheHandlesAndACtrlPressPaintsIt)
+{
+    select_tool(TOOL_BRUSH, 7);
+    segment_notes notes;
+    pic->add_listener(&notes);
+    press(100, 100);
+    move(130, 110);
+    release(130, 110);
+    const c_path_item* first = pic->paths->work_subpath->item(0);
+    EXPECT_EQ(first->out.x, 130);
+    EXPECT_EQ(first->out.y, 110);
+    EXPECT_EQ(first->in.x, 70);
+    EXPECT_EQ(first->in.y, 90);
+    EXPECT_TRUE(notes.codes.empty());  // one node: no segment yet
+    press(300, 100);
+    move(300, 140);
+    release(300, 140);
+    EXPECT_EQ(notes.codes, (std::vector<intptr_t>{21, -20, 21}));
+    EXPECT_EQ(pic->running_command, 36007);
+    hold_key(VK_CONTROL);
+    EXPECT_EQ(get_current_tool(), TOOL_BRUSH);  // ctrl stays with a tool building a path
+    press(400, 400);
+    release(400, 400);
+    pic->remove_listener(&notes);
+    ASSERT_EQ(recorder().beziers.size(), 1u);
+    EXPECT_EQ(recorder().beziers[0].c1.x, 130);
+    EXPECT_EQ(recorder().beziers[0].c2.y, 60);
+    EXPECT_EQ(pic->running_command, 0);
 }
 
 }  // namespace
