@@ -406,4 +406,24 @@ TEST_F(CanvasViewTest, TheCommandStandInDeselectsAndUndoes)
     EXPECT_EQ(alpha_at(125, 100), 0);
 }
 
+TEST_F(CanvasViewTest, ThePickedLayersLabelFadesAQuarterSecondAfterTheRelease)
+{
+    select_tool(TOOL_PICK_LAYER);
+    press(100, 100);
+    EXPECT_EQ(view->layer_label.shown, 1);
+    EXPECT_EQ(view->layer_label.held, 1);
+    release(100, 100);
+    EXPECT_EQ(view->layer_label.held, 0);
+    int budget = 40;
+    bool done = true;
+    view->timed_update(&budget, &done);
+    EXPECT_EQ(view->layer_label.shown, 1);
+    now += 300;
+    clear_canvas_call_log();
+    view->timed_update(&budget, &done);
+    EXPECT_EQ(view->layer_label.shown, 0);
+    EXPECT_TRUE(logged("erase_layer_label"));
+    EXPECT_TRUE(logged("game_controller"));
+}
+
 }  // namespace

@@ -519,8 +519,9 @@ void CanvasView::pick_layer_at(int x, int y, bool nested)
     picture_point(x, y, p);
     const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);
     Layer* found = nested ? pic->topmost_layer_at_nested(px, py, 10) : pic->topmost_layer_at(px, py, 10);
+    // The label is held while the tool is down.
     log_canvas_call("show_layer_label");
-    layer_label.layer = found;
+    layer_label = {1, 1, timeGetTime(), found, x, y};
     if (found && found != pic->current_layer())
         pic->set_current_layer(found);
 }

@@ -96,8 +96,10 @@ void c_curve_command::on_command(int32_t id)
     commit();
 }
 
-void c_curve_command::remember_path_tool(int32_t tool, int32_t shape_mode, int32_t vector_shape_mode)
+void c_curve_command::remember_path_tool(const SubPath* sub_path, int32_t tool, int32_t shape_mode,
+                                         int32_t vector_shape_mode)
 {
+    path = sub_path;
     path_tool = tool;
     path_shape_mode = shape_mode;
     path_vector_shape_mode = vector_shape_mode;
@@ -111,11 +113,11 @@ void c_curve_command::commit()
     if (!work || work->size() < 2) {
         pic->new_work_path();
         pic->set_running_command(0, nullptr);
-        remember_path_tool(0, 0, 0);
+        remember_path_tool(nullptr, 0, 0, 0);
         return;
     }
     // The path is made by the tool that started it, not by whichever tool's press commits it.
-    const bool remembered = path_tool != 0;
+    const bool remembered = path_tool != 0 && path == work;
     const int tool = remembered ? path_tool : get_current_tool();
     const int shape = remembered ? path_shape_mode : tool_modes::shape;
     const int vector_shape = remembered ? path_vector_shape_mode : tool_modes::vec_shape;
@@ -248,7 +250,7 @@ void c_curve_command::end_commit()
     pic->set_running_command(0, nullptr);
     if (owner)
         owner->clear_trace_state();
-    remember_path_tool(0, 0, 0);
+    remember_path_tool(nullptr, 0, 0, 0);
 }
 
 }  // namespace paint
