@@ -154,23 +154,33 @@ protected:
 
     QWidget* canvas_widget() { return kvplatform::widget_for_window(control->window); }
 
-    // Mouse input as Qt delivers it to the canvas window.
+    // Mouse input as Qt delivers it to the canvas window, with the keys held.
     void press(int x, int y, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(canvas_widget(), button, Qt::NoModifier, QPoint(x, y));
+        QTest::mousePress(canvas_widget(), button, keys(), QPoint(x, y));
         buttons |= button;
     }
     void move(int x, int y)
     {
         const QPoint pos(x, y);
-        QMouseEvent event(QEvent::MouseMove, pos, canvas_widget()->mapToGlobal(pos), Qt::NoButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, pos, canvas_widget()->mapToGlobal(pos), Qt::NoButton, buttons, keys());
         QApplication::sendEvent(canvas_widget(), &event);
     }
     void release(int x, int y, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mouseRelease(canvas_widget(), button, Qt::NoModifier, QPoint(x, y));
+        QTest::mouseRelease(canvas_widget(), button, keys(), QPoint(x, y));
         buttons &= ~Qt::MouseButtons(button);
+    }
+    static Qt::KeyboardModifiers keys()
+    {
+        Qt::KeyboardModifiers held;
+        if (GetKeyState(VK_SHIFT) < 0)
+            held |= Qt::ShiftModifier;
+        if (GetKeyState(VK_CONTROL) < 0)
+            held |= Qt::ControlModifier;
+        if (GetKeyState(VK_MENU) < 0)
+            held |= Qt::AltModifier;
+        return held;
     }
     // A press, moves through the points and a release at the last one.
     void drag(const std::vector<QPoint>& points)

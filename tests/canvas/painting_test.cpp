@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "canvas/canvas_fixture.h"
+#include "canvas/recording_doubles.h"
 #include "paint/layer/pen_points.h"
 #include "paint/layer/path.h"
+#include "paint/picture/pic_listener.h"
 
 namespace {
 
@@ -28,6 +30,21 @@ protected:
         (*brushes)->set_param((*brushes)->current_brush(), 34, 0);
         select_tool(TOOL_BRUSH, 1);
     }
+    std::unique_ptr<BrushEngine> make_engine() override { return std::make_unique<recording_engine>(); }
+    recording_engine& recorder() { return static_cast<recording_engine&>(*engine); }
+    void click(int x, int y)
+    {
+        press(x, y);
+        release(x, y);
+    }
+    int records() const { return pic->undo_stacks().undo.size(); }
+};
+
+// Notes every command that starts on the picture while it is the picture's listener.
+class command_notes : public CommandRecorder {
+public:
+    void command_started(int32_t id, CommandRecorder*) override { ids.push_back(id); }
+    std::vector<int32_t> ids;
 };
 
 TEST_F(PaintingTest, AFreehandDragPaintsAlongThePathOnlyAndUndoGivesTheLayerBack)
@@ -61,6 +78,153 @@ TEST_F(PaintingTest, TheMouseRecordsPressure0ThenFullMinusOneThen0)
     for (int i = 1; i + 1 < points.size(); ++i)
         EXPECT_EQ(points[i]->pressure, 4095) << i;
     EXPECT_EQ(points[points.size() - 1]->pressure, 0);
+}
+
+TEST_F(PaintingTest, AShiftLineEndsOnTheNearestOfTheEightDirections)
+{
+    select_tool(TOOL_BRUSH, 2);
+    press(100, 100);
+    hold_key(VK_SHIFT);
+    move(110, 103);
+    release(110, 103);
+    ASSERT_EQ(recorder().beziers.size(), 1u);
+    const bezier_call& line = recorder().beziers[0];
+    EXPECT_EQ(line.p0.x, 100);
+    EXPECT_EQ(line.p0.y, 100);
+    EXPECT_EQ(line.p1.x, 110);
+    EXPECT_EQ(line.p1.y, 100);
+    EXPECT_EQ(line.pressure_a, 2048);
+    EXPECT_EQ(view->rubber_band_shown, 0);
+    EXPECT_GT(alpha_at(105, 100), 0);
+}
+
+TEST_F(PaintingTest, ALineWithoutADragPaintsNothingAndStillEndsItsCommand)
+{
+    select_tool(TOOL_BRUSH, 2);
+    command_notes notes;
+    pic->command_recorder = &notes;
+    const int before = records();
+    click(100, 100);
+    EXPECT_EQ(notes.ids, (std::vector<int32_t>{36002}));
+    EXPECT_EQ(pic->running_command, 0);
+    EXPECT_TRUE(recorder().beziers.empty());
+    EXPECT_EQ(records(), before);
+}
+
+TEST_F(PaintingTest, ShiftWithoutTheLineEraserConnectsTheLastStrokeEnd)
+{
+    params::stroke_eraser = false;
+    tool_data.last_stroke_x = 50;
+    tool_data.last_stroke_y = 60;
+    hold_key(VK_SHIFT);
+    EXPECT_EQ(get_current_tool(), TOOL_BRUSH);  // no held eraser
+    press(150, 160);
+    EXPECT_FALSE(view->stroke_open);
+    release(150, 160);
+    ASSERT_EQ(recorder().beziers.size(), 1u);
+    const bezier_call& c = recorder().beziers[0];
+    EXPECT_EQ(c.p0.x, 50);
+    EXPECT_EQ(c.c1.y, 60);
+    EXPECT_EQ(c.c2.x, 150);
+    EXPECT_EQ(c.p1.y, 160);
+    EXPECT_EQ(c.pressure_a, 2048);
+    EXPECT_EQ(c.pressure_b, 2048);
+    EXPECT_EQ(tool_data.last_stroke_x, 150);
+    EXPECT_EQ(tool_data.last_stroke_y, 160);
+    EXPECT_GT(alpha_at(100, 110), 0);
+}
+
+TEST_F(PaintingTest, APolylineOfThreeClicksTapersAtBothEndsOnEnter)
+{
+    select_tool(TOOL_BRUSH, 3);
+    click(100, 100);
+    click(200, 100);
+    click(200, 200);
+    EXPECT_TRUE(recorder().beziers.empty());
+    EXPECT_EQ(pic->paths->work_subpath->size(), 3);
+    view->send_key_down(13, 0);
+    ASSERT_EQ(recorder().beziers.size(), 2u);
+    const double s = 2048;
+    EXPECT_DOUBLE_EQ(recorder().beziers[0].pressure_a, s * 0.01);
+    EXPECT_DOUBLE_EQ(recorder().beziers[0].pressure_b, s * 0.5);
+    EXPECT_DOUBLE_EQ(recorder().beziers[1].pressure_b, s * 0.01);
+    EXPECT_EQ(recorder().beziers[1].p1.y, 200);
+    EXPECT_EQ(pic->paths->work_subpath, nullptr);
+    EXPECT_EQ(pic->running_command, 0);
+    EXPECT_GT(alpha_at(150, 100), 0);
+    EXPECT_GT(alpha_at(200, 150), 0);
+}
+
+TEST_F(PaintingTest, TheBucketFillsInsideAnOutlineAndNothingOutsideThePicture)
+{
+    // A closed outline painted first.
+    engine->begin_stroke(pic.get(), view.get(), TOOL_BRUSH);
+    const pos2d corners[5] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}};
+    for (int i = 0; i < 4; ++i)
+        engine->draw_bezier_segment(corners[i], corners[i], corners[i + 1], corners[i + 1], 4096, 4096);
+    engine->end_stroke();
+    ASSERT_EQ(alpha_at(200, 200), 0);
+    select_tool(TOOL_BUCKET);
+    click(200, 200);
+    EXPECT_GT(alpha_at(200, 200), 0);
+    EXPECT_GT(alpha_at(120, 280), 0);
+    EXPECT_EQ(alpha_at(50, 50), 0);
+    EXPECT_EQ(alpha_at(400, 400), 0);
+    EXPECT_EQ(pic->running_command, 0);
+    // The window's left 100 pixels show the grey outside the picture.
+    view->set_view(kSide / 2.0 - 100, kSide / 2.0, 1, 0, false);
+    const std::vector<uint8_t> before = layer_pixels();
+    const int count = records();
+    click(50, 50);
+    EXPECT_EQ(layer_pixels(), before);
+    EXPECT_EQ(records(), count);
+}
+
+TEST_F(PaintingTest, AnAirbrushStrokeHoldsItsTimerFromPressToRelease)
+{
+    (*brushes)->set_param((*brushes)->current_brush(), 22, 2);
+    press(100, 100);
+    EXPECT_NE(view->tools->airbrush, nullptr);
+    move(120, 100);
+    release(120, 100);
+    EXPECT_EQ(view->tools->airbrush, nullptr);
+}
+
+// Notes the codes of the segment announcements.
+class segment_notes : public PicListener {
+public:
+    void relay6(intptr_t, intptr_t, intptr_t code, intptr_t flag) override { codes.push_back(code * 10 + flag); }
+    std::vector<intptr_t> codes;
+};
+
+TEST_F(PaintingTest, ABezierDragMirrorsTheHandlesAndACtrlPressPaintsIt)
+{
+    select_tool(TOOL_BRUSH, 7);
+    segment_notes notes;
+    pic->add_listener(&notes);
+    press(100, 100);
+    move(130, 110);
+    release(130, 110);
+    const c_path_item* first = pic->paths->work_subpath->item(0);
+    EXPECT_EQ(first->out.x, 130);
+    EXPECT_EQ(first->out.y, 110);
+    EXPECT_EQ(first->in.x, 70);
+    EXPECT_EQ(first->in.y, 90);
+    EXPECT_TRUE(notes.codes.empty());  // one node: no segment yet
+    press(300, 100);
+    move(300, 140);
+    release(300, 140);
+    EXPECT_EQ(notes.codes, (std::vector<intptr_t>{21, -20, 21}));
+    EXPECT_EQ(pic->running_command, 36007);
+    hold_key(VK_CONTROL);
+    EXPECT_EQ(get_current_tool(), TOOL_BRUSH);  // ctrl stays with a tool building a path
+    press(400, 400);
+    release(400, 400);
+    pic->remove_listener(&notes);
+    ASSERT_EQ(recorder().beziers.size(), 1u);
+    EXPECT_EQ(recorder().beziers[0].c1.x, 130);
+    EXPECT_EQ(recorder().beziers[0].c2.y, 60);
+    EXPECT_EQ(pic->running_command, 0);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ protected:
         data.init_default_key_data();
         set_tool_data(&data);
         set_current_pic(&pic);
+        paint::params::stroke_eraser = true;  // the line eraser's default
         release_all();
     }
     ~ToolStateTest() override {

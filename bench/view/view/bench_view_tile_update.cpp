@@ -6,7 +6,8 @@
 // four times per visible column, the tile versions taken per column), with the compositing and
 // the cells on one thread (argument 0) and on all workers (argument 1). Every layer is half
 // transparent, so each tile blends all twenty. The view_update pair times the update alone (the
-// move, the same in both, left out).
+// move, the same in both, left out); the forty_tiles pair the update after a change across 40
+// tiles (two tile rows of 20).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -114,6 +115,15 @@ struct Scene {
         pic.flush_sheet();
     }
 
+    // A change across 40 tiles of the current layer (two tile rows of 20 in the window), as a
+    // long stroke or a layer operation leaves them.
+    void band() {
+        Layer* layer = pic.current_layer();
+        const int c0 = (kSide - kWidth) / 2 / 64 + 1, r0 = kSide / 2 / 64;
+        for (int r = r0; r < r0 + 2; ++r)
+            for (int c = c0; c < c0 + smoke_or(4, 20); ++c) pic.mark_tile_changed(layer, c, r);
+    }
+
     // The view brought up to date: batched (the view's own timed update) or tile by tile.
     void settle(bool batched) {
         if (batched) {
@@ -159,7 +169,7 @@ Scene& scene() {
 }
 
 // With whole: the move and the update timed; else the update alone.
-void run(benchmark::State& state, bool batched, bool whole) {
+void run(benchmark::State& state, bool batched, bool whole, bool forty_tiles = false) {
     Scene& s = scene();
     const bool workers = state.range(0) != 0;
     if (workers) reset_blend_task_mgr();
@@ -167,7 +177,8 @@ void run(benchmark::State& state, bool batched, bool whole) {
     s.view->inline_render = !workers;
     for (auto _ : state) {
         if (!whole) state.PauseTiming();
-        s.move();
+        if (forty_tiles) s.band();
+        else s.move();
         if (!whole) state.ResumeTiming();
         s.settle(batched);
     }
@@ -178,9 +189,13 @@ void BM_move_to_blit_row_batched(benchmark::State& state) { run(state, true, tru
 void BM_move_to_blit_per_tile(benchmark::State& state) { run(state, false, true); }
 void BM_view_update_row_batched(benchmark::State& state) { run(state, true, false); }
 void BM_view_update_per_tile(benchmark::State& state) { run(state, false, false); }
+void BM_forty_tiles_row_batched(benchmark::State& state) { run(state, true, false, true); }
+void BM_forty_tiles_per_tile(benchmark::State& state) { run(state, false, false, true); }
 BENCHMARK(BM_move_to_blit_row_batched)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_move_to_blit_per_tile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_view_update_row_batched)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_view_update_per_tile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_forty_tiles_row_batched)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_forty_tiles_per_tile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "paint/canvas/call_log.h"
 #include "paint/canvas/ctools.h"
 #include "paint/fill/fill_regions.h"
+#include "paint/layer/image_object.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/pen_points.h"
 #include "paint/picture/pic.h"
@@ -73,27 +74,10 @@ c_pen_points* nearest_visible_stroke(const Pic& pic, double x, double y)
     return best;
 }
 
-// The current canvas view's symmetry centre, mirror axis and transform, for the brush engine.
-bool current_view_geometry(canvas_view_geometry* out)
-{
-    const CanvasView* view = get_current_canvas_view();
-    if (!view)
-        return false;
-    out->rot_symmetry_center[0] = view->rot_symmetry_centre_x;
-    out->rot_symmetry_center[1] = view->rot_symmetry_centre_y;
-    out->mirror_axis_point[0] = view->mirror_mode.anchor[0];
-    out->mirror_axis_point[1] = view->mirror_mode.anchor[1];
-    out->mirror_axis_angle = view->mirror_mode.angle;
-    out->rotation = view->angle;
-    out->mirrored = view->mirror_x;
-    return true;
-}
-
 // What the tool state, the fill tools and the brush engine reach of a view through the
 // canvas-view services; the eyedropper's mode is the tool state's.
 void install_view_hooks()
 {
-    set_canvas_view_geometry_source(current_view_geometry);
     set_eyedropper_mode_source(&tool_modes::spuit);
     set_tool_cursor_id_source([] { return static_cast<int>(tool_cursor_id(get_current_tool())); });
     canvas_view_access& hooks = canvas_view_hooks();
@@ -109,6 +93,17 @@ void install_view_hooks()
     hooks.left_held = [](CanvasView* view) { return view->left_held; };
     hooks.begin_temp_tool = [](CanvasView* view, int key) { view->begin_temp_view_tool(key); };
     hooks.end_temp_tool = [](CanvasView* view, int key) { view->end_temp_view_tool(key); };
+    hooks.mirror_axis = [](CanvasView* view, double out[2]) {
+        out[0] = view->mirror_mode.anchor[0];
+        out[1] = view->mirror_mode.anchor[1];
+    };
+    hooks.rotation = [](CanvasView* view) { return view->angle; };
+    hooks.mirrored = [](CanvasView* view) { return view->mirror_x != 0; };
+    hooks.rot_symmetry_center = [](CanvasView* view, double out[2]) {
+        out[0] = view->rot_symmetry_centre_x;
+        out[1] = view->rot_symmetry_centre_y;
+    };
+    hooks.mirror_axis_angle = [](CanvasView* view) { return view->mirror_mode.angle; };
 }
 
 }  // namespace
@@ -514,14 +509,18 @@ void CanvasView::fill_at_point(int x, int y, int command, int kind)
         Pic* pic;
         ~command_scope() { pic->set_running_command(0, nullptr); }
     };
-    pic->set_running_command(command, nullptr);
-    command_scope scope{pic};
     double p[2];
     picture_point(x, y, p);
+    const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);
+    // A click on the grey outside the picture fills nothing and leaves no empty undo step.
+    if (px < 0 || py < 0 || px >= pic->width || py >= pic->height)
+        return;
+    pic->set_running_command(command, nullptr);
+    command_scope scope{pic};
     if (kind == TOOL_BUCKET)
-        bucket_fill_at(this, static_cast<int>(p[0]), static_cast<int>(p[1]));
+        bucket_fill_at(this, px, py);
     else
-        magic_wand_at(this, static_cast<int>(p[0]), static_cast<int>(p[1]));
+        magic_wand_at(this, px, py);
 }
 
 void CanvasView::pick_layer_at(int x, int y, bool nested)
@@ -530,8 +529,9 @@ void CanvasView::pick_layer_at(int x, int y, bool nested)
     picture_point(x, y, p);
     const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);
     Layer* found = nested ? pic->topmost_layer_at_nested(px, py, 10) : pic->topmost_layer_at(px, py, 10);
+    // The label is held while the tool is down.
     log_canvas_call("show_layer_label");
-    layer_label.layer = found;
+    layer_label = {1, 1, timeGetTime(), found, x, y};
     if (found && found != pic->current_layer())
         pic->set_current_layer(found);
 }
@@ -712,7 +712,8 @@ void CanvasView::tool_hover(int x, int y, int flags)
     c_brush* brush = current_brush();
     if (brush && brush_int(*brush, 22) == 201 && (data->pen_button_mode == 2 || data->pen_button_mode == 3))
         data->pen_button_mode = pen->latest.values[2] > 650 ? 3 : 2;
-    const int fallback = !pen->pen_button ? 0 : data->pen_button_mode == 5 ? 6 : 3;
+    // The pen button erases with the selected tool's kind.
+    const int fallback = !pen->pen_button ? 0 : data->tool == TOOL_SELECT_BRUSH ? TOOL_SELECT_ERASE : TOOL_ERASE;
     data->update_temp_tool(fallback);
     const int now = get_current_tool();
     if (now != tool)
@@ -990,7 +991,17 @@ void CanvasView::timed_update(int* budget_ms, bool* all_done)
 
 void CanvasView::draw_overlays(c_dib24*) { log_canvas_call("draw_overlays"); }
 
-void CanvasView::move_floating_by(int, int) { log_canvas_call("move_floating_by"); }
+void CanvasView::move_floating_by(int dx, int dy)
+{
+    if (!pic)
+        return;
+    pic->set_running_command(0x8C40, nullptr);
+    if (!pic->float_object)
+        pic->begin_move_selection();
+    if (pic->float_object)
+        pic->move_float(pic->float_object->x + dx, pic->float_object->y + dy);
+    pic->set_running_command(0, nullptr);
+}
 
 void CanvasView::ruler_change_axis() { log_canvas_call("ruler_change_axis"); }
 

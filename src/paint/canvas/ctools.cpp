@@ -1,5 +1,6 @@
 #include "paint/canvas/ctools.h"
 
+#include "paint/brush/brush_mgr.h"
 #include "paint/brush/tool_textures.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/canvas/airbrush_timer.h"
@@ -95,8 +96,10 @@ void c_curve_command::on_command(int32_t id)
     commit();
 }
 
-void c_curve_command::remember_path_tool(int32_t tool, int32_t shape_mode, int32_t vector_shape_mode)
+void c_curve_command::remember_path_tool(const SubPath* sub_path, int32_t tool, int32_t shape_mode,
+                                         int32_t vector_shape_mode)
 {
+    path = sub_path;
     path_tool = tool;
     path_shape_mode = shape_mode;
     path_vector_shape_mode = vector_shape_mode;
@@ -110,11 +113,11 @@ void c_curve_command::commit()
     if (!work || work->size() < 2) {
         pic->new_work_path();
         pic->set_running_command(0, nullptr);
-        remember_path_tool(0, 0, 0);
+        remember_path_tool(nullptr, 0, 0, 0);
         return;
     }
     // The path is made by the tool that started it, not by whichever tool's press commits it.
-    const bool remembered = path_tool != 0;
+    const bool remembered = path_tool != 0 && path == work;
     const int tool = remembered ? path_tool : get_current_tool();
     const int shape = remembered ? path_shape_mode : tool_modes::shape;
     const int vector_shape = remembered ? path_vector_shape_mode : tool_modes::vec_shape;
@@ -127,11 +130,40 @@ void c_curve_command::commit()
     end_commit();
 }
 
+namespace {
+
+// The tool's own brush is current for the scope: a path is stroked with the brush of the tool
+// that built it, though the commit may come from another tool's press.
+class tool_brush_scope {
+public:
+    explicit tool_brush_scope(int tool) : mgr_(get_brush_mgr())
+    {
+        if (!mgr_)
+            return;
+        previous_ = mgr_->current_brush();
+        mgr_->set_current_brush(mgr_->tool_brush(tool), false);
+    }
+    ~tool_brush_scope()
+    {
+        if (mgr_ && previous_)
+            mgr_->set_current_brush(previous_, false);
+    }
+    tool_brush_scope(const tool_brush_scope&) = delete;
+    tool_brush_scope& operator=(const tool_brush_scope&) = delete;
+
+private:
+    c_brush_mgr* mgr_;
+    c_brush* previous_ = nullptr;
+};
+
+}  // namespace
+
 void c_curve_command::stroke_path(int tool)
 {
     BrushEngine* engine = brush_engine();
     if (!engine)
         return;
+    const tool_brush_scope brush(tool);
     SubPath* work = pic->paths->work_subpath;
     engine->begin_stroke(pic, view, tool);
     const double s = static_cast<double>(params::shape_pressure * 4096 / 100);
@@ -218,7 +250,7 @@ void c_curve_command::end_commit()
     pic->set_running_command(0, nullptr);
     if (owner)
         owner->clear_trace_state();
-    remember_path_tool(0, 0, 0);
+    remember_path_tool(nullptr, 0, 0, 0);
 }
 
 }  // namespace paint

@@ -11,6 +11,7 @@ namespace paint {
 
 class CanvasView;
 class Pic;
+class SubPath;
 class c_ctools;
 
 // A command listener (the picture's CommandRecorder): told of every other command that starts.
@@ -29,15 +30,16 @@ public:
     // Turns the picture's work sub-path into what the path's tool makes of it, then drops the
     // work path and ends the running command.
     void commit();
-    // Remembers the tool (and the shape and vector-shape modes) of the press that starts a path:
-    // every commit of that path uses them, whichever tool is current when it comes.
-    void remember_path_tool(int32_t tool, int32_t shape_mode, int32_t vector_shape_mode);
+    // Remembers the tool (and the shape and vector-shape modes) of the press that starts the
+    // work sub-path: every commit of that path uses them, whichever tool is current when it comes.
+    void remember_path_tool(const SubPath* path, int32_t tool, int32_t shape_mode, int32_t vector_shape_mode);
 
     CanvasView* view = nullptr;
     Pic* pic = nullptr;
     uint8_t ruler_mode = 0;   // set by the curve-ruler tool while the path is a ruler
     c_ctools* owner = nullptr;
-    // The remembered tool and modes; tool 0 while no path remembers one.
+    // The path, its tool and modes; tool 0 while no path remembers one.
+    const SubPath* path = nullptr;
     int32_t path_tool = 0;
     int32_t path_shape_mode = 0;
     int32_t path_vector_shape_mode = 0;

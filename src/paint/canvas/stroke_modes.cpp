@@ -10,6 +10,7 @@
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_values.h"
 #include "paint/canvas/airbrush_timer.h"
+#include "paint/canvas/call_log.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/layer/path.h"
 #include "paint/picture/pic.h"
@@ -177,7 +178,7 @@ void c_ctools::snap_45(int sx, int sy, int& ex, int& ey)
     ey = static_cast<int>(best_y);
 }
 
-void c_ctools::snap_to_koma_intersection(int&, int&) {}
+void c_ctools::snap_to_koma_intersection(int&, int&) { log_canvas_call("snap_to_koma_intersection"); }
 
 void c_ctools::line_press(int x, int y)
 {
@@ -249,7 +250,8 @@ void c_ctools::begin_path_if_none()
     if (pic->paths->work_subpath)
         return;
     pic->new_work_subpath();
-    curve_command.remember_path_tool(view->press_tool, tool_modes::shape, tool_modes::vec_shape);
+    curve_command.remember_path_tool(pic->paths->work_subpath, view->press_tool, tool_modes::shape,
+                                     tool_modes::vec_shape);
 }
 
 void c_ctools::show_work_path()

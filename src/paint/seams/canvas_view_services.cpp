@@ -1,18 +1,8 @@
 #include "paint/seams/canvas_view_services.h"
 
-#include <utility>
-
 #include "paint/seams/app_picture_services.h"
 
 namespace {
-
-canvas_view_geometry_source g_geometry_source = nullptr;
-
-canvas_view_geometry current_geometry() {
-    canvas_view_geometry g;
-    if (g_geometry_source && !g_geometry_source(&g)) g = canvas_view_geometry{};
-    return g;
-}
 
 paint::CanvasView* view_or_current(paint::CanvasView* view) { return view ? view : get_current_canvas_view(); }
 
@@ -20,25 +10,22 @@ paint::CanvasView* view_or_current(paint::CanvasView* view) { return view ? view
 
 void current_mirror_axis_point(double out[2])
 {
-    const canvas_view_geometry g = current_geometry();
-    out[0] = g.mirror_axis_point[0];
-    out[1] = g.mirror_axis_point[1];
+    out[0] = 0;
+    out[1] = 0;
+    paint::CanvasView* view = get_current_canvas_view();
+    if (view && canvas_view_hooks().mirror_axis) canvas_view_hooks().mirror_axis(view, out);
 }
 
-double current_view_rotation() { return current_geometry().rotation; }
-
-bool current_view_is_mirrored() { return current_geometry().mirrored; }
-
-void current_rot_symmetry_center(double out[2]) {
-    const canvas_view_geometry g = current_geometry();
-    out[0] = g.rot_symmetry_center[0];
-    out[1] = g.rot_symmetry_center[1];
+double current_view_rotation()
+{
+    paint::CanvasView* view = get_current_canvas_view();
+    return view && canvas_view_hooks().rotation ? canvas_view_hooks().rotation(view) : 0.0;
 }
 
-double current_mirror_axis_angle() { return current_geometry().mirror_axis_angle; }
-
-canvas_view_geometry_source set_canvas_view_geometry_source(canvas_view_geometry_source source) {
-    return std::exchange(g_geometry_source, source);
+bool current_view_is_mirrored()
+{
+    paint::CanvasView* view = get_current_canvas_view();
+    return view && canvas_view_hooks().mirrored && canvas_view_hooks().mirrored(view);
 }
 
 canvas_view_access& canvas_view_hooks()
@@ -88,4 +75,18 @@ void end_temp_view_tool(paint::CanvasView* view, int key)
 paint::Pic* canvas_view_picture(paint::CanvasView* view)
 {
     return view && canvas_view_hooks().picture ? canvas_view_hooks().picture(view) : nullptr;
+}
+
+void current_rot_symmetry_center(double out[2])
+{
+    out[0] = 0;
+    out[1] = 0;
+    paint::CanvasView* view = get_current_canvas_view();
+    if (view && canvas_view_hooks().rot_symmetry_center) canvas_view_hooks().rot_symmetry_center(view, out);
+}
+
+double current_mirror_axis_angle()
+{
+    paint::CanvasView* view = get_current_canvas_view();
+    return view && canvas_view_hooks().mirror_axis_angle ? canvas_view_hooks().mirror_axis_angle(view) : 0.0;
 }

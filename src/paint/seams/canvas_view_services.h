@@ -50,6 +50,11 @@ struct canvas_view_access {
     void (*begin_temp_tool)(paint::CanvasView* view, int key) = nullptr;
     void (*end_temp_tool)(paint::CanvasView* view, int key) = nullptr;
     paint::Pic* (*picture)(paint::CanvasView* view) = nullptr;
+    void (*mirror_axis)(paint::CanvasView* view, double out[2]) = nullptr;
+    double (*rotation)(paint::CanvasView* view) = nullptr;
+    bool (*mirrored)(paint::CanvasView* view) = nullptr;
+    void (*rot_symmetry_center)(paint::CanvasView* view, double out[2]) = nullptr;
+    double (*mirror_axis_angle)(paint::CanvasView* view) = nullptr;
 };
 canvas_view_access& canvas_view_hooks();
 
@@ -57,15 +62,3 @@ canvas_view_access& canvas_view_hooks();
 // 0 a vertical axis).
 void current_rot_symmetry_center(double out[2]);
 double current_mirror_axis_angle();
-
-// What the current canvas view tells the engine; false without a current view.
-struct canvas_view_geometry {
-    double rot_symmetry_center[2] = {0, 0};
-    double mirror_axis_point[2] = {0, 0};
-    double mirror_axis_angle = 0;
-    double rotation = 0;
-    bool mirrored = false;
-};
-using canvas_view_geometry_source = bool (*)(canvas_view_geometry* out);
-// Installs the source (null: none) and returns the one it replaces.
-canvas_view_geometry_source set_canvas_view_geometry_source(canvas_view_geometry_source source);

@@ -18,3 +18,5 @@ void attach_view_to_main_window(paint::c_view* view) {
 void set_view_cursor(paint::c_view* view, int cursor_id) {
     if (ui_mgr_services().set_cursor) ui_mgr_services().set_cursor(view, cursor_id);
 }
+
+void layer_view_set_target_view(paint::PicView*) {}

@@ -1,12 +1,13 @@
 #pragma once
 // What the view holders need of the user-interface manager and its main windows: the view
-// counter, the document tab that shows a new holder, and the cursor of the main window that shows
-// one. The user-interface manager installs its answers while it exists; without it no main
-// window takes a holder (tests put the canvas window into a widget of their own) and no cursor
-// is set.
+// counter, the document tab that shows a new holder, the cursor of the main window that shows
+// one, and the layer-view panel. The user-interface manager installs its answers while it
+// exists; without it no main window takes a holder (tests put the canvas window into a widget of
+// their own), no cursor is set and no panel follows a view.
 #include <cstdint>
 
 namespace paint {
+class PicView;
 class c_view;
 }
 
@@ -23,3 +24,7 @@ struct ui_mgr_hooks {
 };
 // The installed answers; the user-interface manager fills them and empties them at its end.
 ui_mgr_hooks& ui_mgr_services();
+
+// The layer-view panel's window follows the canvas view (TLayerViewCtrl::set_target_view: its
+// single-layer view's followed view); nothing yet, there is no panel.
+void layer_view_set_target_view(paint::PicView* view);

@@ -6,6 +6,7 @@
 
 #include "paint/layer/path.h"
 #include "paint/picture/pic.h"
+#include "paint/seams/zoom_steps.h"
 #include "paint/view/view_host.h"
 #include "paint/view/view_kernels.h"
 #include "paint/view/view_services.h"
@@ -259,6 +260,19 @@ void PicView::zoom_at(double z, const double p[2]) {
     zoom = z;
     keep_point(q1, p, true);
 }
+
+void PicView::zoom_in_at(int x, int y) {
+    const double p[2] = {double(x), double(y)};
+    zoom_at(next_zoom_step(zoom), p);
+}
+
+void PicView::zoom_out_at(int x, int y) {
+    const double p[2] = {double(x), double(y)};
+    zoom_at(prev_zoom_step(zoom), p);
+}
+
+void PicView::zoom_in() { set_zoom(next_zoom_step(zoom)); }
+void PicView::zoom_out() { set_zoom(prev_zoom_step(zoom)); }
 
 void PicView::set_angle(double a, bool redraw) {
     angle_tenths = tenths_of(a);

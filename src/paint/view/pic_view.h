@@ -96,8 +96,16 @@ public:
     // kept inside kMinFreeZoom..kMaxFreeZoom; 0 and non-finite zooms are ignored.
     void set_zoom(double zoom);
     void zoom_at(double zoom, const double p[2]);
+    // One zoom step up or down (the zoom-step list), about a window point (the zoom tool) or
+    // keeping the centre (the zoom commands).
+    void zoom_in_at(int x, int y);
+    void zoom_out_at(int x, int y);
+    void zoom_in();
+    void zoom_out();
     void set_angle(double angle, bool redraw);
     void set_angle_tenths(int tenths);
+    // The rotation slider's setter: set_angle_tenths.
+    void set_rotation_tenths(int tenths) { set_angle_tenths(tenths); }
     void apply_angle(double angle, bool redraw);
     void rotate_by(double delta);
     void rotate_about(double delta, const double p[2]);

@@ -8,7 +8,6 @@
 #include "paint/brush/brush_bitmap.h"
 #include "paint/brush/brush_resources.h"
 #include "paint/brush_engine/dab_placement.h"
-#include "paint/seams/canvas_view_services.h"
 #include "paint/seams/paint_modes.h"
 #include "paint/settings/config_params.h"
 
@@ -32,12 +31,6 @@ protected:
         engine.end_stroke();
     }
     bool painted(int x, int y) const { return pixel(x, y)[3] != 0; }
-    // One dab and its symmetry copies, alone in their stroke.
-    void one_symmetric_dab(double x, double y, double radius) {
-        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
-        normal->symmetry_copies(x, y, radius, normal->current_color());
-        engine.end_stroke();
-    }
 
     const bool stroke_eraser_was = params::stroke_eraser;
 };
@@ -63,48 +56,6 @@ TEST_F(DabStageTest, SymmetryAndDivisionRepeatEveryDab) {
         EXPECT_EQ(dabs[k + 1].x, dabs[k].x + 128);  // cells of half the 256 x 192 picture
         EXPECT_EQ(dabs[k + 2].y, dabs[k].y + 96);
     }
-}
-
-// The current canvas view gives the centre of the rotational copies and the mirror axis.
-canvas_view_geometry g_view_geometry;
-bool view_geometry(canvas_view_geometry* out) {
-    *out = g_view_geometry;
-    return true;
-}
-
-TEST_F(DabStageTest, SymmetryTurnsAboutTheViewsCentreAndMirrorsAcrossItsAxis) {
-    const auto old = set_canvas_view_geometry_source(view_geometry);
-    g_view_geometry = canvas_view_geometry{};
-    g_view_geometry.rot_symmetry_center[0] = 100;
-    g_view_geometry.rot_symmetry_center[1] = 60;
-    params::rot_symmetry = 4;
-    one_symmetric_dab(150, 60, 3);
-    const auto& dabs = normal->dabs;
-    ASSERT_EQ(dabs.size(), 4u);
-    const double turned[4][2] = {{150, 60}, {100, 110}, {50, 60}, {100, 10}};
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_NEAR(dabs[k].x, turned[k][0], 1e-9);
-        EXPECT_NEAR(dabs[k].y, turned[k][1], 1e-9);
-    }
-    EXPECT_NE(pixel(100, 10)[3], 0);
-
-    params::rot_symmetry = 1;
-    params::mirror_on = true;
-    g_view_geometry.mirror_axis_point[0] = 200;
-    g_view_geometry.mirror_axis_point[1] = 100;
-    g_view_geometry.mirror_axis_angle = M_PI / 2;
-    normal->dabs.clear();
-    one_symmetric_dab(205, 107, 3);
-    ASSERT_EQ(dabs.size(), 2u);
-    EXPECT_NEAR(dabs[1].x, 205, 1e-9);
-    EXPECT_NEAR(dabs[1].y, 93, 1e-9);
-    // Without a current view the copies turn about (0, 0) and mirror across x = 0.
-    set_canvas_view_geometry_source([](canvas_view_geometry*) { return false; });
-    normal->dabs.clear();
-    one_symmetric_dab(205, 107, 3);
-    ASSERT_EQ(dabs.size(), 2u);
-    EXPECT_NEAR(dabs[1].x, -205, 1e-9);
-    set_canvas_view_geometry_source(old);
 }
 
 TEST_F(DabStageTest, PaintScaledJitterOutsideThePictureIsNoJitter) {

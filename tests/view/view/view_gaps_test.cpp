@@ -51,6 +51,31 @@ TEST(ViewGaps, SetZoomKeepsTheWidestRangeAndIgnoresZeroAndNonFiniteZooms) {
     }
 }
 
+TEST(ViewGaps, ZoomStepsAboutAPointOrTheCentre) {
+    random_picture picture(256, 256, 24);
+    PicView view(nullptr, &picture.pic);
+    view.resize_buffers(200, 100);
+    view.set_view(128, 128, 1, 0, false);
+    view.zoom_in();
+    EXPECT_EQ(view.zoom, 2);
+    EXPECT_EQ(view.centre_x, 128);
+    view.zoom_out();
+    view.zoom_out();
+    EXPECT_EQ(view.zoom, 0.75);
+    double before[2], after[2];
+    view.screen_to_picture(30, 20, before);
+    view.zoom_in_at(30, 20);
+    EXPECT_EQ(view.zoom, 1);
+    view.screen_to_picture(30, 20, after);
+    EXPECT_NEAR(after[0], before[0], 1e-9);
+    EXPECT_NEAR(after[1], before[1], 1e-9);
+    view.zoom_out_at(30, 20);
+    EXPECT_EQ(view.zoom, 0.75);
+    view.set_rotation_tenths(900);
+    EXPECT_EQ(view.rotation_tenths(), 900);
+    EXPECT_DOUBLE_EQ(view.angle, M_PI / 2);
+}
+
 TEST(ViewGaps, ScrollingWithoutBuffersOrWhileSuspendedMovesOnlyTheCentre) {
     random_picture picture(200, 100, 21);
     PicView bare(nullptr, &picture.pic);
