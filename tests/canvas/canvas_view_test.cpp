@@ -2,6 +2,8 @@
 // input, the refusals, the script capture, the wheel, the packet feed and the display flags.
 #include <algorithm>
 
+#include <QWheelEvent>
+
 #include "canvas/canvas_fixture.h"
 #include "canvas/recording_doubles.h"
 #include "paint/canvas/app_commands.h"
@@ -203,6 +205,19 @@ TEST_F(CanvasViewTest, TheWheelStepsTheZoomAndDeltaZeroZoomsOut)
     view->wheel(10, 10, -120);
     EXPECT_EQ(view->zoom, 1);
     EXPECT_EQ(view->centre_x, kSide / 2.0);
+}
+
+TEST_F(CanvasViewTest, TheWindowsWheelReachesTheView)
+{
+    const QPoint pos(40, 50);
+    QWheelEvent up(pos, canvas_widget()->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas_widget(), &up);
+    EXPECT_EQ(view->zoom, 2);
+    QWheelEvent down(pos, canvas_widget()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas_widget(), &down);
+    EXPECT_EQ(view->zoom, 1);
 }
 
 TEST_F(CanvasViewTest, TheCorrectionIntervalFollowsZoomBrushAndOption)
