@@ -66,6 +66,16 @@ std::string reason_of(std::exception_ptr error)
 
 }  // namespace
 
+std::unique_ptr<AppRoot> start_application()
+{
+    try {
+        return std::make_unique<AppRoot>();
+    } catch (...) {
+        show_message_box(ui_text("起動できません: ", "Kovral cannot start: ") + reason_of(std::current_exception()), 0);
+        return nullptr;
+    }
+}
+
 int run_program(int argc, char** argv)
 {
     read_debug_switches(argc, argv);
@@ -75,13 +85,9 @@ int run_program(int argc, char** argv)
     kvplatform::set_file_dialog_handler(kvplatform::show_qt_file_dialog);
     NPluginManager plugins;
     ui_language_japanese = 1;
-    std::unique_ptr<AppRoot> root;
-    try {
-        root = std::make_unique<AppRoot>();
-    } catch (...) {
-        show_message_box(ui_text("起動できません: ", "Kovral cannot start: ") + reason_of(std::current_exception()), 0);
+    std::unique_ptr<AppRoot> root = start_application();
+    if (!root)
         return 1;
-    }
     auto filter = std::make_unique<EventFilter>();
     qt_app.installEventFilter(filter.get());
     for (int i = 1; i < argc; ++i)

@@ -26,6 +26,9 @@ public:
     std::unique_ptr<c_paint_app> app;
 };
 
+// The root object; when the application cannot be built, a message with the reason and null.
+std::unique_ptr<AppRoot> start_application();
+
 // Sets the debug switches from the arguments (exact, case-sensitive words).
 void read_debug_switches(int argc, char** argv);
 

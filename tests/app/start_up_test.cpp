@@ -18,6 +18,8 @@
 #include "app/seams/ui_mgr.h"
 #include "app/shrink_docks.h"
 #include "app/snavi.h"
+#include "app/seams/later_services.h"
+#include "core/vcvcl/tapplication.h"
 #include "app_fixture.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/picture/pic.h"
@@ -202,6 +204,27 @@ TEST(RulerTypeTest, ZeroClearsTheEnginesRuler)
     set_ruler_type(3);
     EXPECT_EQ(get_ruler_type(), 3);
     set_ruler_type(0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+TEST(StartUpTest, AServiceThatThrowsEndsStartUpWithItsReason)
+{
+    AppFixture fixture;
+    auto previous = set_key_tables_loader([] { throw "error"; });
+    std::unique_ptr<AppRoot> root = start_application();
+    set_key_tables_loader(previous);
+    EXPECT_EQ(root, nullptr);
+    EXPECT_EQ(get_c_app0(), nullptr);
+    EXPECT_EQ(toolkit_application(), nullptr);
+    EXPECT_EQ(fixture.messages, std::vector<std::string>{"起動できません: error"});
+    // What was built is taken down: a later start works.
+    root = start_application();
+    EXPECT_NE(root, nullptr);
 }
 
 }  // namespace
