@@ -1,5 +1,7 @@
 #include "app/list_steps.h"
 
+#include <climits>
+#include <cmath>
 #include <optional>
 
 #include "paint/base/utility.h"
@@ -21,15 +23,22 @@ std::optional<double> entry_value(const TStringList& list, int index)
     if (text.empty())
         return std::nullopt;
     try {
-        return string_to_double(text);
+        const double value = string_to_double(text);
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
     } catch (...) {
         return std::nullopt;
     }
 }
 
+// int(v x 10000), held at the ends of the int range for factors beyond it.
 int zoom_key(double v)
 {
-    return static_cast<int>(v * 10000);
+    const double key = v * 10000;
+    if (key >= 2147483647.0)
+        return INT_MAX;
+    if (key <= -2147483648.0)
+        return INT_MIN;
+    return static_cast<int>(key);
 }
 
 template <class Accept>

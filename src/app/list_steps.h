@@ -1,7 +1,7 @@
 #pragma once
 // The zoom and brush-size steps over the application's lists: one decimal number per entry.
-// Empty entries, and entries that are not numbers, are skipped (a broken "\config\scale.txt"
-// must not make every wheel turn fail).
+// Empty entries, and entries that are not finite numbers, are skipped (a broken
+// "\config\scale.txt" must not make every wheel turn fail).
 #include "paint/base/string_list.h"
 
 namespace paint {

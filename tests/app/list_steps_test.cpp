@@ -47,7 +47,7 @@ TEST(ListStepsTest, EmptyAndBrokenEntriesAreSkipped)
     EXPECT_EQ(max_zoom_step(empty), 8.0);
     EXPECT_EQ(min_zoom_step(empty), 0.0625);
     EXPECT_EQ(next_zoom_step(empty, 3.0), 3.0);
-    const auto broken_list = list_of("0.5\r\n\r\nabc\r\n2\r\n1x\r\n");
+    const auto broken_list = list_of("0.5\r\n\r\nabc\r\n2\r\n1x\r\nnan\r\ninf\r\n");
     const TStringList& broken = *broken_list;
     EXPECT_EQ(next_zoom_step(broken, 1.0), 2.0);
     EXPECT_EQ(prev_zoom_step(broken, 1.0), 0.5);

@@ -213,8 +213,11 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     // in the green quadrant.
     run("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 10), QString::number(y)});
     run("xdotool", {"mousedown", "1"});
-    for (int x = origin.x() + 20; x <= origin.x() + 120; x += 10)
+    // Paced like a hand, so that a busy machine does not merge the moves into one.
+    for (int x = origin.x() + 20; x <= origin.x() + 120; x += 10) {
         run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+        QThread::msleep(30);
+    }
     run("xdotool", {"mouseup", "1"});
     // The view shows the stroke within a few idle ticks.
     QImage after;
@@ -226,12 +229,12 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
         after = screenshot(windows[0], "after.png");
         ASSERT_EQ(after.size(), before.size());
         changed_on_path = changed_far = 0;
-        for (int x = origin.x() + 20; x < origin.x() + 110; ++x)
+        for (int x = origin.x() + 20; x < origin.x() + 100; ++x)
             changed_on_path += after.pixel(x, y) != before.pixel(x, y);
         for (int x = origin.x(); x < origin.x() + 256; ++x)
             changed_far += after.pixel(x, origin.y() + 200) != before.pixel(x, origin.y() + 200);
-    } while (changed_on_path <= 80 && timer.elapsed() < 5000);
-    EXPECT_GT(changed_on_path, 80);
+    } while (changed_on_path < 80 && timer.elapsed() < 5000);
+    EXPECT_EQ(changed_on_path, 80) << "every pixel along the path";
     EXPECT_EQ(changed_far, 0);
     EXPECT_EQ(close_and_wait(windows[0]), 0);
 }
