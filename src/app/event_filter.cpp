@@ -11,6 +11,7 @@
 #include "app/seams/plugin_host.h"
 #include "app/view_ops.h"
 #include "app/snavi.h"
+#include "paint/base/input_devices.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/view/view_devices.h"
 #include "platform/cp932.h"

@@ -2,12 +2,6 @@
 
 namespace paint {
 
-snavi_entry_points& snavi_api()
-{
-    static snavi_entry_points api;
-    return api;
-}
-
 int32_t dead_zone(int32_t v, int32_t k)
 {
     if (v > 0)

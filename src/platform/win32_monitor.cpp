@@ -67,3 +67,20 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
     info->dwFlags = screen == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }
+
+int GetSystemMetrics(int index) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
+    QRect all;
+    for (QScreen* screen : QGuiApplication::screens()) all |= screen->geometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect main = primary ? primary->geometry() : QRect();
+    switch (index) {
+    case SM_CXSCREEN: return main.width();
+    case SM_CYSCREEN: return main.height();
+    case SM_XVIRTUALSCREEN: return all.x();
+    case SM_YVIRTUALSCREEN: return all.y();
+    case SM_CXVIRTUALSCREEN: return all.width();
+    case SM_CYVIRTUALSCREEN: return all.height();
+    default: return 0;
+    }
+}

@@ -23,3 +23,14 @@ typedef MONITORINFO* LPMONITORINFO;
 HMONITOR MonitorFromPoint(POINT point, DWORD flags);
 // cbSize must be sizeof(MONITORINFO).
 BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+
+// The primary screen's size and the virtual screen (the bounds of every screen Qt reports);
+// 0 for other indices and without a Qt application.
+int GetSystemMetrics(int index);

@@ -12,6 +12,7 @@
 #include "platform/win32_window.h"
 
 class QKeyEvent;
+class QTabletEvent;
 class kv_window_widget;
 
 struct kv_window_class {
@@ -62,6 +63,8 @@ QImage kv_backing_image(const kv_window* window);
 void kv_destroy_window_of_dying_widget(HWND window);
 // Applies a size and position Qt gave a top-level window (the user resized it).
 void kv_window_moved_by_qt(kv_window* window, const QRect& rect);
+// Queues a tablet event as a packet on the Wintab contexts opened on the window.
+void kv_wintab_tablet_event(HWND window, const QTabletEvent& event);
 // Sends WM_PAINT when the update region is not empty.
 void kv_paint_pending(kv_window* window);
 

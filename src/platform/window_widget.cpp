@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTabletEvent>
 #include <QWheelEvent>
 #include <string>
 
@@ -58,6 +59,7 @@ kv_window_widget::kv_window_widget(HWND handle, QWidget* parent, Qt::WindowFlags
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    setTabletTracking(true);  // a hovering pen's moves, as Wintab reports them
     // Windows gives the focus only when asked (SetFocus), never on a click or Tab.
     setFocusPolicy(Qt::NoFocus);
 }
@@ -80,6 +82,14 @@ bool kv_window_widget::event(QEvent* event) {
             if (kv_window* w = kv_own_window_from(handle_)) kv_send(w, WM_ACTIVATE, MAKEWPARAM(active ? WA_ACTIVE : WA_INACTIVE, 0), 0);
         }
         return QWidget::event(event);
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        // The packet goes to the window's Wintab contexts; the event stays unaccepted, so Qt's
+        // mouse event made from it still brings the window its mouse message.
+        kv_wintab_tablet_event(handle_, *static_cast<QTabletEvent*>(event));
+        event->ignore();
+        return false;
     default:
         return QWidget::event(event);
     }

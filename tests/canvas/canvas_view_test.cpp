@@ -236,7 +236,7 @@ TEST_F(CanvasViewTest, TheCorrectionIntervalFollowsZoomBrushAndOption)
         (*brushes)->set_param(brush, 44, c.param44);
         params::canvas_tablet_option_10504 = c.option;
         view->feed_tablet_packets();
-        EXPECT_EQ(tablet->correction_interval, c.want) << c.param44 << " " << c.option;
+        EXPECT_EQ(tablet->redo_interval, c.want) << c.param44 << " " << c.option;
     }
     view->stroke_open = false;
 }
@@ -445,6 +445,7 @@ TEST_F(FeedOrderTest, APenInRangeFeedsTheTabletsPacketsAndNoMousePositions)
 {
     auto& engine_calls = static_cast<recording_engine&>(*engine);
     (*brushes)->set_param((*brushes)->current_brush(), 34, 0);
+    (*brushes)->set_param((*brushes)->current_brush(), 16, 1);  // no packet held back
     select_tool(TOOL_BRUSH, 1);
     view->pen_in_range = true;
     press(100, 100);
@@ -452,18 +453,22 @@ TEST_F(FeedOrderTest, APenInRangeFeedsTheTabletsPacketsAndNoMousePositions)
     c_tablet* tablet = view->get_tablet();
     EXPECT_EQ(tablet->packet_count(), 0);  // the pen's packets come from the device
     const POINT origin = control->client_origin_to_screen();
-    tablet->add_point(origin.x + 110, origin.y + 100, 1000);
-    tablet->add_point(origin.x + 120, origin.y + 100, 0);  // no pressure: skipped
-    tablet->add_point(origin.x + 130, origin.y + 100, 2000.7);
+    tablet->add_point(origin.x + 110, origin.y + 100, 0);  // no pressure: skipped
+    tablet->add_point(origin.x + 120, origin.y + 100, 1000);
+    tablet->add_point(origin.x + 130, origin.y + 100, 2000);
+    tablet->add_point(origin.x + 140, origin.y + 100, 3001);
     move(300, 300);  // the mouse position itself is not queued
-    ASSERT_EQ(engine_calls.moves.size(), 2u);
-    EXPECT_EQ(engine_calls.moves[0][0], 110);
+    // An even straight ramp stays in place under the smoothing; the pressures are truncated.
+    ASSERT_EQ(engine_calls.moves.size(), 3u);
+    EXPECT_NEAR(engine_calls.moves[0][0], 120, 1e-9);
     EXPECT_EQ(engine_calls.moves[0][2], 1000);
-    EXPECT_EQ(engine_calls.moves[1][0], 130);
-    EXPECT_EQ(engine_calls.moves[1][2], 2000);  // truncated
+    EXPECT_NEAR(engine_calls.moves[1][0], 130, 1e-9);
+    EXPECT_EQ(engine_calls.moves[1][2], 2000);
+    EXPECT_EQ(engine_calls.moves[2][0], 140);
+    EXPECT_EQ(engine_calls.moves[2][2], 3001);
     release(300, 300);
     EXPECT_FALSE(view->stroke_open);
-    EXPECT_EQ(engine_calls.moves.size(), 2u);
+    EXPECT_EQ(engine_calls.moves.size(), 3u);
     view->pen_in_range = false;
 }
 

@@ -340,8 +340,10 @@ TEST_F(CanvasWindowTest, ALayerViewFollowsAtTheZoomOfItsArea)
 // A tablet that sends the window a mouse move when it is deleted, after its view.
 class farewell_tablet : public c_tablet {
 public:
-    explicit farewell_tablet(HWND w) : w_(w) {}
+    explicit farewell_tablet(HWND w) : c_tablet(w), w_(w) {}
     ~farewell_tablet() override { SendMessageA(w_, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10)); }
+    void init_device() override {}
+    void poll(int, int) override {}
 
 private:
     HWND w_;

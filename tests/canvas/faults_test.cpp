@@ -75,7 +75,7 @@ TEST_F(FaultsTest, AStrokeWhoseEndRunsOutOfMemoryLeavesTheViewTakingTheNextPress
     drag({{50, 50}, {80, 60}, {110, 70}});
     EXPECT_FALSE(view->stroke_open);
     EXPECT_EQ(view->press_tool, 0);
-    EXPECT_EQ(view->get_tablet()->in_stroke, 0);
+    EXPECT_FALSE(view->get_tablet()->pen_down);
     EXPECT_EQ(engine->picture, nullptr);
     EXPECT_EQ(pic->paint_kind, 0);
     kvplatform::clear_trace_buffer();

@@ -54,7 +54,8 @@ TEST_F(PaintingTest, AFreehandDragPaintsAlongThePathOnlyAndUndoGivesTheLayerBack
     drag(path);
     EXPECT_FALSE(view->stroke_open);
     EXPECT_EQ(pic->undo_stacks().undo.size(), 2);  // the bottom marker and the stroke
-    for (int x : {110, 160, 220, 290})
+    // The tablet smooths the path and the stroke tapers into its last sample.
+    for (int x : {110, 160, 220, 270})
         EXPECT_GT(alpha_at(x, 200), 0) << x;
     const double reach = 5 + 1;  // brush radius + 1
     for (int y = 0; y < kSide; ++y)
@@ -67,16 +68,18 @@ TEST_F(PaintingTest, AFreehandDragPaintsAlongThePathOnlyAndUndoGivesTheLayerBack
     EXPECT_EQ(layer_pixels(), before);
 }
 
-TEST_F(PaintingTest, TheMouseRecordsPressure0ThenFullMinusOneThen0)
+TEST_F(PaintingTest, TheMouseRecordsPressureRisingFrom0ToFullMinusOneThen0)
 {
     layer->vector_flags[1] = 1;
     drag({{100, 100}, {120, 110}, {140, 120}, {160, 130}});
     ASSERT_EQ(layer->strokes.size(), 1);
     const ptrvector<c_pen_point>& points = layer->strokes[0]->recorded;
-    ASSERT_GE(points.size(), 3);
+    ASSERT_GE(points.size(), 4);
     EXPECT_EQ(points[0]->pressure, 0);
-    for (int i = 1; i + 1 < points.size(); ++i)
-        EXPECT_EQ(points[i]->pressure, 4095) << i;
+    // The tablet's smoothing carries the press's 0 into the held-back packets.
+    for (int i = 2; i + 1 < points.size(); ++i)
+        EXPECT_GT(points[i]->pressure, points[i - 1]->pressure) << i;
+    EXPECT_EQ(points[points.size() - 2]->pressure, 4095) << "the mouse's own pressure at the end";
     EXPECT_EQ(points[points.size() - 1]->pressure, 0);
 }
 

@@ -96,15 +96,28 @@ public:
 // A tablet whose correction passes are logged; the tail is the newest packet.
 class recording_tablet : public paint::c_tablet {
 public:
-    void rebuild_corrected_lists() override
+    recording_tablet() : c_tablet(nullptr) {}
+    void init_device() override {}
+    void poll(int, int) override {}
+    int collect_corrected() override
     {
         paint::log_canvas_call("tablet_rebuild");
-        settled_packets.assign(raw_packets.begin() + settled_, raw_packets.end() - (raw_packets.empty() ? 0 : 1));
-        tail_packets.assign(raw_packets.end() - (raw_packets.empty() ? 0 : 1), raw_packets.end());
-        settled_ = raw_packets.empty() ? 0 : raw_packets.size() - 1;
+        settled.resize(0);
+        tentative.resize(0);
+        const int n = packets.size();
+        for (int i = settled_; i < n - 1; ++i)
+            settled.push_back(packets[i]);
+        if (n > 0)
+            tentative.push_back(packets[n - 1]);
+        settled_ = n > 0 ? n - 1 : 0;
+        return n;
     }
-    void advance_correction() override { paint::log_canvas_call("tablet_advance"); }
+    int advance_corrected() override
+    {
+        paint::log_canvas_call("tablet_advance");
+        return packets.size();
+    }
 
 private:
-    size_t settled_ = 0;
+    int settled_ = 0;
 };

@@ -3,16 +3,40 @@
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTimer>
+#include <utility>
 
+#include "paint/base/input_devices.h"
 #include "paint/base/utility.h"
+#include "paint/seams/app_services.h"
+#include "paint/settings/config.h"
+#include "platform/win32_qt.h"
 
 namespace paint {
+
+namespace {
+
+// The first main window binds the optional input-device libraries: the 3D mouse always, the
+// pointer library only with the setting "tabletpc_api", which is read here once.
+void bind_device_libraries(QWidget* window)
+{
+    static bool done = false;
+    if (std::exchange(done, true))
+        return;
+    const HWND handle = kvplatform::window_for_widget(window);
+    load_snavi(get_app_dir_string(), handle);
+    tabletpc_api_setting() = cfgb_get_bool("tabletpc_api", false);
+    if (tabletpc_api_setting())
+        load_tabletpc(get_app_dir_string(), handle);
+}
+
+}  // namespace
 
 KvMainForm::KvMainForm(int index) : index(index)
 {
     setWindowTitle("Kovral");
     setGeometry(50, 50, 700, 500);
     setAcceptDrops(true);
+    bind_device_libraries(this);
     views = new QStackedWidget(this);
     setCentralWidget(views);
     idle_timer = new QTimer(this);

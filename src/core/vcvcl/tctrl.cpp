@@ -5,6 +5,7 @@
 #include "core/vcvcl/tapplication.h"
 #include "core/vcvcl/tcanvas.h"
 #include "core/vcvcl/toolkit_services.h"
+#include "paint/base/input_devices.h"
 #include "platform/win32_input.h"
 #include "platform/win32_msgbox.h"
 
@@ -254,19 +255,19 @@ void TControl::mouse_message(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TControl::pointer_message(UINT msg, WPARAM wParam, LPARAM lParam) {
-    const pointer_library& library = pointer_input();
-    const pointer_hook hook = msg == WM_POINTERDOWN   ? library.pointer_down
-                              : msg == WM_POINTERUP ? library.pointer_up
-                                                    : library.pointer_update;
+    const paint::tabletpc_entry_points& library = paint::tabletpc_api();
+    const paint::pointer_hook hook = msg == WM_POINTERDOWN   ? library.pointer_down
+                                     : msg == WM_POINTERUP ? library.pointer_up
+                                                           : library.pointer_update;
     if (!hook) return DefWindowProcA(window, msg, wParam, lParam);
     if (hook(window, msg, wParam, lParam) != 1) {
-        if (msg == WM_POINTERUPDATE) current_pen_pressure() = 1024;
+        if (msg == WM_POINTERUPDATE) paint::pointer_pressure() = 1024;
         return DefWindowProcA(window, msg, wParam, lParam);
     }
     if (msg == WM_POINTERDOWN) pen_contact = true;
     if (msg == WM_POINTERUP) pen_contact = false;
     if (!mouse_enabled) return 0;
-    const pen_info pen = fetch_pen_info();
+    const paint::pen_info pen = paint::read_pen_info();
     if (pen.window != window) return DefWindowProcA(window, msg, wParam, lParam);
     const POINT origin = client_origin_to_screen();
     const int px = pen.screen_x - origin.x, py = pen.screen_y - origin.y;

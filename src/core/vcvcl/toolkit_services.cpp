@@ -1,26 +1,6 @@
 #include "core/vcvcl/toolkit_services.h"
 
 #include "platform/win32_gdi.h"
-#include "platform/win32_trace.h"
-
-pointer_library& pointer_input() {
-    static pointer_library library;
-    return library;
-}
-
-int& current_pen_pressure() {
-    static int pressure = 1024;
-    return pressure;
-}
-
-pen_info fetch_pen_info() {
-    pen_info info;
-    if (!pointer_input().get_pen_info) return info;
-    pointer_input().get_pen_info(&info);
-    current_pen_pressure() = info.pressure;
-    OutputDebugStringA(("pen pressure " + std::to_string(info.pressure) + "\n").c_str());
-    return info;
-}
 
 toolkit_settings& toolkit_config() {
     static toolkit_settings settings;

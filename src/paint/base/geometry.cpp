@@ -68,3 +68,24 @@ POINT make_point(int32_t x, int32_t y) { return POINT{x, y}; }
 RECT make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return RECT{left, top, right, bottom};
 }
+
+double pos2d_distance(pos2d p, pos2d q) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+namespace {
+// The direction of v in 0 .. 2 pi; v must not be zero.
+double full_angle(double x, double y) {
+    const double c = std::fmin(1.0, std::fmax(-1.0, x / std::sqrt(x * x + y * y)));
+    const double a = std::acos(c);
+    return y < 0 ? 2 * kPi - a : a;
+}
+}  // namespace
+
+double angle_difference_about(pos2d p1, pos2d p2, pos2d centre) {
+    const double x1 = p1.x - centre.x, y1 = p1.y - centre.y;
+    const double x2 = p2.x - centre.x, y2 = p2.y - centre.y;
+    if ((x1 == 0 && y1 == 0) || (x2 == 0 && y2 == 0)) return 0;
+    return full_angle(x2, y2) - full_angle(x1, y1);
+}

@@ -36,3 +36,9 @@ double vector_angle(double x, double y);
 // The toolkit's integer records.
 POINT make_point(int32_t x, int32_t y);
 RECT make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// The Euclidean distance of two points.
+double pos2d_distance(pos2d p, pos2d q);
+// The angle of p2 minus the angle of p1 as seen from the centre, each in 0 .. 2 pi (the arc
+// cosine of the x part, mirrored when the y part is negative); 0 when either point is the centre.
+double angle_difference_about(pos2d p1, pos2d p2, pos2d centre);

@@ -28,7 +28,9 @@
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
 #include "paint/settings/config_params.h"
-#include "paint/tools/tablet.h"
+#include "paint/base/input_devices.h"
+#include "paint/tools/tabletpc_tablet.h"
+#include "paint/tools/wintab_tablet.h"
 #include "paint/tools/tool_data.h"
 #include "paint/tools/tool_types.h"
 #include "paint/view/view_host.h"
@@ -174,7 +176,7 @@ void CanvasView::close_open_gesture()
         abandon_paint(*pic);
     if (tablet) {
         tablet->end_stroke();
-        tablet->in_stroke = 0;
+        tablet->pen_down = false;
     }
     if (tools)
         tools->airbrush.reset();
@@ -677,7 +679,7 @@ void CanvasView::tool_hover(int x, int y, int flags)
     pen->begin_stroke();
     pen->poll(x, y);
     if (pen->packet_count() > 0)
-        pen->pen_button = (pen->latest.values[0] & c_tablet::kPenButtonBit) ? 1 : 0;
+        pen->pen_button = (pen->status & c_tablet::kPenButtonBit) ? 1 : 0;
     pen->end_stroke();
     if (layer_is_vector_layer(pic->current_layer()))
         vector_hover(x, y);
@@ -711,7 +713,7 @@ void CanvasView::tool_hover(int x, int y, int flags)
         return;
     c_brush* brush = current_brush();
     if (brush && brush_int(*brush, 22) == 201 && (data->pen_button_mode == 2 || data->pen_button_mode == 3))
-        data->pen_button_mode = pen->latest.values[2] > 650 ? 3 : 2;
+        data->pen_button_mode = pen->altitude > 650 ? 3 : 2;
     // The pen button erases with the selected tool's kind.
     const int fallback = !pen->pen_button ? 0 : data->tool == TOOL_SELECT_BRUSH ? TOOL_SELECT_ERASE : TOOL_ERASE;
     data->update_temp_tool(fallback);
@@ -879,20 +881,27 @@ void CanvasView::wheel(int, int, int delta)
 
 c_tablet* CanvasView::get_tablet()
 {
-    if (!tablet)
-        tablet = new c_tablet();
+    if (tablet)
+        return tablet;
+    const HWND window = host ? host->window() : nullptr;
+    if (tabletpc_api_setting())
+        tablet = new c_tabletpc_tablet(window);
+    else
+        tablet = new c_wintab_tablet(window);
     return tablet;
 }
 
-bool CanvasView::feed_packet(const c_tablet_packet& packet, const int origin[2])
+bool CanvasView::feed_packet(const c_packet& packet, double pressure, const int origin[2])
 {
-    if (!(packet.pressure > 0))
+    if (!(pressure > 0))
         return false;
     BrushEngine* engine = brush_engine();
-    std::copy(packet.values, packet.values + 3, engine->pen_orientation);
+    engine->pen_orientation[0] = packet.status;
+    engine->pen_orientation[1] = packet.azimuth;
+    engine->pen_orientation[2] = packet.altitude;
     double p[2];
     screen_to_picture(packet.x - origin[0], packet.y - origin[1], p);
-    engine->pen_move(p[0], p[1], packet.pressure, packet.time);
+    engine->pen_move(p[0], p[1], pressure, packet.time);
     return true;
 }
 
@@ -911,7 +920,7 @@ void CanvasView::feed_tablet_packets()
         n /= 2;
     if (!params::canvas_tablet_option_10504)
         n = 0;
-    pen->correction_interval = n;
+    pen->redo_interval = n;
     int origin[2] = {0, 0};
     if (host && host->window()) {
         POINT o{0, 0};
@@ -926,28 +935,26 @@ void CanvasView::feed_tablet_packets()
             g_packet_counter = 0;
             engine->restore_stroke_checkpoint();
             engine->flush_stroke_tiles();
-            pen->rebuild_corrected_lists();
-            for (const c_tablet_packet& packet : pen->settled_packets)
-                fed |= feed_packet(packet, origin);
+            pen->collect_corrected();
+            for (int i = 0; i < pen->settled.size(); ++i)
+                fed |= feed_packet(*pen->settled[i], pen->settled[i]->pressure, origin);
             engine->save_stroke_checkpoint();
-            for (const c_tablet_packet& packet : pen->tail_packets)
-                fed |= feed_packet(packet, origin);
+            for (int i = 0; i < pen->tentative.size(); ++i)
+                fed |= feed_packet(*pen->tentative[i], pen->tentative[i]->pressure, origin);
             engine->restore_stroke_checkpoint();
             g_fed_index = pen->packet_count();
         } else {
-            pen->advance_correction();
+            pen->advance_corrected();
             engine->save_stroke_checkpoint();
-            const int size = static_cast<int>(pen->raw_packets.size());
+            const int size = pen->packets.size();
             for (int i = std::max(g_fed_index, 0); i < size; ++i)
-                fed |= feed_packet(pen->raw_packets[i], origin);
+                fed |= feed_packet(*pen->packets[i], pen->packets[i]->pressure, origin);
             g_fed_index = size;
         }
     } else {
-        while (pen->next_packet()) {
-            c_tablet_packet packet = pen->current;
-            packet.pressure = static_cast<int>(packet.pressure);
-            fed |= feed_packet(packet, origin);
-        }
+        // The packet handed out is the current sample; the pressure goes in whole units.
+        while (pen->next_packet())
+            fed |= feed_packet(*pen->packets[pen->read_index - 1], static_cast<int>(pen->pressure), origin);
     }
     if (fed)
         engine->refresh_picture();

@@ -22,8 +22,8 @@ class SubPath;
 class c_ctool;
 class c_ctools;
 class c_pen_points;
+class c_packet;
 class c_tablet;
-struct c_tablet_packet;
 
 // One record of the pen event log.
 struct c_ges_data {
@@ -191,8 +191,8 @@ private:
     void fill_at_point(int x, int y, int command, int kind);
     void pick_layer_at(int x, int y, bool nested);
     void picture_point(int x, int y, double out[2]);
-    // Feeds one packet to the engine (nothing for pressure 0 or less).
-    bool feed_packet(const c_tablet_packet& packet, const int origin[2]);
+    // Feeds one packet to the engine with the pressure given (nothing for 0 or less).
+    bool feed_packet(const c_packet& packet, double pressure, const int origin[2]);
     bool ruler_shown() const;
 };
 

@@ -28,7 +28,7 @@ namespace paint {
 namespace {
 
 // The mouse counts as full pressure minus one.
-constexpr double kMousePressure = 4095;
+constexpr int kMousePressure = 4095;
 constexpr int kAirbrushType = 2;
 
 // The commands under which the stroke modes run.
@@ -82,17 +82,14 @@ void c_ctools::freehand_press(int x, int y)
     c_brush* brush = current_brush();
     if (brush && brush_int(*brush, 22) == kAirbrushType)
         airbrush = std::make_unique<c_airbrush_timer>(this);
-    if (brush) {
-        tablet->correction_settings[0] = brush_int(*brush, 16) - 1;
-        tablet->correction_settings[1] = brush_int(*brush, 45);
-        tablet->use_corrected_list = brush_int(*brush, 34) != 0 ? 1 : 0;
-    }
+    if (brush)
+        tablet->set_stroke_correction(brush_int(*brush, 16) - 1, brush_int(*brush, 45), brush_int(*brush, 34) != 0);
     last_pressure = 0;
     engine->begin_stroke(pic, view, view->press_tool);
     tablet->poll(x, y);
-    engine->button_word = tablet->button_word;
+    engine->button_word = tablet->status;
     tablet->begin_stroke();
-    tablet->in_stroke = 1;
+    tablet->pen_down = true;
     view->stroke_open = true;
     last_point[0] = p[0];
     last_point[1] = p[1];
@@ -120,7 +117,7 @@ void c_ctools::freehand_release(int x, int y)
 {
     BrushEngine* engine = brush_engine();
     c_tablet* tablet = view->get_tablet();
-    tablet->in_stroke = 0;
+    tablet->pen_down = false;
     tablet->poll(x, y);
     airbrush.reset();
     if (!engine)
@@ -132,7 +129,7 @@ void c_ctools::freehand_release(int x, int y)
     double time = 0;
     if (view->pen_in_range) {
         view->feed_tablet_packets();
-        time = tablet->last_packet_time;
+        time = tablet->time;
     } else {
         int s[2];
         to_screen(x, y, s);

@@ -1,49 +1,287 @@
 #include "paint/tools/tablet.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <cmath>
 
-#include "platform/win32_window.h"
+#include "paint/base/geometry.h"
+#include "paint/settings/config_params.h"
 
 namespace paint {
 
-void c_tablet::begin_stroke()
+namespace {
+
+struct level_spec {
+    double a;
+    std::vector<c_hosei_data> rules;
+};
+
+// The plain levels hold back only; their `a` is 1.
+const level_spec kPlain[c_tablet::kLevels] = {
+    {1.0, {}},
+    {1.0, {{10, 1}}},
+    {1.0, {{10, 3}, {20, 2}, {30, 1}}},
+    {1.0, {{10, 5}, {20, 3}, {30, 2}, {50, 1}}},
+    {1.0, {{10, 7}, {20, 5}, {30, 3}, {50, 2}, {70, 1}}},
+    {1.0, {{10, 10}, {20, 7}, {30, 5}, {50, 3}, {70, 2}}},
+    {1.0, {{10, 15}, {20, 10}, {30, 8}, {50, 6}, {70, 4}, {100, 2}}},
+    {1.0, {{10, 20}, {20, 15}, {30, 10}, {50, 8}, {70, 5}, {100, 3}, {150, 2}}},
+    {1.0, {{10, 25}, {20, 18}, {30, 14}, {50, 12}, {70, 9}, {100, 7}, {150, 5}, {200, 4}}},
+    {1.0, {{10, 40}, {20, 30}, {30, 20}, {50, 15}, {70, 10}, {100, 8}, {150, 6}, {200, 5}, {300, 4}}},
+    {1.0, {{10, 60}, {20, 40}, {30, 30}, {50, 20}, {70, 15}, {100, 10}, {150, 8}, {200, 6}, {300, 5}, {400, 4}}},
+    {1.0,
+     {{10, 80}, {20, 60}, {30, 40}, {50, 30}, {70, 20}, {100, 15}, {150, 10}, {200, 8}, {300, 6}, {400, 5}, {500, 4}}},
+    {1.0,
+     {{10, 100}, {20, 80}, {30, 60}, {50, 40}, {70, 30}, {100, 20}, {150, 15}, {200, 10}, {300, 8}, {400, 6},
+      {500, 5}, {600, 4}}},
+    {1.0,
+     {{10, 120}, {20, 100}, {30, 80}, {50, 60}, {70, 40}, {100, 30}, {150, 20}, {200, 15}, {300, 10}, {400, 8},
+      {500, 6}, {600, 5}, {700, 4}}},
+    {1.0,
+     {{10, 150}, {20, 120}, {30, 100}, {50, 80}, {70, 60}, {100, 40}, {150, 30}, {200, 20}, {300, 15}, {400, 10},
+      {500, 8}, {600, 6}, {700, 5}, {800, 4}}},
+};
+
+const level_spec kCorrection[c_tablet::kLevels] = {
+    {1.0, {}},
+    {1.0, {{10, 1}}},
+    {1.0, {{10, 3}, {20, 2}, {30, 1}}},
+    {0.9, {{10, 9}, {20, 6}, {30, 4}, {40, 2}, {50, 1}}},
+    {0.76, {{10, 14}, {20, 9}, {30, 5}, {50, 2}, {70, 1}}},
+    {0.62, {{10, 22}, {20, 16}, {30, 10}, {50, 5}, {70, 2}}},
+    {0.5, {{10, 30}, {20, 22}, {30, 16}, {50, 10}, {70, 5}, {100, 2}}},
+    {0.42, {{10, 40}, {20, 30}, {30, 22}, {50, 16}, {70, 10}, {100, 5}, {150, 2}}},
+    {0.35, {{10, 53}, {20, 40}, {30, 30}, {50, 22}, {70, 16}, {100, 10}, {150, 5}, {200, 4}}},
+    {0.3, {{10, 70}, {20, 53}, {30, 40}, {50, 30}, {70, 22}, {100, 16}, {150, 10}, {200, 5}, {300, 4}}},
+    {0.26,
+     {{10, 90}, {20, 70}, {30, 53}, {50, 40}, {70, 30}, {100, 22}, {150, 16}, {200, 10}, {300, 5}, {400, 4}}},
+    {0.23,
+     {{10, 120}, {20, 90}, {30, 70}, {50, 53}, {70, 40}, {100, 30}, {150, 22}, {200, 16}, {300, 10}, {400, 5},
+      {500, 4}}},
+    {0.21,
+     {{10, 150}, {20, 120}, {30, 90}, {50, 70}, {70, 53}, {100, 40}, {150, 30}, {200, 22}, {300, 16}, {400, 10},
+      {500, 5}, {600, 4}}},
+    {0.195,
+     {{10, 180}, {20, 150}, {30, 120}, {50, 90}, {70, 70}, {100, 53}, {150, 40}, {200, 30}, {300, 22}, {400, 16},
+      {500, 10}, {600, 5}, {700, 4}}},
+    {0.17,
+     {{10, 220}, {20, 180}, {30, 150}, {50, 120}, {70, 90}, {100, 70}, {150, 53}, {200, 40}, {300, 30}, {400, 22},
+      {500, 16}, {600, 10}, {700, 5}, {800, 4}}},
+};
+
+// Position passes by correction strength: repetitions R and the factors F and G.
+struct strength_spec {
+    int repetitions;
+    double f;
+    double g;
+};
+const strength_spec kStrengths[9] = {
+    {0, 0.9, 1}, {1, 0.9, 1}, {2, 0.95, 2}, {3, 1.0, 4}, {4, 1.05, 6},
+    {5, 1.06, 8}, {6, 1.07, 10}, {7, 1.08, 8}, {8, 1.08, 15},
+};
+
+// The pull-back strength S.
+double pull_back() { return static_cast<double>(params::tablet_correction); }
+
+pos2d pos_of(const c_packet& p) { return pos2d{p.x, p.y}; }
+
+pos2d midpoint(pos2d a, pos2d b) { return pos2d{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+line2d perpendicular_bisector(pos2d a, pos2d b)
 {
-    raw_packets.clear();
-    read_position_ = 0;
-    settled_position_ = 0;
+    return line2d_perpendicular_through(line2d_from_points(a, b), midpoint(a, b));
 }
 
-void c_tablet::poll(int, int) {}
-
-void c_tablet::add_point(double screen_x, double screen_y, double pressure)
+// One position pass over (p[i], p[i+1], p[i+2]).
+void smooth_position(const c_packet& p0, c_packet& p1, const c_packet& p2, double w, double k)
 {
-    c_tablet_packet packet;
-    packet.x = screen_x;
-    packet.y = screen_y;
-    packet.pressure = pressure;
-    packet.time = static_cast<double>(GetMessageTime());
-    raw_packets.push_back(packet);
+    p1.x = (1 - 2 * w) * p1.x + w * p0.x + w * p2.x;
+    p1.y = (1 - 2 * w) * p1.y + w * p0.y + w * p2.y;
+    p1.x = (1 - k) * p1.x + k * p1.orig_x;
+    p1.y = (1 - k) * p1.y + k * p1.orig_y;
 }
 
-void c_tablet::end_stroke() {}
-
-int c_tablet::packet_count() const { return static_cast<int>(raw_packets.size()); }
-
-bool c_tablet::next_packet()
+void smooth_pressure(const c_packet& p0, c_packet& p1, const c_packet& p2, double w)
 {
-    if (read_position_ >= raw_packets.size()) return false;
-    current = raw_packets[read_position_++];
-    last_packet_time = current.time;
+    p1.pressure = (1 - 2 * w) * p1.pressure + w * p0.pressure + w * p2.pressure;
+}
+
+void build(c_hosei (&levels)[c_tablet::kLevels], const level_spec (&spec)[c_tablet::kLevels])
+{
+    for (int i = 0; i < c_tablet::kLevels; ++i) {
+        levels[i].a = spec[i].a;
+        levels[i].rules = spec[i].rules;
+    }
+}
+
+}  // namespace
+
+void smooth3(const c_packet& a, c_packet& b, const c_packet& c)
+{
+    b.x = 0.01 * a.x + 0.98 * b.x + 0.01 * c.x;
+    b.y = 0.01 * a.y + 0.98 * b.y + 0.01 * c.y;
+    b.pressure = 0.01 * a.pressure + 0.98 * b.pressure + 0.01 * c.pressure;
+    const double k = pull_back() * 0.0003;
+    b.x = k * b.orig_x + (1 - k) * b.x;
+    b.y = k * b.orig_y + (1 - k) * b.y;
+}
+
+void correct_corner(c_packet& q0, c_packet& q1, c_packet& q2, c_packet& q3, double e)
+{
+    const double a1 = angle_difference_about(pos_of(q1), pos_of(q3), pos_of(q2));
+    const double a2 = angle_difference_about(pos_of(q0), pos_of(q2), pos_of(q1));
+    const line2d b01 = perpendicular_bisector(pos_of(q0), pos_of(q1));
+    const line2d b13 = perpendicular_bisector(pos_of(q1), pos_of(q3));
+    // On a straight line the bisectors are parallel: there is no circle to bend q2 onto.
+    const bool parallel = b01.vertical ? b13.vertical : !b13.vertical && b01.slope == b13.slope;
+    if (std::fabs(a1) > 0.34514567727426926 && std::fabs(a2) > 2.761165418194154 && !parallel) {
+        const pos2d x = line2d_intersect(b01, b13);
+        const double rho = pos2d_distance(pos_of(q0), x);
+        const double d = pos2d_distance(pos_of(q2), x);
+        if (d > 0 && rho > 0) {
+            const double t = rho / d;
+            if (2.0 / 3.0 < t && t < 1.5) {
+                q2.x = e * (x.x + (q2.x - x.x) * t) + (1 - e) * q2.x;
+                q2.y = e * (x.y + (q2.y - x.y) * t) + (1 - e) * q2.y;
+            }
+        }
+    }
+    const double k = pull_back() * 0.00002;
+    q1.y = k * q1.orig_y + (1 - k) * q1.y;
+    q1.x = k * q1.orig_x + (1 - k) * q1.x;
+}
+
+c_tablet::c_tablet(HWND owner) : c_tablet_base(owner)
+{
+    build(plain_levels, kPlain);
+    build(correction_levels, kCorrection);
+}
+
+c_tablet::~c_tablet() = default;
+
+void c_tablet::set_stroke_correction(int level_index, int strength, bool correction)
+{
+    correction_index = std::clamp(level_index, 0, kLevels - 1);
+    smoothing_level = std::clamp(strength, 0, 8);
+    table = correction ? correction_levels : plain_levels;
+}
+
+const c_hosei& c_tablet::level() const { return table[std::clamp(correction_index, 0, kLevels - 1)]; }
+
+bool c_tablet::need_more()
+{
+    const int n = packets.size();
+    if (n == 0)
+        return true;
+    double path = 0;
+    for (int i = read_index; i + 1 < n; ++i)
+        path += pos2d_distance(pos_of(*packets[i]), pos_of(*packets[i + 1]));
+    if (!pen_down)
+        return false;
+    const int pending = n - read_index - 3;
+    for (const c_hosei_data& rule : level().rules)
+        if (rule.distance > path && pending < rule.count)
+            return true;
+    return false;
+}
+
+void c_tablet::hand_out() { c_tablet_base::next_packet(); }
+
+void c_tablet::smooth_plain()
+{
+    for (int rep = 0; rep < 50; ++rep) {
+        const int s = std::max(read_index - 1, 0);
+        for (int i = packets.size() - 3; i >= s; --i)
+            smooth3(*packets[i], *packets[i + 1], *packets[i + 2]);
+        for (int i = s; i <= packets.size() - 3; ++i)
+            smooth3(*packets[i], *packets[i + 1], *packets[i + 2]);
+    }
+}
+
+bool c_tablet::step(void (c_tablet::*rework)())
+{
+    if (read_index > 0 && in_stroke) {
+        if (need_more() || read_index >= packets.size())
+            return false;
+        (this->*rework)();
+    } else if (read_index >= packets.size()) {
+        return false;
+    }
+    hand_out();
     return true;
 }
 
-void c_tablet::rebuild_corrected_lists()
+bool c_tablet::next_packet() { return step(&c_tablet::smooth_plain); }
+
+void c_tablet::correct_pending()
 {
-    settled_packets.assign(raw_packets.begin() + static_cast<std::ptrdiff_t>(settled_position_), raw_packets.end());
-    settled_position_ = raw_packets.size();
-    tail_packets.clear();
+    const strength_spec& strength = kStrengths[std::clamp(smoothing_level, 0, 8)];
+    const double a = level().a;
+    for (int rep = 0; rep < strength.repetitions; ++rep) {
+        const double e = a * a * a * a * strength.f;
+        int s = std::max(read_index - 1, 0);
+        for (int i = packets.size() - 4; i >= s; --i)
+            correct_corner(*packets[i], *packets[i + 1], *packets[i + 2], *packets[i + 3], e);
+        s = std::max(read_index - 1, 0);
+        for (int i = s; i < packets.size() - 3; ++i)
+            correct_corner(*packets[i + 3], *packets[i + 2], *packets[i + 1], *packets[i], e);
+        for (int pass = 0; pass < 7; ++pass) {
+            const double w = strength.g * a * 0.0002;
+            const double k = pull_back() * 0.00002;
+            s = std::max(read_index - 1, 0);
+            for (int i = packets.size() - 3; i >= s; --i)
+                smooth_position(*packets[i], *packets[i + 1], *packets[i + 2], w, k);
+            s = std::max(read_index - 1, 0);
+            for (int i = s; i < packets.size() - 2; ++i)
+                smooth_position(*packets[i], *packets[i + 1], *packets[i + 2], w, k);
+        }
+    }
+    for (int pass = 0; pass < 5; ++pass) {
+        const double w = a * 0.05;
+        int s = std::max({packets.size() - 4, read_index - 1, 0});
+        for (int i = packets.size() - 3; i >= s; --i)
+            smooth_pressure(*packets[i], *packets[i + 1], *packets[i + 2], w);
+        s = std::max({packets.size() - 4, read_index - 1, 0});
+        for (int i = s; i < packets.size() - 2; ++i)
+            smooth_pressure(*packets[i], *packets[i + 1], *packets[i + 2], w);
+    }
 }
 
-void c_tablet::advance_correction() {}
+bool c_tablet::correction_step() { return step(&c_tablet::correct_pending); }
+
+void c_tablet::run_levels(bool collect)
+{
+    if (collect) {
+        settled.resize(0);
+        tentative.resize(0);
+    }
+    const int32_t entry_read = read_index;
+    while (correction_step())
+        if (collect)
+            settled.push_back(packets[read_index - 1]);
+    const int32_t kept_index = correction_index;
+    const int32_t kept_read = read_index;
+    for (int lvl = std::clamp(correction_index, 0, kLevels - 1) - 1; lvl >= 1; --lvl) {
+        correction_index = lvl;
+        while (correction_step())
+            if (collect)
+                tentative.push_back(packets[read_index - 1]);
+    }
+    while (collect && read_index < packets.size())
+        tentative.push_back(packets[read_index++]);
+    correction_index = kept_index;
+    read_index = collect ? kept_read : entry_read;
+}
+
+int c_tablet::collect_corrected()
+{
+    run_levels(true);
+    return packets.size();
+}
+
+int c_tablet::advance_corrected()
+{
+    run_levels(false);
+    return packets.size();
+}
 
 }  // namespace paint

@@ -1,76 +1,86 @@
 #pragma once
-// The tablet of a canvas view: its packet queue, polled state and stroke-correction lists. This
-// class is the mouse-only tablet, which reads no device: the mouse path reaches the queue through
-// add_point, and the canvas view feeds the queue to the brush engine as it would a pen's.
-// Device tablets derive from it. GUI thread only.
+// The pen tablet that steadies a stroke. While the pen is down it holds the newest packets back
+// until enough of the path is known, smooths the pending part again and again, and only then
+// hands out the oldest pending packet. Plain mode: `next_packet` after a three-point smoothing.
+// Correction mode (the brush's correction switch): the canvas view drives `collect_corrected`
+// and `advance_corrected`, which bend corners onto the circle through their neighbours and then
+// smooth positions and pressure. How much is held back and how strongly the path is corrected
+// is set at each pen-down from the current brush.
 #include <cstdint>
 #include <vector>
 
+#include "paint/tools/tablet_base.h"
+
 namespace paint {
 
-// One queued pen sample.
-struct c_tablet_packet {
-    double x = 0;  // screen position
-    double y = 0;
-    double pressure = 0;  // 0..4096
-    double time = 0;      // message time, ms
-    // Orientation values (angle, tilt, twist on a device); bit 4 of the first is the pen
-    // button.
-    int32_t values[3] = {0, 0, 0};
+// One hold-back rule: while the pending path is shorter than `distance` pixels, up to `count`
+// packets wait.
+struct c_hosei_data {
+    double distance;
+    int32_t count;
 };
 
-class c_tablet {
+// One level: its rules in order and the correction strength factor `a`.
+class c_hosei {
 public:
-    static constexpr int32_t kPenButtonBit = 0x10;
-
-    c_tablet() = default;
-    virtual ~c_tablet() = default;
-    c_tablet(const c_tablet&) = delete;
-    c_tablet& operator=(const c_tablet&) = delete;
-
-    // Begins a pen stroke: the packet queue is emptied.
-    virtual void begin_stroke();
-    // Reads the device at the client point into `latest`; the mouse tablet reads nothing.
-    virtual void poll(int x, int y);
-    // Queues a sample of the mouse path (screen position, pressure), stamped with the message
-    // time, its orientation values 0.
-    virtual void add_point(double screen_x, double screen_y, double pressure);
-    virtual void end_stroke();
-    virtual int packet_count() const;
-    // Makes the next queued packet `current`; false when none is left.
-    virtual bool next_packet();
-    // Rebuilds the settled and tail lists from the raw packets. The settled list holds the
-    // packets that became final since the last rebuild of the stroke (each is fed once); the
-    // mouse tablet corrects nothing, so every new packet is final and there is no tail.
-    virtual void rebuild_corrected_lists();
-    // Moves the correction on without rebuilding the lists; nothing for the mouse tablet.
-    virtual void advance_correction();
-
-    uint8_t in_stroke = 0;
-    int32_t button_word = 0;  // of the latest packet
-    double last_packet_time = 0;
-    // The stroke-correction window (packets) and the interval the canvas view derives from it.
-    int32_t correction_window = 0;
-    int32_t correction_interval = 0;
-    // The current brush's two stroke-correction settings and whether the corrected or the plain
-    // packet list is used for the correction.
-    int32_t correction_settings[2] = {0, 0};
-    uint8_t use_corrected_list = 0;
-    // The queue of the stroke, and the lists a correction pass rebuilds from it.
-    std::vector<c_tablet_packet> raw_packets;
-    std::vector<c_tablet_packet> settled_packets;
-    std::vector<c_tablet_packet> tail_packets;
-    // The packet next_packet made current, and the newest packet poll read.
-    c_tablet_packet current;
-    c_tablet_packet latest;
-    // Set by the canvas view's hover from the latest packet's pen-button bit.
-    uint8_t pen_button = 0;
-    // Set while the vector freehand tool records packets.
-    uint8_t packet_flag = 0;
-
-protected:
-    size_t read_position_ = 0;     // of next_packet
-    size_t settled_position_ = 0;  // raw packets settled by earlier rebuilds
+    virtual ~c_hosei() = default;
+    std::vector<c_hosei_data> rules;
+    double a = 1.0;
 };
+
+class c_tablet : public c_tablet_base {
+public:
+    static constexpr int kLevels = 15;
+
+    explicit c_tablet(HWND owner);
+    ~c_tablet() override;
+
+    // True while the packets must still be held back.
+    virtual bool need_more();
+    // The stroke's bookkeeping stays until the next stroke begins.
+    void end_stroke() override {}
+    bool next_packet() override;
+    // The correction mode's step: hands out the next packet.
+    bool correction_step();
+    // Fills `settled` (final from now on) and `tentative` (recomputed at the next call);
+    // answers the packet count.
+    virtual int collect_corrected();
+    // Runs the correction over the pending packets without handing any out.
+    virtual int advance_corrected();
+
+    // The pen-down settings from the brush: its "correct" level minus 1, its correction
+    // strength and its correction switch; out-of-range values are clamped to the tables.
+    void set_stroke_correction(int level_index, int strength, bool correction);
+    // The level in use.
+    const c_hosei& level() const;
+
+    c_hosei plain_levels[kLevels];
+    c_hosei correction_levels[kLevels];
+    const c_hosei* table = correction_levels;
+    int32_t correction_index = 4;
+    int32_t smoothing_level = 3;
+    // Written by the canvas view: the packets of one correction window, and after how many
+    // packets the view re-runs the corrected tail.
+    int32_t correction_window = 0;
+    int32_t redo_interval = 0;
+    ptrvector<c_packet> settled;    // not owning
+    ptrvector<c_packet> tentative;  // not owning
+
+private:
+    // Hands out the next packet, reworking the pending ones first unless it is the first.
+    bool step(void (c_tablet::*rework)());
+    // The correction at the level in use, then at each lower one for the tentative tail; with
+    // `collect` the packets handed out are listed.
+    void run_levels(bool collect);
+    void hand_out();
+    void smooth_plain();
+    void correct_pending();
+};
+
+// Pulls q2 onto the circle through q0, q1 and q3 when q1-q2 turns sharply and q0-q1-q2 runs
+// nearly straight, by the factor e; q1 is always pulled back toward where it was read.
+void correct_corner(c_packet& q0, c_packet& q1, c_packet& q2, c_packet& q3, double e);
+// b moves toward its neighbours a and c (position and pressure), then back toward its reading.
+void smooth3(const c_packet& a, c_packet& b, const c_packet& c);
 
 }  // namespace paint

@@ -5,6 +5,7 @@
 #include "core/vcvcl/tcanvas.h"
 #include "core/vcvcl/tctrl.h"
 #include "core/vcvcl/toolkit_fixture.h"
+#include "paint/base/input_devices.h"
 #include "platform/win32_input.h"
 
 namespace {
@@ -159,16 +160,16 @@ TEST_F(TControlTest, PenContactBlocksTheMouseButNotTheRightButton) {
     static HWND pen_window;
     pen_window = c.window;
     events().clear();
-    pointer_input().pointer_down = [](HWND, UINT, WPARAM, LPARAM) { return 1; };
-    pointer_input().pointer_up = [](HWND, UINT, WPARAM, LPARAM) { return 1; };
-    pointer_input().get_pen_info = [](pen_info* info) {
+    paint::tabletpc_api().pointer_down = [](HWND, UINT, WPARAM, LPARAM) { return 1; };
+    paint::tabletpc_api().pointer_up = [](HWND, UINT, WPARAM, LPARAM) { return 1; };
+    paint::tabletpc_api().get_pen_info = [](paint::pen_info* info) {
         POINT origin{0, 0};
         ClientToScreen(pen_window, &origin);
-        *info = pen_info{origin.x + 11, origin.y + 12, 2048, pen_window};
+        *info = paint::pen_info{origin.x + 11, origin.y + 12, 2048, 0, pen_window};
     };
     SendMessageA(c.window, WM_POINTERDOWN, 0, 0);
     EXPECT_TRUE(c.pen_contact);
-    EXPECT_EQ(current_pen_pressure(), 2048);
+    EXPECT_EQ(paint::pointer_pressure(), 2048);
     SendMessageA(c.window, WM_MOUSEMOVE, 0, at(1, 1));
     SendMessageA(c.window, WM_LBUTTONDOWN, 0, at(1, 1));
     SendMessageA(c.window, WM_RBUTTONDOWN, 0, at(2, 2));
@@ -176,7 +177,7 @@ TEST_F(TControlTest, PenContactBlocksTheMouseButNotTheRightButton) {
     SendMessageA(c.window, WM_POINTERUP, 0, 0);
     EXPECT_FALSE(c.pen_contact);
     SendMessageA(c.window, WM_MOUSEMOVE, 0, at(3, 3));
-    pointer_input() = pointer_library{};
+    paint::tabletpc_api() = paint::tabletpc_entry_points{};
     // Without the library a pointer message is the system's.
     SendMessageA(c.window, WM_POINTERDOWN, 0, 0);
     EXPECT_FALSE(c.pen_contact);

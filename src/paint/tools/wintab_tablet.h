@@ -1,0 +1,46 @@
+#pragma once
+// The Wintab pen: a context on the canvas window, based on the driver's default system context,
+// whose output is in eighths of a virtual-screen pixel with y downward, and a poll that reads
+// the context's packet queue. The Wintab functions are looked up in "Wintab32.dll" by export
+// ordinal the first time each is called; without the library or a function the call does
+// nothing and answers 0, so the tablet finds no packets and the mouse path is the only input.
+#include "paint/tools/tablet.h"
+#include "platform/win32_wintab.h"
+
+namespace paint {
+
+// The Wintab functions, each answering 0 while the library or the function is missing.
+namespace wintab {
+UINT info(UINT category, UINT index, LPVOID output);
+HCTX open(HWND window, LOGCONTEXTA* context, BOOL enable);
+BOOL close(HCTX context);
+int packets_get(HCTX context, int max_packets, LPVOID packets);
+BOOL overlap(HCTX context, BOOL to_top);
+BOOL queue_size_set(HCTX context, int size);
+}  // namespace wintab
+
+class c_wintab_tablet : public c_tablet {
+public:
+    static constexpr int kQueueSize = 32;
+
+    explicit c_wintab_tablet(HWND owner);
+    ~c_wintab_tablet() override;
+
+    // Reads the maximum of the device's normal-pressure axis.
+    void init_device() override;
+    // Reads the queue: with "use tablet coord" (30005) every queued packet in tablet
+    // coordinates, else the newest only at the screen cursor. x and y are not used.
+    void poll(int x, int y) override;
+
+    HCTX context = nullptr;
+
+private:
+    struct raw_packet;
+    void take(const raw_packet& raw, double pressure, double px, double py);
+    void poll_cursor_mode(const unsigned char* data, int n);
+    void poll_tablet_mode(const unsigned char* data, int n);
+
+    int packet_size_ = 40;  // plus the touch strip's and ring's data when they were asked for
+};
+
+}  // namespace paint

@@ -1,0 +1,111 @@
+#pragma once
+// The Wintab interface ("Wintab32.dll") on Qt's tablet events. The stand-in is a built-in
+// module: LoadLibraryA ("Wintab32.dll") answers it and GetProcAddress gives its functions by
+// export ordinal (WTInfoA 20, WTOpenA 21, WTClose 22, WTPacketsGet 23, WTOverlap 41,
+// WTQueueSizeSet 85). It reports one device with a fixed normal-pressure axis and two cursors,
+// the pen tip (index 1) and the eraser end (index 2), each with its own physical id; no
+// extensions. A toolkit window's widget hands each tablet event (press, move, release) to the
+// contexts opened on that window, which queue it as a packet in the layout the context asked
+// for; proximity entering and leaving sends WT_PROXIMITY to every context's window.
+#include <cstdint>
+
+#include "platform/win32_window.h"
+
+typedef struct HCTX__* HCTX;
+typedef DWORD WTPKT;
+typedef LONG FIX32;
+
+constexpr UINT WTI_DEFSYSCTX = 4;
+constexpr UINT WTI_DEVICES = 100;
+constexpr UINT WTI_CURSORS = 200;
+constexpr UINT WTI_EXTENSIONS = 300;
+constexpr UINT DVC_NPRESSURE = 15;
+constexpr UINT CSR_PHYSID = 15;
+constexpr UINT EXT_TAG = 2;
+constexpr UINT EXT_MASK = 3;
+
+constexpr WTPKT PK_CONTEXT = 0x0001;
+constexpr WTPKT PK_STATUS = 0x0002;
+constexpr WTPKT PK_TIME = 0x0004;
+constexpr WTPKT PK_CHANGED = 0x0008;
+constexpr WTPKT PK_SERIAL_NUMBER = 0x0010;
+constexpr WTPKT PK_CURSOR = 0x0020;
+constexpr WTPKT PK_BUTTONS = 0x0040;
+constexpr WTPKT PK_X = 0x0080;
+constexpr WTPKT PK_Y = 0x0100;
+constexpr WTPKT PK_Z = 0x0200;
+constexpr WTPKT PK_NORMAL_PRESSURE = 0x0400;
+constexpr WTPKT PK_TANGENT_PRESSURE = 0x0800;
+constexpr WTPKT PK_ORIENTATION = 0x1000;
+constexpr WTPKT PK_ROTATION = 0x2000;
+
+constexpr UINT TPS_INVERT = 0x0010;  // the eraser end of the pen
+constexpr UINT TBN_UP = 1;
+constexpr UINT TBN_DOWN = 2;
+constexpr UINT CXO_SYSTEM = 0x0001;
+constexpr UINT WT_DEFBASE = 0x7FF0;
+constexpr UINT WT_PACKET = WT_DEFBASE + 0;
+constexpr UINT WT_PROXIMITY = WT_DEFBASE + 5;
+constexpr int LCNAMELEN = 40;
+
+struct AXIS {
+    LONG axMin;
+    LONG axMax;
+    UINT axUnits;
+    FIX32 axResolution;
+};
+
+struct LOGCONTEXTA {
+    char lcName[LCNAMELEN];
+    UINT lcOptions;
+    UINT lcStatus;
+    UINT lcLocks;
+    UINT lcMsgBase;
+    UINT lcDevice;
+    UINT lcPktRate;
+    WTPKT lcPktData;
+    WTPKT lcPktMode;
+    WTPKT lcMoveMask;
+    DWORD lcBtnDnMask;
+    DWORD lcBtnUpMask;
+    LONG lcInOrgX, lcInOrgY, lcInOrgZ;
+    LONG lcInExtX, lcInExtY, lcInExtZ;
+    LONG lcOutOrgX, lcOutOrgY, lcOutOrgZ;
+    LONG lcOutExtX, lcOutExtY, lcOutExtZ;
+    FIX32 lcSensX, lcSensY, lcSensZ;
+    BOOL lcSysMode;
+    int lcSysOrgX, lcSysOrgY, lcSysExtX, lcSysExtY;
+    FIX32 lcSysSensX, lcSysSensY;
+};
+
+using WTInfoA_fn = UINT (*)(UINT category, UINT index, LPVOID output);
+using WTOpenA_fn = HCTX (*)(HWND window, LOGCONTEXTA* context, BOOL enable);
+using WTClose_fn = BOOL (*)(HCTX context);
+using WTPacketsGet_fn = int (*)(HCTX context, int max_packets, LPVOID packets);
+using WTOverlap_fn = BOOL (*)(HCTX context, BOOL to_top);
+using WTQueueSizeSet_fn = BOOL (*)(HCTX context, int size);
+
+namespace kvplatform {
+
+// The stand-in's device: the normal-pressure maximum and the cursors' physical ids.
+struct wintab_device {
+    LONG max_pressure = 1023;
+    DWORD tip_id = 0x00000802;
+    DWORD eraser_id = 0x0000080A;
+};
+wintab_device& wintab_device_settings();
+
+// One sample as the stand-in queues it, before it is laid out by the context's packet data.
+struct wintab_sample {
+    UINT status = 0;
+    DWORD time = 0;
+    UINT cursor = 1;
+    DWORD buttons = 0;
+    LONG x = 0, y = 0;
+    UINT pressure = 0;
+    int azimuth = 0, altitude = 0, twist = 0;
+};
+// Queues a sample on an open context as a tablet event would (tests).
+bool wintab_queue_sample(HCTX context, const wintab_sample& sample);
+
+}  // namespace kvplatform
