@@ -51,13 +51,15 @@ void register_builtin_module(const std::string& name, builtin_exports exports) {
     table.builtins[lower(name)] = std::make_unique<builtin_exports>(std::move(exports));
 }
 
-std::string native_library_path(const std::string& path) {
-    std::string native = to_native_path(path);
+std::string library_file_path(const std::string& path) {
+    std::string file = path;
     const std::string dll = ".dll";
-    if (native.size() >= dll.size() && lower(native.substr(native.size() - dll.size())) == dll)
-        native.replace(native.size() - dll.size(), dll.size(), ".so");
-    return native;
+    if (file.size() >= dll.size() && lower(file.substr(file.size() - dll.size())) == dll)
+        file.replace(file.size() - dll.size(), dll.size(), ".so");
+    return file;
 }
+
+std::string native_library_path(const std::string& path) { return to_native_path(library_file_path(path)); }
 
 }  // namespace kvplatform
 

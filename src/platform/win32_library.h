@@ -30,7 +30,10 @@ namespace kvplatform {
 using builtin_exports = std::function<FARPROC(unsigned ordinal, const std::string& name)>;
 void register_builtin_module(const std::string& name, builtin_exports exports);
 
-// The system's file name for a program path: "/" separators, UTF-8, ".dll" becoming ".so".
+// The file the loader opens for a program path, still in the program's form: a ".dll" name
+// becomes the same name with ".so".
+std::string library_file_path(const std::string& path);
+// The same as the system's path: "/" separators, UTF-8.
 std::string native_library_path(const std::string& path);
 
 }  // namespace kvplatform

@@ -19,8 +19,7 @@ namespace {
 // pointer library only with the setting "tabletpc_api", which is read here once.
 void bind_device_libraries(QWidget* window)
 {
-    static bool done = false;
-    if (std::exchange(done, true))
+    if (std::exchange(device_libraries_bound(), true))
         return;
     const HWND handle = kvplatform::window_for_widget(window);
     load_snavi(get_app_dir_string(), handle);
@@ -30,6 +29,12 @@ void bind_device_libraries(QWidget* window)
 }
 
 }  // namespace
+
+bool& device_libraries_bound()
+{
+    static bool bound = false;
+    return bound;
+}
 
 KvMainForm::KvMainForm(int index) : index(index)
 {

@@ -2,7 +2,8 @@
 // The plain main window until the real one lands: 700 x 500 at (50, 50), the current view's
 // window in the middle, the idle timer (16 ms first, then 16 ms while a view moves and 100 ms
 // otherwise) and the 400 ms timer of the timed user-interface objects (skipped during a
-// stroke). It accepts dropped files; closing it ends the program.
+// stroke). It accepts dropped files; closing it ends the program. The first main window binds the
+// optional input-device libraries.
 #include <QMainWindow>
 
 class QStackedWidget;
@@ -28,6 +29,9 @@ public:
     QTimer* idle_timer;
     QTimer* ui_timer;
 };
+
+// True once the first main window has bound the input-device libraries (tests start over).
+bool& device_libraries_bound();
 
 }  // namespace paint
 

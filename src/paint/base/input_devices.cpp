@@ -15,7 +15,7 @@ void bind(HMODULE library, const char* name, F& entry) {
 
 HMODULE open_library(const std::string& app_dir, const char* file) {
     const std::string path = app_dir + "\\plugin\\" + file;
-    if (!file_exists(path))
+    if (!file_exists(kvplatform::library_file_path(path)))
         return nullptr;
     return LoadLibraryExA(path.c_str(), nullptr, 0);
 }

@@ -1,0 +1,27 @@
+/* A 3D-mouse library for the tests: counts its init calls and notes the window. Built without
+   "snavi_get_motion_data" when KV_WITHOUT_MOTION is defined. */
+#define EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+
+EXPORT int test_init_calls = 0;
+EXPORT void* test_init_window = 0;
+
+EXPORT void snavi_init(void* window)
+{
+    ++test_init_calls;
+    test_init_window = window;
+}
+EXPORT int snavi_event_filter(void* message, long* result)
+{
+    (void)message;
+    (void)result;
+    return 0;
+}
+EXPORT int snavi_get_event_type() { return 0; }
+#ifndef KV_WITHOUT_MOTION
+EXPORT int* snavi_get_motion_data(int* record) { return record; }
+#endif
+EXPORT int snavi_get_button_number() { return 0; }
+
+}  // extern "C"

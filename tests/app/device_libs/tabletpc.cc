@@ -1,0 +1,40 @@
+/* A pointer library for the tests: takes every pointer message and reports a pen at (5, 6)
+   with pressure 512. Built without "get_pen_info" when KV_WITHOUT_PEN_INFO is defined. */
+#define EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+
+typedef struct {
+    int x, y, pressure, reserved;
+    void* window;
+} pen_record;
+
+EXPORT int test_init_calls = 0;
+EXPORT void* test_init_window = 0;
+
+EXPORT void tabletpc_init(void* window)
+{
+    ++test_init_calls;
+    test_init_window = window;
+}
+static int take(void* window, unsigned message, unsigned long wparam, long lparam)
+{
+    (void)window;
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    return 1;
+}
+EXPORT int wm_pointerdown(void* w, unsigned m, unsigned long wp, long lp) { return take(w, m, wp, lp); }
+EXPORT int wm_pointerupdate(void* w, unsigned m, unsigned long wp, long lp) { return take(w, m, wp, lp); }
+EXPORT int wm_pointerup(void* w, unsigned m, unsigned long wp, long lp) { return take(w, m, wp, lp); }
+#ifndef KV_WITHOUT_PEN_INFO
+EXPORT void get_pen_info(pen_record* pen)
+{
+    pen->x = 5;
+    pen->y = 6;
+    pen->pressure = 512;
+}
+#endif
+
+}  // extern "C"

@@ -1,0 +1,184 @@
+// The Wintab stand-in: its functions by export ordinal, the default context and the device it
+// reports, and the tablet events of a toolkit window queued as packets on the context opened on
+// that window, with proximity told to the window.
+#include <QTabletEvent>
+#include <cmath>
+
+#include "platform/win32_library.h"
+#include "platform/win32_monitor.h"
+#include "platform/win32_wintab.h"
+#include "window_fixture.h"
+
+namespace {
+
+struct wintab_api {
+    WTInfoA_fn info;
+    WTOpenA_fn open;
+    WTClose_fn close;
+    WTPacketsGet_fn packets_get;
+    WTOverlap_fn overlap;
+    WTQueueSizeSet_fn queue_size_set;
+};
+
+template <typename F>
+F by_ordinal(HMODULE module, WORD ordinal) {
+    return reinterpret_cast<F>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal)));
+}
+
+wintab_api bind_wintab() {
+    const HMODULE module = LoadLibraryA("Wintab32.dll");
+    return {by_ordinal<WTInfoA_fn>(module, 20),        by_ordinal<WTOpenA_fn>(module, 21),
+            by_ordinal<WTClose_fn>(module, 22),        by_ordinal<WTPacketsGet_fn>(module, 23),
+            by_ordinal<WTOverlap_fn>(module, 41),      by_ordinal<WTQueueSizeSet_fn>(module, 85)};
+}
+
+// The packet of the context the program opens.
+struct packet40 {
+    uint32_t status, time, cursor, buttons;
+    int32_t x, y;
+    uint32_t pressure;
+    int32_t azimuth, altitude, twist;
+};
+
+void send_tablet(QWidget* widget, QEvent::Type type, QPointF pos, qreal pressure, int x_tilt, int y_tilt,
+                 QTabletEvent::PointerType pointer, ulong time) {
+    QTabletEvent event(type, pos, widget->mapToGlobal(pos.toPoint()) + (pos - pos.toPoint()), QTabletEvent::Stylus,
+                       pointer, pressure, x_tilt, y_tilt, 0, 0, 0, Qt::NoModifier, 7,
+                       type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
+                       type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+    event.setTimestamp(time);
+    QApplication::sendEvent(widget, &event);
+    EXPECT_FALSE(event.isAccepted()) << "left for Qt to make the mouse event";
+}
+
+}  // namespace
+
+TEST(WintabLibrary, AnswersByOrdinalAndMissingLibrariesAreNull) {
+    const HMODULE module = LoadLibraryA("C:\\Windows\\WINTAB32.DLL");
+    ASSERT_NE(module, nullptr) << "the built-in module answers its name in any folder or case";
+    for (WORD ordinal : {20, 21, 22, 23, 41, 85}) EXPECT_NE(GetProcAddress(module, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
+    EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(24)), nullptr);
+    EXPECT_EQ(GetProcAddress(module, "WTInfoA"), nullptr) << "bound by ordinal only";
+    EXPECT_EQ(LoadLibraryA("\\nowhere\\kv_nothing.dll"), nullptr);
+    EXPECT_EQ(kvplatform::library_file_path("a\\b\\kv_snavi.dll"), "a\\b\\kv_snavi.so");
+    const UINT previous = SetErrorMode(0x8001);
+    EXPECT_EQ(SetErrorMode(previous), 0x8001u);
+}
+
+TEST(WintabLibrary, ReportsTheVirtualScreenOneDeviceAndTwoCursors) {
+    const wintab_api wt = bind_wintab();
+    LOGCONTEXTA c{};
+    ASSERT_EQ(wt.info(WTI_DEFSYSCTX, 0, nullptr), sizeof c);
+    ASSERT_EQ(wt.info(WTI_DEFSYSCTX, 0, &c), sizeof c);
+    EXPECT_EQ(c.lcOutOrgX, GetSystemMetrics(SM_XVIRTUALSCREEN));
+    EXPECT_EQ(c.lcOutExtX, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(c.lcOutExtY, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    AXIS pressure{};
+    ASSERT_EQ(wt.info(WTI_DEVICES, DVC_NPRESSURE, &pressure), sizeof pressure);
+    EXPECT_EQ(pressure.axMax, kvplatform::wintab_device().max_pressure);
+    DWORD tip = 0, eraser = 0;
+    ASSERT_NE(wt.info(WTI_CURSORS + 1, CSR_PHYSID, &tip), 0u);
+    ASSERT_NE(wt.info(WTI_CURSORS + 2, CSR_PHYSID, &eraser), 0u);
+    EXPECT_NE(tip, eraser);
+    UINT tag = 0;
+    EXPECT_EQ(wt.info(WTI_EXTENSIONS, EXT_TAG, &tag), 0u) << "no touch strip or ring";
+}
+
+class WintabEventsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window_ = child(10, 10, 200, 100);
+        widget_ = kvplatform::widget_for_window(window_);
+        LOGCONTEXTA c{};
+        wt.info(WTI_DEFSYSCTX, 0, &c);
+        // The program's context: eighths of a virtual-screen pixel, y downward.
+        c.lcPktData = 0x15E6;
+        c.lcOutOrgX = 8 * GetSystemMetrics(SM_XVIRTUALSCREEN);
+        c.lcOutOrgY = 8 * -GetSystemMetrics(SM_YVIRTUALSCREEN);
+        c.lcOutExtX = 8 * GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        c.lcOutExtY = -(8 * GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        context_ = wt.open(window_, &c, TRUE);
+        ASSERT_NE(context_, nullptr);
+        ASSERT_TRUE(wt.queue_size_set(context_, 32));
+        log().clear();
+    }
+    void TearDown() override {
+        QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0,
+                           0, 0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(qApp, &leave);
+        EXPECT_TRUE(wt.close(context_));
+        EXPECT_FALSE(wt.close(context_));
+        WindowTest::TearDown();
+    }
+    std::vector<packet40> take(int max = 32) {
+        std::vector<packet40> got(32);
+        got.resize(static_cast<size_t>(wt.packets_get(context_, max, got.data())));
+        return got;
+    }
+
+    wintab_api wt = bind_wintab();
+    HWND window_ = nullptr;
+    QWidget* widget_ = nullptr;
+    HCTX context_ = nullptr;
+};
+
+TEST_F(WintabEventsTest, PenEventsBecomePacketsInEighthsOfAPixel) {
+    send_tablet(widget_, QEvent::TabletPress, QPointF(20, 30), 0.0, 0, 0, QTabletEvent::Pen, 1000);
+    send_tablet(widget_, QEvent::TabletMove, QPointF(21.5, 30), 0.5, 30, 0, QTabletEvent::Pen, 1005);
+    send_tablet(widget_, QEvent::TabletRelease, QPointF(22, 31), 1.0, 0, -45, QTabletEvent::Pen, 1010);
+    const std::vector<packet40> got = take();
+    ASSERT_EQ(got.size(), 3u);
+    const QPoint global = widget_->mapToGlobal(QPoint(20, 30));
+    EXPECT_EQ(got[0].x * 0.125 - 0.5, global.x());
+    EXPECT_EQ(got[0].y * 0.125 - 0.5, global.y());
+    EXPECT_EQ(got[1].x * 0.125 - 0.5, global.x() + 1.5);
+    const LONG max = kvplatform::wintab_device().max_pressure;
+    EXPECT_EQ(got[0].pressure, 0u);
+    EXPECT_EQ(got[1].pressure, static_cast<uint32_t>(std::lround(0.5 * max)));
+    EXPECT_EQ(got[2].pressure, static_cast<uint32_t>(max));
+    EXPECT_EQ(got[1].time, 1005u);
+    EXPECT_EQ(got[0].altitude, 900) << "upright";
+    EXPECT_EQ(got[1].azimuth, 900) << "leaning right";
+    EXPECT_EQ(got[1].altitude, 600);
+    EXPECT_EQ(got[2].azimuth, 0) << "leaning away from the user";
+    EXPECT_EQ(got[2].altitude, 450);
+    EXPECT_EQ(got[0].cursor, 1u);
+    EXPECT_EQ(got[0].status & TPS_INVERT, 0u);
+    EXPECT_EQ(got[0].buttons >> 16, TBN_DOWN);
+    EXPECT_EQ(got[1].buttons, 0u);
+    EXPECT_EQ(got[2].buttons >> 16, TBN_UP);
+    EXPECT_TRUE(take().empty()) << "read once";
+    const std::vector<recorded_message> proximity = of(WT_PROXIMITY);
+    ASSERT_EQ(proximity.size(), 1u) << "entering, told before the first packet";
+    EXPECT_EQ(proximity[0].wparam, reinterpret_cast<WPARAM>(context_));
+    EXPECT_NE(LOWORD(static_cast<DWORD_PTR>(proximity[0].lparam)), 0);
+}
+
+TEST_F(WintabEventsTest, TheEraserEndHasItsOwnCursorAndTheInvertBit) {
+    send_tablet(widget_, QEvent::TabletPress, QPointF(5, 5), 0.25, 0, 0, QTabletEvent::Eraser, 1);
+    const std::vector<packet40> got = take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].cursor, 2u);
+    EXPECT_EQ(got[0].status & TPS_INVERT, TPS_INVERT);
+}
+
+TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
+    QTabletEvent enter(QEvent::TabletEnterProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0,
+                       0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(qApp, &enter);
+    ASSERT_TRUE(wt.queue_size_set(context_, 4));
+    for (int i = 0; i < 6; ++i) send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, i);
+    const std::vector<packet40> got = take(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].time, 2u) << "the two oldest were lost";
+    EXPECT_EQ(take().size(), 2u);
+    QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0,
+                       0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(qApp, &leave);
+    const std::vector<recorded_message> proximity = of(WT_PROXIMITY);
+    ASSERT_EQ(proximity.size(), 2u) << "one entering, one leaving";
+    EXPECT_NE(LOWORD(static_cast<DWORD_PTR>(proximity[0].lparam)), 0);
+    EXPECT_EQ(LOWORD(static_cast<DWORD_PTR>(proximity[1].lparam)), 0);
+    EXPECT_TRUE(wt.overlap(context_, TRUE));
+}
