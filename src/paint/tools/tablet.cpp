@@ -113,6 +113,15 @@ void build(c_hosei (&levels)[c_tablet::kLevels], const level_spec (&spec)[c_tabl
     }
 }
 
+// The corner tests: the turn at q2 and the straightness at q1. The second angle is not needed
+// when the first already fails.
+bool is_corner(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3)
+{
+    if (!(std::fabs(angle_difference_about(pos_of(q1), pos_of(q3), pos_of(q2))) > 0.34514567727426926))
+        return false;
+    return std::fabs(angle_difference_about(pos_of(q0), pos_of(q2), pos_of(q1))) > 2.761165418194154;
+}
+
 }  // namespace
 
 void smooth3(const c_packet& a, c_packet& b, const c_packet& c)
@@ -127,17 +136,15 @@ void smooth3(const c_packet& a, c_packet& b, const c_packet& c)
 
 void correct_corner(c_packet& q0, c_packet& q1, c_packet& q2, c_packet& q3, double e)
 {
-    const double a1 = angle_difference_about(pos_of(q1), pos_of(q3), pos_of(q2));
-    const double a2 = angle_difference_about(pos_of(q0), pos_of(q2), pos_of(q1));
-    const line2d b01 = perpendicular_bisector(pos_of(q0), pos_of(q1));
-    const line2d b13 = perpendicular_bisector(pos_of(q1), pos_of(q3));
-    // On a straight line the bisectors are parallel: there is no circle to bend q2 onto.
-    const bool parallel = b01.vertical ? b13.vertical : !b13.vertical && b01.slope == b13.slope;
-    if (std::fabs(a1) > 0.34514567727426926 && std::fabs(a2) > 2.761165418194154 && !parallel) {
+    if (is_corner(q0, q1, q2, q3)) {
+        const line2d b01 = perpendicular_bisector(pos_of(q0), pos_of(q1));
+        const line2d b13 = perpendicular_bisector(pos_of(q1), pos_of(q3));
+        // On a straight line the bisectors are parallel: there is no circle to bend q2 onto.
+        const bool parallel = b01.vertical ? b13.vertical : !b13.vertical && b01.slope == b13.slope;
         const pos2d x = line2d_intersect(b01, b13);
         const double rho = pos2d_distance(pos_of(q0), x);
         const double d = pos2d_distance(pos_of(q2), x);
-        if (d > 0 && rho > 0) {
+        if (!parallel && d > 0 && rho > 0) {
             const double t = rho / d;
             if (2.0 / 3.0 < t && t < 1.5) {
                 q2.x = e * (x.x + (q2.x - x.x) * t) + (1 - e) * q2.x;
