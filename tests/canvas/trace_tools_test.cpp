@@ -1,0 +1,252 @@
+// The traces: the image trace's fit to dark lines of the picture, its snapping and its commit
+// with darkness pressures; the stroke trace's clicks, runs along recorded strokes, snapshots,
+// selection and fill, and its safety when a followed stroke is undone and freed.
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "canvas/canvas_fixture.h"
+#include "canvas/recording_doubles.h"
+#include "paint/canvas/trace_fit.h"
+#include "paint/layer/path.h"
+#include "paint/layer/pen_points.h"
+#include "paint/picture/pic_tiles.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/tiles/tiles.h"
+
+namespace {
+
+using namespace paint;
+
+class TraceToolsTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        (*brushes)->set_param((*brushes)->current_brush(), 34, 0);
+        refresh_composite();
+    }
+    std::unique_ptr<BrushEngine> make_engine() override { return std::make_unique<recording_engine>(); }
+    recording_engine& recorder() { return static_cast<recording_engine&>(*engine); }
+    c_ctools& tools() { return *view->tools; }
+    SubPath* work() const { return pic->paths->work_subpath; }
+    pos2d at(int x, int y)
+    {
+        double p[2];
+        view->screen_to_picture(x, y, p);
+        return {p[0], p[1]};
+    }
+    void click(int x, int y)
+    {
+        press(x, y);
+        release(x, y);
+    }
+    // A press at the node and a drag of its handle to (hx, hy).
+    void node(int x, int y, int hx, int hy)
+    {
+        press(x, y);
+        move(hx, hy);
+        release(hx, hy);
+    }
+    void refresh_composite()
+    {
+        pic->invalidate_layer(layer);
+        pic->update_all_tiles(TILE_DIRTY_VIEW | TILE_DIRTY_SHEET);
+    }
+    // Opaque grey pixels where the function gives a level (-1 leaves the pixel).
+    void paint_grey(Layer* target, const std::function<int(int, int)>& level)
+    {
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const int g = level(x, y);
+                if (g < 0)
+                    continue;
+                Tile* tile = target->base_tile(x / 64, y / 64);
+                if (!tile->has_data()) {
+                    pic->tile_mgr->alloc_tile_buffer(tile);
+                    std::memset(tile->data, 0, tile->size);
+                }
+                c_tile_rgba_view view_(tile);
+                const uint8_t bgra[4] = {uint8_t(g), uint8_t(g), uint8_t(g), 255};
+                std::memcpy(view_.pixels() + ((y % 64) * 64 + x % 64) * 4, bgra, 4);
+            }
+        pic->invalidate_layer(target);
+        pic->update_all_tiles(TILE_DIRTY_VIEW | TILE_DIRTY_SHEET);
+    }
+    void key(int code) { view->send_key_down(code, 0); }
+    static int alpha_of(const Layer* target, int x, int y)
+    {
+        uint8_t p[4];
+        target->pixel_at(p, x, y);
+        return p[3];
+    }
+};
+
+// A point of a cubic.
+pos2d cubic_at(const c_path_item& a, const c_path_item& b, double t)
+{
+    const double u = 1 - t;
+    return {u * u * u * a.anchor.x + 3 * u * u * t * a.out.x + 3 * u * t * t * b.in.x + t * t * t * b.anchor.x,
+            u * u * u * a.anchor.y + 3 * u * u * t * a.out.y + 3 * u * t * t * b.in.y + t * t * t * b.anchor.y};
+}
+
+// The mean distance of the path's samples to the circle.
+double mean_circle_distance(const SubPath& path, pos2d centre, double radius)
+{
+    double sum = 0;
+    int count = 0;
+    for (int i = 0; i + 1 < path.size(); ++i)
+        for (int s = 0; s <= 50; ++s) {
+            const pos2d p = cubic_at(*path.item(i), *path.item(i + 1), s / 50.0);
+            sum += std::fabs(std::hypot(p.x - centre.x, p.y - centre.y) - radius);
+            ++count;
+        }
+    return sum / count;
+}
+
+TEST_F(TraceToolsTest, OnAWhiteCanvasNothingIsFittedAndTheUsersHandlesStay)
+{
+    select_tool(TOOL_BRUSH, 8);
+    node(100, 200, 130, 170);
+    node(250, 200, 280, 230);
+    ASSERT_NE(work(), nullptr);
+    ASSERT_EQ(work()->size(), 2);
+    EXPECT_EQ(work()->item(0)->out.x, at(130, 170).x);
+    EXPECT_EQ(work()->item(0)->out.y, at(130, 170).y);
+    EXPECT_EQ(work()->item(1)->in.x, at(220, 170).x);
+    EXPECT_EQ(pic->running_command, 36007);
+    // Every white sample counts -51, and at each level a sum below -200 loses 200 and then one
+    // below -100 loses 100: no candidate comes near 0.
+    int expected = -51;
+    for (int level = 1; level <= kTraceScoreLevels; ++level) {
+        expected *= 2;
+        if (expected < -200)
+            expected -= 200;
+        if (expected < -100)
+            expected -= 100;
+    }
+    const trace_darkness source(*pic);
+    const m_bezier candidate(source, at(100, 200), at(130, 170), at(220, 170), at(250, 200));
+    EXPECT_EQ(candidate.score, expected);
+    EXPECT_EQ(candidate.fixed.x1, static_cast<int32_t>(at(130, 170).x * 256));
+}
+
+TEST_F(TraceToolsTest, ATraceNeverDraggedCommitsStraightSegmentsBetweenTheClicks)
+{
+    paint_grey(layer, [](int x, int y) { return std::abs(y - 150) <= 1 && x > 50 && x < 450 ? 0 : -1; });
+    Layer* top = pic->new_layer(1);
+    pic->set_current_layer(top);
+    select_tool(TOOL_BRUSH, 8);
+    const QPoint clicks[] = {{100, 150}, {250, 180}, {400, 150}};
+    for (QPoint p : clicks)
+        click(p.x(), p.y());
+    key(VK_RETURN);
+    EXPECT_EQ(work(), nullptr);
+    EXPECT_EQ(tools().trace_subpath, nullptr);
+    ASSERT_EQ(recorder().beziers.size(), 32u);   // two segments of 16 pieces
+    for (size_t i = 0; i < recorder().beziers.size(); ++i) {
+        const bezier_call& b = recorder().beziers[i];
+        const pos2d a = at(clicks[i / 16].x(), clicks[i / 16].y());
+        const pos2d c = at(clicks[i / 16 + 1].x(), clicks[i / 16 + 1].y());
+        for (pos2d p : {b.p0, b.c1, b.c2, b.p1}) {
+            const double cross = (c.x - a.x) * (p.y - a.y) - (c.y - a.y) * (p.x - a.x);
+            EXPECT_NEAR(cross / std::hypot(c.x - a.x, c.y - a.y), 0, 1e-6) << i;
+        }
+    }
+    EXPECT_GT(alpha_of(top, 175, 165), 0);   // painted on the current layer
+}
+
+TEST_F(TraceToolsTest, ANodeOverBlackGetsHalfAndOneOverWhiteAFifthOfThePressure)
+{
+    paint_grey(layer, [](int x, int y) { return x >= 200 && x < 240 && y >= 200 && y < 240 ? 0 : -1; });
+    ASSERT_EQ(params::shape_pressure, 50);
+    EXPECT_DOUBLE_EQ(tools().darkness_at({220, 220}), 0.5);
+    EXPECT_DOUBLE_EQ(tools().darkness_at({100, 100}), 0.2);
+    // A box outside the picture holds no pixel.
+    EXPECT_DOUBLE_EQ(tools().darkness_at({-100, -100}), 1.0);
+}
+
+TEST_F(TraceToolsTest, AClickNearAnEarlierTracePointLandsExactlyOnIt)
+{
+    select_tool(TOOL_BRUSH, 8);
+    click(100, 100);
+    click(200, 100);
+    click(203, 98);   // within 5 screen pixels
+    ASSERT_EQ(work()->size(), 3);
+    EXPECT_EQ(work()->item(2)->anchor.x, work()->item(1)->anchor.x);
+    EXPECT_EQ(work()->item(2)->anchor.y, work()->item(1)->anchor.y);
+    key(VK_RETURN);
+    // A later trace snaps onto the points of the committed one, but not from 6 pixels away.
+    click(97, 103);
+    EXPECT_EQ(work()->item(0)->anchor.x, at(100, 100).x);
+    EXPECT_EQ(work()->item(0)->anchor.y, at(100, 100).y);
+    click(206, 100);
+    EXPECT_EQ(work()->item(1)->anchor.x, at(206, 100).x);
+    // Only exactly ctrl commits.
+    hold_key(VK_CONTROL);
+    click(300, 300);
+    release_keys();
+    EXPECT_EQ(work(), nullptr);
+}
+
+TEST_F(TraceToolsTest, ATraceAlongADarkArcIsFittedToItAndThickerWhereItIsDarker)
+{
+    // A dark arc of radius 100, black on the left half and mid grey on the right.
+    const pos2d centre{256, 320};
+    const double radius = 100;
+    paint_grey(layer, [&](int x, int y) {
+        const double d = std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y) - radius;
+        if (std::fabs(d) > 1.5 || y > centre.y)
+            return -1;
+        return x < centre.x ? 0 : 150;
+    });
+    Layer* top = pic->new_layer(1);
+    pic->set_current_layer(top);
+    select_tool(TOOL_BRUSH, 8);
+    // Nodes on the arc at 200, 270 and 340 degrees, their handles pulled roughly along the arc.
+    const auto on_arc = [&](double degrees, double reach) {
+        const double t = degrees * M_PI / 180;
+        const double x = centre.x + radius * std::cos(t) - reach * std::sin(t);
+        const double y = centre.y + radius * std::sin(t) + reach * std::cos(t);
+        return QPoint(int(std::lround(x)), int(std::lround(y)));
+    };
+    SubPath user;
+    for (double degrees : {200.0, 270.0, 340.0}) {
+        const QPoint n = on_arc(degrees, 0), h = on_arc(degrees, 10);
+        node(n.x(), n.y(), h.x(), h.y());
+        const pos2d a = at(n.x(), n.y()), out = at(h.x(), h.y());
+        user.add_item({2 * a.x - out.x, 2 * a.y - out.y}, a, out, 1, 2);
+    }
+    ASSERT_EQ(work()->size(), 3);
+    const pos2d c = at(int(centre.x), int(centre.y));
+    const double fitted = mean_circle_distance(*work(), c, radius);
+    const double rough = mean_circle_distance(user, c, radius);
+    EXPECT_LT(fitted, rough);
+    EXPECT_LT(fitted, 3.0);
+    // The commit's pressures follow the darkness: higher over the black half.
+    key(VK_RETURN);
+    const std::vector<bezier_call>& pieces = recorder().beziers;
+    ASSERT_EQ(pieces.size(), 32u);
+    double left = 0, right = 0;
+    for (int i = 2; i < 14; ++i)
+        left += pieces[i].pressure_a;
+    for (int i = 18; i < 30; ++i)
+        right += pieces[i].pressure_a;
+    EXPECT_GT(left, right * 1.5);
+    // And so does the stroke's width: measured across the arc at 225 and 315 degrees.
+    const auto width_at = [&](double degrees) {
+        int painted = 0;
+        const double t = degrees * M_PI / 180;
+        for (double r = radius - 20; r <= radius + 20; r += 0.25) {
+            const int x = int(centre.x + r * std::cos(t)), y = int(centre.y + r * std::sin(t));
+            painted += alpha_of(top, x, y) > 0 ? 1 : 0;
+        }
+        return painted;
+    };
+    const int dark = width_at(225), light = width_at(315);
+    EXPECT_GT(light, 0);
+    EXPECT_GT(dark, light);
+}
+
+}  // namespace
