@@ -318,4 +318,26 @@ TEST_F(CurveToolsTest, ReleasingShiftMakesTheCurveRulerThePicturesRulerAndTheBru
     engine->ruler_kind = 0;
 }
 
+TEST_F(CurveToolsTest, TheVectorCurveToolInsertsIntoAnObjectOnlyWithoutAPath)
+{
+    select_tool(TOOL_VEC_SHAPE);
+    tool_modes::vec_shape = 6;
+    hold_key(VK_CONTROL);
+    press(100, 100);
+    release(100, 100);
+    release_keys();
+    EXPECT_EQ(work(), nullptr);   // ctrl without a path does nothing
+    clear_canvas_call_log();
+    held_modifiers().shift = true;
+    tools().vec_curve_press(100, 100, 0);
+    held_modifiers() = modifier_state{};
+    EXPECT_TRUE(canvas_call_logged("vec_object_insert_node"));
+    EXPECT_EQ(work(), nullptr);
+    click(100, 100);
+    click(200, 150);
+    ASSERT_NE(work(), nullptr);
+    EXPECT_EQ(work()->size(), 2);
+    EXPECT_EQ(work()->item(1)->smooth, 1);
+}
+
 }  // namespace

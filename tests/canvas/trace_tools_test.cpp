@@ -249,4 +249,159 @@ TEST_F(TraceToolsTest, ATraceAlongADarkArcIsFittedToItAndThickerWhereItIsDarker)
     EXPECT_GT(dark, light);
 }
 
+class StrokeTraceTest : public TraceToolsTest {
+protected:
+    void SetUp() override
+    {
+        TraceToolsTest::SetUp();
+        params::stroke_eraser = false;   // shift stays with the shape tool
+        select_tool(TOOL_SHAPE);
+        tool_modes::shape = 9;
+    }
+    // A recorded stroke of the layer through the points, every 5 pixels.
+    c_pen_points* add_stroke(pos2d from, pos2d to)
+    {
+        auto stroke = std::make_unique<c_pen_points>();
+        const int steps = int(std::hypot(to.x - from.x, to.y - from.y) / 5);
+        for (int k = 0; k <= steps; ++k)
+            stroke->add_point(from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps, 4000, 0);
+        layer->strokes.push_back(stroke.get());
+        return stroke.release();
+    }
+    // A click well after the last one, so that it does not count as a double click.
+    void later_click(int x, int y)
+    {
+        now += 1000;
+        click(x, y);
+    }
+    // The pointer over the point without shift (the highlight follows it), then a shift-click.
+    void shift_click_on(int x, int y)
+    {
+        move(x, y);
+        hold_key(VK_SHIFT);
+        later_click(x, y);
+        release_keys();
+    }
+};
+
+TEST_F(StrokeTraceTest, TwoClicksWithin350MsEndTheShapeAndEscStepsBackAClick)
+{
+    tool_modes::shape = 10;
+    later_click(100, 100);
+    later_click(300, 100);
+    later_click(300, 300);
+    ASSERT_EQ(work()->size(), 3);
+    EXPECT_EQ(tools().trace_snapshots.size(), 2);
+    key(VK_ESCAPE);
+    ASSERT_NE(work(), nullptr);
+    ASSERT_EQ(work()->size(), 2);   // the path of the second click
+    EXPECT_EQ(work()->item(1)->anchor.x, at(300, 100).x);
+    EXPECT_EQ(work()->item(1)->pressure, 4095);
+    key(VK_DELETE);
+    EXPECT_EQ(work()->size(), 1);
+    later_click(300, 100);
+    later_click(300, 300);
+    later_click(100, 300);
+    now += 300;
+    click(100, 300);   // 300 ms later: the shape ends and is filled
+    EXPECT_EQ(work(), nullptr);
+    EXPECT_EQ(tools().trace_snapshots.size(), 0);
+    EXPECT_GT(alpha_at(200, 200), 0);
+    EXPECT_EQ(alpha_at(50, 50), 0);
+}
+
+TEST_F(StrokeTraceTest, AnAreaBoundedByTwoStrokesIsSelectedInMode9AndFilledInMode10)
+{
+    add_stroke(at(100, 100), at(300, 100));
+    add_stroke(at(300, 300), at(100, 300));
+    for (int mode : {9, 10}) {
+        tool_modes::shape = mode;
+        shift_click_on(100, 100);   // starts on the first stroke
+        shift_click_on(300, 100);   // follows it to its end
+        EXPECT_EQ(view->trace_highlight, layer->strokes[0]);
+        ASSERT_NE(work(), nullptr);
+        EXPECT_EQ(work()->size(), 1 + 41);
+        EXPECT_EQ(work()->item(1)->anchor_flag, 1);
+        EXPECT_EQ(work()->item(2)->anchor_flag, 0);
+        EXPECT_EQ(tools().trace.run_start, 0);
+        EXPECT_EQ(tools().trace.run_end, 40);
+        shift_click_on(300, 300);   // another stroke: only starts from it
+        EXPECT_EQ(work()->size(), 42);
+        shift_click_on(100, 300);
+        EXPECT_EQ(work()->size(), 42 + 41);
+        key(VK_RETURN);
+        EXPECT_EQ(work(), nullptr);
+        EXPECT_EQ(tools().trace.followed, nullptr);
+        const bool inside_selected = pic->selection_mask()->row(200)[200] > 63;
+        EXPECT_EQ(inside_selected, mode == 9) << mode;
+        EXPECT_EQ(alpha_at(200, 200) != 0, mode == 10) << mode;
+        EXPECT_EQ(alpha_at(50, 200), 0);
+        EXPECT_EQ(pic->selection_mask()->row(200)[50], 0);
+        pic->deselect();
+    }
+}
+
+TEST_F(StrokeTraceTest, AShiftDragFollowsTheStrokeAndAPlainDragAddsNodes)
+{
+    add_stroke(at(100, 100), at(300, 100));
+    move(100, 100);
+    hold_key(VK_SHIFT);
+    now += 1000;
+    press(100, 100);
+    move(200, 100);
+    release(200, 100);
+    release_keys();
+    ASSERT_NE(work(), nullptr);
+    EXPECT_EQ(work()->size(), 1 + 21);
+    EXPECT_EQ(tools().trace.point, 20);
+    EXPECT_EQ(tools().trace_button_down, 0);
+    now += 1000;
+    press(250, 250);
+    move(260, 260);
+    release(260, 260);
+    EXPECT_EQ(work()->size(), 24);
+    move(270, 270);   // no button: nothing more
+    EXPECT_EQ(work()->size(), 24);
+}
+
+TEST_F(StrokeTraceTest, AFollowedStrokeUndoneAndFreedIsForgottenAndNothingIsAppended)
+{
+    // A real stroke with its undo record, on a layer that records its strokes.
+    layer->vector_flags[1] = 1;
+    select_tool(TOOL_BRUSH, 1);
+    drag({{100, 100}, {150, 100}, {200, 100}, {250, 100}, {300, 100}});
+    ASSERT_EQ(layer->strokes.size(), 1);
+    select_tool(TOOL_SHAPE);
+    tool_modes::shape = 9;
+    shift_click_on(110, 100);
+    move(200, 100);
+    hold_key(VK_SHIFT);
+    later_click(200, 100);
+    ASSERT_NE(view->trace_highlight, nullptr);
+    const int nodes = work()->size();
+    EXPECT_GT(nodes, 2);
+    // Undo takes the stroke out of its layer; clearing the redo stack frees it. Shift is still
+    // held, so the view keeps its highlight until it finds the stroke gone.
+    EXPECT_NE(pic->undo(), 0);
+    EXPECT_EQ(layer->strokes.size(), 0);
+    pic->clear_redo();
+    later_click(250, 100);
+    EXPECT_EQ(work()->size(), nodes);
+    EXPECT_EQ(view->trace_highlight, nullptr);
+    EXPECT_EQ(tools().trace.followed, nullptr);
+    move(260, 100);
+    EXPECT_EQ(view->trace_highlight, nullptr);
+    release_keys();
+    // The trace goes on: a plain click adds a node, Esc steps back over the snapshots.
+    later_click(250, 250);
+    EXPECT_EQ(work()->size(), nodes + 1);
+    key(VK_ESCAPE);
+    key(VK_ESCAPE);
+    EXPECT_EQ(work()->size(), nodes);
+    hold_key(VK_SHIFT);
+    later_click(200, 100);
+    release_keys();
+    EXPECT_EQ(work()->size(), nodes);
+}
+
 }  // namespace

@@ -239,9 +239,9 @@ void c_ctools::stroke_trace_press(int x, int y, int)
     begin_path_if_none();
     SubPath* work = pic->paths->work_subpath;
     if (keys.shift) {
+        c_pen_points* followed = followed_stroke();
         if (c_pen_points* stroke = highlighted_stroke()) {
             const int q = nearest_point_index(stroke, p);
-            c_pen_points* followed = followed_stroke();
             if (!followed) {
                 followed = trace.followed = stroke;
                 trace.point = q;
