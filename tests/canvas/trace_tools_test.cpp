@@ -167,6 +167,26 @@ TEST_F(TraceToolsTest, ANodeOverBlackGetsHalfAndOneOverWhiteAFifthOfThePressure)
     EXPECT_DOUBLE_EQ(tools().darkness_at({-100, -100}), 1.0);
 }
 
+TEST_F(TraceToolsTest, WhileAChannelIsEditedTheTraceReadsItsAlphaNotTheComposite)
+{
+    // The layer is black on the left; the channel holds alpha on the right only.
+    paint_grey(layer, [](int x, int) { return x < 256 ? 0 : -1; });
+    Layer* channel = pic->new_layer(1);
+    paint_grey(channel, [](int x, int) { return x >= 256 ? 255 : -1; });
+    pic->set_current_layer(layer);
+    pic->set_current_channel(channel);
+    ASSERT_EQ(pic->current_channel_layer(), channel);
+    EXPECT_DOUBLE_EQ(tools().darkness_at({400, 100}), 0.5);
+    EXPECT_DOUBLE_EQ(tools().darkness_at({100, 100}), 0.2);
+    const trace_darkness source(*pic);
+    EXPECT_EQ(source.sample_score(400, 300), 50);   // alpha 255 counts 50
+    EXPECT_EQ(source.sample_score(100, 300), -1);   // alpha 0 counts -1
+    EXPECT_EQ(source.sample_score(-1, 300), 0);     // outside the picture
+    pic->set_current_channel(nullptr);
+    EXPECT_EQ(trace_darkness(*pic).sample_score(100, 300), 100);   // black composite: 255 counts 100
+    EXPECT_EQ(trace_darkness(*pic).sample_score(400, 300), -51);   // white
+}
+
 TEST_F(TraceToolsTest, AClickNearAnEarlierTracePointLandsExactlyOnIt)
 {
     select_tool(TOOL_BRUSH, 8);

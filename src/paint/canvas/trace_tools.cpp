@@ -109,6 +109,7 @@ void c_ctools::trace_press(int x, int y, int)
     }
     trace_subpath->add_item(q, q, q, 1.0, 2.0);
     show_work_subpath(fit_trace(trace_subpath));
+    show_work_path();
     if (starting)
         curve_command.remember_path_tool(pic->paths->work_subpath, view->press_tool, tool_modes::shape,
                                          tool_modes::vec_shape);
@@ -196,6 +197,7 @@ void c_ctools::append_trace_node(SubPath* work, const double p[2])
     const pos2d q{p[0], p[1]};
     work->add_item(q, q, q, kTraceNodePressure, 2.0);
     view->mark_all_cells_dirty();
+    show_work_path();
 }
 
 void c_ctools::append_stroke_run(SubPath* work, c_pen_points* stroke, int from, int to)
@@ -217,6 +219,7 @@ void c_ctools::append_stroke_run(SubPath* work, c_pen_points* stroke, int from, 
     trace.run_start = from;
     trace.run_end = to;
     view->mark_all_cells_dirty();
+    show_work_path();
 }
 
 void c_ctools::stroke_trace_press(int x, int y, int)
@@ -306,6 +309,7 @@ void c_ctools::trace_shape_key(int key)
     if (old && curve_command.path == old)
         curve_command.path = saved;
     view->mark_all_cells_dirty();
+    show_work_path();
 }
 
 }  // namespace paint
