@@ -9,7 +9,8 @@
 //   (the stroke is shown as it is drawn): the difference to it is the view's own cost.
 // - BM_view_mouse_move_corrected/N: the same with stroke correction on at correction interval N
 //   (8, 32; 0 is correction off), with the engine's pen_move calls per drag event as a counter.
-// Run: build-canvas/bench/bench_canvas_stroke (a 1000 Hz mouse allows 1 ms per event).
+// Run: bench_canvas_stroke --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// (medians; a 1000 Hz mouse allows 1 ms per event).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -104,9 +105,21 @@ struct canvas {
     std::unique_ptr<CanvasView> view;
 };
 
+// The canvas, after one stroke drawn and undone: the first benchmark does not pay for the
+// first touch of the tile pools and work buffers.
 canvas& shared_canvas()
 {
     static canvas c;
+    static const bool warm = [] {
+        const auto& points = events();
+        c.view->mouse_down(0, points[0][0], points[0][1]);
+        for (int i = 1; i < kEvents; ++i)
+            c.view->mouse_move(points[i][0], points[i][1]);
+        c.view->mouse_up(0, points.back()[0], points.back()[1]);
+        c.pic.undo();
+        return true;
+    }();
+    (void)warm;
     return c;
 }
 

@@ -2,6 +2,8 @@
 // input, the refusals, the script capture, the wheel, the packet feed and the display flags.
 #include <algorithm>
 
+#include <QWheelEvent>
+
 #include "canvas/canvas_fixture.h"
 #include "canvas/recording_doubles.h"
 #include "paint/canvas/app_commands.h"
@@ -203,6 +205,19 @@ TEST_F(CanvasViewTest, TheWheelStepsTheZoomAndDeltaZeroZoomsOut)
     view->wheel(10, 10, -120);
     EXPECT_EQ(view->zoom, 1);
     EXPECT_EQ(view->centre_x, kSide / 2.0);
+}
+
+TEST_F(CanvasViewTest, TheWindowsWheelReachesTheView)
+{
+    const QPoint pos(40, 50);
+    QWheelEvent up(pos, canvas_widget()->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas_widget(), &up);
+    EXPECT_EQ(view->zoom, 2);
+    QWheelEvent down(pos, canvas_widget()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas_widget(), &down);
+    EXPECT_EQ(view->zoom, 1);
 }
 
 TEST_F(CanvasViewTest, TheCorrectionIntervalFollowsZoomBrushAndOption)
@@ -424,6 +439,32 @@ TEST_F(CanvasViewTest, ThePickedLayersLabelFadesAQuarterSecondAfterTheRelease)
     EXPECT_EQ(view->layer_label.shown, 0);
     EXPECT_TRUE(logged("erase_layer_label"));
     EXPECT_TRUE(logged("game_controller"));
+}
+
+TEST_F(FeedOrderTest, APenInRangeFeedsTheTabletsPacketsAndNoMousePositions)
+{
+    auto& engine_calls = static_cast<recording_engine&>(*engine);
+    (*brushes)->set_param((*brushes)->current_brush(), 34, 0);
+    select_tool(TOOL_BRUSH, 1);
+    view->pen_in_range = true;
+    press(100, 100);
+    ASSERT_TRUE(view->stroke_open);
+    c_tablet* tablet = view->get_tablet();
+    EXPECT_EQ(tablet->packet_count(), 0);  // the pen's packets come from the device
+    const POINT origin = control->client_origin_to_screen();
+    tablet->add_point(origin.x + 110, origin.y + 100, 1000);
+    tablet->add_point(origin.x + 120, origin.y + 100, 0);  // no pressure: skipped
+    tablet->add_point(origin.x + 130, origin.y + 100, 2000.7);
+    move(300, 300);  // the mouse position itself is not queued
+    ASSERT_EQ(engine_calls.moves.size(), 2u);
+    EXPECT_EQ(engine_calls.moves[0][0], 110);
+    EXPECT_EQ(engine_calls.moves[0][2], 1000);
+    EXPECT_EQ(engine_calls.moves[1][0], 130);
+    EXPECT_EQ(engine_calls.moves[1][2], 2000);  // truncated
+    release(300, 300);
+    EXPECT_FALSE(view->stroke_open);
+    EXPECT_EQ(engine_calls.moves.size(), 2u);
+    view->pen_in_range = false;
 }
 
 }  // namespace
