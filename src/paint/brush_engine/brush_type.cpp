@@ -389,9 +389,12 @@ void c_brush_type::symmetry_copies(double x, double y, double radius, dab_color 
     symmetry_settings settings;
     settings.mirror_on = params::mirror_on;
     settings.rot_symmetry = std::min(std::max(params::rot_symmetry, 1), 60);
-    double axis[2];
+    double axis[2], centre[2];
     current_mirror_axis_point(axis);
     settings.mirror_axis_point = {axis[0], axis[1]};
+    settings.mirror_axis_angle = current_mirror_axis_angle();
+    current_rot_symmetry_center(centre);
+    settings.rot_center = {centre[0], centre[1]};
     for (const pos2d& p : symmetry_positions({x, y}, settings)) dispatch_dab(p.x, p.y, radius, colour);
 }
 

@@ -33,6 +33,7 @@
 #include "paint/tools/tool_data.h"
 #include "paint/tools/tool_types.h"
 #include "paint/view/view_host.h"
+#include "paint/view/view_services.h"
 #include "platform/win32_time.h"
 #include "platform/win32_trace.h"
 #include "platform/win32_window.h"
@@ -74,9 +75,12 @@ c_pen_points* nearest_visible_stroke(const Pic& pic, double x, double y)
     return best;
 }
 
-// What the tool state and the fill tools reach of a view through the canvas-view services.
+// What the tool state, the fill tools and the brush engine reach of a view through the
+// canvas-view services; the eyedropper's mode is the tool state's.
 void install_view_hooks()
 {
+    set_eyedropper_mode_source(&tool_modes::spuit);
+    set_tool_cursor_id_source([] { return static_cast<int>(tool_cursor_id(get_current_tool())); });
     canvas_view_access& hooks = canvas_view_hooks();
     hooks.picture = [](CanvasView* view) { return view->pic; };
     hooks.cursor_pos = [](CanvasView* view, double out[2]) {
@@ -96,6 +100,11 @@ void install_view_hooks()
     };
     hooks.rotation = [](CanvasView* view) { return view->angle; };
     hooks.mirrored = [](CanvasView* view) { return view->mirror_x != 0; };
+    hooks.rot_symmetry_center = [](CanvasView* view, double out[2]) {
+        out[0] = view->rot_symmetry_centre_x;
+        out[1] = view->rot_symmetry_centre_y;
+    };
+    hooks.mirror_axis_angle = [](CanvasView* view) { return view->mirror_mode.angle; };
 }
 
 }  // namespace
@@ -414,6 +423,7 @@ void CanvasView::press_other_tool(int x, int y, int flags)
         break;
     case TOOL_SPUIT:
         log_canvas_call("eyedropper");
+        pick_color_at(x, y);
         break;
     case TOOL_PATH:
         tools->path_tool_press(x, y, flags);
@@ -569,7 +579,10 @@ void CanvasView::drag_other_tool(int x, int y, int flags)
     case TOOL_MOVE: tools->move_drag(x, y, flags); break;
     case TOOL_ZOOM: tools->zoom_drag(x, y, flags); break;
     case TOOL_ROTATE: tools->rotate_drag(x, y, flags); break;
-    case TOOL_SPUIT: log_canvas_call("eyedropper"); break;
+    case TOOL_SPUIT:
+        log_canvas_call("eyedropper");
+        pick_color_at(x, y);
+        break;
     case TOOL_PATH: tools->path_tool_drag(x, y, flags); break;
     case TOOL_LASSO:
     case TOOL_LASSO_FILL: tools->lasso_drag(x, y, flags); break;
@@ -762,6 +775,7 @@ void CanvasView::tool_key_down(int key)
     if (key_binding_command(key, held.ctrl, held.shift, held.alt) == 0x8C01) {
         key_held_control = &size_slider_control;
         log_canvas_call("show_size_slider");
+        size_slider_control.show();
     }
 }
 
@@ -780,6 +794,7 @@ void CanvasView::tool_key_up(int key)
         tools->lasso_key_up(key);
     if (key_held_control) {
         log_canvas_call("hide_size_slider");
+        key_held_control->hide();
         key_held_control = nullptr;
     }
 }
@@ -818,6 +833,7 @@ void CanvasView::right_down(int x, int y, int)
         return;
     } else if (!held.ctrl) {
         log_canvas_call("eyedropper");
+        pick_color_at(x, y);
         return;
     } else if (!ruler) {
         // The layers under the point would be collected here; nothing uses that list.
@@ -842,8 +858,10 @@ void CanvasView::right_drag(int x, int y, int)
     case 23: log_canvas_call("ruler_rotate"); return;
     default: break;
     }
-    if (!held_modifiers().ctrl)
+    if (!held_modifiers().ctrl) {
         log_canvas_call("eyedropper");
+        pick_color_at(x, y);
+    }
 }
 
 void CanvasView::right_up(int x, int y, int)
@@ -971,6 +989,7 @@ void CanvasView::timed_update(int* budget_ms, bool* all_done)
     if (layer_label.held)
         log_canvas_call("draw_layer_label");
     log_canvas_call("game_controller");
+    step_game_controller();
 }
 
 void CanvasView::draw_overlays(c_dib24*) { log_canvas_call("draw_overlays"); }

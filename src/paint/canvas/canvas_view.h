@@ -9,6 +9,7 @@
 #include <string>
 
 #include "paint/base/ptrvector.h"
+#include "paint/canvas/key_down_ctrls.h"
 #include "paint/view/pic_view.h"
 
 class TCanvas;
@@ -69,10 +70,6 @@ public:
     double anchor[2] = {0, 0};
     double second[2] = {0, 0};
     double angle = 0;
-};
-// The key-held brush-size slider.
-struct c_key_down_ctrls {
-    CanvasView* view = nullptr;
 };
 
 class CanvasView : public PicView {
@@ -169,7 +166,7 @@ public:
     int32_t right_start[2] = {0, 0};
     layer_label_state layer_label;
     size_circle_state size_circle;
-    void* key_held_control = nullptr;
+    c_key_down_ctrls* key_held_control = nullptr;  // the key-held control shown, or null
     c_key_down_ctrls size_slider_control;
     c_ui_mode* active_mode = nullptr;
     c_ui_mode_set_rot_center rot_center_mode;

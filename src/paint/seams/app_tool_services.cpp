@@ -5,6 +5,7 @@
 
 #include "paint/base/modifier_keys.h"
 #include "paint/seams/app_listener.h"
+#include "platform/win32_input.h"
 
 namespace {
 
@@ -29,7 +30,16 @@ unsigned char g_priority = 0;
 
 bool space_scroll_option = false;
 
-void set_tool_cursor() {}
+static int (*g_tool_cursor_id_source)() = nullptr;
+
+void set_tool_cursor() {
+    if (!g_tool_cursor_id_source) return;
+    HCURSOR cursor = app_cursor(g_tool_cursor_id_source());
+    if (!cursor) cursor = app_cursor(0);  // the map's default
+    if (cursor) SetCursor(cursor);
+}
+
+void set_tool_cursor_id_source(int (*source)()) { g_tool_cursor_id_source = source; }
 
 void refresh_tool_cursor() {}
 

@@ -10,6 +10,9 @@
 // Sets the operating-system cursor to the application's cursor for the effective tool;
 // nothing without the application's cursor map.
 void set_tool_cursor();
+// Where set_tool_cursor learns the effective tool's cursor id (the canvas views, above this
+// library, install it; null: nothing is set).
+void set_tool_cursor_id_source(int (*source)());
 // Re-applies the effective tool's cursor to every view; nothing without views.
 void refresh_tool_cursor();
 // Stores the cursor id and sets it in every open view (there are none yet).

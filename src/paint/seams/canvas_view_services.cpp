@@ -76,3 +76,17 @@ paint::Pic* canvas_view_picture(paint::CanvasView* view)
 {
     return view && canvas_view_hooks().picture ? canvas_view_hooks().picture(view) : nullptr;
 }
+
+void current_rot_symmetry_center(double out[2])
+{
+    out[0] = 0;
+    out[1] = 0;
+    paint::CanvasView* view = get_current_canvas_view();
+    if (view && canvas_view_hooks().rot_symmetry_center) canvas_view_hooks().rot_symmetry_center(view, out);
+}
+
+double current_mirror_axis_angle()
+{
+    paint::CanvasView* view = get_current_canvas_view();
+    return view && canvas_view_hooks().mirror_axis_angle ? canvas_view_hooks().mirror_axis_angle(view) : 0.0;
+}

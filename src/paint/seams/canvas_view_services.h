@@ -1,7 +1,8 @@
 #pragma once
-// The services of the canvas views that the picture and the tool state call. The canvas views
-// live above both, so each function reaches a view through a hook that the canvas views' library
-// installs (canvas_view_hooks); until it does, the functions answer as without a view.
+// The services of the canvas views that the picture, the brush engine and the tool state call.
+// The canvas views live above them all, so each function reaches a view through a hook or a
+// source that the canvas views' library installs; until it does, and without a current view, the
+// functions answer 0, (0, 0), null or false.
 class TCanvas;
 
 namespace paint {
@@ -52,5 +53,12 @@ struct canvas_view_access {
     void (*mirror_axis)(paint::CanvasView* view, double out[2]) = nullptr;
     double (*rotation)(paint::CanvasView* view) = nullptr;
     bool (*mirrored)(paint::CanvasView* view) = nullptr;
+    void (*rot_symmetry_center)(paint::CanvasView* view, double out[2]) = nullptr;
+    double (*mirror_axis_angle)(paint::CanvasView* view) = nullptr;
 };
 canvas_view_access& canvas_view_hooks();
+
+// The current canvas view's centre of rotational symmetry and its mirror axis's angle (radians,
+// 0 a vertical axis).
+void current_rot_symmetry_center(double out[2]);
+double current_mirror_axis_angle();
