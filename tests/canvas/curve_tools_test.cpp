@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "canvas/canvas_fixture.h"
+#include "canvas/path_pictures.h"
 #include "paint/canvas/smooth_handles.h"
 #include "paint/layer/path.h"
 #include "paint/layer/pen_points.h"
@@ -13,22 +14,9 @@ using namespace paint;
 
 constexpr double kHandle = 0.3889;
 
-class CurveToolsTest : public CanvasTest {
+class CurveToolsTest : public PathToolTest {
 protected:
-    c_ctools& tools() { return *view->tools; }
-    SubPath* work() const { return pic->paths->work_subpath; }
     int undo_count() const { return pic->undo_stacks().undo.size(); }
-    pos2d at(int x, int y)
-    {
-        double p[2];
-        view->screen_to_picture(x, y, p);
-        return {p[0], p[1]};
-    }
-    void click(int x, int y)
-    {
-        press(x, y);
-        release(x, y);
-    }
     // A press with the keys held, as the platform and the tool state see them.
     void click_with(int key, int x, int y)
     {
@@ -238,23 +226,6 @@ TEST_F(CurveToolsTest, CtrlShiftAppendsTheNearestStrokeFromTheEndNearerTheRefere
     EXPECT_EQ(work()->item(10)->anchor.x, 400);
 }
 
-// The distance from the point to the sub-path's curve, sampled finely.
-double curve_distance(const SubPath& path, double x, double y)
-{
-    double best = 1e9;
-    for (int i = 0; i + 1 < path.size(); ++i) {
-        const c_path_item& a = *path.item(i);
-        const c_path_item& b = *path.item(i + 1);
-        for (int s = 0; s <= 400; ++s) {
-            const double t = s / 400.0, u = 1 - t;
-            const double px = u * u * u * a.anchor.x + 3 * u * u * t * a.out.x + 3 * u * t * t * b.in.x + t * t * t * b.anchor.x;
-            const double py = u * u * u * a.anchor.y + 3 * u * u * t * a.out.y + 3 * u * t * t * b.in.y + t * t * t * b.anchor.y;
-            best = std::min(best, std::hypot(px - x, py - y));
-        }
-    }
-    return best;
-}
-
 TEST_F(CurveToolsTest, ReleasingShiftMakesTheCurveRulerThePicturesRulerAndTheBrushFollowsIt)
 {
     pic->ruler_shown = 1;
@@ -293,13 +264,7 @@ TEST_F(CurveToolsTest, ReleasingShiftMakesTheCurveRulerThePicturesRulerAndTheBru
     std::vector<QPoint> stroke;
     for (int x = 120; x <= 380; x += 5) {
         const pos2d p = at(x, 0);
-        double y = 0;
-        for (double best = 1e9, t = 0; t < 400; t += 0.5)
-            if (const double d = curve_distance(ruler, p.x, t); d < best) {
-                best = d;
-                y = t;
-            }
-        stroke.push_back(QPoint(x, static_cast<int>(y) + 3));
+        stroke.push_back(QPoint(x, static_cast<int>(sub_path_y_at(ruler, p.x)) + 3));
     }
     drag(stroke);
     EXPECT_EQ(undo_count(), 2);
@@ -311,7 +276,7 @@ TEST_F(CurveToolsTest, ReleasingShiftMakesTheCurveRulerThePicturesRulerAndTheBru
         for (int x = 0; x < kSide; ++x)
             if (alpha_at(x, y) > 16) {
                 ++painted;
-                ASSERT_LE(curve_distance(ruler, x + 0.5, y + 0.5), reach) << x << "," << y;
+                ASSERT_LE(sub_path_distance(ruler, x + 0.5, y + 0.5), reach) << x << "," << y;
             }
     EXPECT_GT(painted, 200);
     pic->ruler_shown = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "canvas/canvas_fixture.h"
+#include "canvas/path_pictures.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/tcui.h"
 #include "paint/layer/path.h"
@@ -76,26 +77,7 @@ protected:
         win_click(x, y);
         release_keys();
     }
-    // Opaque grey pixels of the layer where the function gives a level (-1 leaves the pixel).
-    void paint_grey(Layer* target, const std::function<int(int, int)>& level)
-    {
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                const int g = level(x, y);
-                if (g < 0)
-                    continue;
-                Tile* tile = target->base_tile(x / 64, y / 64);
-                if (!tile->has_data()) {
-                    pic->tile_mgr->alloc_tile_buffer(tile);
-                    std::memset(tile->data, 0, tile->size);
-                }
-                c_tile_rgba_view pixels(tile);
-                const uint8_t bgra[4] = {uint8_t(g), uint8_t(g), uint8_t(g), 255};
-                std::memcpy(pixels.pixels() + ((y % 64) * 64 + x % 64) * 4, bgra, 4);
-            }
-        pic->invalidate_layer(target);
-        pic->update_all_tiles(TILE_DIRTY_VIEW | TILE_DIRTY_SHEET);
-    }
+    void paint_grey(Layer* target, const std::function<int(int, int)>& level) { ::paint_grey(*pic, target, level); }
     static int alpha_of(const Layer* target, int x, int y)
     {
         uint8_t p[4];
@@ -157,33 +139,8 @@ TEST_F(CurveWindowTest, TheWindowsShiftReleaseMakesTheCurveRulerTheOneTheBrushFo
     const SubPath& ruler = *pic->paths->ruler_subpath;
     // A stroke drawn 3 pixels below the ruler lands on it.
     select_tool(TOOL_BRUSH, 1);
-    const auto on_ruler_y = [&](double x) {
-        double best = 1e9, y = 0;
-        for (int i = 0; i + 1 < ruler.size(); ++i)
-            for (int s = 0; s <= 400; ++s) {
-                const double t = s / 400.0, u = 1 - t;
-                const c_path_item &a = *ruler.item(i), &b = *ruler.item(i + 1);
-                const double px = u * u * u * a.anchor.x + 3 * u * u * t * a.out.x + 3 * u * t * t * b.in.x + t * t * t * b.anchor.x;
-                const double py = u * u * u * a.anchor.y + 3 * u * u * t * a.out.y + 3 * u * t * t * b.in.y + t * t * t * b.anchor.y;
-                if (std::fabs(px - x) < best) {
-                    best = std::fabs(px - x);
-                    y = py;
-                }
-            }
-        return y;
-    };
-    const auto ruler_distance = [&](double x, double y) {
-        double best = 1e9;
-        for (int i = 0; i + 1 < ruler.size(); ++i)
-            for (int s = 0; s <= 400; ++s) {
-                const double t = s / 400.0, u = 1 - t;
-                const c_path_item &a = *ruler.item(i), &b = *ruler.item(i + 1);
-                const double px = u * u * u * a.anchor.x + 3 * u * u * t * a.out.x + 3 * u * t * t * b.in.x + t * t * t * b.anchor.x;
-                const double py = u * u * u * a.anchor.y + 3 * u * u * t * a.out.y + 3 * u * t * t * b.in.y + t * t * t * b.anchor.y;
-                best = std::min(best, std::hypot(px - x, py - y));
-            }
-        return best;
-    };
+    const auto on_ruler_y = [&](double x) { return sub_path_y_at(ruler, x); };
+    const auto ruler_distance = [&](double x, double y) { return sub_path_distance(ruler, x, y); };
     win_press(130, int(on_ruler_y(130)) + 3);
     for (int x = 135; x <= 390; x += 5)
         win_move(x, int(on_ruler_y(x)) + 3, true);

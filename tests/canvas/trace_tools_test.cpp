@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "canvas/canvas_fixture.h"
+#include "canvas/path_pictures.h"
 #include "canvas/recording_doubles.h"
 #include "paint/canvas/trace_fit.h"
 #include "paint/layer/path.h"
@@ -19,29 +20,16 @@ namespace {
 
 using namespace paint;
 
-class TraceToolsTest : public CanvasTest {
+class TraceToolsTest : public PathToolTest {
 protected:
     void SetUp() override
     {
-        CanvasTest::SetUp();
+        PathToolTest::SetUp();
         (*brushes)->set_param((*brushes)->current_brush(), 34, 0);
         refresh_composite();
     }
     std::unique_ptr<BrushEngine> make_engine() override { return std::make_unique<recording_engine>(); }
     recording_engine& recorder() { return static_cast<recording_engine&>(*engine); }
-    c_ctools& tools() { return *view->tools; }
-    SubPath* work() const { return pic->paths->work_subpath; }
-    pos2d at(int x, int y)
-    {
-        double p[2];
-        view->screen_to_picture(x, y, p);
-        return {p[0], p[1]};
-    }
-    void click(int x, int y)
-    {
-        press(x, y);
-        release(x, y);
-    }
     // A press at the node and a drag of its handle to (hx, hy).
     void node(int x, int y, int hx, int hy)
     {
@@ -54,26 +42,7 @@ protected:
         pic->invalidate_layer(layer);
         pic->update_all_tiles(TILE_DIRTY_VIEW | TILE_DIRTY_SHEET);
     }
-    // Opaque grey pixels where the function gives a level (-1 leaves the pixel).
-    void paint_grey(Layer* target, const std::function<int(int, int)>& level)
-    {
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                const int g = level(x, y);
-                if (g < 0)
-                    continue;
-                Tile* tile = target->base_tile(x / 64, y / 64);
-                if (!tile->has_data()) {
-                    pic->tile_mgr->alloc_tile_buffer(tile);
-                    std::memset(tile->data, 0, tile->size);
-                }
-                c_tile_rgba_view view_(tile);
-                const uint8_t bgra[4] = {uint8_t(g), uint8_t(g), uint8_t(g), 255};
-                std::memcpy(view_.pixels() + ((y % 64) * 64 + x % 64) * 4, bgra, 4);
-            }
-        pic->invalidate_layer(target);
-        pic->update_all_tiles(TILE_DIRTY_VIEW | TILE_DIRTY_SHEET);
-    }
+    void paint_grey(Layer* target, const std::function<int(int, int)>& level) { ::paint_grey(*pic, target, level); }
     void key(int code) { view->send_key_down(code, 0); }
     static int alpha_of(const Layer* target, int x, int y)
     {
@@ -83,14 +52,6 @@ protected:
     }
 };
 
-// A point of a cubic.
-pos2d cubic_at(const c_path_item& a, const c_path_item& b, double t)
-{
-    const double u = 1 - t;
-    return {u * u * u * a.anchor.x + 3 * u * u * t * a.out.x + 3 * u * t * t * b.in.x + t * t * t * b.anchor.x,
-            u * u * u * a.anchor.y + 3 * u * u * t * a.out.y + 3 * u * t * t * b.in.y + t * t * t * b.anchor.y};
-}
-
 // The mean distance of the path's samples to the circle.
 double mean_circle_distance(const SubPath& path, pos2d centre, double radius)
 {
@@ -98,7 +59,7 @@ double mean_circle_distance(const SubPath& path, pos2d centre, double radius)
     int count = 0;
     for (int i = 0; i + 1 < path.size(); ++i)
         for (int s = 0; s <= 50; ++s) {
-            const pos2d p = cubic_at(*path.item(i), *path.item(i + 1), s / 50.0);
+            const pos2d p = cubic_point(*path.item(i), *path.item(i + 1), s / 50.0);
             sum += std::fabs(std::hypot(p.x - centre.x, p.y - centre.y) - radius);
             ++count;
         }

@@ -256,6 +256,17 @@ private:
     // Appends the points of the recorded stroke nearest to the point, from the end nearer the
     // path's end (or, on a path without a segment, nearer the point).
     void append_nearest_stroke(SubPath* work, pos2d point);
+    // Bends the last segment as if the next node were at the pointer; false, changing nothing,
+    // unless it takes automatic handles.
+    bool bend_last_segment(SubPath* sub_path, int x, int y, bool announce);
+    // Smooth nodes of the curve tools: a node inserted at the pointer into the nearest segment,
+    // or the nearest node moved there, grabbed either way, the handles around it recomputed
+    // (false, changing nothing, without a segment or node); the grabbed node moved to the pointer;
+    // the work sub-path while it has a grabbed node, else null.
+    bool insert_smooth_node(SubPath* work, int x, int y);
+    bool grab_smooth_node(SubPath* work, int x, int y);
+    void move_grabbed_smooth_node(SubPath* work, int x, int y);
+    SubPath* grabbed_work_subpath();
     // Shows the curve ruler being edited in the view's temporary path.
     void show_ruler_edit(SubPath* sub_path);
     // The stroke trace: a snapshot of the record and the work sub-path; the followed stroke when

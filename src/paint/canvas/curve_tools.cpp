@@ -69,36 +69,29 @@ void c_ctools::notify_last_segment(SubPath* sub_path, int code, bool flag)
         notify_segment(pic, sub_path, sub_path->size() - 2, code, flag);
 }
 
-namespace {
-
-// Bends the last segment as if the next node were at the point: true when it was bent (two or
-// more nodes, the last one smooth).
-bool bend_last_segment(SubPath* sub_path, pos2d point)
+bool c_ctools::bend_last_segment(SubPath* sub_path, int x, int y, bool announce)
 {
-    const int n = sub_path ? sub_path->size() : 0;
-    if (n < 2 || !sub_path->item(n - 1)->smooth)
+    if (!segment_takes_smooth_handles(sub_path, sub_path ? sub_path->size() - 2 : -1))
         return false;
-    c_path_item& q = *sub_path->item(n - 2);
-    c_path_item& r = *sub_path->item(n - 1);
-    const pos2d prev = n == 2 ? mirror_point_across_bisector(q.anchor, r.anchor, point) : sub_path->item(n - 3)->anchor;
-    calc_smooth_handles(prev, q.anchor, r.anchor, point, q.out, r.in);
-    return true;
-}
-
-}  // namespace
-
-void c_ctools::preview_last_segment(SubPath* sub_path, int x, int y, bool announce)
-{
-    const int n = sub_path ? sub_path->size() : 0;
-    if (n < 2 || !sub_path->item(n - 1)->smooth)
-        return;
     if (announce)
         notify_last_segment(sub_path, -2, false);
     double p[2];
     view->screen_to_picture(x, y, p);
-    bend_last_segment(sub_path, {p[0], p[1]});
+    const pos2d point{p[0], p[1]};
+    const int n = sub_path->size();
+    c_path_item& q = *sub_path->item(n - 2);
+    c_path_item& r = *sub_path->item(n - 1);
+    const pos2d prev = n == 2 ? mirror_point_across_bisector(q.anchor, r.anchor, point) : sub_path->item(n - 3)->anchor;
+    calc_smooth_handles(prev, q.anchor, r.anchor, point, q.out, r.in);
     if (announce)
         notify_last_segment(sub_path, 2, true);
+    return true;
+}
+
+void c_ctools::preview_last_segment(SubPath* sub_path, int x, int y, bool announce)
+{
+    if (!bend_last_segment(sub_path, x, y, announce))
+        return;
     view->clear_canvas_path();
     view->add_canvas_subpath(sub_path->clone());
     view->mark_all_cells_for_blit();
@@ -109,18 +102,8 @@ void c_ctools::ruler_preview_last_segment(SubPath* sub_path, int x, int y, bool 
     view->clear_temp_path();
     if (!sub_path)
         return;
-    const int n = sub_path->size();
-    if (n >= 2 && sub_path->item(n - 1)->smooth) {
-        if (announce)
-            notify_last_segment(sub_path, -2, false);
-        double p[2];
-        view->screen_to_picture(x, y, p);
-        bend_last_segment(sub_path, {p[0], p[1]});
-        if (announce)
-            notify_last_segment(sub_path, 2, true);
-    }
-    view->add_temp_subpath(sub_path->clone());
-    view->mark_all_cells_for_blit();
+    bend_last_segment(sub_path, x, y, announce);
+    show_ruler_edit(sub_path);
 }
 
 // Path tool ---------------------------------------------------------------------------------------
@@ -182,29 +165,60 @@ void c_ctools::curve_press(int x, int y, int)
     }
     const int n = work->size();
     if (keys.shift && n >= 2) {
-        const int i = nearest_segment(work, q);
-        if (i < 0)
-            return;
-        notify_segments(pic, work, i - 1, i + 1, -2);
-        work->insert_item(i + 1, q, q, q, smooth_node_pressure())->smooth = 1;
-        grabbed_node = i + 1;
-        for (int k = i - 1; k <= i + 2; ++k)
-            recompute_segment_handles(work, k, x, y, false);
+        insert_smooth_node(work, x, y);
     } else if (n < 2 || !keys.alt) {
         work->add_item(q, q, q, smooth_node_pressure(), 2.0)->smooth = 1;
         preview_last_segment(work, x, y, false);
     } else {
-        const int i = nearest_anchor(work, q);
-        if (i < 0)
-            return;
-        grabbed_node = i;
-        notify_segments(pic, work, i - 1, i + 1, -2);
-        move_node(*work->item(i), q);
-        work->item(i)->smooth = 1;
-        for (int k = i - 1; k <= i + 1; ++k)
-            recompute_segment_handles(work, k, x, y, false);
+        grab_smooth_node(work, x, y);
     }
     show_work_path();
+}
+
+bool c_ctools::insert_smooth_node(SubPath* work, int x, int y)
+{
+    double p[2];
+    view->screen_to_picture(x, y, p);
+    const pos2d q{p[0], p[1]};
+    const int i = nearest_segment(work, q);
+    if (i < 0)
+        return false;
+    notify_segments(pic, work, i - 1, i + 1, -2);
+    work->insert_item(i + 1, q, q, q, smooth_node_pressure())->smooth = 1;
+    grabbed_node = i + 1;
+    for (int k = i - 1; k <= i + 2; ++k)
+        recompute_segment_handles(work, k, x, y, false);
+    return true;
+}
+
+bool c_ctools::grab_smooth_node(SubPath* work, int x, int y)
+{
+    double p[2];
+    view->screen_to_picture(x, y, p);
+    const int i = nearest_anchor(work, {p[0], p[1]});
+    if (i < 0)
+        return false;
+    grabbed_node = i;
+    move_grabbed_smooth_node(work, x, y);
+    return true;
+}
+
+void c_ctools::move_grabbed_smooth_node(SubPath* work, int x, int y)
+{
+    const int g = grabbed_node;
+    notify_segments(pic, work, g - 1, g + 1, -2);
+    double p[2];
+    view->screen_to_picture(x, y, p);
+    move_node(*work->item(g), {p[0], p[1]});
+    work->item(g)->smooth = 1;
+    for (int k = g - 1; k <= g + 1; ++k)
+        recompute_segment_handles(work, k, x, y, false);
+}
+
+SubPath* c_ctools::grabbed_work_subpath()
+{
+    SubPath* work = pic ? pic->paths->work_subpath : nullptr;
+    return work && grabbed_node >= 0 && grabbed_node < work->size() ? work : nullptr;
 }
 
 void c_ctools::append_nearest_stroke(SubPath* work, pos2d point)
@@ -234,17 +248,10 @@ void c_ctools::append_nearest_stroke(SubPath* work, pos2d point)
 
 void c_ctools::curve_node_drag(int x, int y)
 {
-    SubPath* work = pic ? pic->paths->work_subpath : nullptr;
-    const int g = grabbed_node;
-    if (!work || g < 0 || g >= work->size())
+    SubPath* work = grabbed_work_subpath();
+    if (!work)
         return;
-    notify_segments(pic, work, g - 1, g + 1, -2);
-    double p[2];
-    view->screen_to_picture(x, y, p);
-    move_node(*work->item(g), {p[0], p[1]});
-    work->item(g)->smooth = 1;
-    for (int k = g - 1; k <= g + 1; ++k)
-        recompute_segment_handles(work, k, x, y, false);
+    move_grabbed_smooth_node(work, x, y);
     show_work_path();
 }
 
@@ -308,10 +315,10 @@ void c_ctools::poly_press(int x, int y, int)
 
 void c_ctools::poly_node_drag(int x, int y)
 {
-    SubPath* work = pic ? pic->paths->work_subpath : nullptr;
-    const int g = grabbed_node;
-    if (!work || g < 0 || g >= work->size())
+    SubPath* work = grabbed_work_subpath();
+    if (!work)
         return;
+    const int g = grabbed_node;
     notify_segments(pic, work, g - 1, g, -2);
     double p[2];
     view->screen_to_picture(x, y, p);
@@ -339,28 +346,13 @@ void c_ctools::ruler_curve_press(int x, int y)
     begin_path_if_none();
     SubPath* work = pic->paths->work_subpath;
     const int n = work->size();
-    if (keys.ctrl && n >= 2) {
-        const int i = nearest_segment(work, q);
-        if (i < 0)
-            return;
+    if (n >= 2 && (keys.ctrl || keys.alt)) {
+        // Ctrl inserts a node, alt grabs the nearest (a sub-path of two nodes has both).
         view->clear_temp_path();
-        notify_segments(pic, work, i - 1, i + 1, -2);
-        work->insert_item(i + 1, q, q, q, smooth_node_pressure())->smooth = 1;
-        grabbed_node = i + 1;
-        for (int k = i - 1; k <= i + 2; ++k)
-            recompute_segment_handles(work, k, x, y, false);
-        show_ruler_edit(work);
-    } else if (keys.alt && n >= 2) {
-        const int i = nearest_anchor(work, q);
-        if (i < 0)
-            return;
-        view->clear_temp_path();
-        grabbed_node = i;
-        notify_segments(pic, work, i - 1, i + 1, -2);
-        move_node(*work->item(i), q);
-        work->item(i)->smooth = 1;
-        for (int k = i - 1; k <= i + 1; ++k)
-            recompute_segment_handles(work, k, x, y, false);
+        if (keys.ctrl)
+            insert_smooth_node(work, x, y);
+        else
+            grab_smooth_node(work, x, y);
         show_ruler_edit(work);
     } else {
         work->add_item(q, q, q, smooth_node_pressure(), 2.0)->smooth = 1;
@@ -370,18 +362,11 @@ void c_ctools::ruler_curve_press(int x, int y)
 
 void c_ctools::ruler_curve_drag(int x, int y)
 {
-    SubPath* work = pic ? pic->paths->work_subpath : nullptr;
-    const int g = grabbed_node;
-    if (!work || g < 0 || g >= work->size())
+    SubPath* work = grabbed_work_subpath();
+    if (!work)
         return;
     view->clear_temp_path();
-    notify_segments(pic, work, g - 1, g + 1, -2);
-    double p[2];
-    view->screen_to_picture(x, y, p);
-    move_node(*work->item(g), {p[0], p[1]});
-    work->item(g)->smooth = 1;
-    for (int k = g - 1; k <= g + 1; ++k)
-        recompute_segment_handles(work, k, x, y, false);
+    move_grabbed_smooth_node(work, x, y);
     show_ruler_edit(work);
 }
 
