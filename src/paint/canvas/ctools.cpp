@@ -58,6 +58,7 @@ c_ctools::~c_ctools()
         delete trace_snap_points[i];
     trace_snap_points.resize(0);
     delete trace.sub_path;
+    delete trace_subpath;
     // A pending path's command listener is this controller's: the picture forgets it.
     if (pic && pic->command_recorder == &curve_command)
         pic->command_recorder = nullptr;
