@@ -291,6 +291,25 @@ TEST_F(StrokeTraceTest, TwoClicksWithin350MsEndTheShapeAndEscStepsBackAClick)
     EXPECT_EQ(alpha_at(50, 50), 0);
 }
 
+TEST_F(StrokeTraceTest, ACommitOfASingleNodeStillEndsTheTraceAndItsSnapshots)
+{
+    later_click(100, 100);
+    hold_key(VK_SHIFT);
+    later_click(200, 200);   // no stroke under the pointer: a snapshot, nothing appended
+    release_keys();
+    ASSERT_EQ(work()->size(), 1);
+    ASSERT_EQ(tools().trace_snapshots.size(), 1);
+    key(VK_RETURN);
+    EXPECT_EQ(work(), nullptr);
+    EXPECT_EQ(tools().trace_snapshots.size(), 0);
+    // Esc in the next shape has nothing of the last one to step back to.
+    later_click(300, 300);
+    key(VK_ESCAPE);
+    ASSERT_NE(work(), nullptr);
+    EXPECT_EQ(work()->size(), 1);
+    EXPECT_EQ(work()->item(0)->anchor.x, at(300, 300).x);
+}
+
 TEST_F(StrokeTraceTest, AnAreaBoundedByTwoStrokesIsSelectedInMode9AndFilledInMode10)
 {
     add_stroke(at(100, 100), at(300, 100));

@@ -117,6 +117,9 @@ void c_curve_command::commit()
         pic->set_running_command(0, nullptr);
         remember_path_tool(nullptr, 0, 0, 0);
         ruler_mode = 0;
+        // Every commit ends the trace, so that a later shape cannot step back into this one.
+        if (owner)
+            owner->clear_trace_state();
         return;
     }
     if (ruler_mode) {
