@@ -88,11 +88,13 @@ void PicPaths::add_work_subpath(const SubPath* sub_path)
         return;
     std::unique_ptr<SubPath> copy(sub_path->clone());
     work_path->subpaths.push_back(copy.get());
+    drop_loose_work_subpath();
     work_subpath = copy.release();
 }
 
 void PicPaths::new_work_subpath()
 {
+    drop_loose_work_subpath();
     work_subpath = append_new_subpath(work_path);
 }
 

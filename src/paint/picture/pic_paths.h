@@ -37,6 +37,7 @@ public:
     void drop_work_subpath();
     // A deep copy of the sub-path becomes the current work sub-path, appended to the work path.
     void add_work_subpath(const SubPath* sub_path);
+    // Both make a new current work sub-path: a current one the work path does not hold is freed.
     void new_work_subpath();
     // Hides, unlinks and deletes the current work sub-path; the given one (now owned here, not
     // added to the work path's list) becomes current and is shown. Null leaves none current.

@@ -206,6 +206,13 @@ TEST_F(PicPathsTest, ReplacingTheWorkSubPathHidesAndFreesTheOldOneAndKeepsTheNew
         EXPECT_EQ(CountedSubPath::live, 1);
         paths.new_work_path();                            // and so is the next, with the path
         EXPECT_EQ(CountedSubPath::live, 0);
+        paths.replace_work_subpath(new CountedSubPath);   // or when a new one becomes current
+        paths.new_work_subpath();
+        EXPECT_EQ(CountedSubPath::live, 0);
+        const CountedSubPath source;
+        paths.replace_work_subpath(new CountedSubPath);
+        paths.add_work_subpath(&source);
+        EXPECT_EQ(CountedSubPath::live, 2);               // the source and its listed copy
         paths.replace_work_subpath(new CountedSubPath);   // the picture frees the last one
     }
     EXPECT_EQ(CountedSubPath::live, 0);
