@@ -283,6 +283,27 @@ TEST_F(CurveToolsTest, ReleasingShiftMakesTheCurveRulerThePicturesRulerAndTheBru
     engine->ruler_kind = 0;
 }
 
+TEST_F(CurveToolsTest, ACurveRulerOfOneNodeMakesNoRulerAndLeavesTheNextPathAPath)
+{
+    held_modifiers().shift = true;
+    tools().ruler_curve_press(100, 100);
+    held_modifiers() = modifier_state{};
+    tools().ruler_curve_key(VK_SHIFT);
+    EXPECT_EQ(pic->paths->ruler_subpath, nullptr);
+    EXPECT_EQ(work(), nullptr);
+    EXPECT_EQ(tools().curve_command.ruler_mode, 0);
+    // The next curve is filled, not taken for a ruler.
+    select_tool(TOOL_SHAPE);
+    tool_modes::shape = 6;
+    for (QPoint p : {QPoint(100, 100), QPoint(300, 100), QPoint(200, 300)}) {
+        move(p.x(), p.y());
+        click(p.x(), p.y());
+    }
+    view->send_key_down(VK_RETURN, 0);
+    EXPECT_EQ(pic->paths->ruler_subpath, nullptr);
+    EXPECT_GT(alpha_at(200, 160), 0);
+}
+
 TEST_F(CurveToolsTest, TheVectorCurveToolInsertsIntoAnObjectOnlyWithoutAPath)
 {
     select_tool(TOOL_VEC_SHAPE);
