@@ -27,48 +27,36 @@ const filter_reciprocals& reciprocals()
 }
 
 inline int divide(uint32_t n, uint64_t reciprocal) { return static_cast<int>((n * reciprocal) >> 32); }
-// Truncates toward zero, as C division does.
-inline int divide_signed(int n, uint64_t reciprocal)
-{
-    return n >= 0 ? divide(static_cast<uint32_t>(n), reciprocal) : -divide(static_cast<uint32_t>(-n), reciprocal);
-}
 
 inline int clamped_hue(int32_t hue) { return hue < 0 ? 0 : hue > 359 ? 359 : hue; }
 
-// The HSV filter of one pixel: out = red, green, blue.
+// Which of v, p, q, t each sector gives as red, green, blue.
+constexpr uint8_t kSectorPick[6][3] = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
+
+// The HSV filter of one pixel: out = red, green, blue. Written without branches on the pixel's
+// values (random colours would mispredict them): the cases are selected, not jumped to.
 inline void hsv_filter_pixel(const uint8_t* bgr, const filter_hsv_tables& t, const uint64_t* recip, int out[3])
 {
     const int r = bgr[2], g = bgr[1], b = bgr[0];
     const int max = std::max(r, std::max(g, b)), d = max - std::min(r, std::min(g, b));
-    int hue = 0, sat = 0;
-    if (d != 0) {
-        sat = divide(static_cast<uint32_t>(d * 255), recip[max]);
-        if (g == max)
-            hue = divide_signed((b - r) * 60, recip[d]) + 120;
-        else if (b == max)
-            hue = divide_signed((r - g) * 60, recip[d]) + 240;
-        else
-            hue = divide_signed((g - b) * 60, recip[d]) + (g < b ? 360 : 0);
-        if (hue == 360)
-            hue = 0;
-    }
+    const int sat = divide(static_cast<uint32_t>(d * 255), recip[max]);
+    // The sector of the maximum, tested green, blue, red.
+    const bool green_max = g == max, blue_max = !green_max && b == max;
+    const int num = green_max ? b - r : blue_max ? r - g : g - b;
+    const int base = green_max ? 120 : blue_max ? 240 : (g < b ? 360 : 0);
+    // (num x 60) / d truncated toward zero.
+    const int sign = num >> 31;
+    const int magnitude = divide(static_cast<uint32_t>(((num ^ sign) - sign) * 60), recip[d]);
+    int hue = base + ((magnitude ^ sign) - sign);
+    hue = hue == 360 || d == 0 ? 0 : hue;
     const int h = clamped_hue(t.hue[hue]), s = t.saturation[sat], v = t.value[max];
-    if (s == 0) {
-        out[0] = out[1] = out[2] = v;
-        return;
-    }
     const int f = ((h * 1092 + 128) >> 8) & 255;
-    const int p = ((255 - s) * v) >> 8;
-    const int q = ((255 - ((s * f) >> 8)) * v) >> 8;
-    const int u = ((255 - (((255 - f) * s) >> 8)) * v) >> 8;
-    switch (h / 60) {
-    case 0: out[0] = v, out[1] = u, out[2] = p; break;
-    case 1: out[0] = q, out[1] = v, out[2] = p; break;
-    case 2: out[0] = p, out[1] = v, out[2] = u; break;
-    case 3: out[0] = p, out[1] = q, out[2] = v; break;
-    case 4: out[0] = u, out[1] = p, out[2] = v; break;
-    default: out[0] = v, out[1] = p, out[2] = q; break;
-    }
+    const int values[4] = {v, ((255 - s) * v) >> 8, ((255 - ((s * f) >> 8)) * v) >> 8,
+                           ((255 - (((255 - f) * s) >> 8)) * v) >> 8};
+    const uint8_t* pick = kSectorPick[h / 60];
+    const bool grey = s == 0;
+    for (int k = 0; k < 3; ++k)
+        out[k] = grey ? v : values[pick[k]];
 }
 
 // Runs of one colour convert once.
