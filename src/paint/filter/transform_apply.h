@@ -2,15 +2,11 @@
 // The end of a free transform: OK drops the result into the layer, or into every layer of the
 // folder the transform began on, as one undo step; Cancel gives the layer back as it was and
 // leaves both undo stacks alone.
+#include "paint/filter/transform_src.h"
+
 namespace paint {
 
 class Layer;
-class c_transform_src;
-
-// The transform's parameters as the dialog holds them.
-struct transform_params {
-    double offset_x, offset_y, scale, angle;
-};
 
 // Drops the transformed content with the given parameters (the preview is rebuilt when it is
 // missing or was built with others) and pushes its record. `begun` is the layer that was

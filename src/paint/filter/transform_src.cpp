@@ -125,15 +125,20 @@ void c_transform_src::put_back()
     pic_->flush_sheet();
 }
 
-void c_transform_src::map_point(double x, double y, double out[2]) const
+void map_transform_point(int width, int height, const transform_params& p, double x, double y, double out[2])
 {
-    if (scale == 0) {
+    if (p.scale == 0) {
         out[0] = out[1] = 0;
         return;
     }
-    const double a = (x - pic_->width * 0.5) / scale, b = (y - pic_->height * 0.5) / scale;
-    out[0] = std::cos(angle) * a - std::sin(angle) * b + offset_x;
-    out[1] = std::sin(angle) * a + std::cos(angle) * b + offset_y;
+    const double a = (x - width * 0.5) / p.scale, b = (y - height * 0.5) / p.scale;
+    out[0] = std::cos(p.angle) * a - std::sin(p.angle) * b + p.offset_x;
+    out[1] = std::sin(p.angle) * a + std::cos(p.angle) * b + p.offset_y;
+}
+
+void c_transform_src::map_point(double x, double y, double out[2]) const
+{
+    map_transform_point(pic_->width, pic_->height, {offset_x, offset_y, scale, angle}, x, y, out);
 }
 
 bool c_transform_src::tile_visible(int col, int row) const

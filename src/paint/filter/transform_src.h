@@ -16,6 +16,17 @@ class Pic;
 class PicView;
 class UndoPaintData;
 
+// The parameters of a transform: the source point shown at the picture centre, the scale and
+// the angle in radians.
+struct transform_params {
+    double offset_x, offset_y, scale, angle;
+};
+
+// The source point shown at result point (x, y) of a width x height picture: the point taken
+// about the picture centre, divided by the scale, turned by the angle and moved to the offset.
+// A scale of 0 maps every point to (0, 0).
+void map_transform_point(int width, int height, const transform_params& params, double x, double y, double out[2]);
+
 class c_transform_src {
 public:
     // Lifts the layer's content; the view is the dialog's (not owned). Throws "error" when the
