@@ -133,7 +133,7 @@ BENCHMARK(BM_RgbRows);
 void BM_HsvRows(benchmark::State& state)
 {
     row_input in;
-    const filter_hsv_tables t{in.hue, in.saturation, in.value};
+    const filter_hsv_tables t = prepare_hsv_tables(in.hue, in.saturation, in.value);
     for (auto _ : state) {
         for (int y = 0; y < 64; ++y)
             filter_hsv_row(in.dst.data() + y * 256, in.src.data() + y * 256, 64, t);

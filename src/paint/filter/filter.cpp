@@ -98,7 +98,7 @@ void c_filter_hsv::filter_tile(Tile* dst, const Tile* src, int col, int row)
     const uint8_t* weights = selection_block(col, row, stride, skip);
     if (skip)
         return;
-    const filter_hsv_tables tables{hue, saturation, value};
+    const filter_hsv_tables tables = prepare_hsv_tables(hue, saturation, value);
     filter_tile_rows(dst, src, weights, stride, [&tables](uint8_t* out, const uint8_t* in, const uint8_t* m) {
         if (m)
             filter_hsv_row_masked(out, in, m, kTileSide, tables);

@@ -1,6 +1,7 @@
 #include "paint/filter/filter_rows.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "paint/base/hsv.h"
 
@@ -49,7 +50,7 @@ inline void hsv_filter_pixel(const uint8_t* bgr, const filter_hsv_tables& t, con
     const int magnitude = divide(static_cast<uint32_t>(((num ^ sign) - sign) * 60), recip[d]);
     int hue = base + ((magnitude ^ sign) - sign);
     hue = hue == 360 || d == 0 ? 0 : hue;
-    const int h = clamped_hue(t.hue[hue]), s = t.saturation[sat], v = t.value[max];
+    const int h = t.hue[hue], s = t.saturation[sat], v = t.value[max];
     const int f = ((h * 1092 + 128) >> 8) & 255;
     const int values[4] = {v, ((255 - s) * v) >> 8, ((255 - ((s * f) >> 8)) * v) >> 8,
                            ((255 - (((255 - f) * s) >> 8)) * v) >> 8};
@@ -80,7 +81,29 @@ private:
     int out_[3] = {0, 0, 0};
 };
 
+std::atomic<bool> g_filter_baseline_only{false};
+
+bool use_avx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && !g_filter_baseline_only.load(std::memory_order_relaxed);
+}
+
 }  // namespace
+
+bool use_baseline_filter_rows(bool baseline) { return g_filter_baseline_only.exchange(baseline); }
+
+filter_hsv_tables prepare_hsv_tables(const int32_t hue[360], const uint8_t saturation[256], const uint8_t value[256])
+{
+    filter_hsv_tables t;
+    for (int j = 0; j < 360; ++j)
+        t.hue[j] = clamped_hue(hue[j]);
+    for (int i = 0; i < 256; ++i) {
+        t.saturation[i] = saturation[i];
+        t.value[i] = value[i];
+    }
+    return t;
+}
 
 filter_rgb_tables compose_rgb_tables(const uint8_t master[256], const uint8_t red[256], const uint8_t green[256],
                                      const uint8_t blue[256], const uint8_t alpha[256])
@@ -121,8 +144,11 @@ void filter_rgb_row_masked(uint8_t* dst, const uint8_t* src, const uint8_t* mask
 
 void filter_hsv_row(uint8_t* dst, const uint8_t* src, int count, const filter_hsv_tables& t)
 {
+    const int done = use_avx2() ? filter_avx2::hsv_row(dst, src, nullptr, count, t) : 0;
+    src += 4 * done;
+    dst += 4 * done;
     hsv_pixel_memo convert(t);
-    for (int i = 0; i < count; ++i, src += 4, dst += 4) {
+    for (int i = done; i < count; ++i, src += 4, dst += 4) {
         const int* rgb = convert(src);
         dst[0] = static_cast<uint8_t>(rgb[2]);
         dst[1] = static_cast<uint8_t>(rgb[1]);
@@ -133,8 +159,11 @@ void filter_hsv_row(uint8_t* dst, const uint8_t* src, int count, const filter_hs
 void filter_hsv_row_masked(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count,
                            const filter_hsv_tables& t)
 {
+    const int done = use_avx2() ? filter_avx2::hsv_row(dst, src, mask, count, t) : 0;
+    src += 4 * done;
+    dst += 4 * done;
     hsv_pixel_memo convert(t);
-    for (int i = 0; i < count; ++i, src += 4, dst += 4) {
+    for (int i = done; i < count; ++i, src += 4, dst += 4) {
         const int m = mask[i];
         if (m == 0)
             continue;
@@ -158,7 +187,7 @@ void filter_rgb_row(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int c
     }
 }
 
-void filter_hsv_row(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count, const filter_hsv_tables& t)
+void filter_hsv_row(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count, const hsv_curves& t)
 {
     for (int i = 0; i < count; ++i) {
         const uint8_t* o = src + 4 * i;

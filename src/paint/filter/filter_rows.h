@@ -14,13 +14,14 @@ struct filter_rgb_tables {
 filter_rgb_tables compose_rgb_tables(const uint8_t master[256], const uint8_t red[256], const uint8_t green[256],
                                      const uint8_t blue[256], const uint8_t alpha[256]);
 
-// The curves of the HSV filter: the hue map (360 entries; a value outside 0..359 is clamped into
-// it), saturation and value.
+// The curves of the HSV filter, widened for the rows: the hue map (360 entries, each clamped into
+// 0..359), saturation and value.
 struct filter_hsv_tables {
-    const int32_t* hue;
-    const uint8_t* saturation;
-    const uint8_t* value;
+    int32_t hue[360];
+    int32_t saturation[256];
+    int32_t value[256];
 };
+filter_hsv_tables prepare_hsv_tables(const int32_t hue[360], const uint8_t saturation[256], const uint8_t value[256]);
 
 // The filtered value F blended with the unfiltered O by the selection weight m (0..255): 255
 // gives F, 0 gives O exactly.
@@ -31,7 +32,8 @@ inline int blend_by_selection(int filtered, int original, int m)
 }
 
 // count pixels of src filtered into dst (which may be src). The masked forms blend each pixel
-// by its selection weight; the HSV forms never write alpha and skip pixels of weight 0.
+// by its selection weight; the HSV forms never write alpha and leave pixels of weight 0 as they
+// are. The HSV rows take eight pixels at a time in AVX2 where the processor has it.
 void filter_rgb_row(uint8_t* dst, const uint8_t* src, int count, const filter_rgb_tables& t);
 void filter_rgb_row_masked(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count,
                            const filter_rgb_tables& t);
@@ -45,8 +47,22 @@ struct rgb_curves {
     const uint8_t *master, *red, *green, *blue, *alpha;
 };
 void filter_rgb_row(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count, const rgb_curves& c);
-// The HSV filter through rgb_to_hsv and hsv_to_rgb_approx; mask may be null.
-void filter_hsv_row(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count, const filter_hsv_tables& t);
+// The HSV filter through rgb_to_hsv and hsv_to_rgb_approx with the curves as given; mask may be
+// null.
+struct hsv_curves {
+    const int32_t* hue;
+    const uint8_t *saturation, *value;
+};
+void filter_hsv_row(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count, const hsv_curves& c);
 }  // namespace filter_reference
+
+// Keeps the rows to the baseline copy (tests compare both); returns the previous choice.
+bool use_baseline_filter_rows(bool baseline);
+
+namespace filter_avx2 {
+// The HSV rows eight pixels at a time; mask may be null. Returns the pixels done (count rounded
+// down to a multiple of 8).
+int hsv_row(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count, const filter_hsv_tables& t);
+}  // namespace filter_avx2
 
 }  // namespace paint

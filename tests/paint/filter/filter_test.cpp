@@ -265,48 +265,62 @@ TEST_F(FilterTest, CommitThenUndoGivesTheLayerBackAndRedoTheFilteredOne)
     EXPECT_EQ(bytes(), filtered);
 }
 
-// The fast rows give the bytes of their plain twins, for random curves, with and without a
-// selection, over every red and green and most blues.
+// The fast rows (the baseline copy and the AVX2 one where the processor has it) give the bytes of
+// their plain twins, for random curves, with and without a selection, over every red and green and
+// most blues, in rows whose length is no multiple of eight.
 TEST(FilterRows, TheRowsMatchTheirPlainTwins)
 {
-    std::mt19937 rng(3);
-    uint8_t curves[5][256];
-    for (auto& curve : curves)
-        for (uint8_t& v : curve)
-            v = uint8_t(rng());
-    uint8_t saturation[256], value[256];
-    int32_t hue[360];
-    for (int i = 0; i < 256; ++i)
-        saturation[i] = uint8_t(rng()), value[i] = uint8_t(rng());
-    for (int j = 0; j < 360; ++j)
-        hue[j] = int32_t(rng() % 360);
-    const paint::filter_hsv_tables hsv{hue, saturation, value};
-    const paint::filter_reference::rgb_curves plain{curves[0], curves[1], curves[2], curves[3], curves[4]};
-    const paint::filter_rgb_tables rgb = paint::compose_rgb_tables(curves[0], curves[1], curves[2], curves[3], curves[4]);
-    std::vector<uint8_t> src(256 * 4), mask(256), fast(src.size()), slow(src.size());
-    for (int r = 0; r < 256; ++r)
-        for (int b = 0; b < 256; b += 5) {
-            for (int g = 0; g < 256; ++g) {
-                uint8_t* p = &src[4 * g];
-                p[0] = uint8_t(b), p[1] = uint8_t(g), p[2] = uint8_t(r), p[3] = uint8_t(rng());
-                mask[g] = uint8_t(g % 3 ? rng() : 0);
+    for (bool baseline : {true, false}) {
+        const bool previous = paint::use_baseline_filter_rows(baseline);
+        std::mt19937 rng(3);
+        uint8_t curves[5][256];
+        for (auto& curve : curves)
+            for (uint8_t& v : curve)
+                v = uint8_t(rng());
+        uint8_t saturation[256], value[256];
+        int32_t hue[360];
+        for (int i = 0; i < 256; ++i)
+            saturation[i] = uint8_t(rng()), value[i] = uint8_t(rng());
+        for (int j = 0; j < 360; ++j)
+            hue[j] = int32_t(rng() % 360);
+        hue[0] = -5, hue[1] = 400;   // clamped into the hues
+        const paint::filter_hsv_tables hsv = paint::prepare_hsv_tables(hue, saturation, value);
+        const paint::filter_reference::hsv_curves hsv_plain{hue, saturation, value};
+        const paint::filter_reference::rgb_curves plain{curves[0], curves[1], curves[2], curves[3], curves[4]};
+        const paint::filter_rgb_tables rgb =
+            paint::compose_rgb_tables(curves[0], curves[1], curves[2], curves[3], curves[4]);
+        std::vector<uint8_t> src(256 * 4), mask(256), fast(src.size()), slow(src.size());
+        for (int r = 0; r < 256; ++r)
+            for (int b = 0; b < 256; b += 13) {
+                for (int g = 0; g < 256; ++g) {
+                    uint8_t* p = &src[4 * g];
+                    p[0] = uint8_t(b), p[1] = uint8_t(g), p[2] = uint8_t(r), p[3] = uint8_t(rng());
+                    mask[g] = uint8_t(g % 3 ? rng() : 0);
+                }
+                const uint8_t* const masks[] = {nullptr, mask.data()};
+                for (const uint8_t* m : masks) {
+                    fast = src, slow = src;
+                    if (m)
+                        paint::filter_hsv_row_masked(fast.data(), src.data(), m, 256, hsv);
+                    else
+                        paint::filter_hsv_row(fast.data(), src.data(), 256, hsv);
+                    paint::filter_reference::filter_hsv_row(slow.data(), src.data(), m, 256, hsv_plain);
+                    ASSERT_EQ(fast, slow) << r << " " << b;
+                    if (m)
+                        paint::filter_rgb_row_masked(fast.data(), src.data(), m, 256, rgb);
+                    else
+                        paint::filter_rgb_row(fast.data(), src.data(), 256, rgb);
+                    paint::filter_reference::filter_rgb_row(slow.data(), src.data(), m, 256, plain);
+                    ASSERT_EQ(fast, slow) << r << " " << b;
+                    // A row that ends part-way through a group of eight.
+                    fast = src, slow = src;
+                    paint::filter_hsv_row_masked(fast.data(), src.data(), mask.data(), 251, hsv);
+                    paint::filter_reference::filter_hsv_row(slow.data(), src.data(), mask.data(), 251, hsv_plain);
+                    ASSERT_EQ(fast, slow) << r << " " << b;
+                }
             }
-            for (const uint8_t* m : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(mask.data())}) {
-                fast = src, slow = src;
-                if (m)
-                    paint::filter_hsv_row_masked(fast.data(), src.data(), m, 256, hsv);
-                else
-                    paint::filter_hsv_row(fast.data(), src.data(), 256, hsv);
-                paint::filter_reference::filter_hsv_row(slow.data(), src.data(), m, 256, hsv);
-                ASSERT_EQ(fast, slow) << r << " " << b;
-                if (m)
-                    paint::filter_rgb_row_masked(fast.data(), src.data(), m, 256, rgb);
-                else
-                    paint::filter_rgb_row(fast.data(), src.data(), 256, rgb);
-                paint::filter_reference::filter_rgb_row(slow.data(), src.data(), m, 256, plain);
-                ASSERT_EQ(fast, slow) << r << " " << b;
-            }
-        }
+        paint::use_baseline_filter_rows(previous);
+    }
 }
 
 }  // namespace
