@@ -1,11 +1,14 @@
 #include "paint/filter/filter.h"
 
+#include <vector>
+
 #include "paint/bitmap/bitmap.h"
 #include "paint/blend/tile_ops.h"
 #include "paint/filter/filter_rows.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
 #include "platform/win32_time.h"
@@ -114,11 +117,11 @@ void Filter::invalidate()
         items[i].filtered = 0;
 }
 
-void Filter::filter_pending(int col, int row)
+bool Filter::filter_pending(int col, int row)
 {
     c_filter_tile_info& item = tiles_info->item(col, row);
     if (item.filtered)
-        return;
+        return false;
     const Tile* saved = saved_tiles->tile(col, row);
     // A tile without content has nothing to filter and nothing to show again.
     if (tile_has_data(saved)) {
@@ -127,14 +130,21 @@ void Filter::filter_pending(int col, int row)
         item.changed = 1;
     }
     item.filtered = 1;
+    return item.changed != 0;
 }
 
 void Filter::idle_step(int& budget, bool& more)
 {
     const DWORD start = timeGetTime();
+    std::vector<tile_pos> written;
     for (int row = 0; row < tiles_info->rows(); ++row) {
+        written.clear();
         for (int col = 0; col < tiles_info->cols(); ++col)
-            filter_pending(col, row);
+            if (filter_pending(col, row))
+                written.push_back({col, row});
+        // The row's tiles are composited before the time is read, so that the budget covers them:
+        // the refresh after the last row would otherwise come on top of it.
+        picture->update_tiles(written, ~0u);
         if (static_cast<int>(timeGetTime() - start) > budget - 10) {
             more = false;
             budget = 0;

@@ -43,9 +43,9 @@ public:
 
     // The curves changed: every tile is to be filtered again from its copy.
     void invalidate();
-    // Filters pending tiles, whole tile rows from the top, until more than budget - 10
-    // milliseconds have passed; then `more` (the application's idle flag) becomes false and the
-    // budget 0. The changed tiles are re-composited in any case.
+    // Filters pending tiles, whole tile rows from the top, each row re-composited as it is done,
+    // until more than budget - 10 milliseconds have passed; then `more` (the application's idle
+    // flag) becomes false and the budget 0. The changed tiles are re-composited in any case.
     void idle_step(int& budget, bool& more);
     // Puts the copies back into every tile the filter has written.
     void restore();
@@ -67,8 +67,8 @@ protected:
     const uint8_t* selection_block(int col, int row, int& stride, bool& skip) const;
 
 private:
-    // Filters the tile when it is pending and marks it.
-    void filter_pending(int col, int row);
+    // Filters the tile when it is pending and marks it; true when it wrote the layer tile.
+    bool filter_pending(int col, int row);
 };
 
 class c_filter_hsv : public Filter {

@@ -64,6 +64,8 @@ TEST_F(TransformTest, AnUntouchedOkGivesEveryPixelBackWithBothRules)
 
 TEST_F(TransformTest, AMoveIsUndoneByteForByteAlsoWhereTheContentLanded)
 {
+    // Dropping with a pending record needs both.
+    EXPECT_THROW(pic.commit_float_pending(), const char*);
     const std::vector<uint32_t> original = bytes();
     const std::vector<uint32_t> before = visible();
     transform({pic.width * 0.5 - 100, pic.height * 0.5 - 50, 1.0, 0.0}, 1);
