@@ -59,6 +59,13 @@ TModalForm::TModalForm(paint::Pic* picture, QWidget* parent)
 
 TModalForm::~TModalForm()
 {
+    // A transform neither applied nor cancelled gives the layer back.
+    if (source) {
+        try {
+            cancel();
+        } catch (...) {
+        }
+    }
     // The host goes before the control it hosts.
     delete host;
     host = nullptr;

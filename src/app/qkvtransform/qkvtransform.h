@@ -26,6 +26,7 @@ public:
     // The dialog on the picture: its control with the view, the host and the panel; the
     // resampling choice from "transform_quality" (default 1, bilinear).
     explicit TModalForm(paint::Pic* picture, QWidget* parent = nullptr);
+    // Cancels a transform still in progress.
     ~TModalForm() override;
 
     // Runs the dialog through the modal runner: 2 when rejected; on acceptance the resampling
