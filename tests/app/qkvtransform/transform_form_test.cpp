@@ -263,7 +263,7 @@ TEST_F(TransformFormTest, CancelKeepsTheLayerAndBothStacks)
     const std::vector<uint32_t> original = layer_words();
     const int undo_depth = pic.stacks.undo.size(), redo_depth = pic.stacks.redo.size();
     paint::UndoData* redo_top = pic.stacks.redo.back();
-    set_transform_form_runner([this](QDialog& dialog) {
+    set_transform_form_runner([](QDialog& dialog) {
         auto& form = static_cast<TModalForm&>(dialog);
         form.show();
         QApplication::processEvents();
@@ -284,7 +284,7 @@ TEST_F(TransformFormTest, CancelKeepsTheLayerAndBothStacks)
 
 TEST_F(TransformFormTest, ALongCtrlDragUpwardsRendersCleanly)
 {
-    set_transform_form_runner([this](QDialog& dialog) {
+    set_transform_form_runner([](QDialog& dialog) {
         auto& form = static_cast<TModalForm&>(dialog);
         form.resize(600, 1400);
         form.show();
