@@ -1,7 +1,8 @@
 // The free transform's preview: `build` of a 4000 x 3000 layer turned by 30 degrees and scaled by
-// 1.3 about the picture centre, nearest and bilinear, on one thread, beside pixman's composite of
-// the same image with the same affine transform and its NEAREST and BILINEAR filters into a
-// destination of the same size (the goal: at least pixman's speed).
+// 1.3 about the picture centre, nearest and bilinear, on one thread and on the view's workers,
+// beside pixman's composite of the same image with the same affine transform and its NEAREST and
+// BILINEAR filters into a destination of the same size (the goal: at least pixman's speed on one
+// thread).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -61,11 +62,19 @@ void BM_Build(benchmark::State& state)
 {
     lifted_picture& p = picture();
     p.source->anti_alias = int(state.range(0));
+    p.source->inline_render = uint8_t(state.range(1) == 0);
     for (auto _ : state)
         p.source->build(kWidth * 0.5, kHeight * 0.5, kScale, kAngle, p.pic.float_object);
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_Build)->ArgName("bilinear")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Build)
+    ->ArgNames({"bilinear", "workers"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Pixman(benchmark::State& state)
 {

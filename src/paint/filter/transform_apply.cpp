@@ -23,7 +23,8 @@ void drop_preview(Pic& pic)
 {
     if (!pic.float_object)
         return;
-    pic.invalidate_layer(pic.float_object->target);
+    if (pic.float_object->target)
+        pic.invalidate_layer(pic.float_object->target);
     delete pic.float_object;
     pic.float_object = nullptr;
     pic.flush_sheet();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "paint/base/task_mgr.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/blend/tile_ops.h"
 #include "paint/filter/transform_rows.h"
@@ -23,6 +24,20 @@ namespace paint {
 namespace {
 
 constexpr double kHalfTurn = 3.14159265358979323846;
+
+// One tile row of a preview, rendered on a worker: each task writes only its own row's tiles and
+// reads the lifted bitmap, which nothing writes while the batch runs.
+class transform_row_task : public c_task {
+public:
+    transform_row_task(const c_transform_src* source, FloatObject* object, int row)
+        : source_(source), object_(object), row_(row) {}
+    void run() override { source_->render_row(*object_, row_); }
+
+private:
+    const c_transform_src* source_;
+    FloatObject* object_;
+    int row_;
+};
 
 // A mapped coordinate as an int; NaN and values beyond the int range give INT_MIN.
 int to_int_or_min(double value)
@@ -178,17 +193,42 @@ FloatObject* c_transform_src::build(double ox, double oy, double new_scale, doub
     offset_y = oy;
     scale = new_scale;
     angle = new_angle;
-    for (int row = 0; row < rows; ++row)
+    // Buffers come from the pools on this thread; the tiles are then rendered row by row, on the
+    // view's workers where there are some: the preview is built between the view's updates.
+    std::vector<int> filled_rows;
+    for (int row = 0; row < rows; ++row) {
+        bool any = false;
         for (int col = 0; col < cols; ++col)
-            if (tile_visible(col, row))
-                render_tile(*object, col, row);
+            if (tile_visible(col, row)) {
+                pic_->tile_mgr->alloc_tile_buffer(object->tiles->tile(col, row));
+                any = true;
+            }
+        if (any)
+            filled_rows.push_back(row);
+    }
+    c_task_mgr* workers = inline_render || filled_rows.size() < 2 ? nullptr : get_task_mgr("view_update2");
+    if (!workers) {
+        for (int row : filled_rows)
+            render_row(*object, row);
+        return object;
+    }
+    for (int row : filled_rows)
+        workers->add_task(new transform_row_task(this, object, row));
+    workers->run_all();
     return object;
 }
 
-void c_transform_src::render_tile(FloatObject& object, int col, int row) const
+void c_transform_src::render_row(FloatObject& object, int row) const
 {
-    Tile* tile = object.tiles->tile(col, row);
-    pic_->tile_mgr->alloc_tile_buffer(tile);
+    for (int col = 0; col < cols; ++col) {
+        Tile* tile = object.tiles->tile(col, row);
+        if (tile->has_data())
+            render_tile(*tile, col, row);
+    }
+}
+
+void c_transform_src::render_tile(Tile& tile, int col, int row) const
+{
     const double inverse = 1 / scale;
     double start[2];
     map_point(col * 64.0, row * 64.0, start);
@@ -203,9 +243,9 @@ void c_transform_src::render_tile(FloatObject& object, int col, int row) const
             transform_row_bilinear(out, kTileSide, source, walk);
         else
             transform_row_nearest(out, kTileSide, source, walk);
-        std::memcpy(tile->data + y * kTileSide * 4, out, sizeof out);
+        std::memcpy(tile.data + y * kTileSide * 4, out, sizeof out);
     }
-    tile->revision += 1;
+    tile.revision += 1;
 }
 
 }  // namespace paint

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "paint/tiles/tile.h"
+
 namespace paint {
 
 class FloatObject;
@@ -48,6 +50,8 @@ public:
     // Puts the lifted tiles back from the record: the layer is as it was before the lift. The
     // record stays the source's.
     void put_back();
+    // Renders the object's tiles of one tile row that have buffers (a task of `build`).
+    void render_row(FloatObject& object, int row) const;
 
     double offset_x = 0, offset_y = 0;
     double scale = 1;
@@ -63,12 +67,15 @@ public:
     int64_t bitmap_stride = 0;
     int32_t cols = 0, rows = 0;
     UndoPaintData* undo_record = nullptr;
+    // Tile rows render on the calling thread even where workers exist (tests and benchmarks
+    // compare).
+    uint8_t inline_render = 0;
 
 private:
     void lift();
     void lift_tile(int col, int row, bool selected);
     bool flagged(int col, int row) const { return tile_flags[2 * (col + static_cast<int64_t>(row) * cols)] != 0; }
-    void render_tile(FloatObject& object, int col, int row) const;
+    void render_tile(Tile& tile, int col, int row) const;
 
     Pic* pic_ = nullptr;
 };

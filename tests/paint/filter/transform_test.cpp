@@ -131,6 +131,26 @@ TEST_F(TransformTest, ExtremeScalesAndAnglesRenderWithoutOverflow)
     paint::cancel_transform(src);
 }
 
+// The preview rendered by the workers is the one rendered on the calling thread.
+TEST_F(TransformTest, TheWorkersRenderThePreviewAsTheCallingThreadDoes)
+{
+    c_transform_src src(layer, nullptr);
+    for (int anti_alias : {0, 1}) {
+        src.anti_alias = anti_alias;
+        std::vector<std::vector<uint8_t>> runs[2];
+        for (int inline_render : {0, 1}) {
+            src.inline_render = uint8_t(inline_render);
+            const paint::Tiles& tiles = *src.build(90, 70, 0.77, 2.5, pic.float_object)->tiles;
+            for (int64_t i = 0; i < tiles.tile_count(); ++i) {
+                const paint::Tile* t = tiles.tile_at(i);
+                runs[inline_render].emplace_back(t->data, t->data + (t->data ? paint::Tile::kFullBytes : 0));
+            }
+        }
+        EXPECT_EQ(runs[0], runs[1]) << anti_alias;
+    }
+    paint::cancel_transform(src);
+}
+
 // A tile manager whose 50th buffer from the C allocator fails.
 std::size_t allocations = 0;
 void* fail_fiftieth(std::size_t bytes)
