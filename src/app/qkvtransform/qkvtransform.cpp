@@ -140,6 +140,8 @@ void TModalForm::cancel()
     source.reset();
 }
 
+void TModalForm::idle_step(bool& idle) { control->idle_step(idle); }
+
 int run_free_transform_form(paint::Pic* picture, paint::PicView* current_view, QWidget* main_window,
                             const std::function<void(TModalForm*)>& register_form)
 {

@@ -38,6 +38,9 @@ public:
     void apply();
     // Gives the layer back as it was and drops the preview; nothing is pushed.
     void cancel();
+    // The application's idle step while the dialog is registered, in place of its rendering:
+    // the canvas rebuilds and renders the preview (`idle` is the application's idle flag).
+    void idle_step(bool& idle);
 
     // The buttons' and the combo box's handlers.
     void ok_clicked() { accept(); }

@@ -225,7 +225,8 @@ TEST_F(TransformFormTest, AnUntouchedOkLeavesTheLayerAndStoresTheQualityOnOkOnly
         title = form.windowTitle();
         form.quality->setCurrentIndex(0);
         bool idle = true;
-        form.control->idle_step(idle);
+        form.idle_step(idle);
+        EXPECT_NE(form.pic->float_object, nullptr);
         return int(QDialog::Rejected);
     });
     std::vector<TModalForm*> registered;
