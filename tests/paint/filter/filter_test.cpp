@@ -19,7 +19,7 @@ namespace {
 using paint::Filter;
 using paint::c_filter_hsv;
 
-// Part 0.6's conversions written out again, independently of the program's: RGB to HSV, and
+// The integer colour conversions written out again, independently of the program's: RGB to HSV, and
 // the approximate HSV to RGB.
 void reference_rgb_to_hsv(int r, int g, int b, int& h, int& s, int& v)
 {
