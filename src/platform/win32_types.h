@@ -27,6 +27,13 @@ typedef WORD* LPWORD;
 
 typedef struct HWND__* HWND;
 
+// COM-style results: negative values are failures.
+typedef int32_t HRESULT;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
+constexpr bool FAILED(HRESULT result) { return result < 0; }
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -54,10 +54,12 @@ public:
 
     T* row(int y) const { return data + int64_t{y} * stride; }
 
-    // Sets the rectangle, clipped to the bitmap.
+    // Sets the rectangle, clipped to the bitmap; one that clips to nothing (beside the bitmap,
+    // or of a negative size) sets nothing.
     void fill_rect(int x, int y, int w, int h, T value) {
         const int64_t x0 = std::max(x, 0), y0 = std::max(y, 0);
         const int64_t x1 = std::min<int64_t>(int64_t{x} + w, width), y1 = std::min<int64_t>(int64_t{y} + h, height);
+        if (x1 <= x0 || y1 <= y0) return;
         for (int64_t r = y0; r < y1; ++r) std::fill(data + r * stride + x0, data + r * stride + x1, value);
     }
 

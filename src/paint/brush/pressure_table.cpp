@@ -87,7 +87,7 @@ void load_pressure_table(uint16_t* dest, const std::string& text, c_prs_table_ca
 c_pressure_tables::c_pressure_tables() {
     for (int k = 0; k < count; ++k)
         for (int p = 0; p < pressure_table_size; ++p)
-            pressure_tables[k][p] = k < 3 ? static_cast<uint16_t>(p) : 0;
+            pressure_tables[k][p] = static_cast<uint16_t>(p);
 }
 
 void c_pressure_tables::update_pressure_tables(const c_brush* brush) {

@@ -45,8 +45,9 @@ private:
 class c_brush;
 
 // The five tables of the stroke brush's curves (parameters 201 to 205), the curve texts they
-// were built from and a cache per curve. Tables 0 to 2 start as the identity and 3 and 4 as
-// zeros, matching the constructor curves of a brush.
+// were built from and a cache per curve. Every table starts as the identity, the curve of the
+// empty text each starts from, so that a first brush whose curve text is empty maps pressure
+// through the identity.
 class c_pressure_tables {
 public:
     static constexpr int count = 5;

@@ -72,10 +72,14 @@ void c_brush_color_data::pick_up_canvas(Pic& picture, double x, double y, const 
     if (!sheet) return;
     const uint32_t t = weight256(brush, 13), o = weight256(brush, 14);
     const uint32_t fill[3] = {colour[2], colour[1], colour[0]};  // B, G, R
-    for (int row = row0; row < row1; ++row) {
-        if (row - y0 >= dab_side) break;
+    // The rectangle reaches trunc(x + h), a column and a row past the dab square when x - h has
+    // a fraction; the square is centred in the planes, so those stay inside them, and only a
+    // square as large as the planes clips there.
+    const int64_t last_col = x0 + int64_t{side_x} - (side_x - dab_side) / 2;
+    const int64_t last_row = y0 + int64_t{side_y} - (side_y - dab_side) / 2;
+    for (int row = row0; row < row1 && row < last_row; ++row) {
         const be_cell* cells = sheet->row(row);
-        for (int col = col0; col < col1 && col - x0 < dab_side; ++col) {
+        for (int col = col0; col < col1 && col < last_col; ++col) {
             const be_cell& cell = cells[col];
             uint16_t* p = colour_at(col - x0, row - y0);
             const uint32_t canvas[4] = {cell.b, cell.g, cell.r, cell.alpha};

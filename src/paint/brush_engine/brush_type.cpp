@@ -109,7 +109,8 @@ double c_brush_type::opacity_at(double pressure) const {
     const int64_t n2 = brush_int(*brush, 2);
     int64_t o = n2;
     if (brush->prs_flags() & prs_opacity) o = std::min<int64_t>(n2, n2 * table_value(1, pressure) / 4095);
-    return static_cast<double>(std::max<int64_t>(o, n2 * brush_int(*brush, 29) / 100));
+    // The floor n2 x n29 / 100 keeps its fraction: n29 (the least opacity, percent) is real.
+    return std::max(static_cast<double>(o), static_cast<double>(n2) * brush_value(*brush, 29) / 100);
 }
 
 void c_brush_type::begin_stroke() {
@@ -263,7 +264,15 @@ bool c_brush_type::draw_segment(double x0, double y0, double pr0, double x1, dou
 
 double c_brush_type::direction() {
     if (!direction_known) {
-        chord_direction = length_of(chord.x, chord.y) > 0.0 ? -std::atan2(chord.y, chord.x) : 0.0;
+        // -atan2(dy, dx), worked out as the arc cosine of dx / L with the sign of -dy, so that
+        // a dab turns by the last bit the stroke's brush and samples describe.
+        const double length = length_of(chord.x, chord.y);
+        if (!(length > 0.0)) {
+            chord_direction = 0.0;
+        } else {
+            const double angle = std::acos(std::clamp(chord.x / length, -1.0, 1.0));
+            chord_direction = chord.y < 0 ? angle : -angle;
+        }
         direction_known = true;
     }
     return chord_direction;
@@ -327,7 +336,7 @@ void c_brush_type::spray_walk(double x0, double y0, double pr0, double x1, doubl
         dab_opacity = opacity_at(p);
         dab_pressure = p;
         place_dab(x, y, r, colour);
-        next_spray_time = t + std::max(std::trunc(s * r / 100), 1.0);
+        next_spray_time = t + std::max(s * r / 100, 1.0);
         x += ix, y += iy, p += ip;
     }
 }

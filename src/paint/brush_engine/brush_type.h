@@ -96,7 +96,8 @@ public:
     double t1 = 0, t2 = 0;
     double p1_pressure = 0;
     checkpoint_state checkpoint;
-    // The direction of the current chord in radians: -atan2(dy, dx), 0 for a chord of length 0.
+    // The direction of the current chord in radians: -atan2(dy, dx) as -acos(dx / L) for dy >= 0
+    // and acos(dx / L) below, 0 for a chord of length 0.
     // Worked out when first asked for: most dabs never turn their tip.
     double direction();
     uint8_t smoothing = 0;

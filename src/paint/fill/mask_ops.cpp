@@ -148,6 +148,8 @@ void shrink_mask(mask& bitmap, int r, mask& work, int x0, int y0, int x1, int y1
 
 void expand_mask(mask& out, const mask& in, int r, int x0, int y0, int x1, int y1)
 {
+    if (out.width < in.width || out.height < in.height)
+        throw "error";
     const auto disc = make_disc(r);
     const int cols = block_count(in.width), rows = block_count(in.height);
     const block_range range{std::max(0, x0 / kTileSide), std::min(cols, x1 / kTileSide + 1), std::max(0, y0 / kTileSide),
@@ -172,8 +174,8 @@ void selection_merge_mask(Pic* pic, const c_bitmap_shift<unsigned char>* m, int 
     const bool replace = mode == selection_merge::replace;
     const int left = replace ? 0 : std::max(x0, 0), right = replace ? pic->width : std::min(pic->width, x1);
     const int top = replace ? 0 : std::max(y0, 0), bottom = replace ? pic->height : std::min(pic->height, y1);
-    if (left >= right || top >= bottom)
-        return;
+    // An empty range still visits the tiles it names: a mask with content there marks the
+    // selection as present and records its tiles, though no pixel changes.
     for (int row = top / kTileSide; row < std::min(pic->rows, bottom / kTileSide + 1); ++row)
         for (int col = left / kTileSide; col < std::min(pic->cols, right / kTileSide + 1); ++col) {
             if (!m->is_block_set(col, row) && !(replace && s.is_block_set(col, row)))

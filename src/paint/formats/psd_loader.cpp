@@ -115,6 +115,8 @@ Pic* PsdLoader::load()
     const uint32_t start = timeGetTime();
     file_size_ = in_.size();
     read_header();
+    check_sections();
+    pic_ = std::make_unique<Pic>(tile_mgr_, width_, height_);
     read_resources();
     const uint32_t layer_section = be32();
     const int64_t layer_end = in_.tell() + layer_section;
@@ -154,9 +156,34 @@ void PsdLoader::read_header()
     grayscale_ = mode == 1;
     width_ = int(width);
     height_ = int(height);
-    pic_ = std::make_unique<Pic>(tile_mgr_, width_, height_);
     if (be32() != 0)   // colour mode data
         throw "error";
+}
+
+void PsdLoader::check_sections()
+{
+    const int64_t start = in_.tell();
+    need(4, file_size_);
+    const uint32_t resources = be32();
+    seek_to(in_.tell() + resources);
+    need(4, file_size_);
+    const uint32_t layer_section = be32();
+    const int64_t layer_end = in_.tell() + layer_section;
+    if (layer_end > file_size_)
+        throw "error";
+    int layers = 0;
+    if (layer_section >= 6 && be32() != 0)
+        layers = std::abs(int(static_cast<int16_t>(be16())));
+    const int colours = grayscale_ ? 1 : 3;
+    seek_to(layer_end);
+    if ((layers == 0 || channel_count_ > colours) && file_size_ - layer_end >= 2 && be16() == 1) {
+        // A count per row of every channel, and the fewest bytes a row of the picture's width
+        // packs into. Another compression is refused as unsupported when the composite is read.
+        const int64_t rows = int64_t(channel_count_) * height_;
+        if (rows * 2 + rows * ((int64_t(width_) + 127) / 128 * 2) > file_size_ - in_.tell())
+            throw "error";
+    }
+    seek_to(start);
 }
 
 void PsdLoader::read_resources()

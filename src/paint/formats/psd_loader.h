@@ -66,6 +66,10 @@ public:
 
 private:
     void read_header();
+    // Before the picture is made: the sections' lengths, and the composite's row counts with
+    // the least its rows take when the composite will be read, must fit in the file, so that a
+    // damaged header is refused without the memory of the picture it claims.
+    void check_sections();
     void read_resources();
     void read_resource(int id, int64_t size);
     void read_layer_record(Layer* layer, PsdLayerRecord& record, int64_t section_end);

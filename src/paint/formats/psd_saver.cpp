@@ -242,7 +242,10 @@ void PsdSaver::write_layer_info()
 
 void PsdSaver::write_layer_record(Layer* layer)
 {
-    const TileBounds tiles = content_tiles(*layer->image->base);
+    // A folder header's grid caches its group's composite and a divider has none: neither has
+    // pixels of its own, so both are written with an empty rectangle and empty channels, as
+    // other readers expect of a group record.
+    const TileBounds tiles = layer->section_type == SECTION_LAYER ? content_tiles(*layer->image->base) : TileBounds{};
     const TileBounds rect = tiles.top < 0 ? TileBounds{0, 0, 0, 0} : tiles;
     for (int v : {rect.top, rect.left, rect.bottom, rect.right})
         out_.write_be32(static_cast<uint32_t>(v * kTileSide));

@@ -94,7 +94,8 @@ void SubPath::set_ellipse(pos2d p, pos2d q)
     add_item({x0, cy - hy}, {x0, cy}, {x0, cy + hy}, pressure, 2.0);
     add_item({cx - hx, y1}, {cx, y1}, {cx + hx, y1}, pressure, 2.0);
     add_item({x1, cy + hy}, {x1, cy}, {x1, cy - hy}, pressure, 2.0);
-    add_item({cx, y0}, {cx, y0}, {cx, y0}, pressure, 2.0);
+    // The outline closes on the top node again, handles and all, so its last quarter is an arc.
+    add_item({cx + hx, y0}, {cx, y0}, {cx - hx, y0}, pressure, 2.0);
 }
 
 SubPath* SubPath::subdivided(int levels) const

@@ -41,6 +41,7 @@ class TileMgr;
 class UndoCanvasSize;
 class UndoData;
 class UndoPaintData;
+class UndoSelectReverse;
 class be_bitmap;
 template <class T>
 class c_bitmap;
@@ -98,9 +99,11 @@ public:
     void notify_modified() override;
     UndoData* apply_record(UndoData& record) override;
     // Record operations of the selection and the alpha channels (pic_channels.cpp). Inverting
-    // inverts every mask byte and sets the has-selection flag from the result; removing and
-    // inserting a channel tell the listeners and return the record that leads back.
-    UndoData* invert_selection_record();
+    // inverts every mask byte and sets the has-selection flag from the result, or, applying a
+    // record (`undoing`), gives back the flag that record found; the record returned keeps the
+    // flag found now. Removing and inserting a channel tell the listeners and return the record
+    // that leads back.
+    UndoData* invert_selection_record(const UndoSelectReverse* undoing = nullptr);
     UndoData* remove_alpha_channel_record(AlphaChannel* channel);
     UndoData* insert_alpha_channel_record(AlphaChannel* channel, int index);
 

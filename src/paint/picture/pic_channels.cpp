@@ -13,9 +13,9 @@
 
 namespace paint {
 
-UndoData* Pic::invert_selection_record()
+UndoData* Pic::invert_selection_record(const UndoSelectReverse* undoing)
 {
-    auto record = std::make_unique<UndoSelectReverse>();
+    auto record = std::make_unique<UndoSelectReverse>(has_selection);
     sheet->create_selection_mask(width, height);
     const c_bitmap_shift<unsigned char>& mask = *sheet->selection;
     for (int y = 0; y < mask.height; ++y) {
@@ -26,9 +26,10 @@ UndoData* Pic::invert_selection_record()
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col)
             tiles_info->item(col, row).version += 1;
-    // The flag follows the result: inverting nothing selects everything, and inverting
-    // everything leaves nothing selected, which must not keep blocking the painting.
-    has_selection = mask.content_top(width, height) >= 0;
+    // An inversion sets the flag from its result: inverting nothing selects everything, and
+    // inverting everything leaves nothing selected, which must not keep blocking the painting.
+    // Undoing or redoing one gives back exactly the flag that was there before it.
+    has_selection = undoing ? undoing->has_selection_before : uint8_t(mask.content_top(width, height) >= 0);
     flush_sheet();
     return record.release();
 }

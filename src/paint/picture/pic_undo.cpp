@@ -252,7 +252,7 @@ UndoData* Pic::apply_record(UndoData& record)
     }
     case UNDO_PAINT: return apply_paint_record(*this, record);
     case UNDO_SELECT: return apply_select_record(*this, record);
-    case UNDO_SELECT_REVERSE: return invert_selection_record();
+    case UNDO_SELECT_REVERSE: return invert_selection_record(&as<UndoSelectReverse>(record));
     case UNDO_NEW_LAYER: return apply_new_layer(*this, as<UndoNewLayer>(record));
     case UNDO_DUPLICATE_LAYER: return apply_duplicate_layer(*this, as<UndoDuplicateLayer>(record));
     case UNDO_DEL_LAYER: return apply_del_layer(*this, as<UndoDelLayer>(record));

@@ -95,10 +95,16 @@ public:
 using UndoHReverseLayer = LayerRecord<UNDO_FLIP_LAYER_H>;
 using UndoVReverseLayer = LayerRecord<UNDO_FLIP_LAYER_V>;
 
-// The selection was inverted; inverting again undoes it.
+// The selection was inverted; inverting again undoes it, and the has-selection flag goes back
+// to the one the inversion found.
 class UndoSelectReverse : public UndoData {
 public:
-    UndoSelectReverse() { kind = UNDO_SELECT_REVERSE; }
+    explicit UndoSelectReverse(uint8_t has_selection_before = 0) : has_selection_before(has_selection_before)
+    {
+        kind = UNDO_SELECT_REVERSE;
+    }
+
+    uint8_t has_selection_before;
 };
 
 // A canvas resize to redo: the amounts added on each side.

@@ -303,13 +303,18 @@ void PicView::set_mirror_y_about(bool m, const double p[2]) {
     keep_point(q1, p, true);
 }
 
-bool PicView::dragged_centre(double dx, double dy, double out[2]) {
+bool PicView::dragged_centre(double dx, double dy, double out[2], bool add_difference) {
     if (!pic) return false;
     const int f = static_cast<int>(-dx), g = static_cast<int>(-dy);
     if (f == 0 && g == 0) return false;
     double q0[2], q1[2];
     screen_to_picture(0, 0, q0);
     screen_to_picture(f, g, q1);
+    if (add_difference) {
+        out[0] = centre_x + (q1[0] - q0[0]);
+        out[1] = centre_y + (q1[1] - q0[1]);
+        return true;
+    }
     out[0] = centre_x + q1[0] - q0[0];
     out[1] = centre_y + q1[1] - q0[1];
     return true;
@@ -359,7 +364,7 @@ void PicView::scroll_by(double dx, double dy) {
 
 void PicView::pan_by(double dx, double dy) {
     double centre[2];
-    if (!dragged_centre(dx, dy, centre)) return;
+    if (!dragged_centre(dx, dy, centre, true)) return;
     if (centre[0] == centre_x && centre[1] == centre_y) return;
     centre_x = centre[0];
     centre_y = centre[1];
@@ -397,7 +402,7 @@ void PicView::cursor_client_pos(int out[2]) const {
 
 void PicView::shift_centre_by(double dx, double dy) {
     double centre[2];
-    if (!dragged_centre(dx, dy, centre)) return;
+    if (!dragged_centre(dx, dy, centre, true)) return;
     const double cx = std::min<double>(std::max(centre[0], 0.0), pic->width);
     const double cy = std::min<double>(std::max(centre[1], 0.0), pic->height);
     if (cx == centre_x && cy == centre_y) return;

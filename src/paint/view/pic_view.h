@@ -216,8 +216,10 @@ private:
     // point before the change.
     void keep_point(const double q1[2], const double p[2], bool redraw);
     // The centre after dragging the picture by (dx, dy) window pixels, truncated; false without
-    // a picture or for a drag of less than a pixel.
-    bool dragged_centre(double dx, double dy, double out[2]);
+    // a picture or for a drag of less than a pixel. The centre takes q1 and then loses q0 (the
+    // picture points under the dragged and the fixed window point), or, with add_difference,
+    // takes q1 - q0 at once; the two differ in the last bits.
+    bool dragged_centre(double dx, double dy, double out[2], bool add_difference = false);
     void mark_tile_cells(int col, int row);
     void visible_tiles(int* c0, int* c1, int* r0, int* r1);
     // Stores every changed tile's version in the range and marks its cells.

@@ -38,6 +38,30 @@ TEST(Bitmap8, FillRectClipsAndFillDiscIsTheStructuringElement) {
     EXPECT_THROW(b.fill_disc(1), const char*);
 }
 
+// A rectangle that clips to nothing sets nothing and writes nowhere: beside the bitmap on any
+// side, or inside out (a negative width or height), on byte and 16-bit bitmaps alike.
+template <class T>
+void expect_empty_rects_set_nothing() {
+    c_bitmap<T> b(60, 60);
+    b.fill_rect(0, 0, 60, 60, 7);
+    const int cases[][4] = {{64, 0, 10, 10}, {0, 64, 10, 10},  {-20, 0, 10, 10}, {0, -20, 10, 10},
+                            {60, 60, 5, 5},  {10, 10, -5, 5},  {10, 10, 5, -5},  {30, 30, -40, -40},
+                            {70, 10, -5, 5}, {10, 70, 5, -20}, {0, 0, 0, 60},    {0, 0, 60, 0}};
+    for (const auto& c : cases) {
+        b.fill_rect(c[0], c[1], c[2], c[3], 1);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ(b.row(y)[x], T(7)) << c[0] << "," << c[1] << " " << c[2] << "x" << c[3];
+    }
+    b.fill_rect(58, 58, 10, 10, 1);
+    EXPECT_EQ(b.row(59)[59], T(1));
+    EXPECT_EQ(b.row(57)[59], T(7));
+}
+
+TEST(Bitmap8, RectanglesBesideTheBitmapOrInsideOutSetNothing) { expect_empty_rects_set_nothing<unsigned char>(); }
+
+TEST(Bitmap16, RectanglesBesideTheBitmapOrInsideOutSetNothing) { expect_empty_rects_set_nothing<unsigned short>(); }
+
 TEST(Bitmap8, BlockEmptinessIsClippedToTheBitmap) {
     c_bitmap<unsigned char> b(100, 70);
     b.fill_rect(0, 0, 100, 70, 0);

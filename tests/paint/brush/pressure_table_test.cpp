@@ -123,14 +123,19 @@ protected:
     paint::c_pressure_tables tables;
 };
 
-TEST_F(PressureTablesTest, StartAsTheConstructorCurves) {
+TEST_F(PressureTablesTest, StartAsTheIdentityAndFollowTheFirstBrush) {
     const std::vector<uint16_t> zeros(pressure_table_size, 0);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(table(k), identity()) << k;
-    EXPECT_EQ(table(3), zeros);
-    EXPECT_EQ(table(4), zeros);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(table(k), identity()) << k;
     tables.update_pressure_tables(brush());
     EXPECT_EQ(table(1)[2048], 2048);
-    EXPECT_EQ(table(4), zeros);
+    EXPECT_EQ(table(4), zeros) << "the constructor's supplement and erase curves are 0 0 4096 0";
+}
+
+TEST_F(PressureTablesTest, AFirstBrushWithEmptyCurveTextsGetsIdentityTables) {
+    set_current_brush_string_param(204, "");
+    set_current_brush_string_param(205, "");
+    tables.update_pressure_tables(brush());
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(table(k), identity()) << k;
 }
 
 TEST_F(PressureTablesTest, OnlyChangedCurvesAreLoaded) {

@@ -102,4 +102,29 @@ TEST_F(ColorDataTest, PickUpCanvasMixesTheSheetIntoTheLoad) {
     pic.end_paint();
 }
 
+// The sheet rectangle runs from trunc(x - h) to trunc(x + h), not including the last: at x 10.5
+// and size 5.5 that is columns and rows 7..12, one more than the dab square's side of 5.
+TEST_F(ColorDataTest, PickUpCanvasReadsTheRectangleUpToTruncXPlusHalfTheSize) {
+    Pic pic(get_tile_mgr(), 64, 64);
+    pic.set_current_layer(pic.new_layer(0));
+    pic.begin_paint(nullptr, 2);
+    for (int y = 0; y < data.side_y; ++y)
+        for (int x = 0; x < data.side_x; ++x) data.colors.row(y)[4 * x + 3] = 1234;
+    brush.set_brush_size(5.5);
+    brush.set(13, 256);
+    brush.set(14, 0);
+    data.pick_up_canvas(pic, 10.5, 10.5, brush, red);
+    ASSERT_EQ(data.dab_side, 5);
+    for (int row = 7; row <= 13; ++row)
+        for (int col = 7; col <= 13; ++col) {
+            const bool read = row <= 12 && col <= 12;
+            EXPECT_EQ(data.colour_at(col - 7, row - 7)[3], read ? 0 : 1234) << col << "," << row;
+        }
+    // A brush larger than the planes reads only what lies inside them.
+    brush.set_brush_size(900);
+    data.pick_up_canvas(pic, 10.5, 10.5, brush, red);
+    EXPECT_EQ(data.dab_side, 20);
+    pic.end_paint();
+}
+
 }  // namespace

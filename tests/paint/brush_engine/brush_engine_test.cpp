@@ -477,17 +477,53 @@ TEST_F(EngineTest, OnePixelStaircaseHasNoLCorners) {
     }
 }
 
+// The next spray time is t + max(trunc(n3) x r / 100, 1), the product not truncated: size 20
+// and n3 20 spray every 2 ms; size 60.75 and n3 79.8 every 23.99625 ms, which the millisecond
+// clock makes every 24 ms (every 23 ms would give 44 dabs in the second).
 TEST_F(EngineTest, SprayingLaysDabsInTime) {
-    brush().set_size(20, false);
-    set(3, 20);
-    set(23, 1);
-    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
-    engine.pen_down(50, 50, 4096, 1000);
-    engine.pen_move(50, 50, 4096, 2000);  // one second at the same place
-    engine.pen_up(50, 50, 4096, 2000);
-    engine.end_stroke();
-    EXPECT_EQ(normal->dabs.size(), 500u);
-    for (const DrawnDab& d : normal->dabs) EXPECT_EQ(d.x, 50);
+    const struct {
+        double size, n3;
+        size_t dabs;
+    } cases[] = {{20, 20, 500}, {60.75, 79.8, 42}};
+    for (const auto& c : cases) {
+        normal->dabs.clear();
+        brush().set_size(c.size, false);
+        set(3, c.n3);
+        set(23, 1);
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        engine.pen_down(50, 50, 4096, 1000);
+        engine.pen_move(50, 50, 4096, 2000);  // one second at the same place
+        engine.pen_up(50, 50, 4096, 2000);
+        engine.end_stroke();
+        EXPECT_EQ(normal->dabs.size(), c.dabs) << c.size;
+        for (const DrawnDab& d : normal->dabs) EXPECT_EQ(d.x, 50);
+    }
+}
+
+// The opacity floor n2 x n29 / 100 is real: n2 83 and n29 50 give 41.5 where the pressure
+// curve gives nothing.
+TEST_F(EngineTest, OpacityFloorKeepsItsFraction) {
+    brush().set_pressure_flags_text("\x94Z\x93x", false);  // opacity by pressure
+    set(2, 83);
+    set(29, 50);
+    stroke({{20, 20, 1}, {60, 20, 1}});
+    ASSERT_FALSE(normal->dabs.empty());
+    EXPECT_EQ(normal->dab_opacity, 41.5);
+}
+
+// The chord direction is -acos(dx / L) when dy >= 0 and acos(dx / L) when dy < 0: for (3, 4)
+// that is -0.9272952180016123, one bit from -atan2(4, 3).
+TEST_F(EngineTest, ChordDirectionIsTheArcCosineOfItsRun) {
+    const double c = std::acos(0.6), d = std::acos(-0.6);
+    const struct {
+        double dx, dy, expected;
+    } cases[] = {{3, 4, -c}, {3, -4, c}, {-3, 4, -d}, {-3, -4, d}, {5, 0, -0.0}, {-5, 0, -std::acos(-1.0)}, {0, 5, -std::acos(0.0)}};
+    EXPECT_NE(-std::atan2(4.0, 3.0), -c) << "the case tells the two formulas apart";
+    for (const auto& k : cases) {
+        normal->dabs.clear();
+        stroke({{50, 50, 4096}, {50 + k.dx, 50 + k.dy, 4096}});
+        EXPECT_EQ(normal->direction(), k.expected) << k.dx << "," << k.dy;
+    }
 }
 
 TEST_F(EngineTest, StrokeInsideASelectionPaintsOnlyTheSelectedPixels) {

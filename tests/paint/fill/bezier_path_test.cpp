@@ -56,13 +56,20 @@ TEST(BezierPath, EllipseInEitherPointOrderAndDegenerate)
         }
         EXPECT_EQ(a.item(i)->pressure, 4095.0);
     }
-    const double hx = 20 * 0.2761423749153968;
-    expect_point(a.item(0)->anchor, 20, 20);
-    expect_point(a.item(0)->in, 20 + hx, 20);
-    expect_point(a.item(0)->out, 20 - hx, 20);
-    expect_point(a.item(1)->anchor, 10, 40);
-    expect_point(a.item(3)->anchor, 30, 40);
-    expect_point(a.item(4)->out, 20, 20);
+    // Top, left, bottom, right and top again, the last with the first one's handles: anchor,
+    // in, out of each.
+    const double hx = 20 * 0.2761423749153968, hy = 40 * 0.2761423749153968;
+    const double items[5][6] = {{20, 20, 20 + hx, 20, 20 - hx, 20},
+                                {10, 40, 10, 40 - hy, 10, 40 + hy},
+                                {20, 60, 20 - hx, 60, 20 + hx, 60},
+                                {30, 40, 30, 40 + hy, 30, 40 - hy},
+                                {20, 20, 20 + hx, 20, 20 - hx, 20}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        expect_point(a.item(i)->anchor, items[i][0], items[i][1]);
+        expect_point(a.item(i)->in, items[i][2], items[i][3]);
+        expect_point(a.item(i)->out, items[i][4], items[i][5]);
+    }
 
     flat.set_ellipse({5, 0}, {5, 10});
     for (int i = 0; i < 5; ++i) {

@@ -96,6 +96,18 @@ TEST_F(MaskOpsTest, ShrinkErodesByTheDiscAndExpandLeavesItsSource)
     EXPECT_EQ(out.row(130)[190], 9) << "outside the blocks of the rectangle";
 }
 
+TEST_F(MaskOpsTest, ExpandWithARectangleBesideTheBitmapWritesNothing)
+{
+    mask in(60, 60), out(60, 60);
+    in.fill_rect(0, 0, 60, 60, 255);
+    out.fill_rect(0, 0, 60, 60, 9);
+    expand_mask(out, in, 3, 64, 0, 100, 60);
+    expand_mask(out, in, 3, 0, 64, 60, 100);
+    EXPECT_EQ(count_value(out, 9), 60 * 60);
+    mask small(30, 30);
+    EXPECT_THROW(expand_mask(small, in, 3, 0, 0, 60, 60), const char*) << "an output smaller than its source";
+}
+
 class SelectionMergeTest : public PicTest {
 protected:
     unsigned char sel(int x, int y) const { return pic.selection_mask()->row(y)[x]; }
@@ -131,6 +143,21 @@ TEST_F(SelectionMergeTest, ReplaceAddAndSubtractAtFullAndPartialWeight)
         EXPECT_EQ(sel(70, 70), c.expected) << int(c.mode) << " at " << c.opacity;
         EXPECT_EQ(pic.has_selection, 1);
     }
+}
+
+TEST_F(SelectionMergeTest, AnEmptyRangeStillVisitsItsTilesAndMarksTheSelection)
+{
+    m.fill_rect(0, 0, m.width, m.height, 0);
+    m.fill_rect(0, 0, 20, 20, 255);
+    pic.has_selection = 0;
+    pic.begin_paint(nullptr, PAINT_SELECTION);
+    const c_bitmap_shift<unsigned char> view(&m, 0, 0, pic.width, pic.height, false);
+    selection_merge_mask(&pic, &view, 10, 0, 10, 50, 256, selection_merge::add);
+    EXPECT_EQ(pic.has_selection, 1) << "the mask has content in the tile the range names";
+    pic.end_paint();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(sel(x, y), 0) << "no pixel lies inside an empty range";
 }
 
 TEST_F(SelectionMergeTest, ReplaceWithAnEmptyMaskClearsTheSelectionAndUndoBringsItBack)

@@ -80,6 +80,22 @@ TEST(PathFill, OpenOutlineIsClosedAndTangentRowsFillOnlyUnderTheOutline)
     EXPECT_EQ(c.at(20, 20), 255);
 }
 
+// A circle of radius 20 about (50.5, 50.5): its top row is a touching record covering columns
+// 46..54, and every row is mirrored about the centre, the closing quarter an arc like the rest.
+TEST(PathFill, ACircleIsFilledAlikeInEveryQuarter)
+{
+    PathRaster r(120, 120);
+    SubPath circle;
+    circle.set_ellipse({30.5, 30.5}, {70.5, 70.5});
+    r.data.add_sub_path(circle);
+    r.fill(false);
+    for (int x = 0; x < 120; ++x)
+        EXPECT_EQ(r.at(x, 30), x >= 46 && x <= 54 ? 255 : 0) << x;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x <= 100; ++x)
+            ASSERT_EQ(r.at(x, y), r.at(100 - x, y)) << x << "," << y;
+}
+
 TEST(PathFill, AnOutlineLeftOfThePictureClampsAtColumnZero)
 {
     PathRaster r(40, 40);

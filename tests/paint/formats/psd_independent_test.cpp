@@ -21,9 +21,10 @@ using namespace paint;
 namespace {
 
 // Prints the layer tree bottom to top: "L" layers and "G" groups after their children in
-// parentheses, with name, record rectangle, opacity, visibility, blend key, clipping and mask;
-// then "warnings:" and every warning psd-tools logged or raised; and writes its own composite
-// of the layers, flattened on white, to the PNG given.
+// parentheses, with name, record rectangle, opacity, visibility, blend key, clipping and mask,
+// and for groups the data lengths of their colour and transparency channels; then "warnings:"
+// and every warning psd-tools logged or raised; and writes its own composite of the layers,
+// flattened on white, to the PNG given.
 const char kPsdToolsScript[] = R"(
 import logging, sys, warnings
 from PIL import Image
@@ -46,9 +47,10 @@ with warnings.catch_warnings(record=True) as raised:
             fields = "%s %d,%d,%d,%d %d %d %s %d %s" % (layer.name, r.left, r.top, r.right, r.bottom, layer.opacity,
                      layer.visible, r.blend_mode.value.decode("latin1"), r.clipping.value, mask)
             if layer.is_group():
+                lengths = ",".join(str(c.length) for c in r.channel_info if c.id.value >= -1)
                 out.append("(")
                 out += walk(layer)
-                out.append(")G " + fields)
+                out.append(")G " + fields + " " + lengths)
             else:
                 out.append("L " + fields)
         return out
@@ -95,7 +97,8 @@ void written_rect(const Grid& grid, int out[4], int none)
         out[i] = top < 0 ? none : v[i] * 64;
 }
 
-// The tree as the script prints it, from our flat list.
+// The tree as the script prints it, from our flat list. A group record has no pixels of its
+// own: an empty rectangle, and channels of the compression word alone.
 std::string expected_tree(const Pic& pic)
 {
     std::ostringstream out;
@@ -105,8 +108,9 @@ std::string expected_tree(const Pic& pic)
             out << "(\n";
             continue;
         }
-        int rect[4], mask[4];
-        written_rect(*l->image->base, rect, 0);
+        int rect[4] = {0, 0, 0, 0}, mask[4];
+        if (!l->is_folder())
+            written_rect(*l->image->base, rect, 0);
         const uint32_t key = l->blend_key;
         out << (l->is_folder() ? ")G " : "L ") << l->name << " " << rect_text(rect) << " " << int(l->opacity) << " "
             << int(l->visible) << " " << char(key) << char(key >> 8) << char(key >> 16) << char(key >> 24) << " "
@@ -117,6 +121,8 @@ std::string expected_tree(const Pic& pic)
         } else {
             out << "-";
         }
+        if (l->is_folder())
+            out << " 2,2,2,2";
         out << "\n";
     }
     return out.str();
@@ -156,6 +162,11 @@ protected:
         Layer* hidden = add(6, "hidden", SECTION_LAYER);
         fill_layer_rect(pic, hidden, 0, 0, 30, 30, 0xFF000000);
         hidden->visible = 0;
+        // A second folder, with a layer of its own on top.
+        add(7, "second end", SECTION_FOLDER_END);
+        Layer* top = add(8, "top", SECTION_LAYER);
+        fill_layer_rect(pic, top, 70, 5, 90, 95, 0xFF102030);
+        add(9, "second", SECTION_CLOSED_FOLDER);
         for (int i = 0; i < pic.layer_count(); ++i)
             pic.layer_at(i)->update_opacity_table();
         pic.rebuild_tree();
@@ -203,6 +214,29 @@ TEST_F(PsdIndependentTest, PsdToolsSeesOurTreeAndCompositesAsWeDo)
     EXPECT_EQ(out.substr(warnings), "warnings:\n");
     // psd-tools blends in floating point, we in integers: they agree to the last level.
     EXPECT_LE(largest_difference(folder.path("tools.png"), folder.path("ours.png")), 1);
+}
+
+// A folder is a group record, not a layer: ImageMagick lists the composite and the ordinary
+// layers with pixels, by name, and no folder; our reader gives the folders empty grids.
+TEST_F(PsdIndependentTest, FoldersAreNoLayersToImageMagickAndHoldNoPixelsWhenRead)
+{
+    const auto loaded = load_psd_bytes(folder.read("ours.psd"));
+    ASSERT_EQ(loaded->layer_count(), pic.layer_count());
+    for (int i = 0; i < loaded->layer_count(); ++i) {
+        const Layer* l = loaded->layer_at(i);
+        if (l->section_type == SECTION_LAYER)
+            continue;
+        const Tiles& grid = *l->image->base;
+        for (int row = 0; row < grid.rows(); ++row)
+            for (int col = 0; col < grid.cols(); ++col)
+                EXPECT_FALSE(grid.tile(col, row)->has_data()) << l->name << " " << col << "," << row;
+    }
+    if (!tool_present("identify -version"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    const std::string listed = run("MAGICK_CONFIGURE_PATH='" + folder.os_path("") + "' identify -format '%[label]|%wx%h\\n' '" +
+                                   folder.os_path("ours.psd") + "' 2> /dev/null");
+    // The composite first (it has no label), then each layer's whole tiles.
+    EXPECT_EQ(listed, "|150x100\npaper|192x128\ninside|128x128\nclipped|192x64\nmultiply|128x128\nhidden|64x64\ntop|64x128\n");
 }
 
 TEST_F(PsdIndependentTest, ImageMagickReadsOurCompositeAndWeReadItsLayers)

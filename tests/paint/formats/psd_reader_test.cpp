@@ -1,8 +1,14 @@
 // The document reader on hand-made files: composites, layer records our writer never writes,
 // and every way a file can be damaged or unsupported.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <new>
+#include <string>
 
 #include "paint/formats/psd_files.h"
 #include "paint/formats/psd_pixels.h"
@@ -136,6 +142,63 @@ TEST(PsdReader, DamagedAndUnsupportedFilesAreToldApart)
         EXPECT_EQ(load_failure(b.bytes()), c.thrown) << c.what;
     }
     kvplatform::set_message_box_handler(quiet);
+}
+
+// The process's address space in bytes, from the kernel's status of it.
+int64_t address_space()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoll(line.substr(7)) * 1024;
+    return -1;
+}
+
+// AddressSanitizer reserves its shadow memory as it goes: it runs the check without the limit.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_TEST_UNDER_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KV_TEST_UNDER_ASAN)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
+// A 167 KB file whose header claims 30000 x 30000 pixels with an RLE composite: its row counts
+// alone would take 180,000 bytes. It is refused with "error" before the picture is made, in a
+// child process given 256 MB of address space beyond what it already has (the picture would
+// take gigabytes). The child's exit code: 0 "error", 1 another text, 2 out of memory, 3 loaded.
+TEST(PsdReader, AHeaderTooLargeForItsFileFailsWithoutMakingThePicture)
+{
+    PsdBuilder b;
+    b.width = b.height = 30000;
+    b.composite = be16(1) + std::string(167 * 1024, '\x01');
+    const std::string bytes = b.bytes();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int64_t used = address_space();
+        const rlimit limit{rlim_t(used + (int64_t(256) << 20)), rlim_t(used + (int64_t(256) << 20))};
+        if (kLimitAddressSpace && (used < 0 || setrlimit(RLIMIT_AS, &limit) != 0))
+            _exit(4);
+        int code = 3;
+        try {
+            load_psd_bytes(bytes);
+        } catch (const char* text) {
+            code = std::string(text) == "error" ? 0 : 1;
+        } catch (const kv_bad_alloc&) {
+            code = 2;
+        } catch (const std::bad_alloc&) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(PsdReader, TruncatedOrFlippedFilesNeverCrash)

@@ -222,6 +222,42 @@ TEST_F(PicSelectionTest, InvertingSetsTheFlagFromTheResult)
     EXPECT_TRUE(pic.has_selection);
 }
 
+TEST_F(PicSelectionTest, UndoingAnInversionGivesBackTheFlagItFound)
+{
+    pic.select_all();
+    auto zero = whole_picture_bitmap(pic);
+    zero->fill_rect(0, 0, zero->width, zero->height, 0);
+    pic.set_selection_mask(*zero);
+    ASSERT_TRUE(pic.has_selection) << "a selection edit sets the flag, even to an empty selection";
+    ASSERT_TRUE(selected().empty());
+    const std::string empty = mask_bytes();
+    pic.invert_selection();
+    EXPECT_TRUE(pic.has_selection);
+    pic.undo();
+    EXPECT_EQ(mask_bytes(), empty);
+    EXPECT_EQ(pic.has_selection, 1) << "painting stays masked as before the inversion";
+    pic.redo();
+    EXPECT_EQ(pic.has_selection, 1);
+    EXPECT_EQ(bounds(), std::vector<int>({0, 0, 150, 100}));
+
+    // Everything selected with the flag clear: undoing an inversion of it clears the flag
+    // again, and a redo gives back the state that undo left.
+    pic.deselect();
+    set_rect(0, 0, 150, 100, 255);
+    pic.invert_selection();
+    EXPECT_EQ(pic.has_selection, 0);
+    pic.has_selection = 1;
+    pic.invert_selection();
+    pic.undo();
+    EXPECT_EQ(pic.has_selection, 1);
+    pic.undo();
+    EXPECT_EQ(pic.has_selection, 0);
+    EXPECT_EQ(at(10, 10), 255);
+    pic.redo();
+    EXPECT_EQ(pic.has_selection, 1);
+    EXPECT_TRUE(selected().empty());
+}
+
 TEST_F(PicSelectionTest, ExpandingAndContractingByADisc)
 {
     set_rect(80, 50, 1, 1, 255);

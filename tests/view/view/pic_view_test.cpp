@@ -267,6 +267,38 @@ TEST_F(PicViewTest, ScrollingShiftsOrClampsTheCentre) {
     EXPECT_EQ(view.cell(0, 0)->needs_render, 0);  // redrawn by the repaint that followed
 }
 
+// Panning and shifting move the centre by the difference of the two picture points, added at
+// once: centre + (q1 - q0), which differs from adding q1 and taking q0 away in the last bits.
+TEST_F(PicViewTest, PanningAndShiftingAddTheDifferenceOfThePicturePoints) {
+    random_picture picture(200, 100, 11);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(128, 64);
+    int differing = 0;
+    for (double angle : {0.0, 0.3, 1.1, 2.7})
+        for (double zoom : {0.37, 1.0, 3.0})
+            for (double cx : {33.3, 71.9, 150.7})
+                for (int d : {-7, 3, 13}) {
+                    for (int shift = 0; shift < 2; ++shift) {
+                        view.set_view(cx, 41.3, zoom, angle, false);
+                        double q0[2], q1[2];
+                        view.screen_to_picture(0, 0, q0);
+                        view.screen_to_picture(-d, -2 * d, q1);
+                        const double x = view.centre_x + (q1[0] - q0[0]), y = view.centre_y + (q1[1] - q0[1]);
+                        differing += x != view.centre_x + q1[0] - q0[0] || y != view.centre_y + q1[1] - q0[1];
+                        if (shift) {
+                            view.shift_centre_by(d, 2 * d);
+                        } else {
+                            view.pan_by(d, 2 * d);
+                        }
+                        if (shift && (x < 0 || x > 200 || y < 0 || y > 100))
+                            continue;  // clamped to the picture
+                        ASSERT_EQ(view.centre_x, x) << angle << " " << zoom << " " << cx << " " << d;
+                        ASSERT_EQ(view.centre_y, y) << angle << " " << zoom << " " << cx << " " << d;
+                    }
+                }
+    EXPECT_GT(differing, 0) << "the cases must tell the two sums apart";
+}
+
 }  // namespace
 }  // namespace paint
 

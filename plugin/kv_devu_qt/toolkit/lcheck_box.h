@@ -1,0 +1,25 @@
+#pragma once
+// A box with a label that is ticked or not; its look is drawn by the graphics style.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "kv_devu_qt/toolkit/lcontrol.h"
+#include "kv_devu_qt/toolkit/lgraphics.h"
+
+namespace kvdevu {
+
+class LCheckBox : public LControl {
+public:
+    explicit LCheckBox(std::string text) : label(std::move(text)) {}
+
+    // After a press toggled the box.
+    virtual void on_toggled() {}
+
+    std::string label;
+    std::shared_ptr<LTextFormat> text_format;  // empty: the graphics' default
+    std::function<void()> on_change;
+    bool checked = false;
+};
+
+}  // namespace kvdevu
