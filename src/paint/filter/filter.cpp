@@ -135,16 +135,19 @@ bool Filter::filter_pending(int col, int row)
 
 void Filter::idle_step(int& budget, bool& more)
 {
+    // Filtered tiles are composited in batches as they gather, before the time is read, so that
+    // the budget covers them; what is left after the last row (less than a batch) is the margin's.
+    constexpr size_t kCompositeBatch = 256;
     const DWORD start = timeGetTime();
     std::vector<tile_pos> written;
     for (int row = 0; row < tiles_info->rows(); ++row) {
-        written.clear();
         for (int col = 0; col < tiles_info->cols(); ++col)
             if (filter_pending(col, row))
                 written.push_back({col, row});
-        // The row's tiles are composited before the time is read, so that the budget covers them:
-        // the refresh after the last row would otherwise come on top of it.
-        picture->update_tiles(written, ~0u);
+        if (written.size() >= kCompositeBatch) {
+            picture->update_tiles(written, ~0u);
+            written.clear();
+        }
         if (static_cast<int>(timeGetTime() - start) > budget - 10) {
             more = false;
             budget = 0;

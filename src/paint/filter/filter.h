@@ -43,8 +43,8 @@ public:
 
     // The curves changed: every tile is to be filtered again from its copy.
     void invalidate();
-    // Filters pending tiles, whole tile rows from the top, each row re-composited as it is done,
-    // until more than budget - 10 milliseconds have passed; then `more` (the application's idle
+    // Filters pending tiles, whole tile rows from the top, re-composited in batches as they
+    // gather, until more than budget - 10 milliseconds have passed; then `more` (the application's idle
     // flag) becomes false and the budget 0. The changed tiles are re-composited in any case.
     void idle_step(int& budget, bool& more);
     // Puts the copies back into every tile the filter has written.
