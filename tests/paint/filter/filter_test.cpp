@@ -164,6 +164,22 @@ TEST_F(FilterTest, TheSelectionBlendsByItsWeightAndLeavesEmptyBlocksUnwritten)
     EXPECT_EQ(pixels(), original);
 }
 
+TEST_F(FilterTest, TheIdleStepBringsTheCompositeUpToDate)
+{
+    // The compressed tile is opaque black at its first pixel.
+    uint8_t rgb[3];
+    pic.composite_pixel(rgb, 128, 128);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0);
+    Filter filter(layer);
+    invert_curves(filter);
+    run_preview(filter);
+    pic.composite_pixel(rgb, 128, 128);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+    filter.restore();
+    pic.composite_pixel(rgb, 128, 128);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0);
+}
+
 TEST_F(FilterTest, ACurveEditedAfterThePreviewRefiltersFromTheSavedTiles)
 {
     std::vector<uint32_t> fresh;
