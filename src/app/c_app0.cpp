@@ -204,6 +204,23 @@ CanvasView* get_current_canvas_view_fwd()
     return get_current_canvas_view();
 }
 
+CPicture* get_current_cpicture()
+{
+    return get_current_pic();
+}
+
+Rgb app_get_select_color()
+{
+    const ColorMgr* colours = get_color_mgr();
+    return colours ? hsv_to_rgb(colours->get_select_hsv()) : Rgb{0, 0, 0};
+}
+
+Rgb app_get_back_color()
+{
+    const ColorMgr* colours = get_color_mgr();
+    return colours ? hsv_to_rgb(colours->get_back_hsv()) : Rgb{255, 255, 255};
+}
+
 Layer* current_layer_of(Pic* pic)
 {
     return pic ? pic->current_layer() : nullptr;
