@@ -89,6 +89,7 @@ public:
             std::memcpy(&pixels[(size_t(y) * width + r.left) * 4],
                         static_cast<const uint8_t*>(bits) + size_t(y - r.top) * stride, size_t(r.right - r.left) * 4);
     }
+    LSize size() const override { return {float(width), float(height)}; }
     unsigned width, height;
     std::vector<uint8_t> pixels;
     D2dRectU last_area;
