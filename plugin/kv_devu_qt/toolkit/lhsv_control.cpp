@@ -20,45 +20,34 @@ uint8_t unit_byte(double x) { return static_cast<uint8_t>(std::fmin(std::fmax(x,
 
 Image32::Image32(int w, int h) : width(w), height(h), stride(w * 4), pixels(size_t(h) * size_t(w) * 4) {}
 
-struct LHsvControl::Geometry {
-    int side;
-    double half;  // the centre's coordinates and the outer radius
-    double c;     // the inner radius, and the radius of the triangle's corners
-    double xL, xA, yT, yB;
-    double k;  // how much the triangle narrows at top and bottom per column
+LHsvControl::Geometry::Geometry(int s, double ring_ratio) : side(s), half(s * 0.5), c(half * ring_ratio) {
+    xL = half - c / 2;
+    xA = half + c;
+    yT = half - c * sqrt3 / 2;
+    yB = half + c * sqrt3 / 2;
+    k = (yB - yT) / (xA - xL) * 0.5;
+}
 
-    explicit Geometry(int s, double ring_ratio) : side(s), half(s * 0.5), c(half * ring_ratio) {
-        xL = half - c / 2;
-        xA = half + c;
-        yT = half - c * sqrt3 / 2;
-        yB = half + c * sqrt3 / 2;
-        k = (yB - yT) / (xA - xL) * 0.5;
+void LHsvControl::Geometry::sv(double px, double py, double& s, double& v) const {
+    const double dx = px - half, dy = py - half;
+    const double X = dx * sqrt3 / 2 + dy / 2;
+    const double Y = -dx / 2 + dy * sqrt3 / 2;
+    v = (c - Y) / (1.5 * c);
+    if (c - Y == 0) {
+        s = 0.5;
+        return;
     }
+    s = std::fmin(std::fmax(X / (c * sqrt3 * v) + 0.5, 0.0), 1.0);
+}
 
-    // Saturation and value (0 to 1, saturation limited) of a point.
-    void sv(double px, double py, double& s, double& v) const {
-        const double dx = px - half, dy = py - half;
-        const double X = dx * sqrt3 / 2 + dy / 2;
-        const double Y = -dx / 2 + dy * sqrt3 / 2;
-        v = (c - Y) / (1.5 * c);
-        if (c - Y == 0) {
-            s = 0.5;
-            return;
-        }
-        s = std::fmin(std::fmax(X / (c * sqrt3 * v) + 0.5, 0.0), 1.0);
+template <class Within, class F>
+void LHsvControl::Geometry::scan(Within within_apex, F f) const {
+    double top = yT, bottom = yB;
+    for (int x = int(xL); within_apex(x); ++x, top += k, bottom -= k) {
+        if (x < 0 || x >= side) continue;
+        for (int y = std::max(0, int(std::ceil(top))); y < side && y <= bottom; ++y) f(x, y);
     }
-
-    // Calls f(x, y) for every pixel of the triangle's column scan: columns from trunc(xL) while
-    // within_apex(x), each column's rows between its top and bottom.
-    template <class Within, class F>
-    void scan(Within within_apex, F f) const {
-        double top = yT, bottom = yB;
-        for (int x = int(xL); within_apex(x); ++x, top += k, bottom -= k) {
-            if (x < 0 || x >= side) continue;
-            for (int y = std::max(0, int(std::ceil(top))); y < side && y <= bottom; ++y) f(x, y);
-        }
-    }
-};
+}
 
 int LHsvControl::side() const {
     if (surface) return surface->width;

@@ -28,6 +28,22 @@ struct Image32 {
 
 class LHsvControl : public LControl {
 public:
+    struct Geometry {
+        Geometry(int s, double ring_ratio);
+        // Saturation and value (0 to 1, saturation limited) of a point.
+        void sv(double px, double py, double& s, double& v) const;
+        // Calls f(x, y) for every pixel of the triangle's column scan: columns from trunc(xL)
+        // while within_apex(x), each column's rows between its top and bottom.
+        template <class Within, class F>
+        void scan(Within within_apex, F f) const;
+
+        int side;
+        double half;
+        double c;
+        double xL, xA, yT, yB;
+        double k;
+    };
+
     struct SvData {
         struct Cell {
             uint8_t s = 0;
@@ -68,10 +84,14 @@ public:
     std::shared_ptr<SvData> sv_table;
     int drag_mode = 0;  // 0 none, 1 hue ring, 2 triangle
 
-private:
-    struct Geometry;
+    // The picture's geometry for the current side: centre (half, half), outer radius half, inner
+    // radius c (also the radius of the triangle's corners), the triangle's left edge xL, apex
+    // xA, top yT and bottom yB, and k, how much it narrows at top and bottom per column.
     Geometry geometry() const;
+    // The surface's side, else the width truncated (0 when no surface can be made for it).
     int side() const;
+
+private:
     void drag_to(float px, float py);
     void draw_marker(LGraphics* g, float cx, float cy);
 };

@@ -13,6 +13,19 @@ void clear_layout_flags_unlocked(LControl* c) {
     c->layout_valid = false;
 }
 
+// Gives a bar the content's extent, the visible extent and the position; the bar lays itself out
+// at its next paint. A change also repaints it: the body usually learns its content size while
+// painting, after the bars were painted, and the bar would show its old state until something
+// else repainted the window.
+void show_on_bar(LScrollBar& bar, float total, float page, float position) {
+    const bool changed = bar.total != total || bar.page != page || bar.position != position;
+    bar.total = total;
+    bar.page = page;
+    bar.position = position;
+    bar.request_layout();
+    if (changed) bar.invalidate();
+}
+
 }  // namespace
 
 LScrollBox::Body::Body() {
@@ -78,14 +91,8 @@ void LScrollBox::update_scroll() {
         body->scroll_y = scroll_pos_y;
         body->invalidate();
     }
-    horizontal_bar->total = cw;
-    horizontal_bar->page = vw;
-    horizontal_bar->position = scroll_pos_x;
-    vertical_bar->total = ch;
-    vertical_bar->page = vh;
-    vertical_bar->position = scroll_pos_y;
-    horizontal_bar->request_layout();
-    vertical_bar->request_layout();
+    show_on_bar(*horizontal_bar, cw, vw, scroll_pos_x);
+    show_on_bar(*vertical_bar, ch, vh, scroll_pos_y);
 }
 
 void LScrollBox::on_wheel(LWheelEvent* e) {
