@@ -235,6 +235,8 @@ void LHsvControl::sv_at(int px, int py, int& s, int& v) {
 }
 
 void LHsvControl::on_left_down(LMouseEvent* e) {
+    drag_mode = 0;  // a corner of the square picks nothing, and neither does its drag
+    if (side() == 0) return;
     const double half = side() * 0.5;
     const double d2 = (e->y - half) * (e->y - half) + (e->x - half) * (e->x - half);
     const double c2 = ring_ratio * half * half * ring_ratio;
@@ -244,8 +246,6 @@ void LHsvControl::on_left_down(LMouseEvent* e) {
     } else if (d2 <= c2) {
         drag_mode = 2;
         drag_to(e->x, e->y);
-    } else {
-        drag_mode = 0;  // a corner of the square picks nothing, and neither does its drag
     }
 }
 
