@@ -1,6 +1,9 @@
 #include "platform/win32_d2d.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 
@@ -39,9 +42,11 @@ public:
 
 QColor brush_color(ID2D1Brush* brush) { return qt_color(static_cast<solid_brush*>(brush)->color); }
 
+// Pixels are kept as premultiplied ARGB32 (B, G, R, A in memory), which QPainter draws fastest;
+// a bitmap made in R, G, B, A order swaps red and blue as its pixels are copied in.
 class bitmap final : public ID2D1Bitmap {
 public:
-    explicit bitmap(QImage i) : image(std::move(i)) {}
+    bitmap(QImage i, bool rgba) : image(std::move(i)), rgba_order(rgba) {}
 
     D2D1_SIZE_F GetSize() override { return {float(image.width()), float(image.height())}; }
     D2D1_SIZE_U GetPixelSize() override { return {UINT32(image.width()), UINT32(image.height())}; }
@@ -51,14 +56,46 @@ public:
         const D2D1_RECT_U all{0, 0, UINT32(image.width()), UINT32(image.height())};
         const D2D1_RECT_U r = area ? *area : all;
         if (r.left > r.right || r.top > r.bottom || r.right > all.right || r.bottom > all.bottom) return E_INVALIDARG;
-        const size_t row = size_t(r.right - r.left) * 4;
-        for (UINT32 y = r.top; y < r.bottom; ++y)
-            std::memcpy(image.scanLine(int(y)) + size_t(r.left) * 4,
-                        static_cast<const uint8_t*>(bits) + size_t(y - r.top) * pitch, row);
+        const size_t count = r.right - r.left;
+        for (UINT32 y = r.top; y < r.bottom; ++y) {
+            uint8_t* to = image.scanLine(int(y)) + size_t(r.left) * 4;
+            const uint8_t* from = static_cast<const uint8_t*>(bits) + size_t(y - r.top) * pitch;
+            if (rgba_order) {
+                swap_red_blue(from, to, count);
+            } else {
+                std::memcpy(to, from, count * 4);
+            }
+        }
         return S_OK;
     }
 
-    QImage image;
+    QImage image;  // premultiplied ARGB32
+
+private:
+    // Four pixels at a time (SSE2 is part of x86-64), the rest one by one.
+    static void swap_red_blue(const uint8_t* from, uint8_t* to, size_t count) {
+        size_t i = 0;
+#ifdef __SSE2__
+        const __m128i green_alpha = _mm_set1_epi32(int(0xFF00FF00u));
+        const __m128i low = _mm_set1_epi32(0xFF);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
+            const __m128i swapped =
+                _mm_or_si128(_mm_and_si128(p, green_alpha),
+                             _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                          _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 4), swapped);
+        }
+#endif
+        for (; i < count; ++i) {
+            to[i * 4 + 0] = from[i * 4 + 2];
+            to[i * 4 + 1] = from[i * 4 + 1];
+            to[i * 4 + 2] = from[i * 4 + 0];
+            to[i * 4 + 3] = from[i * 4 + 3];
+        }
+    }
+
+    bool rgba_order;
 };
 
 class layer final : public ID2D1Layer {};
@@ -128,10 +165,10 @@ public:
             properties.pixelFormat.alphaMode != D2D1_ALPHA_MODE_PREMULTIPLIED)
             return E_INVALIDARG;
         if (size.width > 1u << 15 || size.height > 1u << 15) return E_INVALIDARG;
-        QImage image(int(size.width), int(size.height), QImage::Format_RGBA8888_Premultiplied);
+        QImage image(int(size.width), int(size.height), QImage::Format_ARGB32_Premultiplied);
         if (image.isNull() && size.width && size.height) return E_INVALIDARG;
         image.fill(Qt::transparent);
-        auto* result = new bitmap(image);
+        auto* result = new bitmap(image, true);
         if (bits) result->CopyFromMemory(nullptr, bits, pitch);
         *out = result;
         return S_OK;
@@ -148,7 +185,7 @@ public:
         if (image.isNull()) return E_INVALIDARG;
         hr = source->CopyPixels(UINT(image.bytesPerLine()), UINT(image.sizeInBytes()), image.bits());
         if (FAILED(hr)) return hr;
-        *out = new bitmap(image);
+        *out = new bitmap(image, false);
         return S_OK;
     }
 

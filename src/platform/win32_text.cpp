@@ -11,12 +11,23 @@ namespace {
 
 constexpr WCHAR replacement = 0x30FB;
 
+// One descriptor per thread: iconv descriptors carry state and must not be shared.
+iconv_t cp932_decoder() {
+    thread_local struct holder {
+        iconv_t cd = iconv_open("UTF-32LE", "CP932");
+        ~holder() {
+            if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+        }
+    } h;
+    return h.cd;
+}
+
 // Shift-JIS (code page 932) to UTF-32, one character at a time so that an invalid byte costs
 // only itself.
 std::wstring decode_cp932(const char* text, int length) {
     std::wstring out;
-    iconv_t cd = iconv_open("UTF-32LE", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+    out.reserve(static_cast<size_t>(length));
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
     int i = 0;
     while (i < length) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -25,6 +36,7 @@ std::wstring decode_cp932(const char* text, int length) {
             ++i;
             continue;
         }
+        if (cd == reinterpret_cast<iconv_t>(-1)) cd = cp932_decoder();
         const int take = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < length ? 2 : 1;
         char in[2] = {text[i], take == 2 ? text[i + 1] : '\0'};
         char* src = in;
@@ -32,8 +44,13 @@ std::wstring decode_cp932(const char* text, int length) {
         uint32_t code = 0;
         char* dst = reinterpret_cast<char*>(&code);
         size_t dst_left = sizeof code;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1) && src_left == 0 && dst_left == 0) {
+        bool converted = false;
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            converted = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1) && src_left == 0 &&
+                        dst_left == 0;
+        }
+        if (converted) {
             out.push_back(static_cast<WCHAR>(code));
             i += take;
         } else {
@@ -41,7 +58,6 @@ std::wstring decode_cp932(const char* text, int length) {
             ++i;
         }
     }
-    iconv_close(cd);
     return out;
 }
 

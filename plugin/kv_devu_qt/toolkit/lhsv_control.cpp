@@ -176,10 +176,15 @@ void LHsvControl::on_paint(LGraphics* g) {
     const LHsv c = get_hsv();
     build_sv_table();
     const SvData& table = *sv_table;
+    // Rows from the top, each from the left, a later cell winning only when strictly nearer;
+    // cells outside the triangle's bounding box are never inside, so the walk skips them.
+    const Geometry geo = geometry();
+    const int x0 = std::max(0, int(geo.xL)), x1 = std::min(table.width, int(geo.xA) + 1);
+    const int y0 = std::max(0, int(geo.yT)), y1 = std::min(table.height, int(geo.yB) + 1);
     int best = -1, best_x = 0, best_y = 0;
-    for (int y = 0; y < table.height; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const SvData::Cell* row = &table.cells[size_t(y) * size_t(table.width)];
-        for (int x = 0; x < table.width; ++x) {
+        for (int x = x0; x < x1; ++x) {
             if (!row[x].inside) continue;
             const int ds = row[x].s - c.s, dv = row[x].v - c.v;
             const int d = ds * ds + dv * dv;

@@ -145,18 +145,19 @@ TEST(D2dBackEndTest, BitmapsRoundTripTheirPixelsAndIconsLoadFromFiles) {
     std::ofstream(dir.native("corrupt.png")) << "\x89PNG not really";
 
     DrawnWindow w(100, 60);
-    std::vector<uint8_t> pixels(4 * 3 * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 4 == 3 ? 255 : uint8_t(i * 7);
+    // 13 pixels a row: four at a time and the rest one by one; opaque, so that drawing keeps them.
+    std::vector<uint8_t> pixels(13 * 3 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 4 == 3 ? 255 : uint8_t(i * 7 + i / 5);
     std::shared_ptr<LBitmap> png, bmp, copied;
     auto painter = w.add_painter({0, 0, 100, 60}, [&](LGraphics* g) {
-        g->draw_bitmap(copied, {10, 10, 4, 3}, 1);
-        g->draw_bitmap(png, {20, 10, 6, 4}, 1);
-        g->draw_bitmap(bmp, {30, 10, 6, 4}, 1);
+        g->draw_bitmap(copied, {10, 10, 13, 3}, 1);
+        g->draw_bitmap(png, {30, 10, 6, 4}, 1);
+        g->draw_bitmap(bmp, {40, 10, 6, 4}, 1);
     });
     painter->resources = [&](LGraphics* g) {
-        copied = g->create_bitmap(4, 3);
+        copied = g->create_bitmap(13, 3);
         ASSERT_NE(copied, nullptr);
-        copied->copy_pixels(KvPixelDesc{pixels.data(), 4, 3, 16, 0});
+        copied->copy_pixels(KvPixelDesc{pixels.data(), 13, 3, 52, 0});
         png = g->get_bitmap(dir.path("icon.png"));
         bmp = g->get_bitmap(dir.path("icon.bmp"));
     };
@@ -165,12 +166,12 @@ TEST(D2dBackEndTest, BitmapsRoundTripTheirPixelsAndIconsLoadFromFiles) {
     EXPECT_EQ(png->size(), (LSize{6, 4}));
     EXPECT_EQ(bmp->size(), (LSize{6, 4}));
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) {
-            const uint8_t* p = &pixels[size_t(y * 4 + x) * 4];  // R, G, B, A
+        for (int x = 0; x < 13; ++x) {
+            const uint8_t* p = &pixels[size_t(y * 13 + x) * 4];  // R, G, B, A
             EXPECT_EQ(image.pixel(10 + x, 10 + y), qRgb(p[0], p[1], p[2])) << x << "," << y;
         }
-    EXPECT_EQ(image.pixel(22, 12), qRgb(10, 200, 30));
     EXPECT_EQ(image.pixel(32, 12), qRgb(10, 200, 30));
+    EXPECT_EQ(image.pixel(42, 12), qRgb(10, 200, 30));
 
     LGraphics& g = *w.root->graphics;
     const std::string missing = dir.path("none.png");
