@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <unordered_set>
@@ -11,6 +13,7 @@
 #include "platform/cp932.h"
 #include "platform/cursor_file.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_gdi_objects.h"
 #include "platform/window_impl.h"
 
 struct kv_cursor {
@@ -202,4 +205,32 @@ int ShowCursor(BOOL show) {
     if (before == 0 && g_show_count < 0) QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     if (before < 0 && g_show_count == 0) QGuiApplication::restoreOverrideCursor();
     return g_show_count;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HCURSOR icon) {
+    if (!g_cursors.count(icon) || !kv_gdi_live_as<kv_gdi_dc>(dc)) return FALSE;
+    const kv_dib_layout& dib = dc->bitmap->dib;
+    if (dib.bytes_per_pixel < 3) return FALSE;
+    if (icon->system) return TRUE;
+    const QImage image = icon->shape.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (int row = 0; row < image.height(); ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= dib.height) continue;
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        for (int col = 0; col < image.width(); ++col) {
+            const int tx = x + col;
+            if (tx < 0 || tx >= dib.width || qAlpha(source[col]) < 128) continue;
+            unsigned char* p = dib.row(ty) + static_cast<int64_t>(tx) * dib.bytes_per_pixel;
+            p[0] = static_cast<unsigned char>(qBlue(source[col]));
+            p[1] = static_cast<unsigned char>(qGreen(source[col]));
+            p[2] = static_cast<unsigned char>(qRed(source[col]));
+            left = std::min(left, tx);
+            right = std::max(right, tx);
+            top = std::min(top, ty);
+            bottom = std::max(bottom, ty);
+        }
+    }
+    if (left <= right) kv_gdi_changed(dc, RECT{left, top, right + 1, bottom + 1});
+    return TRUE;
 }

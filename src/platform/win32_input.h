@@ -95,3 +95,8 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 // Counts shows and hides; the cursor is hidden while the count is negative. Answers the count.
 int ShowCursor(BOOL show);
+// Draws a cursor's image with its top-left corner at (x, y) of the context, through its mask:
+// the pixels the cursor covers take its colour, the others are left alone. A cursor serves as
+// an icon here, as on Windows. False for an unknown cursor or a context without pixels; a
+// system cursor has no image of its own and draws nothing.
+BOOL DrawIcon(HDC dc, int x, int y, HCURSOR icon);

@@ -8,6 +8,11 @@ class QWidget;
 
 namespace kvplatform {
 
+// The event type with which a message sent to a foreign widget's handle reaches the widget's
+// QWidget::nativeEvent, the message being a MSG; a widget that answers true handles it, with
+// the result it stores.
+constexpr char kNativeMessageType[] = "windows_generic_MSG";
+
 // The handle of a widget: a toolkit window's own, or the widget's foreign handle (made on
 // first request). Null for null.
 HWND window_for_widget(QWidget* widget);

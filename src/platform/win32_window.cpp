@@ -197,9 +197,18 @@ HWND switch_focus(HWND to) {
     return from;
 }
 
-LRESULT foreign_message(kv_window* w, UINT message, WPARAM wparam) {
+// QWidget::nativeEvent, reached from outside the widget.
+struct native_event_access : QWidget {
+    using QWidget::nativeEvent;
+};
+
+LRESULT foreign_message(kv_window* w, UINT message, WPARAM wparam, LPARAM lparam) {
     QWidget* widget = w->widget;
     if (!widget) return 0;
+    MSG native{w->handle, message, wparam, lparam, static_cast<DWORD>(GetMessageTime()), {0, 0}};
+    long result = 0;
+    if ((widget->*(&native_event_access::nativeEvent))(QByteArray(kvplatform::kNativeMessageType), &native, &result))
+        return result;
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -288,7 +297,7 @@ kv_window* kv_own_window_from(HWND handle) {
 }
 
 LRESULT kv_send(kv_window* window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (window->foreign()) return foreign_message(window, message, wparam);
+    if (window->foreign()) return foreign_message(window, message, wparam, lparam);
     if (!window->proc) return 0;
     ++reg().dispatch_depth;
     const LRESULT result = window->proc(window->handle, message, wparam, lparam);

@@ -25,6 +25,16 @@ typedef kv_menu* HMENU;
 
 typedef LRESULT(WINAPI* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
+// A message as QWidget::nativeEvent receives it.
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
 constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 constexpr BYTE LOBYTE(DWORD_PTR v) { return static_cast<BYTE>(v & 0xFF); }
@@ -242,8 +252,9 @@ BOOL IsWindow(HWND window);
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-// Runs the window procedure now. A foreign Qt widget takes key messages as Qt key events and
-// WM_SETREDRAW as switching its updates.
+// Runs the window procedure now. A message to a foreign Qt widget goes first to the widget's
+// nativeEvent (win32_qt.h); unless that handles it, the widget takes key messages as Qt key
+// events and WM_SETREDRAW as switching its updates.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Runs the window procedure from the Qt event loop, once the current event is done.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

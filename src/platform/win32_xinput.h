@@ -1,6 +1,7 @@
 #pragma once
-// The game-controller query. There is no controller on this platform unless a test injects
-// one, so every query reports ERROR_DEVICE_NOT_CONNECTED by default.
+// The game-controller query: the controllers Qt Gamepad finds (sticks scaled to -32768 .. 32767,
+// up positive; the four D-pad bits), unless a source is installed (tests inject one). Without a
+// controller the query reports ERROR_DEVICE_NOT_CONNECTED.
 #include <functional>
 
 #include "platform/win32_window.h"
@@ -33,7 +34,7 @@ namespace kvplatform {
 
 // Fills the state of controller user_index and answers true when it is connected.
 using gamepad_source = std::function<bool(DWORD user_index, XINPUT_STATE* state)>;
-// Installs a source (an empty one: no controller) and returns the one it replaces.
+// Installs a source (an empty one: Qt Gamepad) and returns the one it replaces.
 gamepad_source set_gamepad_source(gamepad_source source);
 
 }  // namespace kvplatform

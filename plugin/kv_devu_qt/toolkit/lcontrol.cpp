@@ -82,6 +82,22 @@ private:
     std::vector<size_t> more_;
 };
 
+// The indexes of the visible children whose rectangles touch the area, in list order.
+void find_touching(const std::vector<std::shared_ptr<LControl>>& children, const LRect& area,
+                   touching_children* out) {
+    const size_t n = children.size();
+    const std::shared_ptr<LControl>* list = children.data();
+    const float right = area.x + area.width, bottom = area.y + area.height;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) __builtin_prefetch(&list[i + kPrefetchAhead]->x);
+        const LControl* child = list[i].get();
+        if (child->y > bottom || child->x > right || child->y + child->height < area.y ||
+            child->x + child->width < area.x || !child->visible)
+            continue;
+        out->add(i);
+    }
+}
+
 struct clip_layer_scope {
     D2dGraphics* back;
     clip_layer_scope(D2dGraphics* back_end, LPoint position, LSize size) : back(back_end) {
@@ -347,16 +363,15 @@ void LControl::paint_children_in(LGraphics* g, const LRect* clip) {
     children_pass_scope restore{g, g->clip, scroll_x, scroll_y};
     const LRect area{clip->x + scroll_x, clip->y + scroll_y, clip->width, clip->height};
 
-    // The first pass asks for the backdrops and notes the children to paint, so that the second
-    // walks only those: a long list in a small view is read once.
+    // The visible children that touch the area are found first, reading a long list once; they
+    // get their backdrops, then they are painted.
     touching_children touching;
-    const size_t n = children_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kPrefetchAhead < n) __builtin_prefetch(&children_[i + kPrefetchAhead]->x);
+    find_touching(children_, area, &touching);
+    for (size_t k = 0; k < touching.size(); ++k) {
+        const size_t i = touching[k];
+        if (i >= children_.size()) break;  // a backdrop shortened the list
         const LControl* child = children_[i].get();
-        // The cut rectangle lies within the child's, so a child away from the area has neither.
-        if (!child->visible || !touches({child->x, child->y, child->width, child->height}, area)) continue;
-        touching.add(i);
+        // The cut rectangle lies within the child's, so only these can touch with it.
         const float left = std::max(child->x, 0.0f), top = std::max(child->y, 0.0f);
         const LRect c{left, top, std::min(child->x + child->width, width) - left,
                       std::min(child->y + child->height, height) - top};
@@ -365,7 +380,7 @@ void LControl::paint_children_in(LGraphics* g, const LRect* clip) {
 
     for (size_t k = 0; k < touching.size(); ++k) {
         const size_t i = touching[k];
-        if (i >= children_.size()) break;  // a backdrop shortened the list
+        if (i >= children_.size()) break;  // an earlier child's paint shortened the list
         const std::shared_ptr<LControl> child = children_[i];  // painting may change the list
         if (!child->visible || !touches({child->x, child->y, child->width, child->height}, area)) continue;
         child_origin_scope moved(g, child->x, child->y);

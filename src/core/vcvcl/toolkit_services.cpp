@@ -1,32 +1,7 @@
 #include "core/vcvcl/toolkit_services.h"
 
-#include <sstream>
-
 #include "platform/win32_gdi.h"
 #include "platform/win32_trace.h"
-
-modifier_state& held_modifiers() {
-    static modifier_state state;
-    return state;
-}
-
-bool modifiers_match_key_text(const modifier_state& state, const std::string& key_text) {
-    modifier_state named;
-    std::istringstream words(key_text);
-    std::string word;
-    while (words >> word) {
-        if (word == "alt") named.alt = true;
-        else if (word == "shift") named.shift = true;
-        else if (word == "ctrl") named.ctrl = true;
-        else if (word == "space") named.space = true;
-        else if (word == "muhenkan") named.muhenkan = true;
-        else if (word == "henkan") named.henkan = true;
-        else if (word == "katakana") named.katakana = true;
-    }
-    return state.alt == named.alt && state.shift == named.shift && state.ctrl == named.ctrl &&
-           state.space == named.space && state.muhenkan == named.muhenkan && state.henkan == named.henkan &&
-           state.katakana == named.katakana;
-}
 
 pointer_library& pointer_input() {
     static pointer_library library;

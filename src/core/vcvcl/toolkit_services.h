@@ -1,29 +1,14 @@
 #pragma once
-// What the toolkit uses of the application core, the settings and the tool state before those
-// subsystems exist: the held modifier keys, the optional pointer-input library, the current pen
-// pressure, the numbered parameters and user-interface settings the controls read, and the
-// user-interface background colour. Each is a plain global or a replaceable hook; the owning
-// subsystems install theirs when they are built.
+// What the toolkit uses of the application core and the settings before those subsystems exist:
+// the optional pointer-input library, the current pen pressure, the numbered parameters and
+// user-interface settings the controls read, and the user-interface background colour. Each is
+// a plain global or a replaceable hook; the owning subsystems install theirs when they are built.
 #include <functional>
 #include <string>
 
 #include "paint/base/hsv.h"
+#include "paint/base/modifier_keys.h"  // the held modifier keys the key messages write
 #include "platform/win32_window.h"
-
-// The system-wide modifier flags of the tool state; the toolkit writes them from key messages.
-struct modifier_state {
-    bool alt = false;
-    bool shift = false;
-    bool ctrl = false;
-    bool space = false;
-    bool muhenkan = false;
-    bool henkan = false;
-    bool katakana = false;
-};
-modifier_state& held_modifiers();
-// True when each of the seven flags equals whether the space-separated text names it
-// ("ctrl alt", "alt", "shift"...).
-bool modifiers_match_key_text(const modifier_state& state, const std::string& key_text);
 
 // The pointer-input library's exports; null while the library (or the export) is missing.
 struct pen_info {

@@ -88,3 +88,13 @@ void TWinHost::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     fit(SWP_SHOWWINDOW);
 }
+
+bool TWinHost::nativeEvent(const QByteArray& type, void* message, long* result) {
+    const auto* msg = static_cast<const MSG*>(message);
+    if (type == kvplatform::kNativeMessageType && msg && msg->message == WM_SETFOCUS && hosted &&
+        msg->hwnd == kvplatform::window_for_widget(this)) {
+        SetFocus(hosted);
+        return true;
+    }
+    return QWidget::nativeEvent(type, message, result);
+}

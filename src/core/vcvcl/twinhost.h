@@ -1,7 +1,8 @@
 #pragma once
 // A Qt widget that hosts a toolkit control's window: the window is made at the widget's first
 // polish as a child of the widget's window and kept sized to the widget; focus is passed into
-// it, Tab and Alt keys typed in it reach Qt too, and a modal Qt dialog disables it.
+// it (also when the host's own window gets WM_SETFOCUS), Tab and Alt keys typed in it reach Qt
+// too, and a modal Qt dialog disables it.
 #include <QWidget>
 
 #include "core/vcvcl/tctrl.h"
@@ -26,6 +27,8 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // A WM_SETFOCUS reaching the host's own window moves the focus into the hosted window.
+    bool nativeEvent(const QByteArray& type, void* message, long* result) override;
 
 private:
     void attach();

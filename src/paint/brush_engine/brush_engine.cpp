@@ -93,6 +93,7 @@ void BrushEngine::stroke_color_source(brush_span& span, dab_color colour) {
 
 void BrushEngine::begin_stroke(Pic* pic, void* view, int tool_) {
     ending = 0;
+    released = 0;
     picture = pic;
     pic->begin_paint(view, tool_);
     begin_stroke_core(pic, view, tool_);

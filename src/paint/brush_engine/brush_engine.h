@@ -40,20 +40,21 @@ public:
     BrushEngine();
     ~BrushEngine() override;
 
-    // The stroke protocol: begin_stroke, samples or bezier segments, end_stroke.
-    void begin_stroke(Pic* picture, void* view, int tool);
+    // The stroke protocol: begin_stroke, samples or bezier segments, end_stroke. Virtual, so
+    // that the tools that drive it can be tested against a double.
+    virtual void begin_stroke(Pic* picture, void* view, int tool);
     void begin_stroke_core(Pic* picture, void* view, int tool);
-    void pen_down(double x, double y, double pressure, double time);
-    void pen_move(double x, double y, double pressure, double time);
-    void pen_up(double x, double y, double pressure, double time);
-    void draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_a, double pressure_b);
+    virtual void pen_down(double x, double y, double pressure, double time);
+    virtual void pen_move(double x, double y, double pressure, double time);
+    virtual void pen_up(double x, double y, double pressure, double time);
+    virtual void draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_a, double pressure_b);
     void draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_start, double pressure_mid,
                             double pressure_end);
-    void end_stroke();
-    void flush_stroke_tiles();
-    void save_stroke_checkpoint();
-    void restore_stroke_checkpoint();
-    void refresh_picture();
+    virtual void end_stroke();
+    virtual void flush_stroke_tiles();
+    virtual void save_stroke_checkpoint();
+    virtual void restore_stroke_checkpoint();
+    virtual void refresh_picture();
 
     void set_stroke_color(Rgb rgb);
     c_brush* stroke_brush() const;
@@ -109,7 +110,11 @@ public:
     c_brush* brush = nullptr;
     uint16_t stroke_color[4] = {0, 0, 0, 0};  // B, G, R, A
     uint16_t stroke_count = 0;
+    // The final pass of a stroke: set by the freehand release before its last packet feed.
     uint8_t ending = 0;
+    // The tablet's button word at the freehand press, and the release flag set by the release.
+    int32_t button_word = 0;
+    uint8_t released = 0;
     c_pressure_tables pressure_tables;
     bool shift_held = false;  // the eraser key state the canvas view reports
     // Rows of dabs taller than 18 go to the "drawbitmap2" workers; off, every dab is drawn on

@@ -381,7 +381,7 @@ void c_brush_type::one_pixel_dab(double x, double y, double radius, dab_color co
 }
 
 void c_brush_type::end_stroke() {
-    if (pixel_reset || stroke_mode == kFreehandStrokeMode || !brush) return;
+    if (pixel_reset || get_stroke_mode() == kFreehandStrokeMode || !brush) return;
     symmetry_copies(pending_pixel.x, pending_pixel.y, pending_radius, current_color());
 }
 
@@ -389,9 +389,12 @@ void c_brush_type::symmetry_copies(double x, double y, double radius, dab_color 
     symmetry_settings settings;
     settings.mirror_on = params::mirror_on;
     settings.rot_symmetry = std::min(std::max(params::rot_symmetry, 1), 60);
-    double axis[2];
+    double axis[2], centre[2];
     current_mirror_axis_point(axis);
     settings.mirror_axis_point = {axis[0], axis[1]};
+    settings.mirror_axis_angle = current_mirror_axis_angle();
+    current_rot_symmetry_center(centre);
+    settings.rot_center = {centre[0], centre[1]};
     for (const pos2d& p : symmetry_positions({x, y}, settings)) dispatch_dab(p.x, p.y, radius, colour);
 }
 

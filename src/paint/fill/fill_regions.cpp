@@ -14,6 +14,7 @@
 #include "paint/layer/layer.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
+#include "paint/seams/canvas_view_services.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/seams/tool_modifiers.h"
 #include "paint/settings/config_params.h"
@@ -388,8 +389,9 @@ void magic_wand_select(Pic* pic, int x, int y)
     fill.fill(&cursor, x, y, o.use_size, o.size, o.contiguous);
 }
 
-void bucket_fill_at(Pic* pic, void* view, int x, int y)
+void bucket_fill_at(CanvasView* view, int x, int y)
 {
+    Pic* pic = canvas_view_picture(view);
     if (!pic)
         return;
     mask m(pic->width, pic->height), k(pic->width, pic->height);
@@ -414,8 +416,9 @@ void bucket_fill_at(Pic* pic, void* view, int x, int y)
                                  erase ? 256 : params::bucket_opacity, erase ? fill_kernel::erase : fill_kernel::plain);
 }
 
-void magic_wand_at(Pic* pic, void* view, int x, int y)
+void magic_wand_at(CanvasView* view, int x, int y)
 {
+    Pic* pic = canvas_view_picture(view);
     if (!pic)
         return;
     fill_stroke_scope stroke(pic, view, PAINT_MAGIC_WAND);

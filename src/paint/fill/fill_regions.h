@@ -11,6 +11,7 @@
 namespace paint {
 
 class AlphaChannel;
+class CanvasView;
 class Layer;
 class Pic;
 
@@ -64,7 +65,8 @@ void magic_wand_select(Pic* pic, int x, int y);
 // at the bucket opacity (erasing while Alt is held); the wand selects the region (deselecting
 // while Alt is held), through the mask when any of its anti-alias, expand, close-gaps,
 // use-selection and target options is set.
-void bucket_fill_at(Pic* pic, void* view, int x, int y);
-void magic_wand_at(Pic* pic, void* view, int x, int y);
+// Both act on the picture the canvas view shows; nothing without one.
+void bucket_fill_at(CanvasView* view, int x, int y);
+void magic_wand_at(CanvasView* view, int x, int y);
 
 }  // namespace paint

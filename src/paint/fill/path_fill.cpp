@@ -9,6 +9,7 @@
 #include "paint/layer/path.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_paths.h"
+#include "paint/seams/canvas_view_services.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
@@ -82,9 +83,22 @@ fill_path_mask::fill_path_mask(int width, int height)
     window_ = std::make_unique<c_bitmap_shift<unsigned char>>(base_.get(), 1, 1, width, height, false);
 }
 
-c_fill_path_data::c_fill_path_data(Pic* picture, void* view) : c_fill_path_data(picture->width, picture->height)
+namespace {
+
+Pic& fill_path_picture(CanvasView* view)
 {
-    picture_ = picture;
+    Pic* picture = canvas_view_picture(view);
+    if (!picture)
+        throw "error";
+    return *picture;
+}
+
+}  // namespace
+
+c_fill_path_data::c_fill_path_data(CanvasView* view)
+    : c_fill_path_data(fill_path_picture(view).width, fill_path_picture(view).height)
+{
+    picture_ = &fill_path_picture(view);
     view_ = view;
 }
 
@@ -369,20 +383,22 @@ double path_pressure(double pressure)
     return std::min(v, kFullPressure);
 }
 
-void fill_view_path(Pic* picture, void* view)
+void fill_view_path(CanvasView* view)
 {
+    Pic* picture = canvas_view_picture(view);
     if (!picture || !picture->paths || !picture->paths->current_path)
         return;
     const Path& path = *picture->paths->current_path;
-    c_fill_path_data fill(picture, view);
+    c_fill_path_data fill(view);
     for (int i = 0; i < path.subpaths.size(); ++i)
         if (path.subpaths[i])
             fill.add_sub_path(*path.subpaths[i]);
     fill.fill_layer(255, true, nullptr, fill_kernel::plain, false);
 }
 
-void stroke_view_path(Pic* picture, void* view)
+void stroke_view_path(CanvasView* view)
 {
+    Pic* picture = canvas_view_picture(view);
     if (!picture || !picture->paths || !picture->paths->current_path)
         return;
     const Path& path = *picture->paths->current_path;

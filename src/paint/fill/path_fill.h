@@ -14,6 +14,7 @@
 
 namespace paint {
 
+class CanvasView;
 class Pic;
 class SubPath;
 class Tiles;
@@ -51,8 +52,9 @@ private:
 
 class c_fill_path_data {
 public:
-    // A rasteriser for the picture; view is handed to the brush engine.
-    c_fill_path_data(Pic* picture, void* view);
+    // A rasteriser for the picture the canvas view shows ("error" when it shows none); the view
+    // is handed to the brush engine.
+    explicit c_fill_path_data(CanvasView* view);
     // For a bare size (no picture): rasterise and the box only.
     c_fill_path_data(int width, int height);
     virtual ~c_fill_path_data() = default;
@@ -110,8 +112,8 @@ void multiply_mask_by_texture(c_bitmap_shift<unsigned char>& mask, const c_bitma
 // The path menu's commands on the picture's current saved path: fill it with the current colour
 // (opacity 255, anti-aliased), or stroke each sub-path's segments with the current brush (no
 // closing segment; node pressures scaled to 0..4096). Nothing without a picture or current path.
-void fill_view_path(Pic* picture, void* view);
-void stroke_view_path(Pic* picture, void* view);
+void fill_view_path(CanvasView* view);
+void stroke_view_path(CanvasView* view);
 // 4096 * pressure - 1, clamped to the pressure range 0..4096 (0 for a pressure that is not
 // finite).
 double path_pressure(double pressure);

@@ -81,6 +81,31 @@ double c_pen_points::distance_to(const vec::Point& point) const
     return best;
 }
 
+void c_pen_points::update_bounds()
+{
+    for (int i = 0; i < points.size(); ++i) {
+        const c_pen_point& p = *points[i];
+        bounds[0] = std::min(bounds[0], p.x);
+        bounds[1] = std::min(bounds[1], p.y);
+        bounds[2] = std::max(bounds[2], p.x);
+        bounds[3] = std::max(bounds[3], p.y);
+    }
+}
+
+c_pen_point* c_pen_points::nearest_point(const vec::Point& point) const
+{
+    c_pen_point* best = nullptr;
+    double best_distance = 0;
+    for (int i = 0; i < points.size(); ++i) {
+        const double d = distance(point.x, point.y, points[i]->x, points[i]->y);
+        if (!best || d < best_distance) {
+            best = points[i];
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
 void c_pen_points::swap(c_pen_points& other)
 {
     points.swap(other.points);

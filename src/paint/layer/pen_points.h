@@ -64,6 +64,8 @@ public:
     c_pen_points() = default;
     // Deletes every point of both lists, the brush clone and the path.
     virtual ~c_pen_points();
+    // Widens the bounds over every working point; they are not reset first, so they only grow.
+    virtual void update_bounds();
     c_pen_points(const c_pen_points&) = delete;
     c_pen_points& operator=(const c_pen_points&) = delete;
 
@@ -71,6 +73,9 @@ public:
     void add_point(double x, double y, double pressure, double fourth);
     // The smallest distance from the point to a recorded point; kNoPointDistance without any.
     double distance_to(const vec::Point& point) const;
+    // The working point nearest to the point (a later one replaces the best only when strictly
+    // nearer); null without points.
+    c_pen_point* nearest_point(const vec::Point& point) const;
     // Regenerates both point lists from the bezier path, at most 3 pixels apart in each axis;
     // nothing without a path, no points from a path of one item.
     void rebuild_from_path();

@@ -384,6 +384,9 @@ public:
     UndoMoveSelect* last_lift = nullptr;
     // Held by the picture until the transform tool that takes it over exists.
     std::unique_ptr<c_trans_object> transform_object;
+    // The free transform's state: 0 none, 1 rotating, 2 another edit (the canvas view hands it
+    // the mouse while it is not 0).
+    int32_t free_transform_state = 0;
     ClipObject* clip_object = nullptr;       // owned: pasted content
     Tile background_tile;                    // under all layers; white
     uint8_t current_layer_only = 0;

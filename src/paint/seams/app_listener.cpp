@@ -22,6 +22,11 @@ void notify_app_tool_changed(int tool) {
     for (int i = 0; i < listeners.size(); ++i) listeners[i]->tool_changed(tool);
 }
 
+void notify_app_tool_mode_changed(int tool, int kind) {
+    ptrvector<paint::AppListener>& listeners = app_listeners();
+    for (int i = 0; i < listeners.size(); ++i) listeners[i]->tool_mode_changed(tool, kind);
+}
+
 void notify_app_current_pic_changed(paint::Pic* pic) {
     ptrvector<paint::AppListener>& listeners = app_listeners();
     for (int i = 0; i < listeners.size(); ++i) listeners[i]->current_pic_changed(pic);

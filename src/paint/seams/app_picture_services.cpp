@@ -1,13 +1,28 @@
 #include "paint/seams/app_picture_services.h"
 
+namespace {
+paint::Pic* current_pic = nullptr;
+paint::CanvasView* current_canvas_view = nullptr;
+}  // namespace
+
 paint::Pic* get_current_pic()
 {
-    return nullptr;
+    return current_pic;
 }
 
 paint::CanvasView* get_current_canvas_view()
 {
-    return nullptr;
+    return current_canvas_view;
+}
+
+void set_current_pic(paint::Pic* pic)
+{
+    current_pic = pic;
+}
+
+void set_current_canvas_view(paint::CanvasView* view)
+{
+    current_canvas_view = view;
 }
 
 void app_add_recent_file(const std::string&) {}

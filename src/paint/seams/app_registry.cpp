@@ -101,3 +101,7 @@ paint::CPicture* get_picture_by_handle(int index)
     const paint::a_pic* record = tables ? tables->picture_record(index) : nullptr;
     return paint::a_pic::is_invalid(record) ? nullptr : record->object;
 }
+
+void register_canvas_handle(paint::CanvasView*) {}
+
+void invalidate_canvas_handle(paint::CanvasView*) {}

@@ -9,6 +9,7 @@
 #include "paint/base/ptrvector.h"
 
 namespace paint {
+class CanvasView;
 class CLayer;
 class CPicture;
 
@@ -65,3 +66,8 @@ void invalidate_layer_handle(paint::CLayer* layer, int32_t handle);
 void invalidate_picture_handle(paint::CPicture* picture, int32_t handle);
 // The picture of a handle; null outside the table or for a destroyed picture.
 paint::CPicture* get_picture_by_handle(int index);
+
+// Enter the canvas view in / mark it invalid in the table of canvas handles that scripts use;
+// nothing until the application core keeps that table.
+void register_canvas_handle(paint::CanvasView* view);
+void invalidate_canvas_handle(paint::CanvasView* view);

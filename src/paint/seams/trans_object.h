@@ -24,6 +24,10 @@ public:
     int32_t left, top, right, bottom;
     double angle = 3.14159265358979323846 / 6;
     double scale = 1;
+    // The last mouse point the canvas view handed the transform (client pixels) and its picture
+    // point.
+    int32_t last_x = 0, last_y = 0;
+    double picture_point[2] = {0, 0};
 };
 
 }  // namespace paint

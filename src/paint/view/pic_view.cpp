@@ -6,8 +6,10 @@
 
 #include "paint/layer/path.h"
 #include "paint/picture/pic.h"
+#include "paint/seams/zoom_steps.h"
 #include "paint/view/view_host.h"
 #include "paint/view/view_kernels.h"
+#include "paint/view/view_services.h"
 #include "platform/win32_gdi.h"
 #include "platform/win32_input.h"
 #include "platform/win32_time.h"
@@ -21,6 +23,12 @@ constexpr double kTwoPi = 2 * M_PI;
 
 std::map<const Pic*, PicView*>& current_views() {
     static std::map<const Pic*, PicView*> views;
+    return views;
+}
+
+// Every view alive, so that a dying view leaves no other view linked to it.
+std::vector<PicView*>& live_views() {
+    static std::vector<PicView*> views;
     return views;
 }
 
@@ -86,12 +94,19 @@ PicView::PicView(view_host* host, Pic* picture) : PicListener("pic_view"), host(
     }
     set_picture(picture);
     build_weight_table(weight_table, zoom);
+    live_views().push_back(this);
 }
 
 PicView::~PicView() {
+    auto& views = live_views();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    for (PicView* view : views)
+        if (view->linked_view == this) view->linked_view = nullptr;
     if (pic_current_view(pic) == this) set_pic_current_view(pic, nullptr);
     pic_remove_listener(pic, this);
 }
+
+void PicView::on_view_changed() { on_view_transform_changed(this); }
 
 void PicView::updated() {
     if (pic && pic_current_view(pic) == this) refresh_after_recomposite();
@@ -220,7 +235,8 @@ void PicView::apply_view(double cx, double cy, double z, double a, bool redraw) 
 }
 
 void PicView::set_zoom(double z) {
-    if (z == 0) return;
+    if (z == 0 || !std::isfinite(z)) return;
+    z = std::min(std::max(z, kMinFreeZoom), kMaxFreeZoom);
     if (z != zoom) {
         zoom = z;
         zoom_changed();
@@ -244,6 +260,19 @@ void PicView::zoom_at(double z, const double p[2]) {
     zoom = z;
     keep_point(q1, p, true);
 }
+
+void PicView::zoom_in_at(int x, int y) {
+    const double p[2] = {double(x), double(y)};
+    zoom_at(next_zoom_step(zoom), p);
+}
+
+void PicView::zoom_out_at(int x, int y) {
+    const double p[2] = {double(x), double(y)};
+    zoom_at(prev_zoom_step(zoom), p);
+}
+
+void PicView::zoom_in() { set_zoom(next_zoom_step(zoom)); }
+void PicView::zoom_out() { set_zoom(prev_zoom_step(zoom)); }
 
 void PicView::set_angle(double a, bool redraw) {
     angle_tenths = tenths_of(a);
@@ -329,6 +358,10 @@ void PicView::scroll_by(double dx, double dy) {
         centre_x = cx;
         centre_y = cy;
         if (selection_outline_visible()) return redraw_all();
+        if (!render_buffer || suspended) {
+            mark_all_cells_dirty();
+            return on_view_changed();
+        }
         render_buffer->scroll(-f, -g);
         if (host && host->window()) {
             HDC dc = GetDC(host->window());

@@ -40,11 +40,6 @@ struct c_view_transform {
     // A zero zoom is first reset to 1.
     void screen_to_picture(double x, double y, double out[2]);
     void scroll_by(double dx, double dy);
-    // Moves the centre unclamped, scrolls the window's own pixels and renders only the exposed
-    // 32 x 32 blocks (quick quality) straight to the window.
-    void pan_by(double dx, double dy);
-    // The system cursor in the host control's client coordinates; (0, 0) without a window.
-    void cursor_client_pos(int out[2]) const;
 };
 
 // One 64 x 64 block of the window.
@@ -55,9 +50,13 @@ struct view_cell {
     uint8_t rendered = 0;
 };
 
-// The smallest and largest zoom: every setter keeps the zoom inside.
+// The smallest and largest zoom of set_view and of the changes about a window point.
 constexpr double kMinViewZoom = 0.0625;
 constexpr double kMaxViewZoom = 16.0;
+// The widest range any zoom takes (set_zoom: the 3D mouse, the game controller, the navigator's
+// corner drags, scripts).
+constexpr double kMinFreeZoom = 0.001;
+constexpr double kMaxFreeZoom = 32.0;
 
 class PicView : public PicListener, public CCanvasUI {
 public:
@@ -72,8 +71,9 @@ public:
     virtual bool is_navigator() const { return false; }
     virtual void set_picture(Pic* picture);
     virtual void resize_buffers(int w, int h);
-    // Tells the application that the zoom, rotation or scroll changed; nothing here yet.
-    virtual void on_view_changed() {}
+    // Tells the application that the zoom, rotation or scroll changed
+    // (on_view_transform_changed).
+    virtual void on_view_changed();
     virtual void redraw_all();
     virtual void repaint();
     virtual void refresh_changed_tiles();
@@ -92,10 +92,20 @@ public:
 
     // Transform changes.
     void set_view(double cx, double cy, double zoom, double angle, bool redraw);
+    // Marks every cell and tells the application, even when unchanged; no redraw. The zoom is
+    // kept inside kMinFreeZoom..kMaxFreeZoom; 0 and non-finite zooms are ignored.
     void set_zoom(double zoom);
     void zoom_at(double zoom, const double p[2]);
+    // One zoom step up or down (the zoom-step list), about a window point (the zoom tool) or
+    // keeping the centre (the zoom commands).
+    void zoom_in_at(int x, int y);
+    void zoom_out_at(int x, int y);
+    void zoom_in();
+    void zoom_out();
     void set_angle(double angle, bool redraw);
     void set_angle_tenths(int tenths);
+    // The rotation slider's setter: set_angle_tenths.
+    void set_rotation_tenths(int tenths) { set_angle_tenths(tenths); }
     void apply_angle(double angle, bool redraw);
     void rotate_by(double delta);
     void rotate_about(double delta, const double p[2]);
@@ -103,6 +113,8 @@ public:
     void set_mirror_y(bool m);
     void set_mirror_x_about(bool m, const double p[2]);
     void set_mirror_y_about(bool m, const double p[2]);
+    // Scrolls the render buffer and renders the exposed strips. Without buffers, or while
+    // suspended, only the centre moves and the cells are marked: nothing is blitted.
     void scroll_by(double dx, double dy);
     // Moves the centre unclamped, scrolls the window's own pixels and renders only the exposed
     // 32 x 32 blocks (quick quality) straight to the window.
@@ -118,6 +130,22 @@ public:
     void set_quick_supersampling(bool on);
     void set_high_quality_pass(bool on);
     void set_tool_mode(int32_t tool);
+
+    // The eyedropper (view_pick.cpp), at client pixels of the host control. By the tool data's
+    // eyedropper mode: 1 the composite, 2 pick_layer_color, 3 the screen, 4 the composite where
+    // the screen shows it within 3 in every channel, else the screen. Nothing is picked from
+    // outside the picture, except in the screen modes.
+    void pick_color_at(int x, int y);
+    // The current layer's pixel into the select colour; while the layer mask is painted, its
+    // mask value into the mask grey.
+    void pick_layer_color(int x, int y);
+    // An opaque pixel of the current layer into the back colour.
+    void pick_layer_color_to_back(int x, int y);
+
+    // Navigation devices (view_devices.cpp): a 3D-mouse motion event, and the game controller's
+    // step of the timed update while the "xinput" setting is on.
+    void apply_3d_mouse_motion(int dx, int dy, int dzoom, int drotate);
+    void step_game_controller();
 
     // Cell marks.
     void mark_all_cells_dirty();
@@ -202,6 +230,8 @@ public:
     std::unique_ptr<Path> canvas_path;
     std::unique_ptr<Path> brush_cursor_path;
     uint8_t suspended = 0;
+    // Set while the key-held size slider is shown on the host: no brush outline or mirror ghost.
+    uint8_t brush_cursor_hidden = 0;
     PicView* linked_view = nullptr;
     // Cells render on the calling thread even where workers exist (tests and benchmarks compare).
     uint8_t inline_render = 0;
@@ -229,6 +259,17 @@ private:
     void set_bool_option(uint8_t& option, bool on);
     // The timed update's pass over the visible tiles of tile row i.
     void update_tile_row(int i, int c0, int c1, uint32_t flags);
+    // The picture pixel under a client point; false outside the picture or without one.
+    bool picture_pixel_under(int x, int y, int out[2]);
+    void client_to_screen(int x, int y, int out[2]) const;
+    // A device's new zoom and angle and its pan in window pixels.
+    struct device_motion {
+        double zoom, angle;
+        int pan_x, pan_y;
+    };
+    // Applies the motion (pan, angle, zoom clamped to the free range), renders nearest-neighbour
+    // while moving and marks every cell for the fine rendering at the first rest.
+    void move_by_device(const device_motion& m, bool* was_moving);
 };
 
 // The picture's current view (the one the application made current for it); null when none is

@@ -5,12 +5,14 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/vcvcl/tcanvas.h"
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/base/task_mgr.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/settings/config_params.h"
 #include "paint/view/pic_view.h"
 #include "paint/view/view_host.h"
@@ -202,13 +204,15 @@ bool PicView::is_current_view() const {
 }
 
 void PicView::update_tile_row(int i, int c0, int c1, uint32_t flags) {
-    for (int c = c0; c < c1; ++c) {
-        pic->update_tile(c, i, flags);
-        pic->update_tile(c + 1, i, flags);
-        pic->update_tile(c + 1, i + 1, flags);
-        pic->update_tile(c, i + 1, flags);
-        take_tile_versions(c, c + 1, i, i + 1);
-    }
+    // Each visible column c brings tiles (c, i), (c + 1, i), (c + 1, i + 1) and (c, i + 1) up to
+    // date: the row's tiles go to the picture in one call, so that its workers share them.
+    if (c0 >= c1) return;
+    std::vector<tile_pos> tiles;
+    tiles.reserve(2 * static_cast<size_t>(c1 - c0 + 1));
+    for (int r = i; r <= i + 1; ++r)
+        for (int c = c0; c <= c1; ++c) tiles.push_back({c, r});
+    pic->update_tiles(tiles, flags);
+    take_tile_versions(c0, c1, i, i + 1);
 }
 
 void PicView::update_timed(uint32_t flags, int* budget_ms, bool* all_done) {

@@ -5,6 +5,7 @@
 #include "platform/win32_types.h"
 
 class TCanvas;
+class TControl;
 
 namespace paint {
 
@@ -19,6 +20,9 @@ public:
     // The control's toolkit canvas, whose current pen draws the navigator's frame; null when the
     // host has none.
     virtual TCanvas* canvas() const { return nullptr; }
+    // The toolkit control itself (the key-held controls become its children); null when the host
+    // is none.
+    virtual TControl* control() const { return nullptr; }
 };
 
 }  // namespace paint

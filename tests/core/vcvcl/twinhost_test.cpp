@@ -112,3 +112,25 @@ TEST_F(TWinHostTest, AControlDestroyedWhileItsHostLivesGetsNoMoreCalls) {
     widget->resize(30, 30);
     widget.reset();  // clean: nothing of the control is touched
 }
+
+// WM_SETFOCUS sent to the host's own window passes the focus on and is handled there; other
+// messages keep their Qt handling (a key message still reaches Qt as a key event).
+TEST_F(TWinHostTest, SetFocusToTheHostsWindowEndsInTheHostedWindow) {
+    Hosted control;
+    TWinHost widget(&control, host_.get());
+    widget.show();
+    SetFocus(nullptr);
+    const HWND own = kvplatform::window_for_widget(&widget);
+    SendMessageA(own, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(GetFocus(), widget.hosted);
+    KeyCounter counter;
+    widget.installEventFilter(&counter);
+    SendMessageA(own, WM_KEYDOWN, 'B', 0);
+    EXPECT_EQ(counter.keys, (std::vector<int>{Qt::Key_B}));
+    // A host without a window leaves the message to Qt.
+    TWinHost empty(nullptr, host_.get());
+    empty.show();
+    SetFocus(nullptr);
+    SendMessageA(kvplatform::window_for_widget(&empty), WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(GetFocus(), nullptr);
+}

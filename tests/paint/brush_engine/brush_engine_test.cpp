@@ -457,8 +457,8 @@ TEST_F(EngineTest, OnePixelStaircaseHasNoLCorners) {
     brush().set_size(1, false);
     set(11, 0);  // anti-aliasing off
     ASSERT_FALSE(brush().aa());
-    for (int mode : {kFreehandStrokeMode, 2}) {
-        stroke_mode = mode;
+    for (const int32_t mode : {kFreehandStrokeMode, 2}) {
+        publish_stroke_mode(&mode);
         normal->dabs.clear();
         engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
         const auto raw = [&](double x, double y) { normal->place_dab(x + 0.5, y + 0.5, 0.5, {}); };
@@ -475,6 +475,7 @@ TEST_F(EngineTest, OnePixelStaircaseHasNoLCorners) {
             EXPECT_FALSE(drawn.count({p.first + 1, p.second}) && drawn.count({p.first + 1, p.second + 1})) << p.first;
         EXPECT_EQ(drawn.count({14, 14}), mode == kFreehandStrokeMode ? 0u : 1u);
     }
+    publish_stroke_mode(nullptr);
 }
 
 // The next spray time is t + max(trunc(n3) x r / 100, 1), the product not truncated: size 20

@@ -15,8 +15,9 @@
 #include "paint/picture/paper.h"
 #include "paint/seams/color_services.h"
 #include "paint/seams/fill_engine.h"
-#include "paint/seams/tool_modifiers.h"
+#include "paint/base/modifier_keys.h"
 #include "paint/settings/config_params.h"
+#include "paint/fill/picture_view.h"
 
 namespace {
 
@@ -302,21 +303,21 @@ TEST_F(FillTest, TheBucketPaintsThroughThePublishedEngineAndAltErasesFully) {
     set_selected_color(Rgb{10, 20, 30});
     // Opacity 128 over the full mask is coverage 32640, half of 65280.
     params::bucket_opacity = 128;
-    bucket_fill_at(&pic, nullptr, 60, 60);
+    bucket_fill_at(picture_view(&pic).view(), 60, 60);
     EXPECT_EQ(pixel(60, 60)[3], 127);
     pic.undo();
     params::bucket_opacity = 256;
-    bucket_fill_at(&pic, nullptr, 60, 60);
+    bucket_fill_at(picture_view(&pic).view(), 60, 60);
     EXPECT_EQ(pixel(60, 60), (std::array<int, 4>{10, 20, 30, 255}));
     EXPECT_EQ(pixel(41, 41)[3], 255);
     EXPECT_NE(pixel(20, 20)[0], 10) << "the outside keeps its paint";
     params::bucket_opacity = 64;
-    set_tool_modifiers(false, true);   // Alt: erase at full strength whatever the opacity
-    bucket_fill_at(&pic, nullptr, 60, 60);
+    held_modifiers().alt = true;  // Alt: erase at full strength whatever the opacity
+    bucket_fill_at(picture_view(&pic).view(), 60, 60);
     EXPECT_EQ(pixel(60, 60)[3], 0);
     EXPECT_EQ(pixel(20, 20)[3], 255);
     params::bucket_opacity = 256;
-    set_tool_modifiers(false, false);
+    held_modifiers().alt = false;
     set_brush_engine(nullptr);
 }
 

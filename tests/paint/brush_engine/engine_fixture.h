@@ -47,7 +47,7 @@ protected:
         engine.brush_types[0] = std::move(type);
         paint::set_selected_color(paint::Rgb{200, 100, 50});
         paint::stamp_first_dab = 0;
-        paint::stroke_mode = paint::kFreehandStrokeMode;
+        publish_stroke_mode(nullptr);
         set(2, 256);
         set(12, 0);
         brush().set_size(8, false);

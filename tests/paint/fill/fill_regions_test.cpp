@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "paint/fill/picture_view.h"
 #include "../picture/layer_pixels.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
@@ -19,7 +20,7 @@
 #include "paint/picture/pic_tiles.h"
 #include "paint/seams/fill_engine.h"
 #include "paint/seams/paint_kinds.h"
-#include "paint/seams/tool_modifiers.h"
+#include "paint/base/modifier_keys.h"
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
 #include "paint/settings/config_params.h"
@@ -43,7 +44,7 @@ protected:
         m.fill_rect(0, 0, m.width, m.height, 0);
         k.fill_rect(0, 0, k.width, k.height, 0);
     }
-    ~FillRegionsTest() override { set_tool_modifiers(false, false); }
+    ~FillRegionsTest() override { held_modifiers() = modifier_state{}; }
 
     // A ring of line art, 4 pixels thick, radius 27 to 31 around (64, 48), open at the top over
     // `gap` columns.
@@ -106,7 +107,7 @@ TEST_F(FillRegionsTest, AFourPixelGapLeaksUnlessGapsAreClosed)
 TEST_F(FillRegionsTest, ShiftForcesGapClosingForTheBucketOnly)
 {
     draw_ring(4);
-    set_tool_modifiers(true, false);
+    held_modifiers().shift = true;
     EXPECT_EQ(region(64, 48)->row(5)[5], 0);
 
     params::wand_all_layers = true;
@@ -128,7 +129,7 @@ TEST_F(FillRegionsTest, TheWandWithAltClearsTheRegion)
     params::wand_size_limit = false;
     for (int y = 0; y < pic.height; ++y)
         std::memset(pic.selection_mask()->row(y), 200, size_t(pic.width));
-    set_tool_modifiers(false, true);
+    held_modifiers().alt = true;
     pic.begin_paint(nullptr, PAINT_MAGIC_WAND);
     magic_wand_select(&pic, 64, 48);
     pic.end_paint();
@@ -246,15 +247,15 @@ TEST_F(FillRegionsTest, TheBucketPaintsItsRegionAndErasesWithAlt)
     params::bucket_opacity = 200;
     params::wand_close_gaps = false;
     BucketEngine engine;
-    bucket_fill_at(&pic, nullptr, 64, 48);
+    bucket_fill_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(engine.tool, PAINT_BUCKET);
     EXPECT_EQ(engine.ends, 1);
     EXPECT_EQ(engine.box_x, (std::vector<int>{36, 92}));
     EXPECT_EQ(engine.opacity, 200);
     EXPECT_EQ(engine.kernel, fill_kernel::plain);
     EXPECT_EQ(engine.centre, 255);
-    set_tool_modifiers(false, true);
-    bucket_fill_at(&pic, nullptr, 64, 48);
+    held_modifiers().alt = true;
+    bucket_fill_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(engine.kernel, fill_kernel::erase);
     EXPECT_EQ(engine.opacity, 256);
 }
@@ -314,14 +315,14 @@ TEST_F(FillTexturesTest, TheBucketsTextureScalesItsRegionOrGivesItsColours)
                                   texture_case{"ﾊﾞｹﾂﾃｸｽﾁｬ", 128, 128}, texture_case{"?", 128, 128}}) {
         SCOPED_TRACE(c.text);
         config_set_string_by_id(texture_option_bucket, sjis(c.text));
-        bucket_fill_at(&pic, nullptr, 64, 48);
+        bucket_fill_at(picture_view(&pic).view(), 64, 48);
         EXPECT_EQ(engine.centre, c.centre);
         EXPECT_EQ(engine.beside, c.beside);
         EXPECT_EQ(engine.painted_texture, nullptr);
     }
     // A brush taking its colours from the texture paints the whole region through it.
     engine.textured_colours = true;
-    bucket_fill_at(&pic, nullptr, 64, 48);
+    bucket_fill_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(engine.painted_texture, mgr->tool_brush(tool_bucket)->texture_coverage());
     EXPECT_EQ(engine.centre, 255);
     EXPECT_EQ(engine.opacity, 256);
@@ -340,7 +341,7 @@ TEST_F(FillTexturesTest, TheWandTakesTheStrokeBrushsTextureOnlyWhenAskedTo)
         SCOPED_TRACE(text);
         pic.deselect();
         config_set_string_by_id(texture_option_wand, sjis(text));
-        magic_wand_at(&pic, nullptr, 64, 48);
+        magic_wand_at(picture_view(&pic).view(), 64, 48);
         EXPECT_EQ(pic.selection_mask()->row(48)[64], 255);
         EXPECT_EQ(pic.selection_mask()->row(48)[65], std::string(text) == "ﾌﾞﾗｼﾃｸｽﾁｬ" ? 0 : 255);
     }
@@ -393,13 +394,13 @@ TEST_F(FillRegionsTest, TheWandCommandSelectsThroughTheMaskAndUndoes)
     params::wand_close_gaps = false;
     params::wand_use_selection = false;
     params::wand_target = 0;
-    magic_wand_at(&pic, nullptr, 64, 48);
+    magic_wand_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(pic.selection_mask()->row(48)[64], 255);
     EXPECT_EQ(pic.selection_mask()->row(5)[5], 0);
     pic.undo();
     EXPECT_EQ(pic.selection_mask()->row(48)[64], 0);
     params::wand_antialias = false;
-    magic_wand_at(&pic, nullptr, 64, 48);
+    magic_wand_at(picture_view(&pic).view(), 64, 48);
     EXPECT_EQ(pic.selection_mask()->row(48)[64], 255);
 }
 

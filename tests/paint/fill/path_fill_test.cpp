@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "paint/fill/picture_view.h"
 #include "paint/fill/path_fill.h"
 #include "paint/layer/path.h"
 #include "paint/picture/pic_fixture.h"
@@ -142,8 +143,9 @@ TEST(PathFill, APathBelowAndRightOfThePictureFillsNothing)
             ASSERT_EQ(r.at(x, y), 0);
 
     Pic pic(get_tile_mgr(), 30, 20);
+    picture_view shown(&pic);
     Tiles tiles(get_tile_mgr(), pic.cols, pic.rows);
-    c_fill_path_data fill(&pic, nullptr);
+    c_fill_path_data fill(shown.view());
     fill.add_sub_path(*polygon({{40, 30}, {90, 30}, {90, 70}, {40, 70}}));
     const uint8_t rgb[3] = {1, 2, 3};
     fill.render_to_tiles(tiles, rgb, 256, true);
@@ -181,8 +183,9 @@ TEST(PathFill, ALoopBackToItsStartWithFarHandlesFills)
 TEST(PathFill, TilesGetTheShapeInOneColourInsideThePicture)
 {
     Pic pic(get_tile_mgr(), 100, 70);
+    picture_view shown(&pic);
     Tiles tiles(get_tile_mgr(), pic.cols, pic.rows);
-    c_fill_path_data fill(&pic, nullptr);
+    c_fill_path_data fill(shown.view());
     fill.add_sub_path(*polygon({{60.5, 50.5}, {150.5, 50.5}, {150.5, 150.5}, {60.5, 150.5}}));
     const uint8_t rgb[3] = {10, 20, 30};
     fill.render_to_tiles(tiles, rgb, 128, false);
@@ -245,10 +248,10 @@ protected:
 
 TEST_F(PathCommandTest, FillViewPathPaintsTheCurrentPathAtOpacity255)
 {
-    fill_view_path(&pic, nullptr);
+    fill_view_path(picture_view(&pic).view());
     EXPECT_TRUE(engine.tools.empty()) << "no current path: nothing";
     current_path(polygon({{10, 10}, {20, 10}, {20, 20}, {10, 20}}));
-    fill_view_path(&pic, nullptr);
+    fill_view_path(picture_view(&pic).view());
     EXPECT_EQ(engine.tools, std::vector<int>{34});
     EXPECT_EQ(engine.box, (std::vector<int>{10, 10, 21, 21}));
     EXPECT_EQ(engine.opacity, 255);
@@ -265,7 +268,7 @@ TEST_F(PathCommandTest, StrokeViewPathDrawsNoClosingSegmentAndKeepsPressuresInRa
     s->item(2)->pressure = 0.5;
     s->item(3)->pressure = std::numeric_limits<double>::quiet_NaN();
     current_path(std::move(s));
-    stroke_view_path(&pic, nullptr);
+    stroke_view_path(picture_view(&pic).view());
     ASSERT_EQ(engine.segments.size(), 3u);
     EXPECT_EQ(engine.segments[0], (std::vector<double>{10, 20, 0, 4096}));
     EXPECT_EQ(engine.segments[1], (std::vector<double>{20, 20, 4096, 2047}));
@@ -277,24 +280,25 @@ TEST_F(PathCommandTest, StrokeViewPathDrawsNoClosingSegmentAndKeepsPressuresInRa
 TEST(PathSelect, SelectAreaAddsOrReplacesAndDeselectTakesAway)
 {
     Pic pic(get_tile_mgr(), 100, 80);
+    picture_view shown(&pic);
     auto sel = [&](int x, int y) { return int(pic.selection_mask()->row(y)[x]); };
     pic.selection_mask()->row(70)[90] = 255;
     {
-        c_fill_path_data fill(&pic, nullptr);
+        c_fill_path_data fill(shown.view());
         fill.add_sub_path(*polygon({{10.5, 10.5}, {30.5, 10.5}, {30.5, 30.5}, {10.5, 30.5}}));
         fill.select_area(256, false, nullptr, false);
     }
     EXPECT_EQ(sel(20, 20), 255);
     EXPECT_EQ(sel(90, 70), 255);
     {
-        c_fill_path_data fill(&pic, nullptr);
+        c_fill_path_data fill(shown.view());
         fill.add_sub_path(*polygon({{15.5, 15.5}, {25.5, 15.5}, {25.5, 25.5}, {15.5, 25.5}}));
         fill.deselect_area(256, false, nullptr);
     }
     EXPECT_EQ(sel(20, 20), 0);
     EXPECT_EQ(sel(12, 12), 255);
     {
-        c_fill_path_data empty(&pic, nullptr);
+        c_fill_path_data empty(shown.view());
         empty.select_area(256, true, nullptr, true);
     }
     EXPECT_EQ(sel(12, 12), 0);

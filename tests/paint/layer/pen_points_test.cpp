@@ -110,6 +110,24 @@ TEST(PenPoints, DistanceToTheNearestRecordedPoint) {
     EXPECT_DOUBLE_EQ(stroke->distance_to({16, 18}), 5);
 }
 
+TEST(PenPoints, BoundsOnlyGrowAndTheNearestPointKeepsTheEarlierOfEquals) {
+    c_pen_points stroke;
+    stroke.bounds[0] = -50;  // an extreme set before: it stays
+    stroke.bounds[3] = 400;
+    stroke.add_point(10, 20, 0, 0);
+    stroke.add_point(30, -5, 0, 0);
+    stroke.add_point(20, 20, 0, 0);
+    stroke.update_bounds();
+    EXPECT_EQ(stroke.bounds[0], -50);
+    EXPECT_EQ(stroke.bounds[1], -5);
+    EXPECT_EQ(stroke.bounds[2], 30);
+    EXPECT_EQ(stroke.bounds[3], 400);
+    // (15, 20) lies 5 from the first and the third point: the first stays the nearest.
+    EXPECT_EQ(stroke.nearest_point({15, 20}), stroke.points[0]);
+    EXPECT_EQ(stroke.nearest_point({19, 20}), stroke.points[2]);
+    EXPECT_EQ(c_pen_points().nearest_point({0, 0}), nullptr);
+}
+
 TEST(PenPoints, StrokeDistanceBetweenTwoPointLists) {
     const std::unique_ptr<c_pen_points> stroke(stroke_through({{0, 0}, {100, 0}}));
     const std::unique_ptr<c_pen_points> lasso(stroke_through({{50, 40}, {103, 4}}));

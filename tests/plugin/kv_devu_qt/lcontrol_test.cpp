@@ -341,6 +341,42 @@ TEST_F(ControlTreeTest, ChildClipsBackdropsFullRepaintsAndClipLayers) {
     EXPECT_EQ(bare.origin, (LPoint{0, 0}));
 }
 
+TEST_F(ControlTreeTest, ATreeChangedWhilePaintingIsPaintedSafely) {
+    // A backdrop that empties the list, and a child whose paint removes its later siblings.
+    struct Clearing : LControl {
+        void paint_child_backdrop(LGraphics*, const LRect*) override { remove_all_children(); }
+    };
+    struct Pruning : Probe {
+        void on_paint(LGraphics* g) override {
+            Probe::on_paint(g);
+            for (auto& sibling : parent->children()) {
+                if (sibling.get() != this) parent->remove_child(sibling);
+            }
+        }
+    };
+    auto back = std::make_shared<RecordingGraphics>();
+    LGraphics g(back);
+    g.clip = {0, 0, 100, 100};
+    auto clearing = std::make_shared<Clearing>();
+    clearing->set_rect({0, 0, 100, 100});
+    auto a = add_probe(clearing, {0, 0, 10, 10});
+    add_probe(clearing, {0, 10, 10, 10});
+    clearing->paint(&g);
+    EXPECT_TRUE(back->calls.empty());
+    EXPECT_EQ(a->parent, nullptr);
+
+    auto holder = std::make_shared<LControl>();
+    holder->set_rect({0, 0, 100, 100});
+    auto pruning = std::make_shared<Pruning>();
+    holder->add_child(pruning);
+    pruning->set_rect({0, 0, 10, 10});
+    auto later = add_probe(holder, {0, 10, 10, 10});
+    holder->paint(&g);
+    EXPECT_EQ(back->calls.size(), 1u);
+    EXPECT_EQ(holder->child_count(), 1);
+    EXPECT_TRUE(later->take().empty());
+}
+
 TEST_F(ControlTreeTest, TheFirstStyledAncestorsStyleIsShared) {
     LGraphics g(nullptr);
     auto a = add_probe(root, {0, 0, 10, 10});

@@ -1,0 +1,209 @@
+// Mouse events of a freehand stroke through the canvas view, side by side with the brush engine
+// alone. One stroke of 2000 drag events, about 2.2 pixels apart on a circle, with the real engine
+// (normal brush, size 10) on a 4096 x 4096 picture; only the drag events are timed:
+// - BM_view_mouse_move: CanvasView::mouse_move, i.e. routing, the tablet's packet queue and the
+//   feed into the engine (and its picture refresh). Goal: at most 10 % over BM_engine_pen_move,
+//   and the whole under 0.5 ms per event, half the 1 ms between the events of a 1000 Hz mouse.
+// - BM_engine_pen_move: BrushEngine::pen_move called directly with the same picture points;
+//   BM_engine_pen_move_refresh also refreshes the picture after each, as the view's feed does
+//   (the stroke is shown as it is drawn): the difference to it is the view's own cost.
+// - BM_view_mouse_move_corrected/N: the same with stroke correction on at correction interval N
+//   (8, 32; 0 is correction off), with the engine's pen_move calls per drag event as a counter.
+// Run: bench_canvas_stroke --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// (medians; a 1000 Hz mouse allows 1 ms per event).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench_smoke.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/published_brush_mgr.h"
+#include "paint/brush_engine/brush_engine.h"
+#include "paint/canvas/canvas_view.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/app_picture_services.h"
+#include "paint/settings/config_params.h"
+#include "paint/settings/settings_folder.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tools/tablet.h"
+#include "paint/tools/tool_data.h"
+
+namespace {
+
+using namespace paint;
+
+constexpr int kWindow = 1024;
+constexpr int kEvents = 2000;
+
+// The engine counting its pen_move calls.
+class counting_engine : public BrushEngine {
+public:
+    void pen_move(double x, double y, double pressure, double time) override
+    {
+        ++moves;
+        BrushEngine::pen_move(x, y, pressure, time);
+    }
+    int64_t moves = 0;
+};
+
+// A circle of radius 350 around the window's centre, in client pixels.
+const std::vector<std::array<int, 2>>& events()
+{
+    static const std::vector<std::array<int, 2>> points = [] {
+        std::vector<std::array<int, 2>> out;
+        for (int i = 0; i < kEvents; ++i) {
+            const double t = 2 * M_PI * i / kEvents;
+            out.push_back({static_cast<int>(kWindow / 2 + 350 * std::cos(t)), static_cast<int>(kWindow / 2 + 350 * std::sin(t))});
+        }
+        return out;
+    }();
+    return points;
+}
+
+// The picture, engine, tool state and a view without a window (client points are screen points).
+struct canvas {
+    canvas() : pic(get_tile_mgr(), side(), side())
+    {
+        layer = pic.layers.insert_new_layer(0);
+        pic.rebuild_tree();
+        pic.set_current_layer(layer);
+        set_brush_engine(&engine);
+        engine.threaded_rows = false;
+        data.init_default_key_data();
+        set_tool_data(&data);
+        set_current_pic(&pic);
+        mgr->select_tool_brush(TOOL_BRUSH);
+        mgr->current_brush()->set_size(10, false);
+        mgr->set_param(mgr->current_brush(), 34, 0);
+        view = std::make_unique<CanvasView>(nullptr, nullptr, &pic);
+        view->resize_buffers(kWindow, kWindow);
+        view->set_view(side() / 2.0, side() / 2.0, 1, 0, false);
+        set_current_canvas_view(view.get());
+    }
+    ~canvas()
+    {
+        set_current_canvas_view(nullptr);
+        delete view->tablet;
+        view.reset();
+        set_current_pic(nullptr);
+        set_tool_data(nullptr);
+        set_brush_engine(nullptr);
+    }
+    static int side() { return smoke_or(512, 4096); }
+
+    SettingsFolder folder;
+    PublishedBrushMgr mgr;
+    Pic pic;
+    Layer* layer = nullptr;
+    counting_engine engine;
+    c_tool_data data;
+    std::unique_ptr<CanvasView> view;
+};
+
+// The canvas, after one stroke drawn and undone: the first benchmark does not pay for the
+// first touch of the tile pools and work buffers.
+canvas& shared_canvas()
+{
+    static canvas c;
+    static const bool warm = [] {
+        const auto& points = events();
+        c.view->mouse_down(0, points[0][0], points[0][1]);
+        for (int i = 1; i < kEvents; ++i)
+            c.view->mouse_move(points[i][0], points[i][1]);
+        c.view->mouse_up(0, points.back()[0], points.back()[1]);
+        c.pic.undo();
+        return true;
+    }();
+    (void)warm;
+    return c;
+}
+
+void BM_view_mouse_move(benchmark::State& state)
+{
+    canvas& c = shared_canvas();
+    const auto& points = events();
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.view->mouse_down(0, points[0][0], points[0][1]);
+        state.ResumeTiming();
+        for (int i = 1; i < kEvents; ++i)
+            c.view->mouse_move(points[i][0], points[i][1]);
+        state.PauseTiming();
+        c.view->mouse_up(0, points.back()[0], points.back()[1]);
+        c.pic.undo();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (kEvents - 1));
+}
+BENCHMARK(BM_view_mouse_move)->Unit(benchmark::kMillisecond);
+
+void engine_stroke(benchmark::State& state, bool refresh)
+{
+    canvas& c = shared_canvas();
+    std::vector<std::array<double, 2>> picture_points;
+    for (const auto& p : events()) {
+        double q[2];
+        c.view->screen_to_picture(p[0], p[1], q);
+        picture_points.push_back({q[0], q[1]});
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.engine.begin_stroke(&c.pic, c.view.get(), TOOL_BRUSH);
+        c.engine.pen_down(picture_points[0][0], picture_points[0][1], 0, 0);
+        state.ResumeTiming();
+        for (int i = 1; i < kEvents; ++i) {
+            c.engine.pen_move(picture_points[i][0], picture_points[i][1], 4095, i);
+            if (refresh)
+                c.engine.refresh_picture();
+        }
+        state.PauseTiming();
+        c.engine.pen_up(picture_points.back()[0], picture_points.back()[1], 0, kEvents);
+        c.engine.end_stroke();
+        c.pic.undo();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (kEvents - 1));
+}
+void BM_engine_pen_move(benchmark::State& state) { engine_stroke(state, false); }
+BENCHMARK(BM_engine_pen_move)->Unit(benchmark::kMillisecond);
+
+// The engine's work the view orders per event: pen_move, then the picture refreshed.
+void BM_engine_pen_move_refresh(benchmark::State& state) { engine_stroke(state, true); }
+BENCHMARK(BM_engine_pen_move_refresh)->Unit(benchmark::kMillisecond);
+
+void BM_view_mouse_move_corrected(benchmark::State& state)
+{
+    canvas& c = shared_canvas();
+    const int interval = static_cast<int>(state.range(0));
+    const auto& points = events();
+    c.mgr->set_param(c.mgr->current_brush(), 34, interval > 0 ? 1 : 0);
+    params::canvas_tablet_option_10504 = interval > 0;
+    int64_t moves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.view->mouse_down(0, points[0][0], points[0][1]);
+        // The window the view halves at zoom 1.
+        c.view->get_tablet()->correction_window = 2 * interval;
+        c.engine.moves = 0;
+        state.ResumeTiming();
+        for (int i = 1; i < kEvents; ++i)
+            c.view->mouse_move(points[i][0], points[i][1]);
+        state.PauseTiming();
+        moves += c.engine.moves;
+        c.view->mouse_up(0, points.back()[0], points.back()[1]);
+        c.pic.undo();
+        state.ResumeTiming();
+    }
+    state.counters["pen_moves_per_event"] = static_cast<double>(moves) / (state.iterations() * (kEvents - 1));
+    state.SetItemsProcessed(state.iterations() * (kEvents - 1));
+    c.mgr->set_param(c.mgr->current_brush(), 34, 0);
+    params::canvas_tablet_option_10504 = false;
+}
+BENCHMARK(BM_view_mouse_move_corrected)->Arg(0)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+}  // namespace

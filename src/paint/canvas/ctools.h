@@ -1,0 +1,226 @@
+#pragma once
+// The tool controller of one canvas view: the state of every tool operation that spans more
+// than one mouse event, the ten tool objects, and the embedded path-commit listener. The brush
+// stroke modes (freehand, straight line, polyline, bezier) are built here; the operations of the
+// shape, lasso, move, gradation, navigation, path, curve, trace, guide and vector-stroke tools
+// keep their names and, until those tools are built, only leave a line in the call log (the
+// presses that start a command on the picture start it, and their releases end it).
+#include <cstdint>
+#include <memory>
+
+#include "paint/base/geometry.h"
+#include "paint/base/ptrvector.h"
+#include "paint/canvas/curve_command.h"
+#include "paint/canvas/ctool.h"
+
+class TCanvas;
+
+namespace paint {
+
+class CanvasView;
+class Pic;
+class SubPath;
+class c_airbrush_timer;
+class c_pen_points;
+
+// The manga-panel guides of a view (their lines come with the guide tool).
+class c_koma_guide_data {};
+// The vector freehand tool's curve fitter (it comes with that tool).
+class c_conv_vec {};
+
+class c_ctools {
+public:
+    // The state of the stroke trace: the stroke followed, the point reached, the stroke made,
+    // and the sub-path drawn so far (owned).
+    struct vec_trace_data {
+        c_pen_points* followed = nullptr;
+        int32_t point = -1;
+        c_pen_points* stroke = nullptr;
+        SubPath* sub_path = nullptr;
+    };
+
+    explicit c_ctools(CanvasView* view);
+    virtual ~c_ctools();
+    c_ctools(const c_ctools&) = delete;
+    c_ctools& operator=(const c_ctools&) = delete;
+
+    // The view shows another picture.
+    void set_picture(Pic* picture);
+    // Enter (13) commits the pending path; other keys do nothing.
+    void commit_path_on_enter(int key);
+    // Forgets the trace state and every trace snapshot.
+    void clear_trace_state();
+
+    // Brush stroke modes (stroke_modes.cpp). Points are client pixels of the canvas window.
+    void freehand_press(int x, int y);
+    void freehand_drag(int x, int y);
+    void freehand_release(int x, int y);
+    void line_press(int x, int y);
+    void line_drag(int x, int y);
+    void line_release(int x, int y);
+    void erase_line_preview();
+    void polyline_press(int x, int y);
+    void bezier_press(int x, int y);
+    void bezier_drag(int x, int y);
+    // With shift held, moves the end onto the nearest of the eight directions from the start
+    // (the same distance, truncated to ints).
+    void snap_45(int sx, int sy, int& ex, int& ey);
+    // Moves the point onto the nearest intersection of the manga-panel guides; without guides
+    // it stays.
+    void snap_to_koma_intersection(int& x, int& y);
+
+    // The operations of the tools built later (later_tools.cpp): each leaves its name in the
+    // call log.
+    void ellipse_press(int x, int y, int flags);
+    void ellipse_drag(int x, int y);
+    void ellipse_release(int x, int y, int flags);
+    void rect_press(int x, int y, int flags);
+    void rect_drag(int x, int y);
+    void rect_release(int x, int y, int flags);
+    void quad_press(int x, int y, int flags);
+    void quad_hover(int x, int y, int flags);
+    void lasso_press(int x, int y, int flags);
+    void lasso_drag(int x, int y, int flags);
+    void lasso_release(int x, int y, int flags);
+    void lasso_hover(int x, int y);
+    void lasso_key_up(int key);
+    void lasso_commit();
+    void move_press(int x, int y, int flags);
+    void move_drag(int x, int y, int flags);
+    void gradation_release(int x, int y, int flags);
+    void line_tool_press(int x, int y, int flags);
+    void koma_guide_drag(int x, int y, int flags);
+    void koma_guide_release(int x, int y, int flags);
+    void clear_koma_guides();
+    void hand_press(int x, int y, int flags);
+    void hand_drag(int x, int y, int flags);
+    void hand_release(int x, int y, int flags);
+    void zoom_press(int x, int y, int flags);
+    void zoom_drag(int x, int y, int flags);
+    void rotate_press(int x, int y, int flags);
+    void rotate_drag(int x, int y, int flags);
+    void rotate_release(int x, int y, int flags);
+    void rotate2_press(int x, int y, int flags);
+    void rotate2_release(int x, int y, int flags);
+    void center_view_press(int x, int y, int flags);
+    void tilt_gesture_press(int x, int y, int flags);
+    void tilt_rotate_drag(int x, int y, int flags);
+    void tilt_rotate_release(int x, int y, int flags);
+    void tilt_zoom_drag(int x, int y, int flags);
+    void tilt_zoom_release(int x, int y, int flags);
+    void tilt_rotate_zoom_drag(int x, int y, int flags);
+    void tilt_rotate_zoom_release(int x, int y, int flags);
+    void multitouch_press(int x, int y, int flags);
+    void multitouch_drag(int x, int y, int flags);
+    void multitouch_release(int x, int y, int flags);
+    void zoom_in_press(int x, int y, int flags);
+    void zoom_in_drag(int x, int y, int flags);
+    void zoom_in_release(int x, int y, int flags);
+    void zoom_out_press(int x, int y, int flags);
+    void temp_hand_press(int x, int y, int flags);
+    void temp_hand_drag(int x, int y, int flags);
+    void temp_hand_hover(int x, int y, int flags);
+    void temp_rotate_press(int x, int y, int flags);
+    void temp_rotate_drag(int x, int y, int flags);
+    void temp_rotate_release(int x, int y, int flags);
+    void temp_rotate_hover(int x, int y, int flags);
+    // The held-key hand (101) and rotate (102) begin and end.
+    void begin_temp_navigation(int tool);
+    void end_temp_navigation(int tool);
+    void path_tool_press(int x, int y, int flags);
+    void path_tool_drag(int x, int y, int flags);
+    void path_tool_key_down(int key);
+    void curve_press(int x, int y, int flags);
+    void curve_node_drag(int x, int y);
+    void curve_hover(int x, int y, int flags);
+    void poly_press(int x, int y, int flags);
+    void poly_node_drag(int x, int y);
+    void poly_right_press(int x, int y);
+    void vec_curve_press(int x, int y, int flags);
+    void vec_object_insert_node(int x, int y, int flags);
+    void vec_freehand_press(int x, int y, int flags);
+    void vec_freehand_drag(int x, int y);
+    void vec_freehand_release(int x, int y, int flags);
+    void stroke_grab(int x, int y, int mode);
+    void stroke_drag(int x, int y);
+    void stroke_drop(int x, int y);
+    void vec_move_key_up(int key);
+    void stroke_trace_press(int x, int y, int flags);
+    void stroke_trace_drag(int x, int y);
+    void clear_trace_moved();
+    void trace_press(int x, int y, int flags);
+    void trace_drag(int x, int y, int flags);
+    void trace_commit(int key);
+    void trace_shape_key(int key);
+    void erase_nearest_stroke(int x, int y, int flags);
+    void ruler_curve_key(int key);
+
+    // Path tools and traces.
+    SubPath* trace_subpath = nullptr;
+    int32_t grabbed_node = -1;
+    uint8_t curve_ruler_editing = 0;
+    int32_t trace_click_time = 0;
+    ptrvector<pos2d> trace_snap_points;           // owned
+    vec_trace_data trace;
+    ptrvector<vec_trace_data> trace_snapshots;    // owned
+    // Rectangle and ellipse drags.
+    int32_t rect_press_point[2] = {0, 0};
+    uint8_t rect_moved = 0;
+    int32_t ellipse_press_point[2] = {0, 0};
+    uint8_t ellipse_moved = 0;
+    // Held while a freehand stroke of an airbrush-type brush runs.
+    std::unique_ptr<c_airbrush_timer> airbrush;
+    std::unique_ptr<c_koma_guide_data> koma_guides;
+    // Navigation: the held-key hand and rotate follow the temporary tool when set.
+    uint8_t temp_navigation = 1;
+    // Lasso.
+    int32_t lasso_tool = 13;
+    int32_t lasso_press_point[2] = {0, 0};
+    uint8_t lasso_moved = 0;
+    uint8_t lasso_open = 0;
+    uint8_t lasso_rubber_end = 0;
+    uint8_t lasso_pressing = 0;
+    // The grabbed vector stroke and its working copy.
+    c_pen_points* grabbed_stroke = nullptr;
+    c_pen_points* grabbed_copy = nullptr;
+    Pic* pic;
+    CanvasView* view;
+    // Freehand: the last picture point and pressure.
+    double last_point[2] = {0, 0};
+    double last_pressure = 0;
+    // Straight line: the start in client pixels, start and end picture points, preview shown.
+    double line_start_screen[2] = {0, 0};
+    double line_start[2] = {0, 0};
+    double line_end[2] = {0, 0};
+    uint8_t line_preview_shown = 0;
+    TCanvas* surface;
+    // Move tool: the floating object's position and the picture point at the press.
+    int32_t move_float_at_press[2] = {0, 0};
+    double move_press_point[2] = {0, 0};
+    c_curve_command curve_command;
+    std::unique_ptr<c_conv_vec> conv_vec;
+    // The ten tool objects (owned) and the current one (not owned; null until a press picks one).
+    std::unique_ptr<c_curve_tool> curve_tool;
+    std::unique_ptr<c_vec_curve_tool> vec_curve_tool;
+    std::unique_ptr<c_vec_freehand_tool> vec_freehand_tool;
+    std::unique_ptr<c_circle_tool> circle_tool;
+    std::unique_ptr<c_rect_tool> rect_tool;
+    std::unique_ptr<c_rect2_tool> rect2_tool;
+    std::unique_ptr<c_poly_tool> poly_tool;
+    std::unique_ptr<c_vec_brush_move> vec_brush_move;
+    std::unique_ptr<c_vec_trace_tool> vec_trace_tool;
+    std::unique_ptr<c_freehand_tool> freehand_tool;
+    c_ctool* current = nullptr;
+
+private:
+    // The shape pressure (parameter 10501, percent) on the 0..4096 scale.
+    static double shape_pressure_4096();
+    // Client pixel (x, y) in screen coordinates (the host window's client origin added).
+    void to_screen(int x, int y, int out[2]) const;
+    void draw_line_preview();
+    // Starts a work sub-path when the picture has none, remembering the press's tool for it.
+    void begin_path_if_none();
+    void show_work_path();
+};
+
+}  // namespace paint

@@ -1,0 +1,31 @@
+#include "paint/seams/zoom_steps.h"
+
+#include <iterator>
+
+namespace {
+
+const double kSteps[] = {0.0625, 0.125, 0.25, 0.3333, 0.5, 0.75, 1, 2, 4, 8, 16};
+
+int key(double z) { return static_cast<int>(z * 10000); }
+
+}  // namespace
+
+double next_zoom_step(double z)
+{
+    for (double step : kSteps)
+        if (key(step) > key(z))
+            return step;
+    return z;
+}
+
+double prev_zoom_step(double z)
+{
+    for (auto it = std::rbegin(kSteps); it != std::rend(kSteps); ++it)
+        if (key(*it) < key(z))
+            return *it;
+    return z;
+}
+
+double max_zoom_step() { return kSteps[std::size(kSteps) - 1]; }
+
+double min_zoom_step() { return kSteps[0]; }

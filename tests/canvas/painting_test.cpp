@@ -1,0 +1,230 @@
+// Painting through the canvas window's mouse input: freehand strokes, the shift connection, the
+// straight line, the polyline and the bucket.
+#include <cmath>
+
+#include "canvas/canvas_fixture.h"
+#include "canvas/recording_doubles.h"
+#include "paint/layer/pen_points.h"
+#include "paint/layer/path.h"
+#include "paint/picture/pic_listener.h"
+
+namespace {
+
+using namespace paint;
+
+// The distance from (x, y) to the segment a-b.
+double segment_distance(double x, double y, QPoint a, QPoint b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((x - a.x()) * dx + (y - a.y()) * dy) / len2 : 0;
+    t = std::max(0.0, std::min(1.0, t));
+    return std::hypot(x - (a.x() + t * dx), y - (a.y() + t * dy));
+}
+
+class PaintingTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        (*brushes)->set_param((*brushes)->current_brush(), 34, 0);
+        select_tool(TOOL_BRUSH, 1);
+    }
+    std::unique_ptr<BrushEngine> make_engine() override { return std::make_unique<recording_engine>(); }
+    recording_engine& recorder() { return static_cast<recording_engine&>(*engine); }
+    void click(int x, int y)
+    {
+        press(x, y);
+        release(x, y);
+    }
+    int records() const { return pic->undo_stacks().undo.size(); }
+};
+
+// Notes every command that starts on the picture while it is the picture's listener.
+class command_notes : public CommandRecorder {
+public:
+    void command_started(int32_t id, CommandRecorder*) override { ids.push_back(id); }
+    std::vector<int32_t> ids;
+};
+
+TEST_F(PaintingTest, AFreehandDragPaintsAlongThePathOnlyAndUndoGivesTheLayerBack)
+{
+    const std::vector<uint8_t> before = layer_pixels();
+    const std::vector<QPoint> path{{100, 200}, {140, 200}, {180, 200}, {240, 200}, {300, 200}};
+    drag(path);
+    EXPECT_FALSE(view->stroke_open);
+    EXPECT_EQ(pic->undo_stacks().undo.size(), 2);  // the bottom marker and the stroke
+    for (int x : {110, 160, 220, 290})
+        EXPECT_GT(alpha_at(x, 200), 0) << x;
+    const double reach = 5 + 1;  // brush radius + 1
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            if (alpha_at(x, y) != 0) {
+                ASSERT_LE(segment_distance(x + 0.5, y + 0.5, path.front(), path.back()), reach) << x << "," << y;
+            }
+        }
+    pic->undo();
+    EXPECT_EQ(layer_pixels(), before);
+}
+
+TEST_F(PaintingTest, TheMouseRecordsPressure0ThenFullMinusOneThen0)
+{
+    layer->vector_flags[1] = 1;
+    drag({{100, 100}, {120, 110}, {140, 120}, {160, 130}});
+    ASSERT_EQ(layer->strokes.size(), 1);
+    const ptrvector<c_pen_point>& points = layer->strokes[0]->recorded;
+    ASSERT_GE(points.size(), 3);
+    EXPECT_EQ(points[0]->pressure, 0);
+    for (int i = 1; i + 1 < points.size(); ++i)
+        EXPECT_EQ(points[i]->pressure, 4095) << i;
+    EXPECT_EQ(points[points.size() - 1]->pressure, 0);
+}
+
+TEST_F(PaintingTest, AShiftLineEndsOnTheNearestOfTheEightDirections)
+{
+    select_tool(TOOL_BRUSH, 2);
+    press(100, 100);
+    hold_key(VK_SHIFT);
+    move(110, 103);
+    release(110, 103);
+    ASSERT_EQ(recorder().beziers.size(), 1u);
+    const bezier_call& line = recorder().beziers[0];
+    EXPECT_EQ(line.p0.x, 100);
+    EXPECT_EQ(line.p0.y, 100);
+    EXPECT_EQ(line.p1.x, 110);
+    EXPECT_EQ(line.p1.y, 100);
+    EXPECT_EQ(line.pressure_a, 2048);
+    EXPECT_EQ(view->rubber_band_shown, 0);
+    EXPECT_GT(alpha_at(105, 100), 0);
+}
+
+TEST_F(PaintingTest, ALineWithoutADragPaintsNothingAndStillEndsItsCommand)
+{
+    select_tool(TOOL_BRUSH, 2);
+    command_notes notes;
+    pic->command_recorder = &notes;
+    const int before = records();
+    click(100, 100);
+    EXPECT_EQ(notes.ids, (std::vector<int32_t>{36002}));
+    EXPECT_EQ(pic->running_command, 0);
+    EXPECT_TRUE(recorder().beziers.empty());
+    EXPECT_EQ(records(), before);
+}
+
+TEST_F(PaintingTest, ShiftWithoutTheLineEraserConnectsTheLastStrokeEnd)
+{
+    params::stroke_eraser = false;
+    tool_data.last_stroke_x = 50;
+    tool_data.last_stroke_y = 60;
+    hold_key(VK_SHIFT);
+    EXPECT_EQ(get_current_tool(), TOOL_BRUSH);  // no held eraser
+    press(150, 160);
+    EXPECT_FALSE(view->stroke_open);
+    release(150, 160);
+    ASSERT_EQ(recorder().beziers.size(), 1u);
+    const bezier_call& c = recorder().beziers[0];
+    EXPECT_EQ(c.p0.x, 50);
+    EXPECT_EQ(c.c1.y, 60);
+    EXPECT_EQ(c.c2.x, 150);
+    EXPECT_EQ(c.p1.y, 160);
+    EXPECT_EQ(c.pressure_a, 2048);
+    EXPECT_EQ(c.pressure_b, 2048);
+    EXPECT_EQ(tool_data.last_stroke_x, 150);
+    EXPECT_EQ(tool_data.last_stroke_y, 160);
+    EXPECT_GT(alpha_at(100, 110), 0);
+}
+
+TEST_F(PaintingTest, APolylineOfThreeClicksTapersAtBothEndsOnEnter)
+{
+    select_tool(TOOL_BRUSH, 3);
+    click(100, 100);
+    click(200, 100);
+    click(200, 200);
+    EXPECT_TRUE(recorder().beziers.empty());
+    EXPECT_EQ(pic->paths->work_subpath->size(), 3);
+    view->send_key_down(13, 0);
+    ASSERT_EQ(recorder().beziers.size(), 2u);
+    const double s = 2048;
+    EXPECT_DOUBLE_EQ(recorder().beziers[0].pressure_a, s * 0.01);
+    EXPECT_DOUBLE_EQ(recorder().beziers[0].pressure_b, s * 0.5);
+    EXPECT_DOUBLE_EQ(recorder().beziers[1].pressure_b, s * 0.01);
+    EXPECT_EQ(recorder().beziers[1].p1.y, 200);
+    EXPECT_EQ(pic->paths->work_subpath, nullptr);
+    EXPECT_EQ(pic->running_command, 0);
+    EXPECT_GT(alpha_at(150, 100), 0);
+    EXPECT_GT(alpha_at(200, 150), 0);
+}
+
+TEST_F(PaintingTest, TheBucketFillsInsideAnOutlineAndNothingOutsideThePicture)
+{
+    // A closed outline painted first.
+    engine->begin_stroke(pic.get(), view.get(), TOOL_BRUSH);
+    const pos2d corners[5] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}};
+    for (int i = 0; i < 4; ++i)
+        engine->draw_bezier_segment(corners[i], corners[i], corners[i + 1], corners[i + 1], 4096, 4096);
+    engine->end_stroke();
+    ASSERT_EQ(alpha_at(200, 200), 0);
+    select_tool(TOOL_BUCKET);
+    click(200, 200);
+    EXPECT_GT(alpha_at(200, 200), 0);
+    EXPECT_GT(alpha_at(120, 280), 0);
+    EXPECT_EQ(alpha_at(50, 50), 0);
+    EXPECT_EQ(alpha_at(400, 400), 0);
+    EXPECT_EQ(pic->running_command, 0);
+    // The window's left 100 pixels show the grey outside the picture.
+    view->set_view(kSide / 2.0 - 100, kSide / 2.0, 1, 0, false);
+    const std::vector<uint8_t> before = layer_pixels();
+    const int count = records();
+    click(50, 50);
+    EXPECT_EQ(layer_pixels(), before);
+    EXPECT_EQ(records(), count);
+}
+
+TEST_F(PaintingTest, AnAirbrushStrokeHoldsItsTimerFromPressToRelease)
+{
+    (*brushes)->set_param((*brushes)->current_brush(), 22, 2);
+    press(100, 100);
+    EXPECT_NE(view->tools->airbrush, nullptr);
+    move(120, 100);
+    release(120, 100);
+    EXPECT_EQ(view->tools->airbrush, nullptr);
+}
+
+// Notes the codes of the segment announcements.
+class segment_notes : public PicListener {
+public:
+    void relay6(intptr_t, intptr_t, intptr_t code, intptr_t flag) override { codes.push_back(code * 10 + flag); }
+    std::vector<intptr_t> codes;
+};
+
+TEST_F(PaintingTest, ABezierDragMirrorsTheHandlesAndACtrlPressPaintsIt)
+{
+    select_tool(TOOL_BRUSH, 7);
+    segment_notes notes;
+    pic->add_listener(&notes);
+    press(100, 100);
+    move(130, 110);
+    release(130, 110);
+    const c_path_item* first = pic->paths->work_subpath->item(0);
+    EXPECT_EQ(first->out.x, 130);
+    EXPECT_EQ(first->out.y, 110);
+    EXPECT_EQ(first->in.x, 70);
+    EXPECT_EQ(first->in.y, 90);
+    EXPECT_TRUE(notes.codes.empty());  // one node: no segment yet
+    press(300, 100);
+    move(300, 140);
+    release(300, 140);
+    EXPECT_EQ(notes.codes, (std::vector<intptr_t>{21, -20, 21}));
+    EXPECT_EQ(pic->running_command, 36007);
+    hold_key(VK_CONTROL);
+    EXPECT_EQ(get_current_tool(), TOOL_BRUSH);  // ctrl stays with a tool building a path
+    press(400, 400);
+    release(400, 400);
+    pic->remove_listener(&notes);
+    ASSERT_EQ(recorder().beziers.size(), 1u);
+    EXPECT_EQ(recorder().beziers[0].c1.x, 130);
+    EXPECT_EQ(recorder().beziers[0].c2.y, 60);
+    EXPECT_EQ(pic->running_command, 0);
+}
+
+}  // namespace
