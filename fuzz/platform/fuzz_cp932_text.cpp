@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<WCHAR> out(static_cast<size_t>(needed) + 1, 0);
     const int written = MultiByteToWideChar(932, 0, text, length, out.data(), needed);
     if (written != needed) std::abort();
-    if (needed > 0 && MultiByteToWideChar(932, 0, text, length, out.data(), needed - 1) != 0) std::abort();
+    // Too small a buffer (a size of 0 asks for the length instead) gets nothing.
+    if (needed > 1 && MultiByteToWideChar(932, 0, text, length, out.data(), needed - 1) != 0) std::abort();
     // A text of ASCII alone comes out unchanged.
     bool ascii = true;
     for (size_t i = 0; i < size; ++i) ascii = ascii && data[i] < 0x80;
