@@ -1,8 +1,11 @@
 #include "platform/win32_wic.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
-#include <QtCore/QFile>
 #include <QtCore/QString>
 
 #include "platform/graphics_qt.h"
@@ -38,12 +41,16 @@ public:
     HRESULT InitializeFromFilename(const WCHAR* file, DWORD) override {
         if (!file) return E_INVALIDARG;
         if (opened) return WINCODEC_ERR_WRONGSTATE;
-        // The name is the program's (CP932 characters, "\" separators) widened.
-        QString name = QString::fromWCharArray(file);
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QFile f(name);
-        if (!f.open(QIODevice::ReadOnly)) return E_FILE_NOT_FOUND;
-        bytes = f.readAll();
+        // The program's name widened: "\" separators become "/", the characters UTF-8.
+        std::string name = QString::fromWCharArray(file).toUtf8().toStdString();
+        std::replace(name.begin(), name.end(), '\\', '/');
+        std::ifstream in(name, std::ios::binary);
+        if (!in) return E_FILE_NOT_FOUND;
+        std::ostringstream all;
+        all << in.rdbuf();
+        if (in.bad()) return E_FILE_NOT_FOUND;
+        const std::string data = all.str();
+        bytes = QByteArray(data.data(), int(data.size()));
         opened = true;
         return S_OK;
     }

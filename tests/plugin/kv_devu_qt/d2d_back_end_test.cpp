@@ -142,13 +142,14 @@ TEST(D2dBackEndTest, BitmapsRoundTripTheirPixelsAndIconsLoadFromFiles) {
     icon.fill(qRgb(10, 200, 30));
     ASSERT_TRUE(icon.save(QString::fromStdString(dir.native("icon.png"))));
     ASSERT_TRUE(icon.save(QString::fromStdString(dir.native("icon.bmp"))));
+    ASSERT_TRUE(icon.save(QString::fromStdString(dir.native("アイコン.png")), "PNG"));
     std::ofstream(dir.native("corrupt.png")) << "\x89PNG not really";
 
     DrawnWindow w(100, 60);
     // 13 pixels a row: four at a time and the rest one by one; opaque, so that drawing keeps them.
     std::vector<uint8_t> pixels(13 * 3 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 4 == 3 ? 255 : uint8_t(i * 7 + i / 5);
-    std::shared_ptr<LBitmap> png, bmp, copied;
+    std::shared_ptr<LBitmap> png, bmp, japanese, copied;
     auto painter = w.add_painter({0, 0, 100, 60}, [&](LGraphics* g) {
         g->draw_bitmap(copied, {10, 10, 13, 3}, 1);
         g->draw_bitmap(png, {30, 10, 6, 4}, 1);
@@ -160,11 +161,14 @@ TEST(D2dBackEndTest, BitmapsRoundTripTheirPixelsAndIconsLoadFromFiles) {
         copied->copy_pixels(KvPixelDesc{pixels.data(), 13, 3, 52, 0});
         png = g->get_bitmap(dir.path("icon.png"));
         bmp = g->get_bitmap(dir.path("icon.bmp"));
+        japanese = g->get_bitmap(dir.path("\x83\x41\x83\x43\x83\x52\x83\x93.png"));  // アイコン in CP932
     };
     const QImage image = w.widget.frame();
     ASSERT_TRUE(png && bmp);
     EXPECT_EQ(png->size(), (LSize{6, 4}));
     EXPECT_EQ(bmp->size(), (LSize{6, 4}));
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(japanese->size(), (LSize{6, 4}));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 13; ++x) {
             const uint8_t* p = &pixels[size_t(y * 13 + x) * 4];  // R, G, B, A
