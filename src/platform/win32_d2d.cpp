@@ -275,7 +275,7 @@ private:
     // The back buffer replaces the window's content; the window's widget is being painted.
     HRESULT present() {
         QWidget* widget = kvplatform::widget_for_window(window);
-        if (!widget) return D2DERR_RECREATE_TARGET;
+        if (!widget || !widget->testAttribute(Qt::WA_WState_InPaintEvent)) return D2DERR_RECREATE_TARGET;
         QPainter screen(widget);
         if (!screen.isActive()) return D2DERR_RECREATE_TARGET;
         screen.setCompositionMode(QPainter::CompositionMode_Source);
