@@ -16,6 +16,21 @@ constexpr int max_side = 4096;
 
 uint8_t unit_byte(double x) { return static_cast<uint8_t>(std::fmin(std::fmax(x, 0.0), 255.0)); }
 
+// The size of the angle of (dx, dy) from the +x direction in whole degrees, truncated: 0 to 180,
+// 0 at the centre. The angle itself is negative above the centre (dy < 0), and the truncation
+// is towards zero, so the angle of the mirror image (dx, -dy) is exactly the negated one.
+int angle_degrees(double dx, double dy) {
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d == 0 || !(dx / d >= -1 && dx / d <= 1)) return 0;
+    return int(std::acos(dx / d) * 180 / pi);
+}
+
+int wrap_hue(int hue) {
+    if (hue < 0) hue += 360;
+    if (hue >= 360) hue -= 360;
+    return hue;
+}
+
 }  // namespace
 
 Image32::Image32(int w, int h) : width(w), height(h), stride(w * 4), pixels(size_t(h) * size_t(w) * 4) {}
@@ -72,17 +87,9 @@ void LHsvControl::on_resized(LSize) {
 
 int LHsvControl::hue_at(double px, double py) const {
     const double half = side() * 0.5;
-    const double dx = px - half, dy = py - half;
-    const double d = std::sqrt(dx * dx + dy * dy);
-    double theta = 0;
-    if (d != 0 && dx / d >= -1 && dx / d <= 1) {
-        theta = std::acos(dx / d);
-        if (dy < 0) theta = -theta;
-    }
-    int hue = 150 + int(theta * 180 / pi);
-    if (hue < 0) hue += 360;
-    if (hue >= 360) hue -= 360;
-    return hue;
+    const double dy = py - half;
+    const int t = angle_degrees(px - half, dy);
+    return wrap_hue(150 + (dy < 0 ? -t : t));
 }
 
 void LHsvControl::build_sv_table() {
@@ -110,11 +117,28 @@ void LHsvControl::draw_ring() {
         inner_steps[k] = (c + k / 16.0) * (c + k / 16.0);
         outer_steps[k] = (half - 1 + k / 16.0) * (half - 1 + k / 16.0);
     }
-    for (int y = 0; y < surface->height; ++y) {
-        uint8_t* row = &surface->pixels[size_t(y) * size_t(surface->stride)];
-        for (int x = 0; x < surface->width; ++x) {
-            uint8_t* p = row + size_t(x) * 4;
-            const double u = (x - half) * (x - half) + (y - half) * (y - half);
+    auto put = [](uint8_t* p, int n, int hue) {
+        if (n < 0) {
+            p[0] = p[1] = p[2] = grey;
+        } else {
+            const LRgb8 rgb = hsv_to_rgb_approx({hue, 255, 255});
+            p[0] = uint8_t((n * grey + rgb.r * (16 - n)) >> 4);
+            p[1] = uint8_t((n * grey + rgb.g * (16 - n)) >> 4);
+            p[2] = uint8_t((n * grey + rgb.b * (16 - n)) >> 4);
+        }
+        p[3] = 255;
+    };
+    // The picture is symmetric about the centre's row: row S - y mirrors row y (same distances,
+    // negated angles), so each pair of rows takes one arc cosine a pixel.
+    const int s = surface->width;
+    for (int y = 0; y <= int(half) && y < s; ++y) {
+        const int mirror = s - y;
+        const size_t stride = size_t(surface->stride);
+        uint8_t* row = &surface->pixels[size_t(y) * stride];
+        uint8_t* mirror_row = mirror < s && mirror != y ? &surface->pixels[size_t(mirror) * stride] : nullptr;
+        const double dy = y - half;
+        for (int x = 0; x < s; ++x) {
+            const double u = (x - half) * (x - half) + dy * dy;
             int n = -1;  // sixteenths of grey; -1 for grey alone
             if (u >= inner2 && u < inner_edge2) {
                 n = 0;
@@ -125,15 +149,9 @@ void LHsvControl::draw_ring() {
             } else if (u >= inner_edge2 && u < outer_edge2) {
                 n = 0;
             }
-            if (n < 0) {
-                p[0] = p[1] = p[2] = grey;
-            } else {
-                const LRgb8 hue = hsv_to_rgb_approx({hue_at(x, y), 255, 255});
-                p[0] = uint8_t((n * grey + hue.r * (16 - n)) >> 4);
-                p[1] = uint8_t((n * grey + hue.g * (16 - n)) >> 4);
-                p[2] = uint8_t((n * grey + hue.b * (16 - n)) >> 4);
-            }
-            p[3] = 255;
+            const int t = n < 0 ? 0 : angle_degrees(x - half, dy);
+            put(row + size_t(x) * 4, n, wrap_hue(150 + (dy < 0 ? -t : t)));
+            if (mirror_row) put(mirror_row + size_t(x) * 4, n, wrap_hue(150 + t));
         }
     }
 }

@@ -101,6 +101,26 @@ TEST_F(HsvControlTest, TheRingBlendsItsEdgesWithGreyAndTheRestIsGrey) {
     expect_pixel(100, 1, (top.r * 15 + 178) >> 4, (top.g * 15 + 178) >> 4, (top.b * 15 + 178) >> 4);
     expect_pixel(100, 25, (15 * 178 + top.r) >> 4, (15 * 178 + top.g) >> 4, (15 * 178 + top.b) >> 4);
     expect_pixel(100, 10, top.r, top.g, top.b);
+
+    // Every pixel of the ring between its edge bands is the pure hue of its own point (the ring
+    // is drawn a mirrored pair of rows at a time), at an even and an odd size.
+    for (float side : {200.0f, 201.0f}) {
+        control->arrange_width(nullptr, side);
+        paint();
+        const double half = side / 2, c = half * 0.75;
+        int checked = 0;
+        for (int y = 0; y < int(side); ++y)
+            for (int x = 0; x < int(side); ++x) {
+                const double u = (x - half) * (x - half) + (y - half) * (y - half);
+                if (!(u >= (c + 1) * (c + 1) && u < (half - 1) * (half - 1))) continue;
+                const paint::Rgb hue = paint::hsv_to_rgb_approx(paint::Hsv{control->hue_at(x, y), 255, 255});
+                const uint8_t* p = pixel(x, y);
+                ASSERT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{hue.r, hue.g, hue.b}))
+                    << side << ": " << x << "," << y;
+                ++checked;
+            }
+        EXPECT_GT(checked, 12000);
+    }
 }
 
 TEST_F(HsvControlTest, TableAndTriangleMatchTheColourDocksPicker) {
