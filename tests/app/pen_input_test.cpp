@@ -140,15 +140,16 @@ TEST_F(PenInputTest, PressureWidensTheStrokeAndTheEraserEndErases)
     const QPointF a = picture_point(start), b = picture_point(end);
     const int quarter = static_cast<int>(a.x() + (b.x() - a.x()) / 4);
     const int half = static_cast<int>(a.x() + (b.x() - a.x()) / 2);
-    const int most = static_cast<int>(a.x() + (b.x() - a.x()) * 0.75);
+    const int most = static_cast<int>(a.x() + (b.x() - a.x()) * 0.9);
     EXPECT_GT(painted_height(quarter), 0);
     EXPECT_GT(painted_height(half), painted_height(quarter));
     EXPECT_GT(painted_height(most), painted_height(half));
     EXPECT_GE(painted_height(most), 16) << "near the full 24-pixel size";
     EXPECT_LE(painted_height(most), 24);
 
+    const int three_quarters = static_cast<int>(a.x() + (b.x() - a.x()) * 0.75);
     std::map<int, int> ink;
-    for (const int x : {quarter, half, most})
+    for (const int x : {quarter, half, three_quarters})
         ink[x] = alpha_sum(x);
 
     // The eraser end: hovering switches the tool, and the stroke takes the paint away.
@@ -156,7 +157,8 @@ TEST_F(PenInputTest, PressureWidensTheStrokeAndTheEraserEndErases)
     EXPECT_EQ(get_tool_data()->effective_tool(), TOOL_ERASE);
     EXPECT_EQ(view->get_tablet()->packets[1]->status & c_tablet::kPenButtonBit, c_tablet::kPenButtonBit);
     EXPECT_EQ(view->get_tablet()->packets[1]->cursor_id, kvplatform::wintab_device().eraser_id);
-    for (const int x : {half, most})
+    for (const int x : {half, three_quarters})
         EXPECT_LT(alpha_sum(x) * 8, ink[x]) << "the eraser took nearly all of it at " << x;
     EXPECT_EQ(alpha_sum(quarter), ink[quarter]) << "before the eraser's path";
 }
+

@@ -54,8 +54,9 @@ TEST_F(PaintingTest, AFreehandDragPaintsAlongThePathOnlyAndUndoGivesTheLayerBack
     drag(path);
     EXPECT_FALSE(view->stroke_open);
     EXPECT_EQ(pic->undo_stacks().undo.size(), 2);  // the bottom marker and the stroke
-    // The tablet smooths the path and the stroke tapers into its last sample.
-    for (int x : {110, 160, 220, 270})
+    // The tablet holds the packets back and releases them with the pen: the end of the stroke is
+    // drawn into tiles the picture has already written back once.
+    for (int x : {110, 160, 220, 290})
         EXPECT_GT(alpha_at(x, 200), 0) << x;
     const double reach = 5 + 1;  // brush radius + 1
     for (int y = 0; y < kSide; ++y)

@@ -181,11 +181,13 @@ class Tablet:
         b13 = bisector((q1.x, q1.y), (q3.x, q3.y))
         # Collinear points: parallel bisectors meet nowhere, and no corner is bent.
         parallel = b13[0] == "v" if b01[0] == "v" else (b13[0] == "s" and b01[1] == b13[1])
-        if abs(a1) > 0.34514567727426926 and abs(a2) > 2.761165418194154 and not parallel:
+        if abs(a1) > 0.34514567727426926 and abs(a2) > 2.761165418194154:
             X = intersect(b01, b13)
             rho = distance((q0.x, q0.y), X)
             d = distance((q2.x, q2.y), X)
-            if d > 0 and rho > 0:
+            # A centre a million pixels away or more: a straight line, where rounding alone
+            # would move q2.
+            if not parallel and d > 0 and rho > 0 and rho < 1e6:
                 t = rho / d
                 if 2.0 / 3.0 < t < 1.5:
                     q2.x = e * (X[0] + (q2.x - X[0]) * t) + (1 - e) * q2.x

@@ -265,6 +265,25 @@ TEST(TabletSmoothing, AStraightEvenLineStaysStraight)
     }
 }
 
+TEST(TabletCorrection, AStraightStrokeStaysStraightAtEveryStrength)
+{
+    // The position passes leave rounding noise on a straight line; a corner test that passes on
+    // such points finds a centre billions of pixels away, which must not bend the line.
+    TabletSettings settings;
+    for (int strength = 0; strength <= 8; ++strength) {
+        test_tablet t;
+        t.start(4, strength, true);
+        double worst = 0;
+        for (int i = 0; i < 12; ++i) {
+            t.push(249 + 10 * i, 299, i == 0 ? 0 : 4095);
+            t.collect_corrected();
+            for (int k = 0; k < t.packets.size(); ++k)
+                worst = std::max(worst, std::fabs(t.packets[k]->y - 299));
+        }
+        EXPECT_LT(worst, 1e-6) << strength;
+    }
+}
+
 TEST(TabletCorrection, CollinearPointsMakeNoCircle)
 {
     TabletSettings settings;

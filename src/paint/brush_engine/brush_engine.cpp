@@ -227,7 +227,11 @@ void BrushEngine::restore_stroke_checkpoint() {
 }
 
 void BrushEngine::refresh_picture() {
-    if (picture) picture->recomposite_all();
+    if (!picture) return;
+    picture->recomposite_all();
+    // The recomposite wrote the stroke's tiles into the layer; dabs that follow in the same tiles
+    // must mark them again, or they would stay in the sheet.
+    if (current_type) current_type->forget_prepared_tiles();
 }
 
 void BrushEngine::use_record_brush(const c_pen_points& record) {

@@ -77,6 +77,8 @@ public:
     void save_checkpoint();
     void restore_checkpoint();
     void flush_tiles();
+    // The picture wrote the sheet's tiles back: the next dab marks its tiles again.
+    void forget_prepared_tiles() { prepared_pic = nullptr; }
     // Brings the rectangle's tiles into the working sheet for the stroke, and while a checkpoint
     // is held keeps an untouched copy of each of its blocks.
     void prepare_tiles(int x, int y, int w, int h);

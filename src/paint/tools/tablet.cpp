@@ -79,6 +79,10 @@ const strength_spec kStrengths[9] = {
     {5, 1.06, 8}, {6, 1.07, 10}, {7, 1.08, 8}, {8, 1.08, 15},
 };
 
+// A circle of this radius (pixels) or more bends nothing: its sagitta over any stroke's
+// samples is far below a pixel.
+constexpr double kStraightRadius = 1e6;
+
 // The pull-back strength S.
 double pull_back() { return static_cast<double>(params::tablet_correction); }
 
@@ -139,12 +143,14 @@ void correct_corner(c_packet& q0, c_packet& q1, c_packet& q2, c_packet& q3, doub
     if (is_corner(q0, q1, q2, q3)) {
         const line2d b01 = perpendicular_bisector(pos_of(q0), pos_of(q1));
         const line2d b13 = perpendicular_bisector(pos_of(q1), pos_of(q3));
-        // On a straight line the bisectors are parallel: there is no circle to bend q2 onto.
+        // On a straight line the bisectors are parallel: there is no circle to bend q2 onto. On a
+        // nearly straight one the centre lies so far away that rounding, not the circle, would
+        // move q2 (by up to hundreds of pixels); such a circle is a straight line for the stroke.
         const bool parallel = b01.vertical ? b13.vertical : !b13.vertical && b01.slope == b13.slope;
         const pos2d x = line2d_intersect(b01, b13);
         const double rho = pos2d_distance(pos_of(q0), x);
         const double d = pos2d_distance(pos_of(q2), x);
-        if (!parallel && d > 0 && rho > 0) {
+        if (!parallel && d > 0 && rho > 0 && rho < kStraightRadius) {
             const double t = rho / d;
             if (2.0 / 3.0 < t && t < 1.5) {
                 q2.x = e * (x.x + (q2.x - x.x) * t) + (1 - e) * q2.x;
