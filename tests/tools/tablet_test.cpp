@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <cmath>
+#include <random>
 
 #include "paint/base/geometry.h"
 #include "paint/base/input_devices.h"
@@ -360,4 +361,43 @@ TEST(TabletCorrection, CollectingLeavesTheReadIndexAfterTheSettledPackets)
     t.collect_corrected();
     EXPECT_EQ(t.settled.size(), 11);
     EXPECT_EQ(t.tentative.size(), 0);
+}
+
+TEST(TabletCorrection, TheQuickCornerTestDecidesAsTheReference)
+{
+    // Random quadruples, and ones built at the two angle limits within rounding.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(-50, 50);
+    auto packet = [](double x, double y) {
+        c_packet p;
+        p.x = x;
+        p.y = y;
+        return p;
+    };
+    int corners = 0;
+    for (int i = 0; i < 200000; ++i) {
+        c_packet q[4];
+        for (c_packet& p : q)
+            p = packet(std::round(at(random) * (i % 3 ? 1 : 8)) / (i % 3 ? 1 : 8), at(random));
+        if (i % 5 == 0)
+            q[3] = packet(q[2].x + (q[2].x - q[1].x) * 0.7, q[2].y + (q[2].y - q[1].y) * 0.7);
+        const bool want = is_corner_reference(q[0], q[1], q[2], q[3]);
+        ASSERT_EQ(is_corner(q[0], q[1], q[2], q[3]), want) << i;
+        corners += want;
+    }
+    int limit_corners = 0;
+    for (const double limit : {0.34514567727426926, 2.761165418194154})
+        for (int k = -40; k <= 40; ++k) {
+            const double a = limit + k * 1e-13;
+            const c_packet c = packet(0, 0), u = packet(10, 0), v = packet(10 * std::cos(a), 10 * std::sin(a));
+            // q2 = c with q1 = u and q3 = v for the turn; q1 = c with q0 = u and q2 = v for the
+            // straightness, the other test passing plainly.
+            const c_packet beyond_u = packet(20, 0), beyond_v = packet(2 * v.x, 2 * v.y);
+            EXPECT_EQ(is_corner(beyond_u, u, c, v), is_corner_reference(beyond_u, u, c, v)) << k;
+            EXPECT_EQ(is_corner(u, c, v, beyond_v), is_corner_reference(u, c, v, beyond_v)) << k;
+            limit_corners += is_corner_reference(beyond_u, u, c, v) + is_corner_reference(u, c, v, beyond_v);
+        }
+    EXPECT_GT(corners, 1000);
+    EXPECT_GT(limit_corners, 40) << "the limits are met from both sides";
+    EXPECT_LT(limit_corners, 4 * 81 - 40);
 }

@@ -117,16 +117,41 @@ void build(c_hosei (&levels)[c_tablet::kLevels], const level_spec (&spec)[c_tabl
     }
 }
 
-// The corner tests: the turn at q2 and the straightness at q1. The second angle is not needed
-// when the first already fails.
-bool is_corner(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3)
+// True when the angle between u and v is certainly above the one whose cosine is given, by a
+// margin far beyond the rounding of either computation; false when unsure.
+bool clearly_wider(pos2d u, pos2d v, double cos_limit)
 {
-    if (!(std::fabs(angle_difference_about(pos_of(q1), pos_of(q3), pos_of(q2))) > 0.34514567727426926))
+    const double n = std::sqrt((u.x * u.x + u.y * u.y) * (v.x * v.x + v.y * v.y));
+    if (!(n > 0) || !std::isfinite(n))
         return false;
-    return std::fabs(angle_difference_about(pos_of(q0), pos_of(q2), pos_of(q1))) > 2.761165418194154;
+    return u.x * v.x + u.y * v.y < (cos_limit - 1e-9) * n;
 }
 
+pos2d from(const c_packet& centre, const c_packet& p) { return pos2d{p.x - centre.x, p.y - centre.y}; }
+
+constexpr double kTurn = 0.34514567727426926;  // pi x 225 / 2048
+constexpr double kStraight = 2.761165418194154;  // pi x 225 / 256
+const double kCosTurn = std::cos(kTurn);
+const double kCosStraight = std::cos(kStraight);
+
 }  // namespace
+
+bool is_corner_reference(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3)
+{
+    if (!(std::fabs(angle_difference_about(pos_of(q1), pos_of(q3), pos_of(q2))) > kTurn))
+        return false;
+    return std::fabs(angle_difference_about(pos_of(q0), pos_of(q2), pos_of(q1))) > kStraight;
+}
+
+bool is_corner(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3)
+{
+    // The angle differences run over -2 pi .. 2 pi, so an angle between the two directions above
+    // the limit passes either way round (2 pi minus it is above pi): a smooth stroke's points
+    // pass without the arc cosines. Near a limit the reference decides.
+    if (clearly_wider(from(q2, q1), from(q2, q3), kCosTurn) && clearly_wider(from(q1, q0), from(q1, q2), kCosStraight))
+        return true;
+    return is_corner_reference(q0, q1, q2, q3);
+}
 
 void smooth3(const c_packet& a, c_packet& b, const c_packet& c)
 {

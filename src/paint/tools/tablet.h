@@ -80,6 +80,11 @@ private:
 // Pulls q2 onto the circle through q0, q1 and q3 when q1-q2 turns sharply and q0-q1-q2 runs
 // nearly straight, by the factor e; q1 is always pulled back toward where it was read.
 void correct_corner(c_packet& q0, c_packet& q1, c_packet& q2, c_packet& q3, double e);
+// The corner test: the turn at q2 between q1 and q3 above 19.8 degrees and q0-q1-q2 straighter
+// than 158.2 degrees, as angle differences about q2 and q1. The reference twin always takes the
+// arc cosines; the other decides the clear cases from the dot product.
+bool is_corner_reference(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3);
+bool is_corner(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3);
 // b moves toward its neighbours a and c (position and pressure), then back toward its reading.
 void smooth3(const c_packet& a, c_packet& b, const c_packet& c);
 
