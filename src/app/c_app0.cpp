@@ -10,7 +10,7 @@
 #include "app/seams/ui_mgr.h"
 #include "paint/canvas/c_view.h"
 #include "app/toolkit_hooks.h"
-#include "core/vcvcl/color_mgr.h"
+#include "paint/color/color_mgr.h"
 #include "paint/base/utility.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
