@@ -14,6 +14,7 @@
 #include "paint/base/utility.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
+#include "paint/layer/image_object.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_services.h"
@@ -100,6 +101,7 @@ c_app0::~c_app0()
     save_key_tables();
     set_brush_engine(nullptr);
     brush_engine.reset();
+    clip_source.reset();
     set_temp_files(nullptr);
     temp_files.reset();
     delete get_brush_mgr();

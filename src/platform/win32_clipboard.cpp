@@ -123,7 +123,7 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE block) {
-    if (!g_clip.open || format != CF_DIB || !block || GlobalSize(block) > INT32_MAX) return nullptr;
+    if (!g_clip.open || format != CF_DIB || !block || GlobalSize(block) > kClipboardMaxBlock) return nullptr;
     g_clip.dib = QByteArray(static_cast<const char*>(block), static_cast<int>(GlobalSize(block)));
     GlobalFree(block);
     publish();

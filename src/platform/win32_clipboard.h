@@ -2,10 +2,14 @@
 // The clipboard with global memory blocks as its currency. Device-independent bitmaps (CF_DIB)
 // travel as packed DIB blocks on the system clipboard through Qt, and other programs' images
 // are offered as 32-bit DIBs.
+#include <cstdint>
+
 #include "platform/win32_memory.h"
 #include "platform/win32_types.h"
 
 constexpr UINT CF_DIB = 8;
+// The largest block the clipboard takes.
+constexpr uint64_t kClipboardMaxBlock = INT32_MAX;
 
 // One owner at a time; fails while another window (or null owner) has it open.
 BOOL OpenClipboard(HWND owner);
