@@ -18,8 +18,8 @@ BOOL CloseClipboard();
 BOOL EmptyClipboard();
 // The clipboard takes the block over; only CF_DIB is supported. Needs the clipboard open.
 HANDLE SetClipboardData(UINT format, HANDLE block);
-// A block owned by the clipboard, valid until the clipboard is emptied or closed. Needs the
-// clipboard open.
+// A block owned by the clipboard, valid until the clipboard is emptied or closed (this
+// process's own block as it was placed; another program's as a copy). Needs the clipboard open.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 // The window that emptied the clipboard last, while its data is still there.
