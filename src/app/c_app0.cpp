@@ -206,6 +206,23 @@ CanvasView* get_current_canvas_view_fwd()
     return get_current_canvas_view();
 }
 
+CPicture* get_current_cpicture()
+{
+    return get_current_pic();
+}
+
+Rgb app_get_select_color()
+{
+    const ColorMgr* colours = get_color_mgr();
+    return colours ? colours->get_select_rgb() : Rgb{0, 0, 0};
+}
+
+Rgb app_get_back_color()
+{
+    const ColorMgr* colours = get_color_mgr();
+    return colours ? colours->get_back_rgb() : Rgb{255, 255, 255};
+}
+
 Layer* current_layer_of(Pic* pic)
 {
     return pic ? pic->current_layer() : nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/capp.h"
+#include "paint/base/hsv.h"
 #include "paint/base/ptrvector.h"
 #include "paint/base/string_list.h"
 #include "platform/win32_window.h"
@@ -150,6 +151,12 @@ void set_complete_app(c_app0* app);
 
 // The canvas view of the current view; null without one.
 CanvasView* get_current_canvas_view_fwd();
+// The current picture through its base interface; null without one.
+class CPicture;
+CPicture* get_current_cpicture();
+// The select and back colours as red, green, blue; black and white without a colour manager.
+Rgb app_get_select_color();
+Rgb app_get_back_color();
 // The picture's current layer; null for a null picture.
 class Layer;
 Layer* current_layer_of(Pic* pic);

@@ -13,10 +13,12 @@
 #include "app_fixture.h"
 #include "paint/formats/psd_builder.h"  // the format tests' hand-made PSD files
 #include "paint/canvas/canvas_view.h"
+#include "paint/canvas/tcui.h"
 #include "paint/formats/safe_save.h"
 #include "paint/view/view_services.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_layer_ops.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_registry.h"
 #include "paint/settings/config_params.h"
@@ -380,6 +382,48 @@ TEST_F(PicturesTest, LinkedViewsLoseTheirLinkToAClosedView)
     c->linked_view = a;
     on_view_transform_changed(c);
     EXPECT_EQ(c->linked_view, a);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+TEST_F(PicturesTest, AHiddenLayerShowsTheHandToPaintingTools)
+{
+    Pic* pic = app().new_picture(32, 32, 72, "");
+    c_view* view = app().current_view();
+    ASSERT_NE(view->window, nullptr);
+    app().set_tool(TOOL_BRUSH);
+    EXPECT_EQ(view->window->cursor_id, 4);
+    // The application's picture listener follows the layer's visibility.
+    pic_layer_ops(pic)->set_visible(pic->current_layer(), 0);
+    EXPECT_EQ(view->window->cursor_id, 3);
+    params::hidden_layer_keeps_cursor = true;
+    app().set_cursor_id(4);
+    params::hidden_layer_keeps_cursor = false;
+    EXPECT_EQ(view->window->cursor_id, 4);
+    app().set_tool(TOOL_HAND);
+    EXPECT_EQ(view->window->cursor_id, 3);
+    app().set_tool(TOOL_MOVE);   // moving pixels edits the layer too
+    EXPECT_EQ(view->window->cursor_id, 3);
+    EXPECT_EQ(app().cursor_id, 10);
+    pic->current_layer()->visible = 1;
+    app().set_cursor_id(10);
+    EXPECT_EQ(view->window->cursor_id, 10);
+    // A cursor file that is missing answers a null cursor; an id without a file the arrow.
+    EXPECT_EQ(app().get_cursor(4), nullptr);
+    EXPECT_NE(app().get_cursor(99), nullptr);
+}
+
+TEST_F(PicturesTest, HidingTheSelectionRedrawsAndStoresTheOption)
+{
+    app().new_picture(32, 32, 72, "");
+    app().set_selection_visible(false);
+    EXPECT_FALSE(params::view_option_30403);
+    app().set_selection_visible(true);
+    EXPECT_TRUE(params::view_option_30403);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/shrink_docks.h"
 #include "app/snavi.h"
 #include "app/seams/later_services.h"
+#include "paint/color/color_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "app_fixture.h"
 #include "paint/brush_engine/brush_engine.h"
@@ -225,6 +226,29 @@ TEST(StartUpTest, AServiceThatThrowsEndsStartUpWithItsReason)
     // What was built is taken down: a later start works.
     root = start_application();
     EXPECT_NE(root, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+TEST(ColourTest, TheSelectColourBecomesTheStrokeColour)
+{
+    AppFixture fixture;
+    fixture.start();
+    EXPECT_EQ(app_get_back_color().g, 255);
+    get_color_mgr()->set_select_hsv(Hsv{0, 255, 255});
+    const Rgb red = app_get_select_color();
+    EXPECT_EQ(red.r, 255);
+    EXPECT_EQ(red.g, 0);
+    const uint16_t* stroke = brush_engine()->stroke_color;
+    EXPECT_EQ(stroke[0], 0);
+    EXPECT_GT(stroke[2], 0);
+    get_color_mgr()->set_back_hsv(Hsv{120, 255, 255});
+    EXPECT_GT(brush_engine()->stroke_color[2], 0) << "the back colour does not paint";
+    EXPECT_EQ(brush_engine()->stroke_color[1], 0);
 }
 
 }  // namespace

@@ -227,8 +227,6 @@ void set_color_mgr(ColorMgr* manager) {
 Rgb get_select_color_rgb() { return g_color_mgr ? g_color_mgr->get_select_rgb() : Rgb{}; }
 Hsv get_select_color_hsv() { return g_color_mgr ? g_color_mgr->get_select_hsv() : Hsv{}; }
 Hsv get_back_color_hsv() { return g_color_mgr ? g_color_mgr->get_back_hsv() : Hsv{}; }
-Rgb app_get_select_color() { return get_select_color_rgb(); }
-Rgb app_get_back_color() { return g_color_mgr ? g_color_mgr->get_back_rgb() : Rgb{}; }
 
 void set_select_color_rgb(Rgb rgb) {
     if (g_color_mgr) g_color_mgr->set_select_rgb(rgb);

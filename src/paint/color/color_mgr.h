@@ -128,8 +128,6 @@ void set_color_mgr(ColorMgr* manager);
 Rgb get_select_color_rgb();   // black
 Hsv get_select_color_hsv();   // zeros
 Hsv get_back_color_hsv();     // zeros
-Rgb app_get_select_color();   // black
-Rgb app_get_back_color();     // black
 void set_select_color_rgb(Rgb rgb);
 void set_select_color_hsv(Hsv hsv);
 void set_back_color_hsv(Hsv hsv);

@@ -211,7 +211,6 @@ TEST(ColorMgrFallbackTest, WithoutAManager) {
     EXPECT_EQ(text(get_select_color_rgb()), "0,0,0");
     EXPECT_EQ(text(get_select_color_hsv()), "0,0,0");
     EXPECT_EQ(text(get_back_color_hsv()), "0,0,0");
-    EXPECT_EQ(text(app_get_back_color()), "0,0,0");
     EXPECT_FALSE(is_transparent_color());
     set_select_color_rgb(Rgb{1, 1, 1});
     set_back_color_hsv(Hsv{1, 1, 1});
