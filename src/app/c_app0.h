@@ -19,7 +19,6 @@ class BrushEngine;
 class CanvasView;
 class ColorMgr;
 class Filter;
-class KvMainForm;
 class Pic;
 class c_app_impl;
 class c_app_message;
