@@ -15,7 +15,8 @@ int painter_font_height(QPainter& painter)
 
 void draw_text_at(QPainter& painter, int x, int y, const QString& text)
 {
-    painter.drawText(x, y + painter_font_height(painter), text);
+    // The baseline one ascent below y, so that the line's top is at y whatever the font size.
+    painter.drawText(x, y + QFontMetrics(painter.font()).ascent(), text);
 }
 
 int painter_text_width(QPainter& painter, const QString& text)

@@ -9,6 +9,6 @@ class QPainter;
 
 void fill_rect_rgb(QPainter& painter, QPoint top_left, QSize size, unsigned char r, unsigned char g, unsigned char b);
 int painter_font_height(QPainter& painter);
-// The text with its baseline at (x, y + font height): (x, y) is the top-left of the line.
+// The text with (x, y) the top-left corner of its line (the baseline one ascent below).
 void draw_text_at(QPainter& painter, int x, int y, const QString& text);
 int painter_text_width(QPainter& painter, const QString& text);

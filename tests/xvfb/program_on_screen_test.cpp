@@ -99,6 +99,21 @@ protected:
             return -1;
         return program.exitCode();
     }
+    // Closes a window whose pictures have changes: the save question shows, answered by the key.
+    int close_answering(const QString& window, const QString& key)
+    {
+        EXPECT_TRUE(close_x11_window(window.toULong()));
+        QStringList windows = wait_for_windows(2, 10000);
+        windows.removeAll(window);
+        EXPECT_EQ(windows.size(), 1) << "the save question";
+        if (!windows.isEmpty()) {
+            run("xdotool", {"windowfocus", "--sync", windows[0]});
+            run("xdotool", {"key", "--window", windows[0], key});
+        }
+        if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return program.exitCode();
+    }
     std::string write_png(const QString& name, QColor colour)
     {
         QImage image(40, 30, QImage::Format_RGB32);
@@ -237,7 +252,7 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     } while (changed_on_path < 80 && timer.elapsed() < 5000);
     EXPECT_EQ(changed_on_path, 80) << "every pixel along the path";
     EXPECT_EQ(changed_far, 0);
-    EXPECT_EQ(close_and_wait(windows[0]), 0);
+    EXPECT_EQ(close_answering(windows[0], "n"), 0) << "No closes without saving";
 }
 
 TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
