@@ -211,6 +211,17 @@ TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
     const QPoint red = find_colour(shot, kRed);
     ASSERT_GE(blue.x(), 0);
     EXPECT_LT(blue.y(), red.y()) << "the second picture, blue at the top left, shows";
+    // Below its tab, the second picture as psd-tools composites it.
+    const QString crop = files.filePath("two_crop.png");
+    shot.copy(blue.x(), blue.y(), 256, 256).save(crop);
+    const QString composite = files.filePath("two_composite.png");
+    run("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                   "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
+                             files.filePath("second.psd"), composite});
+    QProcess compare;
+    compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
+    ASSERT_TRUE(compare.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(compare.readAllStandardError()).trimmed(), "0") << "differing pixels";
     EXPECT_EQ(close_and_wait(windows[0]), 0);
 }
 
