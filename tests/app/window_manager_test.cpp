@@ -23,6 +23,7 @@
 #include "paint/formats/safe_save.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_layer_ops.h"
+#include "paint/seams/form_title.h"
 #include "paint/settings/config_params.h"
 #include "paint/formats/psd_pixels.h"
 #include "platform/test_hooks.h"
@@ -100,6 +101,25 @@ TEST_F(WmTest, WindowsTakeTheLowestFreeIndex)
     EXPECT_EQ(mgr->new_main_form(-1)->window_index, 1);
     EXPECT_FALSE(current_form_has_page(36224));
     EXPECT_TRUE(has_current_main_form());
+    set_current_form_title(kvplatform::utf8_to_cp932("題 title"));
+    EXPECT_EQ(mgr->current_form->windowTitle(), QString::fromUtf8("題 title"));
+}
+
+TEST_F(WmTest, ViewsTakeTheManagersSerialsAndALinkedViewFollows)
+{
+    const int32_t serial = mgr->view_counter;
+    Pic* pic = picture();
+    fixture.app->open_view(pic, 0);
+    ASSERT_EQ(fixture.app->open_views.size(), 2);
+    EXPECT_EQ(fixture.app->open_views[0]->view_number, serial);
+    EXPECT_EQ(fixture.app->open_views[1]->view_number, serial + 1);
+    EXPECT_EQ(count_pages_of_picture(pic), 2);
+    CanvasView* a = fixture.app->open_views[0]->canvas_view;
+    CanvasView* b = fixture.app->open_views[1]->canvas_view;
+    a->set_zoom(2.0);
+    link_view(a, b);
+    EXPECT_EQ(a->linked_view, b);
+    EXPECT_GT(b->zoom, 1.0);
 }
 
 TEST_F(WmTest, TheLastTabOfAWindowRetiresItExceptWindowZeroInTheMainWindowMode)
