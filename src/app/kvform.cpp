@@ -20,14 +20,22 @@
 #include "paint/canvas/tcui.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
+#include "paint/seams/app_services.h"
 #include "paint/seams/app_tool_services.h"
 #include "paint/tools/tool_types.h"
+#include "platform/cp932.h"
 #include "platform/win32_input.h"
 #include "platform/win32_qt.h"
 #include "platform/win32_window.h"
 #include "platform/window_impl.h"
 
 namespace {
+
+// A folder of the program (code page 932, "\\") as the system's path.
+QString system_path(const std::string& folder)
+{
+    return QString::fromStdString(kvplatform::to_native_path(folder));
+}
 
 QString window_group(int n)
 {
@@ -43,7 +51,8 @@ int virtual_key_of(const QKeyEvent& event)
 }  // namespace
 
 NSettings::NSettings(const QString& name, const QString& folder)
-    : QSettings((folder.isEmpty() ? get_app_dir() : folder) + "/" + name + ".ini", QSettings::IniFormat)
+    : QSettings((folder.isEmpty() ? system_path(get_app_dir_string()) : folder) + "/" + name + ".ini",
+                QSettings::IniFormat)
 {
 }
 
@@ -72,7 +81,7 @@ TKovralForm::~TKovralForm()
 
 void TKovralForm::restore_settings()
 {
-    const QString folder = get_settings_dir();
+    const QString folder = system_path(get_settings_dir_string());
     const bool current_file = QFile::exists(folder + "/qkv2b.ini");
     NSettings settings(current_file ? "qkv2b" : "qkv", current_file ? folder : QString());
     const QString group = window_group(window_index);
@@ -92,7 +101,7 @@ void TKovralForm::save_settings()
 {
     if (docks_hidden)
         show_docks();
-    NSettings settings("qkv2b", get_settings_dir());
+    NSettings settings("qkv2b", system_path(get_settings_dir_string()));
     const QString group = window_group(window_index);
     settings.setValue("geometry", geometry());
     settings.setValue(group + "/geometry", geometry());
