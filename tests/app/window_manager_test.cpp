@@ -418,8 +418,14 @@ TEST_F(WmTest, KeysAndTheWheelReachTheCurrentCanvasView)
     set_app_key_receiver(nullptr);
     EXPECT_EQ(keys, (std::vector<std::string>{"down 65/65", "down 65/65", "down 65/65", "up 65/65"}));
 
-    // A notch toward the person (-120) zooms the current canvas view out a step.
+    // The current canvas view takes the key too: Escape ends a script's wait for the mouse.
     CanvasView* view = fixture.app->current_view()->canvas_view;
+    view->mouse_input_mode = 1;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form, &escape);
+    EXPECT_EQ(view->mouse_input_mode, 0);
+
+    // A notch toward the person (-120) zooms the current canvas view out a step.
     const double zoom = view->zoom;
     QWheelEvent wheel(QPointF(30.7, 40.2), form->mapToGlobal(QPoint(30, 40)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
