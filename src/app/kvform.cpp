@@ -85,8 +85,10 @@ void TKovralForm::restore_settings()
     const bool current_file = QFile::exists(folder + "/qkv2b.ini");
     NSettings settings(current_file ? "qkv2b" : "qkv", current_file ? folder : QString());
     const QString group = window_group(window_index);
-    if (settings.contains(group + "/geometry"))
-        setGeometry(settings.value(group + "/geometry").toRect());
+    // A value that is no rectangle (a damaged file) would make the window 0 x 0: it is skipped.
+    const QRect stored = settings.value(group + "/geometry").toRect();
+    if (settings.contains(group + "/geometry") && stored.isValid())
+        setGeometry(stored);
     if (settings.contains(group + "/windowState"))
         restoreState(settings.value(group + "/windowState").toByteArray(), 0);
     for (int i = 0; i < docks.size(); ++i)

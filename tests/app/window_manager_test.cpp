@@ -397,6 +397,13 @@ TEST_F(WmTest, SettingsComeFromTheOlderFileOnceAndTheCloseWritesTheNewOne)
     EXPECT_TRUE(written.contains("Kovral0/windowState"));
 }
 
+TEST_F(WmTest, ADamagedSettingsFileLeavesTheFirstGeometry)
+{
+    fixture.write("qkv2b.ini", "[Kovral0]\ngeometry=@Rect(x\nwindowState=@ByteArray(\\0junk)\n");
+    TKovralForm* form = mgr->new_main_form(-1);
+    EXPECT_EQ(form->geometry(), QRect(50, 50, 700, 500));
+}
+
 TEST_F(WmTest, KeysAndTheWheelReachTheCurrentCanvasView)
 {
     picture();
