@@ -397,6 +397,40 @@ TEST_F(WmTest, SettingsComeFromTheOlderFileOnceAndTheCloseWritesTheNewOne)
     EXPECT_TRUE(written.contains("Kovral0/windowState"));
 }
 
+TEST_F(WmTest, TheTabToggleHidesEveryDockAndBringsTheArrangementBack)
+{
+    picture();
+    TKovralForm* form = mgr->current_form;
+    auto* docked = new NDockWidget(form, "left_panel", "left");
+    auto* floating = new NDockWidget(form, "float_panel", "float");
+    auto* hidden = new NDockWidget(form, "hidden_panel", "hidden");
+    for (NDockWidget* dock : {docked, floating, hidden}) {
+        form->addDockWidget(Qt::LeftDockWidgetArea, dock);
+        form->docks.push_back(dock);
+    }
+    floating->setFloating(true);
+    hidden->hide();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    fixture.app->toggle_tool_windows();
+    EXPECT_TRUE(form->docks_hidden);
+    EXPECT_FALSE(form->pages->docks_shown);
+    for (NDockWidget* dock : {docked, floating, hidden})
+        EXPECT_TRUE(dock->isHidden()) << dock->name.toStdString();
+    EXPECT_TRUE(docked->visible_before_hide);
+    EXPECT_FALSE(hidden->visible_before_hide);
+    EXPECT_TRUE(form->pages->tabs->isVisible()) << "the tabs show always";
+    fixture.app->toggle_tool_windows();
+    EXPECT_FALSE(form->docks_hidden);
+    EXPECT_FALSE(docked->isHidden());
+    EXPECT_FALSE(floating->isHidden());
+    EXPECT_TRUE(floating->isFloating());
+    EXPECT_TRUE(hidden->isHidden());
+    fixture.app->toggle_tool_windows();
+    EXPECT_TRUE(form->close()) << "saving shows the docks first";
+    EXPECT_FALSE(form->docks_hidden);
+}
+
 TEST_F(WmTest, ADamagedSettingsFileLeavesTheFirstGeometry)
 {
     fixture.write("qkv2b.ini", "[Kovral0]\ngeometry=@Rect(x\nwindowState=@ByteArray(\\0junk)\n");
