@@ -136,6 +136,24 @@ protected:
         EXPECT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath(name).toStdString())));
         return name.toStdString();
     }
+    // The same quadrants as a PSD that psd-tools makes (no layers, only the merged image).
+    std::string write_psd_tools_quadrants(const QString& name, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+    {
+        QStringList colours;
+        for (uint32_t v : {a, b, c, d})
+            colours << QString("%1").arg(v & 0xFFFFFF, 6, 16, QChar('0'));
+        run("/usr/bin/python3",
+            QStringList{"-c",
+                        "import sys\nfrom PIL import Image\nfrom psd_tools import PSDImage\n"
+                        "im = Image.new('RGB', (256, 256))\n"
+                        "for i, (x, y) in enumerate([(0, 0), (128, 0), (0, 128), (128, 128)]):\n"
+                        "    c = sys.argv[2 + i]\n"
+                        "    im.paste(tuple(int(c[j:j + 2], 16) for j in (0, 2, 4)), (x, y, x + 128, y + 128))\n"
+                        "PSDImage.frompil(im).save(sys.argv[1])\n",
+                        files.filePath(name)} +
+                colours);
+        return name.toStdString();
+    }
     // The window's screenshot, through ImageMagick's import.
     QImage screenshot(const QString& window, const QString& name)
     {
@@ -201,8 +219,8 @@ TEST_F(ProgramTest, ThePictureShowsAt100PercentAsPsdToolsCompositesIt)
 
 TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
 {
-    write_quadrants("first.psd", kRed, kGreen, kYellow, kBlue);
-    write_quadrants("second.psd", kBlue, kYellow, kGreen, kRed);
+    write_psd_tools_quadrants("first.psd", kRed, kGreen, kYellow, kBlue);
+    write_psd_tools_quadrants("second.psd", kBlue, kYellow, kGreen, kRed);
     start({"first.psd", "second.psd"});
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
