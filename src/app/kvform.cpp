@@ -160,9 +160,23 @@ void TKovralForm::keyReleaseEvent(QKeyEvent* event)
     on_key_up(event);
 }
 
+namespace {
+
+// The platform's key state follows keys typed into the window as it follows toolkit windows (as
+// the system's does on Windows), so that the idle step's poll sees a held Space or Ctrl.
+void note_key_state(const QKeyEvent& event, int key, bool down)
+{
+    kv_sync_key_state(event.modifiers(), QApplication::mouseButtons());
+    if (key)
+        kv_set_key_down(key, down);
+}
+
+}  // namespace
+
 void TKovralForm::on_key_down(QKeyEvent* event)
 {
     const int key = virtual_key_of(*event);
+    note_key_state(*event, key, true);
     app_key_down(key, key & 0xFF);
     if (paint::CanvasView* view = get_current_canvas_view())
         view->send_key_down(key, key & 0xFF);
@@ -173,6 +187,7 @@ void TKovralForm::on_key_up(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     const int key = virtual_key_of(*event);
+    note_key_state(*event, key, false);
     app_key_up(key, key & 0xFF);
     if (paint::CanvasView* view = get_current_canvas_view())
         view->send_key_up(key, key & 0xFF);

@@ -28,6 +28,7 @@
 #include "paint/formats/psd_pixels.h"
 #include "platform/test_hooks.h"
 #include "platform/win32_dialogs.h"
+#include "platform/win32_input.h"
 
 namespace {
 
@@ -458,6 +459,14 @@ TEST_F(WmTest, KeysAndTheWheelReachTheCurrentCanvasView)
     QApplication::sendEvent(form, &release);
     set_app_key_receiver(nullptr);
     EXPECT_EQ(keys, (std::vector<std::string>{"down 65/65", "down 65/65", "down 65/65", "up 65/65"}));
+
+    // The platform's key state follows: the idle step's poll sees a held Space.
+    QKeyEvent space_down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(form, &space_down);
+    EXPECT_TRUE(GetKeyState(VK_SPACE) & 0x8000);
+    QKeyEvent space_up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(form, &space_up);
+    EXPECT_FALSE(GetKeyState(VK_SPACE) & 0x8000);
 
     // The current canvas view takes the key too: Escape ends a script's wait for the mouse.
     CanvasView* view = fixture.app->current_view()->canvas_view;
