@@ -9,16 +9,16 @@
 
 namespace paint {
 
-unsigned char modal_dialog_open = 0;
+bool save_question_open = false;
 
-c_modal_topmost::c_modal_topmost()
+save_question_scope::save_question_scope()
 {
-    modal_dialog_open = 1;
+    save_question_open = true;
 }
 
-c_modal_topmost::~c_modal_topmost()
+save_question_scope::~save_question_scope()
 {
-    modal_dialog_open = 0;
+    save_question_open = false;
 }
 
 bool save_picture_for_close(Pic* pic)

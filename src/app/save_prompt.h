@@ -1,7 +1,8 @@
 #pragma once
 // Saving a picture from the close question until the application's save command lands: a
 // picture with a folder and a name is written there, one without asks for a file through the
-// save dialog (Cancel saves nothing). The modal guard marks a modal dialog open for its scope.
+// save dialog (Cancel saves nothing). The scope marks a modal dialog open while the question
+// runs, until the save dialogs' own modal guard lands. Both leave when saving lands.
 namespace paint {
 
 class Pic;
@@ -9,14 +10,14 @@ class Pic;
 // True when the picture was written.
 bool save_picture_for_close(Pic* pic);
 
-// Raises the process-wide modal-dialog flag while it lives (guards are not counted).
-class c_modal_topmost {
+// Raises the flag while it lives (scopes are not counted).
+class save_question_scope {
 public:
-    c_modal_topmost();
-    virtual ~c_modal_topmost();
-    c_modal_topmost(const c_modal_topmost&) = delete;
-    c_modal_topmost& operator=(const c_modal_topmost&) = delete;
+    save_question_scope();
+    ~save_question_scope();
+    save_question_scope(const save_question_scope&) = delete;
+    save_question_scope& operator=(const save_question_scope&) = delete;
 };
-extern unsigned char modal_dialog_open;
+extern bool save_question_open;
 
 }  // namespace paint

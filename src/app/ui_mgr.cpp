@@ -234,7 +234,7 @@ void c_ui_mgr::ask_save_picture(Pic* pic, bool& go_on)
 {
     if (!has_changes(pic))
         return;
-    const c_modal_topmost guard;
+    const save_question_scope guard;
     const std::string t = picture_title(pic, true);
     const std::string text = ui_language_japanese ? t + kvplatform::utf8_to_cp932(" は更新されています。保存しますか？")
                                                   : "Save changes to \"" + t + "\" before closing?";

@@ -15,6 +15,7 @@
 #include "app/c_app0.h"
 #include "app/kvform.h"
 #include "app/kvpages.h"
+#include "app/save_prompt.h"
 #include "app/seams/key_dispatch.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
@@ -41,7 +42,7 @@ protected:
         fixture.start();
         mgr = fixture.app->ui_mgr.get();
         kvplatform::set_message_box_handler([this](HWND, const char* text, const char*, UINT type) {
-            Question q{kvplatform::cp932_to_utf8(text), nullptr, type};
+            Question q{kvplatform::cp932_to_utf8(text), nullptr, type, save_question_open};
             if (fixture.app->current_view())
                 q.active = fixture.app->current_view()->picture;
             questions.push_back(q);
@@ -82,6 +83,7 @@ protected:
         std::string text;
         Pic* active;
         UINT type;
+        bool modal;
     };
     AppFixture fixture;
     c_ui_mgr* mgr = nullptr;
@@ -289,6 +291,8 @@ TEST_F(WmTest, ClosingWindowZeroAsksForEachChangedPictureWithItsTabActive)
     EXPECT_EQ(questions[1].active, b);
     EXPECT_NE(questions[0].text.find("a.psd w=64 h=64 72dpi は更新されています。保存しますか？"), std::string::npos);
     EXPECT_EQ(questions[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_TRUE(questions[0].modal) << "asked inside the modal scope";
+    EXPECT_FALSE(save_question_open);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(fixture.native("qkv2b.ini")))) << "written before the question";
     EXPECT_EQ(mgr->find_form(0), zero);
     EXPECT_EQ(fixture.app->open_pictures.size(), 2);
