@@ -29,6 +29,21 @@ protected:
     // A freehand square outline from (x0, y0) to (x1, y1).
     void square(int x0, int y0, int x1, int y1) { wdrag({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0 + 1}}); }
     SubPath* work() const { return pic->paths->work_subpath; }
+    // The overlay shows the work sub-path node for node.
+    bool overlay_shows_work() const
+    {
+        if (!work() || !cv->canvas_path || cv->canvas_path->subpaths.size() != 1)
+            return false;
+        const SubPath& shown = *cv->canvas_path->subpaths[0];
+        if (shown.size() != work()->size())
+            return false;
+        for (int i = 0; i < shown.size(); ++i) {
+            const c_path_item &a = *shown.item(i), &b = *work()->item(i);
+            if (a.anchor.x != b.anchor.x || a.anchor.y != b.anchor.y || a.in.x != b.in.x || a.out.y != b.out.y)
+                return false;
+        }
+        return true;
+    }
 };
 
 TEST_F(LassoTest, AFreehandLassoSelectsItsOutlineAndDropsItsPath)
@@ -71,8 +86,7 @@ TEST_F(LassoTest, ShiftClicksMakeAPolygonWhoseShiftReleaseAppliesIt)
     EXPECT_EQ(end->anchor.x, 100);
     EXPECT_EQ(end->anchor.y, 300);
     EXPECT_EQ(end->anchor_flag, 0);
-    ASSERT_TRUE(cv->canvas_path);
-    EXPECT_EQ(cv->canvas_path->subpaths[0]->size(), work()->size());
+    EXPECT_TRUE(overlay_shows_work());
     EXPECT_EQ(pic->has_selection, 0);  // still open
     let_go(VK_SHIFT);
     EXPECT_EQ(work(), nullptr);
@@ -165,6 +179,7 @@ TEST_F(LassoTest, WithThePenInRangeThePacketsArePointsAndThoseWithoutPressureAre
     tablet->add_point(origin.x + 200, origin.y + 200, 2000);
     wmove(10, 10);  // the pointer's own position is not used
     ASSERT_NE(work(), nullptr);
+    EXPECT_TRUE(overlay_shows_work());
     ASSERT_EQ(work()->size(), 3);
     EXPECT_EQ(work()->item(1)->anchor.x, 200);
     EXPECT_EQ(work()->item(1)->anchor.y, 100);

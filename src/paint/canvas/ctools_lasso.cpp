@@ -63,9 +63,37 @@ c_path_item* append_lasso_node(CanvasView* view, SubPath& work, double x, double
     return item;
 }
 
-// The overlay shows the work sub-path as it now is.
+// The overlay's copy of the work sub-path when it is one: the overlay's only sub-path, of the
+// size given, whose first node and the node before the work sub-path's newest are the work
+// sub-path's (the newest node is the only one that changes between two events).
+SubPath* lasso_overlay_copy(CanvasView* view, const SubPath& work, int size)
+{
+    const int n = work.size();
+    if (!view->canvas_path || view->canvas_path->subpaths.size() != 1 || n < 2)
+        return nullptr;
+    SubPath* shown = view->canvas_path->subpaths[0];
+    if (shown->size() != size)
+        return nullptr;
+    const auto same = [&](int i) {
+        return shown->item(i)->anchor.x == work.item(i)->anchor.x && shown->item(i)->anchor.y == work.item(i)->anchor.y;
+    };
+    return same(0) && same(n - 2) ? shown : nullptr;
+}
+
+// The overlay shows the work sub-path as it now is. Its newest node is copied alone when the
+// overlay holds the path as it was before it (one node per event): copying the whole path at
+// every event would cost a long lasso more than the time between two events.
 void show_lasso_path(CanvasView* view, const SubPath& work)
 {
+    const int n = work.size();
+    if (SubPath* shown = lasso_overlay_copy(view, work, n - 1)) {
+        shown->items.push_back(new c_path_item(*work.item(n - 1)));
+        return;
+    }
+    if (SubPath* shown = lasso_overlay_copy(view, work, n)) {
+        *shown->items[n - 1] = *work.item(n - 1);
+        return;
+    }
     view->clear_canvas_path();
     view->add_canvas_subpath(work.clone());
 }
