@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/window_tool_fixture.h"
+#include "paint/canvas/app_commands.h"
 #include "paint/canvas/ctools.h"
 #include "paint/canvas/koma_guide_data.h"
 #include "paint/layer/path.h"
@@ -93,7 +94,7 @@ TEST_F(KomaGuidesTest, ScriptGuidesAndClearingTakeTheLinesAndTheOverlayTogether)
     EXPECT_EQ(guides().lines.size(), 3);
     EXPECT_EQ(guide_subpaths(), 3);
     EXPECT_EQ(guides().intersections.size(), 1);
-    cv->tools->clear_koma_guides();
+    paint::run_command(kClearKomaGuidesCommand);
     EXPECT_EQ(guides().lines.size(), 0);
     EXPECT_EQ(guides().intersections.size(), 0);
     EXPECT_FALSE(cv->guide_path);
