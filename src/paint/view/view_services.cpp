@@ -24,7 +24,12 @@ bool g_copying = false;
 
 }  // namespace
 
+static void (*g_view_transform_hook)(PicView*) = nullptr;
+
+void set_view_transform_hook(void (*hook)(PicView* view)) { g_view_transform_hook = hook; }
+
 void on_view_transform_changed(PicView* view) {
+    if (view && g_view_transform_hook) g_view_transform_hook(view);
     if (!view || !view->linked_view || g_copying) return;
     g_copying = true;
     copy_view_transform(view, view->linked_view);
