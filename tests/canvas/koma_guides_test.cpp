@@ -141,4 +141,23 @@ TEST_F(KomaGuidesTest, WithOneIntersectionALineFarAwayCollapsesAndARectangleCorn
     EXPECT_EQ(layer_pixels(), blank);
 }
 
+TEST_F(KomaGuidesTest, GuidesFarAwayOrNotFiniteAreDrawnAndSnappedWithoutHarm)
+{
+    const double nan = std::nan("");
+    cv->add_koma_guide_line(0, 0, 1e300, 1e300);
+    cv->add_koma_guide_line(-1e300, 5, 1e300, 7);
+    cv->add_koma_guide_line(nan, 0, 10, nan);
+    cv->add_koma_guide_line(0, INFINITY, 10, -INFINITY);
+    cv->repaint();
+    int budget = 100;
+    bool done = true;
+    cv->timed_update(&budget, &done);
+    int x = 100, y = 100;
+    cv->tools->snap_to_koma_intersection(x, y);
+    EXPECT_EQ(guides().lines.size(), 4);
+    // The two long guides meet at (6, 6); the points made of what is not finite are passed over.
+    EXPECT_EQ(x, 6);
+    EXPECT_EQ(y, 6);
+}
+
 }  // namespace
