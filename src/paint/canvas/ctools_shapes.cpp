@@ -137,13 +137,12 @@ void add_vector_shape(CanvasView* view, Pic* pic, const SubPath& outline)
 }
 
 // The segments a -> b -> ... drawn as straight cubics with the brush of the press's tool.
-void stroke_straight_outline(CanvasView* view, Pic* pic, const pos2d* points, int count)
+void stroke_straight_outline(CanvasView* view, Pic* pic, const pos2d* points, int count, double pressure)
 {
     BrushEngine* engine = brush_engine();
     if (!engine)
         return;
     engine->begin_stroke(pic, view, view->press_tool);
-    const double pressure = static_cast<double>(params::shape_pressure * 4096 / 100);
     for (int i = 0; i + 1 < count; ++i)
         engine->draw_bezier_segment(points[i], points[i], points[i + 1], points[i + 1], pressure, pressure);
     engine->end_stroke();
@@ -218,7 +217,7 @@ void c_ctools::ellipse_release(int x, int y, int)
         if (is_brush_tool(tool)) {
             if (BrushEngine* engine = brush_engine()) {
                 engine->begin_stroke(pic, view, tool);
-                const double p = static_cast<double>(params::shape_pressure * 4096 / 100);
+                const double p = shape_pressure_4096();
                 engine->draw_bezier_segment(t, t_minus, l_minus, l, p, p);
                 engine->draw_bezier_segment(l, l_plus, b_minus, b, p, p);
                 engine->draw_bezier_segment(b, b_plus, r_plus, r, p, p);
@@ -299,7 +298,7 @@ void c_ctools::rect_release(int x, int y, int)
         const pos2d a = picture_at(view, x, sy), r = picture_at(view, x, y), b = picture_at(view, sx, y);
         const pos2d corners[5] = {r, a, s, b, r};
         if (is_brush_tool(tool)) {
-            stroke_straight_outline(view, pic, corners, 5);
+            stroke_straight_outline(view, pic, corners, 5, shape_pressure_4096());
         } else {
             SubPath outline;
             for (const pos2d& c : corners)
