@@ -42,7 +42,7 @@ namespace {
 using namespace paint;
 
 const int kSide = smoke_or(512, 4096), kWidth = smoke_or(480, 1920), kHeight = smoke_or(270, 1080);
-const int kLassoPoints = 5000;
+const int kLassoPoints = smoke_or(500, 5000);
 
 QApplication& application()
 {
