@@ -3,6 +3,7 @@
 // subtracting selections, filling and erasing, the click that deselects, and the pen's packets.
 #include "canvas/window_tool_fixture.h"
 #include "paint/layer/path.h"
+#include "paint/picture/pic_listener.h"
 #include "paint/seams/lasso_key.h"
 
 namespace {
@@ -10,6 +11,15 @@ namespace {
 using namespace paint;
 
 constexpr int kLassoKey = 'L';
+
+// Counts the segments announced and notes the codes of the sub-paths shown or hidden.
+class announcements : public PicListener {
+public:
+    void relay6(intptr_t, intptr_t, intptr_t code, intptr_t) override { segments += code == 2; }
+    void subpath_shown(SubPath*, int32_t code, uint8_t) override { shown.push_back(code); }
+    int segments = 0;
+    std::vector<int32_t> shown;
+};
 
 class LassoTest : public WindowToolTest {
 protected:
@@ -49,7 +59,14 @@ protected:
 TEST_F(LassoTest, AFreehandLassoSelectsItsOutlineAndDropsItsPath)
 {
     command_notes_probe notes(*pic);
+    announcements heard;
+    pic->add_listener(&heard);
     square(100, 100, 200, 200);
+    pic->remove_listener(&heard);
+    // Six nodes (the press, four moves and the release): five segments; the outline hidden at
+    // the end.
+    EXPECT_EQ(heard.segments, 5);
+    EXPECT_EQ(heard.shown, (std::vector<int32_t>{-2}));
     EXPECT_EQ(notes.ids, (std::vector<int32_t>{35874}));
     EXPECT_EQ(pic->running_command, 0);
     EXPECT_EQ(selected_at(150, 150), 255);
