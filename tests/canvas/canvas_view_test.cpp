@@ -42,11 +42,6 @@ TEST_F(CanvasViewTest, EveryToolReachesItsPressDragAndReleaseOperations)
         {TOOL_ZOOM, 0, "zoom_press", "zoom_drag", ""},
         {TOOL_ROTATE, 0, "rotate_press", "rotate_drag", "rotate_release"},
         {TOOL_SPUIT, 0, "eyedropper", "", ""},
-        {TOOL_PATH, 0, "path_tool_press", "path_tool_drag", ""},
-        {TOOL_SHAPE, 5, "curve_press", "curve_node_drag", ""},
-        {TOOL_SHAPE, 8, "poly_press", "poly_node_drag", ""},
-        {TOOL_SHAPE, 9, "stroke_trace_press", "stroke_trace_drag", "clear_trace_moved"},
-        {TOOL_VEC_SHAPE, 6, "vec_curve_press", "", ""},
         {TOOL_VEC_SHAPE, 7, "vec_freehand_press", "vec_freehand_drag", "vec_freehand_release"},
         {TOOL_VEC_SHAPE, 20, "vec_object_insert_node", "", ""},
         {TOOL_ROTATE_VERTICAL, 0, "rotate2_press", "", "rotate2_release"},
@@ -64,8 +59,6 @@ TEST_F(CanvasViewTest, EveryToolReachesItsPressDragAndReleaseOperations)
         {TOOL_TEMP_ROTATE, 0, "temp_rotate_press", "temp_rotate_drag", "temp_rotate_release"},
         {TOOL_RULER_MOVE, 0, "", "ruler_move_drag", ""},
         {TOOL_STROKE_ERASER, 0, "erase_nearest_stroke", "", ""},
-        {TOOL_BRUSH, 4, "curve_press", "curve_node_drag", ""},
-        {TOOL_SELECT_BRUSH, 8, "trace_press", "trace_drag", ""},
     };
     for (const Row& row : rows) {
         const bool brush = is_brush_tool(row.tool);

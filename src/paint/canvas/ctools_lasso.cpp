@@ -28,7 +28,7 @@ namespace {
 
 constexpr int32_t kLassoCommand = 35874;
 constexpr double kLassoMoveSlop = 5;
-constexpr int kShiftKey = 16;
+constexpr int kLassoShiftKey = 16;
 
 // The screen box spanned by the points, one pixel wider than their difference.
 void blit_between(CanvasView* view, std::initializer_list<const double*> points)
@@ -221,7 +221,7 @@ void c_ctools::lasso_key_up(int key)
 {
     if (!lasso_open || lasso_pressing)
         return;
-    if ((key != 0 && key == lasso_key()) || (params::lasso_shift_key == 1 && key == kShiftKey))
+    if ((key != 0 && key == lasso_key()) || (params::lasso_shift_key == 1 && key == kLassoShiftKey))
         lasso_commit();
 }
 
