@@ -107,6 +107,17 @@ void TCanvas::line_to(int px, int py) {
     if (replaced) SelectObject(target, replaced);
 }
 
+void TCanvas::xor_rectangle(const RECT& rect) {
+    const int mode = pen.mode;
+    pen.set_mode(kRubberBandMode);
+    move_to(rect.left, rect.top);
+    line_to(rect.left, rect.bottom);
+    line_to(rect.right, rect.bottom);
+    line_to(rect.right, rect.top);
+    line_to(rect.left, rect.top);
+    pen.set_mode(mode);
+}
+
 HFONT TCanvas::canvas_font() {
     if (font_face.empty() && font_size == 0) return toolkit_font();
     if (font_ && font_made_face_ == font_face && font_made_size_ == font_size) return font_;

@@ -44,6 +44,9 @@ public:
     void ellipse_with_pen(int left, int top, int right, int bottom, HPEN pen);
     void move_to(int px, int py);
     void line_to(int px, int py);
+    // The rectangle's outline in the rubber-band pen mode (drawn again, it goes away); the pen's
+    // mode is restored afterwards.
+    void xor_rectangle(const RECT& rect);
     SIZE text_extent(const std::string& text);
     void text_out(int px, int py, const std::string& text);
     void sunken_frame(int left, int top, int right, int bottom);
