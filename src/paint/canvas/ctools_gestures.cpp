@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "paint/base/geometry.h"
 #include "paint/base/modifier_keys.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/layer/path.h"
@@ -96,18 +97,6 @@ void forget_gesture_centre()
     if (centre.in_progress)
         return;
     centre.x = centre.y = kForgottenCentre;
-}
-
-double vector_angle(double x, double y)
-{
-    const double length = distance(x, y);
-    if (length == 0)
-        return 0;
-    const double ratio = x / length;
-    if (ratio < -1 || ratio > 1)
-        return 0;
-    const double a = std::acos(ratio);
-    return y < 0 ? -a : a;
 }
 
 double tilt_zoom_value(double start_zoom, int reference_tilt, int tilt, double k)

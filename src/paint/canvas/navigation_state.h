@@ -72,9 +72,6 @@ gesture_centre_state& gesture_centre();
 // A key released outside a gesture forgets the centre (both coordinates 100000).
 void forget_gesture_centre();
 
-// The direction of (x, y): acos(x / length), negated for y < 0, in (-pi, pi]; 0 for a zero
-// vector or a ratio outside [-1, 1].
-double vector_angle(double x, double y);
 // The angle of p2 - centre minus that of p1 - centre, each in [0, 2 pi); 0 when either point is
 // the centre.
 double angle_difference_about(const double p1[2], const double p2[2], const double centre[2]);
