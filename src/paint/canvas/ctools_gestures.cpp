@@ -284,14 +284,10 @@ void c_ctools::tilt_zoom_drag(int x, int y, int)
 void c_ctools::tilt_rotate_zoom_drag(int x, int y, int)
 {
     const tilt_reading r = read_pen(*view, x, y);
-    double zoom = tilt_zoom_value(tilt.reference_zoom, tilt.reference_tilt, r.tilt, r.k);
+    double zoom = tilt_zoom(*view, tilt, r, x, y);
     if (r.d == kTiltPressureFloor)
         zoom = view->zoom;  // a light pen turns without zooming
     const double delta = tilt_turn(*view, r, tilt.reference_angle);
-    if (std::fabs(x - tilt.last_point[0]) + std::fabs(y - tilt.last_point[1]) > kTiltRestartTravel) {
-        zoom = tilt.reference_zoom = view->zoom;
-        tilt.reference_tilt = r.tilt;
-    }
     double p0[2], p1[2];
     view->screen_to_picture(tilt.last_point[0], tilt.last_point[1], p0);
     view->screen_to_picture(x, y, p1);

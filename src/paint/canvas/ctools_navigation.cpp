@@ -170,6 +170,17 @@ bool rotated_angle(const CanvasView& view, const navigation_state& nav, int x, i
     return true;
 }
 
+// Turns the view by the pointer's move (rotated_angle) and takes the point as the last one.
+void turn_view(CanvasView& view, navigation_state& nav, int x, int y)
+{
+    double angle;
+    if (!rotated_angle(view, nav, x, y, &angle))
+        return;
+    view.set_angle(angle, true);
+    nav.last_point[0] = x;
+    nav.last_point[1] = y;
+}
+
 }  // namespace
 
 
@@ -303,14 +314,9 @@ void c_ctools::temp_rotate_step(int x, int y)
     c_tool_data* data = get_tool_data();
     if (nav.reset_done || !data || data->temp_tool != TOOL_TEMP_ROTATE)
         return;
-    if (data->change_count != nav.change_count_seen) {
-        nav.change_count_seen = data->change_count;
-    } else {
-        double angle;
-        if (!rotated_angle(*view, nav, x, y, &angle))
-            return;
-        view->set_angle(angle, true);
-    }
+    if (data->change_count == nav.change_count_seen)
+        return turn_view(*view, nav, x, y);
+    nav.change_count_seen = data->change_count;
     nav.last_point[0] = x;
     nav.last_point[1] = y;
 }
@@ -409,14 +415,8 @@ void c_ctools::rotate_press(int x, int y, int)
 void c_ctools::rotate_drag(int x, int y, int)
 {
     add_drag_distance(x, y);
-    if (stale_move(nav))
-        return;
-    double angle;
-    if (!rotated_angle(*view, nav, x, y, &angle))
-        return;
-    view->set_angle(angle, true);
-    nav.last_point[0] = x;
-    nav.last_point[1] = y;
+    if (!stale_move(nav))
+        turn_view(*view, nav, x, y);
 }
 
 void c_ctools::rotate_release(int, int, int)
