@@ -269,6 +269,28 @@ TEST_F(GestureTest, WithoutOrientationTheTiltToolsOnlyPan)
     }
 }
 
+// While the pen is in range the rotate tool measures its travel by the tablet's newest packet,
+// not by the message: a pen that moved 50 pixels makes no click, though the mouse stayed.
+TEST_F(GestureTest, ThePensTravelDecidesTheClickWhileItIsInRange)
+{
+    select_tool(TOOL_ROTATE);
+    POINT origin{0, 0};
+    ClientToScreen(control->window, &origin);
+    for (const bool in_range : {false, true}) {
+        view->pen_in_range = in_range;
+        view->set_angle(1.0, true);
+        tablet->packet.x = origin.x + 300;
+        tablet->packet.y = origin.y + 100;
+        press(300, 100);
+        tablet->packet.x = origin.x + 350;
+        move(300, 100);
+        release(300, 100);
+        EXPECT_EQ(view->angle == 0, !in_range) << in_range;
+        EXPECT_EQ(view->tools->nav.drag_distance, in_range ? 50 : 0);
+    }
+    view->pen_in_range = false;
+}
+
 TEST(GestureGeometry, VectorAngleTiltZoomAndTheQuarterSnap)
 {
     EXPECT_EQ(::vector_angle(0, 0), 0);
