@@ -129,8 +129,8 @@ namespace {
 // The press's lag against the current message's: a difference of 100 ms or more is stale.
 bool stale_move(const navigation_state& nav)
 {
-    const int32_t difference = nav.press_lag - message_lag();
-    return std::abs(difference) >= kStaleLagMs;
+    const int64_t difference = int64_t{nav.press_lag} - message_lag();
+    return std::llabs(difference) >= kStaleLagMs;
 }
 
 bool released_as_click(const navigation_state& nav)
@@ -182,7 +182,6 @@ void turn_view(CanvasView& view, navigation_state& nav, int x, int y)
 }
 
 }  // namespace
-
 
 // Hand, plain style ------------------------------------------------------------------------------
 
