@@ -87,6 +87,11 @@ file_dialog_handler set_file_dialog_handler(file_dialog_handler handler) {
     return handler;
 }
 
+std::optional<std::string> run_file_dialog(const file_dialog_request& request) {
+    const file_dialog_handler handler = g_dialog_handler;
+    return handler ? handler(request) : std::nullopt;
+}
+
 std::optional<std::string> show_qt_file_dialog(const file_dialog_request& request) {
     QStringList filters;
     for (const auto& [description, patterns] : request.filters)

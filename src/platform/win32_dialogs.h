@@ -70,6 +70,8 @@ struct file_dialog_request {
 using file_dialog_handler = std::function<std::optional<std::string>(const file_dialog_request& request)>;
 // Installs a handler (an empty one restores the default) and returns the one it replaces.
 file_dialog_handler set_file_dialog_handler(file_dialog_handler handler);
+// Runs the installed handler; nothing (cancelled) without one.
+std::optional<std::string> run_file_dialog(const file_dialog_request& request);
 // The handler that shows a Qt file dialog and waits for the choice.
 std::optional<std::string> show_qt_file_dialog(const file_dialog_request& request);
 

@@ -46,6 +46,10 @@ using message_box_handler = std::function<int(HWND owner, const char* text, cons
 // Installs a handler (an empty one restores the default) and returns the one it replaces.
 message_box_handler set_message_box_handler(message_box_handler handler);
 
+// The handler that shows a Qt message box with the buttons and icon of the type and waits for
+// the choice.
+int show_qt_message_box(HWND owner, const char* text, const char* caption, UINT type);
+
 // The button a box of this type answers when nobody chooses: the one its MB_DEFBUTTON flag names.
 int default_message_box_button(UINT type);
 

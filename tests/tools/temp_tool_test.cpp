@@ -239,7 +239,7 @@ TEST_F(ToolStateTest, TemporaryToolsEndAndBeginOnTheCurrentViewInThatOrder)
 TEST_F(ToolStateTest, StrokeModeChangesAreBroadcastAndReachTheEngine)
 {
     struct Listener : AppListener {
-        void tool_mode_changed(int tool, int kind) override { seen.push_back({tool, kind}); }
+        void on_tool_mode_changed(int tool, int kind) override { seen.push_back({tool, kind}); }
         std::vector<std::pair<int, int>> seen;
     } listener;
     add_app_listener(&listener);

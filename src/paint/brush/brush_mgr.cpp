@@ -47,7 +47,7 @@ T* find_resource(const ptrvector<T>& list, const std::string& name, const std::s
 
 q_brush_ui::~q_brush_ui() { unregister_brush_ui(this); }
 
-void c_brush_mgr::c_brush_mgr_app_ui::tool_changed(int tool) { mgr->select_tool_brush(tool); }
+void c_brush_mgr::c_brush_mgr_app_ui::on_tool_changed(int tool) { mgr->select_tool_brush(tool); }
 
 c_brush_mgr::c_brush_mgr() : app_ui(this) {
     for (const c_brush_param_info& info : brush_param_info_table)

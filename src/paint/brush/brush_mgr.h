@@ -67,7 +67,7 @@ public:
     public:
         explicit c_brush_mgr_app_ui(c_brush_mgr* mgr) : mgr(mgr) {}
         ~c_brush_mgr_app_ui() override = default;
-        void tool_changed(int tool) override;
+        void on_tool_changed(int tool) override;
 
     private:
         c_brush_mgr* mgr;

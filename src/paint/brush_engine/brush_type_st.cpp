@@ -31,7 +31,7 @@ c_bt_ST::~c_bt_ST() {
     // The brush listener leaves the brush manager as it is destroyed.
 }
 
-void c_bt_ST::app_part::current_pic_changed(Pic* pic) {
+void c_bt_ST::app_part::on_picture_changed(Pic* pic) {
     if (owner.watched_picture) owner.watched_picture->remove_listener(&owner.picture_listener);
     if (pic) pic->add_listener(&owner.picture_listener);
     owner.watched_picture = pic;

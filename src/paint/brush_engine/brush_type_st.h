@@ -41,8 +41,8 @@ private:
     class app_part : public AppListener {
     public:
         explicit app_part(c_bt_ST& owner) : owner(owner) {}
-        void current_pic_changed(Pic* pic) override;
-        void tool_changed(int) override { owner.points.clear(); }
+        void on_picture_changed(Pic* pic) override;
+        void on_tool_changed(int) override { owner.points.clear(); }
 
     private:
         c_bt_ST& owner;

@@ -14,6 +14,16 @@ CPicture::~CPicture()
     alpha_channels.resize(0);
 }
 
+int a_pic::width() const
+{
+    return invalid || !object ? 0 : object->width;
+}
+
+int a_pic::height() const
+{
+    return invalid || !object ? 0 : object->height;
+}
+
 Layer* CPicture::find_layer_by_name(const char* text) const
 {
     const int count = layer_count();

@@ -152,6 +152,7 @@ public:
 
     unsigned char ask_to_save_changes = 1;
     int32_t handle = -1;
+    int32_t id = 0;   // given by the application when it opens or makes the picture; 0 before
     int32_t cols = 0;   // tile columns, (width + 63) / 64
     int32_t rows = 0;   // tile rows, (height + 63) / 64
     int32_t running_command = 0;

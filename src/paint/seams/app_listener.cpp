@@ -17,17 +17,28 @@ void add_app_listener(paint::AppListener* listener) {
 
 void remove_app_listener(paint::AppListener* listener) { app_listeners().remove(listener); }
 
-void notify_app_tool_changed(int tool) {
+void for_each_app_listener(void (*call)(paint::AppListener& listener, const void* args), const void* args) {
     ptrvector<paint::AppListener>& listeners = app_listeners();
-    for (int i = 0; i < listeners.size(); ++i) listeners[i]->tool_changed(tool);
+    for (int i = 0; i < listeners.size(); ++i) call(*listeners[i], args);
 }
 
-void notify_app_tool_mode_changed(int tool, int kind) {
-    ptrvector<paint::AppListener>& listeners = app_listeners();
-    for (int i = 0; i < listeners.size(); ++i) listeners[i]->tool_mode_changed(tool, kind);
+void notify_app_tool_changed(int tool) {
+    for_each_app_listener([](paint::AppListener& l, const void* a) { l.on_tool_changed(*static_cast<const int*>(a)); },
+                          &tool);
+}
+
+void notify_app_tool_mode_changed(int tool, int mode) {
+    const int args[2] = {tool, mode};
+    for_each_app_listener(
+        [](paint::AppListener& l, const void* a) {
+            const int* m = static_cast<const int*>(a);
+            l.on_tool_mode_changed(m[0], m[1]);
+        },
+        args);
 }
 
 void notify_app_current_pic_changed(paint::Pic* pic) {
-    ptrvector<paint::AppListener>& listeners = app_listeners();
-    for (int i = 0; i < listeners.size(); ++i) listeners[i]->current_pic_changed(pic);
+    for_each_app_listener(
+        [](paint::AppListener& l, const void* a) { l.on_picture_changed(static_cast<paint::Pic*>(const_cast<void*>(a))); },
+        pic);
 }

@@ -25,4 +25,14 @@ void set_current_canvas_view(paint::CanvasView* view)
     current_canvas_view = view;
 }
 
-void app_add_recent_file(const std::string&) {}
+std::function<void(const std::string& path)>& app_recent_file_hook()
+{
+    static std::function<void(const std::string& path)> hook;
+    return hook;
+}
+
+void app_add_recent_file(const std::string& path)
+{
+    if (app_recent_file_hook())
+        app_recent_file_hook()(path);
+}

@@ -55,6 +55,7 @@ HandleTables::~HandleTables()
     published_tables = nullptr;
     delete_records(pictures);
     delete_records(layers);
+    delete_records(canvases);
 }
 
 a_pic* HandleTables::picture_record(int index) const
@@ -65,6 +66,11 @@ a_pic* HandleTables::picture_record(int index) const
 a_layer* HandleTables::layer_record(int index) const
 {
     return record_at(layers, index);
+}
+
+a_canvas* HandleTables::canvas_record(int index) const
+{
+    return record_at(canvases, index);
 }
 
 HandleTables* app_handle_tables()
@@ -102,6 +108,34 @@ paint::CPicture* get_picture_by_handle(int index)
     return paint::a_pic::is_invalid(record) ? nullptr : record->object;
 }
 
-void register_canvas_handle(paint::CanvasView*) {}
+void register_canvas_handle(paint::CanvasView* view)
+{
+    paint::HandleTables* tables = paint::app_handle_tables();
+    if (tables && view)
+        tables->canvases.push_back(new paint::a_canvas{view, false});
+}
 
-void invalidate_canvas_handle(paint::CanvasView*) {}
+int canvas_handle_of(const paint::CanvasView* view)
+{
+    const paint::HandleTables* tables = paint::app_handle_tables();
+    if (!tables || !view)
+        return -1;
+    for (int i = tables->canvases.size() - 1; i >= 0; --i)
+        if (tables->canvases[i]->object == view && !tables->canvases[i]->invalid)
+            return i;
+    return -1;
+}
+
+void invalidate_canvas_handle(paint::CanvasView* view)
+{
+    const int index = canvas_handle_of(view);
+    if (index >= 0)
+        paint::app_handle_tables()->canvases[index]->invalid = true;
+}
+
+paint::CanvasView* get_canvas_by_handle(int index)
+{
+    paint::HandleTables* tables = paint::app_handle_tables();
+    const paint::a_canvas* record = tables ? tables->canvas_record(index) : nullptr;
+    return paint::a_canvas::is_invalid(record) ? nullptr : record->object;
+}

@@ -12,6 +12,7 @@ namespace paint {
 class CanvasView;
 class CLayer;
 class CPicture;
+class CanvasView;
 
 // A picture's handle record: the picture and whether it has been destroyed.
 struct a_pic {
@@ -20,6 +21,9 @@ struct a_pic {
 
     // True for a null record or an invalidated one.
     static bool is_invalid(const a_pic* record) { return !record || record->invalid; }
+    // The picture's size for scripts; 0 once the handle is invalid (defined with the picture).
+    int width() const;
+    int height() const;
 };
 
 // A layer's handle record, the same for layers and channels.
@@ -30,6 +34,14 @@ struct a_layer {
     // The record's layer; null for a null record.
     static CLayer* layer(const a_layer* record) { return record ? record->object : nullptr; }
     static bool is_invalid(const a_layer* record) { return !record || record->invalid; }
+};
+
+// A canvas view's handle record.
+struct a_canvas {
+    CanvasView* object = nullptr;
+    bool invalid = false;
+
+    static bool is_invalid(const a_canvas* record) { return !record || record->invalid; }
 };
 
 // The picture and layer handle tables. Indices grow from 0 in order of registration and are
@@ -46,9 +58,11 @@ public:
     // The record at the index; null outside the table.
     a_pic* picture_record(int index) const;
     a_layer* layer_record(int index) const;
+    a_canvas* canvas_record(int index) const;
 
-    ptrvector<a_pic> pictures;   // owned records
-    ptrvector<a_layer> layers;   // owned records
+    ptrvector<a_pic> pictures;      // owned records
+    ptrvector<a_layer> layers;      // owned records
+    ptrvector<a_canvas> canvases;   // owned records
 };
 
 // The published tables; null while the application has none.
@@ -68,6 +82,10 @@ void invalidate_picture_handle(paint::CPicture* picture, int32_t handle);
 paint::CPicture* get_picture_by_handle(int index);
 
 // Enter the canvas view in / mark it invalid in the table of canvas handles that scripts use;
-// nothing until the application core keeps that table.
+// nothing without tables. The view keeps no index: its valid record is found by the pointer.
 void register_canvas_handle(paint::CanvasView* view);
 void invalidate_canvas_handle(paint::CanvasView* view);
+// The index of the view's valid record; -1 when it has none.
+int canvas_handle_of(const paint::CanvasView* view);
+// The canvas view of a handle; null outside the table or for a destroyed view.
+paint::CanvasView* get_canvas_by_handle(int index);

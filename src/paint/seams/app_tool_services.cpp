@@ -41,9 +41,18 @@ void set_tool_cursor() {
 
 void set_tool_cursor_id_source(int (*source)()) { g_tool_cursor_id_source = source; }
 
-void refresh_tool_cursor() {}
+static void (*g_views_cursor_sink)(int) = nullptr;
 
-void set_cursor_all_views(int cursor_id) { g_cursor_id = cursor_id; }
+void refresh_tool_cursor() {
+    if (g_tool_cursor_id_source) set_cursor_all_views(g_tool_cursor_id_source());
+}
+
+void set_cursor_all_views(int cursor_id) {
+    g_cursor_id = cursor_id;
+    if (g_views_cursor_sink) g_views_cursor_sink(cursor_id);
+}
+
+void set_views_cursor_sink(void (*sink)(int cursor_id)) { g_views_cursor_sink = sink; }
 
 int cursor_id_of_all_views() { return g_cursor_id; }
 

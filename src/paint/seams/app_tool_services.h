@@ -15,8 +15,10 @@ void set_tool_cursor();
 void set_tool_cursor_id_source(int (*source)());
 // Re-applies the effective tool's cursor to every view; nothing without views.
 void refresh_tool_cursor();
-// Stores the cursor id and sets it in every open view (there are none yet).
+// Stores the cursor id and sets it in every open view (through the application's sink).
 void set_cursor_all_views(int cursor_id);
+// Where set_cursor_all_views shows the id: the application's views (null: nowhere).
+void set_views_cursor_sink(void (*sink)(int cursor_id));
 // The id last stored by set_cursor_all_views (0 at start).
 int cursor_id_of_all_views();
 // The application's cursor for a tool cursor id from its cursor map; null for an id without one.

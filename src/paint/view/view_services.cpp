@@ -22,6 +22,7 @@ screen_pixel_source& pixel_source() {
 int32_t g_own_eyedropper_mode = 1;
 int32_t* g_eyedropper_mode = &g_own_eyedropper_mode;
 bool g_copying = false;
+void (*g_view_transform_hook)(PicView*) = nullptr;
 
 std::vector<view_frame_follower*>& followers() {
     static std::vector<view_frame_follower*> list;
@@ -47,6 +48,8 @@ void view_frame_followed_view_closed(PicView* view) {
         if (f->followed_view() == view) f->followed_view_closed();
 }
 
+void set_view_transform_hook(void (*hook)(PicView* view)) { g_view_transform_hook = hook; }
+
 void on_view_transform_changed(PicView* view) {
     if (!view) return;
     const std::vector<view_frame_follower*> list = followers();
@@ -55,6 +58,7 @@ void on_view_transform_changed(PicView* view) {
         f->erase_view_frame();
         f->draw_view_frame();
     }
+    if (g_view_transform_hook) g_view_transform_hook(view);
     if (!view->linked_view || g_copying) return;
     g_copying = true;
     copy_view_transform(view, view->linked_view);

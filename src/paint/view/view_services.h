@@ -28,6 +28,9 @@ void view_frame_followed_view_closed(PicView* view);
 // the view erases and redraws its frame, then the linked view copies the transform
 // (copy_view_transform). A copy that changes the linked view does not copy on from there.
 void on_view_transform_changed(PicView* view);
+// What the application adds to that: its listeners are told, and a linked view that is none of
+// its open views is dropped before the copy (null: nothing).
+void set_view_transform_hook(void (*hook)(PicView* view));
 // Gives other the transform of view: the mirror flag inverted, the zoom scaled by the smaller
 // of the width and height ratios of the two views (other over view), the same angle and centre.
 void copy_view_transform(PicView* view, PicView* other);

@@ -1,0 +1,19 @@
+#pragma once
+// The application object that is made: its constructor creates every service in order, and it
+// keeps the layer panel's four icons.
+#include <QPixmap>
+
+#include "app/c_app0.h"
+
+namespace paint {
+
+class c_paint_app : public c_app0 {
+public:
+    // Throws what a service's constructor throws; what was built is taken down again.
+    c_paint_app();
+    ~c_paint_app() override;
+
+    QPixmap layer_visible0, layer_visible1, folder_open, folder_close;
+};
+
+}  // namespace paint

@@ -1,0 +1,7 @@
+// The program's entry.
+#include "app/app_root.h"
+
+int main(int argc, char** argv)
+{
+    return paint::run_program(argc, argv);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Services of later parts of the program that the application core calls, each a plain
+// stand-in until its owner lands: auto-save, the key-binding tables and the key-settings window,
+// and the new-image form, which answers through a replaceable runner so that no test waits.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+namespace paint {
+
+class Pic;
+
+// Auto-save of the picture when due; nothing until saving lands.
+void auto_save(Pic* pic);
+void auto_save_diff(Pic* pic);
+
+// Reads the key-binding tables from "\config\key2.dat" at start and writes them at exit;
+// empty tables until the keys land. The reading goes through a replaceable loader (tests make it
+// fail as a damaged file would); it throws what the loader throws.
+void load_key_tables();
+void save_key_tables();
+using key_tables_loader = std::function<void()>;
+key_tables_loader set_key_tables_loader(key_tables_loader loader);
+
+// Shows the key-settings window; nothing until it exists.
+void show_key_settings_window();
+
+// The new-image form: shown with the width, height and resolution texts; answers the three
+// texts on OK and nothing on Cancel.
+struct new_image_values {
+    QString width, height, resolution;
+};
+using new_image_runner = std::function<std::optional<new_image_values>(const new_image_values& shown)>;
+// Installs a runner (empty: the stand-in, which answers Cancel) and returns the one replaced.
+new_image_runner set_new_image_runner(new_image_runner runner);
+std::optional<new_image_values> run_new_image_form(const new_image_values& shown);
+
+}  // namespace paint
+
+namespace paint {
+
+// A filter whose dialog runs: the idle step advances its preview within the budget.
+class Filter {
+public:
+    virtual ~Filter() = default;
+    virtual void preview_step(int32_t* budget, uint8_t* done) = 0;
+};
+
+// A modal canvas form (the free-transform form): while it runs the idle step serves only it.
+class c_modal_canvas_form {
+public:
+    virtual ~c_modal_canvas_form() = default;
+    virtual void idle_step(uint8_t* done) = 0;
+};
+
+}  // namespace paint

@@ -1,0 +1,34 @@
+#include "app/seams/plugin_host.h"
+
+bool plugin_debug_kv_devu = false;
+bool plugin_debug_kv_ex = false;
+
+namespace paint {
+
+namespace {
+
+NPluginManager* published_manager = nullptr;
+
+}  // namespace
+
+NPluginManager::NPluginManager()
+{
+    published_manager = this;
+}
+
+NPluginManager::~NPluginManager()
+{
+    published_manager = nullptr;
+}
+
+NPluginManager* get_plugin_manager()
+{
+    return published_manager;
+}
+
+}  // namespace paint
+
+void plugin_notify_active_picture(int) {}
+void plugin_notify_idle(uint32_t) {}
+void hide_plugin_popups_on_deactivate(bool) {}
+void run_script_menu_command(int) {}

@@ -1,0 +1,298 @@
+// The program on a real X display (run under Xvfb), started by ./scripts/run as a person starts
+// it: files named on the command line, messages for files it cannot open, closing the window
+// ends it with status 0 and leaves the recent files in code page 932, and a read-only program
+// folder still starts and ends.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "paint/formats/psd_pixels.h"
+#include "paint/formats/safe_save.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
+#include "platform/cp932.h"
+#include "xvfb/x11_close.h"
+
+namespace {
+
+// The output of a command, or empty text when it fails.
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The visible top-level windows titled "Kovral" (the main window and any message box).
+QStringList kovral_windows()
+{
+    const QString out = run("xdotool", {"search", "--onlyvisible", "--name", "^Kovral$"});
+    return out.isEmpty() ? QStringList() : out.split('\n');
+}
+
+QSize window_size(const QString& id)
+{
+    const QString out = run("xdotool", {"getwindowgeometry", "--shell", id});
+    int w = 0, h = 0;
+    for (const QString& line : out.split('\n')) {
+        if (line.startsWith("WIDTH="))
+            w = line.mid(6).toInt();
+        if (line.startsWith("HEIGHT="))
+            h = line.mid(7).toInt();
+    }
+    return {w, h};
+}
+
+// Waits until `count` windows show (or the time runs out) and answers them.
+QStringList wait_for_windows(int count, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList windows = kovral_windows();
+    while (windows.size() != count && timer.elapsed() < ms) {
+        QThread::msleep(100);
+        windows = kovral_windows();
+    }
+    return windows;
+}
+
+class ProgramTest : public testing::Test {
+protected:
+    ProgramTest()
+    {
+        EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
+        // The test's own Qt runs offscreen; the program shows its windows on the display.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("KV_BUILD_DIR", KV_BINARY_DIR);   // the program of this build
+        program.setProcessEnvironment(environment);
+    }
+    ~ProgramTest() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+
+    // ./scripts/run with the arguments, from the test's folder.
+    void start(const QStringList& arguments)
+    {
+        program.setWorkingDirectory(files.path());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QString(KV_SOURCE_DIR) + "/scripts/run", arguments);
+        ASSERT_TRUE(program.waitForStarted());
+    }
+    // Closes the main window and answers the exit status (-1 when it did not end normally).
+    int close_and_wait(const QString& window)
+    {
+        EXPECT_TRUE(close_x11_window(window.toULong()));
+        if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return program.exitCode();
+    }
+    std::string write_png(const QString& name, QColor colour)
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colour);
+        image.save(files.filePath(name), "PNG");
+        return name.toStdString();
+    }
+
+    // A 256 x 256 PSD of two layers whose composite has four coloured quadrants: the bottom
+    // layer holds the top-left and bottom-right ones, the top layer the other two.
+    std::string write_quadrants(const QString& name, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+    {
+        paint::Pic pic(get_tile_mgr(), 256, 256);
+        paint::Layer* bottom = pic.new_layer(0);
+        paint::Layer* top = pic.new_layer(1);
+        fill_layer_rect(pic, bottom, 0, 0, 128, 128, a);
+        fill_layer_rect(pic, top, 128, 0, 256, 128, b);
+        fill_layer_rect(pic, top, 0, 128, 128, 256, c);
+        fill_layer_rect(pic, bottom, 128, 128, 256, 256, d);
+        EXPECT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath(name).toStdString())));
+        return name.toStdString();
+    }
+    // The window's screenshot, through ImageMagick's import.
+    QImage screenshot(const QString& window, const QString& name)
+    {
+        const QString path = files.filePath(name);
+        run("import", {"-window", window, path});
+        return QImage(path);
+    }
+
+    // Screenshots until the colour shows (the view draws within a few idle ticks), at most 10 s.
+    QImage wait_for_colour(const QString& window, const QString& name, QRgb colour);
+
+    QTemporaryDir files;
+    QProcess program;
+};
+
+// Where the picture's top-left pixel (of the colour) shows in the screenshot; (-1, -1) when not.
+QPoint find_colour(const QImage& shot, QRgb colour)
+{
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return {x, y};
+    return {-1, -1};
+}
+
+QImage ProgramTest::wait_for_colour(const QString& window, const QString& name, QRgb colour)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage shot = screenshot(window, name);
+    while (find_colour(shot, colour).x() < 0 && timer.elapsed() < 10000) {
+        QThread::msleep(100);
+        shot = screenshot(window, name);
+    }
+    return shot;
+}
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00C000u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFE000u;
+
+TEST_F(ProgramTest, ThePictureShowsAt100PercentAsPsdToolsCompositesIt)
+{
+    write_quadrants("q.psd", kRed, kGreen, kYellow, kBlue);
+    start({"q.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QImage shot = wait_for_colour(windows[0], "shot.png", kRed);
+    const QPoint origin = find_colour(shot, kRed);
+    ASSERT_GE(origin.x(), 0) << "the picture is not on the screen";
+    const QString crop = files.filePath("crop.png");
+    run("convert", {files.filePath("shot.png"), "-crop",
+                    QString("256x256+%1+%2").arg(origin.x()).arg(origin.y()), "+repage", crop});
+    const QString composite = files.filePath("composite.png");
+    run("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                   "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
+                             files.filePath("q.psd"), composite});
+    ASSERT_TRUE(QFile::exists(composite));
+    QProcess compare;
+    compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
+    ASSERT_TRUE(compare.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(compare.readAllStandardError()).trimmed(), "0") << "differing pixels";
+    EXPECT_EQ(close_and_wait(windows[0]), 0);
+}
+
+TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
+{
+    write_quadrants("first.psd", kRed, kGreen, kYellow, kBlue);
+    write_quadrants("second.psd", kBlue, kYellow, kGreen, kRed);
+    start({"first.psd", "second.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QImage shot = wait_for_colour(windows[0], "two.png", kBlue);
+    const QPoint blue = find_colour(shot, kBlue);
+    const QPoint red = find_colour(shot, kRed);
+    ASSERT_GE(blue.x(), 0);
+    EXPECT_LT(blue.y(), red.y()) << "the second picture, blue at the top left, shows";
+    EXPECT_EQ(close_and_wait(windows[0]), 0);
+}
+
+TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
+{
+    write_quadrants("paint.psd", kRed, kGreen, kYellow, kBlue);
+    start({"paint.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QImage before = wait_for_colour(windows[0], "before.png", kRed);
+    const QPoint origin = find_colour(before, kRed);
+    ASSERT_GE(origin.x(), 0);
+    const QString window = windows[0];
+    const int y = origin.y() + 60;
+    // Across the red quadrant: the current layer is the bottom one, which the top layer covers
+    // in the green quadrant.
+    run("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 10), QString::number(y)});
+    run("xdotool", {"mousedown", "1"});
+    // Paced like a hand, so that a busy machine does not merge the moves into one.
+    for (int x = origin.x() + 20; x <= origin.x() + 120; x += 10) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+        QThread::msleep(30);
+    }
+    run("xdotool", {"mouseup", "1"});
+    // The view shows the stroke within a few idle ticks.
+    QImage after;
+    int changed_on_path = 0, changed_far = 0;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QThread::msleep(100);
+        after = screenshot(windows[0], "after.png");
+        ASSERT_EQ(after.size(), before.size());
+        changed_on_path = changed_far = 0;
+        for (int x = origin.x() + 20; x < origin.x() + 100; ++x)
+            changed_on_path += after.pixel(x, y) != before.pixel(x, y);
+        for (int x = origin.x(); x < origin.x() + 256; ++x)
+            changed_far += after.pixel(x, origin.y() + 200) != before.pixel(x, origin.y() + 200);
+    } while (changed_on_path < 80 && timer.elapsed() < 5000);
+    EXPECT_EQ(changed_on_path, 80) << "every pixel along the path";
+    EXPECT_EQ(changed_far, 0);
+    EXPECT_EQ(close_and_wait(windows[0]), 0);
+}
+
+TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
+{
+    QFile broken(files.filePath("broken.psd"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("8BPS and nothing more");
+    broken.close();
+    write_quadrants("good.psd", kRed, kGreen, kYellow, kBlue);
+    start({"missing.psd", "broken.psd", "good.psd"});
+    QStringList windows = wait_for_windows(2);
+    ASSERT_EQ(windows.size(), 2) << "the main window and one message box";
+    const QString box = window_size(windows[0]).width() < 600 ? windows[0] : windows[1];
+    const QString main = box == windows[0] ? windows[1] : windows[0];
+    run("xdotool", {"windowfocus", "--sync", box});
+    run("xdotool", {"key", "Return"});
+    windows = wait_for_windows(1);
+    ASSERT_EQ(windows, QStringList{main});
+    EXPECT_GE(find_colour(wait_for_colour(main, "good.png", kRed), kRed).x(), 0) << "the good picture shows";
+    EXPECT_EQ(kovral_windows().size(), 1) << "no second message";
+    EXPECT_EQ(close_and_wait(main), 0);
+}
+
+TEST_F(ProgramTest, ClosingEndsWithStatusZeroAndTheRecentFilesInCodePage932)
+{
+    const std::string name = write_png("絵.png", Qt::blue);
+    start({QString::fromStdString(name)});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(close_and_wait(windows[0]), 0);
+    const QString list = QString(KV_BINARY_DIR) + "/program/config/recent_files.txt";
+    const QString text = run("sh", {"-c", "iconv -f CP932 -t UTF-8 '" + list + "'"});
+    const QString expected = QString::fromStdString(
+        kvplatform::cp932_to_utf8(kvplatform::from_native_path(files.filePath("絵.png").toStdString())));
+    EXPECT_TRUE(text.endsWith(expected)) << text.toStdString();
+}
+
+TEST_F(ProgramTest, AReadOnlyProgramFolderStillStartsAndEnds)
+{
+    QTemporaryDir folder;
+    const QString program_path = folder.filePath("kovral");
+    ASSERT_TRUE(QFile::copy(QString(KV_BINARY_DIR) + "/program/kovral", program_path));
+    // Files where the data folders would go fail every write even for root, whom the
+    // permissions do not stop.
+    for (const char* name : {"config", "kvconfig", "auto_save"}) {
+        QFile blocker(folder.filePath(name));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(program_path, QStringList());
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(close_and_wait(windows[0]), 0);
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
