@@ -222,13 +222,13 @@ TEST_F(NavigationTest, RectangleZoomFitsTheRectangleAndAClickZoomsInAboutThePoin
     press(100, 100);
     move(200, 150);
     EXPECT_TRUE(view->rubber_band_shown);
-    EXPECT_TRUE(view->tools->nav.rect_shown);
+    EXPECT_TRUE(view->tools->line_preview_shown);
     move(300, 200);
     release(300, 200);
     EXPECT_EQ(view->zoom, 4);
     EXPECT_EQ(view->centre_x, (a[0] + b[0]) / 2);
     EXPECT_EQ(view->centre_y, (a[1] + b[1]) / 2);
-    EXPECT_FALSE(view->rubber_band_shown || view->tools->nav.rect_shown);
+    EXPECT_FALSE(view->rubber_band_shown || view->tools->line_preview_shown);
     // A degenerate rectangle changes nothing.
     press(100, 100);
     move(300, 100);
@@ -249,6 +249,22 @@ TEST_F(NavigationTest, RectangleZoomFitsTheRectangleAndAClickZoomsInAboutThePoin
     press(150, 120);
     release(150, 120);
     EXPECT_LT(view->zoom, zoomed);
+}
+
+// The rectangle is drawn inverted on the window and drawn again to take it off.
+TEST_F(NavigationTest, TheZoomRectangleFollowsThePointerOnTheWindow)
+{
+    select_tool(TOOL_ZOOM_IN);
+    HDC dc = GetDC(control->window);
+    const COLORREF right_edge = GetPixel(dc, 300, 150), later_edge = GetPixel(dc, 250, 120);
+    press(100, 100);
+    move(300, 200);
+    EXPECT_EQ(GetPixel(dc, 300, 150), ~right_edge & 0xFFFFFF);
+    move(250, 150);
+    EXPECT_EQ(GetPixel(dc, 300, 150), right_edge);
+    EXPECT_EQ(GetPixel(dc, 250, 120), ~later_edge & 0xFFFFFF);
+    ReleaseDC(control->window, dc);
+    release(250, 150);
 }
 
 TEST_F(NavigationTest, RotateToVerticalTurnsTheDraggedDirectionUpKeepingThePressPoint)

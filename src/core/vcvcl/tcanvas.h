@@ -42,11 +42,11 @@ public:
     void rectangle(int left, int top, int right, int bottom);
     void ellipse(int left, int top, int right, int bottom);
     void ellipse_with_pen(int left, int top, int right, int bottom, HPEN pen);
+    // The outline left-top, left-bottom, right-bottom, right-top and back, in the rubber-band
+    // mode whatever the pen's mode (which is restored): drawn twice, the window is as it was.
+    void xor_rectangle(const RECT& rect);
     void move_to(int px, int py);
     void line_to(int px, int py);
-    // The rectangle's outline in the rubber-band pen mode (drawn again, it goes away); the pen's
-    // mode is restored afterwards.
-    void xor_rectangle(const RECT& rect);
     SIZE text_extent(const std::string& text);
     void text_out(int px, int py, const std::string& text);
     void sunken_frame(int left, int top, int right, int bottom);

@@ -132,7 +132,6 @@ public:
     // Navigation's shared steps (ctools_navigation.cpp, ctools_gestures.cpp).
     void add_drag_distance(int x, int y);
     void temp_rotate_step(int x, int y);
-    void erase_xor_rect();
     void hand_gesture_update(int x, int y);
     void multitouch_update(int x, int y);
     void path_tool_press(int x, int y, int flags);

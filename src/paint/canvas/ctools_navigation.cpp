@@ -52,14 +52,25 @@ void centre_turned_about(const CanvasView& view, const double p[2], double a, do
     out[1] = p[1] + c * dy + s * dx;
 }
 
-// The rectangle zoom's XOR rectangle between the screen images of its start and end.
-void draw_xor_rect(CanvasView& view, TCanvas& surface, const navigation_state& nav)
+// The rectangle zoom's XOR rectangle, kept in the controller's rubber-band state (the start on
+// screen, the start and end picture points, whether it is shown), between the screen images of
+// its start and end; drawn again, it goes.
+void draw_zoom_rectangle(c_ctools& tools)
 {
     double a[2], b[2];
-    view.picture_to_screen(nav.rect_start[0], nav.rect_start[1], a);
-    view.picture_to_screen(nav.rect_end[0], nav.rect_end[1], b);
-    surface.xor_rectangle(RECT{static_cast<LONG>(a[0]), static_cast<LONG>(a[1]), static_cast<LONG>(b[0]),
-                               static_cast<LONG>(b[1])});
+    tools.view->picture_to_screen(tools.line_start[0], tools.line_start[1], a);
+    tools.view->picture_to_screen(tools.line_end[0], tools.line_end[1], b);
+    if (tools.surface)
+        tools.surface->xor_rectangle(RECT{static_cast<LONG>(a[0]), static_cast<LONG>(a[1]), static_cast<LONG>(b[0]),
+                                          static_cast<LONG>(b[1])});
+}
+
+void erase_zoom_rectangle(c_ctools& tools)
+{
+    if (!tools.line_preview_shown)
+        return;
+    draw_zoom_rectangle(tools);
+    tools.line_preview_shown = 0;
 }
 
 }  // namespace
@@ -352,42 +363,34 @@ void c_ctools::zoom_drag(int x, int y, int)
     view->zoom_at(zoom, p);
 }
 
-void c_ctools::erase_xor_rect()
-{
-    if (!nav.rect_shown)
-        return;
-    draw_xor_rect(*view, *surface, nav);
-    nav.rect_shown = 0;
-}
-
 void c_ctools::zoom_in_press(int x, int y, int)
 {
     view->rubber_band_shown = 1;
-    nav.rect_start_screen[0] = x;
-    nav.rect_start_screen[1] = y;
-    view->screen_to_picture(x, y, nav.rect_start);
-    nav.rect_end[0] = nav.rect_start[0];
-    nav.rect_end[1] = nav.rect_start[1];
+    line_start_screen[0] = x;
+    line_start_screen[1] = y;
+    view->screen_to_picture(x, y, line_start);
+    line_end[0] = line_start[0];
+    line_end[1] = line_start[1];
     stamp_press(nav, x, y);
 }
 
 void c_ctools::zoom_in_drag(int x, int y, int)
 {
-    erase_xor_rect();
-    view->screen_to_picture(x, y, nav.rect_end);
-    draw_xor_rect(*view, *surface, nav);
-    nav.rect_shown = 1;
+    erase_zoom_rectangle(*this);
+    view->screen_to_picture(x, y, line_end);
+    draw_zoom_rectangle(*this);
+    line_preview_shown = 1;
     add_drag_distance(x, y);
 }
 
 void c_ctools::zoom_in_release(int x, int y, int)
 {
-    erase_xor_rect();
+    erase_zoom_rectangle(*this);
     if (released_as_click(nav)) {
         view->zoom_in_at(x, y);
-    } else if (nav.rect_start[0] != nav.rect_end[0] && nav.rect_start[1] != nav.rect_end[1]) {
+    } else if (line_start[0] != line_end[0] && line_start[1] != line_end[1]) {
         double s[2];
-        view->picture_to_screen(nav.rect_start[0], nav.rect_start[1], s);
+        view->picture_to_screen(line_start[0], line_start[1], s);
         const double w = std::fabs(view->screen_to_picture_length(x - s[0]));
         const double h = std::fabs(view->screen_to_picture_length(y - s[1]));
         if (std::fmax(w, h) > 0) {

@@ -17,12 +17,6 @@ struct navigation_state {
     double last_point[2] = {0, 0};
     double drag_distance = 0;  // client pixels travelled since the press
     double distance_base[2] = {0, 0};
-    // The rectangle zoom's XOR rectangle: where it started on screen, its start and end
-    // picture points, and whether it is on screen.
-    double rect_start_screen[2] = {0, 0};
-    double rect_start[2] = {0, 0};
-    double rect_end[2] = {0, 0};
-    uint8_t rect_shown = 0;
     int32_t hand_mode = 0;  // 0 pan, 1 rotate, 2 zoom
     double rotate_anchor[2] = {0, 0};
     double zoom_anchor[2] = {0, 0};
