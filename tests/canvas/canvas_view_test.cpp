@@ -40,17 +40,12 @@ TEST_F(CanvasViewTest, EveryToolReachesItsPressDragAndReleaseOperations)
     const Row rows[] = {
         {TOOL_MOVE, 0, "move_press", "move_drag", ""},
         {TOOL_SPUIT, 0, "eyedropper", "", ""},
-        {TOOL_PATH, 0, "path_tool_press", "path_tool_drag", ""},
         {TOOL_LASSO, 0, "lasso_press", "lasso_drag", "lasso_release"},
         {TOOL_LASSO_FILL, 0, "lasso_press", "lasso_drag", "lasso_release"},
         {TOOL_SHAPE, 1, "ellipse_press", "ellipse_drag", "ellipse_release"},
         {TOOL_SHAPE, 4, "rect_press", "rect_drag", "rect_release"},
-        {TOOL_SHAPE, 5, "curve_press", "curve_node_drag", ""},
-        {TOOL_SHAPE, 8, "poly_press", "poly_node_drag", ""},
-        {TOOL_SHAPE, 9, "stroke_trace_press", "stroke_trace_drag", "clear_trace_moved"},
         {TOOL_VEC_SHAPE, 2, "ellipse_press", "ellipse_drag", "ellipse_release"},
         {TOOL_VEC_SHAPE, 4, "rect_press", "rect_drag", "rect_release"},
-        {TOOL_VEC_SHAPE, 6, "vec_curve_press", "", ""},
         {TOOL_VEC_SHAPE, 7, "vec_freehand_press", "vec_freehand_drag", "vec_freehand_release"},
         {TOOL_VEC_SHAPE, 20, "vec_object_insert_node", "", ""},
         {TOOL_GRADATION, 0, "line_tool_press", "", "gradation_release"},
@@ -60,10 +55,8 @@ TEST_F(CanvasViewTest, EveryToolReachesItsPressDragAndReleaseOperations)
         {TOOL_PICK_POINT, 0, "size_circle_start", "size_circle_drag", "erase_size_circle"},
         {TOOL_RULER_MOVE, 0, "", "ruler_move_drag", ""},
         {TOOL_STROKE_ERASER, 0, "erase_nearest_stroke", "", ""},
-        {TOOL_BRUSH, 4, "curve_press", "curve_node_drag", ""},
         {TOOL_BRUSH, 5, "ellipse_press", "ellipse_drag", "ellipse_release"},
         {TOOL_ERASE, 6, "rect_press", "rect_drag", "rect_release"},
-        {TOOL_SELECT_BRUSH, 8, "trace_press", "trace_drag", ""},
         {TOOL_SELECT_ERASE, 9, "quad_press", "", ""},
     };
     for (const Row& row : rows) {

@@ -19,6 +19,7 @@
 #include "paint/tools/tablet.h"
 #include "paint/tools/tool_data.h"
 #include "paint/tools/tool_types.h"
+#include "paint/view/view_host.h"
 #include "platform/win32_input.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"

@@ -178,6 +178,13 @@ public:
     void drop_work_subpath() override;
     void add_work_subpath(const SubPath* sub_path) override;
     void new_work_subpath() override;
+    // The work sub-path replaced by the given one (taken, not added to the work path's list).
+    void replace_work_subpath(SubPath* sub_path);
+    // The ruler path and its current sub-path, which the brush snaps to as a curve ruler.
+    void reset_ruler_path();
+    void begin_ruler_subpath();
+    void add_ruler_subpath(const SubPath* sub_path);
+    void drop_ruler_subpath();
     Path* new_selection_path() override;
     void new_selection_subpath() override;
     void set_selection_subpath(SubPath* sub_path) override;
