@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/cp932.h"
+#include "platform/test_hooks.h"
 #include "platform/win32_dib_layout.h"
 #include "platform/win32_gdi_objects.h"
 #include "platform/win32_qt.h"
@@ -354,6 +355,8 @@ std::optional<LONG> kvplatform::set_message_time_stamp(std::optional<LONG> time)
 LONG GetMessageTime() { return reg().message_time; }
 
 namespace kvplatform {
+
+void stamp_message_time() { kv_stamp_message_time(); }
 
 HWND window_for_widget(QWidget* widget) {
     if (!widget) return nullptr;
