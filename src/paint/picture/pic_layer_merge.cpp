@@ -20,7 +20,7 @@ namespace paint {
 
 namespace {
 
-constexpr int kPixels = Tile::kPixels;
+constexpr int kMergePixels = Tile::kPixels;
 
 // A visible raster layer without vector objects. End markers count as folder parts: pixels
 // merged into one would never be composited.
@@ -73,12 +73,12 @@ struct MergeScratch {
 void blend_clipped(uint8_t* out, const uint8_t* upper_pixels, const Layer* upper)
 {
     if (upper->eff_opacity == 255) {
-        blend_layer_row(out, upper_pixels, upper_pixels + 3, 4, kPixels, upper->blend_key, upper->custom_blend);
+        blend_layer_row(out, upper_pixels, upper_pixels + 3, 4, kMergePixels, upper->blend_key, upper->custom_blend);
         return;
     }
-    alignas(16) uint8_t weights[kPixels];
-    map_alpha_row_by_layer(upper, weights, upper_pixels + 3, 4, kPixels);
-    blend_layer_row(out, upper_pixels, weights, 1, kPixels, upper->blend_key, upper->custom_blend);
+    alignas(16) uint8_t weights[kMergePixels];
+    map_alpha_row_by_layer(upper, weights, upper_pixels + 3, 4, kMergePixels);
+    blend_layer_row(out, upper_pixels, weights, 1, kMergePixels, upper->blend_key, upper->custom_blend);
 }
 
 // Both layers, each with its opacity, composited into out.
@@ -87,15 +87,15 @@ void blend_normal(uint8_t* out, const uint8_t* lower_pixels, const uint8_t* uppe
 {
     const c_blend_func_data* custom = upper->custom_blend;
     if (custom && custom->tile) {
-        alignas(16) uint8_t upper_weights[kPixels];
-        alignas(16) uint8_t lower_weights[kPixels];
-        map_alpha_row_by_layer(upper, upper_weights, upper_pixels + 3, 4, kPixels);
-        map_alpha_row_by_layer(lower, lower_weights, lower_pixels + 3, 4, kPixels);
-        custom->tile(out, upper_pixels, lower_pixels, upper_weights, lower_weights, 4, 1, 1, 3, kPixels,
+        alignas(16) uint8_t upper_weights[kMergePixels];
+        alignas(16) uint8_t lower_weights[kMergePixels];
+        map_alpha_row_by_layer(upper, upper_weights, upper_pixels + 3, 4, kMergePixels);
+        map_alpha_row_by_layer(lower, lower_weights, lower_pixels + 3, 4, kMergePixels);
+        custom->tile(out, upper_pixels, lower_pixels, upper_weights, lower_weights, 4, 1, 1, 3, kMergePixels,
                      custom->user);
         return;
     }
-    blend_tile_by_key(out, lower_pixels, upper_pixels, kPixels, lower->opacity_table, upper->opacity_table,
+    blend_tile_by_key(out, lower_pixels, upper_pixels, kMergePixels, lower->opacity_table, upper->opacity_table,
                       upper->blend_key);
 }
 

@@ -38,6 +38,10 @@ TEST(KisekaeTags, RandomTagAndLabel)
         {"hat|head", "head", "hat"},
         {"hat|head 2", "head", "hat"},
         {"hat|", "hat", "hat"},
+        {"star| big", "star", "star"},
+        {"star|\tbig", "star", "star"},
+        {"star|big", "big", "star"},
+        {"x@y|z", "z", "x@y"},
         {"plain", "", "plain"},
         {"\x83\x7c|r", "r", "\x83\x7c"},
     };
