@@ -9,6 +9,7 @@
 #include "paint/seams/app_services.h"
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
+#include "paint/settings/config_params.h"
 #include "platform/cp932.h"
 
 namespace paint {
@@ -17,7 +18,7 @@ namespace {
 
 bool g_modal_open = false;
 
-qt_file_runner& installed_runner()
+qt_file_runner& installed_qt_runner()
 {
     static qt_file_runner runner;
     return runner;
@@ -147,13 +148,13 @@ void FileDialog::reject()
 
 qt_file_runner set_qt_file_runner(qt_file_runner runner)
 {
-    std::swap(installed_runner(), runner);
+    std::swap(installed_qt_runner(), runner);
     return runner;
 }
 
 std::optional<QString> run_qt_file_dialog(const qt_file_request& request)
 {
-    return installed_runner() ? installed_runner()(request) : show_qt_dialog(request);
+    return installed_qt_runner() ? installed_qt_runner()(request) : show_qt_dialog(request);
 }
 
 QString with_filter_extension(const QString& path, const QString& filter)
