@@ -320,8 +320,8 @@ TEST_F(AutoSaveTest, NamesOfUntitledAndPngPictures)
     Pic* reopened = app().open_picture(fixture.path("auto_save\\auto_save_a.png.psd"));
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->layer_count(), png->layer_count());
-    if (std::system("python3 -c 'import psd_tools' > /dev/null 2>&1") == 0) {
-        const std::string command = "python3 -c 'import sys; from psd_tools import PSDImage; print(len(list(PSDImage.open(sys.argv[1]))))' " +
+    if (std::system("/usr/bin/python3 -c 'import psd_tools' > /dev/null 2>&1") == 0) {
+        const std::string command = "/usr/bin/python3 -c 'import sys; from psd_tools import PSDImage; print(len(list(PSDImage.open(sys.argv[1]))))' " +
                                     fixture.native("auto_save/auto_save_a.png.psd");
         FILE* pipe = popen(command.c_str(), "r");
         char out[32] = {};

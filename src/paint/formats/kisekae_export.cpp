@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "paint/base/c_stream.h"
 #include "paint/base/file_util.h"
+#include "paint/base/t_stream.h"
 #include "paint/base/utility.h"
 #include "paint/formats/raster_io.h"
 #include "paint/layer/kisekae_tags.h"
@@ -22,6 +24,18 @@ void delete_all(ptrvector<T>& list)
     for (int i = 0; i < list.size(); ++i)
         delete list.at(i);
     list.resize(0);
+}
+
+// The bytes as the whole file; false when it could not be written whole.
+bool write_whole_file(const std::string& path, const std::string& bytes)
+{
+    try {
+        c_write_stream out(new t_file_stream(path, t_file_stream::create_mode));
+        out.write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        return out.close();
+    } catch (const char*) {
+        return false;
+    }
 }
 
 bool begins_with(const std::string& text, const std::string& prefix)
@@ -115,29 +129,30 @@ private:
 
     bool write_page(const std::string& name) const
     {
-        c_string_list page;
+        std::string page;
+        const auto add = [&page](const std::string& line) { page += line + "\r\n"; };
         for (int i = 0; i < data_.header.items.size(); ++i)
-            page.add(data_.header.items.at(i)->text);
-        page.add("<img src=\"" + name + ".jpg\" align=\"left\">");
-        page.add("<br><br>");
+            add(data_.header.items.at(i)->text);
+        add("<img src=\"" + name + ".jpg\" align=\"left\">");
+        add("<br><br>");
         for (size_t g = 0; g < chosen_.size(); ++g) {
-            page.add("<div>");
+            add("<div>");
             const c_kisekae_group& group = *data_.groups.at(static_cast<int>(g));
             for (int i = 0; i < group.items.size(); ++i) {
                 const c_kisekae_layer* item = group.items.at(i);
                 if (item == chosen_[g]) {
-                    page.add(item->label + "<br>");
+                    add(item->label + "<br>");
                     continue;
                 }
                 std::vector<c_kisekae_layer*> other = chosen_;
                 other[g] = group.items.at(i);
-                page.add("<a href=\"" + name_of(other) + ".html\">" + item->label + "</a><br>");
+                add("<a href=\"" + name_of(other) + ".html\">" + item->label + "</a><br>");
             }
-            page.add("</div><br>");
+            add("</div><br>");
         }
         for (int i = 0; i < data_.footer.items.size(); ++i)
-            page.add(data_.footer.items.at(i)->text);
-        return page.save_to_file(data_.folder + name + ".html");
+            add(data_.footer.items.at(i)->text);
+        return write_whole_file(data_.folder + name + ".html", page);
     }
 
     bool write_output()

@@ -119,7 +119,7 @@ protected:
     // What the independent reader prints of the file.
     std::string independent(const std::string& name) const
     {
-        return run_nv_reader("python3 " + script_ + " " + folder_.os_path(name) + " 2>&1");
+        return run_nv_reader("/usr/bin/python3 " + script_ + " " + folder_.os_path(name) + " 2>&1");
     }
 
     std::string written(const std::string& name)
