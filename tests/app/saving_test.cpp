@@ -10,6 +10,7 @@
 
 #include "app/app_save.h"
 #include "app/auto_save.h"
+#include "app/kisekae_command.h"
 #include "app/save_dialogs.h"
 #include "app_fixture.h"
 #include "common/fake_clock.h"
@@ -28,6 +29,7 @@
 #include "paint/undo/temp_file.h"
 #include "platform/test_hooks.h"
 #include "platform/win32_dialogs.h"
+#include "platform/win32_input.h"
 
 namespace {
 
@@ -400,6 +402,31 @@ TEST_F(SavingTest, StoredTempFolderTakesTheSpillFilesWhenItCanBeWritten)
     apply_temp_dir_setting();
     EXPECT_EQ(spill_file_name(3).rfind(get_app_dir_string() + "\\kv", 0), 0u);
     set_spill_folder("");
+}
+
+TEST_F(SavingTest, DressUpCommandScalesByTheViewWhileShiftIsHeldAndReportsAFailedImage)
+{
+    Pic* pic = app().new_picture(40, 20, 72, "");
+    std::filesystem::create_directory(fixture.native("set"));
+    std::vector<std::optional<std::string>> replies = {fixture.path("set\\base.jpg"), fixture.path("set\\b2.jpg"),
+                                                       std::nullopt};
+    const auto previous = kvplatform::set_file_dialog_handler([&](const kvplatform::file_dialog_request&) {
+        std::optional<std::string> reply = replies.front();
+        replies.erase(replies.begin());
+        return reply;
+    });
+    get_current_canvas_view()->zoom = 0.5;
+    kvplatform::set_key_down(VK_SHIFT, true);
+    export_kisekae(pic);
+    kvplatform::set_key_down(VK_SHIFT, false);
+    EXPECT_EQ(QImage(native("set/base.jpg")).size(), QSize(20, 10));
+    std::filesystem::create_directory(fixture.native("set/b2.jpg"));
+    export_kisekae(pic);
+    EXPECT_EQ(fixture.messages, std::vector<std::string>{kSaveFailed});
+    export_kisekae(pic);   // cancelled: nothing more
+    EXPECT_EQ(fixture.messages.size(), 1u);
+    kvplatform::set_file_dialog_handler(previous);
+    params::dressup_scale = 1.0;
 }
 
 }  // namespace

@@ -121,9 +121,9 @@ void subdivide_stroke_cubic(c_pen_points& stroke, double x0, double y0, double x
 // when there is no such pair, -1 when either argument is null.
 double stroke_distance(const c_pen_points* stroke, const ptrvector<c_pen_point>* points);
 
-// One 13-byte point record (x, y, pressure as float32, flag), the position scaled; "error" when a
-// value is not finite or the pressure lies outside 0 .. 4096.
-std::unique_ptr<c_pen_point> read_nv_point(c_read_stream& in, double x_scale, double y_scale);
+// One 13-byte point record (x, y, pressure as little-endian float32, flag), the position
+// scaled; "error" when a value is not finite or the pressure lies outside 0 .. 4096.
+std::unique_ptr<c_pen_point> read_nv_point(const char* record, double x_scale, double y_scale);
 // A count of records of item_bytes each; "error" when it is negative or more records than the
 // bytes left in the stream could hold.
 int32_t read_nv_count(c_read_stream& in, int64_t item_bytes);

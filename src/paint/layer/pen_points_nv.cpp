@@ -1,11 +1,15 @@
 // The stroke and point records of the vector-stroke file.
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "paint/base/c_stream.h"
 #include "paint/brush/brush.h"
 #include "paint/layer/pen_points.h"
 
 namespace paint {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the point records are copied as stored");
 
 namespace {
 
@@ -25,23 +29,33 @@ double nv_read_scaled(c_read_stream& in, double scale)
     return nv_checked(in.read_float() * scale);
 }
 
+float as_float(double value) { return static_cast<float>(value); }
+
+// A point list packed into one block and written at once.
 void nv_write_points(const ptrvector<c_pen_point>& list, c_write_stream& out)
 {
-    out.write_int32(list.size());
-    for (int i = 0; i < list.size(); ++i) {
+    const int count = list.size();
+    out.write_int32(count);
+    std::string block(static_cast<size_t>(count) * kPointBytes, '\0');
+    char* at = &block[0];
+    for (int i = 0; i < count; ++i, at += kPointBytes) {
         const c_pen_point& p = *list.at(i);
-        out.write_float(static_cast<float>(p.x));
-        out.write_float(static_cast<float>(p.y));
-        out.write_float(static_cast<float>(p.pressure));
-        out.write_u8(p.flag);
+        const float values[3] = {as_float(p.x), as_float(p.y), as_float(p.pressure)};
+        std::memcpy(at, values, sizeof values);
+        at[12] = static_cast<char>(p.flag);
     }
+    out.write(block.data(), static_cast<int64_t>(block.size()));
 }
 
+// A point list read as one block, then checked and unpacked point by point.
 void nv_read_points(ptrvector<c_pen_point>& list, c_read_stream& in, double x_scale, double y_scale)
 {
     const int32_t count = read_nv_count(in, kPointBytes);
-    for (int32_t i = 0; i < count; ++i)
-        list.push_back(read_nv_point(in, x_scale, y_scale).release());
+    std::string block(static_cast<size_t>(count) * kPointBytes, '\0');
+    in.read(&block[0], static_cast<int64_t>(block.size()));
+    const char* at = block.data();
+    for (int32_t i = 0; i < count; ++i, at += kPointBytes)
+        list.push_back(read_nv_point(at, x_scale, y_scale).release());
 }
 
 void nv_write_path(const vec::Path& path, c_write_stream& out)
@@ -85,15 +99,17 @@ int32_t read_nv_count(c_read_stream& in, int64_t item_bytes)
     return count;
 }
 
-std::unique_ptr<c_pen_point> read_nv_point(c_read_stream& in, double x_scale, double y_scale)
+std::unique_ptr<c_pen_point> read_nv_point(const char* record, double x_scale, double y_scale)
 {
+    float values[3];
+    std::memcpy(values, record, sizeof values);
     auto point = std::make_unique<c_pen_point>();
-    point->x = nv_read_scaled(in, x_scale);
-    point->y = nv_read_scaled(in, y_scale);
-    point->pressure = nv_checked(in.read_float());
+    point->x = nv_checked(values[0] * x_scale);
+    point->y = nv_checked(values[1] * y_scale);
+    point->pressure = nv_checked(values[2]);
     if (point->pressure < 0 || point->pressure > kMaxPressure)
         throw "error";
-    point->flag = in.read_u8();
+    point->flag = static_cast<uint8_t>(record[12]);
     return point;
 }
 
