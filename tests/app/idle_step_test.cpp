@@ -2,8 +2,12 @@
 // what runs while a modal form or a stroke holds the step.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "app/idle_handler.h"
 #include "app/seams/later_services.h"
+#include "app/seams/main_form.h"
+#include "app/seams/ui_mgr.h"
 #include "app_fixture.h"
 #include "common/fake_clock.h"
 #include "paint/picture/pic.h"
@@ -186,6 +190,51 @@ TEST_F(IdleStepTest, TimedObjectsRegisterOnlyWithACompleteApplication)
     fixture.stop();
     Ticked orphan;
     EXPECT_EQ(get_complete_app(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+class ThrowingHandler : public c_idle_handler_low {
+public:
+    void on_idle(int32_t, uint8_t*) override { throw "error"; }
+};
+
+TEST_F(IdleStepTest, TheMainWindowsTimersRunTheStepAndTheTimedObjects)
+{
+    KvMainForm* form = fixture.app->ui_mgr->new_main_form(-1);
+    EXPECT_EQ(form->idle_timer->interval(), 16);
+    EXPECT_EQ(form->ui_timer->interval(), 400);
+    EXPECT_EQ(form->geometry(), QRect(50, 50, 700, 500));
+    {
+        ThrowingHandler failing;
+        kvplatform::clear_trace_buffer();
+        form->idle_tick();
+        EXPECT_NE(kvplatform::trace_buffer().find("timeout error\n"), std::string::npos);
+    }
+    EXPECT_EQ(form->idle_timer->interval(), 100);
+    gamepad_view_moved = true;
+    form->idle_tick();
+    EXPECT_EQ(form->idle_timer->interval(), 16);
+    gamepad_view_moved = false;
+
+    class Ticked : public c_timer_ui {
+    public:
+        void on_ui_tick(int) override { ++ticks; }
+        int ticks = 0;
+    } ticked;
+    Pic* pic = fixture.app->new_picture(16, 16, 72, "");
+    pic->paint_kind = 2;
+    pic->stroke_context = pic;
+    form->ui_tick();
+    EXPECT_EQ(ticked.ticks, 0) << "no tick during a stroke";
+    pic->paint_kind = 0;
+    pic->stroke_context = nullptr;
+    form->ui_tick();
+    EXPECT_EQ(ticked.ticks, 1);
 }
 
 }  // namespace

@@ -238,6 +238,25 @@ TEST_F(CanvasWindowTest, HoldAndReleaseKeepThePictureOriginOnItsScreenPixel)
     ReleaseDC(window(), dc);
 }
 
+// A window whose client origin is the screen's maps the held point by (0, 0): still a valid hold.
+TEST_F(CanvasWindowTest, AHoldAtTheScreensOriginIsValid)
+{
+    hosted->move(0, 0);
+    POINT origin{0, 0};
+    ClientToScreen(window(), &origin);
+    host_->move(host_->pos() - QPoint(origin.x, origin.y));
+    origin = POINT{0, 0};
+    ClientToScreen(window(), &origin);
+    ASSERT_EQ(origin.x, 0);
+    ASSERT_EQ(origin.y, 0);
+    cv->set_view(300, 200, 1.5, 0, false);
+    const QPoint before = origin_on_screen();
+    holder->window->hold_screen_position(hosted.get(), false);
+    EXPECT_NE(holder->window->hold_valid, 0);
+    hosted->resize(700, kSide);
+    EXPECT_EQ(origin_on_screen(), before);
+}
+
 TEST_F(CanvasWindowTest, SymmetryTurnsAboutTheViewsCentreAndMirrorsAcrossItsAxis)
 {
     (*brushes)->set_param((*brushes)->current_brush(), 34, 0);

@@ -72,6 +72,7 @@ protected:
         // The test's own Qt runs offscreen; the program shows its windows on the display.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
+        environment.insert("KV_BUILD_DIR", KV_BINARY_DIR);   // the program of this build
         program.setProcessEnvironment(environment);
     }
     ~ProgramTest() override

@@ -42,12 +42,11 @@ Rgb hsv_to_rgb(Hsv hsv) {
 Rgb hsv_to_rgb_approx(Hsv hsv) {
     const int v = hsv.value, s = hsv.saturation;
     if (s == 0) return Rgb{hsv.value, hsv.value, hsv.value};
-    const int h = (hsv.hue * 1092 + 128) / 256;  // 256 steps per 60 degrees
-    const int f = h & 255;
-    const int p = v * (256 - s) / 256;
-    const int q = v * (65536 - s * f) / 65536;
-    const int t = v * (65536 - s * (256 - f)) / 65536;
-    return pick_sector(h >> 8, v, p, q, t);
+    const int f = ((hsv.hue * 1092 + 128) / 256) % 256;  // 256 steps per 60 degrees
+    const int p = (255 - s) * v / 256;
+    const int q = (255 - ((s * f) >> 8)) * v / 256;
+    const int t = (255 - (255 - f) * s / 256) * v / 256;
+    return pick_sector(hsv.hue / 60, v, p, q, t);
 }
 
 }  // namespace paint

@@ -17,8 +17,8 @@ struct Hsv {
 Hsv rgb_to_hsv(Rgb rgb);
 // Divides by 255; takes a hue below 360.
 Rgb hsv_to_rgb(Hsv hsv);
-// The faster form: 60-degree sectors with the fraction (hue x 1092 + 128) / 256, products divided
-// by 256; saturation 0 gives grey of the value.
+// The faster form: 60-degree sectors (hue / 60) with the fraction ((hue x 1092 + 128) / 256) mod
+// 256, products divided by 256; saturation 0 gives grey of the value.
 Rgb hsv_to_rgb_approx(Hsv hsv);
 
 }  // namespace paint

@@ -168,7 +168,7 @@ void BrushEngine::snap_to_ruler(double& x, double& y) const {
     if (ruler_kind >= 1 && ruler_kind <= 3)
         snap_to_straight_ruler({ruler_p0[0], ruler_p0[1]}, {ruler_p1[0], ruler_p1[1]}, x, y);
     else if (ruler_kind >= 4 && ruler_kind <= 6)
-        snap_to_curve_ruler(picture->paths->work_subpath, x, y);
+        snap_to_curve_ruler(picture->paths->ruler_subpath, x, y);
 }
 
 void BrushEngine::draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_a, double pressure_b) {

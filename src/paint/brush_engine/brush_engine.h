@@ -69,7 +69,7 @@ public:
     // The kernel for fills with the stroke brush.
     brush_kernel plain_kernel() const;
     // Moves the point onto the ruler the picture shows: the straight line through ruler_p0 and
-    // ruler_p1, or the curve of the picture's current work sub-path.
+    // ruler_p1, or the curve of the picture's current ruler sub-path.
     void snap_to_ruler(double& x, double& y) const;
 
     void replay_recorded_stroke(Pic* picture, void* view, c_pen_points* record) override;

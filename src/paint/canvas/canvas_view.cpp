@@ -18,6 +18,7 @@
 #include "paint/picture/pic_paint.h"
 #include "paint/picture/pic_paths.h"
 #include "paint/picture/pic_tiles.h"
+#include "paint/picture/pic_vector_strokes.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_registry.h"
 #include "paint/seams/app_tool_services.h"
@@ -685,7 +686,9 @@ void CanvasView::tool_hover(int x, int y, int flags)
     void* highlight = nullptr;
     if (tool == TOOL_SHAPE && (tool_modes::shape == 9 || tool_modes::shape == 10)) {
         if (held_modifiers().shift) {
-            highlight = trace_highlight;
+            // The kept stroke may have left its layer (undo) or been freed with its record.
+            if (picture_owns_stroke(*pic, static_cast<const c_pen_points*>(trace_highlight)))
+                highlight = trace_highlight;
         } else {
             double p[2];
             picture_point(x, y, p);

@@ -58,6 +58,7 @@ c_ctools::~c_ctools()
         delete trace_snap_points[i];
     trace_snap_points.resize(0);
     delete trace.sub_path;
+    delete trace_subpath;
     // A pending path's command listener is this controller's: the picture forgets it.
     if (pic && pic->command_recorder == &curve_command)
         pic->command_recorder = nullptr;
@@ -80,6 +81,7 @@ void c_ctools::clear_trace_state()
     trace.followed = nullptr;
     trace.point = -1;
     trace.stroke = nullptr;
+    trace.run_start = trace.run_end = -1;
     for (int i = 0; i < trace_snapshots.size(); ++i) {
         delete trace_snapshots[i]->sub_path;
         delete trace_snapshots[i];
@@ -111,6 +113,19 @@ void c_curve_command::commit()
         return;
     SubPath* work = pic->paths->work_subpath;
     if (!work || work->size() < 2) {
+        pic->new_work_path();
+        pic->set_running_command(0, nullptr);
+        remember_path_tool(nullptr, 0, 0, 0);
+        ruler_mode = 0;
+        // Every commit ends the trace, so that a later shape cannot step back into this one.
+        if (owner)
+            owner->clear_trace_state();
+        return;
+    }
+    if (ruler_mode) {
+        // A curve ruler: the path becomes the picture's ruler and is not drawn.
+        ruler_mode = 0;
+        pic->add_ruler_subpath(work);
         pic->new_work_path();
         pic->set_running_command(0, nullptr);
         remember_path_tool(nullptr, 0, 0, 0);

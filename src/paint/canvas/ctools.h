@@ -30,12 +30,18 @@ class c_conv_vec {};
 
 class c_ctools {
 public:
-    // The state of the stroke trace: the stroke followed, the point reached, the stroke made,
-    // and the sub-path drawn so far (owned).
+    // The state of the stroke trace: the stroke followed and the index of the point reached in
+    // its point list, the stroke and index range of the last run appended, the last click point,
+    // and in a snapshot the work sub-path as it was (owned). The strokes are only compared and
+    // looked up: undo can take them out of their layer, and the record holding them frees them,
+    // so each is checked to be in a layer of the picture before its points are read.
     struct vec_trace_data {
         c_pen_points* followed = nullptr;
         int32_t point = -1;
         c_pen_points* stroke = nullptr;
+        int32_t run_start = -1;
+        int32_t run_end = -1;
+        double last_click[2] = {0, 0};
         SubPath* sub_path = nullptr;
     };
 
@@ -153,7 +159,32 @@ public:
     void trace_commit(int key);
     void trace_shape_key(int key);
     void erase_nearest_stroke(int x, int y, int flags);
+
+    // Node-by-node paths (curve_tools.cpp): the automatic handles of segment i, with the pointer
+    // standing for the node after it when there is none (announced -2 first when `announce` is
+    // set, 2 after); the last segment bent toward the pointer, shown in the overlay path
+    // (curves) or the temporary path (the curve ruler); the last segment announced.
+    void recompute_segment_handles(SubPath* sub_path, int i, int x, int y, bool announce);
+    void preview_last_segment(SubPath* sub_path, int x, int y, bool announce);
+    void ruler_preview_last_segment(SubPath* sub_path, int x, int y, bool announce);
+    void notify_last_segment(SubPath* sub_path, int code, bool flag);
+    // The curve ruler, edited in the work sub-path from a shift-press until shift is released,
+    // which makes it the picture's ruler.
+    void ruler_curve_press(int x, int y);
+    void ruler_curve_drag(int x, int y);
+    void end_node_drag();
+    void ruler_curve_hover(int x, int y);
     void ruler_curve_key(int key);
+
+    // The traces (trace_tools.cpp). The image trace's fit of the trace sub-path (the caller owns
+    // the result), a node's pressure from the darkness around it, and the work sub-path replaced
+    // by the given one (taken).
+    SubPath* fit_trace(const SubPath* sub_path);
+    double darkness_at(pos2d point);
+    void show_work_subpath(SubPath* sub_path);
+    // Appends the points from index `from` to `to` (either way) of the stroke's point list as
+    // nodes; nothing when either index is outside the list.
+    void append_stroke_run(SubPath* work, c_pen_points* stroke, int from, int to);
 
     // Path tools and traces.
     SubPath* trace_subpath = nullptr;
@@ -163,6 +194,7 @@ public:
     ptrvector<pos2d> trace_snap_points;           // owned
     vec_trace_data trace;
     ptrvector<vec_trace_data> trace_snapshots;    // owned
+    uint8_t trace_button_down = 0;                // the stroke trace's button is held
     // Rectangle and ellipse drags.
     int32_t rect_press_point[2] = {0, 0};
     uint8_t rect_moved = 0;
@@ -221,6 +253,30 @@ private:
     // Starts a work sub-path when the picture has none, remembering the press's tool for it.
     void begin_path_if_none();
     void show_work_path();
+    // Appends the points of the recorded stroke nearest to the point, from the end nearer the
+    // path's end (or, on a path without a segment, nearer the point).
+    void append_nearest_stroke(SubPath* work, pos2d point);
+    // Bends the last segment as if the next node were at the pointer; false, changing nothing,
+    // unless it takes automatic handles.
+    bool bend_last_segment(SubPath* sub_path, int x, int y, bool announce);
+    // Smooth nodes of the curve tools: a node inserted at the pointer into the nearest segment,
+    // or the nearest node moved there, grabbed either way, the handles around it recomputed
+    // (false, changing nothing, without a segment or node); the grabbed node moved to the pointer;
+    // the work sub-path while it has a grabbed node, else null.
+    bool insert_smooth_node(SubPath* work, int x, int y);
+    bool grab_smooth_node(SubPath* work, int x, int y);
+    void move_grabbed_smooth_node(SubPath* work, int x, int y);
+    SubPath* grabbed_work_subpath();
+    // Shows the curve ruler being edited in the view's temporary path.
+    void show_ruler_edit(SubPath* sub_path);
+    // The stroke trace: a snapshot of the record and the work sub-path; the followed stroke when
+    // a layer still holds it (else it is forgotten); the stroke the view highlights, likewise.
+    void push_trace_snapshot();
+    c_pen_points* followed_stroke();
+    c_pen_points* highlighted_stroke();
+    // The index of the point of the stroke's list nearest to the picture point (-1 without one).
+    static int nearest_point_index(const c_pen_points* stroke, const double p[2]);
+    void append_trace_node(SubPath* work, const double p[2]);
 };
 
 }  // namespace paint

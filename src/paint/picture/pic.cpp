@@ -142,6 +142,11 @@ Path* Pic::new_work_path() { return paths->new_work_path(); }
 void Pic::drop_work_subpath() { paths->drop_work_subpath(); }
 void Pic::add_work_subpath(const SubPath* sub_path) { paths->add_work_subpath(sub_path); }
 void Pic::new_work_subpath() { paths->new_work_subpath(); }
+void Pic::replace_work_subpath(SubPath* sub_path) { paths->replace_work_subpath(sub_path); }
+void Pic::reset_ruler_path() { paths->reset_ruler_path(); }
+void Pic::begin_ruler_subpath() { paths->begin_ruler_subpath(); }
+void Pic::add_ruler_subpath(const SubPath* sub_path) { paths->add_ruler_subpath(sub_path); }
+void Pic::drop_ruler_subpath() { paths->drop_ruler_subpath(); }
 Path* Pic::new_selection_path() { return paths->new_selection_path(); }
 void Pic::new_selection_subpath() { paths->new_selection_subpath(); }
 void Pic::set_selection_subpath(SubPath* sub_path) { paths->set_selection_subpath(sub_path); }

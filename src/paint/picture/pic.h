@@ -194,6 +194,13 @@ public:
     void drop_work_subpath() override;
     void add_work_subpath(const SubPath* sub_path) override;
     void new_work_subpath() override;
+    // The work sub-path replaced by the given one (taken, not added to the work path's list).
+    void replace_work_subpath(SubPath* sub_path);
+    // The ruler path and its current sub-path, which the brush snaps to as a curve ruler.
+    void reset_ruler_path();
+    void begin_ruler_subpath();
+    void add_ruler_subpath(const SubPath* sub_path);
+    void drop_ruler_subpath();
     Path* new_selection_path() override;
     void new_selection_subpath() override;
     void set_selection_subpath(SubPath* sub_path) override;
@@ -259,6 +266,10 @@ public:
     // pixels exactly.
     void begin_move_selection() override;
     void commit_float() override;
+    // Drops the floating object into its target layer with the pending record, which takes
+    // every tile the drop replaces that it does not hold yet; the pending record is cleared.
+    // Throws "error" without a pending record or a floating object.
+    void commit_float_pending();
     void move_float(int x, int y) override;
     ClipObject* copy_selection() override;
     ClipObject* cut_selection() override;
@@ -341,6 +352,12 @@ public:
     // Raises the revisions of the tiles that show the layer and marks them changed.
     void invalidate_layer(CLayer* layer) override;
     void invalidate_layer_tiles(Layer* layer);
+    // The layer's tile (col, row) changed outside a paint operation: its revisions up the folder
+    // chain rise, the sheet drops the tile and the composite is stale (every layer's tile for
+    // null). Nothing outside the grid.
+    void invalidate_layer_tile(Layer* layer, int col, int row);
+    // Re-composites every tile whose composite is stale.
+    void update_changed_tiles();
     c_pic_tile_info& tile_info(int col, int row) const override;
     uint32_t tile_version(int col, int row) const override;
     // Red, green, blue of the composite at picture pixel (x, y); the caller keeps it inside.
@@ -398,6 +415,9 @@ public:
     FloatObject* float_object = nullptr;     // owned: lifted pixels following the move tool
     // The record of the lift whose floating object is out; null otherwise.
     UndoMoveSelect* last_lift = nullptr;
+    // The record commit_float_pending drops the floating object with (not owned: its owner
+    // pushes it); null otherwise.
+    UndoPaintData* pending_record = nullptr;
     // Held by the picture until the transform tool that takes it over exists.
     std::unique_ptr<c_trans_object> transform_object;
     // The free transform's state: 0 none, 1 rotating, 2 another edit (the canvas view hands it

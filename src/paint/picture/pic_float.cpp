@@ -235,6 +235,17 @@ void Pic::commit_float()
     flush_sheet();
 }
 
+void Pic::commit_float_pending()
+{
+    if (!pending_record || !float_object)
+        throw "error";
+    UndoPaintData* record = pending_record;
+    pending_record = nullptr;
+    drop_object(*this, *float_object, *float_object->target, record, false);
+    discard_object(*this, float_object);
+    flush_sheet();
+}
+
 c_undo_move_select2* Pic::lift_layer_into_float(Layer* layer, int x, int y)
 {
     if (!layer)

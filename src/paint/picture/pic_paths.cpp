@@ -22,7 +22,9 @@ SubPath* append_new_subpath(Path* path)
 PicPaths::PicPaths(const PicListenerList& listeners) : listeners_(listeners)
 {
     auto selection = std::make_unique<Path>();
+    auto ruler = std::make_unique<Path>();
     work_path = new Path;
+    ruler_path = ruler.release();
     selection_path = selection.release();
 }
 
@@ -42,9 +44,12 @@ void PicPaths::drop_drawing_paths()
     selection_subpath = nullptr;
     delete selection_path;
     selection_path = nullptr;
+    drop_loose_work_subpath();
     delete work_path;
     work_path = nullptr;
-    work_subpath = nullptr;
+    delete ruler_path;
+    ruler_path = nullptr;
+    ruler_subpath = nullptr;
 }
 
 void PicPaths::show_path(Path* path, int32_t code, bool redraw) const
@@ -64,7 +69,7 @@ void PicPaths::show_subpath(SubPath* sub_path, int32_t code, bool redraw) const
 Path* PicPaths::new_work_path()
 {
     auto fresh = std::make_unique<Path>();
-    work_subpath = nullptr;
+    drop_loose_work_subpath();
     delete work_path;
     work_path = fresh.release();
     return work_path;
@@ -83,12 +88,56 @@ void PicPaths::add_work_subpath(const SubPath* sub_path)
         return;
     std::unique_ptr<SubPath> copy(sub_path->clone());
     work_path->subpaths.push_back(copy.get());
+    drop_loose_work_subpath();
     work_subpath = copy.release();
 }
 
 void PicPaths::new_work_subpath()
 {
+    drop_loose_work_subpath();
     work_subpath = append_new_subpath(work_path);
+}
+
+void PicPaths::replace_work_subpath(SubPath* sub_path)
+{
+    if (work_subpath) {
+        show_subpath(work_subpath, PATH_HIDE, true);
+        drop_work_subpath();
+    }
+    work_subpath = sub_path;
+    if (sub_path)
+        show_subpath(sub_path, PATH_SHOW, true);
+}
+
+void PicPaths::reset_ruler_path()
+{
+    auto fresh = std::make_unique<Path>();
+    ruler_subpath = nullptr;
+    delete ruler_path;
+    ruler_path = fresh.release();
+}
+
+void PicPaths::begin_ruler_subpath()
+{
+    ruler_subpath = append_new_subpath(ruler_path);
+}
+
+void PicPaths::add_ruler_subpath(const SubPath* sub_path)
+{
+    if (!sub_path)
+        return;
+    std::unique_ptr<SubPath> copy(sub_path->clone());
+    ruler_path->subpaths.push_back(copy.get());
+    ruler_subpath = copy.release();
+}
+
+void PicPaths::drop_ruler_subpath()
+{
+    if (!ruler_subpath)
+        return;
+    ruler_path->subpaths.remove(ruler_subpath);
+    delete ruler_subpath;
+    ruler_subpath = nullptr;
 }
 
 Path* PicPaths::new_selection_path()
@@ -153,6 +202,13 @@ void PicPaths::set_current_path(Path* path)
 Path* PicPaths::path_at(int index) const
 {
     return index >= 0 && index < saved_paths.size() ? saved_paths[index] : nullptr;
+}
+
+void PicPaths::drop_loose_work_subpath()
+{
+    if (work_subpath && work_path && work_path->subpaths.index_of(work_subpath) < 0)
+        delete work_subpath;
+    work_subpath = nullptr;
 }
 
 void PicPaths::drop_loose_selection_subpath()

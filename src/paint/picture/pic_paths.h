@@ -1,7 +1,8 @@
 #pragma once
-// The paths a picture keeps for the drawing tools: the work path (drawn and stroked by the ruler
-// and curve tools), the selection path (the outline a selection tool is drawing) and the named
-// saved paths, one of them current. The picture owns every one of them.
+// The paths a picture keeps for the drawing tools: the work path (drawn and stroked by the curve
+// tools), the ruler path (the outline of the ruler the brush snaps to while it is shown), the
+// selection path (the outline a selection tool is drawing) and the named saved paths, one of them
+// current. The picture owns every one of them.
 #include <cstdint>
 #include <string>
 
@@ -23,8 +24,8 @@ public:
     PicPaths(const PicPaths&) = delete;
     PicPaths& operator=(const PicPaths&) = delete;
 
-    // Deletes the guide sub-path, the selection path and the work path (the picture's first
-    // teardown step); the saved paths stay.
+    // Deletes the guide sub-path, the selection path, the work path and the ruler path (the
+    // picture's first teardown step); the saved paths stay.
     void drop_drawing_paths();
 
     // Tells the listeners to show (code 2) or hide (-2) each sub-path of the path; only the
@@ -36,7 +37,21 @@ public:
     void drop_work_subpath();
     // A deep copy of the sub-path becomes the current work sub-path, appended to the work path.
     void add_work_subpath(const SubPath* sub_path);
+    // Both make a new current work sub-path: a current one the work path does not hold is freed.
     void new_work_subpath();
+    // Hides, unlinks and deletes the current work sub-path; the given one (now owned here, not
+    // added to the work path's list) becomes current and is shown. Null leaves none current.
+    void replace_work_subpath(SubPath* sub_path);
+
+    // The ruler path: a new empty one, with no current ruler sub-path.
+    void reset_ruler_path();
+    // A new empty sub-path appended to the ruler path becomes current.
+    void begin_ruler_subpath();
+    // A deep copy of the sub-path (which stays the caller's) appended and made current.
+    void add_ruler_subpath(const SubPath* sub_path);
+    // Unlinks and deletes the current ruler sub-path; nothing when there is none.
+    void drop_ruler_subpath();
+
     Path* new_selection_path();
     void new_selection_subpath();
     // Hides and deletes the current selection sub-path; a non-null sub-path (now owned here,
@@ -55,6 +70,8 @@ public:
 
     Path* work_path = nullptr;
     SubPath* work_subpath = nullptr;
+    Path* ruler_path = nullptr;
+    SubPath* ruler_subpath = nullptr;
     void* grid = nullptr;               // the drawing tools' grid; not owned
     SubPath* guide_subpath = nullptr;   // set by the drawing tools; owned
     SubPath* selection_subpath = nullptr;
@@ -65,6 +82,8 @@ public:
     ptrvector<Path> saved_paths;        // owned
 
 private:
+    // Deletes the current work sub-path when the work path does not hold it.
+    void drop_loose_work_subpath();
     // Deletes the current selection sub-path when the selection path does not hold it.
     void drop_loose_selection_subpath();
 

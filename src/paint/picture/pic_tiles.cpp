@@ -361,6 +361,30 @@ void Pic::update_all_tiles(uint32_t mask)
     update_tiles(all, mask);
 }
 
+void Pic::update_changed_tiles()
+{
+    flush_sheet();
+    std::vector<tile_pos> stale;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            if (tiles_info->item(col, row).dirty != 0)
+                stale.push_back({col, row});
+    update_tiles(stale, ~0u);
+}
+
+void Pic::invalidate_layer_tile(Layer* layer, int col, int row)
+{
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
+        static_cast<unsigned>(row) >= static_cast<unsigned>(rows))
+        return;
+    if (layer)
+        raise_revisions(layer, col, row);
+    else
+        for (int i = 0; i < layer_count(); ++i)
+            raise_revisions(layer_at(i), col, row);
+    mark_tile_changed(layer, col, row);
+}
+
 void Pic::recomposite_all()
 {
     update_all_tiles(TILE_DIRTY_SHEET);

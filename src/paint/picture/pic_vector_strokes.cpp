@@ -207,4 +207,15 @@ UndoData* apply_vec_transform3(Pic& pic, Layer* layer, c_pen_points* stroke, vec
     return record.release();
 }
 
+bool picture_owns_stroke(const Pic& pic, const c_pen_points* stroke)
+{
+    if (!stroke)
+        return false;
+    const ptrvector<Layer>& layers = pic.layers.layers;
+    for (int i = 0; i < layers.size(); ++i)
+        if (layer_owns_stroke(layers.at(i), stroke))
+            return true;
+    return false;
+}
+
 }  // namespace paint

@@ -40,6 +40,9 @@ UndoData* undo_vector_paint_record(Pic& pic, UndoPaintData& record);
 // The nearest recorded stroke of the visible layers, the first found between equals; null when
 // no visible layer holds one.
 c_pen_points* nearest_vector_stroke(const Pic& pic, double x, double y);
+// Whether a layer of the picture holds the stroke in its stroke list: a stroke that undo took
+// out of its layer, or that left with its record, is held by none.
+bool picture_owns_stroke(const Pic& pic, const c_pen_points* stroke);
 
 // Kind 35: the stroke takes the bezier path, brush and colour (B, G, R) and is rendered again from
 // its path in its layer, which becomes current; the record returned holds what it had. The call

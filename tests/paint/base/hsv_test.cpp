@@ -40,8 +40,8 @@ TEST(HsvTest, TheApproximateConversionUsesSixtyDegreeSectorsOf256Steps) {
         int r, g, b;
     };
     const hsv_case cases[] = {{{0, 255, 255}, 255, 0, 0},    {{120, 255, 255}, 0, 255, 0},
-                              {{30, 255, 255}, 255, 127, 0}, {{359, 255, 255}, 255, 0, 5},
-                              {{200, 0, 77}, 77, 77, 77}};
+                              {{30, 255, 255}, 255, 128, 0}, {{359, 255, 255}, 255, 0, 4},
+                              {{60, 100, 50}, 49, 50, 30},   {{200, 0, 77}, 77, 77, 77}};
     for (const hsv_case& c : cases) {
         const Rgb rgb = hsv_to_rgb_approx(c.hsv);
         EXPECT_EQ(rgb.r, c.r) << c.hsv.hue;

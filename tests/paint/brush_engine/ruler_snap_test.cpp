@@ -136,11 +136,16 @@ TEST(RulerSnapTest, StraightRulerOfDamagedPointsLeavesThePoint) {
     EXPECT_EQ(y, 17);
 }
 
-// The engine snaps to the picture's current work sub-path, for every curve kind, while the
-// ruler is shown.
-TEST_F(EngineTest, CurveRulerKindsSnapSamplesToTheWorkSubPath) {
+// The engine snaps to the picture's current ruler sub-path, for every curve kind, while the
+// ruler is shown; a work sub-path being built is not a ruler.
+TEST_F(EngineTest, CurveRulerKindsSnapSamplesToTheRulerSubPath) {
     const auto ruler = ruler_of(kArch);
-    pic.add_work_subpath(ruler.get());
+    const auto elsewhere = ruler_of(kArch);
+    for (int i = 0; i < elsewhere->size(); ++i)
+        for (pos2d* p : {&elsewhere->item(i)->in, &elsewhere->item(i)->out, &elsewhere->item(i)->anchor})
+            p->x += 300;
+    pic.add_work_subpath(elsewhere.get());
+    pic.add_ruler_subpath(ruler.get());
     pic.ruler_shown = 1;
     layer->vector_flags[0] = 1;  // the recording shows where the samples went
     const pos2d want = sampled_nearest(*ruler, {20, 60});

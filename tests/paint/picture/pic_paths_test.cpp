@@ -191,4 +191,55 @@ TEST_F(PicPathsTest, LooseSelectionSubPathIsFreedWithItsPathOrThePicture)
     EXPECT_EQ(CountedSubPath::live, 0);
 }
 
+TEST_F(PicPathsTest, ReplacingTheWorkSubPathHidesAndFreesTheOldOneAndKeepsTheNewOneLoose)
+{
+    {
+        paint::PicPaths paths(listeners);
+        paths.new_work_subpath();
+        SubPath* listed = paths.work_subpath;
+        auto* loose = new CountedSubPath;
+        paths.replace_work_subpath(loose);
+        EXPECT_EQ(paths.work_subpath, loose);
+        EXPECT_EQ(paths.work_path->subpaths.size(), 0);
+        EXPECT_EQ(watcher.shown, (std::vector<Shown>{{listed, -2, 1}, {loose, 2, 1}}));
+        paths.replace_work_subpath(new CountedSubPath);   // the loose one is freed
+        EXPECT_EQ(CountedSubPath::live, 1);
+        paths.new_work_path();                            // and so is the next, with the path
+        EXPECT_EQ(CountedSubPath::live, 0);
+        paths.replace_work_subpath(new CountedSubPath);   // or when a new one becomes current
+        paths.new_work_subpath();
+        EXPECT_EQ(CountedSubPath::live, 0);
+        const CountedSubPath source;
+        paths.replace_work_subpath(new CountedSubPath);
+        paths.add_work_subpath(&source);
+        EXPECT_EQ(CountedSubPath::live, 2);               // the source and its listed copy
+        paths.replace_work_subpath(new CountedSubPath);   // the picture frees the last one
+    }
+    EXPECT_EQ(CountedSubPath::live, 0);
+}
+
+TEST_F(PicPathsTest, RulerSubPathsAreCopiedStartedDroppedAndReset)
+{
+    paint::PicPaths paths(listeners);
+    CountedSubPath source;
+    paths.add_ruler_subpath(&source);
+    SubPath* copy = paths.ruler_subpath;
+    EXPECT_NE(copy, &source);
+    EXPECT_EQ(CountedSubPath::live, 2);
+    paths.begin_ruler_subpath();
+    EXPECT_EQ(paths.ruler_path->subpaths.size(), 2);
+    EXPECT_NE(paths.ruler_subpath, copy);
+    paths.drop_ruler_subpath();
+    EXPECT_EQ(paths.ruler_subpath, nullptr);
+    EXPECT_EQ(paths.ruler_path->subpaths.size(), 1);
+    paths.drop_ruler_subpath();   // nothing current: nothing happens
+    paths.add_ruler_subpath(&source);
+    Path* old = paths.ruler_path;
+    paths.reset_ruler_path();
+    EXPECT_NE(paths.ruler_path, old);
+    EXPECT_EQ(paths.ruler_subpath, nullptr);
+    EXPECT_EQ(CountedSubPath::live, 1);   // only the caller's source
+    paths.add_ruler_subpath(&source);     // freed with the picture's paths
+}
+
 }  // namespace
