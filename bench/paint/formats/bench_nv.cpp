@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -110,7 +112,7 @@ struct dress_up_picture {
             Layer* layer = pic.new_layer(i);
             layer->name = "item" + std::to_string(i) + "@g" + std::to_string(i / 2);
             const int top = i * side() / 12;
-            fill_layer_rect(pic, layer, 0, top, side(), top + side() / 6, 0xFF000000u | (0x151515u * (i + 1)));
+            fill_layer_rect(pic, layer, 0, top, side(), std::min(side(), top + side() / 6), 0xFF000000u | (0x151515u * (i + 1)));
         }
         pic.recomposite_all();
     }
@@ -130,11 +132,13 @@ struct dress_up_picture {
 void BM_DressUpPerOutput(benchmark::State& state)
 {
     dress_up_picture picture;
-    for (auto _ : state)
+    double total_ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(write_kisekae_set(&picture.pic, picture.path("set.jpg"), picture.path("none.html"), {}));
-    state.counters["outputs"] = 64;
-    state.counters["per_output_ms"] =
-        benchmark::Counter(64.0 * state.iterations() * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["per_output_ms"] = total_ms / (64.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DressUpPerOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
