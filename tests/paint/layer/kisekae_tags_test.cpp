@@ -20,6 +20,10 @@ TEST(KisekaeTags, GroupTagAndItemLabel)
         // A double-byte character whose second byte is "@" is no separator.
         {"\x83\x40@g", "g", "\x83\x40"},
         {"\x83\x40", "", "\x83\x40"},
+        // A full-width space holds the byte of "@" and ends no tag either.
+        {"hat\x81\x40big", "", "hat\x81\x40big"},
+        {"x@y|z", "y|z", "x"},
+        {"a@b\x81\x40c d", "b\x81\x40c", "a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
