@@ -15,6 +15,7 @@
 
 #include "paint/base/c_stream.h"
 #include "paint/base/memory_stream.h"
+#include "paint/base/t_stream.h"
 #include "paint/brush/brush.h"
 #include "paint/formats/kisekae_export.h"
 #include "paint/formats/psd_pixels.h"
@@ -63,18 +64,30 @@ stroke_layer& strokes()
     return *layer;
 }
 
+// A sink that keeps only the count, so that the write measures the encoding and not the disk.
+class counting_sink : public t_stream {
+public:
+    int64_t read(void*, int64_t) override { return 0; }
+    int64_t write(const void* data, int64_t count) override
+    {
+        benchmark::DoNotOptimize(data);
+        position += count;
+        return count;
+    }
+    int64_t seek(int64_t offset, int origin) override { return position = (origin == 1 ? position : 0) + offset; }
+    int64_t position = 0;
+};
+
 void BM_NvWrite(benchmark::State& state)
 {
     stroke_layer& source = strokes();
     int64_t bytes = 0;
     for (auto _ : state) {
-        auto* raw = new memory_stream;
-        raw->bytes.reserve(1 << 24);
-        c_write_stream out(raw);
+        auto* sink = new counting_sink;
+        c_write_stream out(sink);
         source.pic.write_nv(source.layer, out);
         out.flush();
-        bytes = static_cast<int64_t>(raw->bytes.size());
-        benchmark::DoNotOptimize(raw->bytes.data());
+        bytes = sink->position;
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }

@@ -29,6 +29,14 @@ double nv_read_scaled(c_read_stream& in, double scale)
     return nv_checked(in.read_float() * scale);
 }
 
+// The packed point records of one list, kept between lists so that it is allocated once.
+std::string& nv_point_block(size_t bytes)
+{
+    static thread_local std::string block;
+    block.resize(bytes);
+    return block;
+}
+
 float as_float(double value) { return static_cast<float>(value); }
 
 // A point list packed into one block and written at once.
@@ -36,7 +44,7 @@ void nv_write_points(const ptrvector<c_pen_point>& list, c_write_stream& out)
 {
     const int count = list.size();
     out.write_int32(count);
-    std::string block(static_cast<size_t>(count) * kPointBytes, '\0');
+    std::string& block = nv_point_block(static_cast<size_t>(count) * kPointBytes);
     char* at = &block[0];
     for (int i = 0; i < count; ++i, at += kPointBytes) {
         const c_pen_point& p = *list.at(i);
@@ -51,7 +59,7 @@ void nv_write_points(const ptrvector<c_pen_point>& list, c_write_stream& out)
 void nv_read_points(ptrvector<c_pen_point>& list, c_read_stream& in, double x_scale, double y_scale)
 {
     const int32_t count = read_nv_count(in, kPointBytes);
-    std::string block(static_cast<size_t>(count) * kPointBytes, '\0');
+    std::string& block = nv_point_block(static_cast<size_t>(count) * kPointBytes);
     in.read(&block[0], static_cast<int64_t>(block.size()));
     const char* at = block.data();
     for (int32_t i = 0; i < count; ++i, at += kPointBytes)
