@@ -8,6 +8,9 @@
 
 #include "paint/base/ptrvector.h"
 
+class c_read_stream;
+class c_write_stream;
+
 namespace vec {
 
 struct Point {
@@ -83,6 +86,14 @@ public:
     // brush, bounds, colour, the state it started from and the re-render flag.
     void swap(c_pen_points& other);
 
+    // The stroke record of a vector-stroke file (pen_points_nv.cpp): both point lists, the colour,
+    // the brush against the previous stroke's (null for the first) and the bezier path.
+    void write_nv_stroke(const c_brush* previous, c_write_stream& out) const;
+    // Reads one record into this new stroke, positions scaled by x_scale and y_scale. Throws
+    // "error" for a count beyond the bytes left, a value that is not finite, or a damaged brush.
+    // The brush size is scaled by the caller, once every stroke is read.
+    void read_nv_stroke(const c_brush* previous, double x_scale, double y_scale, c_read_stream& in);
+
     ptrvector<c_pen_point> points;     // the working points; owned
     ptrvector<c_pen_point> recorded;   // the recorded points; owned
     vec::Path* path = nullptr;         // owned
@@ -109,6 +120,13 @@ void subdivide_stroke_cubic(c_pen_points& stroke, double x0, double y0, double x
 // The smallest distance between a point of the list and a recorded point of the stroke: 1e11
 // when there is no such pair, -1 when either argument is null.
 double stroke_distance(const c_pen_points* stroke, const ptrvector<c_pen_point>* points);
+
+// One 13-byte point record (x, y, pressure as little-endian float32, flag), the position
+// scaled; "error" when a value is not finite or the pressure lies outside 0 .. 4096.
+std::unique_ptr<c_pen_point> read_nv_point(const char* record, double x_scale, double y_scale);
+// A count of records of item_bytes each; "error" when it is negative or more records than the
+// bytes left in the stream could hold.
+int32_t read_nv_count(c_read_stream& in, int64_t item_bytes);
 
 // Whether the layer's strokes list holds the stroke; false for a null layer.
 bool layer_owns_stroke(const Layer* layer, const c_pen_points* stroke);
