@@ -12,7 +12,7 @@
 #include "paint/layer/pen_points.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_vector_strokes.h"
-#include "paint/seams/active_color.h"
+#include "paint/seams/stroke_options.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/stroke_replay.h"
 #include "paint/undo/undo_data.h"
@@ -29,21 +29,21 @@ namespace {
 // The live colour and current brush, given back however the replays end.
 class live_look_scope {
 public:
-    live_look_scope() : colour_(get_active_color()), mgr_(get_brush_mgr()), brush_(mgr_ ? mgr_->current_brush() : nullptr)
+    live_look_scope() : colour_(selected_color()), mgr_(get_brush_mgr()), brush_(mgr_ ? mgr_->current_brush() : nullptr)
     {
     }
     ~live_look_scope()
     {
         if (mgr_ && brush_)
             mgr_->set_current_brush(brush_, false);
-        set_active_color(colour_);
+        set_selected_color(colour_);
     }
     live_look_scope(const live_look_scope&) = delete;
     live_look_scope& operator=(const live_look_scope&) = delete;
 
     void wear(const c_pen_points& stroke) const
     {
-        set_active_color(Rgb{uint8_t(stroke.color[2] >> 8), uint8_t(stroke.color[1] >> 8), uint8_t(stroke.color[0] >> 8)});
+        set_selected_color(Rgb{uint8_t(stroke.color[2] >> 8), uint8_t(stroke.color[1] >> 8), uint8_t(stroke.color[0] >> 8)});
         if (mgr_ && stroke.brush)
             mgr_->set_current_brush(stroke.brush, false);
     }

@@ -19,7 +19,7 @@
 #include "paint/formats/format_folder.h"
 #include "paint/layer/image_object.h"
 #include "paint/layer/pen_points.h"
-#include "paint/seams/active_color.h"
+#include "paint/seams/stroke_options.h"
 #include "paint/tiles/tile_views.h"
 #include "platform/win32_msgbox.h"
 
@@ -231,7 +231,7 @@ TEST_F(NvFileTest, StrokesReadIntoAnotherSizeAreScaledAndDrawnAndTheLiveLookStay
     ASSERT_NE(read.rendered, nullptr);
     const c_tile_rgba_read drawn(read.rendered->tiles->tile(100 / 64, 200 / 64));
     ASSERT_FALSE(drawn.empty());
-    const Rgb after = get_active_color();
+    const Rgb after = selected_color();
     EXPECT_EQ((std::array<int, 3>{after.r, after.g, after.b}), (std::array<int, 3>{1, 2, 3}));
     EXPECT_EQ(mgr->current_brush(), live);
     EXPECT_EQ(live->size(), 33);
