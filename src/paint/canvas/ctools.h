@@ -10,6 +10,7 @@
 
 #include "paint/base/geometry.h"
 #include "paint/base/ptrvector.h"
+#include "paint/canvas/conv_vec.h"
 #include "paint/canvas/curve_command.h"
 #include "paint/canvas/ctool.h"
 
@@ -25,8 +26,6 @@ class c_pen_points;
 
 // The manga-panel guides of a view (their lines come with the guide tool).
 class c_koma_guide_data {};
-// The vector freehand tool's curve fitter (it comes with that tool).
-class c_conv_vec {};
 
 class c_ctools {
 public:

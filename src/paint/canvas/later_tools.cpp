@@ -80,9 +80,6 @@ void c_ctools::temp_rotate_hover(int, int, int) { log_canvas_call("temp_rotate_h
 void c_ctools::begin_temp_navigation(int) { log_canvas_call("begin_temp_navigation"); }
 void c_ctools::end_temp_navigation(int) { log_canvas_call("end_temp_navigation"); }
 void c_ctools::vec_object_insert_node(int, int, int) { log_canvas_call("vec_object_insert_node"); }
-void c_ctools::vec_freehand_press(int, int, int) { log_canvas_call("vec_freehand_press"); }
-void c_ctools::vec_freehand_drag(int, int) { log_canvas_call("vec_freehand_drag"); }
-void c_ctools::vec_freehand_release(int, int, int) { log_canvas_call("vec_freehand_release"); }
 void c_ctools::stroke_grab(int, int, int) { log_canvas_call("stroke_grab"); }
 void c_ctools::stroke_drag(int, int) { log_canvas_call("stroke_drag"); }
 void c_ctools::stroke_drop(int, int) { log_canvas_call("stroke_drop"); }

@@ -13,18 +13,6 @@ namespace paint {
 
 namespace {
 
-// 24.8 fixed point, truncated; coordinates far outside any picture are held where the integer
-// halving cannot overflow.
-int32_t to_fixed(double v)
-{
-    constexpr double kLimit = 4.0e6;
-    if (!(v > -kLimit))
-        v = std::isnan(v) ? 0 : -kLimit;
-    if (v > kLimit)
-        v = kLimit;
-    return static_cast<int32_t>(v * 256);
-}
-
 int32_t fixed_mid(int32_t u, int32_t v) { return (u + v) / 2; }
 
 int score_levels(const trace_darkness& source, const bezier_fixed& c, int levels)
