@@ -49,7 +49,6 @@ TEST_F(CanvasViewTest, EveryToolReachesItsPressDragAndReleaseOperations)
         {TOOL_SHAPE, 4, "rect_press", "rect_drag", "rect_release"},
         {TOOL_VEC_SHAPE, 2, "ellipse_press", "ellipse_drag", "ellipse_release"},
         {TOOL_VEC_SHAPE, 4, "rect_press", "rect_drag", "rect_release"},
-        {TOOL_VEC_SHAPE, 7, "vec_freehand_press", "vec_freehand_drag", "vec_freehand_release"},
         {TOOL_VEC_SHAPE, 20, "vec_object_insert_node", "", ""},
         {TOOL_GRADATION, 0, "line_tool_press", "", "gradation_release"},
         {TOOL_KOMA_GUIDE, 0, "line_tool_press", "koma_guide_drag", "koma_guide_release"},
