@@ -38,47 +38,71 @@ void halve(const paint::bezier_fixed& c, paint::bezier_fixed& left, paint::bezie
     right = {mx, my, bcdx, bcdy, cdx, cdy, c.x3, c.y3, 0};
 }
 
-// Moves the points inside the curve's control box to the front of `out`; returns their number.
-int select_in_box(const paint::bezier_fixed& c, const c_stroke_point* const* in, int count,
-                  const c_stroke_point** out)
+// A run's fixed-point coordinates, x then y, and room for the selection of every level.
+struct score_buffer {
+    score_buffer(const c_stroke_point* const* points, int count, int depth)
+        : count(count), xy(static_cast<size_t>(count) * 2 * (depth + 2))
+    {
+        for (int i = 0; i < count; ++i) {
+            xy[2 * i] = points[i]->fx;
+            xy[2 * i + 1] = points[i]->fy;
+        }
+    }
+    int32_t* level(int k) { return xy.data() + static_cast<size_t>(count) * 2 * (k + 1); }
+
+    int count;
+    std::vector<int32_t> xy;
+};
+
+// Copies the points inside the curve's control box (bounds inclusive) to `out`; their number.
+int select_in_box(const paint::bezier_fixed& c, const int32_t* in, int count, int32_t* out)
 {
     const int32_t x0 = std::min({c.x0, c.x1, c.x2, c.x3}), x1 = std::max({c.x0, c.x1, c.x2, c.x3});
     const int32_t y0 = std::min({c.y0, c.y1, c.y2, c.y3}), y1 = std::max({c.y0, c.y1, c.y2, c.y3});
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        const c_stroke_point* p = in[i];
-        if (p->fx >= x0 && p->fx <= x1 && p->fy >= y0 && p->fy <= y1)
-            out[n++] = p;
+        const int32_t x = in[2 * i], y = in[2 * i + 1];
+        out[2 * n] = x;
+        out[2 * n + 1] = y;
+        n += (x >= x0) & (x <= x1) & (y >= y0) & (y <= y1);
     }
     return n;
 }
 
-// The selection of each level lives in its own slice of `scratch` (count entries per level).
-int count_plain(const paint::bezier_fixed& c, const c_stroke_point* const* in, int count, int levels,
-                const c_stroke_point** scratch, int stride)
+// Level k selects from the points `in` into the buffer's slice of level k.
+int count_plain(const paint::bezier_fixed& c, const int32_t* in, int count, int levels, score_buffer& buffer, int k)
 {
-    const int n = select_in_box(c, in, count, scratch);
+    int32_t* selected = buffer.level(k);
+    const int n = select_in_box(c, in, count, selected);
     if (levels <= 0 || n == 0)
         return n;
     paint::bezier_fixed left, right;
     halve(c, left, right);
-    return count_plain(left, scratch, n, levels - 1, scratch + stride, stride) +
-           count_plain(right, scratch, n, levels - 1, scratch + stride, stride);
+    return count_plain(left, selected, n, levels - 1, buffer, k + 1) +
+           count_plain(right, selected, n, levels - 1, buffer, k + 1);
 }
 
-int count_pruned(const paint::bezier_fixed& c, const c_stroke_point* const* in, int count, int levels,
-                 double expected, const c_stroke_point** scratch, int stride)
+int count_pruned(const paint::bezier_fixed& c, const int32_t* in, int count, int levels, double expected,
+                 score_buffer& buffer, int k)
 {
-    const int n = select_in_box(c, in, count, scratch);
+    int32_t* selected = buffer.level(k);
+    const int n = select_in_box(c, in, count, selected);
     if (levels <= 0 || n == 0)
         return n;
     paint::bezier_fixed left, right;
     halve(c, left, right);
     const double half = expected / 2;
-    const int left_count = count_pruned(left, scratch, n, levels - 1, half, scratch + stride, stride);
+    const int left_count = count_pruned(left, selected, n, levels - 1, half, buffer, k + 1);
     if (expected > 20 && 0.2 * expected > left_count)
         return left_count;
-    return left_count + count_pruned(right, scratch, n, levels - 1, half, scratch + stride, stride);
+    return left_count + count_pruned(right, selected, n, levels - 1, half, buffer, k + 1);
+}
+
+int score_with(score_mode mode, const paint::bezier_fixed& curve, score_buffer& buffer, int depth)
+{
+    if (mode == score_mode::pruned)
+        return count_pruned(curve, buffer.xy.data(), buffer.count, depth, buffer.count, buffer, 0);
+    return count_plain(curve, buffer.xy.data(), buffer.count, depth, buffer, 0);
 }
 
 }  // namespace
@@ -104,16 +128,14 @@ void set_score_mode(score_mode mode) { g_score_mode = mode; }
 
 int score_plain(const paint::bezier_fixed& curve, const c_stroke_point* const* points, int count, int depth)
 {
-    count = std::min(count, kScoreCapacity);
-    std::vector<const c_stroke_point*> scratch(static_cast<size_t>(count) * (depth + 1));
-    return count_plain(curve, points, count, depth, scratch.data(), count);
+    score_buffer buffer(points, std::min(count, kScoreCapacity), depth);
+    return score_with(score_mode::plain, curve, buffer, depth);
 }
 
 int score_pruned(const paint::bezier_fixed& curve, const c_stroke_point* const* points, int count, int depth)
 {
-    count = std::min(count, kScoreCapacity);
-    std::vector<const c_stroke_point*> scratch(static_cast<size_t>(count) * (depth + 1));
-    return count_pruned(curve, points, count, depth, count, scratch.data(), count);
+    score_buffer buffer(points, std::min(count, kScoreCapacity), depth);
+    return score_with(score_mode::pruned, curve, buffer, depth);
 }
 
 m_bezier* fit_bezier(const c_stroke_point* const* points, int m, double min_fraction)
@@ -126,9 +148,8 @@ m_bezier* fit_bezier(const c_stroke_point* const* points, int m, double min_frac
     if (m <= 2)
         return new m_bezier(p0, p0, p3, p3, first.pressure, last.pressure);
 
-    const int count = std::min(m, kScoreCapacity);
-    std::vector<const c_stroke_point*> scratch(static_cast<size_t>(count) * (kScoreDepth + 1));
-    const bool pruned = g_score_mode == score_mode::pruned;
+    score_buffer buffer(points, std::min(m, kScoreCapacity), kScoreDepth);
+    const score_mode mode = g_score_mode;
     const double h = point_length(point_sub(p3, p0));
     const Point u0{h / 240 * 0.5 * first.tangent.x, h / 240 * 0.5 * first.tangent.y};
     const Point u3{-(h / 240) * 0.5 * last.tangent.x, -(h / 240) * 0.5 * last.tangent.y};
@@ -140,8 +161,7 @@ m_bezier* fit_bezier(const c_stroke_point* const* points, int m, double min_frac
                                                     Point{p3.x + j * u3.x, p3.y + j * u3.y}, p3, first.pressure,
                                                     last.pressure);
         candidate->step1 = i, candidate->step2 = j;
-        candidate->score = pruned ? count_pruned(candidate->fixed, points, count, kScoreDepth, count, scratch.data(), count)
-                                  : count_plain(candidate->fixed, points, count, kScoreDepth, scratch.data(), count);
+        candidate->score = score_with(mode, candidate->fixed, buffer, kScoreDepth);
         if (!(candidate->score > m * min_fraction))
             return;
         const double reach = point_length(point_sub(candidate->c1, candidate->p0)) + point_length(point_sub(candidate->p3, candidate->c2));

@@ -35,14 +35,18 @@ public:
     double smooth_xy = 0.0001;
     double smooth_pressure = 0.00001;
 
-private:
-    void emit_segment(Point x, double pr);
-    void split_emit(Point a, Point b, Point c, Point d, double pa, double pb, int levels);
+    // The steps of to_path. The smoothing of the stroke points in place; the working points
+    // (from the first whose pressure exceeds the trim pressure to before the last such point,
+    // their tangents computed; empty when fewer than three); their runs, each fitted into one of
+    // `beziers`; the path of the beziers.
     void smooth_points();
-    // The points between the first and last whose pressure exceeds the trim pressure.
     std::vector<c_stroke_point*> working_points();
     void cut_into_runs(const std::vector<c_stroke_point*>& work);
     Path* build_path() const;
+
+private:
+    void emit_segment(Point x, double pr);
+    void split_emit(Point a, Point b, Point c, Point d, double pa, double pb, int levels);
 };
 
 }  // namespace vec
