@@ -2,14 +2,20 @@
 // that fit badly and the pieces' shared ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <string>
 
+#include "common/vector_fit_data.h"
 #include "paint/canvas/conv_vec.h"
 
 namespace {
 
 using paint::c_conv_vec;
 using paint::c_cv_bezier;
+
+constexpr double kTwoPi = 6.283185307179586;
 
 TEST(ConvVecTest, PointsAreTruncatedToFixedPointAndRepeatsDropped)
 {
@@ -78,6 +84,21 @@ TEST(ConvVecTest, ACornerIsSplitIntoPiecesThatShareTheirEnds)
     }
 }
 
+// A closed loop's ends meet: one piece from the start back to the start could not be split and
+// would count every point as covered, drawing a dot in place of the loop.
+TEST(ConvVecTest, AClosedLoopIsFittedAroundTheLoopNotIntoADot)
+{
+    c_conv_vec fitter;
+    for (int i = 0; i <= 40; ++i)
+        fitter.add_point(100 + 50 * std::cos(i * kTwoPi / 40), 100 + 50 * std::sin(i * kTwoPi / 40), 4096);
+    fitter.fit();
+    ASSERT_GE(fitter.beziers.size(), 2);
+    for (int i = 0; i < fitter.beziers.size(); ++i) {
+        const c_cv_bezier& b = *fitter.beziers[i];
+        EXPECT_GT(std::abs(b.p3[0] - b.p0[0]) + std::abs(b.p3[1] - b.p0[1]), 10 * 256) << i;
+    }
+}
+
 TEST(ConvVecTest, APieceIsNotSplitOnceItsEndsLieWithinTwoUnits)
 {
     const int32_t control[8] = {0, 0, 1, 5, 2, 5, 2, 2};
@@ -91,6 +112,43 @@ TEST(ConvVecTest, APieceIsNotSplitOnceItsEndsLieWithinTwoUnits)
     EXPECT_EQ(curve.left->p3[0], curve.right->p0[0]);
     EXPECT_EQ(curve.left->p3[0], 384);  // ((128 + 384) / 2 + (384 + 640) / 2) / 2
     EXPECT_EQ(curve.left->a, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The freehand fitter's pieces of four recorded strokes equal the independent transcription's.
+TEST(ConvVecTest, FitsOfRecordedStrokesMatchTheIndependentTranscription)
+{
+    for (const char* name : vector_fit_data::kStrokes) {
+        const auto recorded = vector_fit_data::rows(std::string(name) + ".points");
+        const auto expected = vector_fit_data::rows(std::string(name) + ".pieces");
+        ASSERT_FALSE(recorded.empty()) << name;
+        c_conv_vec fitter;
+        for (const auto& r : recorded)
+            fitter.add_point(r[0], r[1], r[2]);
+        fitter.fit();
+        ASSERT_EQ(static_cast<size_t>(fitter.beziers.size()), expected.size()) << name;
+        double worst = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const c_cv_bezier& b = *fitter.beziers[static_cast<int>(i)];
+            const int32_t got[8] = {b.p0[0], b.p0[1], b.c1[0], b.c1[1], b.c2[0], b.c2[1], b.p3[0], b.p3[1]};
+            for (int k = 0; k < 8; ++k)
+                EXPECT_EQ(got[k], expected[i][static_cast<size_t>(k)]) << name << " piece " << i;
+            for (int s = 0; s <= 16; ++s) {
+                const double t = s / 16.0, u = 1 - t;
+                const double x = (u * u * u * got[0] + 3 * u * u * t * got[2] + 3 * u * t * t * got[4] + t * t * t * got[6]) / 256;
+                const double y = (u * u * u * got[1] + 3 * u * u * t * got[3] + 3 * u * t * t * got[5] + t * t * t * got[7]) / 256;
+                double nearest = 1e30;
+                for (const auto& r : recorded)
+                    nearest = std::min(nearest, std::hypot(x - r[0], y - r[1]));
+                worst = std::max(worst, nearest);
+            }
+        }
+        std::cout << "[          ] " << name << ": " << expected.size() << " pieces, largest distance " << worst
+                  << " px\n";
+    }
 }
 
 }  // namespace

@@ -147,7 +147,10 @@ void c_conv_vec::fit()
         c_cv_bezier* piece = fit_span(kFirstHandle);
         if (!piece)
             return;
-        if (piece->points.size() > 5 && piece->covered < piece->points.size() * 19 / 20) {
+        // A piece whose ends meet (a closed loop) cannot be split, so its count says nothing of
+        // the fit: it is halved like one that covers too little.
+        const bool closed = std::abs(piece->p3[0] - piece->p0[0]) <= 2 && std::abs(piece->p3[1] - piece->p0[1]) <= 2;
+        if (piece->points.size() > 5 && (closed || piece->covered < piece->points.size() * 19 / 20)) {
             delete piece;
             range_end = (range_end + range_start) / 2;
             continue;

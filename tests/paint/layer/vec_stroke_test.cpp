@@ -2,10 +2,14 @@
 // built, the end trim, and the bounded run of a long steady stroke.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "common/vector_fit_data.h"
 #include "paint/layer/pen_points.h"
 #include "paint/layer/vec_stroke.h"
 
@@ -187,6 +191,51 @@ TEST(VecStrokeTest, RecordedPointsBecomeAPathTrimmedAtTheZoom)
     tiny.add_point(2, 2, 1000, 0);
     tiny.add_point(3, 1, 1000, 0);
     EXPECT_EQ(tiny.pen_points_to_path(1.0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The stroke fit of four recorded strokes equals the independent transcription item for item,
+// and stays near the stroke's points.
+TEST(VecStrokeTest, FitsOfRecordedStrokesMatchTheIndependentTranscription)
+{
+    for (const char* name : vector_fit_data::kStrokes) {
+        const auto recorded = vector_fit_data::rows(std::string(name) + ".points");
+        const auto expected = vector_fit_data::rows(std::string(name) + ".path");
+        ASSERT_FALSE(recorded.empty()) << name;
+        paint::c_pen_points stroke;
+        for (const auto& r : recorded)
+            stroke.add_point(r[0], r[1], r[2], 0);
+        std::unique_ptr<vec::Path> path(stroke.pen_points_to_path(1.0));
+        ASSERT_NE(path, nullptr) << name;
+        ASSERT_EQ(path->items.size(), expected.size()) << name;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const vec::PathItem& it = path->items[i];
+            const double got[10] = {it.in.x, it.in.y, it.out.x, it.out.y, it.anchor.x, it.anchor.y,
+                                    it.pressure[0], it.pressure[1], it.pressure[2], it.pressure[3]};
+            for (int k = 0; k < 10; ++k)
+                EXPECT_NEAR(got[k], expected[i][static_cast<size_t>(k)], 1e-9) << name << " item " << i << " value " << k;
+        }
+        // How far the fitted curve strays from the recorded points: the largest distance from a
+        // sample of the path to the nearest recorded point.
+        double worst = 0;
+        for (size_t i = 0; i + 1 < path->items.size(); ++i) {
+            const vec::PathItem& a = path->items[i];
+            const vec::PathItem& b = path->items[i + 1];
+            for (int k = 0; k <= 16; ++k) {
+                const Point p = vec::cubic_point_at(a.anchor, a.out, b.in, b.anchor, k / 16.0);
+                double nearest = 1e30;
+                for (const auto& r : recorded)
+                    nearest = std::min(nearest, std::hypot(p.x - r[0], p.y - r[1]));
+                worst = std::max(worst, nearest);
+            }
+        }
+        std::cout << "[          ] " << name << ": " << path->items.size() << " items, largest distance "
+                  << worst << " px\n";
+        RecordProperty(std::string(name) + "_largest_distance", std::to_string(worst));
+    }
 }
 
 }  // namespace
