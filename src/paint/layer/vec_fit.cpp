@@ -254,6 +254,8 @@ bool finite_segment(const PathItem& a, const PathItem& b)
     return true;
 }
 
+constexpr double kLeastStep = 1.0 / 1048576;
+
 int step_factor(double dx, double dy)
 {
     const double m = std::max(std::fabs(dx), std::fabs(dy));
@@ -286,7 +288,9 @@ Point find_crossing(const Path* moving, const PathItem& a, const PathItem& b,
             const double lb = point_length(point_sub(d.anchor, c.anchor));
             if (la == 0 || lb == 0)
                 continue;
-            const double sa = 0.5 / la, sb = 0.5 / lb;
+            // About half a pixel along each; chords longer than any picture's are walked in at
+            // most a million steps.
+            const double sa = std::max(0.5 / la, kLeastStep), sb = std::max(0.5 / lb, kLeastStep);
             double outer_step = sb;
             for (double tb = 0; tb <= 1; tb += outer_step) {
                 const Point q = cubic_point_at(c.anchor, c.out, d.in, d.anchor, tb);
