@@ -31,3 +31,13 @@ std::string trace_buffer();
 void clear_trace_buffer();
 
 }  // namespace kvplatform
+
+namespace kvplatform {
+
+// The next count calls of a window render target's EndDraw fail as a lost device would.
+void fail_next_end_draws(int count);
+
+// Makes the current time (timeGetTime) the time of the message being handled (GetMessageTime).
+void stamp_message_time();
+
+}  // namespace kvplatform

@@ -17,7 +17,7 @@ struct trace_state {
     std::string buffer;
 };
 
-trace_state& state() {
+trace_state& trace_store() {
     static trace_state* s = new trace_state;  // usable from static destructors
     return *s;
 }
@@ -27,20 +27,20 @@ trace_state& state() {
 namespace kvplatform {
 
 std::string trace_buffer() {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    return state().buffer;
+    std::lock_guard<std::mutex> lock(trace_store().mutex);
+    return trace_store().buffer;
 }
 
 void clear_trace_buffer() {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    state().buffer.clear();
+    std::lock_guard<std::mutex> lock(trace_store().mutex);
+    trace_store().buffer.clear();
 }
 
 }  // namespace kvplatform
 
 void OutputDebugStringA(LPCSTR text) {
     if (!text) return;
-    trace_state& s = state();
+    trace_state& s = trace_store();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.buffer += text;
     if (s.buffer.size() > trace_limit) s.buffer.erase(0, s.buffer.size() - trace_limit / 2);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/cp932.h"
+#include "platform/test_hooks.h"
 #include "platform/win32_dib_layout.h"
 #include "platform/win32_gdi_objects.h"
 #include "platform/win32_qt.h"
@@ -340,6 +341,8 @@ void kv_stamp_message_time() { reg().message_time = static_cast<LONG>(timeGetTim
 LONG GetMessageTime() { return reg().message_time; }
 
 namespace kvplatform {
+
+void stamp_message_time() { kv_stamp_message_time(); }
 
 HWND window_for_widget(QWidget* widget) {
     if (!widget) return nullptr;

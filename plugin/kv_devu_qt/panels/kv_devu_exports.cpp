@@ -10,4 +10,5 @@ KV_DEVU_EXPORT int kv_devu_get_api_version() { return kv_devu_api_version; }
 KV_DEVU_EXPORT void kv_devu_init(KvDevuApi* block) {
     if (!block) return;
     kvdevu::set_host_tables(&block->host_op_table, &block->host_ui_op_table);
+    kvdevu::set_factory_record(block->factories);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kv_devu_qt/toolkit/ltypes.h"
-#include "platform/win32_types.h"
+#include "platform/win32_d2d.h"
 
 namespace kvdevu {
 
@@ -23,13 +23,23 @@ struct D2dRectU {
     int bottom = 0;
 };
 
-// A device image of the back end.
+// A device image of the back end: holds one Direct2D bitmap (null when empty) and releases it.
+// Test back ends derive their own images from it.
 class D2dBitmap {
 public:
-    virtual ~D2dBitmap() = default;
+    D2dBitmap() = default;
+    explicit D2dBitmap(ID2D1Bitmap* held) : bitmap(held) {}
+    virtual ~D2dBitmap();
+    D2dBitmap(const D2dBitmap&) = delete;
+    D2dBitmap& operator=(const D2dBitmap&) = delete;
+
     // Copies 32-bit pixels in the image's format, rows stride bytes apart, into the area (the
     // whole image when null).
-    virtual void copy_from_memory(const D2dRectU* area, const void* bits, uint32_t stride) = 0;
+    virtual void copy_from_memory(const D2dRectU* area, const void* bits, uint32_t stride);
+    // The size in pixels; (0, 0) when empty.
+    virtual LSize size() const;
+
+    ID2D1Bitmap* bitmap = nullptr;
 };
 
 class D2dGraphics {

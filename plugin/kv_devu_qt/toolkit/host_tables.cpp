@@ -6,6 +6,7 @@ namespace {
 
 KvHostOps* g_host_ops = nullptr;
 KvHostUiOps* g_host_ui_ops = nullptr;
+KvDevuFactories* g_factories = nullptr;
 
 }  // namespace
 
@@ -17,6 +18,10 @@ void set_host_tables(KvHostOps* ops, KvHostUiOps* ui_ops) {
     g_host_ops = ops;
     g_host_ui_ops = ui_ops;
 }
+
+KvDevuFactories* factory_record() { return g_factories; }
+
+void set_factory_record(KvDevuFactories* record) { g_factories = record; }
 
 HWND host_main_window() {
     KvHostUiOps* ui = host_ui_ops();

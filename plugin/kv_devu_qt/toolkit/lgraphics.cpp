@@ -26,6 +26,11 @@ D2dBitmap* LBitmap::device() const {
     return held ? held->get() : nullptr;
 }
 
+LSize LBitmap::size() const {
+    const D2dBitmap* bitmap = device();
+    return bitmap ? bitmap->size() : LSize{};
+}
+
 void LBitmap::copy_pixels(const KvPixelDesc& src) {
     D2dBitmap* bitmap = device();
     if (!bitmap || !src.bits) return;

@@ -36,6 +36,8 @@ public:
     void copy_pixels(const KvPixelDesc& src, LRect area);
 
     D2dBitmap* device() const;
+    // The device image's size in pixels; (0, 0) without one.
+    LSize size() const;
 
     std::variant<std::monostate, std::shared_ptr<D2dBitmap>> image;
 };

@@ -22,6 +22,8 @@ public:
         LRect rect;
         LColor color;
         std::string text;
+        int align = 0;        // text
+        float opacity = 1;    // bitmaps
     };
 
     void resize(LSize size) override { resized = size; }
@@ -40,24 +42,28 @@ public:
     void draw_ellipse(LPoint centre, float rx, float ry, const LColor& c, float) override {
         record(Op::ellipse, {centre.x - rx, centre.y - ry, 2 * rx, 2 * ry}, c);
     }
-    void draw_text(const std::string& text, const LRect& r, const LColor& c, int, const LTextFormat*) override {
+    void draw_text(const std::string& text, const LRect& r, const LColor& c, int align, const LTextFormat*) override {
         record(Op::text, r, c);
         calls.back().text = text;
+        calls.back().align = align;
     }
     std::optional<LSize> measure_text(const std::string& text, LSize, const LTextFormat*) override {
         if (text.empty()) return std::nullopt;
         return LSize{7.0f * text.size(), 14};
     }
-    void draw_bitmap(const LBitmap&, const LRect& r, float) override { record(Op::bitmap, r, {}); }
+    void draw_bitmap(const LBitmap&, const LRect& r, float opacity) override {
+        record(Op::bitmap, r, {});
+        calls.back().opacity = opacity;
+    }
     std::shared_ptr<LBitmap> create_bitmap(unsigned, unsigned) override;
     std::shared_ptr<LBitmap> load_bitmap(const std::string& file) override {
         loaded.push_back(file);
         return std::make_shared<LBitmap>();
     }
     void push_clip_layer(LPoint position, LSize size) override {
-        calls.push_back({Op::push_layer, {position.x, position.y, size.width, size.height}, {}, {}});
+        calls.push_back({Op::push_layer, {position.x, position.y, size.width, size.height}, {}, {}, 0, 1});
     }
-    void pop_clip_layer() override { calls.push_back({Op::pop_layer, {}, {}, {}}); }
+    void pop_clip_layer() override { calls.push_back({Op::pop_layer, {}, {}, {}, 0, 1}); }
 
     int count(Op op) const {
         int n = 0;
@@ -73,7 +79,7 @@ public:
 private:
     void record(Op op, const LRect& r, const LColor& c) {
         const LPoint o = owner ? owner->origin : LPoint{};
-        calls.push_back({op, {r.x + o.x, r.y + o.y, r.width, r.height}, c, {}});
+        calls.push_back({op, {r.x + o.x, r.y + o.y, r.width, r.height}, c, {}, 0, 1});
     }
 };
 
@@ -89,6 +95,7 @@ public:
             std::memcpy(&pixels[(size_t(y) * width + r.left) * 4],
                         static_cast<const uint8_t*>(bits) + size_t(y - r.top) * stride, size_t(r.right - r.left) * 4);
     }
+    LSize size() const override { return {float(width), float(height)}; }
     unsigned width, height;
     std::vector<uint8_t> pixels;
     D2dRectU last_area;
