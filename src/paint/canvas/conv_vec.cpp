@@ -7,11 +7,11 @@ namespace paint {
 
 namespace {
 
-constexpr int kRefineLevels = 6;
-constexpr int kFirstHandle = 100;
-constexpr int kHandleStep = 5;
+constexpr int kCvRefineLevels = 6;
+constexpr int kCvFirstHandle = 100;
+constexpr int kCvHandleStep = 5;
 
-void unit(double& x, double& y)
+void cv_unit(double& x, double& y)
 {
     const double length = std::sqrt(x * x + y * y);
     if (length == 0)
@@ -20,9 +20,9 @@ void unit(double& x, double& y)
     y /= length;
 }
 
-int32_t half(int32_t u, int32_t v) { return static_cast<int32_t>((static_cast<int64_t>(u) + v) / 2); }
+int32_t cv_half(int32_t u, int32_t v) { return static_cast<int32_t>((static_cast<int64_t>(u) + v) / 2); }
 
-int32_t fixed_of(double v)
+int32_t cv_fixed(double v)
 {
     constexpr double kLimit = 8.0e6;  // far outside any picture, where the halving cannot overflow
     if (!(v > -kLimit))
@@ -63,12 +63,12 @@ void c_cv_bezier::split(int levels)
     if (!left) {
         int32_t m01[2], m12[2], m23[2], m012[2], m123[2], mid[2];
         for (int k = 0; k < 2; ++k) {
-            m01[k] = half(p0[k], c1[k]);
-            m12[k] = half(c1[k], c2[k]);
-            m23[k] = half(c2[k], p3[k]);
-            m012[k] = half(m01[k], m12[k]);
-            m123[k] = half(m12[k], m23[k]);
-            mid[k] = half(m012[k], m123[k]);
+            m01[k] = cv_half(p0[k], c1[k]);
+            m12[k] = cv_half(c1[k], c2[k]);
+            m23[k] = cv_half(c2[k], p3[k]);
+            m012[k] = cv_half(m01[k], m12[k]);
+            m123[k] = cv_half(m12[k], m23[k]);
+            mid[k] = cv_half(m012[k], m123[k]);
         }
         const int32_t l[8] = {p0[0], p0[1], m01[0], m01[1], m012[0], m012[1], mid[0], mid[1]};
         const int32_t r[8] = {mid[0], mid[1], m123[0], m123[1], m23[0], m23[1], p3[0], p3[1]};
@@ -112,7 +112,7 @@ void c_conv_vec::clear()
 
 void c_conv_vec::add_point(double x, double y, double pressure)
 {
-    const int32_t fx = fixed_of(x), fy = fixed_of(y);
+    const int32_t fx = cv_fixed(x), fy = cv_fixed(y);
     if (!points.empty() && points.back()->x == fx && points.back()->y == fy)
         return;
     auto* p = new c_cv_point;
@@ -131,20 +131,20 @@ void c_conv_vec::fit()
             const c_cv_point& u = *points[i == 0 ? 0 : n - 2];
             const c_cv_point& v = *points[i == 0 ? 1 : n - 1];
             p.tx = static_cast<double>(v.x) - u.x, p.ty = static_cast<double>(v.y) - u.y;
-            unit(p.tx, p.ty);
+            cv_unit(p.tx, p.ty);
             continue;
         }
         double ax = static_cast<double>(p.x) - points[i - 1]->x, ay = static_cast<double>(p.y) - points[i - 1]->y;
         double bx = static_cast<double>(points[i + 1]->x) - p.x, by = static_cast<double>(points[i + 1]->y) - p.y;
-        unit(ax, ay);
-        unit(bx, by);
+        cv_unit(ax, ay);
+        cv_unit(bx, by);
         p.tx = ax + bx, p.ty = ay + by;
-        unit(p.tx, p.ty);
+        cv_unit(p.tx, p.ty);
     }
     range_start = 0;
     range_end = n;
     while (range_start < n - 1) {
-        c_cv_bezier* piece = fit_span(kFirstHandle);
+        c_cv_bezier* piece = fit_span(kCvFirstHandle);
         if (!piece)
             return;
         // A piece whose ends meet (a closed loop) cannot be split, so its count says nothing of
@@ -170,14 +170,14 @@ c_cv_bezier* c_conv_vec::fit_span(int start)
     const c_cv_point& r = *points[range_end - 1];
     const double chord = std::hypot(static_cast<double>(r.x) - q.x, static_cast<double>(r.y) - q.y);
     c_cv_bezier* best = nullptr;
-    for (int k = start; k >= 0; k -= kHandleStep) {
-        try_candidate(q, r, chord, k, k, kRefineLevels, best);
+    for (int k = start; k >= 0; k -= kCvHandleStep) {
+        try_candidate(q, r, chord, k, k, kCvRefineLevels, best);
         if (best && best->a == k && best->b == k &&
             count_in_box(range_start, range_end, q, r, chord, k, k) < count * 9 / 10)
             return best;
-        for (int off = 0; off < k; off += kHandleStep) {
-            try_candidate(q, r, chord, k, off, kRefineLevels, best);
-            try_candidate(q, r, chord, off, k, kRefineLevels, best);
+        for (int off = 0; off < k; off += kCvHandleStep) {
+            try_candidate(q, r, chord, k, off, kCvRefineLevels, best);
+            try_candidate(q, r, chord, off, k, kCvRefineLevels, best);
         }
     }
     return best;
@@ -195,7 +195,7 @@ void candidate_controls(const c_cv_point& q, const c_cv_point& r, double chord, 
     out[6] = r.x, out[7] = r.y;
 }
 
-int32_t truncate_fixed(double v)
+int32_t cv_truncate(double v)
 {
     constexpr double kLimit = 2.0e9;
     if (!(v > -kLimit))
@@ -212,7 +212,7 @@ void c_conv_vec::try_candidate(const c_cv_point& first, const c_cv_point& last, 
     candidate_controls(first, last, chord, a, b, c);
     int32_t control[8];
     for (int k = 0; k < 8; ++k)
-        control[k] = truncate_fixed(c[k]);
+        control[k] = cv_truncate(c[k]);
     auto* piece = new c_cv_bezier(control, a, b);
     const int end = std::min(points.size(), static_cast<int>(range_end));
     for (int i = range_start; i < end; ++i)
@@ -232,10 +232,10 @@ int c_conv_vec::count_in_box(int first_index, int end_index, const c_cv_point& f
 {
     double c[8];
     candidate_controls(first, last, chord, a, b, c);
-    const int32_t x0 = truncate_fixed(std::min({c[0], c[2], c[4], c[6]}));
-    const int32_t x1 = truncate_fixed(std::max({c[0], c[2], c[4], c[6]}));
-    const int32_t y0 = truncate_fixed(std::min({c[1], c[3], c[5], c[7]}));
-    const int32_t y1 = truncate_fixed(std::max({c[1], c[3], c[5], c[7]}));
+    const int32_t x0 = cv_truncate(std::min({c[0], c[2], c[4], c[6]}));
+    const int32_t x1 = cv_truncate(std::max({c[0], c[2], c[4], c[6]}));
+    const int32_t y0 = cv_truncate(std::min({c[1], c[3], c[5], c[7]}));
+    const int32_t y1 = cv_truncate(std::max({c[1], c[3], c[5], c[7]}));
     int n = 0;
     for (int i = first_index; i < end_index && i < points.size(); ++i) {
         const c_cv_point& p = *points[i];

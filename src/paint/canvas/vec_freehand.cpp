@@ -13,10 +13,10 @@ namespace paint {
 
 namespace {
 
-constexpr int32_t kFreehandCommand = 36001;
-constexpr int kBrushTool = 2;
-constexpr double kPenPressure = 4096;
-constexpr double kDrawnPressure = 512;
+constexpr int32_t kVecFreehandCommand = 36001;
+constexpr int kVecFreehandBrushTool = 2;
+constexpr double kVecFreehandPenPressure = 4096;
+constexpr double kVecFreehandDrawnPressure = 512;
 
 // Adds the tablet's queued packets with a pressure above 0 to the fitter, in picture points.
 void add_queued_packets(CanvasView& view, c_tablet& tablet, c_conv_vec& fitter)
@@ -57,7 +57,7 @@ void c_ctools::vec_freehand_drag(int x, int y)
     if (!view->pen_in_range) {
         double p[2];
         view->screen_to_picture(x, y, p);
-        conv_vec->add_point(p[0], p[1], kPenPressure);
+        conv_vec->add_point(p[0], p[1], kVecFreehandPenPressure);
         return;
     }
     if (view->stroke_open)
@@ -81,14 +81,14 @@ void c_ctools::vec_freehand_release(int x, int y, int)
     view->stroke_open = false;
     BrushEngine* engine = brush_engine();
     if (engine) {
-        engine->begin_stroke(pic, view, kBrushTool);
-        pic->set_running_command(kFreehandCommand, nullptr);
+        engine->begin_stroke(pic, view, kVecFreehandBrushTool);
+        pic->set_running_command(kVecFreehandCommand, nullptr);
         conv_vec->fit();
         for (int i = 0; i < conv_vec->beziers.size(); ++i) {
             const c_cv_bezier& b = *conv_vec->beziers[i];
             engine->draw_bezier_segment({b.p0[0] / 256.0, b.p0[1] / 256.0}, {b.c1[0] / 256.0, b.c1[1] / 256.0},
                                         {b.c2[0] / 256.0, b.c2[1] / 256.0}, {b.p3[0] / 256.0, b.p3[1] / 256.0},
-                                        kDrawnPressure, kDrawnPressure);
+                                        kVecFreehandDrawnPressure, kVecFreehandDrawnPressure);
         }
         engine->end_stroke();
     }

@@ -11,9 +11,9 @@ namespace paint {
 
 namespace {
 
-constexpr int kSmoothPasses = 30;
+constexpr int kJoinSmoothPasses = 30;
 
-double distance(const c_points::c_point& a, const c_points::c_point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double join_distance(const c_points::c_point& a, const c_points::c_point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
@@ -64,12 +64,12 @@ void c_points::merge_point(c_point* point, double max_pressure, double zoom)
     std::unique_ptr<c_point> owned(point);
     const int count = points.size();
     if (count > 0) {
-        const double last = distance(*point, *points[count - 1]);
+        const double last = join_distance(*point, *points[count - 1]);
         double best = last;
         int chosen = -1;
         for (int i = 0; i + 1 < count; ++i) {
-            const double u = distance(*point, *points[i]), a = distance(*point, *points[i + 1]);
-            const double s = distance(*points[i], *points[i + 1]);
+            const double u = join_distance(*point, *points[i]), a = join_distance(*point, *points[i + 1]);
+            const double s = join_distance(*points[i], *points[i + 1]);
             const bool candidate = a < s || u < s || (last > u && last > a);
             if (candidate && a + u < best) {
                 best = a + u;
@@ -83,7 +83,7 @@ void c_points::merge_point(c_point* point, double max_pressure, double zoom)
             q.pressure = 0.6 * (0.2 * point->pressure + 0.8 * max_pressure) + 0.4 * q.pressure;
             return;
         }
-        if (count == 1 && distance(*point, *points[0]) * zoom < 2)
+        if (count == 1 && join_distance(*point, *points[0]) * zoom < 2)
             return;
     }
     points.push_back(owned.release());
@@ -110,7 +110,7 @@ void c_points::smooth()
         q.y = (1 - 2 * a) * q.y + a * p.y + a * r.y;
         q.pressure = (1 - 2 * b) * q.pressure + b * p.pressure + b * r.pressure;
     };
-    for (int pass = 0; pass < kSmoothPasses; ++pass) {
+    for (int pass = 0; pass < kJoinSmoothPasses; ++pass) {
         for (int m = 1; m <= count - 2; ++m)
             blend(m, 0.2, 0.1);
         for (int m = count - 2; m >= 1; --m)

@@ -24,16 +24,16 @@ namespace {
 
 score_mode g_score_mode = score_mode::plain;
 
-int32_t mid(int32_t u, int32_t v) { return (u + v) / 2; }
+int32_t fixed_mid_of(int32_t u, int32_t v) { return (u + v) / 2; }
 
-void halve(const paint::bezier_fixed& c, paint::bezier_fixed& left, paint::bezier_fixed& right)
+void halve_fixed_cubic(const paint::bezier_fixed& c, paint::bezier_fixed& left, paint::bezier_fixed& right)
 {
-    const int32_t abx = mid(c.x0, c.x1), aby = mid(c.y0, c.y1);
-    const int32_t bcx = mid(c.x1, c.x2), bcy = mid(c.y1, c.y2);
-    const int32_t cdx = mid(c.x2, c.x3), cdy = mid(c.y2, c.y3);
-    const int32_t abcx = mid(abx, bcx), abcy = mid(aby, bcy);
-    const int32_t bcdx = mid(bcx, cdx), bcdy = mid(bcy, cdy);
-    const int32_t mx = mid(abcx, bcdx), my = mid(abcy, bcdy);
+    const int32_t abx = fixed_mid_of(c.x0, c.x1), aby = fixed_mid_of(c.y0, c.y1);
+    const int32_t bcx = fixed_mid_of(c.x1, c.x2), bcy = fixed_mid_of(c.y1, c.y2);
+    const int32_t cdx = fixed_mid_of(c.x2, c.x3), cdy = fixed_mid_of(c.y2, c.y3);
+    const int32_t abcx = fixed_mid_of(abx, bcx), abcy = fixed_mid_of(aby, bcy);
+    const int32_t bcdx = fixed_mid_of(bcx, cdx), bcdy = fixed_mid_of(bcy, cdy);
+    const int32_t mx = fixed_mid_of(abcx, bcdx), my = fixed_mid_of(abcy, bcdy);
     left = {c.x0, c.y0, abx, aby, abcx, abcy, mx, my, 0};
     right = {mx, my, bcdx, bcdy, cdx, cdy, c.x3, c.y3, 0};
 }
@@ -55,7 +55,7 @@ struct score_buffer {
 };
 
 // Copies the points inside the curve's control box (bounds inclusive) to `out`; their number.
-int select_in_box(const paint::bezier_fixed& c, const int32_t* in, int count, int32_t* out)
+int select_fixed_in_box(const paint::bezier_fixed& c, const int32_t* in, int count, int32_t* out)
 {
     const int32_t x0 = std::min({c.x0, c.x1, c.x2, c.x3}), x1 = std::max({c.x0, c.x1, c.x2, c.x3});
     const int32_t y0 = std::min({c.y0, c.y1, c.y2, c.y3}), y1 = std::max({c.y0, c.y1, c.y2, c.y3});
@@ -73,11 +73,11 @@ int select_in_box(const paint::bezier_fixed& c, const int32_t* in, int count, in
 int count_plain(const paint::bezier_fixed& c, const int32_t* in, int count, int levels, score_buffer& buffer, int k)
 {
     int32_t* selected = buffer.level(k);
-    const int n = select_in_box(c, in, count, selected);
+    const int n = select_fixed_in_box(c, in, count, selected);
     if (levels <= 0 || n == 0)
         return n;
     paint::bezier_fixed left, right;
-    halve(c, left, right);
+    halve_fixed_cubic(c, left, right);
     return count_plain(left, selected, n, levels - 1, buffer, k + 1) +
            count_plain(right, selected, n, levels - 1, buffer, k + 1);
 }
@@ -86,11 +86,11 @@ int count_pruned(const paint::bezier_fixed& c, const int32_t* in, int count, int
                  score_buffer& buffer, int k)
 {
     int32_t* selected = buffer.level(k);
-    const int n = select_in_box(c, in, count, selected);
+    const int n = select_fixed_in_box(c, in, count, selected);
     if (levels <= 0 || n == 0)
         return n;
     paint::bezier_fixed left, right;
-    halve(c, left, right);
+    halve_fixed_cubic(c, left, right);
     const double half = expected / 2;
     const int left_count = count_pruned(left, selected, n, levels - 1, half, buffer, k + 1);
     if (expected > 20 && 0.2 * expected > left_count)
@@ -231,22 +231,22 @@ struct bounds_int {
     int x0, y0, x1, y1;
 };
 
-int trunc_int(double v)
+int truncate_to_int(double v)
 {
     if (!(v > -2e9) || !(v < 2e9))
         return std::isnan(v) ? 0 : v < 0 ? -2000000000 : 2000000000;
     return static_cast<int>(v);
 }
 
-bounds_int polygon_bounds(const PathItem& a, const PathItem& b)
+bounds_int segment_polygon_bounds(const PathItem& a, const PathItem& b)
 {
     const double xs[4] = {a.anchor.x, a.out.x, b.in.x, b.anchor.x};
     const double ys[4] = {a.anchor.y, a.out.y, b.in.y, b.anchor.y};
-    return {trunc_int(*std::min_element(xs, xs + 4)), trunc_int(*std::min_element(ys, ys + 4)),
-            trunc_int(*std::max_element(xs, xs + 4)), trunc_int(*std::max_element(ys, ys + 4))};
+    return {truncate_to_int(*std::min_element(xs, xs + 4)), truncate_to_int(*std::min_element(ys, ys + 4)),
+            truncate_to_int(*std::max_element(xs, xs + 4)), truncate_to_int(*std::max_element(ys, ys + 4))};
 }
 
-bool finite_segment(const PathItem& a, const PathItem& b)
+bool segment_is_finite(const PathItem& a, const PathItem& b)
 {
     for (double v : {a.anchor.x, a.anchor.y, a.out.x, a.out.y, b.in.x, b.in.y, b.anchor.x, b.anchor.y})
         if (!std::isfinite(v))
@@ -256,7 +256,7 @@ bool finite_segment(const PathItem& a, const PathItem& b)
 
 constexpr double kLeastStep = 1.0 / 1048576;
 
-int step_factor(double dx, double dy)
+int crossing_step_factor(double dx, double dy)
 {
     const double m = std::max(std::fabs(dx), std::fabs(dy));
     return m > 20 ? 10 : m > 10 ? 5 : m > 5 ? 2 : 1;
@@ -268,10 +268,10 @@ Point find_crossing(const Path* moving, const PathItem& a, const PathItem& b,
                     const std::vector<paint::c_pen_points*>& strokes, Point point, double tol)
 {
     Point answer{0, 0};
-    if (!finite_segment(a, b) || !(tol > 0))
+    if (!segment_is_finite(a, b) || !(tol > 0))
         return answer;
     double best = 1e13;
-    const bounds_int ba = polygon_bounds(a, b);
+    const bounds_int ba = segment_polygon_bounds(a, b);
     const double la = point_length(point_sub(b.anchor, a.anchor));
     for (const paint::c_pen_points* stroke : strokes) {
         if (!stroke || !stroke->path || stroke->path == moving)
@@ -280,9 +280,9 @@ Point find_crossing(const Path* moving, const PathItem& a, const PathItem& b,
         for (size_t k = 0; k + 1 < items.size(); ++k) {
             const PathItem& c = items[k];
             const PathItem& d = items[k + 1];
-            if (&c == &a || !finite_segment(c, d))
+            if (&c == &a || !segment_is_finite(c, d))
                 continue;
-            const bounds_int bb = polygon_bounds(c, d);
+            const bounds_int bb = segment_polygon_bounds(c, d);
             if (ba.x1 < bb.x0 || bb.x1 < ba.x0 || ba.y1 < bb.y0 || bb.y1 < ba.y0)
                 continue;
             const double lb = point_length(point_sub(d.anchor, c.anchor));
@@ -300,7 +300,7 @@ Point find_crossing(const Path* moving, const PathItem& a, const PathItem& b,
                 for (double ta = 0; ta <= 1;) {
                     const Point r = cubic_point_at(a.anchor, a.out, b.in, b.anchor, ta);
                     const double dx = r.x - q.x, dy = r.y - q.y;
-                    const int factor = step_factor(dx, dy);
+                    const int factor = crossing_step_factor(dx, dy);
                     if (dx * dx + dy * dy < best) {
                         best = dx * dx + dy * dy;
                         answer = r;

@@ -12,26 +12,26 @@ namespace vec {
 
 namespace {
 
-struct cubic {
+struct vec_cubic {
     Point p0, c1, c2, p3;
 };
 
-Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+Point vec_lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
-void halve_cubic(const cubic& c, cubic& left, cubic& right)
+void vec_halve(const vec_cubic& c, vec_cubic& left, vec_cubic& right)
 {
-    const Point a = lerp(c.p0, c.c1, 0.5), b = lerp(c.c1, c.c2, 0.5), d = lerp(c.c2, c.p3, 0.5);
-    const Point ab = lerp(a, b, 0.5), bd = lerp(b, d, 0.5), m = lerp(ab, bd, 0.5);
+    const Point a = vec_lerp(c.p0, c.c1, 0.5), b = vec_lerp(c.c1, c.c2, 0.5), d = vec_lerp(c.c2, c.p3, 0.5);
+    const Point ab = vec_lerp(a, b, 0.5), bd = vec_lerp(b, d, 0.5), m = vec_lerp(ab, bd, 0.5);
     left = {c.p0, a, ab, m};
     right = {m, bd, d, c.p3};
 }
 
-bool ends_within_pixel(const cubic& c)
+bool vec_ends_within_pixel(const vec_cubic& c)
 {
     return std::fabs(c.p3.x - c.p0.x) <= 1 && std::fabs(c.p3.y - c.p0.y) <= 1;
 }
 
-bool cubic_is_finite(const cubic& c)
+bool vec_cubic_is_finite(const vec_cubic& c)
 {
     for (double v : {c.p0.x, c.p0.y, c.c1.x, c.c1.y, c.c2.x, c.c2.y, c.p3.x, c.p3.y})
         if (!std::isfinite(v))
@@ -39,11 +39,11 @@ bool cubic_is_finite(const cubic& c)
     return true;
 }
 
-double distance(Point a, Point b) { return point_length(point_sub(a, b)); }
+double vec_distance(Point a, Point b) { return point_length(point_sub(a, b)); }
 
-void offer(Point candidate, Point target, double& best, Point& best_point)
+void offer_nearest(Point candidate, Point target, double& best, Point& best_point)
 {
-    const double d = distance(candidate, target);
+    const double d = vec_distance(candidate, target);
     if (d < best) {
         best = d;
         best_point = candidate;
@@ -52,20 +52,20 @@ void offer(Point candidate, Point target, double& best, Point& best_point)
 
 // A piece whose ends lie within a pixel (or that has been halved as often as any picture needs)
 // offers its start; others are halved.
-void search_piece(const cubic& c, Point target, int depth, double& best, Point& best_point)
+void search_nearest_piece(const vec_cubic& c, Point target, int depth, double& best, Point& best_point)
 {
-    if (ends_within_pixel(c) || depth >= paint::kMaxBezierDepth) {
-        offer(c.p0, target, best, best_point);
+    if (vec_ends_within_pixel(c) || depth >= paint::kMaxBezierDepth) {
+        offer_nearest(c.p0, target, best, best_point);
         return;
     }
-    cubic left, right;
-    halve_cubic(c, left, right);
-    search_piece(left, target, depth + 1, best, best_point);
-    search_piece(right, target, depth + 1, best, best_point);
+    vec_cubic left, right;
+    vec_halve(c, left, right);
+    search_nearest_piece(left, target, depth + 1, best, best_point);
+    search_nearest_piece(right, target, depth + 1, best, best_point);
 }
 
 // Eleven samples of the segment at b = 0, 0.1, ... (by repeated addition) as fit points.
-void sample_segment(const PathItem& a, const PathItem& b, std::vector<std::unique_ptr<c_stroke_point>>& out)
+void sample_refit_segment(const PathItem& a, const PathItem& b, std::vector<std::unique_ptr<c_stroke_point>>& out)
 {
     for (double t = 0; t < 1; t += 0.1) {
         const Point p = cubic_point_at(a.anchor, a.out, b.in, b.anchor, t);
@@ -78,7 +78,7 @@ void sample_segment(const PathItem& a, const PathItem& b, std::vector<std::uniqu
 
 
 template <typename Pick>
-double path_bound(const std::vector<PathItem>& items, Pick better)
+double vec_path_bound(const std::vector<PathItem>& items, Pick better)
 {
     if (items.empty())
         return 0;
@@ -130,8 +130,8 @@ PathItem make_path_item(Point anchor)
 
 void PathItem::split_segment(PathItem& added, PathItem& next, double t)
 {
-    const Point p01 = lerp(anchor, out, t), p12 = lerp(out, next.in, t), p23 = lerp(next.in, next.anchor, t);
-    const Point p012 = lerp(p01, p12, t), p123 = lerp(p12, p23, t), p0123 = lerp(p012, p123, t);
+    const Point p01 = vec_lerp(anchor, out, t), p12 = vec_lerp(out, next.in, t), p23 = vec_lerp(next.in, next.anchor, t);
+    const Point p012 = vec_lerp(p01, p12, t), p123 = vec_lerp(p12, p23, t), p0123 = vec_lerp(p012, p123, t);
     out = p01;
     added.in = p012;
     added.anchor = p0123;
@@ -160,17 +160,17 @@ Path::nearest Path::nearest_point(double x, double y)
     double best = 1e12;
     const Point target{x, y};
     for (size_t i = 0; i + 1 < items.size(); ++i) {
-        const cubic c{items[i].anchor, items[i].out, items[i + 1].in, items[i + 1].anchor};
-        if (!cubic_is_finite(c))
+        const vec_cubic c{items[i].anchor, items[i].out, items[i + 1].in, items[i + 1].anchor};
+        if (!vec_cubic_is_finite(c))
             continue;
         const double before = best;
-        if (ends_within_pixel(c)) {
-            offer(c.p0, target, best, result.point);
+        if (vec_ends_within_pixel(c)) {
+            offer_nearest(c.p0, target, best, result.point);
         } else {
-            cubic left, right;
-            halve_cubic(c, left, right);
-            search_piece(left, target, 1, best, result.point);
-            search_piece(right, target, 1, best, result.point);
+            vec_cubic left, right;
+            vec_halve(c, left, right);
+            search_nearest_piece(left, target, 1, best, result.point);
+            search_nearest_piece(right, target, 1, best, result.point);
         }
         if (best != before)
             result.item = &items[i];
@@ -187,8 +187,8 @@ void Path::remove_item_refit(size_t index)
         const PathItem& r = items[index];
         PathItem& s = items[index + 1];
         std::vector<std::unique_ptr<c_stroke_point>> samples;
-        sample_segment(q, r, samples);
-        sample_segment(r, s, samples);
+        sample_refit_segment(q, r, samples);
+        sample_refit_segment(r, s, samples);
         std::vector<c_stroke_point*> points;
         for (auto& p : samples)
             points.push_back(p.get());
@@ -204,19 +204,19 @@ void Path::remove_item_refit(size_t index)
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-double Path::min_x() const { return path_bound(items, pick_min_x{}); }
-double Path::max_x() const { return path_bound(items, pick_max_x{}); }
-double Path::min_y() const { return path_bound(items, pick_min_y{}); }
-double Path::max_y() const { return path_bound(items, pick_max_y{}); }
+double Path::min_x() const { return vec_path_bound(items, pick_min_x{}); }
+double Path::max_x() const { return vec_path_bound(items, pick_max_x{}); }
+double Path::min_y() const { return vec_path_bound(items, pick_min_y{}); }
+double Path::max_y() const { return vec_path_bound(items, pick_max_y{}); }
 
 void trim_path_ends(Path* path, double scale)
 {
     if (!path)
         return;
     std::vector<PathItem>& items = path->items;
-    while (items.size() > 3 && distance(items[0].anchor, items[1].anchor) * scale < 5)
+    while (items.size() > 3 && vec_distance(items[0].anchor, items[1].anchor) * scale < 5)
         items.erase(items.begin());
-    while (items.size() > 3 && distance(items[items.size() - 1].anchor, items[items.size() - 2].anchor) < 5 / scale)
+    while (items.size() > 3 && vec_distance(items[items.size() - 1].anchor, items[items.size() - 2].anchor) < 5 / scale)
         items.pop_back();
 }
 

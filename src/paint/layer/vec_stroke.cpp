@@ -17,10 +17,10 @@ constexpr double kHandleRatio = 0.3889;
 constexpr double kHalfPi = kPi / 2;
 constexpr double kLeastPressure = 0.02;
 
-Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+Point vec_midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 // The angle at a node between the directions toward its two neighbours, folded into 0 .. pi.
-double corner_angle(Point node, Point a, Point b)
+double vec_corner_angle(Point node, Point a, Point b)
 {
     double angle = std::fabs(std::atan2(a.y - node.y, a.x - node.x) - std::atan2(b.y - node.y, b.x - node.x));
     if (angle > kPi)
@@ -28,7 +28,7 @@ double corner_angle(Point node, Point a, Point b)
     return angle;
 }
 
-Point mirror(Point p0, Point p1, Point q)
+Point vec_mirror(Point p0, Point p1, Point q)
 {
     const pos2d r = paint::mirror_point_across_bisector({p0.x, p0.y}, {p1.x, p1.y}, {q.x, q.y});
     return {r.x, r.y};
@@ -69,7 +69,7 @@ void c_stroke::add_point(double x, double y, double pr)
         state = 2;
         return;
     case 2:
-        p0 = mirror(p1, p2, point);
+        p0 = vec_mirror(p1, p2, point);
         state = 3;
         break;
     default:
@@ -82,7 +82,7 @@ void c_stroke::emit_segment(Point x, double pr)
 {
     const Point d0 = point_unit(point_sub(p1, p0)), d1 = point_unit(point_sub(p2, p1)), d2 = point_unit(point_sub(x, p2));
     const Point t1 = point_unit({d0.x + d1.x, d0.y + d1.y}), t2 = point_unit({d1.x + d2.x, d1.y + d2.y});
-    const double alpha = corner_angle(p1, p0, p2), beta = corner_angle(p2, p1, x);
+    const double alpha = vec_corner_angle(p1, p0, p2), beta = vec_corner_angle(p2, p1, x);
     double f = kHandleRatio * std::min(point_length(point_sub(p1, p0)), point_length(point_sub(p2, p1)));
     double g = kHandleRatio * std::min(point_length(point_sub(x, p2)), point_length(point_sub(p2, p1)));
     if (alpha > 0 && alpha < kHalfPi)
@@ -97,8 +97,8 @@ void c_stroke::emit_segment(Point x, double pr)
 void c_stroke::split_emit(Point a, Point b, Point c, Point d, double pa, double pb, int levels)
 {
     for (int r = 0; r < levels; ++r) {
-        const Point ab = midpoint(a, b), bc = midpoint(b, c), cd = midpoint(c, d);
-        const Point abc = midpoint(ab, bc), bcd = midpoint(bc, cd), m = midpoint(abc, bcd);
+        const Point ab = vec_midpoint(a, b), bc = vec_midpoint(b, c), cd = vec_midpoint(c, d);
+        const Point abc = vec_midpoint(ab, bc), bcd = vec_midpoint(bc, cd), m = vec_midpoint(abc, bcd);
         const double pm = (pa + pb) / 2;
         split_emit(a, ab, abc, m, pa, pm, levels - r - 1);
         a = m, b = bcd, c = cd;
@@ -111,7 +111,7 @@ void c_stroke::finish()
 {
     if (state != 3)
         return;
-    const Point end = mirror(p2, p1, p0);
+    const Point end = vec_mirror(p2, p1, p0);
     add_point(end.x, end.y, 1.0);
     append_point(end.x, end.y, 1.0);
     state = 0;
@@ -214,10 +214,10 @@ Path* c_stroke::build_path() const
         tail.out = b.c1;
         // The quarter points come from halving the cubic once (1/2) and twice (1/4, 3/4).
         const Point p0 = b.p0;
-        const Point ab = midpoint(p0, b.c1), bc = midpoint(b.c1, b.c2), cd = midpoint(b.c2, b.p3);
-        const Point abc = midpoint(ab, bc), bcd = midpoint(bc, cd), half = midpoint(abc, bcd);
-        const Point q1 = midpoint(midpoint(midpoint(p0, ab), midpoint(ab, abc)), midpoint(midpoint(ab, abc), midpoint(abc, half)));
-        const Point q3 = midpoint(midpoint(midpoint(half, bcd), midpoint(bcd, cd)), midpoint(midpoint(bcd, cd), midpoint(cd, b.p3)));
+        const Point ab = vec_midpoint(p0, b.c1), bc = vec_midpoint(b.c1, b.c2), cd = vec_midpoint(b.c2, b.p3);
+        const Point abc = vec_midpoint(ab, bc), bcd = vec_midpoint(bc, cd), half = vec_midpoint(abc, bcd);
+        const Point q1 = vec_midpoint(vec_midpoint(vec_midpoint(p0, ab), vec_midpoint(ab, abc)), vec_midpoint(vec_midpoint(ab, abc), vec_midpoint(abc, half)));
+        const Point q3 = vec_midpoint(vec_midpoint(vec_midpoint(half, bcd), vec_midpoint(bcd, cd)), vec_midpoint(vec_midpoint(bcd, cd), vec_midpoint(cd, b.p3)));
         tail.pressure[1] = nearest_pressure(q1);
         tail.pressure[2] = nearest_pressure(half);
         tail.pressure[3] = nearest_pressure(q3);
