@@ -16,17 +16,11 @@ int32_t to_fixed(double v)
     return static_cast<int32_t>(v * 256);
 }
 
-}  // namespace paint
-
-namespace vec {
-
 namespace {
-
-score_mode g_score_mode = score_mode::plain;
-
 int32_t fixed_mid_of(int32_t u, int32_t v) { return (u + v) / 2; }
+}  // namespace
 
-void halve_fixed_cubic(const paint::bezier_fixed& c, paint::bezier_fixed& left, paint::bezier_fixed& right)
+void bezier_fixed_halve(const bezier_fixed& c, bezier_fixed& left, bezier_fixed& right)
 {
     const int32_t abx = fixed_mid_of(c.x0, c.x1), aby = fixed_mid_of(c.y0, c.y1);
     const int32_t bcx = fixed_mid_of(c.x1, c.x2), bcy = fixed_mid_of(c.y1, c.y2);
@@ -37,6 +31,14 @@ void halve_fixed_cubic(const paint::bezier_fixed& c, paint::bezier_fixed& left, 
     left = {c.x0, c.y0, abx, aby, abcx, abcy, mx, my, 0};
     right = {mx, my, bcdx, bcdy, cdx, cdy, c.x3, c.y3, 0};
 }
+
+}  // namespace paint
+
+namespace vec {
+
+namespace {
+
+score_mode g_score_mode = score_mode::plain;
 
 // A run's fixed-point coordinates, x then y, and room for the selection of every level.
 struct score_buffer {
@@ -77,7 +79,7 @@ int count_plain(const paint::bezier_fixed& c, const int32_t* in, int count, int 
     if (levels <= 0 || n == 0)
         return n;
     paint::bezier_fixed left, right;
-    halve_fixed_cubic(c, left, right);
+    paint::bezier_fixed_halve(c, left, right);
     return count_plain(left, selected, n, levels - 1, buffer, k + 1) +
            count_plain(right, selected, n, levels - 1, buffer, k + 1);
 }
@@ -90,7 +92,7 @@ int count_pruned(const paint::bezier_fixed& c, const int32_t* in, int count, int
     if (levels <= 0 || n == 0)
         return n;
     paint::bezier_fixed left, right;
-    halve_fixed_cubic(c, left, right);
+    paint::bezier_fixed_halve(c, left, right);
     const double half = expected / 2;
     const int left_count = count_pruned(left, selected, n, levels - 1, half, buffer, k + 1);
     if (expected > 20 && 0.2 * expected > left_count)

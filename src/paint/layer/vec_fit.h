@@ -19,6 +19,9 @@ struct bezier_fixed {
 // 24.8 fixed point, truncated toward zero; coordinates far outside any picture (or not numbers)
 // are held where the integer halving cannot overflow.
 int32_t to_fixed(double v);
+// Halves the cubic at t = 1/2 by de Casteljau in integers, every midpoint (u + v) / 2 truncated
+// toward zero; the halves' counts are 0.
+void bezier_fixed_halve(const bezier_fixed& c, bezier_fixed& left, bezier_fixed& right);
 
 }  // namespace paint
 
