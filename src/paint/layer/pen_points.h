@@ -26,12 +26,46 @@ struct PathItem {
     Point anchor;
     double pressure[4] = {0, 0, 0, 0};
     uint8_t draw = 1;
+
+    // Splits the segment from this item to `next` at t by de Casteljau, filling `added`, which
+    // the caller has already placed between them. The pressure samples are halved as if t were
+    // 1/2, whatever t is.
+    void split_segment(PathItem& added, PathItem& next, double t);
 };
+
+// A new node of a fitted or edited path: the pressures of its segment at 0, 1/4, 1/2 and 3/4
+// start at 0, 1, 1, 1 and the segment is drawn.
+PathItem make_path_item(Point anchor);
 
 class Path {
 public:
+    // The point of the path nearest to (x, y) and the first item of the segment holding it
+    // (null when the path has no segment).
+    struct nearest {
+        PathItem* item = nullptr;
+        Point point;
+    };
+
+    Path* clone() const;
+    // Segments with a coordinate that is not a finite number are skipped; the halving stops at
+    // the bezier depth limit.
+    nearest nearest_point(double x, double y);
+    // Removes the item at the index; an interior node's two segments are first refitted as one
+    // (its neighbours keep their anchors and get new handles). End nodes go without a refit.
+    void remove_item_refit(size_t index);
+    // Bounds of every anchor, every `in` but the first item's and every `out` but the last
+    // item's; 0 for an empty path.
+    double min_x() const;
+    double max_x() const;
+    double min_y() const;
+    double max_y() const;
+
     std::vector<PathItem> items;
 };
+
+// Deletes end nodes lying less than 5 window pixels (at `scale` window pixels per picture pixel)
+// from their neighbour, never leaving fewer than 3 items; a null path is ignored.
+void trim_path_ends(Path* path, double scale);
 
 }  // namespace vec
 
@@ -82,6 +116,15 @@ public:
     // Regenerates both point lists from the bezier path, at most 3 pixels apart in each axis;
     // nothing without a path, no points from a path of one item.
     void rebuild_from_path();
+    // The recorded points fitted into a new bezier path (the caller owns it), its ends trimmed at
+    // the view's zoom; null for fewer than four points or when nothing fits.
+    vec::Path* pen_points_to_path(double zoom) const;
+    // Bounds of a stroke's working points, each truncated toward zero; 0 for a null stroke or
+    // one without points.
+    static int min_x(const c_pen_points* stroke);
+    static int max_x(const c_pen_points* stroke);
+    static int min_y(const c_pen_points* stroke);
+    static int max_y(const c_pen_points* stroke);
     // Exchanges the whole content with the other stroke: rendered object, point lists, path,
     // brush, bounds, colour, the state it started from and the re-render flag.
     void swap(c_pen_points& other);
