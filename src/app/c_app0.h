@@ -20,7 +20,6 @@ class CanvasView;
 class ClipObject;
 class ColorMgr;
 class Filter;
-class KvMainForm;
 class Layer;
 class Pic;
 class c_app_impl;
@@ -74,6 +73,10 @@ public:
     void add_app_message(c_app_message* message);
     // True while a command runs; pictures and views closed meanwhile wait for a later step.
     int command_depth = 0;
+
+    // Saves to the picture's folder and name, or through save as when it has none; the failure
+    // message when the file could not be written (app_save.cpp).
+    bool save_picture(Pic* picture);
 
     // Recent lists and the steps over the zoom and brush-size lists.
     void add_recent_file(const std::string& path);

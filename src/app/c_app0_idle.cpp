@@ -1,13 +1,14 @@
 // The idle step, the registries of idle handlers, timed user-interface objects and application
 // messages, and the deferred deletion of closed views and pictures.
 #include "app/c_app0.h"
+#include "app/auto_save.h"
 #include "app/idle_handler.h"
-#include "app/seams/dock_fold.h"
+#include "app/orvobase.h"
 #include "app/seams/later_services.h"
-#include "app/seams/main_form.h"
+#include "app/form_services.h"
 #include "app/seams/plugin_host.h"
 #include "paint/tools/tool_data.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "paint/canvas/c_view.h"
 #include "app/shrink_docks.h"
 #include "paint/brush_engine/brush_engine.h"
@@ -106,7 +107,7 @@ void c_app0::on_idle(uint8_t* done)
     }
     shrink_floating_docks();
     if (ui_mgr)
-        ui_mgr->on_idle(budget);
+        ui_mgr->on_idle();
 }
 
 bool c_app0::deletion_allowed() const

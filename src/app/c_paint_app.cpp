@@ -1,11 +1,12 @@
 #include "app/c_paint_app.h"
 
 #include "app/app_dirs.h"
+#include "app/app_save.h"
 #include "app/c_app_impl.h"
 #include "app/list_steps.h"
 #include "app/seams/later_services.h"
 #include "paint/tools/tool_data.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "app/toolkit_hooks.h"
 #include "paint/color/color_mgr.h"
 #include "paint/base/file_util.h"
@@ -59,6 +60,7 @@ c_paint_app::c_paint_app()
     sc_tile_mgr = get_sc_tile_mgr();
     temp_files = std::make_unique<c_temp_files>();
     set_temp_files(temp_files.get());
+    apply_temp_dir_setting();
     brush_engine = std::make_unique<BrushEngine>();
     set_brush_engine(brush_engine.get());
     load_key_tables();

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/test_hooks.h"
@@ -15,6 +18,7 @@
 #include "platform/win32_gdi_objects.h"
 #include "platform/win32_qt.h"
 #include "platform/win32_time.h"
+#include "platform/test_hooks.h"
 #include "platform/window_impl.h"
 
 namespace {
@@ -336,7 +340,18 @@ void kv_focus_left_to_qt(HWND window) {
     switch_focus(next ? next->handle() : nullptr);
 }
 
-void kv_stamp_message_time() { reg().message_time = static_cast<LONG>(timeGetTime()); }
+namespace {
+std::optional<LONG> g_message_time_stamp;
+}  // namespace
+
+void kv_stamp_message_time() {
+    reg().message_time = g_message_time_stamp ? *g_message_time_stamp : static_cast<LONG>(timeGetTime());
+}
+
+std::optional<LONG> kvplatform::set_message_time_stamp(std::optional<LONG> time) {
+    std::swap(g_message_time_stamp, time);
+    return time;
+}
 
 LONG GetMessageTime() { return reg().message_time; }
 
@@ -436,6 +451,20 @@ void kv_destroy_window_of_dying_widget(HWND window) { destroy_window(window, tru
 BOOL IsWindow(HWND window) {
     kv_window* w = kv_window_from(window);
     return w && !w->destroying ? TRUE : FALSE;
+}
+
+BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam) {
+    if (!procedure) return FALSE;
+    std::vector<uintptr_t> handles;
+    for (const auto& entry : reg().windows)
+        if (!entry.second->parent && !entry.second->destroying) handles.push_back(entry.first);
+    std::sort(handles.begin(), handles.end());
+    for (uintptr_t h : handles) {
+        // A window the procedure destroyed meanwhile is skipped.
+        if (!IsWindow(reinterpret_cast<HWND>(h))) continue;
+        if (!procedure(reinterpret_cast<HWND>(h), lparam)) return FALSE;
+    }
+    return TRUE;
 }
 
 LRESULT DefWindowProcA(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-#include "app/seams/main_form.h"
+#include "app/kvform.h"
 #include "app_fixture.h"
 #include "paint/base/input_devices.h"
 #include "paint/settings/config_file.h"
@@ -62,7 +62,7 @@ TEST_F(DeviceLibrariesTest, TheFirstWindowBindsTheMouseAndLeavesThePointerLibrar
     place("tabletpc.so", "kv_tabletpc.so");
     set_tabletpc_api(false);
     fixture.start();
-    KvMainForm first(0);
+    TKovralForm first(0);
     void* snavi = loaded("kv_snavi.so");
     ASSERT_NE(snavi, nullptr);
     EXPECT_EQ(init_calls(snavi), 1);
@@ -71,7 +71,7 @@ TEST_F(DeviceLibrariesTest, TheFirstWindowBindsTheMouseAndLeavesThePointerLibrar
     EXPECT_NE(snavi_api().get_button_number, nullptr);
     EXPECT_EQ(loaded("kv_tabletpc.so"), nullptr) << "not even loaded while tabletpc_api is off";
     EXPECT_FALSE(tabletpc_api_setting());
-    KvMainForm second(1);
+    TKovralForm second(1);
     EXPECT_EQ(init_calls(snavi), 1) << "a second window loads nothing again";
     dlclose(snavi);
 }
@@ -81,7 +81,7 @@ TEST_F(DeviceLibrariesTest, WithTheSettingThePointerLibraryReportsThePen)
     place("tabletpc.so", "kv_tabletpc.so");
     set_tabletpc_api(true);
     fixture.start();
-    KvMainForm first(0);
+    TKovralForm first(0);
     EXPECT_TRUE(tabletpc_api_setting());
     void* library = loaded("kv_tabletpc.so");
     ASSERT_NE(library, nullptr);
@@ -101,7 +101,7 @@ TEST_F(DeviceLibrariesTest, ALibraryMissingAnEntryIsInertOrNotBound)
     place("tabletpc_without_pen_info.so", "kv_tabletpc.so");
     set_tabletpc_api(true);
     fixture.start();
-    KvMainForm first(0);
+    TKovralForm first(0);
     void* snavi = loaded("kv_snavi.so");
     ASSERT_NE(snavi, nullptr);
     EXPECT_EQ(init_calls(snavi), 1) << "its init still runs";

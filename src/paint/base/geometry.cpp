@@ -1,5 +1,6 @@
 #include "paint/base/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,3 +90,19 @@ double angle_difference_about(pos2d p1, pos2d p2, pos2d centre) {
     if ((x1 == 0 && y1 == 0) || (x2 == 0 && y2 == 0)) return 0;
     return full_angle(x2, y2) - full_angle(x1, y1);
 }
+
+namespace paint {
+
+pos2d mirror_point_across_bisector(pos2d p0, pos2d p1, pos2d q) {
+    const pos2d m{(p0.x + p1.x) / 2.0, (p0.y + p1.y) / 2.0};
+    const double dx = p1.x - m.x, dy = p1.y - m.y, length = std::hypot(dx, dy);
+    if (!(length > 0.0) || !std::isfinite(length)) return q;
+    double theta = std::acos(std::min(1.0, std::max(-1.0, dx / length)));
+    if (dy < 0.0) theta = -theta;
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double qx = q.x - m.x, qy = q.y - m.y;
+    const double u = -(qx * c + qy * s), v = -qx * s + qy * c;
+    return pos2d{u * c - v * s + m.x, u * s + v * c + m.y};
+}
+
+}  // namespace paint

@@ -42,3 +42,15 @@ double pos2d_distance(pos2d p, pos2d q);
 // The angle of p2 minus the angle of p1 as seen from the centre, each in 0 .. 2 pi (the arc
 // cosine of the x part, mirrored when the y part is negative); 0 when either point is the centre.
 double angle_difference_about(pos2d p1, pos2d p2, pos2d centre);
+
+namespace paint {
+
+// Halvings of a cubic beyond which no picture needs more: flattening and the distance searches
+// stop there, whatever the piece's size.
+constexpr int kMaxBezierDepth = 24;
+
+// q reflected across the perpendicular bisector of p0-p1. When p0 equals p1 there is no
+// bisector and q is returned as it is.
+pos2d mirror_point_across_bisector(pos2d p0, pos2d p1, pos2d q);
+
+}  // namespace paint

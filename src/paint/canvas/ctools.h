@@ -1,17 +1,20 @@
 #pragma once
 // The tool controller of one canvas view: the state of every tool operation that spans more
 // than one mouse event, the ten tool objects, and the embedded path-commit listener. The brush
-// stroke modes (freehand, straight line, polyline, bezier) are built here; the operations of the
-// shape, lasso, move, gradation, navigation, path, curve, trace, guide and vector-stroke tools
-// keep their names and, until those tools are built, only leave a line in the call log (the
-// presses that start a command on the picture start it, and their releases end it).
+// stroke modes (freehand, straight line, polyline, bezier) are built here, the shape, lasso,
+// move, gradation, guide, navigation, gesture, path, curve and trace tools beside; the
+// operations of the vector-stroke tools keep their names and, until those tools are built,
+// only leave a line in the call log.
 #include <cstdint>
 #include <memory>
 
 #include "paint/base/geometry.h"
 #include "paint/base/ptrvector.h"
+#include "paint/canvas/conv_vec.h"
 #include "paint/canvas/curve_command.h"
 #include "paint/canvas/ctool.h"
+#include "paint/canvas/koma_guide_data.h"
+#include "paint/canvas/navigation_state.h"
 
 class TCanvas;
 
@@ -22,11 +25,6 @@ class Pic;
 class SubPath;
 class c_airbrush_timer;
 class c_pen_points;
-
-// The manga-panel guides of a view (their lines come with the guide tool).
-class c_koma_guide_data {};
-// The vector freehand tool's curve fitter (it comes with that tool).
-class c_conv_vec {};
 
 class c_ctools {
 public:
@@ -75,11 +73,15 @@ public:
     // it stays.
     void snap_to_koma_intersection(int& x, int& y);
 
-    // The operations of the tools built later (later_tools.cpp): each leaves its name in the
-    // call log.
+    // The operations of the tools: the ellipse, rectangle, quadrilateral, move and gradation in
+    // ctools_shapes.cpp, the lasso in ctools_lasso.cpp, the manga-panel guides in koma_guides.cpp;
+    // those still in later_tools.cpp only leave their name in the call log.
     void ellipse_press(int x, int y, int flags);
     void ellipse_drag(int x, int y);
     void ellipse_release(int x, int y, int flags);
+    // Draws the shown ellipse or rectangle rubber band again, which takes it off the window.
+    void erase_ellipse_preview();
+    void erase_xor_rect();
     void rect_press(int x, int y, int flags);
     void rect_drag(int x, int y);
     void rect_release(int x, int y, int flags);
@@ -91,6 +93,8 @@ public:
     void lasso_hover(int x, int y);
     void lasso_key_up(int key);
     void lasso_commit();
+    // Appends the client point (doubles: pen packets fall between pixels) to the lasso.
+    void lasso_add_point(double x, double y);
     void move_press(int x, int y, int flags);
     void move_drag(int x, int y, int flags);
     void gradation_release(int x, int y, int flags);
@@ -130,9 +134,15 @@ public:
     void temp_rotate_drag(int x, int y, int flags);
     void temp_rotate_release(int x, int y, int flags);
     void temp_rotate_hover(int x, int y, int flags);
-    // The held-key hand (101) and rotate (102) begin and end.
-    void begin_temp_navigation(int tool);
-    void end_temp_navigation(int tool);
+    // The held-key hand (101) and rotate (102) begin, and their end.
+    void temp_hand_begin();
+    void temp_rotate_begin();
+    void temp_mode_end();
+    // Navigation's shared steps (ctools_navigation.cpp, ctools_gestures.cpp).
+    void add_drag_distance(int x, int y);
+    void temp_rotate_step(int x, int y);
+    void hand_gesture_update(int x, int y);
+    void multitouch_update(int x, int y);
     void path_tool_press(int x, int y, int flags);
     void path_tool_drag(int x, int y, int flags);
     void path_tool_key_down(int key);
@@ -205,6 +215,9 @@ public:
     std::unique_ptr<c_koma_guide_data> koma_guides;
     // Navigation: the held-key hand and rotate follow the temporary tool when set.
     uint8_t temp_navigation = 1;
+    navigation_state nav;
+    gesture_state gesture;
+    tilt_state tilt;
     // Lasso.
     int32_t lasso_tool = 13;
     int32_t lasso_press_point[2] = {0, 0};

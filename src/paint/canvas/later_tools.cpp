@@ -1,88 +1,12 @@
-// The operations of the tools built later: the ellipse, rectangle and quadrilateral drags, the
-// lasso, move and gradation tools, the navigation and gesture tools, the path, curve and trace
-// tools, the manga-panel guides and the vector-stroke tools. Until they are built each keeps its
-// name and leaves it in the call log. The lasso press starts the lasso's command and its release
-// ends it, so that a pending path is committed before a lasso starts, as with the real tool.
+// The operations of the tools built later: the vector-stroke tools. Until they are built each
+// keeps its name and leaves it in the call log.
 #include "paint/canvas/ctools.h"
 
 #include "paint/canvas/call_log.h"
-#include "paint/picture/pic.h"
 
 namespace paint {
 
-namespace {
-constexpr int32_t kLassoCommand = 35874;
-}  // namespace
-
-void c_ctools::lasso_press(int, int, int)
-{
-    pic->set_running_command(kLassoCommand, nullptr);
-    log_canvas_call("lasso_press");
-}
-
-void c_ctools::lasso_release(int, int, int)
-{
-    log_canvas_call("lasso_release");
-    pic->set_running_command(0, nullptr);
-}
-
-void c_ctools::ellipse_press(int, int, int) { log_canvas_call("ellipse_press"); }
-void c_ctools::ellipse_drag(int, int) { log_canvas_call("ellipse_drag"); }
-void c_ctools::ellipse_release(int, int, int) { log_canvas_call("ellipse_release"); }
-void c_ctools::rect_press(int, int, int) { log_canvas_call("rect_press"); }
-void c_ctools::rect_drag(int, int) { log_canvas_call("rect_drag"); }
-void c_ctools::rect_release(int, int, int) { log_canvas_call("rect_release"); }
-void c_ctools::quad_press(int, int, int) { log_canvas_call("quad_press"); }
-void c_ctools::quad_hover(int, int, int) { log_canvas_call("quad_hover"); }
-void c_ctools::lasso_drag(int, int, int) { log_canvas_call("lasso_drag"); }
-void c_ctools::lasso_hover(int, int) { log_canvas_call("lasso_hover"); }
-void c_ctools::lasso_key_up(int) { log_canvas_call("lasso_key_up"); }
-void c_ctools::lasso_commit() { log_canvas_call("lasso_commit"); }
-void c_ctools::move_press(int, int, int) { log_canvas_call("move_press"); }
-void c_ctools::move_drag(int, int, int) { log_canvas_call("move_drag"); }
-void c_ctools::gradation_release(int, int, int) { log_canvas_call("gradation_release"); }
-void c_ctools::line_tool_press(int, int, int) { log_canvas_call("line_tool_press"); }
-void c_ctools::koma_guide_drag(int, int, int) { log_canvas_call("koma_guide_drag"); }
-void c_ctools::koma_guide_release(int, int, int) { log_canvas_call("koma_guide_release"); }
-void c_ctools::clear_koma_guides() { log_canvas_call("clear_koma_guides"); }
-void c_ctools::hand_press(int, int, int) { log_canvas_call("hand_press"); }
-void c_ctools::hand_drag(int, int, int) { log_canvas_call("hand_drag"); }
-void c_ctools::hand_release(int, int, int) { log_canvas_call("hand_release"); }
-void c_ctools::zoom_press(int, int, int) { log_canvas_call("zoom_press"); }
-void c_ctools::zoom_drag(int, int, int) { log_canvas_call("zoom_drag"); }
-void c_ctools::rotate_press(int, int, int) { log_canvas_call("rotate_press"); }
-void c_ctools::rotate_drag(int, int, int) { log_canvas_call("rotate_drag"); }
-void c_ctools::rotate_release(int, int, int) { log_canvas_call("rotate_release"); }
-void c_ctools::rotate2_press(int, int, int) { log_canvas_call("rotate2_press"); }
-void c_ctools::rotate2_release(int, int, int) { log_canvas_call("rotate2_release"); }
-void c_ctools::center_view_press(int, int, int) { log_canvas_call("center_view_press"); }
-void c_ctools::tilt_gesture_press(int, int, int) { log_canvas_call("tilt_gesture_press"); }
-void c_ctools::tilt_rotate_drag(int, int, int) { log_canvas_call("tilt_rotate_drag"); }
-void c_ctools::tilt_rotate_release(int, int, int) { log_canvas_call("tilt_rotate_release"); }
-void c_ctools::tilt_zoom_drag(int, int, int) { log_canvas_call("tilt_zoom_drag"); }
-void c_ctools::tilt_zoom_release(int, int, int) { log_canvas_call("tilt_zoom_release"); }
-void c_ctools::tilt_rotate_zoom_drag(int, int, int) { log_canvas_call("tilt_rotate_zoom_drag"); }
-void c_ctools::tilt_rotate_zoom_release(int, int, int) { log_canvas_call("tilt_rotate_zoom_release"); }
-void c_ctools::multitouch_press(int, int, int) { log_canvas_call("multitouch_press"); }
-void c_ctools::multitouch_drag(int, int, int) { log_canvas_call("multitouch_drag"); }
-void c_ctools::multitouch_release(int, int, int) { log_canvas_call("multitouch_release"); }
-void c_ctools::zoom_in_press(int, int, int) { log_canvas_call("zoom_in_press"); }
-void c_ctools::zoom_in_drag(int, int, int) { log_canvas_call("zoom_in_drag"); }
-void c_ctools::zoom_in_release(int, int, int) { log_canvas_call("zoom_in_release"); }
-void c_ctools::zoom_out_press(int, int, int) { log_canvas_call("zoom_out_press"); }
-void c_ctools::temp_hand_press(int, int, int) { log_canvas_call("temp_hand_press"); }
-void c_ctools::temp_hand_drag(int, int, int) { log_canvas_call("temp_hand_drag"); }
-void c_ctools::temp_hand_hover(int, int, int) { log_canvas_call("temp_hand_hover"); }
-void c_ctools::temp_rotate_press(int, int, int) { log_canvas_call("temp_rotate_press"); }
-void c_ctools::temp_rotate_drag(int, int, int) { log_canvas_call("temp_rotate_drag"); }
-void c_ctools::temp_rotate_release(int, int, int) { log_canvas_call("temp_rotate_release"); }
-void c_ctools::temp_rotate_hover(int, int, int) { log_canvas_call("temp_rotate_hover"); }
-void c_ctools::begin_temp_navigation(int) { log_canvas_call("begin_temp_navigation"); }
-void c_ctools::end_temp_navigation(int) { log_canvas_call("end_temp_navigation"); }
 void c_ctools::vec_object_insert_node(int, int, int) { log_canvas_call("vec_object_insert_node"); }
-void c_ctools::vec_freehand_press(int, int, int) { log_canvas_call("vec_freehand_press"); }
-void c_ctools::vec_freehand_drag(int, int) { log_canvas_call("vec_freehand_drag"); }
-void c_ctools::vec_freehand_release(int, int, int) { log_canvas_call("vec_freehand_release"); }
 void c_ctools::stroke_grab(int, int, int) { log_canvas_call("stroke_grab"); }
 void c_ctools::stroke_drag(int, int) { log_canvas_call("stroke_drag"); }
 void c_ctools::stroke_drop(int, int) { log_canvas_call("stroke_drop"); }
