@@ -104,9 +104,13 @@ int rle_plane_size(const uint8_t* plane, int count, int stride) {
 }
 
 int rle_encode_plane(uint8_t* out, const uint8_t* plane, int count, int stride) {
+    return rle_encode_plane_capped(out, plane, count, stride, 0x7fffffff);
+}
+
+int rle_encode_plane_capped(uint8_t* out, const uint8_t* plane, int count, int stride, int limit) {
     uint8_t* o = out;
     int i = 0;
-    while (i < count) {
+    while (i < count && o - out <= limit) {
         const uint8_t v = plane[static_cast<std::size_t>(i) * stride];
         const int run = run_length(plane, i, count, stride);
         for (int r = run; r > 0; r -= kMaxPacket) {
