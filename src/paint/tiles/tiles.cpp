@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "paint/tiles/tile_memory.h"
 #include "paint/tiles/tile_views.h"
@@ -43,15 +45,30 @@ t_tiles<N, BPP>::~t_tiles() {
 }
 
 template <int N, int BPP>
-typename t_tiles<N, BPP>::tile_type* t_tiles<N, BPP>::sparse_slot(int64_t index) const {
-    return &slots_.try_emplace(index).first->second;
+typename t_tiles<N, BPP>::slot_map::iterator t_tiles<N, BPP>::slot_from(int64_t index) const {
+    if (last_ != slots_.end() && last_->first <= index) {
+        auto next = last_;
+        if (next->first < index) ++next;
+        if (next == slots_.end() || next->first >= index) return next;
+    }
+    return slots_.lower_bound(index);
 }
 
 template <int N, int BPP>
-typename t_tiles<N, BPP>::tile_type* t_tiles<N, BPP>::held_at(int64_t index) const {
-    if (tiles_) return &tiles_[index];
-    const auto slot = slots_.find(index);
-    return slot == slots_.end() ? nullptr : &slot->second;
+typename t_tiles<N, BPP>::tile_type* t_tiles<N, BPP>::sparse_slot(int64_t index) const {
+    auto slot = slot_from(index);
+    if (slot == slots_.end() || slot->first != index)
+        slot = slots_.emplace_hint(slot, std::piecewise_construct, std::forward_as_tuple(index), std::forward_as_tuple());
+    last_ = slot;
+    return &slot->second;
+}
+
+template <int N, int BPP>
+typename t_tiles<N, BPP>::tile_type* t_tiles<N, BPP>::sparse_held(int64_t index) const {
+    const auto slot = slot_from(index);
+    if (slot == slots_.end() || slot->first != index) return nullptr;
+    last_ = slot;
+    return &slot->second;
 }
 
 template <int N, int BPP>

@@ -55,7 +55,10 @@ public:
             return nullptr;
         return tile_at(col + static_cast<int64_t>(row) * cols_);
     }
-    tile_type* tile_at(int64_t index) const { return tiles_ ? &tiles_[index] : sparse_slot(index); }
+    tile_type* tile_at(int64_t index) const {
+        if (__builtin_expect(tiles_ != nullptr, 1)) return &tiles_[index];
+        return sparse_slot(index);
+    }
     // The record at a position when the grid holds one (always in a full grid); never makes one.
     tile_type* held(int col, int row) const {
         if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols_) ||
@@ -63,7 +66,10 @@ public:
             return nullptr;
         return held_at(col + static_cast<int64_t>(row) * cols_);
     }
-    tile_type* held_at(int64_t index) const;
+    tile_type* held_at(int64_t index) const {
+        if (__builtin_expect(tiles_ != nullptr, 1)) return &tiles_[index];
+        return sparse_held(index);
+    }
     // Calls f(index, tile) for every record the grid holds, in index order, until f returns false.
     template <class F>
     void for_each_held(F f) const {
@@ -93,9 +99,16 @@ protected:
     int rows_;
 
 private:
-    tile_type* sparse_slot(int64_t index) const;
+    using slot_map = std::map<int64_t, tile_type>;
 
-    mutable std::map<int64_t, tile_type> slots_;   // the records of a sparse grid
+    tile_type* sparse_slot(int64_t index) const;
+    tile_type* sparse_held(int64_t index) const;
+    // The first slot at or after index, starting from the last one found: row-major walks ask
+    // for ascending indices, which then cost no search.
+    typename slot_map::iterator slot_from(int64_t index) const;
+
+    mutable slot_map slots_;   // the records of a sparse grid; never erased from
+    mutable typename slot_map::iterator last_ = slots_.end();
 };
 
 // A grid of BGRA tiles: layer images, undo snapshots, floating objects, clipboard contents.
