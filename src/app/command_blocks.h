@@ -37,7 +37,7 @@ struct command_block_handler {
     bool (*enabled)(int32_t id) = nullptr;
     void (*run)(int32_t id) = nullptr;
 };
-// The blocks are named by their base (0x8200 ... 0x9100); 0x9000 names the options together with
+// The blocks are named by their base (0x8200 ... 0xA000); 0x9000 names the options together with
 // every id outside the blocks. Returns the pair replaced.
 command_block_handler set_command_block_handler(int32_t base, command_block_handler handler);
 command_block_handler command_block_handler_of(int32_t base);

@@ -31,8 +31,8 @@ constexpr int32_t kFreeTransformCommand = 0x8324;
 constexpr int32_t kRecordedOption = 0x9060;
 
 // The blocks in base order; the option entry (0x9000) also takes every id outside the others.
-constexpr std::array<int32_t, 14> kBlockBases = {0x8200, 0x8300, 0x8400, 0x8500, 0x8600, 0x8700, 0x8900,
-                                                 0x8B00, 0x8C00, 0x8D00, 0x8E00, 0x9000, 0x9100, 0x9B00};
+constexpr std::array<int32_t, 15> kBlockBases = {0x8200, 0x8300, 0x8400, 0x8500, 0x8600, 0x8700, 0x8900, 0x8B00,
+                                                 0x8C00, 0x8D00, 0x8E00, 0x9000, 0x9100, 0x9B00, 0xA000};
 
 bool not_drawing(int32_t) { return !current_view_is_drawing(); }
 bool always(int32_t) { return true; }
@@ -57,6 +57,7 @@ std::array<command_block_handler, kBlockBases.size()>& block_table()
         {is_option_command_enabled, run_option_command},
         {always, script_command},
         {always, nullptr},
+        {always, nullptr},
     }};
     return table;
 }
@@ -78,13 +79,11 @@ const command_block_handler& handler_for(int32_t id)
 
 bool in_range(int32_t id, int32_t first, int32_t last) { return id >= first && id <= last; }
 
-// The enable rule of the id's block: the options only for 0x9002-0x90EC, the 0xA0xx block
-// always, other ids outside the blocks never.
+// The enable rule of the id's block: the options only for 0x9002-0x90EC, other ids outside the
+// blocks never.
 bool block_enabled(int32_t id)
 {
     const int32_t base = command_block_base(id);
-    if (base == 0xA000)
-        return true;
     if (base == 0x9000 && !in_range(id, 0x9002, 0x90EC))
         return false;
     const int index = table_index(base);
@@ -152,6 +151,8 @@ private:
 
 void run_unguarded(int32_t id)
 {
+    if (id == 0)
+        return;
     if (Command* command = find_command(id)) {
         if (command->enabled()) {
             play_command_sound(id);
