@@ -10,10 +10,11 @@
 #include "app/seams/ui_mgr.h"
 #include "paint/canvas/c_view.h"
 #include "app/toolkit_hooks.h"
-#include "core/vcvcl/color_mgr.h"
+#include "paint/color/color_mgr.h"
 #include "paint/base/utility.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
+#include "paint/layer/image_object.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_services.h"
@@ -100,6 +101,7 @@ c_app0::~c_app0()
     save_key_tables();
     set_brush_engine(nullptr);
     brush_engine.reset();
+    clip_source.reset();
     set_temp_files(nullptr);
     temp_files.reset();
     delete get_brush_mgr();
@@ -212,13 +214,13 @@ CPicture* get_current_cpicture()
 Rgb app_get_select_color()
 {
     const ColorMgr* colours = get_color_mgr();
-    return colours ? hsv_to_rgb(colours->get_select_hsv()) : Rgb{0, 0, 0};
+    return colours ? colours->get_select_rgb() : Rgb{0, 0, 0};
 }
 
 Rgb app_get_back_color()
 {
     const ColorMgr* colours = get_color_mgr();
-    return colours ? hsv_to_rgb(colours->get_back_hsv()) : Rgb{255, 255, 255};
+    return colours ? colours->get_back_rgb() : Rgb{255, 255, 255};
 }
 
 Layer* current_layer_of(Pic* pic)

@@ -19,9 +19,11 @@ namespace paint {
 
 class BrushEngine;
 class CanvasView;
+class ClipObject;
 class ColorMgr;
 class Filter;
 class KvMainForm;
+class Layer;
 class Pic;
 class c_app_impl;
 class c_app_message;
@@ -94,6 +96,14 @@ public:
     void contract_selection_dialog();
     void expand_selection_dialog();
 
+    // The clipboard (c_app0_clipboard.cpp): copies of the current layer's selected pixels, 24
+    // bits composited on white or 32 bits as stored (cut erases them), and the paste into a new
+    // layer above the current one; null when nothing was pasted.
+    void copy_to_clipboard(Pic* pic);
+    void copy_to_clipboard_with_alpha(Pic* pic);
+    void cut_to_clipboard(Pic* pic);
+    Layer* paste_clipboard(Pic* pic, int with_alpha);
+
     // Broadcasts (c_app0_broadcasts.cpp).
     void broadcast_ruler_state();
     void broadcast_tool_mode(int tool, int mode);
@@ -105,6 +115,7 @@ public:
     ptrvector<c_view> open_views;                 // owned; the current view last
     ptrvector<c_view> closed_views;               // owned; deleted by the next idle step
     std::unique_ptr<c_temp_files> temp_files;
+    std::unique_ptr<ClipObject> clip_source;      // the pixels of the last copy or cut
     ptrvector<Pic> open_pictures;                 // owned
     ptrvector<Pic> closed_pictures;               // owned; deleted by the next idle step
     int32_t next_id = 0;
@@ -131,6 +142,7 @@ protected:
 
 private:
     void delete_closed();
+    void place_on_clipboard(Pic* pic, int bits, bool cut);
     bool deletion_allowed() const;
 
     c_view* current_view_ = nullptr;

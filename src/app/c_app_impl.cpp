@@ -43,10 +43,10 @@ c_app_impl::~c_app_impl()
     }
 }
 
-void c_app_impl::on_color(ColorRecord colour, int index)
+void c_app_impl::on_color(Color colour, int slot)
 {
-    // The stand-in colour manager also reports the back colour (index 1), which is not painted.
-    if (index != 0)
+    const ColorMgr* manager = get_color_mgr();
+    if (manager && slot != manager->index)
         return;
     if (BrushEngine* engine = brush_engine())
         engine->set_stroke_color(colour.rgb);

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "core/vcvcl/color_mgr.h"
+#include "paint/color/color_mgr.h"
 #include "paint/picture/pic_listener.h"
 #include "platform/win32_window.h"
 
@@ -19,7 +19,9 @@ public:
     // Destroys the loaded cursors.
     ~c_app_impl() override;
 
-    void on_color(ColorRecord colour, int index) override;
+    // Only the active slot's colour is painted with: a change of the back slot leaves the
+    // stroke colour alone.
+    void on_color(Color colour, int slot) override;
     void layer_changed(Layer* layer, int32_t bits) override;
     void current_layer_changed(Layer* now, Layer* old) override;
 

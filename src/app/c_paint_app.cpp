@@ -8,7 +8,7 @@
 #include "paint/tools/tool_data.h"
 #include "app/seams/ui_mgr.h"
 #include "app/toolkit_hooks.h"
-#include "core/vcvcl/color_mgr.h"
+#include "paint/color/color_mgr.h"
 #include "paint/base/file_util.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
@@ -65,8 +65,8 @@ c_paint_app::c_paint_app()
     load_key_tables();
     app_impl = std::make_unique<c_app_impl>(this);
     app_impl->load_cursors(get_app_dir_string() + "\\cursor");
-    ptrvector_member_push_back(color_mgr->listeners, app_impl.get());
-    brush_engine->set_stroke_color(hsv_to_rgb(color_mgr->get_select_hsv()));
+    color_mgr->add_listener(app_impl.get());
+    brush_engine->set_stroke_color(color_mgr->get_select_rgb());
     ui_mgr = std::make_unique<c_ui_mgr>();
 
     layer_visible0 = icon("layer_visible0.bmp");

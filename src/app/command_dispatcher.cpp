@@ -12,6 +12,7 @@
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/canvas/canvas_view.h"
+#include "paint/color/color_mgr.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
@@ -217,6 +218,19 @@ bool view_checked(int32_t id)
     }
 }
 
+bool color_link_checked(int32_t id)
+{
+    const ColorMgr* colours = get_color_mgr();
+    if (!colours)
+        return false;
+    switch (id) {
+    case 0x9051: return colours->link;
+    case 0x9052: return colours->link_hue;
+    case 0x9053: return colours->link_sat;
+    default: return colours->link_val;   // 0x9054
+    }
+}
+
 bool value_in(int value, int32_t id, int32_t first, std::initializer_list<int> values)
 {
     return *(values.begin() + (id - first)) == value;
@@ -290,6 +304,10 @@ bool is_command_checked(int32_t id)
     case 0x8B27: return view_checked(id);
     case 0x8B24: return pic && pic->ruler_shown;
     case 0x9045: return params::xinput;
+    case 0x9051:
+    case 0x9052:
+    case 0x9053:
+    case 0x9054: return color_link_checked(id);
     case 0x9055: return params::hand_multitouch;
     case 0x9069: return params::dressup_mode;
     case 0x906A: return params::mirror_on;

@@ -19,6 +19,7 @@
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/canvas_view_services.h"
 #include "paint/settings/config_params.h"
+#include "platform/win32_clipboard.h"
 
 namespace paint {
 
@@ -37,7 +38,7 @@ bool e3() { return !drawing() && pic() && pic()->can_undo(); }
 bool e4() { return !drawing() && pic() && pic()->can_redo(); }
 bool e5() { return !drawing() && has_selection(); }
 bool e6() { return e5() && current_layer_is_visible(pic()); }
-bool e7() { return !drawing() && pic() && clipboard_offers_bitmap(); }
+bool e7() { return !drawing() && pic() && IsClipboardFormatAvailable(CF_DIB); }
 bool e8() { return !drawing() && pic() && current_layer_is_visible(pic()); }
 bool e9() { return !drawing() && pic(); }
 bool e10() { return !drawing() && layer_is_folder(layer()); }
@@ -126,18 +127,18 @@ KV_COMMAND(RedoCmd, "redo", e4, {
         p->redo();
 })
 KV_COMMAND(CopyClipboardCmd, "copy clipboard", e5,
-           { with_app_and_pic([](c_app0& app, Pic* p) { command_copy(app, p, false); }); })
+           { with_app_and_pic([](c_app0& app, Pic* p) { app.copy_to_clipboard(p); }); })
 KV_COMMAND(CopyClipboardWithAlphaCmd, "copy clipboard with alpha", e5,
-           { with_app_and_pic([](c_app0& app, Pic* p) { command_copy(app, p, true); }); })
-KV_COMMAND(CutCmd, "cut", e6, { with_app_and_pic([](c_app0& app, Pic* p) { command_cut(app, p); }); })
+           { with_app_and_pic([](c_app0& app, Pic* p) { app.copy_to_clipboard_with_alpha(p); }); })
+KV_COMMAND(CutCmd, "cut", e6, { with_app_and_pic([](c_app0& app, Pic* p) { app.cut_to_clipboard(p); }); })
 KV_COMMAND(EraseCmd, "erase", e6, {
     if (Pic* p = pic())
         p->erase_selection();
 })
 KV_COMMAND(PasteClipboardCmd, "paste clipboard", e7,
-           { with_app_and_pic([](c_app0& app, Pic* p) { command_paste(app, p, false); }); })
+           { with_app_and_pic([](c_app0& app, Pic* p) { app.paste_clipboard(p, 0); }); })
 KV_COMMAND(PasteClipboardWithAlphaCmd, "paste clipboard with alpha", e7,
-           { with_app_and_pic([](c_app0& app, Pic* p) { command_paste(app, p, true); }); })
+           { with_app_and_pic([](c_app0& app, Pic* p) { app.paste_clipboard(p, 1); }); })
 KV_COMMAND(FillCmd, "fill", e8, { fill_with_brush(pic()); })
 KV_COMMAND(NewLayerCmd, "new layer", e9, {
     with_layer([](Pic& p, Layer* l) {

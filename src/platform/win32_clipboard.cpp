@@ -22,9 +22,12 @@ struct clipboard_state {
     HWND opener = nullptr;
     HWND owner = nullptr;
     QByteArray owner_token;          // marks data this process placed, to recognise it later
-    QByteArray dib;                  // the CF_DIB placed since the last EmptyClipboard
     std::vector<HGLOBAL> handed_out; // blocks returned by GetClipboardData
     unsigned serial = 0;
+    // Whether a bitmap is offered, kept until the clipboard changes: asking the system may wait
+    // on another program, and the enable tests ask several times a second.
+    int dib_available = -1;          // -1 unknown
+    QClipboard* watched = nullptr;
 };
 clipboard_state g_clip;
 
@@ -41,17 +44,21 @@ HGLOBAL block_from_bytes(const QByteArray& bytes) {
     return b;
 }
 
-// Other programs see the bitmap as an image; an invalid block stays raw bytes only.
-QImage image_from_packed_dib(const QByteArray& bytes) {
-    if (static_cast<size_t>(bytes.size()) < sizeof(BITMAPINFOHEADER)) return QImage();
+// The rows of a packed DIB block; false for a block that does not hold what its header says.
+bool packed_dib_layout(const QByteArray& bytes, kv_dib_layout* dib) {
+    if (static_cast<size_t>(bytes.size()) < sizeof(BITMAPINFOHEADER)) return false;
     BITMAPINFOHEADER h;
     std::memcpy(&h, bytes.constData(), sizeof h);
     const int64_t offset = kv_dib_packed_rows_offset(h);
-    kv_dib_layout dib;
     auto* base = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData()));
-    if (offset < 0 || offset > bytes.size() || !kv_dib_layout_from_header(h, base + offset, &dib)) return QImage();
-    if (dib.pixel_bytes() > bytes.size() - offset) return QImage();
-    return kv_dib_to_image(dib);
+    if (offset < 0 || offset > bytes.size() || !kv_dib_layout_from_header(h, base + offset, dib)) return false;
+    return dib->pixel_bytes() <= bytes.size() - offset;
+}
+
+// Other programs see the bitmap as an image; an invalid block stays raw bytes only.
+QImage image_from_packed_dib(const QByteArray& bytes) {
+    kv_dib_layout dib;
+    return packed_dib_layout(bytes, &dib) ? kv_dib_to_image(dib) : QImage();
 }
 
 // A bottom-up 32-bit DIB with the image's alpha in the fourth byte.
@@ -77,15 +84,55 @@ QByteArray packed_dib_from_image(const QImage& source) {
     return out;
 }
 
-void publish() {
-    auto* data = new QMimeData;
-    data->setData(kOwnerMime, g_clip.owner_token);
-    if (!g_clip.dib.isEmpty()) {
-        data->setData(kDibMime, g_clip.dib);
-        const QImage image = image_from_packed_dib(g_clip.dib);
-        if (!image.isNull()) data->setImageData(image);
+const char kImageMime[] = "application/x-qt-image";
+
+// What this process places: the owner mark and the DIB block, which it owns. The image other
+// programs see is made from the block only when one of them asks for it.
+class placed_data : public QMimeData {
+public:
+    placed_data(QByteArray owner, HGLOBAL block) : owner_(std::move(owner)), block_(block) {
+        kv_dib_layout layout;
+        has_image_ = block_ && packed_dib_layout(dib(), &layout);
     }
-    system_clipboard()->setMimeData(data);
+    ~placed_data() override {
+        if (block_) GlobalFree(block_);
+    }
+    placed_data(const placed_data&) = delete;
+    placed_data& operator=(const placed_data&) = delete;
+
+    QStringList formats() const override {
+        QStringList out{kOwnerMime};
+        if (block_) out << kDibMime;
+        if (has_image_) out << kImageMime;
+        return out;
+    }
+    bool hasFormat(const QString& mime) const override { return formats().contains(mime); }
+    HGLOBAL block() const { return block_; }
+    // The block's bytes, read in place for as long as this data lives.
+    QByteArray dib() const {
+        return block_ ? QByteArray::fromRawData(static_cast<const char*>(block_), static_cast<int>(GlobalSize(block_)))
+                      : QByteArray();
+    }
+
+protected:
+    QVariant retrieveData(const QString& mime, QVariant::Type type) const override {
+        if (mime == kOwnerMime) return owner_;
+        if (mime == kDibMime && block_) return QByteArray(dib().constData(), dib().size());  // a copy that may outlive us
+        if (mime == kImageMime && has_image_) return image_from_packed_dib(dib());
+        return QMimeData::retrieveData(mime, type);
+    }
+
+private:
+    QByteArray owner_;
+    HGLOBAL block_;
+    bool has_image_ = false;
+};
+
+void publish(HGLOBAL block)
+{
+    g_clip.dib_available = -1;
+    system_clipboard()->setMimeData(new placed_data(g_clip.owner_token, block));
+    g_clip.dib_available = -1;
 }
 
 const QMimeData* current_data() {
@@ -117,16 +164,13 @@ BOOL EmptyClipboard() {
     g_clip.owner = g_clip.opener;
     g_clip.owner_token = QByteArray::number(QCoreApplication::applicationPid()) + ':' +
                          QByteArray::number(++g_clip.serial);
-    g_clip.dib.clear();
-    publish();
+    publish(nullptr);
     return 1;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE block) {
-    if (!g_clip.open || format != CF_DIB || !block || GlobalSize(block) > INT32_MAX) return nullptr;
-    g_clip.dib = QByteArray(static_cast<const char*>(block), static_cast<int>(GlobalSize(block)));
-    GlobalFree(block);
-    publish();
+    if (!g_clip.open || format != CF_DIB || !block || GlobalSize(block) > kClipboardMaxBlock) return nullptr;
+    publish(block);
     return block;
 }
 
@@ -134,6 +178,8 @@ HANDLE GetClipboardData(UINT format) {
     if (!g_clip.open || format != CF_DIB) return nullptr;
     const QMimeData* data = current_data();
     if (!data) return nullptr;
+    // This process's own block is handed out as it lies, as the clipboard keeps it.
+    if (const auto* placed = dynamic_cast<const placed_data*>(data); placed && placed->block()) return placed->block();
     QByteArray bytes = data->data(kDibMime);
     if (bytes.isEmpty() && data->hasImage()) bytes = packed_dib_from_image(qvariant_cast<QImage>(data->imageData()));
     if (bytes.isEmpty()) return nullptr;
@@ -143,9 +189,18 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    const QMimeData* data = current_data();
-    if (!data || format != CF_DIB) return 0;
-    return data->hasFormat(kDibMime) || data->hasImage();
+    QClipboard* clipboard = system_clipboard();
+    if (!clipboard || format != CF_DIB) return 0;
+    if (g_clip.watched != clipboard) {
+        QObject::connect(clipboard, &QClipboard::dataChanged, [] { g_clip.dib_available = -1; });
+        g_clip.watched = clipboard;
+        g_clip.dib_available = -1;
+    }
+    if (g_clip.dib_available < 0) {
+        const QMimeData* data = clipboard->mimeData();
+        g_clip.dib_available = data && (data->hasFormat(kDibMime) || data->hasImage()) ? 1 : 0;
+    }
+    return g_clip.dib_available;
 }
 
 HWND GetClipboardOwner() {

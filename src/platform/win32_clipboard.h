@@ -2,10 +2,14 @@
 // The clipboard with global memory blocks as its currency. Device-independent bitmaps (CF_DIB)
 // travel as packed DIB blocks on the system clipboard through Qt, and other programs' images
 // are offered as 32-bit DIBs.
+#include <cstdint>
+
 #include "platform/win32_memory.h"
 #include "platform/win32_types.h"
 
 constexpr UINT CF_DIB = 8;
+// The largest block the clipboard takes.
+constexpr uint64_t kClipboardMaxBlock = INT32_MAX;
 
 // One owner at a time; fails while another window (or null owner) has it open.
 BOOL OpenClipboard(HWND owner);
@@ -14,8 +18,8 @@ BOOL CloseClipboard();
 BOOL EmptyClipboard();
 // The clipboard takes the block over; only CF_DIB is supported. Needs the clipboard open.
 HANDLE SetClipboardData(UINT format, HANDLE block);
-// A block owned by the clipboard, valid until the clipboard is emptied or closed. Needs the
-// clipboard open.
+// A block owned by the clipboard, valid until the clipboard is emptied or closed (this
+// process's own block as it was placed; another program's as a copy). Needs the clipboard open.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 // The window that emptied the clipboard last, while its data is still there.

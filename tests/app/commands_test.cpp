@@ -15,6 +15,7 @@
 #include "paint/bitmap/bitmap.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/canvas/canvas_view.h"
+#include "paint/color/color_mgr.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
@@ -236,6 +237,10 @@ TEST_F(CommandsTest, CheckedTable)
         {0x8B26, [&](bool on) { view().quick_supersampling = on; }},
         {0x8B27, [&](bool on) { view().high_quality_pass = on; }},
         {0x9045, [](bool on) { params::xinput = on; }},
+        {0x9051, [](bool on) { get_color_mgr()->link = on; }},
+        {0x9052, [](bool on) { get_color_mgr()->link_hue = on; }},
+        {0x9053, [](bool on) { get_color_mgr()->link_sat = on; }},
+        {0x9054, [](bool on) { get_color_mgr()->link_val = on; }},
         {0x9055, [](bool on) { params::hand_multitouch = on; }},
         {0x9069, [](bool on) { params::dressup_mode = on; }},
         {0x906A, [](bool on) { params::mirror_on = on; }},

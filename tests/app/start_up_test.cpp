@@ -19,7 +19,7 @@
 #include "app/shrink_docks.h"
 #include "app/snavi.h"
 #include "app/seams/later_services.h"
-#include "core/vcvcl/color_mgr.h"
+#include "paint/color/color_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "app_fixture.h"
 #include "paint/brush_engine/brush_engine.h"

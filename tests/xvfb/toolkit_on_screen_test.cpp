@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "core/vcvcl/color_mgr.h"
+#include "paint/color/color_mgr.h"
 #include "core/vcvcl/kvslider.h"
 #include "core/vcvcl/tapplication.h"
 #include "core/vcvcl/twinhost.h"

@@ -27,7 +27,7 @@ bool value_inverted() { return number_param(kParamValueInverted) != 0; }
 
 scoped_color_listener::scoped_color_listener(paint::ColorListener* listener)
     : listener_(listener), manager_(paint::get_color_mgr()) {
-    if (manager_) ptrvector_member_push_back(manager_->listeners, listener_);
+    if (manager_) manager_->add_listener(listener_);
 }
 
 scoped_color_listener::~scoped_color_listener() {
@@ -56,20 +56,20 @@ void THCtrl::rebuild(int length) {
     }
 }
 
-void THCtrl::on_color_changed(const paint::ColorRecord&) {
+void THCtrl::on_color_changed(const paint::Color&) {
     if (window) on_paint();
 }
 
 void THCtrl::on_paint() {
     c_canvas guard(canvas);
     canvas->blit_dib(image.get(), 0, 0);
-    draw_cursor_mark(canvas, paint::select_hsv().hue * width / 360, height / 2);
+    draw_cursor_mark(canvas, paint::get_select_color_hsv().hue * width / 360, height / 2);
 }
 
 void THCtrl::apply(int px) {
     if (width <= 0) return;
     const int hue = std::min(359, std::max(0, static_cast<int>(px * 360.0 / width)));
-    paint::Hsv colour = paint::select_hsv();
+    paint::Hsv colour = paint::get_select_color_hsv();
     colour.hue = hue;
     apply_picked_color(colour);
 }
@@ -98,7 +98,7 @@ void TSVCtrl::rebuild(int a, int hue) {
     built_inverted = inverted;
 }
 
-void TSVCtrl::on_color_changed(const paint::ColorRecord& colour) {
+void TSVCtrl::on_color_changed(const paint::Color& colour) {
     rebuild(image ? image->width : width, colour.hsv.hue);
     if (window) on_paint();
 }
@@ -106,7 +106,7 @@ void TSVCtrl::on_color_changed(const paint::ColorRecord& colour) {
 void TSVCtrl::on_paint() {
     c_canvas guard(canvas);
     canvas->blit_dib(image.get(), 0, 0);
-    const paint::Hsv hsv = paint::select_hsv();
+    const paint::Hsv hsv = paint::get_select_color_hsv();
     const int v = value_inverted() ? 255 - hsv.value : hsv.value;
     draw_cursor_mark(canvas, hsv.saturation * width / 256, v * height / 256);
 }
@@ -116,7 +116,7 @@ void TSVCtrl::apply(int px, int py) {
     const int s = static_cast<int>(std::max(0.0, std::min(255.0, px * 256.0 / width)));
     int v = static_cast<int>(std::max(0.0, std::min(255.0, py * 256.0 / height)));
     if (value_inverted()) v = 255 - v;
-    paint::Hsv colour = paint::select_hsv();
+    paint::Hsv colour = paint::get_select_color_hsv();
     if (built_inverted != value_inverted()) rebuild(image ? image->width : width, colour.hue);
     colour.saturation = static_cast<uint8_t>(s);
     colour.value = static_cast<uint8_t>(v);
@@ -142,7 +142,7 @@ THSVControl::THSVControl() : square(std::make_unique<TSVCtrl>()), strip(std::mak
 }
 
 void THSVControl::set_size(int a) {
-    square->rebuild(a, paint::select_hsv().hue);
+    square->rebuild(a, paint::get_select_color_hsv().hue);
     strip->rebuild(a);
     square->set_bounds(5, 5, a, a);
     strip->set_bounds(5, square->height + 10, a, 10);

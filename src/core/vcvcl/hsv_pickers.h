@@ -5,7 +5,7 @@
 // host, listed by the colour manager, holds the current picker; the style switch replaces it.
 #include <memory>
 
-#include "core/vcvcl/color_mgr.h"
+#include "paint/color/color_mgr.h"
 #include "core/vcvcl/dib24.h"
 #include "core/vcvcl/tctrl.h"
 
@@ -31,7 +31,7 @@ private:
 class THCtrl : public sgui::TGraphicControl2 {
 public:
     THCtrl();
-    virtual void on_color_changed(const paint::ColorRecord& colour);
+    virtual void on_color_changed(const paint::Color& colour);
     void on_paint() override;
     void on_left_down(int px, int py, WPARAM flags) override;
     void on_left_drag(int px, int py, WPARAM flags) override;
@@ -40,7 +40,7 @@ public:
     class c_h_color_ui : public paint::ColorListener {
     public:
         explicit c_h_color_ui(THCtrl* owner) : owner_(owner) {}
-        void on_color(paint::ColorRecord colour, int) override { owner_->on_color_changed(colour); }
+        void on_color(paint::Color colour, int) override { owner_->on_color_changed(colour); }
 
     private:
         THCtrl* owner_;
@@ -60,7 +60,7 @@ private:
 class TSVCtrl : public sgui::TGraphicControl2 {
 public:
     TSVCtrl();
-    virtual void on_color_changed(const paint::ColorRecord& colour);
+    virtual void on_color_changed(const paint::Color& colour);
     void on_paint() override;
     void on_left_down(int px, int py, WPARAM flags) override;
     void on_left_drag(int px, int py, WPARAM flags) override;
@@ -70,7 +70,7 @@ public:
     class c_sv_color_ui : public paint::ColorListener {
     public:
         explicit c_sv_color_ui(TSVCtrl* owner) : owner_(owner) {}
-        void on_color(paint::ColorRecord colour, int) override { owner_->on_color_changed(colour); }
+        void on_color(paint::Color colour, int) override { owner_->on_color_changed(colour); }
 
     private:
         TSVCtrl* owner_;

@@ -43,11 +43,3 @@ int ui_config_int(const std::string& key, int fallback) {
 std::string ui_config_string(const std::string& key, const std::string& fallback) {
     return toolkit_config().ui_config_string ? toolkit_config().ui_config_string(key, fallback) : fallback;
 }
-
-paint::Rgb& ui_background_color() {
-    static paint::Rgb colour = [] {
-        const COLORREF face = GetSysColor(COLOR_BTNFACE);
-        return paint::Rgb{GetRValue(face), GetGValue(face), GetBValue(face)};
-    }();
-    return colour;
-}

@@ -1,8 +1,8 @@
 #pragma once
 // What the toolkit uses of the application core and the settings before those subsystems exist:
 // the optional pointer-input library, the current pen pressure, the numbered parameters and
-// user-interface settings the controls read, and the user-interface background colour. Each is
-// a plain global or a replaceable hook; the owning subsystems install theirs when they are built.
+// user-interface settings the controls read. Each is a plain global or a replaceable hook; the
+// owning subsystems install theirs when they are built.
 #include <functional>
 #include <string>
 
@@ -50,6 +50,3 @@ std::string ui_config_string(const std::string& key, const std::string& fallback
 constexpr int kParamPickerSize = 30305;
 constexpr int kParamPickerStyle = 30306;
 constexpr int kParamValueInverted = 30480;
-
-// The user-interface background colour (the button face, until the colour manager sets it).
-paint::Rgb& ui_background_color();

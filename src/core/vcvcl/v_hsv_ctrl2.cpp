@@ -84,7 +84,7 @@ void v_hsv_ctrl2::build_ring() {
         inner[k] = (r + k / 16.0) * (r + k / 16.0);
         outer[k] = (o - 1 + k / 16.0) * (o - 1 + k / 16.0);
     }
-    const paint::Rgb background = ui_background_color();
+    const paint::Rgb background = paint::button_face_color();
     for (int py = 0; py < n; ++py) {
         for (int px = 0; px < n; ++px) {
             const double d2 = (px - o) * (px - o) + (py - o) * (py - o);
@@ -135,7 +135,7 @@ void v_hsv_ctrl2::ensure_images() {
 void v_hsv_ctrl2::colour_triangle() {
     const int n = ring->width;
     const geometry g = shape();
-    const int hue = paint::select_hsv().hue;
+    const int hue = paint::get_select_color_hsv().hue;
     for (int px = std::max(0, static_cast<int>(g.left)); px < g.p0.x && px < n; ++px) {
         for (int py = 0; py < n; ++py) {
             const uint8_t* e = triangle_map->at(px, py);
@@ -150,7 +150,7 @@ void v_hsv_ctrl2::colour_triangle() {
 }
 
 void v_hsv_ctrl2::draw_marks() {
-    const paint::Hsv active = paint::select_hsv();
+    const paint::Hsv active = paint::get_select_color_hsv();
     const int n = triangle_map->width;
     int best_x = 0, best_y = 0, best = -1;
     for (int py = 0; py < n; ++py) {

@@ -29,7 +29,7 @@ public:
     class hsv_color_ui : public paint::ColorListener {
     public:
         explicit hsv_color_ui(v_hsv_ctrl2* owner) : owner_(owner) {}
-        void on_color(paint::ColorRecord, int) override { owner_->request_redraw(); }
+        void on_color(paint::Color, int) override { owner_->request_redraw(); }
 
     private:
         v_hsv_ctrl2* owner_;

@@ -65,10 +65,10 @@ void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_str
 }
 
 recorded_stroke_scope::recorded_stroke_scope(BrushEngine& engine, c_pen_points& record)
-    : engine(engine), record(record), unwinding(std::uncaught_exceptions()), selected(selected_color()),
+    : engine(engine), record(record), unwinding(std::uncaught_exceptions()),
+      selected(Rgb{uint8_t(record.color[2] >> 8), uint8_t(record.color[1] >> 8), uint8_t(record.color[0] >> 8)}),
       alpha_mix(engine.alpha_mix), stroke_count(engine.stroke_count), stamp(stroke_stamp) {
     std::copy_n(engine.stroke_color, 3, stroke_color);
-    set_selected_color(Rgb{uint8_t(record.color[2] >> 8), uint8_t(record.color[1] >> 8), uint8_t(record.color[0] >> 8)});
     if (BrushBitmap* tip = tip_bitmap_of(record.brush)) engine.set_tip_source(tip);
 }
 
@@ -101,7 +101,6 @@ void recorded_stroke_scope::restore_live() {
     engine.stroke_count = stroke_count;
     stroke_stamp = stamp;
     std::copy_n(stroke_color, 3, engine.stroke_color);
-    set_selected_color(selected);
     const c_brush_mgr* mgr = get_brush_mgr();
     // Last: rebuilding the tip's cache may fail.
     if (BrushBitmap* tip = tip_bitmap_of(mgr ? mgr->current_brush() : nullptr)) engine.set_tip_source(tip);

@@ -48,8 +48,8 @@ void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_str
 // A recorded stroke run again (a replay or a rendering): the record's colour is the selected
 // colour and its brush's tip the tip source while it runs. start_from, once the stroke has begun,
 // starts it from the state the record began with (the record takes the state of now when it has
-// none) and gives the same to the recording made anew. At the end the selected colour, the stroke
-// colour, the tip, the stroke counters and the live state of the drawing type come back, also
+// none) and gives the same to the recording made anew; the colour manager's colours stay as they
+// are. At the end the selected colour, the stroke colour, the tip, the stroke counters and the live state of the drawing type come back, also
 // when the run fails.
 class recorded_stroke_scope {
 public:
@@ -66,7 +66,7 @@ private:
     BrushEngine& engine;
     c_pen_points& record;
     int unwinding;   // exceptions already in flight when the scope began
-    Rgb selected;
+    selected_color_override selected;   // the record's colour while the run lasts
     uint16_t stroke_color[3];
     alpha_mix_state alpha_mix;
     uint16_t stroke_count;

@@ -1,6 +1,8 @@
 // The floating selection: lifting the selected pixels of a layer (or of every layer of a folder)
 // into a floating object, moving it and dropping it, with the records that undo and redo the
 // move; copying, cutting and erasing the selection; dropping a pasted object.
+#include <array>
+#include <cstring>
 #include <memory>
 
 #include "paint/bitmap/bitmap.h"
@@ -298,6 +300,20 @@ void Pic::begin_transform()
                                                         down(selection_bottom()));
 }
 
+namespace {
+
+bool row_fully_selected(const unsigned char* weights)
+{
+    static const std::array<unsigned char, kTileSide> all = [] {
+        std::array<unsigned char, kTileSide> row;
+        row.fill(255);
+        return row;
+    }();
+    return std::memcmp(weights, all.data(), kTileSide) == 0;
+}
+
+}  // namespace
+
 ClipObject* Pic::copy_selection()
 {
     Layer* layer = required_current_layer(*this);
@@ -319,6 +335,11 @@ ClipObject* Pic::copy_selection()
                 const unsigned char* weights = mask.row(row * kTileSide + y) + col * kTileSide;
                 const uint8_t* src = from.pixels() + y * kTileSide * 4;
                 uint8_t* dst = to.pixels() + y * kTileSide * 4;
+                // A fully selected row keeps every byte: (a x 255 x 257 + 255) >> 16 is a.
+                if (row_fully_selected(weights)) {
+                    std::memcpy(dst, src, kTileSide * 4);
+                    continue;
+                }
                 for (int x = 0; x < kTileSide; ++x) {
                     dst[x * 4] = src[x * 4];
                     dst[x * 4 + 1] = src[x * 4 + 1];

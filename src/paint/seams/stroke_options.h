@@ -1,19 +1,35 @@
 #pragma once
 // What the brush engine reads of the colour manager and the drawing tools: the selected and the
 // back colour, the "brush stamp" option and the stroke mode of the tool that paints. The colours
-// and the option are plain values for now: their owners take them over when they exist. The
-// stroke mode is the tool state's.
+// are the colour manager's when one is installed (color_services.h), plain values otherwise; a
+// replayed stroke paints with its recorded colour through an override that leaves the manager
+// alone. The option is a plain value until its owner exists; the stroke mode is the tool
+// state's.
 #include <cstdint>
 
 #include "paint/seams/color_services.h"
 
 namespace paint {
 
-// The colour the user paints with, and the back colour (both black until set).
+// The colour the user paints with, and the back colour (both black until set). The setters
+// store into the colour manager (the select colour, and the back slot by the grey rule).
 Rgb selected_color();
 void set_selected_color(Rgb rgb);
 Rgb back_color();
 void set_back_color(Rgb rgb);
+
+// While it lives, selected_color answers the given colour (a recorded stroke's).
+class selected_color_override {
+public:
+    explicit selected_color_override(Rgb rgb);
+    ~selected_color_override();
+    selected_color_override(const selected_color_override&) = delete;
+    selected_color_override& operator=(const selected_color_override&) = delete;
+
+private:
+    const Rgb* previous_;
+    Rgb rgb_;
+};
 
 // "ブラシをスタンプ風に利用する": the first dab of a stroke lies at the start of its first chord.
 extern uint8_t stamp_first_dab;

@@ -90,13 +90,13 @@ void PicView::pick_layer_color(int x, int y) {
         if (c[3] == 0 || m == 0) {
             if (spuit_transparent_color()) {
                 set_layer_mask_color(0);
-                transparent_color_mode = 1;
+                set_transparent_color(true);
                 return;
             }
             m = 0;
         }
         set_layer_mask_color(m);
-        transparent_color_mode = 0;
+        set_transparent_color(false);
         return;
     }
     if (c[3] > 0) {
@@ -104,7 +104,7 @@ void PicView::pick_layer_color(int x, int y) {
         debug_print_int(c[3]);
         return;
     }
-    if (spuit_transparent_color()) transparent_color_mode = 1;
+    if (spuit_transparent_color()) set_transparent_color(true);
 }
 
 void PicView::pick_layer_color_to_back(int x, int y) {

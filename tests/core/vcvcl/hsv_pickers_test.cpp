@@ -96,7 +96,7 @@ TEST_F(RingPickerTest, PaintingDrawsTheRingAndTheTriangleInTheActiveHue) {
     HDC dc = GetDC(owned_->window);
     const paint::Rgb right = paint::hsv_to_rgb(paint::Hsv{150, 255, 255});
     EXPECT_EQ(GetPixel(dc, 146, 75), RGB(right.r, right.g, right.b));
-    const paint::Rgb bg = ui_background_color();
+    const paint::Rgb bg = paint::button_face_color();
     EXPECT_EQ(GetPixel(dc, 2, 2), RGB(bg.r, bg.g, bg.b));
     // Near the apex the triangle shows the active hue at full strength.
     const paint::Rgb apex = paint::hsv_to_rgb_approx(paint::Hsv{10, owned_->triangle_map->at(128, 75)[2],

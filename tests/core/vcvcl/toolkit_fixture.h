@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vcvcl/color_mgr.h"
+#include "paint/color/color_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "core/vcvcl/toolkit_services.h"
 #include "platform/test_hooks.h"
