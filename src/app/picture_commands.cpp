@@ -290,6 +290,7 @@ void dry_layer(Pic* pic)
         fresh->update_opacity_table();
         fresh->blend_key = blend_keys::multiply;
         pic->set_current_layer(fresh);
+        pic->rebuild_tree();
         return;
     }
     const uint8_t clipping = layer->clipping;

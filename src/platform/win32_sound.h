@@ -7,8 +7,6 @@
 #include "platform/win32_types.h"
 #include "platform/win32_window.h"
 
-typedef HINSTANCE HMODULE;
-
 constexpr DWORD SND_ASYNC = 0x0001;
 constexpr DWORD SND_FILENAME = 0x00020000;
 
