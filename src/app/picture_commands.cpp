@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <cstring>
+#include <emmintrin.h>
 
 #include "app/c_app0.h"
 #include "app/qkvtransform/qkvtransform.h"
@@ -36,16 +36,20 @@ constexpr char kSelectExpandForm[] = "select_expand_form";
 constexpr int kSelectStepLimit = 50;
 constexpr uint8_t kDryOpacity = 80;
 
+// Any nonzero byte among the first `width` of the row: 64 bytes at a time through SSE2.
 bool row_has_byte(const uint8_t* row, int width)
 {
-    uint64_t acc = 0;
+    const __m128i zero = _mm_setzero_si128();
     int x = 0;
-    for (; x + 32 <= width; x += 32) {
-        uint64_t w[4];
-        std::memcpy(w, row + x, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) != 0)
+    for (; x + 64 <= width; x += 64) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16)));
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 32)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 48)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) != 0xFFFF)
             return true;
     }
+    uint8_t acc = 0;
     for (; x < width; ++x)
         acc |= row[x];
     return acc != 0;
