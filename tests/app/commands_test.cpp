@@ -10,6 +10,7 @@
 #include "app/command_blocks.h"
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
+#include "app/seams/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/bitmap.h"
@@ -22,6 +23,7 @@
 #include "paint/seams/paint_modes.h"
 #include "paint/seams/stroke_options.h"
 #include "paint/settings/config_params.h"
+#include "paint/tiles/tile_views.h"
 #include "platform/win32_sound.h"
 
 namespace {
@@ -339,6 +341,54 @@ TEST_F(CommandsTest, NewLayersGoAboveTheCurrentOne)
     EXPECT_TRUE(vector->vector_flags[0] && vector->vector_flags[1]);
     EXPECT_EQ(insert_vector_layer_above(pic, nullptr), nullptr);
     EXPECT_EQ(insert_vector_layer_above(nullptr, bottom), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every pixel of the layer's tiles, 0 for tiles without data.
+std::vector<uint32_t> layer_pixels(const Pic& pic, const Layer* layer)
+{
+    std::vector<uint32_t> out;
+    for (int row = 0; row < pic.rows; ++row)
+        for (int col = 0; col < pic.cols; ++col) {
+            const c_tile_rgba_read view(layer->base_tile(col, row));
+            for (int p = 0; p < Tile::kPixels; ++p) {
+                uint32_t v = 0;
+                if (!view.empty())
+                    std::memcpy(&v, view.pixels() + 4 * p, 4);
+                out.push_back(v);
+            }
+        }
+    return out;
+}
+
+TEST_F(CommandsTest, AStrokeIsUndoneAndRedoneByItsCommands)
+{
+    fixture.app->ui_mgr->new_main_form(-1);
+    pic = fixture.app->new_picture(100, 80, 72, "");
+    fixture.app->set_tool(2);
+    Layer* layer = pic->current_layer();
+    const std::vector<uint32_t> before = layer_pixels(*pic, layer);
+    CanvasView& canvas = view();
+    const auto client = [&](double x, double y) {
+        double out[2];
+        canvas.picture_to_screen(x, y, out);
+        return std::pair<int, int>(int(out[0]), int(out[1]));
+    };
+    canvas.mouse_down(0, client(20, 20).first, client(20, 20).second);
+    for (int i = 1; i <= 10; ++i) {
+        canvas.mouse_move(client(20 + 4 * i, 20 + 2 * i).first, client(20 + 4 * i, 20 + 2 * i).second);
+        canvas.feed_tablet_packets();
+    }
+    canvas.mouse_up(0, client(60, 40).first, client(60, 40).second);
+    const std::vector<uint32_t> drawn = layer_pixels(*pic, layer);
+    ASSERT_NE(drawn, before);
+    run_command(0x8301);
+    EXPECT_EQ(layer_pixels(*pic, layer), before);
+    run_command(0x8302);
+    EXPECT_EQ(layer_pixels(*pic, layer), drawn);
 }
 
 }  // namespace
