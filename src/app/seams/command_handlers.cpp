@@ -1,6 +1,4 @@
-// The id blocks' rules and handlers until they are filled in: every id answers disabled and does
-// nothing.
-#include "app/command_blocks.h"
+#include "app/seams/command_handlers.h"
 
 namespace paint {
 
