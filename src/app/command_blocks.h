@@ -10,9 +10,9 @@
 namespace paint {
 
 // One block's rule and handler as the dispatcher holds them. The table starts with the blocks'
-// functions (app/seams/command_handlers.h; the view block with the current canvas view's, the script block with the script host's);
-// a block can be given another pair, as tests do. A null rule answers false, a null handler does
-// nothing.
+// functions (app/seams/command_handlers.h), the view block with the current canvas view's and
+// the script block with the script host's; a block can be given another pair, as tests do. A
+// null rule answers false, a null handler does nothing.
 struct command_block_handler {
     bool (*enabled)(int32_t id) = nullptr;
     void (*run)(int32_t id) = nullptr;
