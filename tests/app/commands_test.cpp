@@ -10,6 +10,7 @@
 #include "app/command_blocks.h"
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
+#include "app/seams/main_form.h"
 #include "app/seams/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/base/kv_bad_alloc.h"
@@ -389,6 +390,42 @@ TEST_F(CommandsTest, AStrokeIsUndoneAndRedoneByItsCommands)
     EXPECT_EQ(layer_pixels(*pic, layer), before);
     run_command(0x8302);
     EXPECT_EQ(layer_pixels(*pic, layer), drawn);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, FillWithTheBrushOnlyOnTheViewsVisibleLayer)
+{
+    Layer* layer = pic->current_layer();
+    const std::vector<uint32_t> before = layer_pixels(*pic, layer);
+    layer->visible = 0;
+    EXPECT_FALSE(is_command_enabled(0x830A));
+    fill_with_brush(pic);
+    EXPECT_EQ(layer_pixels(*pic, layer), before);
+    layer->visible = 1;
+    Pic* other = fixture.app->new_picture(30, 30, 72, "");
+    fill_with_brush(pic);   // not the current view's picture
+    EXPECT_EQ(layer_pixels(*pic, layer), before);
+    set_current_pic(pic);
+    fixture.app->set_current_view(fixture.app->open_views[0]);
+    ASSERT_EQ(get_current_pic(), pic);
+    run_command(0x830A);
+    const std::vector<uint32_t> filled = layer_pixels(*pic, layer);
+    EXPECT_NE(filled, before);
+    pic->undo();
+    EXPECT_EQ(layer_pixels(*pic, layer), before);
+    (void)other;
+}
+
+TEST_F(CommandsTest, ExitClosesMainWindowZero)
+{
+    ASSERT_GT(fixture.app->ui_mgr->main_form_count(), 0);
+    KvMainForm* form = fixture.app->ui_mgr->forms[0];
+    ASSERT_TRUE(form->isVisible());
+    run_command(0x8220);
+    EXPECT_FALSE(form->isVisible());
 }
 
 }  // namespace
