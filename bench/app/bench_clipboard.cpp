@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/c_paint_app.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "bench_smoke.h"
 #include "paint/formats/psd_pixels.h"
 #include "paint/picture/pic.h"

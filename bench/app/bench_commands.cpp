@@ -13,7 +13,7 @@
 #include "app/c_paint_app.h"
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "bench_smoke.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_services.h"

@@ -6,7 +6,7 @@
 #include "app/c_paint_app.h"
 #include "app/event_filter.h"
 #include "app/seams/plugin_host.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "paint/seams/app_services.h"
 #include "paint/settings/config_params.h"

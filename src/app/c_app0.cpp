@@ -5,9 +5,9 @@
 #include "app/idle_handler.h"
 #include "app/list_steps.h"
 #include "app/seams/later_services.h"
-#include "app/seams/main_form.h"
+#include "app/form_services.h"
 #include "paint/tools/tool_data.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "paint/canvas/c_view.h"
 #include "app/toolkit_hooks.h"
 #include "paint/color/color_mgr.h"
@@ -16,6 +16,7 @@
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/layer/image_object.h"
 #include "paint/picture/pic.h"
+#include "paint/seams/app_listener.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/app_tool_services.h"
@@ -194,6 +195,7 @@ c_app0* get_complete_app()
 void set_c_app0(c_app0* app)
 {
     published_app = app;
+    set_app_listener_registry_open(app != nullptr);
 }
 
 void set_complete_app(c_app0* app)

@@ -22,7 +22,6 @@ class CanvasView;
 class ClipObject;
 class ColorMgr;
 class Filter;
-class KvMainForm;
 class Layer;
 class Pic;
 class c_app_impl;

@@ -1,6 +1,5 @@
 // The broadcasts over the application listeners, and the listener base of Qt widgets.
 #include "app/c_app0.h"
-#include "app/q_app_listener.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/canvas_view.h"
@@ -17,18 +16,6 @@ struct tool_mode_args {
 };
 
 }  // namespace
-
-QAppListener::QAppListener()
-{
-    if (get_c_app0())
-        add_app_listener(this);
-}
-
-QAppListener::~QAppListener()
-{
-    if (get_c_app0())
-        remove_app_listener(this);
-}
 
 void broadcast_gui_scale()
 {

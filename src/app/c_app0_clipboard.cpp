@@ -5,8 +5,8 @@
 // that the block holds everything its header announces.
 #include "app/c_app0.h"
 #include "app/clipboard.h"
-#include "app/seams/main_form.h"
-#include "app/seams/ui_mgr.h"
+#include "app/kvform.h"
+#include "app/ui_mgr.h"
 #include "paint/bitmap/clipboard_dib.h"
 #include "paint/bitmap/win_scope.h"
 #include "paint/layer/image_object.h"

@@ -3,12 +3,12 @@
 #include "app/c_app0.h"
 #include "app/idle_handler.h"
 #include "app/qkvtransform/qkvtransform.h"
-#include "app/seams/dock_fold.h"
+#include "app/orvobase.h"
 #include "app/seams/later_services.h"
-#include "app/seams/main_form.h"
+#include "app/form_services.h"
 #include "app/seams/plugin_host.h"
 #include "paint/tools/tool_data.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "paint/canvas/c_view.h"
 #include "app/shrink_docks.h"
 #include "paint/brush_engine/brush_engine.h"
@@ -112,7 +112,7 @@ void c_app0::on_idle(uint8_t* done)
     }
     shrink_floating_docks();
     if (ui_mgr)
-        ui_mgr->on_idle(budget);
+        ui_mgr->on_idle();
 }
 
 bool c_app0::deletion_allowed() const

@@ -10,7 +10,7 @@
 #include "app/seams/later_services.h"
 #include "app/seams/plugin_host.h"
 #include "paint/tools/tool_data.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "paint/canvas/c_view.h"
 #include "paint/base/c_stream.h"
 #include "paint/base/file_util.h"
@@ -196,7 +196,7 @@ void c_app0::close_view(c_view* view)
     open_views.remove(view);
     closed_views.push_back(view);
     if (ui_mgr)
-        ui_mgr->close_view(view);
+        ui_mgr->remove_view_page(view);
     if (count_views_of_picture(view->picture) == 0 && open_pictures.remove(view->picture) > 0)
         closed_pictures.push_back(view->picture);
     unlink_views_of(*this, view);
@@ -236,7 +236,7 @@ void c_app0::set_current_view(c_view* view)
     if (open_views.remove(view) > 0)
         open_views.push_back(view);
     if (ui_mgr)
-        ui_mgr->show_view(view);
+        ui_mgr->show_view_page(view);
     set_view_tool_mode(view, get_current_tool());
 }
 

@@ -6,7 +6,7 @@
 #include "app/list_steps.h"
 #include "app/seams/later_services.h"
 #include "paint/tools/tool_data.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "app/toolkit_hooks.h"
 #include "paint/color/color_mgr.h"
 #include "paint/base/file_util.h"

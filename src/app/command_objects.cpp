@@ -7,8 +7,8 @@
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
 #include "app/seams/command_services.h"
-#include "app/seams/main_form.h"
-#include "app/seams/ui_mgr.h"
+#include "app/kvform.h"
+#include "app/ui_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_type.h"
 #include "paint/layer/layer.h"
@@ -112,8 +112,8 @@ KV_COMMAND(SaveWebAsCmd, "save web as", e2,
            { with_app_and_pic([](c_app0& app, Pic* p) { command_save_for_web(app, p); }); })
 KV_COMMAND(ExitCmd, "exit", e1, {
     c_ui_mgr* ui = get_ui_mgr();
-    if (ui && ui->main_form_count() > 0)
-        ui->forms[0]->close();
+    if (TKovralForm* form = ui ? ui->find_form(0) : nullptr)
+        form->close();
 })
 KV_COMMAND(UndoCmd, "undo", e3, {
     Pic* p = pic();

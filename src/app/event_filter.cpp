@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "app/c_app0.h"
-#include "app/seams/main_form.h"
+#include "app/kvform.h"
 #include "app/seams/plugin_host.h"
 #include "app/view_ops.h"
 #include "app/snavi.h"
@@ -22,7 +22,7 @@ namespace {
 bool on_main_form(QObject* watched)
 {
     const QWidget* widget = qobject_cast<QWidget*>(watched);
-    return widget && dynamic_cast<const KvMainForm*>(widget->window());
+    return widget && dynamic_cast<const TKovralForm*>(widget->window());
 }
 
 // True when the 3D mouse took the event.
@@ -79,7 +79,7 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier))
             return true;
         if (key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier) &&
-            dynamic_cast<KvMainForm*>(QApplication::focusWidget())) {
+            dynamic_cast<TKovralForm*>(QApplication::focusWidget())) {
             if (c_app0* app = get_c_app0())
                 app->toggle_tool_windows();
             return true;

@@ -11,9 +11,9 @@
 
 #include "app/c_app0.h"
 #include "app/qkvtransform/qkvtransform.h"
-#include "app/seams/main_form.h"
+#include "app/kvform.h"
 #include "app/seams/picture_forms.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "app/app_text.h"
 #include "core/vcvcl/tapplication.h"
 #include "paint/bitmap/bitmap.h"

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "app/seams/dock_fold.h"
-#include "app/seams/main_form.h"
-#include "app/seams/ui_mgr.h"
+#include "app/kvform.h"
+#include "app/orvobase.h"
+#include "app/ui_mgr.h"
 
 namespace paint {
 

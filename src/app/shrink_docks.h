@@ -5,9 +5,9 @@
 #include <QList>
 #include <QPoint>
 
-namespace paint {
-
 class NDockWidget;
+
+namespace paint {
 
 // Every visible floating dock of every main window, with the cursor where it is now.
 void shrink_floating_docks();

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "app/clipboard.h"
-#include "app/seams/main_form.h"
-#include "app/seams/ui_mgr.h"
+#include "app/kvform.h"
+#include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"

@@ -10,8 +10,8 @@
 #include "app/command_blocks.h"
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
-#include "app/seams/main_form.h"
-#include "app/seams/ui_mgr.h"
+#include "app/kvform.h"
+#include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/bitmap.h"
@@ -421,8 +421,8 @@ TEST_F(CommandsTest, FillWithTheBrushOnlyOnTheViewsVisibleLayer)
 
 TEST_F(CommandsTest, ExitClosesMainWindowZero)
 {
-    ASSERT_GT(fixture.app->ui_mgr->main_form_count(), 0);
-    KvMainForm* form = fixture.app->ui_mgr->forms[0];
+    TKovralForm* form = fixture.app->ui_mgr->find_form(0);
+    ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->isVisible());
     run_command(0x8220);
     EXPECT_FALSE(form->isVisible());

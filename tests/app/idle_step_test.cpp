@@ -7,8 +7,8 @@
 #include "app/idle_handler.h"
 #include "app/qkvtransform/qkvtransform.h"
 #include "paint/filter/filter.h"
-#include "app/seams/main_form.h"
-#include "app/seams/ui_mgr.h"
+#include "app/kvform.h"
+#include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "common/fake_clock.h"
 #include "paint/picture/pic.h"
@@ -197,19 +197,21 @@ public:
 
 TEST_F(IdleStepTest, TheMainWindowsTimersRunTheStepAndTheTimedObjects)
 {
-    KvMainForm* form = fixture.app->ui_mgr->new_main_form(-1);
+    TKovralForm* form = fixture.app->ui_mgr->new_main_form(-1);
     EXPECT_EQ(form->idle_timer->interval(), 16);
     EXPECT_EQ(form->ui_timer->interval(), 400);
     EXPECT_EQ(form->geometry(), QRect(50, 50, 700, 500));
     {
         ThrowingHandler failing;
         kvplatform::clear_trace_buffer();
-        form->idle_tick();
+        form->timeout();
         EXPECT_NE(kvplatform::trace_buffer().find("timeout error\n"), std::string::npos);
     }
+    EXPECT_EQ(form->idle_timer->interval(), 16) << "a failed tick ends before the interval";
+    form->timeout();
     EXPECT_EQ(form->idle_timer->interval(), 100);
     gamepad_view_moved = true;
-    form->idle_tick();
+    form->timeout();
     EXPECT_EQ(form->idle_timer->interval(), 16);
     gamepad_view_moved = false;
 
@@ -221,11 +223,11 @@ TEST_F(IdleStepTest, TheMainWindowsTimersRunTheStepAndTheTimedObjects)
     Pic* pic = fixture.app->new_picture(16, 16, 72, "");
     pic->paint_kind = 2;
     pic->stroke_context = pic;
-    form->ui_tick();
+    form->timeout2();
     EXPECT_EQ(ticked.ticks, 0) << "no tick during a stroke";
     pic->paint_kind = 0;
     pic->stroke_context = nullptr;
-    form->ui_tick();
+    form->timeout2();
     EXPECT_EQ(ticked.ticks, 1);
 }
 

@@ -7,9 +7,9 @@
 
 #include "app/app_dirs.h"
 #include "app/app_text.h"
-#include "app/q_app_listener.h"
+#include "paint/seams/app_listener.h"
 #include "app/seams/later_services.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/formats/psd_builder.h"  // the format tests' hand-made PSD files
 #include "paint/canvas/canvas_view.h"

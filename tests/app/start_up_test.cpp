@@ -11,11 +11,11 @@
 #include "app/app_root.h"
 #include "app/blend_keys.h"
 #include "app/event_filter.h"
-#include "app/q_app_listener.h"
-#include "app/seams/dock_fold.h"
-#include "app/seams/main_form.h"
+#include "paint/seams/app_listener.h"
+#include "app/orvobase.h"
+#include "app/kvform.h"
 #include "app/seams/plugin_host.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "app/shrink_docks.h"
 #include "app/snavi.h"
 #include "app/seams/later_services.h"
@@ -96,7 +96,7 @@ protected:
 
     AppFixture fixture;
     EventFilter filter;
-    KvMainForm* form = nullptr;
+    TKovralForm* form = nullptr;
 };
 
 TEST_F(EventFilterTest, TabOnTheMainWindowTogglesTheDocksAndAltSpaceIsSwallowed)
@@ -157,7 +157,7 @@ TEST(SnaviTest, DeadZones)
 
 TEST(DockFoldTest, AFloatingDockAtTheTopFoldsAndUnfolds)
 {
-    NDockWidget dock;
+    NDockWidget dock(nullptr, "dock", "dock");
     dock.setFloating(true);
     dock.auto_fold = true;
     dock.setGeometry(40, 0, 200, 120);

@@ -12,7 +12,7 @@
 #include "app/app_fixture.h"
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
-#include "app/seams/ui_mgr.h"
+#include "app/ui_mgr.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"

@@ -99,6 +99,21 @@ protected:
             return -1;
         return program.exitCode();
     }
+    // Closes a window whose pictures have changes: the save question shows, answered by the key.
+    int close_answering(const QString& window, const QString& key)
+    {
+        EXPECT_TRUE(close_x11_window(window.toULong()));
+        QStringList windows = wait_for_windows(2, 10000);
+        windows.removeAll(window);
+        EXPECT_EQ(windows.size(), 1) << "the save question";
+        if (!windows.isEmpty()) {
+            run("xdotool", {"windowfocus", "--sync", windows[0]});
+            run("xdotool", {"key", "--window", windows[0], key});
+        }
+        if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return program.exitCode();
+    }
     std::string write_png(const QString& name, QColor colour)
     {
         QImage image(40, 30, QImage::Format_RGB32);
@@ -119,6 +134,24 @@ protected:
         fill_layer_rect(pic, top, 0, 128, 128, 256, c);
         fill_layer_rect(pic, bottom, 128, 128, 256, 256, d);
         EXPECT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath(name).toStdString())));
+        return name.toStdString();
+    }
+    // The same quadrants as a PSD that psd-tools makes (no layers, only the merged image).
+    std::string write_psd_tools_quadrants(const QString& name, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+    {
+        QStringList colours;
+        for (uint32_t v : {a, b, c, d})
+            colours << QString("%1").arg(v & 0xFFFFFF, 6, 16, QChar('0'));
+        run("/usr/bin/python3",
+            QStringList{"-c",
+                        "import sys\nfrom PIL import Image\nfrom psd_tools import PSDImage\n"
+                        "im = Image.new('RGB', (256, 256))\n"
+                        "for i, (x, y) in enumerate([(0, 0), (128, 0), (0, 128), (128, 128)]):\n"
+                        "    c = sys.argv[2 + i]\n"
+                        "    im.paste(tuple(int(c[j:j + 2], 16) for j in (0, 2, 4)), (x, y, x + 128, y + 128))\n"
+                        "PSDImage.frompil(im).save(sys.argv[1])\n",
+                        files.filePath(name)} +
+                colours);
         return name.toStdString();
     }
     // The window's screenshot, through ImageMagick's import.
@@ -186,8 +219,8 @@ TEST_F(ProgramTest, ThePictureShowsAt100PercentAsPsdToolsCompositesIt)
 
 TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
 {
-    write_quadrants("first.psd", kRed, kGreen, kYellow, kBlue);
-    write_quadrants("second.psd", kBlue, kYellow, kGreen, kRed);
+    write_psd_tools_quadrants("first.psd", kRed, kGreen, kYellow, kBlue);
+    write_psd_tools_quadrants("second.psd", kBlue, kYellow, kGreen, kRed);
     start({"first.psd", "second.psd"});
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
@@ -196,6 +229,17 @@ TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
     const QPoint red = find_colour(shot, kRed);
     ASSERT_GE(blue.x(), 0);
     EXPECT_LT(blue.y(), red.y()) << "the second picture, blue at the top left, shows";
+    // Below its tab, the second picture as psd-tools composites it.
+    const QString crop = files.filePath("two_crop.png");
+    shot.copy(blue.x(), blue.y(), 256, 256).save(crop);
+    const QString composite = files.filePath("two_composite.png");
+    run("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                   "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
+                             files.filePath("second.psd"), composite});
+    QProcess compare;
+    compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
+    ASSERT_TRUE(compare.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(compare.readAllStandardError()).trimmed(), "0") << "differing pixels";
     EXPECT_EQ(close_and_wait(windows[0]), 0);
 }
 
@@ -237,7 +281,7 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     } while (changed_on_path < 80 && timer.elapsed() < 5000);
     EXPECT_EQ(changed_on_path, 80) << "every pixel along the path";
     EXPECT_EQ(changed_far, 0);
-    EXPECT_EQ(close_and_wait(windows[0]), 0);
+    EXPECT_EQ(close_answering(windows[0], "n"), 0) << "No closes without saving";
 }
 
 TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)

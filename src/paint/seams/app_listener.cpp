@@ -9,7 +9,19 @@ ptrvector<paint::AppListener>& app_listeners() {
     return listeners;
 }
 
+bool registry_open = false;
+
 }  // namespace
+
+void set_app_listener_registry_open(bool open) { registry_open = open; }
+
+paint::QAppListener::QAppListener() {
+    if (registry_open) add_app_listener(this);
+}
+
+paint::QAppListener::~QAppListener() {
+    if (registry_open) remove_app_listener(this);
+}
 
 void add_app_listener(paint::AppListener* listener) {
     if (listener) app_listeners().push_back(listener);

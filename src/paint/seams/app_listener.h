@@ -23,7 +23,20 @@ public:
     virtual void on_gui_scale_relayout(int percent) { (void)percent; }
 };
 
+// The application listener that Qt widgets mix in: it registers itself while the application
+// object exists (one made earlier stays unregistered) and unregisters when destroyed.
+class QAppListener : public AppListener {
+public:
+    QAppListener();
+    ~QAppListener() override;
+    QAppListener(const QAppListener&) = delete;
+    QAppListener& operator=(const QAppListener&) = delete;
+};
+
 }  // namespace paint
+
+// Opened by the application object for its life: QAppListener registers only while it is open.
+void set_app_listener_registry_open(bool open);
 
 // Null listeners are ignored; a listener added twice is called twice and removed entirely by
 // one remove.

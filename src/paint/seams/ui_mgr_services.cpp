@@ -4,7 +4,10 @@ namespace {
 int32_t g_view_counter = 0;
 }  // namespace
 
-int32_t take_view_number() { return g_view_counter++; }
+int32_t take_view_number() {
+    if (ui_mgr_services().next_serial) return ui_mgr_services().next_serial();
+    return g_view_counter++;
+}
 
 ui_mgr_hooks& ui_mgr_services() {
     static ui_mgr_hooks hooks;

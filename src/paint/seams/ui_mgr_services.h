@@ -11,7 +11,7 @@ class PicView;
 class c_view;
 }
 
-// The view counter: returns it and counts on.
+// The view counter: returns it and counts on (the user-interface manager's while it exists).
 int32_t take_view_number();
 // Shows a new view holder in a main window's document tab.
 void attach_view_to_main_window(paint::c_view* view);
@@ -21,6 +21,7 @@ void set_view_cursor(paint::c_view* view, int cursor_id);
 struct ui_mgr_hooks {
     void (*attach_view)(paint::c_view* view) = nullptr;
     void (*set_cursor)(paint::c_view* view, int cursor_id) = nullptr;
+    int32_t (*next_serial)() = nullptr;
 };
 // The installed answers; the user-interface manager fills them and empties them at its end.
 ui_mgr_hooks& ui_mgr_services();

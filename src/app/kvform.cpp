@@ -1,0 +1,357 @@
+#include "app/kvform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QRect>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "app/app_dirs.h"
+#include "app/c_app0.h"
+#include "app/kvpages.h"
+#include "app/seams/key_dispatch.h"
+#include "app/form_services.h"
+#include "app/ui_mgr.h"
+#include "paint/base/utility.h"
+#include "paint/canvas/c_view.h"
+#include "paint/canvas/canvas_view.h"
+#include "paint/canvas/tcui.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/app_picture_services.h"
+#include "paint/seams/app_services.h"
+#include "paint/seams/app_tool_services.h"
+#include "paint/tools/tool_types.h"
+#include "platform/cp932.h"
+#include "platform/win32_input.h"
+#include "platform/win32_qt.h"
+#include "platform/win32_window.h"
+#include "platform/window_impl.h"
+
+namespace {
+
+// A folder of the program (code page 932, "\\") as the system's path.
+QString system_path(const std::string& folder)
+{
+    return QString::fromStdString(kvplatform::to_native_path(folder));
+}
+
+QString window_group(int n)
+{
+    return "Kovral" + QString::number(n);
+}
+
+// The virtual-key code of the platform's key map for a Qt key event.
+int virtual_key_of(const QKeyEvent& event)
+{
+    return kv_vk_from_qt(event) & 0xFFFF;
+}
+
+}  // namespace
+
+NSettings::NSettings(const QString& name, const QString& folder)
+    : QSettings((folder.isEmpty() ? system_path(get_app_dir_string()) : folder) + "/" + name + ".ini",
+                QSettings::IniFormat)
+{
+}
+
+TKovralForm::TKovralForm(int window_index) : OrvoPaint(window_index)
+{
+    form_idle_handler.priority = 3;
+    pages = new TKVPages;
+    setCentralWidget(pages);
+    setGeometry(50, 50, 700, 500);
+    restore_settings();
+    idle_timer = new QTimer(this);
+    connect(idle_timer, &QTimer::timeout, this, [this] { timeout(); });
+    idle_timer->start(16);
+    ui_timer = new QTimer(this);
+    connect(ui_timer, &QTimer::timeout, this, [this] { timeout2(); });
+    ui_timer->start(400);
+    // Dropped files reach the application's event filter.
+    setAcceptDrops(true);
+}
+
+TKovralForm::~TKovralForm()
+{
+    if (paint::c_app0* app = paint::get_c_app0())
+        app->remove_idle_handler(&form_idle_handler);
+}
+
+void TKovralForm::restore_settings()
+{
+    const QString folder = system_path(get_settings_dir_string());
+    const bool current_file = QFile::exists(folder + "/qkv2b.ini");
+    NSettings settings(current_file ? "qkv2b" : "qkv", current_file ? folder : QString());
+    const QString group = window_group(window_index);
+    // A value that is no rectangle (a damaged file) would make the window 0 x 0: it is skipped.
+    const QRect stored = settings.value(group + "/geometry").toRect();
+    if (settings.contains(group + "/geometry") && stored.isValid())
+        setGeometry(stored);
+    if (settings.contains(group + "/windowState"))
+        restoreState(settings.value(group + "/windowState").toByteArray(), 0);
+    for (int i = 0; i < docks.size(); ++i)
+        docks[i]->load_fold_state(settings, window_index);
+    setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+}
+
+void TKovralForm::save_settings()
+{
+    if (docks_hidden)
+        show_docks();
+    NSettings settings("qkv2b", system_path(get_settings_dir_string()));
+    const QString group = window_group(window_index);
+    settings.setValue("geometry", geometry());
+    settings.setValue(group + "/geometry", geometry());
+    settings.setValue(group + "/windowState", saveState(0));
+    for (int i = 0; i < docks.size(); ++i)
+        docks[i]->save_fold_state(settings, window_index);
+}
+
+void TKovralForm::showEvent(QShowEvent* event)
+{
+    OrvoPaint::showEvent(event);
+    // The stored arrangement once, at the first show; later shows (after minimising or hiding)
+    // keep what the person has arranged since.
+    if (shown_once_)
+        return;
+    shown_once_ = true;
+    restore_settings();
+}
+
+void TKovralForm::timeout()
+{
+    try {
+        if (QApplication::focusWidget() != this)
+            setFocus();
+        uint8_t done = 1;
+        app_run_idle_step(&done);
+        const int interval = app_view_in_motion() ? 16 : 100;
+        if (idle_timer->interval() != interval)
+            idle_timer->setInterval(interval);
+    } catch (...) {
+        debug_print_line("timeout error");
+    }
+}
+
+void TKovralForm::timeout2()
+{
+    if (app_stroke_in_progress())
+        return;
+    try {
+        app_tick_timed_ui();
+    } catch (...) {
+    }
+}
+
+void TKovralForm::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
+    on_key_down(event);
+}
+
+void TKovralForm::keyReleaseEvent(QKeyEvent* event)
+{
+    QWidget::keyReleaseEvent(event);
+    on_key_up(event);
+}
+
+namespace {
+
+// The platform's key state follows keys typed into the window as it follows toolkit windows (as
+// the system's does on Windows), so that the idle step's poll sees a held Space or Ctrl.
+void note_key_state(const QKeyEvent& event, int key, bool down)
+{
+    kv_sync_key_state(event.modifiers(), QApplication::mouseButtons());
+    if (key)
+        kv_set_key_down(key, down);
+}
+
+}  // namespace
+
+void TKovralForm::on_key_down(QKeyEvent* event)
+{
+    const int key = virtual_key_of(*event);
+    note_key_state(*event, key, true);
+    app_key_down(key, key & 0xFF);
+    if (paint::CanvasView* view = get_current_canvas_view())
+        view->send_key_down(key, key & 0xFF);
+}
+
+void TKovralForm::on_key_up(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    const int key = virtual_key_of(*event);
+    note_key_state(*event, key, false);
+    app_key_up(key, key & 0xFF);
+    if (paint::CanvasView* view = get_current_canvas_view())
+        view->send_key_up(key, key & 0xFF);
+}
+
+void TKovralForm::wheelEvent(QWheelEvent* event)
+{
+    paint::CanvasView* view = paint::c_view_canvas_view(pages ? pages->current_view : nullptr);
+    if (!view)
+        return;
+    const QPointF p = event->position();
+    view->wheel(static_cast<int>(p.x()), static_cast<int>(p.y()), event->angleDelta().y());
+}
+
+void TKovralForm::focusInEvent(QFocusEvent*)
+{
+    paint::c_ui_mgr* mgr = paint::get_ui_mgr();
+    if (!mgr || mgr->current_form == this)
+        return;
+    mgr->make_current(this);
+}
+
+void TKovralForm::closeEvent(QCloseEvent* event)
+{
+    save_settings();
+    paint::c_ui_mgr* mgr = paint::get_ui_mgr();
+    if (!mgr) {
+        event->accept();
+        return;
+    }
+    bool go_on = true;
+    // Closing window 0 closes every window: every changed picture is asked for, also those
+    // shown only in other windows.
+    if (window_index == 0)
+        mgr->ask_save_all(go_on);
+    else
+        mgr->ask_save_form(this, go_on);
+    if (!go_on) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (window_index == 0)
+        mgr->close_all_windows();
+    else
+        mgr->close_form(this);
+}
+
+bool TKovralForm::touches_docked_layout() const
+{
+    for (int i = 0; i < docks.size(); ++i) {
+        const NDockWidget* dock = docks[i];
+        const bool shown = docks_hidden ? dock->visible_before_hide : dock->isVisible();
+        if (shown && !dock->isFloating())
+            return true;
+    }
+    return false;
+}
+
+template <class F>
+void TKovralForm::holding_canvas_position(bool redraw_off, F f)
+{
+    paint::TCUI* window = pages && pages->current_view ? pages->current_view->window : nullptr;
+    if (!window) {
+        f();
+        return;
+    }
+    window->hold_screen_position(pages, redraw_off);
+    try {
+        f();
+    } catch (...) {
+        window->release_screen_position();
+        throw;
+    }
+    window->release_screen_position();
+}
+
+void TKovralForm::hide_docks()
+{
+    const bool redraw_off = touches_docked_layout();
+    if (redraw_off)
+        SendMessageA(kvplatform::window_for_widget(pages), WM_SETREDRAW, 0, 0);
+    docks_hidden = true;
+    holding_canvas_position(redraw_off, [this] {
+        setUpdatesEnabled(false);
+        saved_dock_state = saveState(0);
+        for (int i = 0; i < docks.size(); ++i)
+            docks[i]->size_before_hide = docks[i]->size();
+        for (int i = 0; i < docks.size(); ++i) {
+            docks[i]->visible_before_hide = docks[i]->isVisible();
+            docks[i]->hide();
+        }
+        setUpdatesEnabled(true);
+    });
+    pages->set_docks_hidden();
+}
+
+void TKovralForm::show_docks()
+{
+    const bool redraw_off = touches_docked_layout();
+    if (!docks_hidden)
+        return;
+    if (redraw_off)
+        SendMessageA(kvplatform::window_for_widget(pages), WM_SETREDRAW, 0, 0);
+    docks_hidden = false;
+    holding_canvas_position(redraw_off, [this] {
+        pages->set_docks_shown();
+        setUpdatesEnabled(false);
+        restoreState(saved_dock_state, 0);
+        setUpdatesEnabled(true);
+    });
+}
+
+TKVTab* TKovralForm::find_page_by_picture(const paint::Pic* pic) const
+{
+    for (int i = 0; pages && i < pages->pages.size(); ++i)
+        if (paint::c_view_picture(pages->pages[i]->view) == pic && pages->pages[i]->view)
+            return pages->pages[i];
+    return nullptr;
+}
+
+TKVTab* TKovralForm::find_page_by_view(const paint::c_view* view) const
+{
+    for (int i = 0; pages && i < pages->pages.size(); ++i)
+        if (pages->pages[i]->view == view)
+            return pages->pages[i];
+    return nullptr;
+}
+
+void register_form_idle_handler(TKovralForm* form)
+{
+    if (paint::c_app0* app = paint::get_c_app0())
+        app->add_idle_handler(&form->form_idle_handler, 3);
+}
+
+paint::c_view* main_form_current_view(TKovralForm* form)
+{
+    return form && form->pages ? form->pages->current_view : nullptr;
+}
+
+bool has_current_main_form()
+{
+    const paint::c_ui_mgr* mgr = paint::get_ui_mgr();
+    return mgr && mgr->current_form;
+}
+
+bool current_form_has_page(int id)
+{
+    const paint::c_ui_mgr* mgr = paint::get_ui_mgr();
+    return mgr && mgr->current_form && mgr->current_form->pages->index_of_page_id(id) >= 0;
+}
+
+void set_cursor_by_id(TKovralForm*, int cursor_id)
+{
+    if (const paint::c_app0* app = paint::get_c_app0())
+        SetCursor(app->get_cursor(cursor_id));
+}
+
+void update_tool_cursor()
+{
+    paint::c_app0* app = paint::get_c_app0();
+    if (!app)
+        return;
+    const int id = paint::tool_cursor_id(get_current_tool());
+    if (id != app->cursor_id)
+        app->set_cursor_id(id);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A program-drawn button base: it tracks whether the pressed mouse is inside it and reports a
+// click when the press ends inside. It paints nothing; subclasses draw their face from the
+// pressed-inside flag.
+#include "core/cwidget.h"
+
+class QKVButton : public CWidget {
+public:
+    QKVButton();
+
+    void on_left_down(int x, int y) override;
+    void on_left_drag(int x, int y) override;
+    void on_left_up(int x, int y) override;
+    // A press released inside; nothing by default.
+    virtual void on_click();
+
+    bool pressed_inside = false;
+
+private:
+    bool inside(int x, int y) const { return x >= 0 && x < width() && y >= 0 && y < height(); }
+};
