@@ -1,7 +1,7 @@
 // The canvas window of a view holder on a real X display (run under Xvfb): after a wheel zoom-in,
 // a 30-degree rotation and a horizontal mirror the screenshot shows the view's display buffer, and
 // hiding a panel beside the window between hold and release leaves the picture origin on its
-// screen pixel.
+// screen pixel; an ellipse's rubber band shows inverted and goes without a trace.
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -17,6 +17,7 @@
 #include "core/vcvcl/twinhost.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/canvas_view.h"
+#include "paint/canvas/ctools.h"
 #include "paint/canvas/tcui.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
@@ -168,6 +169,51 @@ TEST_F(CanvasOnScreen, HidingAPanelBetweenHoldAndReleaseKeepsThePictureOriginInP
     view->redraw_all();
     const QPoint after = magenta_corner(screen_shot(), area.topLeft());
     EXPECT_EQ(after, before);
+    holder.reset();
+}
+
+// An ellipse's rubber band shows on the screen inverted over the picture, and drawing it again
+// leaves the screen as the display buffer is.
+TEST_F(CanvasOnScreen, AnEllipsesRubberBandShowsAndGoesWithoutATrace) {
+    auto pic = pattern_picture(512);
+    QWidget top;
+    top.setGeometry(20, 20, 440, 340);
+    auto holder = std::make_unique<paint::c_view>(pic.get(), 0);
+    TWinHost host(holder->window, &top);
+    host.setGeometry(10, 10, 400, 300);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    paint::CanvasView* view = holder->canvas_view;
+    view->set_view(256, 256, 1, 0, false);
+    for (int i = 0; i < 3; ++i) {
+        int budget = 100;
+        bool done = true;
+        holder->timed_update(&budget, &done);
+    }
+    view->repaint();
+    const paint::c_dib24& shown = *view->display_buffer;
+    const auto differing = [&](const QImage& image, bool inverted_top) {
+        int count = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const unsigned char* p = shown.pixel_ptr(x, y);
+                count += image.pixel(x, y) != qRgb(p[2], p[1], p[0]);
+            }
+        if (inverted_top) {
+            const unsigned char* p = shown.pixel_ptr(200, 60);
+            EXPECT_EQ(image.pixel(200, 60), qRgb(255 - p[2], 255 - p[1], 255 - p[0]));
+        }
+        return count;
+    };
+    ASSERT_EQ(differing(shot(holder->window->window, 400, 300, &shown), false), 0);
+    paint::c_ctools& tools = *view->tools;
+    tools.ellipse_press(100, 60, 0);
+    tools.ellipse_drag(250, 200);
+    tools.ellipse_drag(300, 240);
+    EXPECT_GT(differing(shot(holder->window->window, 400, 300, nullptr), true), 500);
+    tools.erase_ellipse_preview();
+    EXPECT_EQ(differing(shot(holder->window->window, 400, 300, nullptr), false), 0);
+    pic->set_running_command(0, nullptr);
     holder.reset();
 }
 

@@ -90,6 +90,17 @@ void TCanvas::ellipse_with_pen(int left, int top, int right, int bottom, HPEN wi
     after_draw();
 }
 
+void TCanvas::xor_rectangle(const RECT& rect) {
+    const int mode = pen.mode;
+    pen.set_mode(kRubberBandMode);
+    move_to(rect.left, rect.top);
+    line_to(rect.left, rect.bottom);
+    line_to(rect.right, rect.bottom);
+    line_to(rect.right, rect.top);
+    line_to(rect.left, rect.top);
+    pen.set_mode(mode);
+}
+
 void TCanvas::move_to(int px, int py) { MoveToEx(get_dc(), px, py, nullptr); }
 
 void TCanvas::line_to(int px, int py) {

@@ -42,6 +42,9 @@ public:
     void rectangle(int left, int top, int right, int bottom);
     void ellipse(int left, int top, int right, int bottom);
     void ellipse_with_pen(int left, int top, int right, int bottom, HPEN pen);
+    // The outline left-top, left-bottom, right-bottom, right-top and back, in the rubber-band
+    // mode whatever the pen's mode (which is restored): drawn twice, the window is as it was.
+    void xor_rectangle(const RECT& rect);
     void move_to(int px, int py);
     void line_to(int px, int py);
     SIZE text_extent(const std::string& text);

@@ -63,6 +63,14 @@ public:
         for (int64_t r = y0; r < y1; ++r) std::fill(data + r * stride + x0, data + r * stride + x1, value);
     }
 
+    // The rectangle between the corners (x0, y0) inclusive and (x1, y1) exclusive, as fill_rect.
+    // Corners far apart would overflow a width, so they are clipped to the bitmap first.
+    void fill_rect_corners(int x0, int y0, int x1, int y1, T value) {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, width), y1 = std::min(y1, height);
+        fill_rect(x0, y0, x1 - x0, y1 - y0, value);
+    }
+
     // On a (2r + 1) x (2r + 1) bitmap: 1 where dx² + dy² <= r² from the centre (r, r), else 0.
     void fill_disc(int r) {
         if (r < 0 || int64_t{width} != 2 * int64_t{r} + 1 || height != width) throw "error";

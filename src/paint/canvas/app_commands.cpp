@@ -1,5 +1,7 @@
 #include "paint/canvas/app_commands.h"
 
+#include "paint/canvas/canvas_view.h"
+#include "paint/canvas/ctools.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 
@@ -13,6 +15,11 @@ void run_command(int32_t id)
 {
     if (installed_runner) {
         installed_runner(id);
+        return;
+    }
+    if (id == kClearKomaGuidesCommand) {
+        if (CanvasView* view = get_current_canvas_view())
+            view->tools->clear_koma_guides();
         return;
     }
     Pic* pic = get_current_pic();

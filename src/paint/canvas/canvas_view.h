@@ -91,6 +91,9 @@ public:
     // Before the application switches the tool at a key release: an open lasso is committed,
     // then the current tool object finishes what it has open.
     void finish_tool_operation();
+    // Adds a manga-panel guide from (x1, y1) to (x2, y2) in picture coordinates, shown in the
+    // guide overlay (the scripts' add_koma_guide_line).
+    void add_koma_guide_line(double x1, double y1, double x2, double y2);
     // The view's tablet, made on first use and never replaced.
     c_tablet* get_tablet();
     // Drains the tablet's packets into the brush engine while a stroke is open.

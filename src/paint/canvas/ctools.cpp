@@ -48,7 +48,7 @@ c_ctools::c_ctools(CanvasView* view_) : pic(view_->pic), view(view_), surface(vi
     vec_trace_tool = std::make_unique<c_vec_trace_tool>();
     freehand_tool = std::make_unique<c_freehand_tool>();
     conv_vec = std::make_unique<c_conv_vec>();
-    koma_guides = std::make_unique<c_koma_guide_data>();
+    koma_guides = std::make_unique<c_koma_guide_data>(this);
 }
 
 c_ctools::~c_ctools()

@@ -1,10 +1,10 @@
 #pragma once
 // The tool controller of one canvas view: the state of every tool operation that spans more
 // than one mouse event, the ten tool objects, and the embedded path-commit listener. The brush
-// stroke modes (freehand, straight line, polyline, bezier) are built here; the operations of the
-// shape, lasso, move, gradation, navigation, path, curve, trace, guide and vector-stroke tools
-// keep their names and, until those tools are built, only leave a line in the call log (the
-// presses that start a command on the picture start it, and their releases end it).
+// stroke modes (freehand, straight line, polyline, bezier) are built here, the shape, lasso,
+// move, gradation and guide tools beside; the operations of the navigation, path, curve, trace
+// and vector-stroke tools keep their names and, until those tools are built, only leave a line
+// in the call log.
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +12,7 @@
 #include "paint/base/ptrvector.h"
 #include "paint/canvas/curve_command.h"
 #include "paint/canvas/ctool.h"
+#include "paint/canvas/koma_guide_data.h"
 
 class TCanvas;
 
@@ -23,8 +24,6 @@ class SubPath;
 class c_airbrush_timer;
 class c_pen_points;
 
-// The manga-panel guides of a view (their lines come with the guide tool).
-class c_koma_guide_data {};
 // The vector freehand tool's curve fitter (it comes with that tool).
 class c_conv_vec {};
 
@@ -75,11 +74,15 @@ public:
     // it stays.
     void snap_to_koma_intersection(int& x, int& y);
 
-    // The operations of the tools built later (later_tools.cpp): each leaves its name in the
-    // call log.
+    // The operations of the tools: the ellipse, rectangle, quadrilateral, move and gradation in
+    // ctools_shapes.cpp, the lasso in ctools_lasso.cpp, the manga-panel guides in koma_guides.cpp;
+    // those still in later_tools.cpp only leave their name in the call log.
     void ellipse_press(int x, int y, int flags);
     void ellipse_drag(int x, int y);
     void ellipse_release(int x, int y, int flags);
+    // Draws the shown ellipse or rectangle rubber band again, which takes it off the window.
+    void erase_ellipse_preview();
+    void erase_xor_rect();
     void rect_press(int x, int y, int flags);
     void rect_drag(int x, int y);
     void rect_release(int x, int y, int flags);
@@ -91,6 +94,8 @@ public:
     void lasso_hover(int x, int y);
     void lasso_key_up(int key);
     void lasso_commit();
+    // Appends the client point (doubles: pen packets fall between pixels) to the lasso.
+    void lasso_add_point(double x, double y);
     void move_press(int x, int y, int flags);
     void move_drag(int x, int y, int flags);
     void gradation_release(int x, int y, int flags);

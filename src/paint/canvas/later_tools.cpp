@@ -1,50 +1,12 @@
-// The operations of the tools built later: the ellipse, rectangle and quadrilateral drags, the
-// lasso, move and gradation tools, the navigation and gesture tools, the path, curve and trace
-// tools, the manga-panel guides and the vector-stroke tools. Until they are built each keeps its
-// name and leaves it in the call log. The lasso press starts the lasso's command and its release
-// ends it, so that a pending path is committed before a lasso starts, as with the real tool.
+// The operations of the tools built later: the navigation and gesture tools, the path, curve and
+// trace tools and the vector-stroke tools. Until they are built each keeps its name and leaves it
+// in the call log.
 #include "paint/canvas/ctools.h"
 
 #include "paint/canvas/call_log.h"
-#include "paint/picture/pic.h"
 
 namespace paint {
 
-namespace {
-constexpr int32_t kLassoCommand = 35874;
-}  // namespace
-
-void c_ctools::lasso_press(int, int, int)
-{
-    pic->set_running_command(kLassoCommand, nullptr);
-    log_canvas_call("lasso_press");
-}
-
-void c_ctools::lasso_release(int, int, int)
-{
-    log_canvas_call("lasso_release");
-    pic->set_running_command(0, nullptr);
-}
-
-void c_ctools::ellipse_press(int, int, int) { log_canvas_call("ellipse_press"); }
-void c_ctools::ellipse_drag(int, int) { log_canvas_call("ellipse_drag"); }
-void c_ctools::ellipse_release(int, int, int) { log_canvas_call("ellipse_release"); }
-void c_ctools::rect_press(int, int, int) { log_canvas_call("rect_press"); }
-void c_ctools::rect_drag(int, int) { log_canvas_call("rect_drag"); }
-void c_ctools::rect_release(int, int, int) { log_canvas_call("rect_release"); }
-void c_ctools::quad_press(int, int, int) { log_canvas_call("quad_press"); }
-void c_ctools::quad_hover(int, int, int) { log_canvas_call("quad_hover"); }
-void c_ctools::lasso_drag(int, int, int) { log_canvas_call("lasso_drag"); }
-void c_ctools::lasso_hover(int, int) { log_canvas_call("lasso_hover"); }
-void c_ctools::lasso_key_up(int) { log_canvas_call("lasso_key_up"); }
-void c_ctools::lasso_commit() { log_canvas_call("lasso_commit"); }
-void c_ctools::move_press(int, int, int) { log_canvas_call("move_press"); }
-void c_ctools::move_drag(int, int, int) { log_canvas_call("move_drag"); }
-void c_ctools::gradation_release(int, int, int) { log_canvas_call("gradation_release"); }
-void c_ctools::line_tool_press(int, int, int) { log_canvas_call("line_tool_press"); }
-void c_ctools::koma_guide_drag(int, int, int) { log_canvas_call("koma_guide_drag"); }
-void c_ctools::koma_guide_release(int, int, int) { log_canvas_call("koma_guide_release"); }
-void c_ctools::clear_koma_guides() { log_canvas_call("clear_koma_guides"); }
 void c_ctools::hand_press(int, int, int) { log_canvas_call("hand_press"); }
 void c_ctools::hand_drag(int, int, int) { log_canvas_call("hand_drag"); }
 void c_ctools::hand_release(int, int, int) { log_canvas_call("hand_release"); }

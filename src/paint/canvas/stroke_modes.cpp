@@ -10,7 +10,6 @@
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_values.h"
 #include "paint/canvas/airbrush_timer.h"
-#include "paint/canvas/call_log.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/layer/path.h"
 #include "paint/picture/pic.h"
@@ -20,6 +19,7 @@
 #include "paint/tools/tablet.h"
 #include "paint/tools/tool_data.h"
 #include "paint/tools/tool_types.h"
+#include "paint/view/view_host.h"
 #include "core/vcvcl/tcanvas.h"
 #include "platform/win32_window.h"
 
@@ -177,8 +177,6 @@ void c_ctools::snap_45(int sx, int sy, int& ex, int& ey)
     ex = static_cast<int>(best_x);
     ey = static_cast<int>(best_y);
 }
-
-void c_ctools::snap_to_koma_intersection(int&, int&) { log_canvas_call("snap_to_koma_intersection"); }
 
 void c_ctools::line_press(int x, int y)
 {

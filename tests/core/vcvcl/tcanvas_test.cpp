@@ -56,6 +56,28 @@ TEST_F(TCanvasTest, ARubberBandDrawnTwiceRestoresTheWindow) {
         for (int x = 0; x < 40; ++x) ASSERT_EQ(pixel(x, y), (y >= 10 && y < 20) ? 0x808080u : 0xFFFFFFu) << x << "," << y;
 }
 
+// The XOR rectangle inverts each pixel of its outline once (corners included), whatever the
+// pen's mode, which it gives back; a second one restores the window, also when degenerate.
+TEST_F(TCanvasTest, AnXorRectangleInvertsItsOutlineOnceAndKeepsThePenMode) {
+    canvas_->pen.color = 0;
+    canvas_->pen.set_mode(0);
+    const RECT rects[] = {{5, 2, 35, 28}, {30, 25, 10, 4}, {12, 5, 12, 25}, {3, 3, 3, 3}};
+    for (const RECT& r : rects) {
+        canvas_->xor_rectangle(r);
+        EXPECT_EQ(canvas_->pen.mode, 0);
+        EXPECT_EQ(GetROP2(canvas_->get_dc()), R2_COPYPEN);
+        canvas_->xor_rectangle(r);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(pixel(x, y), (y >= 10 && y < 20) ? 0x808080u : 0xFFFFFFu) << x << "," << y;
+    }
+    canvas_->xor_rectangle(RECT{5, 2, 35, 28});
+    for (const POINT p : {POINT{5, 2}, POINT{5, 28}, POINT{35, 28}, POINT{35, 2}, POINT{20, 2}, POINT{5, 5}})
+        EXPECT_EQ(pixel(p.x, p.y), 0x000000u) << p.x << "," << p.y;
+    EXPECT_EQ(pixel(5, 15), 0xFFFFFFu - 0x808080u);
+    EXPECT_EQ(pixel(20, 15), 0x808080u);  // inside stays
+}
+
 TEST_F(TCanvasTest, OnlyBlackAndRedChooseStockPens) {
     HDC dc = canvas_->get_dc();
     HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));

@@ -58,6 +58,19 @@ void expect_empty_rects_set_nothing() {
     EXPECT_EQ(b.row(57)[59], T(7));
 }
 
+// The corner form: (x0, y0) inclusive, (x1, y1) exclusive; corners at the ends of the int range
+// cover the whole bitmap, and swapped corners set nothing.
+TEST(Bitmap8, FillRectCornersTakesTwoCorners) {
+    c_bitmap<unsigned char> b(5, 5);
+    b.fill_rect(0, 0, 5, 5, 0);
+    b.fill_rect_corners(1, 2, 3, 4, 5);
+    EXPECT_EQ(rows_of(b), "00000\n00000\n05500\n05500\n00000\n");
+    b.fill_rect_corners(3, 4, 1, 2, 9);
+    EXPECT_EQ(rows_of(b), "00000\n00000\n05500\n05500\n00000\n");
+    b.fill_rect_corners(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 1);
+    EXPECT_EQ(rows_of(b), "11111\n11111\n11111\n11111\n11111\n");
+}
+
 TEST(Bitmap8, RectanglesBesideTheBitmapOrInsideOutSetNothing) { expect_empty_rects_set_nothing<unsigned char>(); }
 
 TEST(Bitmap16, RectanglesBesideTheBitmapOrInsideOutSetNothing) { expect_empty_rects_set_nothing<unsigned short>(); }
