@@ -3,6 +3,7 @@
 // Each setter returns what it replaces, so a test can put it back.
 #include "platform/win32_memory.h"
 
+#include <optional>
 #include <string>
 
 namespace kvplatform {
@@ -22,6 +23,11 @@ int set_processor_count(int count);
 // The number of threads blocked in WaitForSingleObject on an event right now (-1 for a handle
 // that is no event), so a test can pulse only once its waiters are really waiting.
 int event_waiter_count(HANDLE event);
+
+// Stamps the messages synthesised from now on with the given time (GetMessageTime) instead of
+// the clock's reading when their Qt event arrives, so that a message can look stale; no value
+// goes back to the clock.
+std::optional<LONG> set_message_time_stamp(std::optional<LONG> time);
 
 // Presses or releases a key (or mouse button) as GetKeyState reports it.
 void set_key_down(int virtual_key, bool down);

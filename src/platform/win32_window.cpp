@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/cp932.h"
 #include "platform/test_hooks.h"
@@ -15,6 +17,7 @@
 #include "platform/win32_gdi_objects.h"
 #include "platform/win32_qt.h"
 #include "platform/win32_time.h"
+#include "platform/test_hooks.h"
 #include "platform/window_impl.h"
 
 namespace {
@@ -336,7 +339,18 @@ void kv_focus_left_to_qt(HWND window) {
     switch_focus(next ? next->handle() : nullptr);
 }
 
-void kv_stamp_message_time() { reg().message_time = static_cast<LONG>(timeGetTime()); }
+namespace {
+std::optional<LONG> g_message_time_stamp;
+}  // namespace
+
+void kv_stamp_message_time() {
+    reg().message_time = g_message_time_stamp ? *g_message_time_stamp : static_cast<LONG>(timeGetTime());
+}
+
+std::optional<LONG> kvplatform::set_message_time_stamp(std::optional<LONG> time) {
+    std::swap(g_message_time_stamp, time);
+    return time;
+}
 
 LONG GetMessageTime() { return reg().message_time; }
 

@@ -38,25 +38,12 @@ TEST_F(CanvasViewTest, EveryToolReachesItsPressDragAndReleaseOperations)
         const char* release;
     };
     const Row rows[] = {
-        {TOOL_HAND, 0, "hand_press", "hand_drag", "hand_release"},
-        {TOOL_ZOOM, 0, "zoom_press", "zoom_drag", ""},
-        {TOOL_ROTATE, 0, "rotate_press", "rotate_drag", "rotate_release"},
         {TOOL_SPUIT, 0, "eyedropper", "", ""},
         {TOOL_VEC_SHAPE, 7, "vec_freehand_press", "vec_freehand_drag", "vec_freehand_release"},
         {TOOL_VEC_SHAPE, 20, "vec_object_insert_node", "", ""},
-        {TOOL_ROTATE_VERTICAL, 0, "rotate2_press", "", "rotate2_release"},
-        {TOOL_CENTRE_VIEW, 0, "center_view_press", "", ""},
-        {TOOL_TILT_ROTATE, 0, "tilt_gesture_press", "tilt_rotate_drag", "tilt_rotate_release"},
-        {TOOL_TILT_ZOOM, 0, "tilt_gesture_press", "tilt_zoom_drag", "tilt_zoom_release"},
-        {TOOL_TILT_ROTATE_ZOOM, 0, "tilt_gesture_press", "tilt_rotate_zoom_drag", "tilt_rotate_zoom_release"},
-        {TOOL_MULTITOUCH, 0, "multitouch_press", "multitouch_drag", "multitouch_release"},
         {TOOL_PICK_LAYER, 0, "show_layer_label", "", ""},
         {TOOL_PICK_LAYER_NESTED, 0, "show_layer_label", "", ""},
         {TOOL_PICK_POINT, 0, "size_circle_start", "size_circle_drag", "erase_size_circle"},
-        {TOOL_ZOOM_IN, 0, "zoom_in_press", "zoom_in_drag", "zoom_in_release"},
-        {TOOL_ZOOM_OUT, 0, "zoom_out_press", "", ""},
-        {TOOL_TEMP_HAND, 0, "temp_hand_press", "temp_hand_drag", ""},
-        {TOOL_TEMP_ROTATE, 0, "temp_rotate_press", "temp_rotate_drag", "temp_rotate_release"},
         {TOOL_RULER_MOVE, 0, "", "ruler_move_drag", ""},
         {TOOL_STROKE_ERASER, 0, "erase_nearest_stroke", "", ""},
     };
@@ -357,10 +344,10 @@ TEST_F(CanvasViewTest, FinishingTheToolOperationCommitsTheCurveObjectsPath)
 
 TEST_F(CanvasViewTest, TheToolStateAndTheEngineReachTheCurrentView)
 {
-    clear_canvas_call_log();
     begin_temp_view_tool(nullptr, kTempHandKey);
+    EXPECT_TRUE(view->navigating && view->held_navigation);
     end_temp_view_tool(nullptr, kTempRotateKey);
-    EXPECT_EQ(canvas_call_log(), (std::vector<std::string>{"begin_temp_navigation", "end_temp_navigation"}));
+    EXPECT_FALSE(view->navigating || view->held_navigation);
     EXPECT_EQ(get_view_canvas(nullptr), control->canvas);
     EXPECT_EQ(get_view_dib(nullptr), view->render_buffer.get());
     EXPECT_EQ(canvas_view_picture(view.get()), pic.get());

@@ -1,7 +1,8 @@
 // The canvas window of a view holder on a real X display (run under Xvfb): after a wheel zoom-in,
 // a 30-degree rotation and a horizontal mirror the screenshot shows the view's display buffer, and
 // hiding a panel beside the window between hold and release leaves the picture origin on its
-// screen pixel; an ellipse's rubber band shows inverted and goes without a trace.
+// screen pixel; a hand drag moves the picture on screen by exactly the drag, and an ellipse's
+// rubber band shows inverted and goes without a trace.
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -21,12 +22,14 @@
 #include "paint/canvas/tcui.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
+#include "paint/seams/paint_kinds.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_tiles.h"
 #include "paint/settings/config.h"
 #include "paint/settings/settings_folder.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tiles.h"
+#include "paint/tools/tool_data.h"
 #include "platform/win32_qt.h"
 #include "platform/win32_window.h"
 
@@ -172,6 +175,54 @@ TEST_F(CanvasOnScreen, HidingAPanelBetweenHoldAndReleaseKeepsThePictureOriginInP
     holder.reset();
 }
 
+// A 100-pixel hand drag on a 1920 x 1080 canvas window at zoom 1 moves the picture on screen by
+// exactly 100 pixels, and what the drag left on screen is what a full redraw at the new centre
+// shows.
+TEST_F(CanvasOnScreen, AHandDragMovesThePictureByTheDragAndEqualsAFullRedraw) {
+    constexpr int kWidth = 1920, kHeight = 1080, kDrag = 100;
+    auto pic = pattern_picture(2048);
+    paint::c_tool_data tools;
+    set_tool_data(&tools);
+    tools.set_tool(paint::TOOL_HAND);
+    QWidget top;
+    top.setGeometry(0, 0, kWidth, kHeight);
+    auto holder = std::make_unique<paint::c_view>(pic.get(), 0);
+    TWinHost host(holder->window, &top);
+    host.setGeometry(0, 0, kWidth, kHeight);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    paint::CanvasView* view = holder->canvas_view;
+    ASSERT_EQ(view->width, kWidth);
+    view->set_view(1000, 900, 1, 0, true);
+    const HWND w = holder->window->window;
+    const QImage before = shot(w, kWidth, kHeight, view->display_buffer.get());
+    QWidget* canvas = kvplatform::widget_for_window(w);
+    const auto drag_to = [canvas](int x) {
+        const QPoint pos(x, 500);
+        QMouseEvent event(QEvent::MouseMove, pos, canvas->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(800, 500));
+    drag_to(800 + kDrag / 2);
+    drag_to(800 + kDrag);
+    EXPECT_EQ(view->centre_x, 1000 - kDrag);
+    const QImage dragged = shot(w, kWidth, kHeight, nullptr);
+    int moved_wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x + kDrag < kWidth; ++x) moved_wrong += dragged.pixel(x + kDrag, y) != before.pixel(x, y);
+    EXPECT_EQ(moved_wrong, 0);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(800 + kDrag, 500));
+    view->redraw_all();
+    const QImage redrawn = shot(w, kWidth, kHeight, view->display_buffer.get());
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) differing += dragged.pixel(x, y) != redrawn.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    holder.reset();
+    set_tool_data(nullptr);
+}
+
 // An ellipse's rubber band shows on the screen inverted over the picture, and drawing it again
 // leaves the screen as the display buffer is.
 TEST_F(CanvasOnScreen, AnEllipsesRubberBandShowsAndGoesWithoutATrace) {
@@ -216,6 +267,7 @@ TEST_F(CanvasOnScreen, AnEllipsesRubberBandShowsAndGoesWithoutATrace) {
     pic->set_running_command(0, nullptr);
     holder.reset();
 }
+
 
 }  // namespace
 

@@ -1028,14 +1028,16 @@ void CanvasView::run_command(int) { log_canvas_call("view_run_command"); }
 
 void CanvasView::begin_temp_view_tool(int tool)
 {
-    if (tool == TOOL_TEMP_HAND || tool == TOOL_TEMP_ROTATE)
-        tools->begin_temp_navigation(tool);
+    if (tool == TOOL_TEMP_HAND)
+        tools->temp_hand_begin();
+    else if (tool == TOOL_TEMP_ROTATE)
+        tools->temp_rotate_begin();
 }
 
 void CanvasView::end_temp_view_tool(int tool)
 {
     if (tool == TOOL_TEMP_HAND || tool == TOOL_TEMP_ROTATE)
-        tools->end_temp_navigation(tool);
+        tools->temp_mode_end();
 }
 
 void CanvasView::set_picture(Pic* picture)

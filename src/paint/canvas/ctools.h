@@ -2,9 +2,9 @@
 // The tool controller of one canvas view: the state of every tool operation that spans more
 // than one mouse event, the ten tool objects, and the embedded path-commit listener. The brush
 // stroke modes (freehand, straight line, polyline, bezier) are built here, the shape, lasso,
-// move, gradation and guide tools beside; the operations of the navigation, path, curve, trace
-// and vector-stroke tools keep their names and, until those tools are built, only leave a line
-// in the call log.
+// move, gradation, guide, navigation, gesture, path, curve and trace tools beside; the
+// operations of the vector-stroke tools keep their names and, until those tools are built,
+// only leave a line in the call log.
 #include <cstdint>
 #include <memory>
 
@@ -13,6 +13,7 @@
 #include "paint/canvas/curve_command.h"
 #include "paint/canvas/ctool.h"
 #include "paint/canvas/koma_guide_data.h"
+#include "paint/canvas/navigation_state.h"
 
 class TCanvas;
 
@@ -135,9 +136,15 @@ public:
     void temp_rotate_drag(int x, int y, int flags);
     void temp_rotate_release(int x, int y, int flags);
     void temp_rotate_hover(int x, int y, int flags);
-    // The held-key hand (101) and rotate (102) begin and end.
-    void begin_temp_navigation(int tool);
-    void end_temp_navigation(int tool);
+    // The held-key hand (101) and rotate (102) begin, and their end.
+    void temp_hand_begin();
+    void temp_rotate_begin();
+    void temp_mode_end();
+    // Navigation's shared steps (ctools_navigation.cpp, ctools_gestures.cpp).
+    void add_drag_distance(int x, int y);
+    void temp_rotate_step(int x, int y);
+    void hand_gesture_update(int x, int y);
+    void multitouch_update(int x, int y);
     void path_tool_press(int x, int y, int flags);
     void path_tool_drag(int x, int y, int flags);
     void path_tool_key_down(int key);
@@ -210,6 +217,9 @@ public:
     std::unique_ptr<c_koma_guide_data> koma_guides;
     // Navigation: the held-key hand and rotate follow the temporary tool when set.
     uint8_t temp_navigation = 1;
+    navigation_state nav;
+    gesture_state gesture;
+    tilt_state tilt;
     // Lasso.
     int32_t lasso_tool = 13;
     int32_t lasso_press_point[2] = {0, 0};

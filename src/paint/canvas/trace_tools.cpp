@@ -21,6 +21,7 @@
 #include "paint/picture/pic_vector_strokes.h"
 #include "paint/seams/app_tool_services.h"
 #include "paint/settings/config_params.h"
+#include "paint/tools/tool_types.h"
 #include "platform/win32_time.h"
 
 namespace paint {

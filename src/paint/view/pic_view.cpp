@@ -102,6 +102,7 @@ PicView::~PicView() {
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
     for (PicView* view : views)
         if (view->linked_view == this) view->linked_view = nullptr;
+    view_frame_followed_view_closed(this);
     if (pic_current_view(pic) == this) set_pic_current_view(pic, nullptr);
     pic_remove_listener(pic, this);
 }

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "paint/view/pic_view.h"
 
@@ -21,16 +22,44 @@ screen_pixel_source& pixel_source() {
 int32_t g_own_eyedropper_mode = 1;
 int32_t* g_eyedropper_mode = &g_own_eyedropper_mode;
 bool g_copying = false;
+void (*g_view_transform_hook)(PicView*) = nullptr;
+
+std::vector<view_frame_follower*>& followers() {
+    static std::vector<view_frame_follower*> list;
+    return list;
+}
 
 }  // namespace
 
-static void (*g_view_transform_hook)(PicView*) = nullptr;
+void register_view_frame_follower(view_frame_follower* follower) {
+    if (std::find(followers().begin(), followers().end(), follower) == followers().end())
+        followers().push_back(follower);
+}
+
+void unregister_view_frame_follower(view_frame_follower* follower) {
+    auto& list = followers();
+    list.erase(std::remove(list.begin(), list.end(), follower), list.end());
+}
+
+void view_frame_followed_view_closed(PicView* view) {
+    // A follower may unregister itself meanwhile: walk a copy.
+    const std::vector<view_frame_follower*> list = followers();
+    for (view_frame_follower* f : list)
+        if (f->followed_view() == view) f->followed_view_closed();
+}
 
 void set_view_transform_hook(void (*hook)(PicView* view)) { g_view_transform_hook = hook; }
 
 void on_view_transform_changed(PicView* view) {
-    if (view && g_view_transform_hook) g_view_transform_hook(view);
-    if (!view || !view->linked_view || g_copying) return;
+    if (!view) return;
+    const std::vector<view_frame_follower*> list = followers();
+    for (view_frame_follower* f : list) {
+        if (f->followed_view() != view) continue;
+        f->erase_view_frame();
+        f->draw_view_frame();
+    }
+    if (g_view_transform_hook) g_view_transform_hook(view);
+    if (!view->linked_view || g_copying) return;
     g_copying = true;
     copy_view_transform(view, view->linked_view);
     g_copying = false;

@@ -8,9 +8,25 @@ namespace paint {
 
 class PicView;
 
-// After a view's zoom, rotation or scroll changed (PicView::on_view_changed): the linked view
-// copies the transform (copy_view_transform). A copy that changes the linked view does not copy
-// on from there.
+// A view that shows where another view is, such as a navigator: it redraws its frame after every
+// change of the view it follows and lets go of that view before it dies.
+class view_frame_follower {
+public:
+    virtual ~view_frame_follower() = default;
+    virtual PicView* followed_view() const = 0;
+    virtual void erase_view_frame() = 0;
+    virtual void draw_view_frame() = 0;
+    // The followed view is being destroyed.
+    virtual void followed_view_closed() = 0;
+};
+void register_view_frame_follower(view_frame_follower* follower);
+void unregister_view_frame_follower(view_frame_follower* follower);
+// Tells the followers of a view that is being destroyed.
+void view_frame_followed_view_closed(PicView* view);
+
+// After a view's zoom, rotation or scroll changed (PicView::on_view_changed): every follower of
+// the view erases and redraws its frame, then the linked view copies the transform
+// (copy_view_transform). A copy that changes the linked view does not copy on from there.
 void on_view_transform_changed(PicView* view);
 // What the application adds to that: its listeners are told, and a linked view that is none of
 // its open views is dropped before the copy (null: nothing).
