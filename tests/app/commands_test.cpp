@@ -365,14 +365,10 @@ std::vector<uint32_t> layer_pixels(const Pic& pic, const Layer* layer)
     return out;
 }
 
-TEST_F(CommandsTest, AStrokeIsUndoneAndRedoneByItsCommands)
+// A brush stroke from (20, 20) to (60, 40) of the picture through the current canvas view.
+void draw_stroke(CanvasView& canvas)
 {
-    fixture.app->ui_mgr->new_main_form(-1);
-    pic = fixture.app->new_picture(100, 80, 72, "");
-    fixture.app->set_tool(2);
-    Layer* layer = pic->current_layer();
-    const std::vector<uint32_t> before = layer_pixels(*pic, layer);
-    CanvasView& canvas = view();
+    get_c_app0()->set_tool(2);
     const auto client = [&](double x, double y) {
         double out[2];
         canvas.picture_to_screen(x, y, out);
@@ -384,6 +380,15 @@ TEST_F(CommandsTest, AStrokeIsUndoneAndRedoneByItsCommands)
         canvas.feed_tablet_packets();
     }
     canvas.mouse_up(0, client(60, 40).first, client(60, 40).second);
+}
+
+TEST_F(CommandsTest, AStrokeIsUndoneAndRedoneByItsCommands)
+{
+    fixture.app->ui_mgr->new_main_form(-1);
+    pic = fixture.app->new_picture(100, 80, 72, "");
+    Layer* layer = pic->current_layer();
+    const std::vector<uint32_t> before = layer_pixels(*pic, layer);
+    draw_stroke(view());
     const std::vector<uint32_t> drawn = layer_pixels(*pic, layer);
     ASSERT_NE(drawn, before);
     run_command(0x8301);
