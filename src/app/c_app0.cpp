@@ -58,14 +58,6 @@ double app_min_zoom_step()
 }
 c_app0* complete_app = nullptr;
 
-template <class T>
-void delete_all(ptrvector<T>& list)
-{
-    for (int i = 0; i < list.size(); ++i)
-        delete list[i];
-    list.resize(0);
-}
-
 }  // namespace
 
 c_app0::c_app0()

@@ -75,6 +75,10 @@ public:
     // True while a command runs; pictures and views closed meanwhile wait for a later step.
     int command_depth = 0;
 
+    // Saves to the picture's folder and name, or through save as when it has none; the failure
+    // message when the file could not be written (app_save.cpp).
+    bool save_picture(Pic* picture);
+
     // Recent lists and the steps over the zoom and brush-size lists.
     void add_recent_file(const std::string& path);
     void add_recent_folder(const std::string& folder);

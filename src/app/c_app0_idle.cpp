@@ -1,6 +1,7 @@
 // The idle step, the registries of idle handlers, timed user-interface objects and application
 // messages, and the deferred deletion of closed views and pictures.
 #include "app/c_app0.h"
+#include "app/auto_save.h"
 #include "app/idle_handler.h"
 #include "app/qkvtransform/qkvtransform.h"
 #include "app/orvobase.h"

@@ -1,6 +1,7 @@
 #include "app/c_paint_app.h"
 
 #include "app/app_dirs.h"
+#include "app/app_save.h"
 #include "app/c_app_impl.h"
 #include "app/command_dispatcher.h"
 #include "app/list_steps.h"
@@ -60,6 +61,7 @@ c_paint_app::c_paint_app()
     sc_tile_mgr = get_sc_tile_mgr();
     temp_files = std::make_unique<c_temp_files>();
     set_temp_files(temp_files.get());
+    apply_temp_dir_setting();
     brush_engine = std::make_unique<BrushEngine>();
     set_brush_engine(brush_engine.get());
     load_key_tables();

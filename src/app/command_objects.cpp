@@ -3,10 +3,10 @@
 
 #include <map>
 
+#include "app/app_save.h"
 #include "app/c_app0.h"
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
-#include "app/seams/command_services.h"
 #include "app/kvform.h"
 #include "app/ui_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
@@ -106,10 +106,10 @@ KV_COMMAND(OpenCmd, "open", e1, {
     if (c_app0* app = get_c_app0())
         app->open_picture_dialog();
 })
-KV_COMMAND(SaveCmd, "save", e2, { with_app_and_pic([](c_app0& app, Pic* p) { command_save(app, p); }); })
-KV_COMMAND(SaveAsCmd, "save as", e2, { with_app_and_pic([](c_app0& app, Pic* p) { command_save_as(app, p); }); })
+KV_COMMAND(SaveCmd, "save", e2, { with_app_and_pic([](c_app0& app, Pic* p) { app.save_picture(p); }); })
+KV_COMMAND(SaveAsCmd, "save as", e2, { with_app_and_pic([](c_app0& app, Pic* p) { save_picture_as(app, p, ""); }); })
 KV_COMMAND(SaveWebAsCmd, "save web as", e2,
-           { with_app_and_pic([](c_app0& app, Pic* p) { command_save_for_web(app, p); }); })
+           { with_app_and_pic([](c_app0& app, Pic* p) { save_picture_for_web(app, p); }); })
 KV_COMMAND(ExitCmd, "exit", e1, {
     c_ui_mgr* ui = get_ui_mgr();
     if (TKovralForm* form = ui ? ui->find_form(0) : nullptr)

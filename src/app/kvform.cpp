@@ -22,6 +22,7 @@
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/app_tool_services.h"
+#include "paint/tools/tool_data.h"
 #include "paint/tools/tool_types.h"
 #include "platform/cp932.h"
 #include "platform/win32_input.h"

@@ -11,6 +11,7 @@
 
 #include "app/c_app0.h"
 #include "app/qkvtransform/qkvtransform.h"
+#include "app/save_dialogs.h"
 #include "app/kvform.h"
 #include "app/seams/picture_forms.h"
 #include "app/ui_mgr.h"
@@ -77,6 +78,7 @@ public:
     {
         int result = 2;
         try {
+            const c_modal_topmost modal;
             result = dialog();
         } catch (...) {
             filter_->restore();
@@ -121,7 +123,11 @@ void selection_dialog(int sign)
     Pic* pic = get_current_pic();
     if (!pic)
         return;
-    const select_expand_answer answer = run_select_expand_form(kSelectExpandForm);
+    select_expand_answer answer;
+    {
+        const c_modal_topmost modal;
+        answer = run_select_expand_form(kSelectExpandForm);
+    }
     if (answer.result != 1)
         return;
     change_selection_by(pic, sign * field_value(answer.number));
@@ -194,7 +200,11 @@ void c_app0::change_canvas_size(Pic* pic)
 {
     if (!pic)
         return;
-    const canvas_size_answer answer = run_canvas_size_form(pic);
+    canvas_size_answer answer;
+    {
+        const c_modal_topmost modal;
+        answer = run_canvas_size_form(pic);
+    }
     if (answer.result != 1)
         return;
     if (answer.left == 0 && answer.top == 0 && answer.right == 0 && answer.bottom == 0)
@@ -264,6 +274,7 @@ void run_free_transform(c_app0* app)
         return;
     c_ui_mgr* ui = get_ui_mgr();
     QWidget* window = ui ? ui->current_main_form() : nullptr;
+    const c_modal_topmost modal;
     run_free_transform_form(pic, get_current_canvas_view(), window,
                             [app](TModalForm* form) { app->modal_form = form; });
 }

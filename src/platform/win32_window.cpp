@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/test_hooks.h"
@@ -450,6 +451,20 @@ void kv_destroy_window_of_dying_widget(HWND window) { destroy_window(window, tru
 BOOL IsWindow(HWND window) {
     kv_window* w = kv_window_from(window);
     return w && !w->destroying ? TRUE : FALSE;
+}
+
+BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam) {
+    if (!procedure) return FALSE;
+    std::vector<uintptr_t> handles;
+    for (const auto& entry : reg().windows)
+        if (!entry.second->parent && !entry.second->destroying) handles.push_back(entry.first);
+    std::sort(handles.begin(), handles.end());
+    for (uintptr_t h : handles) {
+        // A window the procedure destroyed meanwhile is skipped.
+        if (!IsWindow(reinterpret_cast<HWND>(h))) continue;
+        if (!procedure(reinterpret_cast<HWND>(h), lparam)) return FALSE;
+    }
+    return TRUE;
 }
 
 LRESULT DefWindowProcA(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {

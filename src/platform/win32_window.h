@@ -24,6 +24,7 @@ struct kv_menu;
 typedef kv_menu* HMENU;
 
 typedef LRESULT(WINAPI* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef BOOL(WINAPI* WNDENUMPROC)(HWND, LPARAM);
 
 // A message as QWidget::nativeEvent receives it.
 struct MSG {
@@ -249,6 +250,9 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
 // afterwards.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+// Calls the procedure for every top-level window in the order they were made, until it answers
+// FALSE. Only this process's windows exist here: other programs' windows are never found.
+BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam);
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -13,6 +13,9 @@
 #include "app/kvform.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
+#include "paint/formats/safe_save.h"
+#include "paint/tiles/tile_mgr.h"
+#include <QProcess>
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/brush/brush_mgr.h"
@@ -431,6 +434,38 @@ TEST_F(CommandsTest, ExitClosesMainWindowZero)
     ASSERT_TRUE(form->isVisible());
     run_command(0x8220);
     EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, SaveWritesThePsdItWasOpenedFrom)
+{
+    {
+        Pic made(get_tile_mgr(), 100, 80);
+        made.new_layer(0);
+        ASSERT_TRUE(save_picture_file(&made, fixture.path("s.psd")));
+    }
+    fixture.app->ui_mgr->new_main_form(-1);
+    pic = fixture.app->open_picture(fixture.path("s.psd"));
+    ASSERT_NE(pic, nullptr);
+    draw_stroke(view());
+    uint32_t bgra = 0;
+    const c_tile_rgba_read tile(pic->current_layer()->base_tile(0, 0));
+    ASSERT_FALSE(tile.empty());
+    std::memcpy(&bgra, tile.pixels() + (30 * 64 + 40) * 4, 4);
+    ASSERT_NE(bgra >> 24, 0u) << "the stroke passes (40, 30)";
+    run_command(0x8203);
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import sys\nfrom psd_tools import PSDImage\n"
+                                      "layer = PSDImage.open(sys.argv[1])[0]\n"
+                                      "r, g, b, a = layer.topil().getpixel((40 - layer.left, 30 - layer.top))\n"
+                                      "print(b | g << 8 | r << 16 | a << 24)",
+                                      QString::fromStdString(fixture.native("s.psd"))});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(), std::to_string(bgra));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
 #include "app/qkvtransform/qkvtransform.h"
+#include "app/save_dialogs.h"
 #include "app/seams/picture_forms.h"
 #include "app_fixture.h"
 #include "common/fake_clock.h"
@@ -81,7 +82,10 @@ TEST_F(PictureCommandsTest, TrimToTheSelectionsBounds)
 TEST_F(PictureCommandsTest, CanvasSizeFromTheFormAndItsFailureMessage)
 {
     canvas_size_answer answer;
-    set_canvas_size_runner([&](Pic*) { return answer; });
+    set_canvas_size_runner([&](Pic*) {
+        EXPECT_TRUE(modal_dialog_open());
+        return answer;
+    });
     TApplication::create_global(GetModuleHandleA(nullptr));
     answer = {2, 10, 0, 0, 0};
     fixture.app->change_canvas_size(pic);
@@ -103,6 +107,7 @@ TEST_F(PictureCommandsTest, TheSelectionFormShrinksAndGrowsByAtMostFifty)
     QString typed;
     std::vector<std::string> names;
     set_select_expand_runner([&](const std::string& name) {
+        EXPECT_TRUE(modal_dialog_open());
         names.push_back(name);
         return select_expand_answer{1, typed};
     });
@@ -134,6 +139,7 @@ TEST_F(PictureCommandsTest, TheFilterPreviewRunsWhileTheDialogIsOpen)
     set_tone_curve_runner([&](Filter& filter) {
         seen = fixture.app->filter_preview;
         EXPECT_EQ(seen, &filter);
+        EXPECT_TRUE(modal_dialog_open());
         return 1;
     });
     const int undo_size = pic->stacks.undo.size();
@@ -152,6 +158,7 @@ TEST_F(PictureCommandsTest, ACancelledFreeTransformLeavesTheUndoHistory)
     TModalForm* registered = nullptr;
     set_transform_form_runner([&](QDialog&) {
         registered = fixture.app->modal_form;
+        EXPECT_TRUE(modal_dialog_open());
         return 2;
     });
     run_free_transform(fixture.app.get());

@@ -39,7 +39,6 @@ TEST_F(CanvasViewTest, EveryToolReachesItsPressDragAndReleaseOperations)
     };
     const Row rows[] = {
         {TOOL_SPUIT, 0, "eyedropper", "", ""},
-        {TOOL_VEC_SHAPE, 7, "vec_freehand_press", "vec_freehand_drag", "vec_freehand_release"},
         {TOOL_VEC_SHAPE, 20, "vec_object_insert_node", "", ""},
         {TOOL_PICK_LAYER, 0, "show_layer_label", "", ""},
         {TOOL_PICK_LAYER_NESTED, 0, "show_layer_label", "", ""},

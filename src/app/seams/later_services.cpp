@@ -12,8 +12,6 @@ new_image_runner& installed_runner()
 
 }  // namespace
 
-void auto_save(Pic*) {}
-void auto_save_diff(Pic*) {}
 static key_tables_loader& installed_key_loader()
 {
     static key_tables_loader loader;

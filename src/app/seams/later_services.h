@@ -1,6 +1,6 @@
 #pragma once
 // Services of later parts of the program that the application core calls, each a plain
-// stand-in until its owner lands: auto-save, the key-binding tables and the key-settings window,
+// stand-in until its owner lands: the key-binding tables and the key-settings window,
 // and the new-image form, which answers through a replaceable runner so that no test waits.
 #include <cstdint>
 #include <functional>
@@ -9,12 +9,6 @@
 #include <QString>
 
 namespace paint {
-
-class Pic;
-
-// Auto-save of the picture when due; nothing until saving lands.
-void auto_save(Pic* pic);
-void auto_save_diff(Pic* pic);
 
 // Reads the key-binding tables from "\config\key2.dat" at start and writes them at exit;
 // empty tables until the keys land. The reading goes through a replaceable loader (tests make it

@@ -36,3 +36,15 @@ double vector_angle(double x, double y);
 // The toolkit's integer records.
 POINT make_point(int32_t x, int32_t y);
 RECT make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+namespace paint {
+
+// Halvings of a cubic beyond which no picture needs more: flattening and the distance searches
+// stop there, whatever the piece's size.
+constexpr int kMaxBezierDepth = 24;
+
+// q reflected across the perpendicular bisector of p0-p1. When p0 equals p1 there is no
+// bisector and q is returned as it is.
+pos2d mirror_point_across_bisector(pos2d p0, pos2d p1, pos2d q);
+
+}  // namespace paint

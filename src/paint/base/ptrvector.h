@@ -48,3 +48,12 @@ public:
     void insert_all(int i, const ptrvector<T>& other) { _ptrvector::insert_all(i, other); }
     void swap(ptrvector<T>& other) { _ptrvector::swap(other); }
 };
+
+// Deletes every item of a list that owns them and empties it.
+template <class T>
+void delete_all(ptrvector<T>& items)
+{
+    for (int i = 0; i < items.size(); ++i)
+        delete items[i];
+    items.resize(0);
+}

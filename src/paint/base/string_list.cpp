@@ -12,12 +12,6 @@ size_t next_char(const std::string& text, size_t i) {
     return kvplatform::is_cp932_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? i + 2 : i + 1;
 }
 
-template <class T>
-void delete_all(ptrvector<T>& items) {
-    for (int i = 0; i < items.size(); ++i) delete items[i];
-    items.resize(0);
-}
-
 template <class Text>
 std::string join_lines(int count, Text text_at) {
     std::string out;

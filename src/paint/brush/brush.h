@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+class c_read_stream;
+class c_write_stream;
+
 namespace paint {
 
 template <class T>
@@ -86,6 +89,16 @@ public:
     std::string texture_folder() const;
     // Whether parameter n takes effect with the brush's other settings.
     bool is_param_active(int n) const;
+
+    // The brush record of a vector-stroke file (brush_nv.cpp): tagged values that differ from the
+    // previous stroke's brush (null for the first), every numeric parameter, the end tag 255, then
+    // the tip and texture fields (0 the same as before, 1 with file and folder names, 255 none).
+    void write_nv_delta(const c_brush* previous, c_write_stream& out) const;
+    // Reads one record over a copy of the previous brush (or the defaults). Throws "error" for a
+    // record no writer makes: a size or double value that is not finite, a size outside the
+    // brush's limits, a pressure curve that does not read. Numeric values are brought into their
+    // parameters' ranges; an unknown tip or texture gives none.
+    void read_nv_delta(const c_brush* previous, c_read_stream& in);
 
     const c_brush_param& param(int n) const { return params_[n]; }
     double size() const { return size_; }

@@ -29,12 +29,6 @@ int tool_slot(int tool) {
 }
 
 template <class T>
-void delete_all(ptrvector<T>& list) {
-    for (int i = 0; i < list.size(); ++i) delete list.at(i);
-    list.resize(0);
-}
-
-template <class T>
 T* find_resource(const ptrvector<T>& list, const std::string& name, const std::string& folder) {
     for (int i = 0; i < list.size(); ++i)
         if (list[i]->name == name && list[i]->folder == folder) return list[i];

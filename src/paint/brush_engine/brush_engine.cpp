@@ -20,7 +20,7 @@
 #include "paint/picture/pic_paths.h"
 #include "paint/seams/engine_tip_source.h"
 #include "paint/seams/paint_kinds.h"
-#include "paint/seams/recorder_window.h"
+#include "paint/base/recorder_window.h"
 #include "paint/seams/stroke_options.h"
 #include "paint/settings/config_params.h"
 #include "paint/undo/undo_paint_data.h"

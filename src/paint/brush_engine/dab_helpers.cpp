@@ -27,16 +27,4 @@ int texture_ramp_entry(int t, int n6) {
     return 255 - ((255 - byte) * strength >> 8);
 }
 
-pos2d mirror_point_across_bisector(pos2d p0, pos2d p1, pos2d q) {
-    const pos2d m{(p0.x + p1.x) / 2.0, (p0.y + p1.y) / 2.0};
-    const double dx = p1.x - m.x, dy = p1.y - m.y, length = std::hypot(dx, dy);
-    if (!(length > 0.0) || !std::isfinite(length)) return q;
-    double theta = std::acos(std::min(1.0, std::max(-1.0, dx / length)));
-    if (dy < 0.0) theta = -theta;
-    const double c = std::cos(theta), s = std::sin(theta);
-    const double qx = q.x - m.x, qy = q.y - m.y;
-    const double u = -(qx * c + qy * s), v = -qx * s + qy * c;
-    return pos2d{u * c - v * s + m.x, u * s + v * c + m.y};
-}
-
 }  // namespace paint

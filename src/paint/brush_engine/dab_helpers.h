@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers of the dab pipeline: pressure bounds, pressure-scaled sizes, the texture's colour
-// ramp entry and the mirror of a point for symmetric handles.
+// ramp entry (the mirror of a point for symmetric handles is the plane geometry's).
 #include <cstdint>
 
 #include "paint/base/geometry.h"
@@ -21,9 +21,5 @@ int texture_ramp_entry(int t, int n6);
 // The program's random values, 0 .. 32767, from the platform's generator (whose state a replayed
 // stroke restarts): the particles, the line types and the colour jitter scale them by 32767.
 int c_rand();
-
-// q reflected across the perpendicular bisector of p0-p1. When p0 equals p1 there is no
-// bisector and q is returned as it is.
-pos2d mirror_point_across_bisector(pos2d p0, pos2d p1, pos2d q);
 
 }  // namespace paint

@@ -10,6 +10,7 @@
 
 #include "paint/base/geometry.h"
 #include "paint/base/ptrvector.h"
+#include "paint/canvas/conv_vec.h"
 #include "paint/canvas/curve_command.h"
 #include "paint/canvas/ctool.h"
 #include "paint/canvas/koma_guide_data.h"
@@ -24,9 +25,6 @@ class Pic;
 class SubPath;
 class c_airbrush_timer;
 class c_pen_points;
-
-// The vector freehand tool's curve fitter (it comes with that tool).
-class c_conv_vec {};
 
 class c_ctools {
 public:

@@ -7,9 +7,6 @@
 namespace paint {
 
 void c_ctools::vec_object_insert_node(int, int, int) { log_canvas_call("vec_object_insert_node"); }
-void c_ctools::vec_freehand_press(int, int, int) { log_canvas_call("vec_freehand_press"); }
-void c_ctools::vec_freehand_drag(int, int) { log_canvas_call("vec_freehand_drag"); }
-void c_ctools::vec_freehand_release(int, int, int) { log_canvas_call("vec_freehand_release"); }
 void c_ctools::stroke_grab(int, int, int) { log_canvas_call("stroke_grab"); }
 void c_ctools::stroke_drag(int, int) { log_canvas_call("stroke_drag"); }
 void c_ctools::stroke_drop(int, int) { log_canvas_call("stroke_drop"); }

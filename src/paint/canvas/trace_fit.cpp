@@ -13,34 +13,12 @@ namespace paint {
 
 namespace {
 
-// 24.8 fixed point, truncated; coordinates far outside any picture are held where the integer
-// halving cannot overflow.
-int32_t to_fixed(double v)
-{
-    constexpr double kLimit = 4.0e6;
-    if (!(v > -kLimit))
-        v = std::isnan(v) ? 0 : -kLimit;
-    if (v > kLimit)
-        v = kLimit;
-    return static_cast<int32_t>(v * 256);
-}
-
-int32_t fixed_mid(int32_t u, int32_t v) { return (u + v) / 2; }
-
 int score_levels(const trace_darkness& source, const bezier_fixed& c, int levels)
 {
     if (levels <= 0)
         return source.sample_score(c.x0 / 256, c.y0 / 256);
     bezier_fixed left, right;
-    const int32_t abx = fixed_mid(c.x0, c.x1), aby = fixed_mid(c.y0, c.y1);
-    const int32_t bcx = fixed_mid(c.x1, c.x2), bcy = fixed_mid(c.y1, c.y2);
-    const int32_t cdx = fixed_mid(c.x2, c.x3), cdy = fixed_mid(c.y2, c.y3);
-    const int32_t abcx = fixed_mid(abx, bcx), abcy = fixed_mid(aby, bcy);
-    const int32_t bcdx = fixed_mid(bcx, cdx), bcdy = fixed_mid(bcy, cdy);
-    const int32_t mx = fixed_mid(abcx, bcdx), my = fixed_mid(abcy, bcdy);
-    left.x0 = c.x0, left.y0 = c.y0, left.x1 = abx, left.y1 = aby, left.x2 = abcx, left.y2 = abcy, left.x3 = mx, left.y3 = my;
-    right.x0 = mx, right.y0 = my, right.x1 = bcdx, right.y1 = bcdy, right.x2 = cdx, right.y2 = cdy, right.x3 = c.x3,
-    right.y3 = c.y3;
+    bezier_fixed_halve(c, left, right);
     int sum = score_levels(source, left, levels - 1) + score_levels(source, right, levels - 1);
     if (sum < -200)
         sum -= 200;

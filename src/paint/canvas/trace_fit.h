@@ -6,18 +6,13 @@
 #include <cstdint>
 
 #include "paint/base/geometry.h"
+#include "paint/layer/vec_fit.h"
 
 namespace paint {
 
 class Pic;
 class SubPath;
 struct c_path_item;
-
-// A cubic in 24.8 fixed point (picture coordinates x 256, truncated) with a score.
-struct bezier_fixed {
-    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
-    int32_t count = 0;
-};
 
 // Score start: every candidate scores above it.
 constexpr int kTraceScoreFloor = -16777216;

@@ -15,10 +15,6 @@ struct bezier_cubic {
     pos2d p0, c1, c2, p3;
 };
 
-// Halvings beyond which no picture needs more: flattening and the distance search stop there,
-// whatever the piece's size.
-constexpr int kMaxBezierDepth = 24;
-
 // A piece is flat when every control point lies within the tolerance of its start, in x and in y
 // (strictly). A loop that comes back to its start with far handles is not flat.
 bool bezier_piece_is_flat(const bezier_cubic& c, double tolerance);

@@ -51,9 +51,10 @@ std::string kisekae_random_tag(const std::string& name)
     const size_t bar = find_separator(name, '|');
     if (bar == std::string::npos)
         return std::string();
-    if (bar + 1 == name.size())
-        return name.substr(0, bar);
-    return tag_after(name, bar);
+    // A bar with nothing after it up to a space, a tab or the end names its group by the text
+    // before it ("star|" and "star| big" are both in "star").
+    const std::string tag = tag_after(name, bar);
+    return tag.empty() ? name.substr(0, bar) : tag;
 }
 
 std::string kisekae_random_label(const std::string& name)

@@ -8,8 +8,8 @@
 std::string kisekae_group_tag(const std::string& name);
 // The text before the first "@"; the whole name without one.
 std::string kisekae_item_label(const std::string& name);
-// The text after the first "|" up to the first space or tab; the text before it when the "|"
-// ends the name; empty without a "|".
+// The text after the first "|" up to the first space or tab; the text before the "|" when that
+// is empty; empty without a "|".
 std::string kisekae_random_tag(const std::string& name);
 // The text before the first "|"; the whole name without one.
 std::string kisekae_random_label(const std::string& name);

@@ -32,14 +32,6 @@ bool past_deadline(uint32_t deadline)
     return static_cast<int32_t>(timeGetTime() - deadline) > 0;
 }
 
-template <class T>
-void delete_all(ptrvector<T>& list)
-{
-    for (int i = 0; i < list.size(); ++i)
-        delete list[i];
-    list.resize(0);
-}
-
 void compress_grid_rows(Tiles* grid, uint32_t deadline, bool& stopped)
 {
     for (int row = 0; row < grid->rows() && !stopped; ++row) {

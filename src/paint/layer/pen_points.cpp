@@ -180,3 +180,37 @@ c_pen_points* Layer::nearest_stroke(const vec::Point& point) const
 }
 
 }  // namespace paint
+
+namespace paint {
+
+namespace {
+
+// The running extreme of one coordinate of the working points, kept as an int: each point is
+// compared in double against the int kept so far, so the result is the truncated extreme.
+template <typename Coordinate, typename Better>
+int stroke_bound(const c_pen_points* stroke, Coordinate coordinate, Better better)
+{
+    if (!stroke || stroke->points.empty())
+        return 0;
+    int bound = static_cast<int>(coordinate(*stroke->points[0]));
+    for (int i = 1; i < stroke->points.size(); ++i) {
+        const double v = coordinate(*stroke->points[i]);
+        if (better(v, static_cast<double>(bound)))
+            bound = static_cast<int>(v);
+    }
+    return bound;
+}
+
+double point_x(const c_pen_point& p) { return p.x; }
+double point_y(const c_pen_point& p) { return p.y; }
+bool below(double v, double b) { return v < b; }
+bool above(double v, double b) { return v > b; }
+
+}  // namespace
+
+int c_pen_points::min_x(const c_pen_points* stroke) { return stroke_bound(stroke, point_x, below); }
+int c_pen_points::max_x(const c_pen_points* stroke) { return stroke_bound(stroke, point_x, above); }
+int c_pen_points::min_y(const c_pen_points* stroke) { return stroke_bound(stroke, point_y, below); }
+int c_pen_points::max_y(const c_pen_points* stroke) { return stroke_bound(stroke, point_y, above); }
+
+}  // namespace paint

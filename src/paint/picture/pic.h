@@ -20,6 +20,9 @@
 #include "paint/undo/undo_move_records.h"
 #include "paint/undo/undo_stacks.h"
 
+class c_read_stream;
+class c_write_stream;
+
 namespace paint {
 
 class AlphaChannel;
@@ -42,6 +45,7 @@ class UndoCanvasSize;
 class UndoData;
 class UndoPaintData;
 class UndoSelectReverse;
+class c_pen_points;
 class be_bitmap;
 template <class T>
 class c_bitmap;
@@ -161,6 +165,18 @@ public:
     void delete_alpha_channel(AlphaChannel* channel);
     // The first of "アルファ1" .. "アルファ9999" no channel has; empty when all are taken.
     std::string unique_alpha_channel_name() const;
+    // The vector-stroke file's body (pic_nv.cpp): "nvec", version 1, the picture's size and the
+    // layer's strokes. Always true; a failed write shows in the stream.
+    bool write_nv(Layer* layer, c_write_stream& out);
+    // Reads a whole body, then replays it into the layer (replay_nv_strokes). False, after the
+    // message, for a newer version; "error" for a file that is not a vector-stroke file or is
+    // damaged. Either way nothing has changed.
+    bool read_nv(Layer* layer, c_read_stream& in);
+    // Every stroke of the layer and then the new ones, taken out of the layer's list and replayed
+    // into it in that order, each with its colour as the active colour and its brush as the
+    // current brush (both given back afterwards); the replays cannot be undone one by one.
+    void replay_nv_strokes(Layer* layer, std::vector<std::unique_ptr<c_pen_points>> strokes);
+
     // Makes the layer current without the checks of set_current_layer, as undo and redo do:
     // the sheet is always told; the listeners and plug-ins only when `announce` is set.
     void replace_current_layer(Layer* layer, bool announce);
@@ -411,6 +427,10 @@ public:
     Tile background_tile;                    // under all layers; white
     uint8_t current_layer_only = 0;
     int32_t compress_cursor = 0;             // layer index where idle compression resumes
+    // The auto-save checks' time stamps (system timer milliseconds): the copy's and the second
+    // timer's.
+    uint32_t auto_save_time = 0;
+    uint32_t auto_save_diff_time = 0;
 
     // The members below are destroyed in the picture's teardown order: the guide, selection
     // and work paths, the undo records, the layers, the floating and pasted objects (with the

@@ -89,12 +89,6 @@ T* find_param(const ptrvector<T>& list, int id) {
 }
 
 template <class T>
-void delete_all(ptrvector<T>& list) {
-    for (int i = 0; i < list.size(); ++i) delete list[i];
-    list.resize(0);
-}
-
-template <class T>
 T* append(ptrvector<T>& list, std::unique_ptr<T> record) {
     list.push_back(record.get());
     return record.release();

@@ -14,9 +14,25 @@ int64_t spill_size_estimate(int64_t tiles_with_data, int bytes_per_tile)
     return tiles_with_data * bytes_per_tile;
 }
 
+namespace {
+
+std::string& spill_folder_setting()
+{
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void set_spill_folder(const std::string& folder)
+{
+    spill_folder_setting() = folder;
+}
+
 std::string spill_file_name(int32_t serial)
 {
-    return get_app_dir_string() + "\\kv" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(serial) +
+    const std::string& folder = spill_folder_setting().empty() ? get_app_dir_string() : spill_folder_setting();
+    return folder + "\\kv" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(serial) +
            ".tmp";
 }
 

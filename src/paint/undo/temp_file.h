@@ -29,6 +29,8 @@ int64_t spill_size_estimate(int64_t tiles_with_data, int bytes_per_tile);
 // The name of spill file number `serial` in the application data folder. The process id is
 // part of it, so that two running copies of the program never share a file.
 std::string spill_file_name(int32_t serial);
+// The folder of the spill files (program form, no trailing "\"); empty: the application folder.
+void set_spill_folder(const std::string& folder);
 
 // The process-wide serial of the next spill file: 0 for the first, then one more each time.
 int32_t next_spill_serial();

@@ -7,18 +7,6 @@
 
 namespace paint {
 
-namespace {
-
-template <class T>
-void delete_all(ptrvector<T>& items)
-{
-    for (int i = 0; i < items.size(); ++i)
-        delete items[i];
-    items.resize(0);
-}
-
-}  // namespace
-
 UndoAlphaSaveSelect::~UndoAlphaSaveSelect()
 {
     delete old_tiles;

@@ -6,17 +6,6 @@
 
 namespace paint {
 
-namespace {
-
-void delete_all(ptrvector<UndoData>& records)
-{
-    for (int i = 0; i < records.size(); ++i)
-        delete records[i];
-    records.resize(0);
-}
-
-}  // namespace
-
 UndoStacks::UndoStacks()
 {
     undo.push_back(new c_undo_none);

@@ -16,7 +16,7 @@
 #include "paint/layer/image_object.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/pen_points.h"
-#include "paint/seams/recorder_window.h"
+#include "paint/base/recorder_window.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
 
@@ -608,25 +608,57 @@ TEST_F(EngineTest, VectorRenderingLeavesNoRecordingForTheNextStroke) {
     EXPECT_EQ(engine.recording, nullptr);
 }
 
+// A top-level window titled like the recorder program, counting the stroke notices it receives.
+class RecorderWindow {
+public:
+    explicit RecorderWindow(const char* title) {
+        static const bool registered = [] {
+            WNDCLASSA wc{0, count, 0, 0, GetModuleHandleA(nullptr), nullptr, nullptr, nullptr, nullptr, "kv_recorder_test"};
+            return RegisterClassA(&wc) != 0;
+        }();
+        EXPECT_TRUE(registered);
+        window = CreateWindowExA(0, "kv_recorder_test", title, WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        notices() = 0;
+        forget_recorder_window();
+    }
+    ~RecorderWindow() {
+        DestroyWindow(window);
+        forget_recorder_window();
+    }
+    static int& notices() {
+        static int n = 0;
+        return n;
+    }
+
+private:
+    static LRESULT WINAPI count(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        if (m == kRecorderStrokeMessage) ++notices();
+        return DefWindowProcA(w, m, wp, lp);
+    }
+    HWND window;
+};
+
 TEST_F(EngineTest, RecorderHearsOfEachStrokeOnceAndOfNoRendering) {
-    int notices = 0;
-    set_recorder_window([&] { ++notices; });
-    layer->vector_flags[0] = 1;
+    {
+        RecorderWindow recorder("KovralRecorder");
+        layer->vector_flags[0] = 1;
+        stroke(line(20, 20, 80, 20, 5));
+        EXPECT_EQ(recorder.notices(), 1);
+        set(22, 51);  // a stroke that draws nothing still ends
+        stroke(line(20, 20, 80, 20, 5));
+        EXPECT_EQ(recorder.notices(), 2);
+        set(22, 1);
+        ASSERT_EQ(layer->strokes.size(), 1);
+        engine.replay_recorded_stroke(&pic, nullptr, layer->strokes.at(0));
+        EXPECT_EQ(recorder.notices(), 3);
+        c_pen_points record;
+        engine.render_vector_stroke(&pic, nullptr, &record);
+        EXPECT_EQ(recorder.notices(), 3);
+    }
+    // A window whose title only begins with the recorder's is not the recorder.
+    RecorderWindow other("KovralRecorder2");
     stroke(line(20, 20, 80, 20, 5));
-    EXPECT_EQ(notices, 1);
-    set(22, 51);  // a stroke that draws nothing still ends
-    stroke(line(20, 20, 80, 20, 5));
-    EXPECT_EQ(notices, 2);
-    set(22, 1);
-    ASSERT_EQ(layer->strokes.size(), 1);
-    engine.replay_recorded_stroke(&pic, nullptr, layer->strokes.at(0));
-    EXPECT_EQ(notices, 3);
-    c_pen_points record;
-    engine.render_vector_stroke(&pic, nullptr, &record);
-    EXPECT_EQ(notices, 3);
-    set_recorder_window(nullptr);
-    stroke(line(20, 20, 80, 20, 5));
-    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(other.notices(), 0);
 }
 
 // A stroke opens the tiles it paints also where the stroke before it ended, which opened them in

@@ -20,6 +20,10 @@ TEST(KisekaeTags, GroupTagAndItemLabel)
         // A double-byte character whose second byte is "@" is no separator.
         {"\x83\x40@g", "g", "\x83\x40"},
         {"\x83\x40", "", "\x83\x40"},
+        // A full-width space holds the byte of "@" and ends no tag either.
+        {"hat\x81\x40" "big", "", "hat\x81\x40" "big"},
+        {"x@y|z", "y|z", "x"},
+        {"a@b\x81\x40" "c d", "b\x81\x40" "c", "a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,6 +42,10 @@ TEST(KisekaeTags, RandomTagAndLabel)
         {"hat|head", "head", "hat"},
         {"hat|head 2", "head", "hat"},
         {"hat|", "hat", "hat"},
+        {"star| big", "star", "star"},
+        {"star|\tbig", "star", "star"},
+        {"star|big", "big", "star"},
+        {"x@y|z", "z", "x@y"},
         {"plain", "", "plain"},
         {"\x83\x7c|r", "r", "\x83\x7c"},
     };
