@@ -6,7 +6,7 @@
 #include "app/c_app0.h"
 #include "app/kvform.h"
 #include "app/kvpages.h"
-#include "app/save_prompt.h"
+#include "app/save_dialogs.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/picture/pic.h"
@@ -234,13 +234,13 @@ void c_ui_mgr::ask_save_picture(Pic* pic, bool& go_on)
 {
     if (!has_changes(pic))
         return;
-    const save_question_scope guard;
+    const c_modal_topmost modal;
     const std::string t = picture_title(pic, true);
     const std::string text = ui_language_japanese ? t + kvplatform::utf8_to_cp932(" は更新されています。保存しますか？")
                                                   : "Save changes to \"" + t + "\" before closing?";
     switch (MessageBoxA(nullptr, text.c_str(), "Kovral", MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
-        if (!save_picture_for_close(pic))
+        if (!get_c_app0()->save_picture(pic))
             go_on = false;
         break;
     case IDNO:

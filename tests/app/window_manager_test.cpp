@@ -15,7 +15,7 @@
 #include "app/c_app0.h"
 #include "app/kvform.h"
 #include "app/kvpages.h"
-#include "app/save_prompt.h"
+#include "app/save_dialogs.h"
 #include "app/seams/key_dispatch.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
@@ -43,7 +43,7 @@ protected:
         fixture.start();
         mgr = fixture.app->ui_mgr.get();
         kvplatform::set_message_box_handler([this](HWND, const char* text, const char*, UINT type) {
-            Question q{kvplatform::cp932_to_utf8(text), nullptr, type, save_question_open};
+            Question q{kvplatform::cp932_to_utf8(text), nullptr, type, modal_dialog_open()};
             if (fixture.app->current_view())
                 q.active = fixture.app->current_view()->picture;
             questions.push_back(q);
@@ -296,7 +296,7 @@ TEST_F(WmTest, ClosingWindowZeroAsksForEachChangedPictureWithItsTabActive)
     EXPECT_NE(questions[0].text.find("a.psd w=64 h=64 72dpi は更新されています。保存しますか？"), std::string::npos);
     EXPECT_EQ(questions[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
     EXPECT_TRUE(questions[0].modal) << "asked inside the modal scope";
-    EXPECT_FALSE(save_question_open);
+    EXPECT_FALSE(modal_dialog_open());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(fixture.native("qkv2b.ini")))) << "written before the question";
     EXPECT_EQ(mgr->find_form(0), zero);
     EXPECT_EQ(fixture.app->open_pictures.size(), 2);
@@ -325,14 +325,14 @@ TEST_F(WmTest, YesOnAnUntitledPictureAsksForANameAndItsCancelKeepsTheWindow)
     Pic* pic = picture();
     change(pic);
     int dialogs = 0;
-    kvplatform::set_file_dialog_handler([&](const kvplatform::file_dialog_request& request) {
+    const qt_file_runner before = set_qt_file_runner([&](const qt_file_request& request) {
         ++dialogs;
-        EXPECT_TRUE(request.save);
-        return std::optional<std::string>();
+        EXPECT_EQ(request.kind, qt_file_request::save_file);
+        return std::optional<QString>();
     });
     answers = {IDYES};
     EXPECT_FALSE(mgr->current_form->close());
-    kvplatform::set_file_dialog_handler(nullptr);
+    set_qt_file_runner(before);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(fixture.app->open_views.size(), 1);
 }

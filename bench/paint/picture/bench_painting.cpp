@@ -2,10 +2,13 @@
 // of a tile (its buffer moves into the stroke's record) and its write-back, beside a first
 // touch that copies the tile instead; end_paint with its re-composite after a 200-tile
 // stroke; undo and redo of a 1000-tile record beside copying the same tiles; and the memory
-// that 100 strokes' records take against the tile bytes they hold.
+// that 100 strokes' records take against the tile bytes they hold, on 4096 x 4096 and on
+// 10000 x 10000 (run each alone, e.g. --benchmark_filter=HundredStroke.*/4096, so that the
+// pool holds no spare buffers yet).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -34,20 +37,23 @@ namespace {
 const int kSide = smoke_or(2048, 4096);
 const int kTilesAcross = kSide / 64;
 
-// A picture whose one current layer has a patterned tile everywhere.
+// A picture whose one current layer has a patterned tile everywhere (or in its first
+// `filled` tiles, row by row).
 struct Painting {
-    Painting()
+    explicit Painting(int side = kSide, int64_t filled = -1) : pic(get_tile_mgr(), side, side), across(side / 64)
     {
         layer = pic.layers.insert_new_layer(0);
         pic.rebuild_tree();
         pic.set_current_layer(layer);
-        for (int row = 0; row < kTilesAcross; ++row)
-            for (int col = 0; col < kTilesAcross; ++col) {
-                layer->image->base->alloc_tile(col, row);
-                c_tile_rgba_view view(layer->image->base->tile(col, row));
-                for (uint32_t i = 0; i < view.length(); ++i)
-                    view.pixels()[i] = uint8_t(i * 31 + col + row * 7);
-            }
+        const int64_t all = int64_t{across} * across;
+        const int64_t count = filled < 0 ? all : std::min(all, filled);
+        for (int64_t i = 0; i < count; ++i) {
+            const int col = int(i % across), row = int(i / across);
+            layer->image->base->alloc_tile(col, row);
+            c_tile_rgba_view view(layer->image->base->tile(col, row));
+            for (uint32_t k = 0; k < view.length(); ++k)
+                view.pixels()[k] = uint8_t(k * 31 + col + row * 7);
+        }
         pic.update_all_tiles(TILE_DIRTY_VIEW);
     }
 
@@ -55,7 +61,7 @@ struct Painting {
     void touch_tiles(int first, int count)
     {
         for (int i = first; i < first + count; ++i) {
-            const int x = (i % kTilesAcross) * 64, y = (i / kTilesAcross % kTilesAcross) * 64;
+            const int x = (i % across) * 64, y = (i / across % across) * 64;
             pic.touch_rect(x, y, 64, 64);
             be_cell& cell = pic.sheet_bitmap()->row(y + 10)[x + 10];
             cell.alpha = 65280;
@@ -71,7 +77,8 @@ struct Painting {
         return record;
     }
 
-    Pic pic{get_tile_mgr(), kSide, kSide};
+    Pic pic;
+    int across;
     Layer* layer = nullptr;
 };
 
@@ -81,15 +88,16 @@ size_t heap_in_use()
     return info.uordblks + info.hblkhd;
 }
 
-// 100 strokes of 20 tiles each, their records kept: the heap they take at the peak against
-// the tile bytes they hold. Registered first and run once, so that the pool holds no spare
-// buffers yet: the write-back's fresh buffers then show in the heap as the records' cost.
+// 100 strokes of 20 tiles each on a picture of the given side, their records kept: the heap
+// they take at the peak against the tile bytes they hold. Registered first and run once, so
+// that the pool holds no spare buffers yet: the write-back's fresh buffers then show in the
+// heap as the records' cost.
 void BM_HundredStrokeRecordsMemory(benchmark::State& state)
 {
     constexpr int kStrokes = 100, kTiles = 20;
     for (auto _ : state) {
         state.PauseTiming();
-        Painting p;
+        Painting p(int(state.range(0)), kStrokes * kTiles);
         std::vector<std::unique_ptr<UndoData>> records;
         const size_t heap_before = heap_in_use();
         const int32_t buffers_before = get_tile_mgr()->alloc_count();
@@ -102,18 +110,18 @@ void BM_HundredStrokeRecordsMemory(benchmark::State& state)
         }
         state.PauseTiming();
         int64_t held = 0;
-        for (const auto& r : records) {
-            const Tiles& tiles = *static_cast<UndoPaintData&>(*r).tiles;
-            for (int64_t i = 0; i < tiles.tile_count(); ++i)
-                held += tiles.tile_at(i)->size;
-        }
+        for (const auto& r : records)
+            static_cast<UndoPaintData&>(*r).tiles->for_each_held([&held](int64_t, const Tile& t) {
+                held += t.size;
+                return true;
+            });
         state.counters["held_bytes"] = double(held);
         state.counters["heap_growth_bytes"] = double(heap_in_use() - heap_before);
         state.counters["new_tile_buffers"] = double(get_tile_mgr()->alloc_count() - buffers_before);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HundredStrokeRecordsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HundredStrokeRecordsMemory)->Arg(kSide)->Arg(smoke_or(2048, 10000))->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr int kTilesPerStroke = 64;
 

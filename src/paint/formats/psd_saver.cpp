@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "paint/base/c_stream.h"
 #include "paint/base/kv_bad_alloc.h"
+#include "paint/base/task_mgr.h"
 #include "paint/base/utility.h"
 #include "paint/bitmap/dib.h"
 #include "paint/blend/blend_func_data.h"
@@ -26,6 +29,10 @@ namespace {
 
 // The most channels a document holds; the reader refuses more.
 constexpr int kMaxDocumentChannels = 56;
+
+// The most layers packed at once: each holds its packed rows until they are written, so the
+// window is what saving adds to the memory the picture takes.
+constexpr size_t kPackWindow = 3;
 
 struct TileBounds {
     int top = -1, left = -1, bottom = -1, right = -1;
@@ -83,16 +90,25 @@ uint32_t written_blend_key(const Layer& layer)
 
 }  // namespace
 
-// Rows of one channel packed with PackBits as they come: every row's size, then the rows.
+// Rows of one channel packed with PackBits as they come: every row's size, then the rows. The
+// rows are packed straight into blocks of at least kBlockBytes that are never reallocated, so
+// a channel holds little beyond its packed bytes and nothing is copied twice.
 class PsdPackedRows {
 public:
     void add(const uint8_t* row, int64_t width)
     {
         try {
-            scratch_.resize(static_cast<size_t>(packbits_bound(width)));
-            const int64_t n = packbits_encode(row, width, scratch_.data());
+            const size_t bound = static_cast<size_t>(packbits_bound(width));
+            if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < bound) {
+                blocks_.emplace_back();
+                blocks_.back().reserve(std::max(kBlockBytes, bound));
+            }
+            std::vector<uint8_t>& block = blocks_.back();
+            const size_t at = block.size();
+            block.resize(at + bound);
+            const int64_t n = packbits_encode(row, width, block.data() + at);
+            block.resize(at + static_cast<size_t>(n));
             counts_.push_back(static_cast<uint16_t>(n));
-            bytes_.insert(bytes_.end(), scratch_.begin(), scratch_.begin() + n);
         } catch (const std::bad_alloc&) {
             throw kv_bad_alloc();
         }
@@ -111,15 +127,24 @@ public:
     }
     void write_rows(c_write_stream& out) const
     {
-        if (!bytes_.empty())
-            out.write(bytes_.data(), static_cast<int64_t>(bytes_.size()));
+        for (const std::vector<uint8_t>& block : blocks_)
+            if (!block.empty())
+                out.write(block.data(), static_cast<int64_t>(block.size()));
     }
     void clear() { *this = PsdPackedRows(); }
 
 private:
+    static constexpr size_t kBlockBytes = size_t(1) << 18;
+
     std::vector<uint16_t> counts_;
-    std::vector<uint8_t> bytes_;
-    std::vector<uint8_t> scratch_;
+    std::vector<std::vector<uint8_t>> blocks_;
+};
+
+// The packed channels of one layer: channels_[first, end) are its records.
+struct PsdSaver::PackedLayer {
+    size_t first = 0, end = 0;
+    PsdPackedRows colour[4];   // by channel id + 1
+    PsdPackedRows mask;
 };
 
 PsdSaver::PsdSaver(Pic* pic, c_write_stream& out) : pic_(pic), out_(out) {}
@@ -222,22 +247,74 @@ void PsdSaver::write_layer_info()
     form_.set_minimum(0);
     form_.set_maximum(pic_->layer_count());
     form_.set_value(0);
+    // The layers' channels are packed a window of layers at a time, one layer per task on the
+    // workers, and written in file order once the window is packed: the bytes are the same as
+    // packing one layer after another, and at most a window's packed rows are held at once.
+    std::vector<PackedLayer> spans;
+    for (size_t i = 0; i < channels_.size();) {
+        size_t end = i + 1;
+        while (end < channels_.size() && channels_[end].layer == channels_[i].layer)
+            ++end;
+        spans.emplace_back();
+        spans.back().first = i;
+        spans.back().end = end;
+        i = end;
+    }
+    c_task_mgr* workers = pack_on_workers && spans.size() > 1 ? get_task_mgr("psd_pack") : nullptr;
+    const size_t window = workers ? std::min(size_t(workers->worker_count()) + 1, kPackWindow) : 1;
     const Layer* previous = nullptr;
-    // A layer's colour channels are packed together in one pass over its tiles.
-    PsdPackedRows colour[4], mask;
-    for (const c_saver_channel& channel : channels_) {
-        if (!channel.layer->name.empty())
-            form_.set_text(channel.layer->name);
-        if (channel.layer != previous && previous)
-            form_.set_value(form_.value() + 1);
-        if (channel.layer != previous)
-            pack_layer_channels(channel, colour);
-        previous = channel.layer;
-        if (channel.id == -2)
-            pack_mask_channel(channel, mask);
-        write_channel_data(channel, channel.id == -2 ? mask : colour[channel.id + 1]);
+    for (size_t first = 0; first < spans.size(); first += window) {
+        const size_t end = std::min(spans.size(), first + window);
+        pack_layers(workers, spans.data() + first, end - first);
+        for (size_t k = first; k < end; ++k) {
+            for (size_t i = spans[k].first; i < spans[k].end; ++i) {
+                const c_saver_channel& channel = channels_[i];
+                if (!channel.layer->name.empty())
+                    form_.set_text(channel.layer->name);
+                if (channel.layer != previous && previous)
+                    form_.set_value(form_.value() + 1);
+                previous = channel.layer;
+                write_channel_data(channel, channel.id == -2 ? spans[k].mask : spans[k].colour[channel.id + 1]);
+            }
+            spans[k] = PackedLayer();   // its rows are written: free them
+        }
     }
     end_length(info);
+}
+
+namespace {
+
+// Packs one layer's channels on a worker.
+class PsdPackTask : public c_task {
+public:
+    explicit PsdPackTask(std::function<void()> work) : work_(std::move(work)) {}
+    void run() override { work_(); }
+
+private:
+    std::function<void()> work_;
+};
+
+}  // namespace
+
+void PsdSaver::pack_layers(c_task_mgr* workers, PackedLayer* layers, size_t count) const
+{
+    auto pack = [this](PackedLayer& layer) {
+        // A layer's colour channels are packed together in one pass over its tiles.
+        pack_layer_channels(channels_[layer.first], layer.colour);
+        for (size_t i = layer.first; i < layer.end; ++i)
+            if (channels_[i].id == -2)
+                pack_mask_channel(channels_[i], layer.mask);
+    };
+    if (!workers || count < 2) {
+        for (size_t k = 0; k < count; ++k)
+            pack(layers[k]);
+        return;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        PackedLayer* layer = layers + k;
+        workers->add_task(new PsdPackTask([&pack, layer] { pack(*layer); }));
+    }
+    workers->run_all();
 }
 
 void PsdSaver::write_layer_record(Layer* layer)

@@ -2,6 +2,7 @@
 // The document writer: a picture as a PSD file (version 1, 8-bit RGB) with every layer, folder,
 // mask and alpha channel, the resolution, the current layer and the composite. Layer channels
 // cover whole 64 x 64 tiles of the content; every channel is packed with PackBits.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace paint {
 
 class AlphaChannel;
 class CPicture;
+class c_task_mgr;
 class Layer;
 class Pic;
 class PsdPackedRows;
@@ -35,13 +37,20 @@ public:
 
     // Writes the whole document; false when the stream could not take every byte.
     bool save();
+
+    // Layers are packed on the workers, a window at a time; false packs them one after another
+    // on the calling thread, the plain order whose bytes the workers must give.
+    bool pack_on_workers = true;
     virtual void write_layer_info();
 
 private:
     void write_header();
     void write_resources();
     void write_layer_record(Layer* layer);
+    struct PackedLayer;
     void write_channel_data(const c_saver_channel& channel, const PsdPackedRows& rows);
+    // Packs the channels of `count` layers, on the workers when there are any.
+    void pack_layers(c_task_mgr* workers, PackedLayer* layers, size_t count) const;
     // The transparency, red, green and blue rows of the channel's layer, by channel id + 1.
     void pack_layer_channels(const c_saver_channel& channel, PsdPackedRows (&rows)[4]) const;
     void pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows) const;

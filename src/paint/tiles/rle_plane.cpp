@@ -80,6 +80,32 @@ int literal_length(const uint8_t* plane, int i, int count, int stride) {
     return j < count ? j - i : std::max(0, count - 1 - i);
 }
 
+// Copies m values of the plane from value `first` to o; returns the end of what it wrote.
+uint8_t* copy_values(uint8_t* o, const uint8_t* plane, int first, int m, int count, int stride) {
+    const uint8_t* p = plane + static_cast<std::size_t>(first) * stride;
+#if defined(__SSE2__)
+    // Sixteen values of interleaved pixels per step: four loads keep each pixel's first byte and
+    // pack them. A step at value j reads up to byte 4j + 63, inside the plane while
+    // j + 17 <= count; the last step starts at first + m - 16.
+    // A tail of fewer than sixteen is done as the last sixteen again, overlapping.
+    if (stride == 4 && m >= 16 && first + m + 1 <= count) {
+        const __m128i low = _mm_set1_epi32(0xFF);
+        auto step = [&](const uint8_t* from, uint8_t* to) {
+            const __m128i a = _mm_and_si128(load16(from), low), b = _mm_and_si128(load16(from + 16), low);
+            const __m128i c = _mm_and_si128(load16(from + 32), low), d = _mm_and_si128(load16(from + 48), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                             _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+        };
+        int q = 0;
+        for (; q + 16 <= m; q += 16) step(p + 4 * q, o + q);
+        if (q < m) step(p + 4 * (m - 16), o + m - 16);
+        return o + m;
+    }
+#endif
+    for (int q = 0; q < m; ++q, p += stride) *o++ = *p;
+    return o;
+}
+
 int repeat_bytes(int run) { return 2 * ceil_div(run, kMaxPacket); }
 int literal_bytes(int k) { return k + ceil_div(k, kMaxPacket); }
 
@@ -104,9 +130,13 @@ int rle_plane_size(const uint8_t* plane, int count, int stride) {
 }
 
 int rle_encode_plane(uint8_t* out, const uint8_t* plane, int count, int stride) {
+    return rle_encode_plane_capped(out, plane, count, stride, 0x7fffffff);
+}
+
+int rle_encode_plane_capped(uint8_t* out, const uint8_t* plane, int count, int stride, int limit) {
     uint8_t* o = out;
     int i = 0;
-    while (i < count) {
+    while (i < count && o - out <= limit) {
         const uint8_t v = plane[static_cast<std::size_t>(i) * stride];
         const int run = run_length(plane, i, count, stride);
         for (int r = run; r > 0; r -= kMaxPacket) {
@@ -115,11 +145,12 @@ int rle_encode_plane(uint8_t* out, const uint8_t* plane, int count, int stride) 
         }
         i += run;
         const int k = literal_length(plane, i, count, stride);
+        // A literal that would pass the budget is not written: the size alone says no.
+        if (o - out + literal_bytes(k) > limit) return static_cast<int>(o - out) + literal_bytes(k);
         for (int done = 0; done < k;) {
             const int m = std::min(k - done, kMaxPacket);
             *o++ = static_cast<uint8_t>(-m);
-            const uint8_t* p = plane + static_cast<std::size_t>(i + done) * stride;
-            for (int q = 0; q < m; ++q, p += stride) *o++ = *p;
+            o = copy_values(o, plane, i + done, m, count, stride);
             done += m;
         }
         i += k;

@@ -19,6 +19,14 @@ int rle_plane_size_capped(const uint8_t* plane, int count, int stride, int limit
 // Encodes the plane into out (which must hold rle_plane_size bytes); returns the bytes written.
 int rle_encode_plane(uint8_t* out, const uint8_t* plane, int count, int stride);
 
+// rle_encode_plane in one pass with a budget: stops once more than `limit` bytes are written
+// and then returns a value above `limit`. out must hold limit + kRleEncodeOvershoot(count)
+// bytes. A plane within the budget gets exactly rle_encode_plane's bytes; past it, out holds
+// nothing of use.
+int rle_encode_plane_capped(uint8_t* out, const uint8_t* plane, int count, int stride, int limit);
+// Bytes the capped encoder may write past its budget: one run and one literal of the plane.
+constexpr int kRleEncodeOvershoot(int count) { return 2 * count + 2 * (count / 127 + 1); }
+
 // Decodes one plane, writing count values every `stride` bytes of out, reading at most in_size
 // bytes; returns the bytes consumed. Never writes more than count values; values that a short
 // or damaged input does not supply are set to 0.

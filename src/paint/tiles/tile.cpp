@@ -22,9 +22,12 @@ template <int N, int BPP>
 void t_tile<N, BPP>::compress() {
     static_assert(BPP == 4, "only full-colour tiles are compressed");
     if (kind != TILE_FULL || state != TILE_RAW || !holds(kFullBytes)) return;
+    // One pass: the planes are encoded into a scratch buffer until they pass the limit, and
+    // only a tile that fits gets a buffer of its own.
+    alignas(16) uint8_t scratch[kRleLimit + kRleEncodeOvershoot(kPixels)];
     int total = 0;
     for (int k = 0; k < 4; ++k) {
-        total += rle_plane_size_capped(data + k, kPixels, 4, kRleLimit - total);
+        total += rle_encode_plane_capped(scratch + total, data + k, kPixels, 4, kRleLimit - total);
         if (total > kRleLimit) {
             state = TILE_INCOMPRESSIBLE;
             return;
@@ -33,11 +36,10 @@ void t_tile<N, BPP>::compress() {
     // Without memory the tile simply stays raw and may be offered again later.
     auto* out = static_cast<uint8_t*>(tile_malloc(static_cast<std::size_t>(total)));
     if (!out) return;
-    int written = 0;
-    for (int k = 0; k < 4; ++k) written += rle_encode_plane(out + written, data + k, kPixels, 4);
+    std::memcpy(out, scratch, static_cast<std::size_t>(total));
     tile_free(data);
     data = out;
-    size = static_cast<uint32_t>(written);
+    size = static_cast<uint32_t>(total);
     state = TILE_RLE;
 }
 

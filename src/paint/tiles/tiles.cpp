@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "paint/tiles/tile_memory.h"
 #include "paint/tiles/tile_views.h"
@@ -23,7 +25,17 @@ t_tiles<N, BPP>::t_tiles(mgr_type* mgr, int cols, int rows) : mgr_(mgr), tiles_(
 }
 
 template <int N, int BPP>
+t_tiles<N, BPP>::t_tiles(mgr_type* mgr, int cols, int rows, sparse_t)
+    : mgr_(mgr), tiles_(nullptr), cols_(cols), rows_(rows) {
+    tile_grid_count(cols, rows);
+}
+
+template <int N, int BPP>
 t_tiles<N, BPP>::~t_tiles() {
+    if (!tiles_) {
+        for (auto& slot : slots_) mgr_->detach(&slot.second);
+        return;
+    }
     const int64_t count = tile_count();
     for (int64_t i = 0; i < count; ++i) {
         mgr_->detach(&tiles_[i]);
@@ -33,16 +45,43 @@ t_tiles<N, BPP>::~t_tiles() {
 }
 
 template <int N, int BPP>
+typename t_tiles<N, BPP>::slot_map::iterator t_tiles<N, BPP>::slot_from(int64_t index) const {
+    if (last_ != slots_.end() && last_->first <= index) {
+        auto next = last_;
+        if (next->first < index) ++next;
+        if (next == slots_.end() || next->first >= index) return next;
+    }
+    return slots_.lower_bound(index);
+}
+
+template <int N, int BPP>
+typename t_tiles<N, BPP>::tile_type* t_tiles<N, BPP>::sparse_slot(int64_t index) const {
+    auto slot = slot_from(index);
+    if (slot == slots_.end() || slot->first != index)
+        slot = slots_.emplace_hint(slot, std::piecewise_construct, std::forward_as_tuple(index), std::forward_as_tuple());
+    last_ = slot;
+    return &slot->second;
+}
+
+template <int N, int BPP>
+typename t_tiles<N, BPP>::tile_type* t_tiles<N, BPP>::sparse_held(int64_t index) const {
+    const auto slot = slot_from(index);
+    if (slot == slots_.end() || slot->first != index) return nullptr;
+    last_ = slot;
+    return &slot->second;
+}
+
+template <int N, int BPP>
 bool t_tiles<N, BPP>::row_has_data(int row) const {
     for (int col = 0; col < cols_; ++col)
-        if (tile(col, row)->data) return true;
+        if (tile_has_data(held(col, row))) return true;
     return false;
 }
 
 template <int N, int BPP>
 bool t_tiles<N, BPP>::col_has_data(int col) const {
     for (int row = 0; row < rows_; ++row)
-        if (tile(col, row)->data) return true;
+        if (tile_has_data(held(col, row))) return true;
     return false;
 }
 
@@ -201,8 +240,8 @@ int Tiles::content_edge(Side side) const {
         if (by_col ? !col_has_data(line) : !row_has_data(line)) continue;
         uint64_t mask = 0;
         for (int k = 0; k < across; ++k) {
-            const Tile* t = by_col ? tile(line, k) : tile(k, line);
-            if (!t->data) continue;
+            const Tile* t = by_col ? held(line, k) : held(k, line);
+            if (!tile_has_data(t)) continue;
             const c_tile_rgba_read read(t);
             if (read.length() < static_cast<uint32_t>(Tile::kFullBytes)) continue;
             const alpha_masks m = alpha_extent(read.pixels());

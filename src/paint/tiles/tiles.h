@@ -4,8 +4,14 @@
 // The record of column c, row r is number c + r * cols. Tile access with a column or row
 // outside the grid (negative ones included) yields null. Tile counts and indices are 64-bit;
 // a grid may be at most kMaxTileSpan tiles across so that every pixel position fits an int.
+//
+// A sparse grid (undo records, which save a few tiles of a large picture) holds only the records
+// that were asked for: tile() makes a fresh record on first access, so that it reads and writes
+// as a full grid, while held() and for_each_held() look at the records that exist without making
+// any. Record addresses stay fixed for the grid's lifetime in both kinds.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <new>
 
 #include "paint/base/kv_bad_alloc.h"
@@ -31,8 +37,13 @@ public:
     using tile_type = t_tile<N, BPP>;
     using mgr_type = t_tile_mgr<N, BPP>;
 
+    struct sparse_t {};
+    static constexpr sparse_t sparse{};
+
     // Every record fresh. Throws kv_bad_alloc when the records cannot be allocated.
     t_tiles(mgr_type* mgr, int cols, int rows);
+    // A sparse grid of the same size, holding no record yet.
+    t_tiles(mgr_type* mgr, int cols, int rows, sparse_t);
     // Gives every buffer back to the manager, then frees the records.
     virtual ~t_tiles();
     t_tiles(const t_tiles&) = delete;
@@ -42,9 +53,35 @@ public:
         if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols_) ||
             static_cast<unsigned>(row) >= static_cast<unsigned>(rows_))
             return nullptr;
-        return &tiles_[col + static_cast<int64_t>(row) * cols_];
+        return tile_at(col + static_cast<int64_t>(row) * cols_);
     }
-    tile_type* tile_at(int64_t index) const { return &tiles_[index]; }
+    tile_type* tile_at(int64_t index) const {
+        if (__builtin_expect(tiles_ != nullptr, 1)) return &tiles_[index];
+        return sparse_slot(index);
+    }
+    // The record at a position when the grid holds one (always in a full grid); never makes one.
+    tile_type* held(int col, int row) const {
+        if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols_) ||
+            static_cast<unsigned>(row) >= static_cast<unsigned>(rows_))
+            return nullptr;
+        return held_at(col + static_cast<int64_t>(row) * cols_);
+    }
+    tile_type* held_at(int64_t index) const {
+        if (__builtin_expect(tiles_ != nullptr, 1)) return &tiles_[index];
+        return sparse_held(index);
+    }
+    // Calls f(index, tile) for every record the grid holds, in index order, until f returns false.
+    template <class F>
+    void for_each_held(F f) const {
+        if (tiles_) {
+            for (int64_t i = 0; i < tile_count(); ++i)
+                if (!f(i, tiles_[i])) return;
+            return;
+        }
+        for (auto& slot : slots_)
+            if (!f(slot.first, slot.second)) return;
+    }
+    bool is_sparse() const { return tiles_ == nullptr; }
     int cols() const { return cols_; }
     int rows() const { return rows_; }
     int64_t tile_count() const { return static_cast<int64_t>(cols_) * rows_; }
@@ -57,15 +94,28 @@ protected:
     bool col_has_data(int col) const;
 
     mgr_type* mgr_;
-    tile_type* tiles_;
+    tile_type* tiles_;   // the records of a full grid; null in a sparse one
     int cols_;
     int rows_;
+
+private:
+    using slot_map = std::map<int64_t, tile_type>;
+
+    tile_type* sparse_slot(int64_t index) const;
+    tile_type* sparse_held(int64_t index) const;
+    // The first slot at or after index, starting from the last one found: row-major walks ask
+    // for ascending indices, which then cost no search.
+    typename slot_map::iterator slot_from(int64_t index) const;
+
+    mutable slot_map slots_;   // the records of a sparse grid; never erased from
+    mutable typename slot_map::iterator last_ = slots_.end();
 };
 
 // A grid of BGRA tiles: layer images, undo snapshots, floating objects, clipboard contents.
 class Tiles : public t_tiles<64, 4> {
 public:
     Tiles(TileMgr* mgr, int cols, int rows) : t_tiles(mgr, cols, rows) {}
+    Tiles(TileMgr* mgr, int cols, int rows, sparse_t) : t_tiles(mgr, cols, rows, sparse) {}
 
     TileMgr* mgr() const { return static_cast<TileMgr*>(mgr_); }
 
@@ -92,6 +142,7 @@ private:
 class ScTiles : public t_tiles<64, 1> {
 public:
     ScTiles(ScTileMgr* mgr, int cols, int rows) : t_tiles(mgr, cols, rows) {}
+    ScTiles(ScTileMgr* mgr, int cols, int rows, sparse_t) : t_tiles(mgr, cols, rows, sparse) {}
 
     ScTileMgr* mgr() const { return static_cast<ScTileMgr*>(mgr_); }
 

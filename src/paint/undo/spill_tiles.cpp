@@ -64,7 +64,8 @@ bool t_tf_tiles<T>::write_step(c_write_stream& stream, int32_t* budget, uint8_t*
     while (row < grid->rows()) {
         const DWORD start = timeGetTime();
         for (; col < grid->cols(); ++col)
-            write_tile(stream, grid->tile(col, row));
+            if (tile_type* t = grid->held(col, row))
+                write_tile(stream, t);
         ++row;
         col = 0;
         *budget -= static_cast<int32_t>(timeGetTime() - start);

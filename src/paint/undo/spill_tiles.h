@@ -26,8 +26,10 @@ template <class Grid>
 int64_t count_tiles_with_data(const Grid& grid)
 {
     int64_t count = 0;
-    for (int64_t i = 0; i < grid.tile_count(); ++i)
-        count += grid.tile_at(i)->data != nullptr;
+    grid.for_each_held([&count](int64_t, const auto& tile) {
+        count += tile.data != nullptr;
+        return true;
+    });
     return count;
 }
 

@@ -6,7 +6,7 @@
 namespace paint {
 
 UndoPaintData::UndoPaintData(Layer* painted, TileMgr* mgr, int cols, int rows)
-    : tiles(std::make_unique<Tiles>(mgr, cols, rows)), layer(painted)
+    : tiles(std::make_unique<Tiles>(mgr, cols, rows, Tiles::sparse)), layer(painted)
 {
     kind = UNDO_PAINT;
     marks.init(cols, rows);
@@ -22,19 +22,25 @@ void UndoPaintData::idle_work(uint32_t deadline)
 {
     if (!params::compress_undo)
         return;
-    for (int row = 0; row < tiles->rows(); ++row) {
-        if (deadline_passed(deadline))
-            return;
-        for (int col = 0; col < tiles->cols(); ++col)
-            tiles->tile(col, row)->compress();
-    }
+    // Only the tiles the record holds; the deadline is looked at before each row's first one.
+    int64_t row_end = 0;
+    const int64_t cols = tiles->cols();
+    tiles->for_each_held([&](int64_t index, Tile& tile) {
+        if (index >= row_end) {
+            if (deadline_passed(deadline))
+                return false;
+            row_end = (index / cols + 1) * cols;
+        }
+        tile.compress();
+        return true;
+    });
 }
 
 void UndoPaintData::ensure_mask_grids(ScTileMgr* mgr)
 {
     if (mask_tiles)
         return;
-    auto grid = std::make_unique<ScTiles>(mgr, tiles->cols(), tiles->rows());
+    auto grid = std::make_unique<ScTiles>(mgr, tiles->cols(), tiles->rows(), ScTiles::sparse);
     mask_marks.init(tiles->cols(), tiles->rows());
     mask_tiles = std::move(grid);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The undo record of a stroke (kind 5): the content every layer tile and mask tile had before
 // the stroke first touched it. The contents are moved in, not copied, and undoing moves them
-// back into the layer.
+// back into the layer. The grids are sparse and the marks are bits, so a record of a few tiles
+// of a large picture costs little beyond the tiles it saves.
 #include <cstdint>
 #include <memory>
 
-#include "paint/base/int_grid.h"
+#include "paint/base/bit_grid.h"
 #include "paint/tiles/tiles.h"
 #include "paint/undo/undo_data.h"
 
@@ -16,8 +17,8 @@ class c_pen_points;
 
 class UndoPaintData : public UndoData {
 public:
-    // An empty record for the layer: a cols x rows grid on the RGBA manager and its marks, no
-    // mask grids yet. Throws kv_bad_alloc, leaving nothing behind.
+    // An empty record for the layer: a sparse cols x rows grid on the RGBA manager and its
+    // marks, no mask grids yet. Throws kv_bad_alloc, leaving nothing behind.
     UndoPaintData(Layer* layer, TileMgr* mgr, int cols, int rows);
     // The saved buffers go back to their managers.
     ~UndoPaintData() override;
@@ -37,9 +38,9 @@ public:
     void save_mask_tile(ScTile& from, int col, int row);
 
     std::unique_ptr<Tiles> tiles;          // saved colour tiles
-    c_int_grid marks;                      // 1 where a colour tile is saved
+    c_bit_grid marks;                      // 1 where a colour tile is saved
     std::unique_ptr<ScTiles> mask_tiles;   // saved mask tiles; null until the mask is painted
-    c_int_grid mask_marks;
+    c_bit_grid mask_marks;
     c_pen_points* stroke = nullptr;        // a recorded vector stroke; not owned
     Layer* layer = nullptr;                // the painted layer
 };

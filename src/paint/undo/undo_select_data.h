@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "paint/base/int_grid.h"
+#include "paint/base/bit_grid.h"
 #include "paint/tiles/tiles.h"
 #include "paint/undo/undo_data.h"
 
@@ -12,7 +12,7 @@ namespace paint {
 
 class UndoSelectData : public UndoData {
 public:
-    // An empty record over a cols x rows grid on the 8-bit manager. Throws kv_bad_alloc,
+    // An empty record over a sparse cols x rows grid on the 8-bit manager. Throws kv_bad_alloc,
     // leaving nothing behind.
     UndoSelectData(ScTileMgr* mgr, int cols, int rows, uint8_t had_selection);
     ~UndoSelectData() override;
@@ -20,7 +20,7 @@ public:
     bool saved(int col, int row) const { return marks.get(col, row) != 0; }
 
     std::unique_ptr<ScTiles> tiles;   // saved selection blocks
-    c_int_grid marks;                 // 1 where a block is saved
+    c_bit_grid marks;                 // 1 where a block is saved
     uint8_t had_selection = 0;
 };
 

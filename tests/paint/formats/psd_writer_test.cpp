@@ -172,6 +172,44 @@ TEST_F(PsdWriterTest, EverythingTheWriterWritesReadsBack)
               std::vector<int32_t>(pic.resolution, pic.resolution + 6));
 }
 
+// Layers packed on the workers give the bytes of packing them one after another: more layers
+// than one window, with masks, empty layers, a folder and tiles of every state.
+TEST_F(PsdWriterTest, LayersPackedOnTheWorkersGiveTheBytesOfThePlainOrder)
+{
+    for (int i = 0; i < 23; ++i) {
+        Layer* layer = add(i, "layer " + std::to_string(i));
+        if (i == 6 || i == 13) {
+            layer->section_type = i == 6 ? SECTION_FOLDER_END : SECTION_OPEN_FOLDER;
+            continue;
+        }
+        if (i % 5 == 4)
+            continue;   // empty
+        const uint32_t colour = 0xFF000000u | uint32_t(i * 0x0A1B2C);
+        fill_layer_rect(pic, layer, (i * 13) % 120, (i * 7) % 80, 150, 100, colour);
+        fill_layer_rect(pic, layer, i, i, i + 20, i + 9, 0x80000000u | uint32_t(i * 3));
+        if (i % 3 == 0) {
+            layer->mask = new LayerMask(layer);
+            fill_sc_rect(pic, *layer->mask->tiles, i, 10, 100, 60 + i, uint8_t(i * 9), 0);
+        }
+        if (i % 4 == 1)
+            for (int64_t t = 0; t < layer->image->base->tile_count(); ++t)
+                layer->image->base->tile_at(t)->compress();
+    }
+    pic.rebuild_tree();
+    auto save = [&](bool on_workers) {
+        auto* raw = new memory_stream;
+        c_write_stream out(raw);
+        PsdSaver saver(&pic, out);
+        saver.pack_on_workers = on_workers;
+        EXPECT_TRUE(saver.save());
+        out.flush();
+        return raw->bytes;
+    };
+    const std::string plain = save(false);
+    EXPECT_EQ(save(true), plain);
+    EXPECT_EQ(load_psd_bytes(plain)->layer_count(), 23);
+}
+
 TEST_F(PsdWriterTest, RectanglesCoverWholeTiles)
 {
     add(0, "empty");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <vector>
 
@@ -83,6 +85,18 @@ TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
         ASSERT_EQ(rle_encode_plane(enc.data(), plane, n, stride), size);
         ASSERT_EQ(tile_reference::rle_encode_plane(plain_enc.data(), plane, n, stride), size);
         ASSERT_EQ(enc, plain_enc) << trial;
+        // The one-pass capped encoder: the same bytes within its budget, a value above it when
+        // the plane does not fit.
+        for (const int limit : {size, size / 2}) {
+            Bytes capped(static_cast<size_t>(limit + kRleEncodeOvershoot(n)));
+            const int got = rle_encode_plane_capped(capped.data(), plane, n, stride, limit);
+            if (limit < size) {
+                ASSERT_GT(got, limit) << trial;
+                continue;
+            }
+            ASSERT_EQ(got, size) << trial;
+            ASSERT_TRUE(std::equal(enc.begin(), enc.end(), capped.begin())) << trial;
+        }
 
         Bytes fast(pixels.size(), 0xEE), plain(pixels.size(), 0xEE), packed(static_cast<size_t>(n) + kRleDecodeSlack);
         EXPECT_EQ(rle_decode_plane(fast.data() + offset, enc.data(), enc.size(), n, stride), size);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "paint/base/kv_bad_alloc.h"
@@ -86,6 +87,11 @@ TEST(TileCodec, CompressesExactlyUpToTheLimit) {
         if (total <= Tile::kRleLimit) {
             ASSERT_EQ(t.state, TILE_RLE) << seed;
             ASSERT_EQ(t.size, static_cast<uint32_t>(total)) << seed;
+            // Bit for bit the plain encoder's planes, one after the other.
+            std::vector<uint8_t> plain(static_cast<size_t>(total));
+            int at = 0;
+            for (int k = 0; k < 4; ++k) at += tile_reference::rle_encode_plane(plain.data() + at, px.data() + k, 4096, 4);
+            ASSERT_TRUE(std::equal(plain.begin(), plain.end(), t.data)) << seed;
         } else {
             ASSERT_EQ(t.state, TILE_INCOMPRESSIBLE) << seed;
         }

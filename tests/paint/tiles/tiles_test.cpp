@@ -342,3 +342,65 @@ TEST(TileInfo, OneItemPerTileRowMajor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sparse grid reads and writes as a full one, holds only the records asked for, and gives
+// their buffers back to the manager when it goes.
+TEST(SparseTileGrid, HoldsOnlyTheRecordsAskedForAndActsAsAFullGrid) {
+    TileMgr mgr;
+    const int32_t spare_before = mgr.free_count(TILE_FULL);
+    {
+        Tiles grid(&mgr, 157, 157, Tiles::sparse);
+        EXPECT_TRUE(grid.is_sparse());
+        EXPECT_EQ(grid.tile_count(), 157 * 157);
+        EXPECT_EQ(grid.held(3, 2), nullptr);
+        EXPECT_EQ(grid.tile(157, 0), nullptr);
+        EXPECT_EQ(grid.tile(0, -1), nullptr);
+
+        grid.alloc_tile(3, 2);
+        Tile* t = grid.tile(3, 2);
+        ASSERT_TRUE(t && t->has_data());
+        EXPECT_EQ(grid.held(3, 2), t);
+        EXPECT_EQ(grid.tile_at(3 + 2 * 157), t);
+        EXPECT_EQ(grid.tile(3, 2), t) << "the record's address stays";
+        const Tile* empty = grid.tile(100, 1);   // reading makes an empty record
+        EXPECT_FALSE(empty->has_data());
+        grid.alloc_tile(0, 150);
+        EXPECT_EQ(grid.tile(3, 2), t) << "other records do not move it";
+
+        std::vector<int64_t> visited;
+        grid.for_each_held([&](int64_t index, const Tile&) {
+            visited.push_back(index);
+            return true;
+        });
+        EXPECT_EQ(visited, (std::vector<int64_t>{100 + 157, 3 + 2 * 157, 150 * 157}));
+        EXPECT_EQ(grid.used_row_count(), 151);
+        EXPECT_EQ(grid.content_left(), -1);   // fresh tiles hold no alpha
+        {
+            c_tile_rgba_view view(grid.tile(0, 150));
+            view.pixels()[4 * (64 + 5) + 3] = 255;
+            view.commit();
+        }
+        EXPECT_EQ(grid.content_left(), 5);
+        EXPECT_EQ(grid.content_top(), 150 * 64 + 1);
+    }
+    EXPECT_EQ(mgr.free_count(TILE_FULL), spare_before + 2);
+}
+
+// A full grid visits every record in index order and stops when asked.
+TEST(SparseTileGrid, FullGridVisitsEveryRecordUntilStopped) {
+    TileMgr mgr;
+    Tiles grid(&mgr, 3, 2);
+    EXPECT_FALSE(grid.is_sparse());
+    EXPECT_EQ(grid.held(2, 1), grid.tile(2, 1));
+    int64_t last = -1;
+    grid.for_each_held([&](int64_t index, const Tile& t) {
+        EXPECT_EQ(&t, grid.tile_at(index));
+        last = index;
+        return index < 3;
+    });
+    EXPECT_EQ(last, 3);
+}
+
+}  // namespace
