@@ -5,6 +5,7 @@
 
 #include "app/app_text.h"
 #include "app/c_app0.h"
+#include "app/command_dispatcher.h"
 #include "app/save_dialogs.h"
 #include "paint/base/file_util.h"
 #include "paint/base/t_stream.h"
@@ -251,7 +252,7 @@ void load_layer_strokes(c_app0&, Pic* picture)
         show_message_box(kNvNewerVersionMessage, 0);
         return;
     }
-    Layer* layer = insert_vector_layer_above(picture);
+    Layer* layer = insert_vector_layer_above(picture, picture->current_layer());
     if (layer)
         picture->replay_nv_strokes(layer, std::move(body.strokes));
 }
@@ -267,19 +268,6 @@ void choose_temp_folder()
         return;
     QString folder = *chosen;
     settings->set_string("temp_dir", to_program(folder.replace('/', '\\')));
-}
-
-Layer* insert_vector_layer_above(Pic* picture)
-{
-    if (!picture)
-        return nullptr;
-    Layer* current = picture->current_layer();
-    Layer* layer = picture->new_layer(current ? picture->index_of(current) + 1 : picture->layer_count());
-    if (!layer)
-        return nullptr;
-    layer->vector_flags[0] = 1;
-    picture->set_current_layer(layer);
-    return layer;
 }
 
 void apply_temp_dir_setting()

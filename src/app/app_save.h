@@ -25,9 +25,6 @@ bool save_layer_strokes(c_app0& app, Pic* picture, Layer* layer);
 void load_layer_strokes(c_app0& app, Pic* picture);
 void choose_temp_folder();
 
-// A new vector layer directly above the current one (at the top without one), made current.
-Layer* insert_vector_layer_above(Pic* picture);
-
 // The stored "temp_dir" as the spill files' folder when it exists and can be written;
 // otherwise they stay in the application folder. Run at start.
 void apply_temp_dir_setting();

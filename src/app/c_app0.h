@@ -13,6 +13,8 @@
 #include "paint/base/string_list.h"
 #include "platform/win32_window.h"
 
+class TModalForm;
+
 namespace paint {
 
 class BrushEngine;
@@ -26,7 +28,6 @@ class c_app_impl;
 class c_app_message;
 class c_config;
 class c_idle_handler;
-class c_modal_canvas_form;
 class c_temp_files;
 class c_timer_ui;
 class c_tool_data;
@@ -91,6 +92,13 @@ public:
     void show_tool_windows();
     void show_key_form();
 
+    // Picture commands with a dialog (picture_commands.cpp): the canvas-size form, the trim to
+    // the selection's bounds, and shrinking and growing the selection by at most 50 pixels.
+    void change_canvas_size(Pic* pic);
+    void trim_to_selection(Pic* pic);
+    void contract_selection_dialog();
+    void expand_selection_dialog();
+
     // The clipboard (c_app0_clipboard.cpp): copies of the current layer's selected pixels, 24
     // bits composited on white or 32 bits as stored (cut erases them), and the paste into a new
     // layer above the current one; null when nothing was pasted.
@@ -105,7 +113,7 @@ public:
 
     // Fields, in the order of the application's table.
     std::unique_ptr<c_app_impl> app_impl;
-    c_modal_canvas_form* modal_form = nullptr;
+    TModalForm* modal_form = nullptr;             // the free-transform dialog while it runs
     bool tool_windows_hidden = false;
     ptrvector<c_view> open_views;                 // owned; the current view last
     ptrvector<c_view> closed_views;               // owned; deleted by the next idle step

@@ -3,6 +3,7 @@
 #include "app/c_app0.h"
 #include "app/auto_save.h"
 #include "app/idle_handler.h"
+#include "app/qkvtransform/qkvtransform.h"
 #include "app/orvobase.h"
 #include "app/seams/later_services.h"
 #include "app/form_services.h"
@@ -12,6 +13,7 @@
 #include "paint/canvas/c_view.h"
 #include "app/shrink_docks.h"
 #include "paint/brush_engine/brush_engine.h"
+#include "paint/filter/filter.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_thumbnails.h"
 #include "paint/seams/app_picture_services.h"
@@ -52,7 +54,9 @@ void c_app0::on_idle(uint8_t* done)
         }
     }
     if (modal_form) {
-        modal_form->idle_step(done);
+        bool idle = *done != 0;
+        modal_form->idle_step(idle);
+        *done = idle ? 1 : 0;
         return;
     }
     const uint32_t start = timeGetTime();
@@ -70,7 +74,9 @@ void c_app0::on_idle(uint8_t* done)
     int32_t budget;
     if (filter_preview) {
         budget = 40;
-        filter_preview->preview_step(&budget, done);
+        bool idle = *done != 0;
+        filter_preview->idle_step(budget, idle);
+        *done = idle ? 1 : 0;
         budget += 20;
     } else {
         budget = (get_current_tool() == 4 ? 300 : base) + extra;

@@ -3,6 +3,7 @@
 #include "app/app_dirs.h"
 #include "app/app_save.h"
 #include "app/c_app_impl.h"
+#include "app/command_dispatcher.h"
 #include "app/list_steps.h"
 #include "app/seams/later_services.h"
 #include "paint/tools/tool_data.h"
@@ -75,10 +76,12 @@ c_paint_app::c_paint_app()
     folder_open = icon("folder_open.bmp");
     folder_close = icon("folder_close.bmp");
     set_complete_app(this);
+    install_command_dispatcher(true);
 }
 
 c_paint_app::~c_paint_app()
 {
+    install_command_dispatcher(false);
     set_complete_app(nullptr);
     layer_visible0 = layer_visible1 = folder_open = folder_close = QPixmap();
 }

@@ -24,6 +24,10 @@ struct clipboard_state {
     QByteArray owner_token;          // marks data this process placed, to recognise it later
     std::vector<HGLOBAL> handed_out; // blocks returned by GetClipboardData
     unsigned serial = 0;
+    // Whether a bitmap is offered, kept until the clipboard changes: asking the system may wait
+    // on another program, and the enable tests ask several times a second.
+    int dib_available = -1;          // -1 unknown
+    QClipboard* watched = nullptr;
 };
 clipboard_state g_clip;
 
@@ -124,7 +128,12 @@ private:
     bool has_image_ = false;
 };
 
-void publish(HGLOBAL block) { system_clipboard()->setMimeData(new placed_data(g_clip.owner_token, block)); }
+void publish(HGLOBAL block)
+{
+    g_clip.dib_available = -1;
+    system_clipboard()->setMimeData(new placed_data(g_clip.owner_token, block));
+    g_clip.dib_available = -1;
+}
 
 const QMimeData* current_data() {
     QClipboard* c = system_clipboard();
@@ -180,9 +189,18 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    const QMimeData* data = current_data();
-    if (!data || format != CF_DIB) return 0;
-    return data->hasFormat(kDibMime) || data->hasImage();
+    QClipboard* clipboard = system_clipboard();
+    if (!clipboard || format != CF_DIB) return 0;
+    if (g_clip.watched != clipboard) {
+        QObject::connect(clipboard, &QClipboard::dataChanged, [] { g_clip.dib_available = -1; });
+        g_clip.watched = clipboard;
+        g_clip.dib_available = -1;
+    }
+    if (g_clip.dib_available < 0) {
+        const QMimeData* data = clipboard->mimeData();
+        g_clip.dib_available = data && (data->hasFormat(kDibMime) || data->hasImage()) ? 1 : 0;
+    }
+    return g_clip.dib_available;
 }
 
 HWND GetClipboardOwner() {

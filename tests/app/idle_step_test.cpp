@@ -5,7 +5,8 @@
 #include <QTimer>
 
 #include "app/idle_handler.h"
-#include "app/seams/later_services.h"
+#include "app/qkvtransform/qkvtransform.h"
+#include "paint/filter/filter.h"
 #include "app/kvform.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
@@ -60,11 +61,6 @@ public:
     std::vector<int32_t> budgets;
 };
 
-class SpendingFilter : public Filter {
-public:
-    void preview_step(int32_t* budget, uint8_t*) override { *budget -= 25; }
-};
-
 class QueueingMessage : public c_app_message {
 public:
     QueueingMessage(c_app0& app, std::vector<int>& log, int depth) : app(app), log(log), depth(depth) {}
@@ -79,12 +75,6 @@ public:
     int depth;
 };
 
-class ModalForm : public c_modal_canvas_form {
-public:
-    void idle_step(uint8_t*) override { ++steps; }
-    int steps = 0;
-};
-
 TEST_F(IdleStepTest, Budgets)
 {
     BudgetProbe probe;
@@ -96,11 +86,14 @@ TEST_F(IdleStepTest, Budgets)
     get_tool_data()->set_tool(2);
     step();
     gamepad_view_moved = false;
-    SpendingFilter filter;
+    // A filter preview takes 40 ms and leaves 20 more, also with the move tool.
+    Pic* pic = fixture.app->new_picture(20, 20, 72, "");
+    Filter filter(pic->current_layer());
     fixture.app->filter_preview = &filter;
+    get_tool_data()->set_tool(4);
     step();
     fixture.app->filter_preview = nullptr;
-    EXPECT_EQ(probe.budgets, (std::vector<int32_t>{60, 320, 306, 16, 35}));
+    EXPECT_EQ(probe.budgets, (std::vector<int32_t>{60, 320, 306, 16, 60}));
 }
 
 TEST_F(IdleStepTest, IdleHandlersShareTenMilliseconds)
@@ -132,13 +125,12 @@ TEST_F(IdleStepTest, AMessageQueuedByAMessageRunsInTheSameStep)
 TEST_F(IdleStepTest, AModalFormTakesTheStepAfterTheMessages)
 {
     BudgetProbe probe;
-    ModalForm form;
+    TModalForm form(fixture.app->new_picture(20, 20, 72, ""));
     std::vector<int> log;
     fixture.app->modal_form = &form;
     fixture.app->add_app_message(new QueueingMessage(*fixture.app, log, 2));
     step();
     fixture.app->modal_form = nullptr;
-    EXPECT_EQ(form.steps, 1);
     EXPECT_EQ(log, std::vector<int>{2});
     EXPECT_TRUE(probe.budgets.empty());
 }

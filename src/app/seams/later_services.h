@@ -32,21 +32,3 @@ new_image_runner set_new_image_runner(new_image_runner runner);
 std::optional<new_image_values> run_new_image_form(const new_image_values& shown);
 
 }  // namespace paint
-
-namespace paint {
-
-// A filter whose dialog runs: the idle step advances its preview within the budget.
-class Filter {
-public:
-    virtual ~Filter() = default;
-    virtual void preview_step(int32_t* budget, uint8_t* done) = 0;
-};
-
-// A modal canvas form (the free-transform form): while it runs the idle step serves only it.
-class c_modal_canvas_form {
-public:
-    virtual ~c_modal_canvas_form() = default;
-    virtual void idle_step(uint8_t* done) = 0;
-};
-
-}  // namespace paint
