@@ -240,8 +240,10 @@ bool value_in(int value, int32_t id, int32_t first, std::initializer_list<int> v
 
 int command_block_base(int32_t id)
 {
+    if (id < 0x8200)
+        return -1;
     const int32_t base = 0x8000 + (((id - 0x8000) >> 8) << 8);
-    if (id < 0x8200 || static_cast<uint32_t>(id - base) > 0xFE)
+    if (static_cast<uint32_t>(id - base) > 0xFE)
         return -1;
     return base;
 }

@@ -2,12 +2,15 @@
    "snavi_get_motion_data" when KV_WITHOUT_MOTION is defined. */
 #define EXPORT __attribute__((visibility("default")))
 
+// The program calls the entries through pointers of its own types: the window is its HWND.
+struct HWND__;
+
 extern "C" {
 
 EXPORT int test_init_calls = 0;
 EXPORT void* test_init_window = 0;
 
-EXPORT void snavi_init(void* window)
+EXPORT void snavi_init(HWND__* window)
 {
     ++test_init_calls;
     test_init_window = window;
