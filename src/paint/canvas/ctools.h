@@ -82,6 +82,9 @@ public:
     // Draws the shown ellipse or rectangle rubber band again, which takes it off the window.
     void erase_ellipse_preview();
     void erase_xor_rect();
+    // Starts a rubber band at the client point: its start on the screen and in the picture, the
+    // end on the start.
+    void begin_rubber_band(int x, int y);
     void rect_press(int x, int y, int flags);
     void rect_drag(int x, int y);
     void rect_release(int x, int y, int flags);

@@ -370,12 +370,7 @@ void c_ctools::zoom_drag(int x, int y, int)
 
 void c_ctools::zoom_in_press(int x, int y, int)
 {
-    view->rubber_band_shown = 1;
-    line_start_screen[0] = x;
-    line_start_screen[1] = y;
-    view->screen_to_picture(x, y, line_start);
-    line_end[0] = line_start[0];
-    line_end[1] = line_start[1];
+    begin_rubber_band(x, y);
     stamp_press(nav, x, y);
 }
 

@@ -160,12 +160,7 @@ void c_ctools::ellipse_press(int x, int y, int)
     ellipse_moved = 0;
     pic->set_running_command(kEllipseCommand, nullptr);
     snap_to_koma_intersection(x, y);
-    view->rubber_band_shown = 1;
-    line_start_screen[0] = x;
-    line_start_screen[1] = y;
-    view->screen_to_picture(x, y, line_start);
-    line_end[0] = line_start[0];
-    line_end[1] = line_start[1];
+    begin_rubber_band(x, y);
 }
 
 void c_ctools::ellipse_drag(int x, int y)
@@ -251,12 +246,7 @@ void c_ctools::rect_press(int x, int y, int)
     rect_moved = 0;
     pic->set_running_command(kRectangleCommand, nullptr);
     snap_to_koma_intersection(x, y);
-    view->rubber_band_shown = 1;
-    line_start_screen[0] = x;
-    line_start_screen[1] = y;
-    view->screen_to_picture(x, y, line_start);
-    line_end[0] = line_start[0];
-    line_end[1] = line_start[1];
+    begin_rubber_band(x, y);
 }
 
 void c_ctools::rect_drag(int x, int y)
@@ -393,12 +383,7 @@ void c_ctools::move_drag(int x, int y, int)
 
 void c_ctools::line_tool_press(int x, int y, int)
 {
-    view->rubber_band_shown = 1;
-    line_start_screen[0] = x;
-    line_start_screen[1] = y;
-    view->screen_to_picture(x, y, line_start);
-    line_end[0] = line_start[0];
-    line_end[1] = line_start[1];
+    begin_rubber_band(x, y);
 }
 
 void c_ctools::gradation_release(int x, int y, int)

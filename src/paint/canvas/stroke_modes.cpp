@@ -42,6 +42,16 @@ bool ctrl_held() { return held_modifiers().ctrl; }
 
 }  // namespace
 
+void c_ctools::begin_rubber_band(int x, int y)
+{
+    view->rubber_band_shown = 1;
+    line_start_screen[0] = x;
+    line_start_screen[1] = y;
+    view->screen_to_picture(x, y, line_start);
+    line_end[0] = line_start[0];
+    line_end[1] = line_start[1];
+}
+
 double c_ctools::shape_pressure_4096() { return static_cast<double>(params::shape_pressure * 4096 / 100); }
 
 void c_ctools::to_screen(int x, int y, int out[2]) const
@@ -179,12 +189,7 @@ void c_ctools::line_press(int x, int y)
 {
     pic->set_running_command(kLineCommand, nullptr);
     snap_to_koma_intersection(x, y);
-    view->rubber_band_shown = 1;
-    line_start_screen[0] = x;
-    line_start_screen[1] = y;
-    view->screen_to_picture(x, y, line_start);
-    line_end[0] = line_start[0];
-    line_end[1] = line_start[1];
+    begin_rubber_band(x, y);
 }
 
 void c_ctools::draw_line_preview()
