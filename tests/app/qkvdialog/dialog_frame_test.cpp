@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/qkvdialog/kvdialog.h"
+#include "app/save_dialogs.h"
 #include "app/app_fixture.h"
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
@@ -214,6 +215,39 @@ TEST_F(GeometryTest, SaveWritesTheFourKeys)
     EXPECT_EQ(layout().get_string("probe.height", ""), "120");
     restore_window_geometry("probe", nullptr);
     save_window_geometry("probe", nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogFrame, SaveDialogSwitchesItsInputMethodOnAndOffWhenAsked)
+{
+    for (const bool asked : {true, false}) {
+        paint::FileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.open_ime = asked;
+        kvplatform::clear_ime_open_requests();
+        QTimer poll;
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (dialog.open_ime || !dialog.isVisible())
+                return;
+            poll.stop();
+            QTimer::singleShot(20, &dialog, [&] { static_cast<QDialog&>(dialog).reject(); });
+        });
+        poll.start();
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        const HWND window = kvplatform::window_for_widget(&dialog);
+        const std::vector<kvplatform::ime_open_request> log = kvplatform::ime_open_requests();
+        if (!asked) {
+            EXPECT_TRUE(log.empty());
+            continue;
+        }
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_TRUE(log[0].window == window && log[0].open);
+        EXPECT_TRUE(log[1].window == window && !log[1].open);
+    }
 }
 
 }  // namespace
