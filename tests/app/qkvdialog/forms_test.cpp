@@ -27,6 +27,7 @@
 #include "paint/seams/app_picture_services.h"
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
+#include "paint/settings/config_params.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -238,6 +239,78 @@ TEST_F(FormsTest, NewImageFormStoresItsPlaceAlsoWhenCancelledTheOthersOnlyOnOk)
         f.run();
         EXPECT_TRUE(stored(f.key)) << f.key;
     }
+}
+
+TEST_F(FormsTest, MovedThenCancelledFormOpensWhereItWasBefore)
+{
+    c_brush_set set(0);
+    QRect at_start;
+    bool ok = true;
+    QPoint move_to(300, 250);
+    set_dialog_runner(answer_form<c_brush_set_form>([&](c_brush_set_form& f) {
+        at_start = f.geometry();
+        f.move(move_to);
+        return ok;
+    }));
+    run_brush_set_form(&set);
+    const QRect stored_place = app().brush_set_form->geometry();
+    EXPECT_EQ(stored_place.topLeft(), QPoint(300, 250));
+    ok = false;
+    move_to = QPoint(40, 60);
+    run_brush_set_form(&set);
+    run_brush_set_form(&set);
+    EXPECT_EQ(at_start, stored_place);
+}
+
+TEST_F(FormsTest, UnreadableStoredPlaceOpensTheNewImageFormAtItsOwn)
+{
+    get_layout_config()->set_string("new_image_dialog.left", "abc");
+    get_layout_config()->set_string("new_image_dialog.width", "0");
+    QRect shown;
+    const scoped_dialog_runner runner(answer_form<c_new_image_dialog>([&](c_new_image_dialog& f) {
+        shown = f.geometry();
+        return true;
+    }));
+    EXPECT_NE(app().new_picture_dialog(), nullptr);
+    EXPECT_TRUE(fixture.messages.empty());
+    EXPECT_EQ(shown, QRect(200, 200, 300, 200));
+}
+
+TEST_F(FormsTest, EachFormOpensTheInputMethodOfItsNameAsItsSettingSays)
+{
+    const bool saved[] = {params::dialog_option_30021, params::dialog_option_30022, params::dialog_option_30023};
+    c_brush_set set(0);
+    c_custom_brush brush;
+    AlphaChannel* channel = pic->new_alpha_channel();
+    set_dialog_runner([](CLayoutDialog& d) {
+        d.setResult(0);
+        d.cancel_clicked();
+        return d.result();
+    });
+    for (const bool on : {true, false}) {
+        params::dialog_option_30021 = params::dialog_option_30022 = params::dialog_option_30023 = on;
+        run_brush_set_form(&set);
+        run_custom_brush_form(&brush, "");
+        edit_layer_name(pic->current_layer());
+        run_channel_option_form(pic, channel);
+        const struct {
+            KVDialog* form;
+            QWidget* target;
+            bool opens;
+        } forms[] = {
+            {app().brush_set_form.get(), app().brush_set_form->name_edit, on},
+            {app().custom_brush_form.get(), app().custom_brush_form->name_edit, on},
+            {app().layer_option_form.get(), app().layer_option_form->name_edit, on},
+            {app().channel_option_form.get(), app().channel_option_form->name_edit, false},
+        };
+        for (const auto& f : forms) {
+            EXPECT_EQ(f.form->ime_target, f.target);
+            EXPECT_EQ(f.form->auto_ime, f.opens) << on;   // the runner never painted
+        }
+    }
+    params::dialog_option_30021 = saved[0];
+    params::dialog_option_30022 = saved[1];
+    params::dialog_option_30023 = saved[2];
 }
 
 TEST_F(FormsTest, CancelledLayerNameKeepsTheNameOfTheLastOk)
