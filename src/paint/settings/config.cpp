@@ -331,16 +331,22 @@ std::string command_name_for_key(int vk, bool ctrl, bool shift, bool alt) {
     return info ? info->name : std::string();
 }
 
-std::string command_name(int id)
+paint::c_cmd_info* paint::find_cmd_info(int id)
 {
-    if (id == 0)
-        return std::string();
     const paint::c_config* config = get_config();
     const paint::c_cmd_info_list* table = config ? config->command_table() : nullptr;
     for (int i = 0; table && i < table->items.size(); ++i)
         if (table->items[i]->id == id)
-            return table->items[i]->name;
-    return std::to_string(id);
+            return table->items[i];
+    return nullptr;
+}
+
+std::string command_name(int id)
+{
+    if (id == 0)
+        return std::string();
+    const paint::c_cmd_info* info = paint::find_cmd_info(id);
+    return info ? info->name : std::to_string(id);
 }
 
 namespace {
