@@ -163,3 +163,33 @@ TEST(CmdMgr, WithoutAConfigurationNoIdHasShortcuts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CmdMgrTest, BuiltInTableGivesMenuShortcutsExceptForHoldCommandsAndUnnamedKeys)
+{
+    const struct {
+        int id;
+        QKeySequence shortcut;
+    } cases[] = {
+        {0x8204, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {0x8301, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {0x8D07, QKeySequence(Qt::Key_F4)},
+        {0x9029, QKeySequence(Qt::CTRL | Qt::Key_At)},
+        {0x8B12, QKeySequence(Qt::Key_PageUp)},
+    };
+    for (const auto& c : cases) {
+        QList<QKeySequence> list;
+        get_command_shortcuts(list, c.id);
+        ASSERT_EQ(list.size(), 1) << std::hex << c.id;
+        EXPECT_EQ(list[0], c.shortcut) << std::hex << c.id;
+    }
+    // 0x8B14 holds num1, 0x8B16 Home (both hold); 0x8B30 the left arrow; 0x8B40 the ろ key.
+    for (int id : {0x8B14, 0x8B16, 0x8B30, 0x8B40, 0x8220}) {
+        QList<QKeySequence> list;
+        get_command_shortcuts(list, id);
+        EXPECT_TRUE(list.isEmpty()) << std::hex << id;
+    }
+}
+
+}  // namespace

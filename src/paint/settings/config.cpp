@@ -27,6 +27,8 @@ const char* const kLayout1280File = "\\config\\layout1280.cfg";
 const char* const kLayout1024File = "\\config\\layout1024.cfg";
 const char* const kUiFile = "\\config\\ui.cfg";
 const char* const kConfig2File = "\\config\\config2.cfg";
+const char* const kKeyListFile = "\\config\\key.txt";
+const char* const kKeyPageFile = "\\key.html";
 const char* const kBinaryFile = "\\kvconfig\\kvconfig.cfgb";
 const char* const kOpacityDisplayKey = "layer_opacity_display";
 
@@ -168,7 +170,7 @@ void c_config::load() {
     }
 
     load_param_values();
-    commands_ = std::make_unique<c_cmd_info_list>();
+    commands_ = std::make_unique<c_cmd_info_list>(app_path(kKeyListFile));
     scroll_step = 100;
 }
 
@@ -280,6 +282,10 @@ c_s_param* c_config::add_s_param(int id, const std::string& label, const std::st
 
 c_cmd_info* c_config::command_for_key(int vk, bool ctrl, bool shift, bool alt) const {
     return commands_ ? commands_->find_by_key(pack_key(vk, ctrl, shift, alt)) : nullptr;
+}
+
+void c_config::export_key_html() const {
+    if (commands_) commands_->export_html(app_path(kKeyPageFile));
 }
 
 int c_config::command_id_for_key(int vk, bool ctrl, bool shift, bool alt) const {

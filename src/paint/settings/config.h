@@ -47,6 +47,10 @@ public:
     int command_id_for_key(int vk, bool ctrl, bool shift, bool alt) const;
     c_cmd_info* command_for_key(int vk, bool ctrl, bool shift, bool alt) const;
 
+    // Writes "key.html" in the program folder from the command table and opens it; throws
+    // "open error" when it cannot be written.
+    void export_key_html() const;
+
     c_config_file* main_store() const { return main_.get(); }
     c_config_file* layout_store() const { return layout_.get(); }
     c_config_file* ui_store() const { return ui_.get(); }
