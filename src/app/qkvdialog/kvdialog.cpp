@@ -238,6 +238,19 @@ void save_window_geometry(const std::string& key, QWidget* widget)
     store->set_int(key + ".height", r.height());
 }
 
+bool run_form(KVDialog& form, const std::string& key)
+{
+    restore_window_geometry(key, &form);
+    form.ime_opened = false;
+    if (form.ime_target)
+        form.ime_target->setFocus();
+    form.layout_rows(form.width(), form.height());
+    if (!run_dialog(form))
+        return false;
+    save_window_geometry(key, &form);
+    return true;
+}
+
 dialog_runner set_dialog_runner(dialog_runner runner)
 {
     std::swap(installed_runner(), runner);

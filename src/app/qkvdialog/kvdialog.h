@@ -124,6 +124,11 @@ void set_ime_open(HWND window, bool open);
 void restore_window_geometry(const std::string& key, QWidget* widget);
 void save_window_geometry(const std::string& key, QWidget* widget);
 
+// The run of a form that keeps its window rectangle under the key: restores the rectangle,
+// clears ime_opened, gives the input-method target the focus, lays the rows out and runs the
+// form; on OK stores the rectangle. True for OK.
+bool run_form(KVDialog& form, const std::string& key);
+
 // Every modal run of the forms goes through this runner; the program's runs exec(). Tests
 // install one that fills the fields and presses OK or Cancel, answering what exec() would.
 // Returns the runner replaced; an empty one restores exec().

@@ -5,7 +5,6 @@
 
 #include "app/app_text.h"
 #include "app/c_app0.h"
-#include "app/qkvdialog/picture_size_forms.h"
 #include "paint/base/hsv.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_set.h"

@@ -63,19 +63,6 @@ void guarded(Fn fn)
 
 }  // namespace
 
-bool run_form(KVDialog& form, const std::string& key)
-{
-    restore_window_geometry(key, &form);
-    form.ime_opened = false;
-    if (form.ime_target)
-        form.ime_target->setFocus();
-    form.layout_rows(form.width(), form.height());
-    if (!run_dialog(form))
-        return false;
-    save_window_geometry(key, &form);
-    return true;
-}
-
 c_new_image_dialog::c_new_image_dialog(int width, int height, int resolution)
     : width_edit(new CNumEdit(width)), height_edit(new CNumEdit(height)), resolution_edit(new CNumEdit(resolution))
 {

@@ -73,8 +73,3 @@ public:
     QLineEdit* width_edit;
     QLineEdit* height_edit;
 };
-
-// The key under which a form keeps its window rectangle, and the run every form with a key
-// shares: restores the geometry, clears ime_opened, gives the input-method target the focus,
-// lays the rows out and runs the form; saves the geometry on OK. True for OK.
-bool run_form(KVDialog& form, const std::string& key);
