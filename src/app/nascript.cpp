@@ -83,6 +83,14 @@ c_angel_script::c_source* c_angel_script::c_module::find_source(const std::strin
     return nullptr;
 }
 
+bool c_angel_script::c_module::has_code() const
+{
+    for (int i = 0; i < sources.size(); ++i)
+        if (!sources[i]->code.empty())
+            return true;
+    return false;
+}
+
 void c_angel_script::c_module::add_source(const std::string& section, const std::string& code)
 {
     if (!find_source(section))
@@ -137,7 +145,9 @@ bool c_angel_script::run_function(const std::string& module_name, const std::str
     c_module* module = get_module(module_name);
     if (!module->built) {
         module->built = true;
-        module->module->Build();
+        // A module of empty sections (a menu entry whose file is missing) has nothing to build.
+        if (module->has_code())
+            module->module->Build();
     }
     asIScriptFunction* function = module->module->GetFunctionByDecl(declaration.c_str());
     if (!function || context->Prepare(function) < 0)

@@ -51,6 +51,8 @@ public:
         c_module& operator=(const c_module&) = delete;
 
         c_source* find_source(const std::string& section) const;
+        // True when a stored section holds any code.
+        bool has_code() const;
         // Stores the section when none of that name exists, and hands the code to the engine's
         // module as a section of that name.
         void add_source(const std::string& section, const std::string& code);
