@@ -1,7 +1,5 @@
 #include "app/nascript.h"
 
-#include <cctype>
-
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>
 #include <angelscript/scriptmath.h>
@@ -52,9 +50,6 @@ std::string format_line(const std::string& kind, const char* section, int row, c
     return std::string("[") + kind + "] " + (section ? section : "") + "(" + std::to_string(row) + "): " +
            (text ? text : "");
 }
-
-bool is_file_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
-bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 void require(int result)
 {
@@ -250,44 +245,6 @@ void script_message_callback(const asSMessageInfo* message, void*)
 }
 
 // The menu lists ------------------------------------------------------------------------------
-
-std::vector<std::string> split_menu_lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    if (text.empty())
-        return lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        // A final line break ends the last line; it starts no empty one.
-        if (end == text.size() && line.empty() && start == text.size())
-            break;
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-c_menu_script parse_menu_line(const std::string& line)
-{
-    c_menu_script entry;
-    size_t i = 0;
-    while (i < line.size() && is_file_char(line[i]))
-        entry.file += line[i++];
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-        ++i;
-    while (i < line.size() && is_name_char(line[i]))
-        entry.function += line[i++];
-    const size_t hash = line.find('#', i);
-    if (hash != std::string::npos)
-        entry.title = line.substr(hash + 1);
-    return entry;
-}
 
 void load_script_menu(c_angel_script& host, const std::string& folder)
 {

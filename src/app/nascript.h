@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/script_menu_list.h"
+#include "app/seams/script_menu.h"
 #include "paint/base/ptrvector.h"
 
 namespace AngelScript {
@@ -25,15 +27,6 @@ using AngelScript::asIScriptModule;
 using AngelScript::asSMessageInfo;
 
 class TScriptForm;
-
-// One Script-menu entry: the script file, the function and the menu text; the module name is
-// empty for every entry the menu lists make (the file's own module is used).
-struct c_menu_script {
-    std::string file;
-    std::string function;
-    std::string title;
-    std::string module_name;
-};
 
 class c_angel_script {
 public:
@@ -131,10 +124,6 @@ void script_message_callback(const asSMessageInfo* message, void* param);
 // host: "menu\user_list.txt", "menu\list.txt" (every line, empty ones included), then
 // "menu\test0" n ".nas" for n = 1.. until the first missing number.
 void load_script_menu(c_angel_script& host, const std::string& script_folder);
-// One line of a menu list: file, function and title.
-c_menu_script parse_menu_line(const std::string& line);
-// The lines of a menu list: split at LF with a CR before it dropped; an empty line stays.
-std::vector<std::string> split_menu_lines(const std::string& text);
 
 }  // namespace paint::nas
 
@@ -142,6 +131,3 @@ std::vector<std::string> split_menu_lines(const std::string& text);
 void run_menu_script(int index);
 // The dispatcher's handler of the script block: entry id - 37120, when the host exists.
 void run_script_menu_command(int id);
-// The number of Script-menu entries and the title of one (empty outside); 0 without a host.
-int script_menu_entry_count();
-std::string script_menu_entry_title(int index);

@@ -6,9 +6,13 @@
 #include <cmath>
 #include <sstream>
 
+#include <QMenu>
+
+#include "app/kvform.h"
 #include "app/nascript.h"
 #include "app/script_api.h"
 #include "app/script_form.h"
+#include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/base/hsv.h"
 #include "paint/base/utility.h"
@@ -132,6 +136,31 @@ TEST_F(ScriptHostTest, TwoFilesWithOneFunctionNameEachRunTheirOwnAndKeepTheirGlo
     for (int index : {0, 1, 0, 1})
         run(index);
     EXPECT_EQ(trace_lines(), (std::vector<std::string>{"@one 1", "@two 1", "@one 2", "@two 2"}));
+}
+
+TEST_F(ScriptHostTest, KvNasIsBuiltAtStartAndTheScriptMenuOfWindow0ListsTheEntries)
+{
+    fixture.write("script/kv.nas", "int started = announce();\nint announce() { kv_dputs(\"@kv\"); return 1; }\n");
+    fixture.write("script/menu/list.txt", "m.nas  test # " + cp932("描く") + "\r\n");
+    script("m.nas", "void test() { kv_dputs(\"@menu\"); }\n");
+    fixture.start();
+    EXPECT_EQ(trace_lines(), std::vector<std::string>{"@kv"});
+
+    TKovralForm* form = fixture.app->ui_mgr->new_main_form(0);
+    auto* menu = form->findChild<QMenu*>("script_menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QString::fromUtf8("スクリプト"));
+    for (int shown = 0; shown < 2; ++shown)
+        emit menu->aboutToShow();
+    QList<QAction*> entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            entries.push_back(action);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), QString::fromUtf8(" 描く"));
+    EXPECT_EQ(entries[0]->data().toInt(), 37120);
+    entries[0]->trigger();
+    EXPECT_EQ(trace_lines().back(), "@menu");
 }
 
 TEST_F(ScriptHostTest, AMissingFileOrAnIndexOutsideRunsNothing)
