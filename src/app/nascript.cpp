@@ -11,6 +11,8 @@
 #include "paint/base/file_util.h"
 #include "platform/cp932.h"
 #include "paint/base/utility.h"
+#include "paint/canvas/canvas_view.h"
+#include "paint/seams/app_registry.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/script_services.h"
 
@@ -135,7 +137,7 @@ bool c_angel_script::is_suspended() const
 
 bool c_angel_script::run_function(const std::string& module_name, const std::string& declaration)
 {
-    if (is_suspended())
+    if (is_suspended() || is_running())
         return false;
     c_module* module = get_module(module_name);
     if (!module->built) {
@@ -151,6 +153,20 @@ bool c_angel_script::run_function(const std::string& module_name, const std::str
     return true;
 }
 
+bool c_angel_script::is_running() const
+{
+    return context && context->GetState() == asEXECUTION_ACTIVE;
+}
+
+void c_angel_script::abort_suspended()
+{
+    if (!is_suspended())
+        return;
+    context->Abort();
+    waiting_canvas = -1;
+    end_open_script_stroke();
+}
+
 void c_angel_script::resume()
 {
     if (is_suspended())
@@ -159,6 +175,7 @@ void c_angel_script::resume()
 
 void c_angel_script::execute()
 {
+    waiting_canvas = -1;
     const int result = context->Execute();
     if (result == asEXECUTION_SUSPENDED)
         return;
@@ -274,6 +291,12 @@ void run_menu_script(int index)
     n_angel_script* host = n_angel_script::instance();
     if (!host || index < 0 || index >= host->menu_scripts.size())
         throw "error";
+    if (host->is_running())
+        return;
+    // A script whose canvas went away (its view closed) can never be clicked on again.
+    paint::CanvasView* waiting = get_canvas_by_handle(host->waiting_canvas);
+    if (host->is_suspended() && (!waiting || waiting->mouse_input_mode != 1))
+        host->abort_suspended();
     if (host->is_suspended()) {
         ::show_message_box(paint::ui_text("スクリプトがキャンバスのクリックを待っています。",
                                                "A script is waiting for a click on the canvas."),

@@ -70,6 +70,10 @@ public:
     void add_menu_script(const std::string& file, const std::string& function, const std::string& title);
     // True while a script waits in the shared context (read_mouse_input).
     bool is_suspended() const;
+    // True while a script runs (a script's command that runs a menu entry finds it so).
+    bool is_running() const;
+    // Ends the waiting script without running the rest of it.
+    void abort_suspended();
     // Continues the suspended script; nothing when none waits.
     void resume();
 
@@ -77,6 +81,8 @@ public:
     asIScriptEngine* engine = nullptr;
     ptrvector<c_module> modules;          // owned
     ptrvector<c_menu_script> menu_scripts; // owned
+    // The handle of the canvas a suspended script waits on; -1 when none.
+    int waiting_canvas = -1;
 
 protected:
     // Reports a line of the message format (script window and debug trace).

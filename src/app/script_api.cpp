@@ -380,6 +380,8 @@ void read_mouse_input_with(kv_canvas canvas, std::string text)
         return;
     view->mouse_input_mode = 1;
     view->mouse_input_text = text;
+    if (n_angel_script* host = n_angel_script::instance())
+        host->waiting_canvas = canvas.id;
     context->Suspend();
 }
 

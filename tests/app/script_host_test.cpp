@@ -21,7 +21,10 @@
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
+#include "paint/seams/app_registry.h"
+#include "platform/crt_rand.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_dialogs.h"
 #include "platform/win32_input.h"
 
 namespace {
@@ -312,6 +315,65 @@ TEST_F(ScriptHostTest, AWaitingScriptGoesOnWithTheClickOrEscAndRefusesAnotherMea
     EXPECT_EQ(trace_lines().back().rfind("@input 0 ", 0), 0u);
     run(1);
     EXPECT_EQ(trace_lines().back(), "@other");
+}
+
+TEST_F(ScriptHostTest, AScriptStartsNoEntryWhileItRunsAndAWaitWhoseCanvasWentEndsUnfinished)
+{
+    menu({{"nest.nas", "test"}, {"wait.nas", "test"}, {"other.nas", "test"}});
+    script("nest.nas", "void test() { kv_dputs(\"@nest\"); kv_cmd(37120 - 0x8000); }\n");
+    script("wait.nas", "void test() { read_mouse_input(get_active_canvas()); kv_dputs(\"@resumed\"); }\n");
+    script("other.nas", "void test() { kv_dputs(\"@other\"); }\n");
+    fixture.start();
+    fixture.app->new_picture(100, 80, 72, "");
+    run(0);
+    EXPECT_EQ(trace_lines(), std::vector<std::string>{"@nest"});
+
+    CanvasView* view = get_current_canvas_view();
+    run(1);
+    ASSERT_EQ(view->mouse_input_mode, 1);
+    invalidate_canvas_handle(view);
+    run(2);
+    EXPECT_TRUE(fixture.messages.empty());
+    EXPECT_EQ(trace_lines(), (std::vector<std::string>{"@nest", "@other"}));
+}
+
+TEST_F(ScriptHostTest, UtilitiesDialogsAndPictureSizes)
+{
+    menu({{"util.nas", "test"}});
+    script("util.nas", R"(void test() {
+  srand(7);
+  int a = rand(), b = rand();
+  kv_dputs("@rand " + a + " " + b);
+  kv_dputs("@file " + get_open_file_name());
+  kv_dputs("@testf " + (testf(1) > 12.2 && testf(1) < 12.3) + " " + (time_get_time() >= 0));
+  kv_time t = get_current_time();
+  kv_dputs("@time " + (t.month >= 1 && t.month <= 12) + " " + get_current_time_string1().length());
+  kv_image img = new_image(40, 30, 72);
+  kv_dputs("@size " + add_size(img, 0, 0, 0, 0) + add_size(img, -20, 0, -20, 0) + add_size(img, 5, 1, 3, 2)
+           + " " + get_width(img) + " " + get_height(img));
+  kv_dputs("@refused " + get_layer_count(new_image(0, 10, 72)));
+}
+)");
+    fixture.start();
+    kvplatform::file_dialog_request asked;
+    const auto previous = kvplatform::set_file_dialog_handler([&](const kvplatform::file_dialog_request& request) {
+        asked = request;
+        return std::optional<std::string>("C:\\pictures\\" + cp932("絵") + ".png");
+    });
+    run(0);
+    kvplatform::set_file_dialog_handler(previous);
+    kvplatform::crt_srand(7);
+    const int a = kvplatform::crt_rand(), b = kvplatform::crt_rand();
+    EXPECT_TRUE(traced("@rand " + std::to_string(a) + " " + std::to_string(b)));
+    EXPECT_TRUE(traced("@file C:\\pictures\\" + cp932("絵") + ".png"));
+    EXPECT_EQ(asked.title, cp932("開く"));
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters[0].first, cp932("画像"));
+    EXPECT_TRUE(traced("@testf true true"));
+    EXPECT_TRUE(traced("@time true 11"));
+    EXPECT_TRUE(traced("@size falsefalsetrue 48 33"));
+    EXPECT_TRUE(traced("@refused 0"));
+    EXPECT_EQ(fixture.messages, std::vector<std::string>{"幅が0です"});
 }
 
 TEST_F(ScriptHostTest, ViewAndColourValuesAreKeptSound)
