@@ -9,12 +9,12 @@
 #include "app/script_api.h"
 #include "app/script_form.h"
 #include "paint/base/file_util.h"
-#include "platform/cp932.h"
 #include "paint/base/utility.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/seams/app_registry.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/script_services.h"
+#include "platform/cp932.h"
 
 namespace paint::nas {
 
@@ -29,7 +29,6 @@ void resume_published_script()
     if (published_host)
         published_host->resume();
 }
-
 
 // The kinds of message as the lines show them (code page 932).
 const std::string& error_kind()
@@ -53,6 +52,18 @@ std::string format_line(const std::string& kind, const char* section, int row, c
            (text ? text : "");
 }
 
+// A script file's bytes as they are; empty when it is missing, a folder or cannot be read.
+std::string read_script_file(const std::string& path)
+{
+    if (path.empty() || !file_exists(path) || is_directory(path))
+        return std::string();
+    try {
+        return read_file_text(path);
+    } catch (const char*) {
+        return std::string();
+    }
+}
+
 void require(int result)
 {
     if (result < 0)
@@ -65,12 +76,7 @@ std::string script_folder_path() { return get_app_dir_string() + "\\script\\"; }
 
 // Sections ------------------------------------------------------------------------------------
 
-c_angel_script::c_module::~c_module()
-{
-    for (int i = 0; i < sources.size(); ++i)
-        delete sources[i];
-    sources.resize(0);
-}
+c_angel_script::c_module::~c_module() { delete_all(sources); }
 
 c_angel_script::c_source* c_angel_script::c_module::find_source(const std::string& section) const
 {
@@ -105,12 +111,8 @@ c_angel_script::~c_angel_script()
         context->Release();
     if (engine)
         engine->ShutDownAndRelease();
-    for (int i = 0; i < modules.size(); ++i)
-        delete modules[i];
-    modules.resize(0);
-    for (int i = 0; i < menu_scripts.size(); ++i)
-        delete menu_scripts[i];
-    menu_scripts.resize(0);
+    delete_all(modules);
+    delete_all(menu_scripts);
 }
 
 c_angel_script::c_module* c_angel_script::find_module(const std::string& name) const
@@ -205,12 +207,17 @@ n_angel_script::n_angel_script()
     RegisterScriptArray(engine, true);
     RegisterScriptMath(engine);
     published_host = this;
-    load_script_menu(*this, script_folder_path());
-    register_script_api(engine);
+    try {
+        load_script_menu(*this, script_folder_path());
+        register_script_api(engine);
+    } catch (...) {
+        published_host = nullptr;
+        throw;
+    }
     const std::string start_up = script_folder_path() + "kv.nas";
     c_module* kv = get_module("kv");
     if (file_exists(start_up)) {
-        kv->add_source("test.nas", read_file_text(start_up));
+        kv->add_source("test.nas", read_script_file(start_up));
         kv->built = true;
         kv->module->Build();
     }
@@ -286,6 +293,28 @@ void load_script_menu(c_angel_script& host, const std::string& folder)
 
 using paint::nas::n_angel_script;
 
+namespace {
+
+// The entry's module: the one its file has to itself ("menu" for an entry without a file).
+std::string module_name_of(const paint::nas::c_menu_script& entry)
+{
+    if (!entry.module_name.empty())
+        return entry.module_name;
+    return entry.file.empty() ? std::string("menu") : entry.file;
+}
+
+// True when a script waits for a click, after ending one whose canvas went away (its view
+// closed): that one could never be clicked on again.
+bool script_waits(n_angel_script& host)
+{
+    const paint::CanvasView* waiting = get_canvas_by_handle(host.waiting_canvas);
+    if (host.is_suspended() && (!waiting || waiting->mouse_input_mode != 1))
+        host.abort_suspended();
+    return host.is_suspended();
+}
+
+}  // namespace
+
 void run_menu_script(int index)
 {
     n_angel_script* host = n_angel_script::instance();
@@ -293,25 +322,19 @@ void run_menu_script(int index)
         throw "error";
     if (host->is_running())
         return;
-    // A script whose canvas went away (its view closed) can never be clicked on again.
-    paint::CanvasView* waiting = get_canvas_by_handle(host->waiting_canvas);
-    if (host->is_suspended() && (!waiting || waiting->mouse_input_mode != 1))
-        host->abort_suspended();
-    if (host->is_suspended()) {
-        ::show_message_box(paint::ui_text("スクリプトがキャンバスのクリックを待っています。",
-                                               "A script is waiting for a click on the canvas."),
-                                0);
+    if (script_waits(*host)) {
+        show_message_box(paint::ui_text("スクリプトがキャンバスのクリックを待っています。",
+                                        "A script is waiting for a click on the canvas."),
+                         0);
         return;
     }
     const paint::nas::c_menu_script& entry = *host->menu_scripts[index];
-    const std::string module_name = !entry.module_name.empty() ? entry.module_name
-                                    : entry.file.empty()        ? std::string("menu")
-                                                                : entry.file;
+    const std::string module_name = module_name_of(entry);
     paint::nas::c_angel_script::c_module* module = host->get_module(module_name);
+    // The file is read at the entry's first run only; its section is never added again.
     if (!module->find_source(entry.file)) {
-        const std::string path = paint::nas::script_folder_path() + "menu\\" + entry.file;
-        const bool readable = !entry.file.empty() && ::file_exists(path) && !::is_directory(path);
-        module->add_source(entry.file, readable ? ::read_file_text(path) : std::string());
+        const std::string folder = paint::nas::script_folder_path() + "menu\\";
+        module->add_source(entry.file, paint::nas::read_script_file(entry.file.empty() ? "" : folder + entry.file));
         module->built = false;
     }
     host->run_function(module_name, "void " + entry.function + "()");
