@@ -373,7 +373,7 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
 {
     ScriptFolder scripts;
     scripts.write("menu/list.txt", "rect.nas  test #" + kvplatform::utf8_to_cp932("赤い四角") +
-                                       "\r\nclick.nas  test #click\r\nsave.nas  test #save\r\n");
+                                       "\r\nclick.nas  test #click\r\nsave.nas  test #save\r\nesc.nas  test #esc\r\n");
     scripts.write("menu/rect.nas", "void test() {\n  set_select_color(255, 0, 0);\n  set_brush_size(5);\n"
                                    "  draw_rect(get_active_canvas(), 40, 30, 200, 180);\n}\n");
     scripts.write("menu/click.nas", "void test() {\n  kv_canvas c = get_active_canvas();\n  read_mouse_input(c);\n"
@@ -381,6 +381,12 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
                                     "  kv_point from; from.x = 60; from.y = 220;\n  set_select_color(0, 0, 255);\n"
                                     "  draw_line(c, from, get_mouse_point(c));\n}\n");
     scripts.write("menu/save.nas", "void test() { kv_cmd(KV_SAVE); }\n");
+    // Waits up to 10 s, without the event loop, for Esc held down (the X server's key state).
+    scripts.write("menu/esc.nas", "void test() {\n  int end = time_get_time() + 10000;\n"
+                                  "  while (!is_esc_pressed() && time_get_time() < end) {}\n"
+                                  "  if (!is_esc_pressed()) return;\n  kv_point a; a.x = 20; a.y = 240;\n"
+                                  "  kv_point b; b.x = 230; b.y = 240;\n  set_select_color(0, 0, 255);\n"
+                                  "  draw_line(get_active_canvas(), a, b);\n}\n");
     write_psd_tools_quadrants("white.psd", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
     start({"white.psd"});
     const QStringList windows = wait_for_windows(1);
@@ -465,5 +471,17 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
         red_saved += reddish(saved.pixel(x, 30));
     EXPECT_GT(red_saved, 140);
     EXPECT_TRUE(blue_near(saved, {105, 160}));
-    EXPECT_EQ(close_and_wait(window), 0);
+
+    choose(3);
+    run("xdotool", {"keydown", "Escape"});
+    QThread::msleep(300);
+    run("xdotool", {"keyup", "Escape"});
+    timer.restart();
+    QImage escaped;
+    do {
+        QThread::msleep(100);
+        escaped = screenshot(window, "esc.png");
+    } while (!blue_near(escaped, origin + QPoint(200, 240)) && timer.elapsed() < 5000);
+    EXPECT_TRUE(blue_near(escaped, origin + QPoint(200, 240))) << "Esc seen while the script loops";
+    EXPECT_EQ(close_answering(window, "n"), 0);
 }
