@@ -10,12 +10,14 @@
 
 #include "app/kvform.h"
 #include "app/nascript.h"
+#include "app/app_text.h"
 #include "app/script_api.h"
 #include "app/script_form.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/base/hsv.h"
 #include "paint/base/utility.h"
+#include "paint/blend/blend_func_data.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/layer/layer.h"
@@ -105,6 +107,34 @@ TEST(ScriptMenuListsTest, UserListThenListThenNumberedFilesUpToTheFirstGap)
         got.push_back(e.file + "|" + e.function + "|" + e.title);
     }
     EXPECT_EQ(got, (std::vector<std::string>{"u.nas|go| User", "l.nas|f|", "||", "m.nas|g| M", "test01.nas|test|test1"}));
+}
+
+// The blend key of four characters, the first in the lowest byte.
+int32_t key(const char* text)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | uint8_t(text[i]);
+    return int32_t(value);
+}
+
+TEST(ScriptBlendNamesTest, BothLanguagesCustomFunctionsAndUnknownKeys)
+{
+    EXPECT_EQ(nas::blend_mode_display_name(key("sLit")), cp932("ソフトライト"));
+    EXPECT_EQ(nas::blend_mode_display_name(key("abcd")), "?");   // no application
+    AppFixture fixture;
+    fixture.start();
+    c_blend_func_data custom{"abcdef"}, short_name{"ab"};
+    registered_blend_funcs().push_back(&short_name);
+    registered_blend_funcs().push_back(&custom);
+    EXPECT_EQ(nas::blend_mode_display_name(key("abcd")), "abcdef");
+    EXPECT_EQ(nas::blend_mode_display_name(key("ab\0\0")), "?");
+    EXPECT_EQ(nas::blend_mode_display_name(key("lbrn")), cp932("焼き込み（リニア)"));
+    ui_language_japanese = 0;
+    EXPECT_EQ(nas::blend_mode_display_name(key("lbrn")), "linear burn");
+    EXPECT_EQ(nas::blend_mode_display_name(key("pass")), "pass");
+    ui_language_japanese = 1;
+    registered_blend_funcs().resize(0);
 }
 
 // Running scripts -----------------------------------------------------------------------------
