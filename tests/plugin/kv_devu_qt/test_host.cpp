@@ -319,6 +319,8 @@ void PluginTest::paint(TestWindow* w) {
     KvpPaintRecord rec{};
     rec.binding = &w->binding;
     rec.mode = 1;
+    LRootControl* root = host.root(w);
+    if (root && !root->graphics) root->graphics = std::make_shared<LGraphics>(std::make_shared<RecordingGraphics>());
     recording(w).calls.clear();
     w->binding.on_paint(&rec);
 }

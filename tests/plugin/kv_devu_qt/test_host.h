@@ -105,7 +105,7 @@ struct PluginTest : ::testing::Test {
     // A bound panel window whose root draws into a recording back end.
     TestWindow* open_panel(int panel_index, float w = 200, float h = 300);
     void idle_tick();
-    // One paint of the window through its binding.
+    // One paint of the window through its binding (a recording back end given when it has none).
     void paint(TestWindow* w);
     RecordingGraphics& recording(TestWindow* w);
     // A press and release at window coordinates.
