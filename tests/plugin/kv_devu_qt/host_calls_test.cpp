@@ -1,5 +1,7 @@
 // The panels' guarded questions to the program: icon paths, layer queries, a folder's children
 // and the conversion of the program's previews.
+#include <QImage>
+
 #include "kv_devu_qt/panels/host_calls.h"
 #include "plugin/kv_devu_qt/test_host.h"
 
@@ -90,6 +92,17 @@ TEST_F(HostCallsTest, PreviewsBecomeTopDownRgbaBitmapsReusedWhileTheSizeHolds) {
     // A layer without mask has no mask preview; null bits give no bitmap.
     EXPECT_EQ(kvdevu::layer_mask_thumbnail(&g, id, thumb), nullptr);
     EXPECT_EQ(kvdevu::image_from_pixels(&g, KvPixelDesc{}, thumb), nullptr);
+}
+
+// The build draws the icons of the table into the program folder beside the library.
+TEST(CommandIconsTest, TheProgramFolderHoldsEveryCommandIcon) {
+    const std::string library = KV_DEVU_QT_LIBRARY;
+    const std::string folder = library.substr(0, library.rfind('/')) + "/icon/";
+    for (const char* file : {"new_layer.bmp", "del_layer.bmp", "new_folder.bmp", "cmd/clear_layer.png",
+                             "cmd/layer_move_up.png", "cmd/layer_move_down.png"}) {
+        const QImage icon(QString::fromStdString(folder + file));
+        EXPECT_EQ(icon.size(), QSize(28, 28)) << file;
+    }
 }
 
 }  // namespace
