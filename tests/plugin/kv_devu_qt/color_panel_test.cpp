@@ -1,6 +1,9 @@
 // The colour+ panel over the test program: swatches, the HSV control and the component sliders
 // follow and edit the program's colours; the panel scales with its setting.
 #include "kv_devu_qt/panels/kv_plugin.h"
+#include "kv_devu_qt/toolkit/host_tables.h"
+#include "platform/win32_qt.h"
+#include "plugin/kv_devu_qt/frame_widget.h"
 #include "kv_devu_qt/panels/lcolor_panel.h"
 #include "kv_devu_qt/toolkit/lhsv.h"
 #include "plugin/kv_devu_qt/test_host.h"
@@ -181,6 +184,33 @@ TEST_F(ColorPanelTest, TheScalePopupStoresWholePercentsAndOpensAtTheStoredScale)
     // A second opening reuses the slider.
     click(window, at.x + 5, at.y + 5);
     EXPECT_EQ(panel.popup_button->scale_slider, slider);
+}
+
+// The panel drawn by the window's paint callback into a real window and grabbed.
+TEST_F(ColorPanelTest, AGrabShowsTheForegroundColourAndTheRingsTop) {
+    // The program's record outlives the plug-in, whose last window releases the factories.
+    static KvDevuFactories record{};
+    kvdevu::set_factory_record(&record);
+    host.rgb[0][0] = 30;
+    host.rgb[0][1] = 160;
+    host.rgb[0][2] = 90;
+    window = host.open_window(2, 300, 600);
+    FrameWidget widget(300, 600);
+    widget.on_paint = [&] {
+        KvpPaintRecord rec{};
+        rec.binding = &window->binding;
+        rec.window = kvplatform::window_for_widget(&widget);
+        rec.mode = 1;
+        window->binding.on_paint(&rec);
+    };
+    const QImage frame = widget.frame();
+    auto& panel = *std::static_pointer_cast<LColorPanel>(host.root(window)->children()[0]);
+    const LPoint fg = panel.swatches->foreground_swatch->position_in_root();
+    EXPECT_EQ(frame.pixel(int(fg.x) + 3, int(fg.y) + 3), qRgb(30, 160, 90));
+    const LPoint ring = panel.hsv_control->position_in_root();
+    const kvdevu::LRgb8 top = kvdevu::hsv_to_rgb_approx({60, 255, 255});
+    EXPECT_EQ(frame.pixel(int(ring.x + panel.hsv_control->width / 2), int(ring.y) + 3), qRgb(top.r, top.g, top.b));
+    EXPECT_EQ(widget.failed_frames, 0);
 }
 
 }  // namespace
