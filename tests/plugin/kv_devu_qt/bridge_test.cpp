@@ -270,9 +270,14 @@ TEST_F(BridgeTest, AThrowingIdleHandlerEndsTheTickAndTheRestRunAtTheNext) {
 TEST_F(BridgeTest, ADestroyedWindowIsReachedNoMore) {
     TestWindow* w = open_panel(2);
     TestWindow* popup = host.open_window(-2);
+    static int updates = 0;
+    updates = 0;
+    for (TestWindow* window : {w, popup})
+        window->binding.update_rect = [](KvpWindowBinding*, float, float, float, float) { ++updates; };
     kvdevu::KVPlugin& plugin = *kvdevu::KVPlugin::instance();
-    const size_t listeners = plugin.listeners.size();
-    ASSERT_GT(listeners, 0u);
+    ASSERT_GT(plugin.listeners.size(), 0u);
+    host.set_rgb(0, 1, 2, 3);
+    ASSERT_GT(updates, 0);
     w->binding.on_window_destroyed(&w->binding);
     popup->binding.on_window_destroyed(&popup->binding);
     EXPECT_EQ(w->binding.root_control, nullptr);
@@ -280,11 +285,13 @@ TEST_F(BridgeTest, ADestroyedWindowIsReachedNoMore) {
     EXPECT_TRUE(plugin.popup_manager.pool.empty());
     EXPECT_TRUE(plugin.listeners.empty());
     EXPECT_TRUE(plugin.control_manager.idle_handlers.empty());
-    // Nothing reaches the window's record any more (in the program it is freed).
-    w->updates.clear();
+    // The program frees the records with the windows; nothing may reach them afterwards.
+    host.windows.clear();
+    updates = 0;
     host.set_rgb(0, 10, 20, 30);
+    host.entries().on_color_state_changed(0);
     idle_tick();
-    EXPECT_TRUE(w->updates.empty());
+    EXPECT_EQ(updates, 0);
 }
 
 }  // namespace
