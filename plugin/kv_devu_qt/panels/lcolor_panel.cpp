@@ -1,10 +1,8 @@
 #include "kv_devu_qt/panels/lcolor_panel.h"
 
-#include <cmath>
-
 #include "kv_devu_qt/panels/host_calls.h"
+#include "kv_devu_qt/panels/scale_popup.h"
 #include "kv_devu_qt/toolkit/host_tables.h"
-#include "kv_devu_qt/toolkit/popup_manager.h"
 
 namespace kvdevu {
 
@@ -178,30 +176,11 @@ void ColorPopupButton::show_popup(float px, float py) {
         popup_content = std::make_shared<LContainer>();
         build_popup();
     }
-    const int s = host_config_int(color_panel_scale_key, 100);
-    if (scale_slider->value != s) scale_slider->set_value(s);
-    const float f = s / 100.0f;
-    scale_slider->set_rect({scale_slider->x, scale_slider->y, scale_slider->width, 20 * f});
-    const LPoint at = screen_position();
-    kvdevu::show_popup(popup_content, {at.x + px, at.y + py}, {400 * f, (popup_content->spacing() + 20) * f});
+    show_scale_menu(*this, popup_content, *scale_slider, color_panel_scale_key, px, py);
 }
 
 void ColorPopupButton::build_popup() {
-    scale_slider = std::make_shared<LSlider>();
-    scale_slider->set_minimum(50);
-    scale_slider->set_maximum(400);
-    scale_slider->set_label(scale_slider_caption);
-    auto store = [](LSlider* slider) {
-        const double whole = std::trunc(slider->value);
-        if (whole != slider->value) {
-            slider->value = whole;
-            slider->invalidate();
-        }
-        host_set_config_int(color_panel_scale_key, int(whole));
-    };
-    scale_slider->on_change = store;
-    scale_slider->on_drag = store;
-    popup_content->add_child(scale_slider);
+    scale_slider = add_scale_slider_to(*popup_content, scale_slider_caption, color_panel_scale_key);
 }
 
 // ---- Panel ----------------------------------------------------------------------------------

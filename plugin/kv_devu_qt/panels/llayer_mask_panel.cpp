@@ -1,9 +1,7 @@
 #include "kv_devu_qt/panels/llayer_mask_panel.h"
 
-#include <cmath>
-
 #include "kv_devu_qt/panels/host_calls.h"
-#include "kv_devu_qt/toolkit/popup_manager.h"
+#include "kv_devu_qt/panels/scale_popup.h"
 
 namespace kvdevu {
 
@@ -125,31 +123,11 @@ void LayerMaskPopupButton::show_menu(float px, float py) {
         menu = std::make_shared<LContainer>();
         add_scale_slider();
     }
-    const float f = host_config_int(layer_mask_panel_scale_key, 100) / 100.0f;
-    const int s = host_config_int(layer_mask_panel_scale_key, 100);
-    if (scale_slider->value != s) scale_slider->set_value(s);
-    scale_slider->set_rect({scale_slider->x, scale_slider->y, scale_slider->width, 20 * f});
-    const LPoint at = screen_position();
-    show_popup(menu, {at.x + px, at.y + py}, {400 * f, (menu->spacing() + 20) * f});
+    show_scale_menu(*this, menu, *scale_slider, layer_mask_panel_scale_key, px, py);
 }
 
 void LayerMaskPopupButton::add_scale_slider() {
-    auto slider = std::make_shared<LSlider>();
-    slider->set_minimum(50);
-    slider->set_maximum(400);
-    slider->set_label(scale_caption);
-    auto store = [](LSlider* s) {
-        const double whole = std::trunc(s->value);
-        if (whole != s->value) {
-            s->value = whole;
-            s->invalidate();
-        }
-        host_set_config_int(layer_mask_panel_scale_key, int(whole));
-    };
-    slider->on_change = store;
-    slider->on_drag = store;
-    menu->add_child(slider);
-    scale_slider = slider;
+    scale_slider = add_scale_slider_to(*menu, scale_caption, layer_mask_panel_scale_key);
 }
 
 // ---- Panel ----------------------------------------------------------------------------------

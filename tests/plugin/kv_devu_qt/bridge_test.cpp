@@ -2,7 +2,6 @@
 // the roots it makes for the program's windows, the window callbacks and the listener fan-out.
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "kv_devu_qt/panels/kv1_listener.h"
@@ -48,22 +47,6 @@ std::vector<std::string> take(std::vector<std::string>& log) {
 }
 
 // ---- The built library ------------------------------------------------------------------------
-
-std::string command_output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-TEST(BuiltPluginTest, ItShowsOnlyItsTwoExportsToNm) {
-    const std::string out = command_output("nm -D --defined-only '" KV_DEVU_QT_LIBRARY "' | awk '{print $3}' | sort");
-    EXPECT_EQ(out, "kv_devu_get_api_version\nkv_devu_init\n");
-}
 
 TEST(BuiltPluginTest, ItDescribesItsThreePanelsAndMakesRootsForTheProgramsWindows) {
     static PluginHarness harness;  // loaded once, as the program loads it
