@@ -167,6 +167,36 @@ void fill_preview(int id, KvPixelDesc* out, bool mask) {
 void op_get_layer_image(int id, KvPixelDesc* out) { fill_preview(id, out, false); }
 void op_get_layer_mask_image(int id, KvPixelDesc* out) { fill_preview(id, out, true); }
 
+int op_is_picture_valid(int picture) { return h().pictures.count(picture) ? 1 : 0; }
+
+int op_get_active_layer(int picture) {
+    auto it = h().active_layer.find(picture);
+    return it == h().active_layer.end() ? -1 : it->second;
+}
+
+void op_set_active_layer(int picture, int layer) {
+    log_call("set_active_layer " + std::to_string(picture) + " " + std::to_string(layer));
+    h().active_layer[picture] = layer;
+}
+
+int op_get_layer_property(int id, int bit) {
+    const TestLayer* l = h().layer(id);
+    return l && bit == 1 ? l->visible : 0;
+}
+
+void op_set_layer_property(int id, int bit, int value) {
+    log_call("set_layer_property " + std::to_string(id) + " " + std::to_string(bit) + " " + std::to_string(value));
+    TestLayer* l = h().layer(id);
+    if (l && bit == 1) l->visible = value;
+}
+
+const uint8_t* op_get_layer_tile(int id, int column, int row, uint8_t*) {
+    TestLayer* l = h().layer(id);
+    if (!l) return nullptr;
+    auto it = l->tiles.find({column, row});
+    return it == l->tiles.end() ? nullptr : it->second.data();
+}
+
 void op_hide_popups() { log_call("hide_popups"); }
 
 void* op_create_popup_window(void*) {
@@ -211,6 +241,12 @@ void TestHost::fill_tables() {
     o.get_blend_mode_name = op_get_blend_mode_name;
     o.get_layer_image = op_get_layer_image;
     o.get_layer_mask_image = op_get_layer_mask_image;
+    o.is_picture_valid = op_is_picture_valid;
+    o.get_active_layer = op_get_active_layer;
+    o.set_active_layer = op_set_active_layer;
+    o.get_layer_property = op_get_layer_property;
+    o.set_layer_property = op_set_layer_property;
+    o.get_layer_tile = op_get_layer_tile;
     KvHostUiOps& ui = block.host_ui_op_table;
     ui.create_popup_window = op_create_popup_window;
     ui.hide_popups = op_hide_popups;

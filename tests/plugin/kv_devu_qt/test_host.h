@@ -28,6 +28,8 @@ struct TestLayer {
     int preview_width = 0;
     int preview_height = 0;
     std::vector<uint8_t> preview;
+    // 64 x 64 tiles of 4 bytes a pixel by (column, row).
+    std::map<std::pair<int, int>, std::vector<uint8_t>> tiles;
 };
 
 class TestHost {
@@ -62,6 +64,7 @@ public:
     // Program state.
     std::vector<TestLayer> layers;
     std::map<int, std::vector<int>> pictures;  // flat lists, index 0 at the bottom
+    std::map<int, int> active_layer;           // by picture
     uint8_t rgb[2][3] = {{0, 0, 0}, {255, 255, 255}};
     KvHsvColor hsv[2] = {{0, 0, 0}, {0, 0, 255}};
     int active_slot = 0;
