@@ -9,6 +9,9 @@ namespace kvdevu {
 
 namespace {
 
+// Previews are thumbnails; anything larger than this is not one.
+constexpr uint64_t max_preview_pixels = uint64_t(1) << 26;
+
 struct IconEntry {
     int command_id;
     const char* file;
@@ -113,7 +116,8 @@ std::vector<int> child_layers(int folder) {
 }
 
 std::shared_ptr<LBitmap> image_from_pixels(LGraphics* g, const KvPixelDesc& desc, std::shared_ptr<LBitmap> reusable) {
-    if (!desc.bits || desc.width <= 0 || desc.height <= 0 || desc.stride < 0) return nullptr;
+    if (!desc.bits || desc.width <= 0 || desc.height <= 0 || int64_t(desc.stride) < int64_t(desc.width) * 3) return nullptr;
+    if (uint64_t(desc.width) * uint64_t(desc.height) > max_preview_pixels) return nullptr;
     const int w = desc.width, h = desc.height;
     std::shared_ptr<LBitmap> bitmap = std::move(reusable);
     const bool fits = bitmap && bitmap->device() && int(bitmap->size().width) == w && int(bitmap->size().height) == h;

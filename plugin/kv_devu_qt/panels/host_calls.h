@@ -29,7 +29,8 @@ std::string blend_mode_name(int mode, int blend_code);
 std::vector<int> child_layers(int folder_layer_id);
 
 // The program's bottom-up blue-green-red rows as a top-down RGBA bitmap; the reusable bitmap is
-// kept when its size matches. Empty for null bits or when no bitmap can be made.
+// kept when its size matches. Empty for null bits, a record that cannot describe a preview
+// (rows shorter than their pixels, more than 64 Mpixels) or when no bitmap can be made.
 std::shared_ptr<LBitmap> image_from_pixels(LGraphics* g, const KvPixelDesc& desc, std::shared_ptr<LBitmap> reusable);
 std::shared_ptr<LBitmap> layer_thumbnail(LGraphics* g, int layer_id, std::shared_ptr<LBitmap> reusable);
 std::shared_ptr<LBitmap> layer_mask_thumbnail(LGraphics* g, int layer_id, std::shared_ptr<LBitmap> reusable);

@@ -92,6 +92,11 @@ TEST_F(HostCallsTest, PreviewsBecomeTopDownRgbaBitmapsReusedWhileTheSizeHolds) {
     // A layer without mask has no mask preview; null bits give no bitmap.
     EXPECT_EQ(kvdevu::layer_mask_thumbnail(&g, id, thumb), nullptr);
     EXPECT_EQ(kvdevu::image_from_pixels(&g, KvPixelDesc{}, thumb), nullptr);
+    // Records that describe no preview are refused before anything is allocated.
+    uint8_t pixel[4] = {};
+    for (const KvPixelDesc bad : {KvPixelDesc{pixel, 3, 2, 8, 0}, KvPixelDesc{pixel, 1 << 20, 1 << 20, 3 << 20, 0},
+                                  KvPixelDesc{pixel, -1, 2, 4, 0}})
+        EXPECT_EQ(kvdevu::image_from_pixels(&g, bad, nullptr), nullptr) << bad.width << " x " << bad.height;
 }
 
 // The build draws the icons of the table into the program folder beside the library.
