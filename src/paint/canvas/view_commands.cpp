@@ -211,7 +211,9 @@ void CanvasView::scroll_command(int id)
 {
     if (timeGetTime() - static_cast<uint32_t>(GetMessageTime()) >= kStaleScrollMs)
         return;
-    const double step = key_scroll_step();
+    // The configuration keeps the step with its key bindings; the stand-in answers without it.
+    const c_config* config = get_config();
+    const double step = config ? config->scroll_step : key_scroll_step();
     switch (id) {
     case 0x8B30: scroll_by(step, 0); break;
     case 0x8B31: scroll_by(-step, 0); break;
