@@ -79,8 +79,12 @@ void CanvasView::draw_ghosts(int x, int y)
     clear_brush_cursor_path();
     const int n = std::max(1, params::rot_symmetry);
     const bool mirror = params::mirror_on;
+    // The ghosts' rectangles are marked as they are made and the window is redrawn once for all
+    // of them: a redraw per ghost would cost a blit per copy.
+    ghosts_need_redraw = false;
     if (n != ghost_symmetry || mirror != ghost_mirror) {
-        mark_screen_rect_for_blit(0, 0, width, height, true);
+        mark_screen_rect_for_blit(0, 0, width, height, false);
+        ghosts_need_redraw = true;
         ghost_symmetry = n;
         ghost_mirror = mirror;
     }
@@ -89,8 +93,15 @@ void CanvasView::draw_ghosts(int x, int y)
     if (n < 2) {
         mirror_ghost(*ghosts[0], x, y);
         primary_ghost(*ghosts[1], x, y, true);
-        return;
+    } else {
+        draw_symmetry_ghosts(x, y, n);
     }
+    if (ghosts_need_redraw)
+        repaint();
+}
+
+void CanvasView::draw_symmetry_ghosts(int x, int y, int n)
+{
     double p[2];
     screen_to_picture(x + 0.5, y + 0.5, p);
     const double c[2] = {rot_symmetry_centre_x, rot_symmetry_centre_y};
@@ -164,7 +175,8 @@ void CanvasView::show_ghost_outline(BrushGhost& ghost, const SubPath& outline, d
     ghost.rect[2] = 2 * g;
     ghost.rect[3] = 2 * g;
     mark_screen_rect_for_blit(int(std::floor(ghost.rect[0])), int(std::floor(ghost.rect[1])), int(ghost.rect[2]) + 2,
-                              int(ghost.rect[3]) + 2, true);
+                              int(ghost.rect[3]) + 2, false);
+    ghosts_need_redraw = true;
 }
 
 // Brush-size circle ----------------------------------------------------------------------------

@@ -179,6 +179,7 @@ public:
     c_ui_mode_set_mirror mirror_mode;
     TCanvas* surface;
 
+    bool ghosts_need_redraw = false;  // a ghost of the running move marked its rectangle
     double ruler_rotation = 0;       // radians turned by the running right drag
     double ruler_pivot[2] = {0, 0};  // picture point of the right press
 
@@ -233,6 +234,7 @@ private:
     // The overlays (canvas_overlays.cpp): the brush ghosts of the cursor and its symmetry copies,
     // one primary and one mirror ghost at a window point.
     void draw_ghosts(int x, int y);
+    void draw_symmetry_ghosts(int x, int y, int n);
     void primary_ghost(BrushGhost& ghost, double x, double y, bool first_copy);
     void mirror_ghost(BrushGhost& ghost, double x, double y);
     // Outline of the ellipse inscribed in the square of radius r about p, a copy in the brush
