@@ -6,6 +6,7 @@
 
 #include "canvas/canvas_fixture.h"
 #include "paint/layer/path.h"
+#include "paint/layer/pen_points.h"
 
 using namespace paint;
 
@@ -195,4 +196,35 @@ TEST(SubPathBounds, CoverEveryControlPointAndAnEmptyPathGivesTheSentinels)
     s.translate(1, -1);
     EXPECT_EQ(s.min_x(), -4);
     EXPECT_EQ(s.max_y(), 8);
+}
+
+TEST_F(SymmetryTest, StrokeNodesAreMarkedEveryKthPointBelowTheLastK)
+{
+    // 64 points: k = max(8, 64 / 16) = 8, markers at points 8, 16, ... 48.
+    c_pen_points stroke;
+    for (int i = 0; i < 64; ++i) {
+        auto* point = new c_pen_point;
+        point->x = 10 + 7 * i;
+        point->y = 200;
+        stroke.points.push_back(point);
+    }
+    c_dib24 display;
+    ASSERT_TRUE(display.create(kSide, kSide));
+    display.fill_rgb(0, 0, 0);
+    view->draw_stroke_nodes(&display, &stroke);
+    const auto grey_at = [&](int x, int y) {
+        const unsigned char* p = display.pixel_ptr(x, y);
+        return p[0] == 200 && p[1] == 200 && p[2] == 200;
+    };
+    for (int i = 0; i < 64; ++i) {
+        const bool marked = i >= 8 && i % 8 == 0 && i < 56;
+        EXPECT_EQ(grey_at(10 + 7 * i + 2, 200), marked) << i;
+    }
+    held_modifiers().shift = true;
+    display.fill_rgb(0, 0, 0);
+    view->draw_stroke_nodes(&display, &stroke);
+    const unsigned char* blue = display.pixel_ptr(10 + 56 + 2, 200);
+    EXPECT_EQ(blue[0], 255);  // blue, green, red order
+    EXPECT_EQ(blue[2], 0);
+    held_modifiers() = modifier_state{};
 }
