@@ -307,3 +307,32 @@ TEST_F(RulerTest, AStrokeNearAShownCircleRulerLandsOnIt)
     // about a pixel more than along a straight line. Unsnapped, the 9-pixel wobble would show.
     EXPECT_LE(worst, radius + 2);
 }
+
+TEST_F(RulerTest, ConcentricAndEllipseRulersFollowTheirCentre)
+{
+    // Concentric: a shift click sets the centre; each hover makes the circle through the cursor,
+    // which replaces the last one.
+    show_ruler(9);
+    hold_key(VK_SHIFT);
+    click(200, 200);
+    release_keys();
+    for (const QPoint p : {QPoint{230, 240}, QPoint{260, 200}, QPoint{200, 170}}) {
+        move(p.x(), p.y());
+        EXPECT_EQ(engine->ruler_kind, 4);
+        ASSERT_NE(ruler(), nullptr);
+        const double r = std::hypot(p.x() - 200.0, p.y() - 200.0);
+        EXPECT_NEAR(ruler()->max_x() - ruler()->min_x(), 2 * r, 1e-9);
+    }
+    EXPECT_EQ(pic->paths->ruler_path->subpaths.size(), 1);
+    // Ellipse: the box spanned by the release point and its reflection through the centre.
+    params::canvas_option_30501 = 6;
+    shift_drag({200, 200}, {260, 230});
+    EXPECT_EQ(engine->ruler_kind, 6);
+    EXPECT_NEAR(ruler()->min_x(), 140, 1e-9);
+    EXPECT_NEAR(ruler()->max_y(), 230, 1e-9);
+    // Without shift a drag goes to the tool and leaves the ruler as it is.
+    select_tool(TOOL_BRUSH, 1);
+    drag({{50, 50}, {60, 50}});
+    EXPECT_FALSE(view->ruler_drag);
+    EXPECT_NEAR(ruler()->min_x(), 140, 1e-9);
+}
