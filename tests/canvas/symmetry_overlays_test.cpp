@@ -228,3 +228,52 @@ TEST_F(SymmetryTest, StrokeNodesAreMarkedEveryKthPointBelowTheLastK)
     EXPECT_EQ(blue[2], 0);
     held_modifiers() = modifier_state{};
 }
+
+TEST_F(SymmetryTest, OverlaysMarkTheTraceHighlightAndTheNodesOfShownStrokes)
+{
+    c_dib24 display;
+    ASSERT_TRUE(display.create(kSide, kSide));
+    const auto colour_at = [&](int x, int y) {
+        const unsigned char* p = display.pixel_ptr(x, y);
+        return std::vector<int>{p[2], p[1], p[0]};
+    };
+    // The shape tool's trace modes mark every point of the highlighted stroke.
+    c_pen_points stroke;
+    for (int i = 0; i < 3; ++i) {
+        auto* point = new c_pen_point;
+        point->x = 100 + 20 * i;
+        point->y = 100;
+        stroke.points.push_back(point);
+    }
+    select_tool(TOOL_SHAPE);
+    tool_modes::shape = 9;
+    view->trace_highlight = &stroke;
+    display.fill_rgb(0, 0, 0);
+    view->draw_overlays(&display);
+    EXPECT_EQ(colour_at(122, 100), (std::vector<int>{200, 200, 200}));
+    tool_modes::shape = 3;
+    display.fill_rgb(0, 0, 0);
+    view->draw_overlays(&display);
+    EXPECT_EQ(colour_at(122, 100), (std::vector<int>{0, 0, 0}));
+    view->trace_highlight = nullptr;
+    // In node-edit mode each node of a shown stroke gets its anchor marker and handle markers.
+    stroke.path = new vec::Path;
+    vec::PathItem node = vec::make_path_item({200, 200});
+    node.in = {190, 200};
+    node.out = {230, 200};
+    stroke.path->items.push_back(node);
+    stroke.path->items.push_back(vec::make_path_item({300, 200}));
+    view->shown_strokes.push_back(&stroke);
+    view->node_edit_mode = 1;
+    for (const bool option : {false, true}) {
+        params::vector_auto_deselect = option;
+        display.fill_rgb(0, 0, 0);
+        view->draw_overlays(&display);
+        EXPECT_EQ(colour_at(203, 197), option ? (std::vector<int>{255, 0, 0}) : (std::vector<int>{255, 80, 0}));
+        EXPECT_EQ(colour_at(231, 200), option ? (std::vector<int>{0, 127, 255}) : (std::vector<int>{127, 0, 255}));
+        EXPECT_EQ(colour_at(194, 200), (std::vector<int>{0, 0, 0}));  // no line to the first node's in-handle
+    }
+    params::vector_auto_deselect = false;
+    view->node_edit_mode = 0;
+    view->shown_strokes.remove(&stroke);
+}
