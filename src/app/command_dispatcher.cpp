@@ -9,7 +9,7 @@
 #include "app/command_blocks.h"
 #include "app/nascript.h"
 #include "app/seams/plugin_host.h"
-#include "app/seams/view_commands.h"
+#include "paint/canvas/view_commands.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/canvas/canvas_view.h"
