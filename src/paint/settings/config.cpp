@@ -282,6 +282,8 @@ c_cmd_info* c_config::command_for_key(int vk, bool ctrl, bool shift, bool alt) c
     return commands_ ? commands_->find_by_key(pack_key(vk, ctrl, shift, alt)) : nullptr;
 }
 
+void c_config::export_key_html() {}
+
 int c_config::command_id_for_key(int vk, bool ctrl, bool shift, bool alt) const {
     const c_cmd_info* info = command_for_key(vk, ctrl, shift, alt);
     return info ? info->id : kNoCommand;

@@ -46,6 +46,9 @@ public:
     // The command bound to a key combination: its id (0x8000 when none) or its record.
     int command_id_for_key(int vk, bool ctrl, bool shift, bool alt) const;
     c_cmd_info* command_for_key(int vk, bool ctrl, bool shift, bool alt) const;
+    // Writes the key list page of the command table and opens it; nothing until the command
+    // table can write it.
+    void export_key_html();
 
     c_config_file* main_store() const { return main_.get(); }
     c_config_file* layout_store() const { return layout_.get(); }
