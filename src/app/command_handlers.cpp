@@ -281,18 +281,25 @@ void run_sample_brush_command(int32_t id)
 
 // Tools.
 
+const tool_row* tool_row_of(int32_t id)
+{
+    for (const tool_row& row : kToolRows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+bool is_tool_command_enabled(int32_t id) { return !drawing() && tool_row_of(id); }
+
 void run_tool_command(int32_t id)
 {
-    for (const tool_row& row : kToolRows) {
-        if (row.id != id)
-            continue;
-        if (row.tool == 0) {
-            c_tool_data::select_stroke_mode(row.stroke_mode);
-        } else if (c_app0* app = get_c_app0()) {
-            app->set_tool(row.tool);
-        }
+    const tool_row* row = tool_row_of(id);
+    if (!row)
         return;
-    }
+    if (row->tool == 0)
+        c_tool_data::select_stroke_mode(row->stroke_mode);
+    else if (c_app0* app = get_c_app0())
+        app->set_tool(row->tool);
 }
 
 // Window block.

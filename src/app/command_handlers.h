@@ -24,7 +24,8 @@ void run_select_command(int32_t id);
 bool is_path_command_enabled(int32_t id);      // 0x87xx
 void run_path_command(int32_t id);
 void run_sample_brush_command(int32_t id);     // 0x89xx, always enabled
-void run_tool_command(int32_t id);             // 0x8Cxx, enabled while not drawing
+bool is_tool_command_enabled(int32_t id);      // 0x8Cxx, the listed ids while not drawing
+void run_tool_command(int32_t id);
 bool is_window_command_enabled(int32_t id);    // 0x8Dxx
 void run_window_command(int32_t id);
 bool is_help_command_enabled(int32_t id);      // 0x8Exx

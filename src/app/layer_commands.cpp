@@ -138,6 +138,15 @@ bool stack_rule(int32_t id, Pic* pic, Layer* layer)
     }
 }
 
+// The nearest layer from the index on, stepping by `step`, whose flag is set.
+Layer* nearest_flagged(Pic* pic, int from, int step, uint8_t Layer::*flag)
+{
+    for (int i = from; i >= 0 && i < pic->layer_count(); i += step)
+        if (pic->layer_at(i)->*flag)
+            return pic->layer_at(i);
+    return nullptr;
+}
+
 // The layer the search starts below: an open folder's end marker, else the layer itself.
 int move_down_start(Pic* pic, Layer* layer)
 {
@@ -151,34 +160,19 @@ int move_down_start(Pic* pic, Layer* layer)
 Layer* listed_layer_below(Pic* pic)
 {
     Layer* layer = current_layer_or_null(pic);
-    if (!layer)
-        return nullptr;
-    for (int i = pic->index_of(layer) - 1; i >= 0; --i)
-        if (pic->layer_at(i)->listed)
-            return pic->layer_at(i);
-    return nullptr;
+    return layer ? nearest_flagged(pic, pic->index_of(layer) - 1, -1, &Layer::listed) : nullptr;
 }
 
 Layer* listed_layer_above(Pic* pic)
 {
     Layer* layer = current_layer_or_null(pic);
-    if (!layer)
-        return nullptr;
-    for (int i = pic->index_of(layer) + 1; i < pic->layer_count(); ++i)
-        if (pic->layer_at(i)->listed)
-            return pic->layer_at(i);
-    return nullptr;
+    return layer ? nearest_flagged(pic, pic->index_of(layer) + 1, 1, &Layer::listed) : nullptr;
 }
 
 Layer* move_up_target(Pic* pic)
 {
     Layer* layer = current_layer_or_null(pic);
-    if (!layer)
-        return nullptr;
-    for (int i = pic->index_of(layer) + 1; i < pic->layer_count(); ++i)
-        if (pic->layer_at(i)->outside_closed)
-            return pic->layer_at(i);
-    return nullptr;
+    return layer ? nearest_flagged(pic, pic->index_of(layer) + 1, 1, &Layer::outside_closed) : nullptr;
 }
 
 Layer* move_down_target(Pic* pic)
@@ -186,13 +180,8 @@ Layer* move_down_target(Pic* pic)
     Layer* layer = current_layer_or_null(pic);
     if (!layer)
         return nullptr;
-    for (int i = move_down_start(pic, layer) - 1; i >= 0; --i) {
-        Layer* target = pic->layer_at(i);
-        if (!target->outside_closed)
-            continue;
-        return target->is_closed_folder() ? pic->find_folder_end(target) : target;
-    }
-    return nullptr;
+    Layer* target = nearest_flagged(pic, move_down_start(pic, layer) - 1, -1, &Layer::outside_closed);
+    return target && target->is_closed_folder() ? pic->find_folder_end(target) : target;
 }
 
 bool is_layer_command_enabled(int32_t id)

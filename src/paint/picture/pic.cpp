@@ -118,6 +118,8 @@ Pic* Pic::current()
 
 void Pic::set_running_command(int32_t id, CommandRecorder* recorder)
 {
+    if (log_recording_enabled())
+        drawing_log->log_command(id);
     if (id != 0) {
         if (command_recorder)
             command_recorder->command_started(id, recorder);
