@@ -3,7 +3,10 @@
 // painting, the brush rows' rules, and the drawing log replayed through the brush engine.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "app_fixture.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_text.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/dab_placement.h"
 #include "paint/canvas/canvas_view.h"
@@ -250,6 +254,24 @@ TEST_F(OptionsTest, BrushRowsAndTheirRules)
     EXPECT_FALSE(is_command_enabled(0x909A));
     run_command(0x9083);
     EXPECT_TRUE(is_command_checked(0x9083));
+}
+
+TEST_F(OptionsTest, BrushTextPasteTakesWellFormedTextOnlyAndCopyPlacesTheBrush)
+{
+    QGuiApplication::clipboard()->setText("b.n16=5|b.n45=4");
+    ASSERT_TRUE(is_command_enabled(0x9092));
+    run_command(0x9092);
+    EXPECT_EQ(brush_int(16), 5);
+    EXPECT_EQ(brush_int(45), 4);
+
+    QGuiApplication::clipboard()->setText("b.n16=6|b.n45=x");
+    run_command(0x9092);
+    EXPECT_EQ(brush_int(16), 5);
+    EXPECT_EQ(fixture.messages, std::vector<std::string>{"Unknown Error"});
+
+    run_command(0x9093);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kvplatform::cp932_to_utf8(current_brush_to_text()));
+    EXPECT_NE(current_brush_to_text().find("b.n16=5"), std::string::npos);
 }
 
 TEST_F(OptionsTest, AnEmptyLogReplaysNothing)
