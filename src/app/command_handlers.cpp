@@ -30,9 +30,9 @@ namespace paint {
 namespace {
 
 bool in_ids(int32_t id, int32_t first, int32_t last) { return id >= first && id <= last; }
-bool drawing() { return current_view_is_drawing(); }
-Pic* picture() { return get_current_pic(); }
-CanvasView* view() { return get_current_canvas_view(); }
+bool drawing_now() { return current_view_is_drawing(); }
+Pic* pic_now() { return get_current_pic(); }
+CanvasView* view_now() { return get_current_canvas_view(); }
 bool layer_visible(Pic* pic) { return pic && current_layer_is_visible(pic) != 0; }
 
 // The step of the selection moves: one screen pixel at high zoom, one picture pixel otherwise.
@@ -105,11 +105,11 @@ const char* sample_brush_text(int32_t id)
 bool is_file_command_enabled(int32_t id)
 {
     switch (id) {
-    case 0x8207: return picture() != nullptr;
-    case 0x8208: return !drawing() && view() != nullptr;
-    case 0x8210: return !drawing();
+    case 0x8207: return pic_now() != nullptr;
+    case 0x8208: return !drawing_now() && view_now() != nullptr;
+    case 0x8210: return !drawing_now();
     case 0x8211: return true;
-    case 0x8214: return view() != nullptr;
+    case 0x8214: return view_now() != nullptr;
     default: return in_ids(id, 0x8240, 0x825F);
     }
 }
@@ -119,23 +119,23 @@ void run_file_command(int32_t id)
     c_app0* app = get_c_app0();
     if (id == 0x8208)
         close_current_view();
-    else if (id == 0x8214 && app && picture())
-        app->save_picture(picture());
+    else if (id == 0x8214 && app && pic_now())
+        app->save_picture(pic_now());
 }
 
 // Edit block.
 
 bool is_edit_command_enabled(int32_t id)
 {
-    if (drawing())
+    if (drawing_now())
         return false;
-    Pic* pic = picture();
+    Pic* pic = pic_now();
     if (!pic)
         return false;
     if (id == 0x8303)
         return pic->stacks.undo.size() > 1 || pic->stacks.redo.size() >= 1;
     if (in_ids(id, 0x8316, 0x8319))
-        return view() != nullptr;
+        return view_now() != nullptr;
     if (in_ids(id, 0x8320, 0x8323))
         return pic->has_selection != 0;
     if (id == 0x8324)
@@ -145,7 +145,7 @@ bool is_edit_command_enabled(int32_t id)
 
 void run_edit_command(int32_t id)
 {
-    Pic* pic = picture();
+    Pic* pic = pic_now();
     if (!pic)
         return;
     if (id == 0x8303) {
@@ -157,7 +157,7 @@ void run_edit_command(int32_t id)
             run_free_transform(app);
         return;
     }
-    CanvasView* v = view();
+    CanvasView* v = view_now();
     if (!v || !in_ids(id, 0x8316, 0x8319))
         return;
     const int step = selection_step(*v);
@@ -173,8 +173,8 @@ void run_edit_command(int32_t id)
 
 bool is_image_command_enabled(int32_t id)
 {
-    Pic* pic = picture();
-    if (drawing() || !pic)
+    Pic* pic = pic_now();
+    if (drawing_now() || !pic)
         return false;
     switch (id) {
     case 0x8401: return true;
@@ -188,7 +188,7 @@ bool is_image_command_enabled(int32_t id)
 void run_image_command(int32_t id)
 {
     c_app0* app = get_c_app0();
-    Pic* pic = picture();
+    Pic* pic = pic_now();
     if (!app || !pic)
         return;
     switch (id) {
@@ -204,8 +204,8 @@ void run_image_command(int32_t id)
 
 bool is_select_command_enabled(int32_t id)
 {
-    Pic* pic = picture();
-    if (drawing() || !pic)
+    Pic* pic = pic_now();
+    if (drawing_now() || !pic)
         return false;
     const bool channel = current_channel_of(pic) != nullptr;
     switch (id) {
@@ -222,7 +222,7 @@ bool is_select_command_enabled(int32_t id)
 
 void run_select_command(int32_t id)
 {
-    Pic* pic = picture();
+    Pic* pic = pic_now();
     if (!pic)
         return;
     AlphaChannel* channel = current_channel_of(pic);
@@ -245,8 +245,8 @@ void run_select_command(int32_t id)
 
 bool is_path_command_enabled(int32_t id)
 {
-    Pic* pic = picture();
-    if (drawing() || !pic)
+    Pic* pic = pic_now();
+    if (drawing_now() || !pic)
         return false;
     if (id == 0x8701)
         return true;
@@ -255,14 +255,14 @@ bool is_path_command_enabled(int32_t id)
 
 void run_path_command(int32_t id)
 {
-    Pic* pic = picture();
+    Pic* pic = pic_now();
     if (!pic)
         return;
     if (id == 0x8701) {
         pic->new_saved_path("");
         return;
     }
-    CanvasView* v = view();
+    CanvasView* v = view_now();
     if (!v)
         return;
     if (id == 0x8703)
@@ -289,7 +289,7 @@ const tool_row* tool_row_of(int32_t id)
     return nullptr;
 }
 
-bool is_tool_command_enabled(int32_t id) { return !drawing() && tool_row_of(id); }
+bool is_tool_command_enabled(int32_t id) { return !drawing_now() && tool_row_of(id); }
 
 void run_tool_command(int32_t id)
 {
@@ -346,7 +346,7 @@ void run_window_command(int32_t id)
 bool is_help_command_enabled(int32_t id)
 {
     switch (id) {
-    case 0x8E10: return !drawing();
+    case 0x8E10: return !drawing_now();
     case 0x8E11:
     case 0x8E15:
     case 0x8E16: return true;
