@@ -149,6 +149,8 @@ void run_edit_command(int32_t id)
     if (!pic)
         return;
     if (id == 0x8303) {
+        // A floating object drops with the record of its lift, which is about to go.
+        pic->commit_float();
         pic->clear_undo();
         return;
     }

@@ -54,8 +54,4 @@ AlphaChannel*& spare_channel();
 // The two sample brushes of 0x8901 and 0x8902 as brush text (code page 932).
 const char* sample_brush_text(int32_t id);
 
-// The division of the picture that the brush copies dabs by (0 none, 1 2x2, 2 4x4, 3 4x4 B);
-// an application value, not stored.
-int32_t get_division_mode();
-
 }  // namespace paint

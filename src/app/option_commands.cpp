@@ -251,8 +251,6 @@ void run_picture_row(int32_t id, Pic* pic)
 
 }  // namespace
 
-int32_t get_division_mode() { return division_mode; }
-
 bool is_option_command_enabled(int32_t id)
 {
     if (option_listed(id))

@@ -25,6 +25,8 @@
 #include "paint/seams/paint_modes.h"
 #include "paint/seams/stroke_options.h"
 #include "paint/settings/config_params.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
 #include "paint/tools/tool_data.h"
 
@@ -299,6 +301,25 @@ TEST_F(HandlersTest, UndoHistoryClearedOnlyWhenThereIsHistory)
     run_command(0x8303);
     EXPECT_FALSE(pic->can_undo());
     EXPECT_FALSE(is_command_enabled(0x8303));
+}
+
+TEST_F(HandlersTest, ClearingTheHistoryDropsAFloatingSelectionFirst)
+{
+    Layer* layer = pic->current_layer();
+    Tile* tile = layer->base_tile(0, 0);
+    pic->tile_mgr->alloc_tile_buffer(tile);
+    std::memset(tile->data, 0, Tile::kFullBytes);
+    tile->data[(10 * 64 + 10) * 4 + 3] = 255;
+    select_rect(10, 10, 11, 11);
+    run_command(0x8319);
+    ASSERT_NE(pic->float_object, nullptr);
+    ASSERT_TRUE(is_command_enabled(0x8303));
+    run_command(0x8303);
+    EXPECT_EQ(pic->float_object, nullptr);
+    EXPECT_TRUE(fixture.messages.empty());
+    const c_tile_rgba_read pixels(layer->base_tile(0, 0));
+    EXPECT_EQ(pixels.pixels()[(10 * 64 + 11) * 4 + 3], 255);
+    EXPECT_EQ(pixels.pixels()[(10 * 64 + 10) * 4 + 3], 0);
 }
 
 TEST_F(HandlersTest, ChannelsAndTheSpareChannel)
