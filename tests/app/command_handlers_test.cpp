@@ -89,6 +89,21 @@ TEST_F(HandlersTest, RowsThatAreNeverEnabledAndUnlistedIds)
     EXPECT_FALSE(is_command_enabled(0x8214));
 }
 
+TEST_F(HandlersTest, FileAndWindowRows)
+{
+    EXPECT_TRUE(is_command_enabled(0x8D80));
+    EXPECT_TRUE(is_command_enabled(0x8D7A));
+    run_command(0x8D06);
+    EXPECT_TRUE(fixture.app->tool_windows_hidden);
+    run_command(0x8D06);
+    EXPECT_FALSE(fixture.app->tool_windows_hidden);
+
+    const int views = fixture.app->open_views.size();
+    ASSERT_TRUE(is_command_enabled(0x8208));
+    run_command(0x8208);
+    EXPECT_EQ(fixture.app->open_views.size(), views - 1);
+}
+
 TEST_F(HandlersTest, LayoutLoadIsEnabledOnlyWhileItsFileExistsAndDoesNothing)
 {
     EXPECT_FALSE(is_command_enabled(0x8D41));
