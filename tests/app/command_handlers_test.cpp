@@ -150,6 +150,46 @@ TEST_F(HandlersTest, NewOneAndEightBitLayersTakeTheSelectColour)
     }
 }
 
+TEST_F(HandlersTest, VectorLayersRecordStrokesOrAreVectorLayers)
+{
+    run_command(0x8505);
+    EXPECT_EQ(std::vector<int>(pic->current_layer()->vector_flags, pic->current_layer()->vector_flags + 2),
+              (std::vector<int>{0, 1}));
+    run_command(0x8507);
+    EXPECT_EQ(std::vector<int>(pic->current_layer()->vector_flags, pic->current_layer()->vector_flags + 2),
+              (std::vector<int>{1, 1}));
+    EXPECT_EQ(pic->layer_count(), 3);
+}
+
+// Each row switches one property of the current layer or picture, and back.
+TEST_F(HandlersTest, LayerPropertyRows)
+{
+    run_command(0x8501);
+    Layer* layer = pic->current_layer();
+    struct row {
+        int32_t on, off;
+        int (*value)(const Pic&, const Layer&);
+        int changed;
+    };
+    const row rows[] = {
+        {0x8520, 0x8521, [](const Pic&, const Layer& l) { return int(l.clipping); }, 1},
+        {0x853C, 0x853C, [](const Pic&, const Layer& l) { return int(l.protect_alpha); }, 1},
+        {0x8538, 0x8538, [](const Pic& p, const Layer&) { return int(p.current_layer_only); }, 1},
+        {0x8582, 0x8580, [](const Pic&, const Layer& l) { return int(l.color_mode); }, 2},
+    };
+    for (const row& r : rows) {
+        const int before = r.value(*pic, *layer);
+        ASSERT_TRUE(is_command_enabled(r.on)) << std::hex << r.on;
+        run_command(r.on);
+        EXPECT_EQ(r.value(*pic, *layer), r.changed) << std::hex << r.on;
+        if (r.on != r.off) {
+            EXPECT_FALSE(is_command_enabled(r.on)) << std::hex << r.on;
+        }
+        run_command(r.off);
+        EXPECT_EQ(r.value(*pic, *layer), before) << std::hex << r.off;
+    }
+}
+
 TEST_F(HandlersTest, LayerColourChangeRecoloursTheLayerAndEveryTileRecord)
 {
     EXPECT_FALSE(is_command_enabled(0x8516));
