@@ -19,6 +19,7 @@
 #include "paint/seams/paint_modes.h"
 #include "paint/seams/stroke_options.h"
 #include "paint/tiles/tiles.h"
+#include "paint/tools/tool_types.h"
 
 namespace paint {
 
