@@ -12,25 +12,6 @@ new_image_runner& installed_runner()
 
 }  // namespace
 
-static key_tables_loader& installed_key_loader()
-{
-    static key_tables_loader loader;
-    return loader;
-}
-
-void load_key_tables()
-{
-    if (installed_key_loader())
-        installed_key_loader()();
-}
-
-key_tables_loader set_key_tables_loader(key_tables_loader loader)
-{
-    std::swap(installed_key_loader(), loader);
-    return loader;
-}
-
-void save_key_tables() {}
 void show_key_settings_window() {}
 
 new_image_runner set_new_image_runner(new_image_runner runner)
