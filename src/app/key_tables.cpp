@@ -145,6 +145,9 @@ void load_key2(key_tables& tables, const std::string& path)
 
 void save_key2(const key_tables& tables, const std::string& path)
 {
+    const std::string folder = path.substr(0, path.rfind('\\'));
+    if (!folder.empty() && !is_directory(folder))
+        create_directory(folder);
     c_write_stream out(new t_file_stream(path, t_file_stream::create_mode));
     out.write_int32(2);
     for (key_table_index t : kFileOrder)
