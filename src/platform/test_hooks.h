@@ -32,6 +32,10 @@ std::optional<LONG> set_message_time_stamp(std::optional<LONG> time);
 // Presses or releases a key (or mouse button) as GetKeyState reports it.
 void set_key_down(int virtual_key, bool down);
 
+// Takes the keyboard layout as Japanese (true) or not (false) instead of asking the X server;
+// nothing returns to asking it.
+std::optional<bool> set_japanese_keyboard_layout(std::optional<bool> japanese);
+
 // Everything OutputDebugStringA received (the newest megabyte at most).
 std::string trace_buffer();
 void clear_trace_buffer();
