@@ -41,7 +41,7 @@ std::string key2_script() { return std::string(__FILE__).substr(0, std::string(_
 std::string python_output(const std::string& arguments)
 {
     std::string out;
-    if (FILE* pipe = popen(("python3 '" + key2_script() + "' " + arguments).c_str(), "r")) {
+    if (FILE* pipe = popen(("/usr/bin/python3 '" + key2_script() + "' " + arguments).c_str(), "r")) {
         char buffer[4096];
         std::size_t n = 0;
         while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)

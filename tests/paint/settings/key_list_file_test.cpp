@@ -241,6 +241,14 @@ TEST_F(KeyListFileTest, KeyPageListsEveryCombinationAndOpensIt) {
     EXPECT_EQ(lines[2 + 68 + 16], "<td>\\</td><td></td>");
     EXPECT_EQ(lines.back(), "</table>");
 
+    // An HTML parser finds the encoding from the page itself and reads the first row.
+    const std::string row = shell_output(
+        "/usr/bin/python3 -c \"import sys, html5lib\n"
+        "doc = html5lib.parse(open(sys.argv[1], 'rb').read(), namespaceHTMLElements=False)\n"
+        "tds = doc.find('.//tr').findall('td')\n"
+        "print('|'.join(td.text or '' for td in tds[:4]))\" '" + folder.os_path("\\key.html") + "'");
+    EXPECT_EQ(row, "A|乾燥|Ctrl + A|すべて選択\n");
+
     // A page that cannot be written ends the export unopened.
     folder.write("\\blocker", "x");
     EXPECT_THROW(table->export_html(folder.path("\\blocker\\key.html")), const char*);
