@@ -72,9 +72,7 @@ void set_current_key_binding(c_key_cmd2* binding)
 void reset_key_dispatch()
 {
     set_current_key_binding(nullptr);
-    const unsigned last = key_dispatch().last_key_time;
     key_dispatch() = key_dispatch_state{};
-    key_dispatch().last_key_time = last;
 }
 
 bool is_non_modifier_key(int key) { return key != 16 && key != 17 && key != 18 && key != 32; }

@@ -32,7 +32,7 @@ struct key_dispatch_state {
 key_dispatch_state& key_dispatch();
 // Makes the record the binding in force (its priority flag goes to the tools).
 void set_current_key_binding(c_key_cmd2* binding);
-// Forgets every held key and binding (the application's end, tests).
+// Forgets every held key and binding (when the tables are deleted, and for tests).
 void reset_key_dispatch();
 
 }  // namespace paint

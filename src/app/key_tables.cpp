@@ -1,6 +1,7 @@
 #include "app/key_tables.h"
 
 #include "app/c_app0.h"
+#include "app/key_dispatch.h"
 #include "paint/base/c_stream.h"
 #include "paint/base/file_util.h"
 #include "paint/base/t_stream.h"
@@ -197,6 +198,7 @@ void close_key_tables(c_app0& app)
     } catch (...) {
         OutputDebugStringA(("key bindings not written (" + error_text(std::current_exception()) + "): " + key2_path()).c_str());
     }
+    reset_key_dispatch();  // no binding in force may outlive its record
     for (ptrvector<c_key_cmd2>& list : app.keys.lists) delete_key_cmd2_list(list);
 }
 

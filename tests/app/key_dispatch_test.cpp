@@ -162,6 +162,26 @@ TEST_F(KeyDispatchTest, TemporaryBindingRestoresOnReleaseExceptAfterADoubleTap)
     EXPECT_TRUE(g_commands_run.empty());
 }
 
+TEST_F(KeyDispatchTest, ReleasingAModifierSwitchesToTheBindingOfTheKeyStillHeld)
+{
+    start();
+    c_key_cmd2& plain = record(kNoModifierTable, 'Y');
+    c_key_cmd2& shifted = record(kShiftTable, 'Y');
+    for (c_key_cmd2* r : {&plain, &shifted})
+        r->active = r->temp = r->use_color = true;
+    plain.color[0] = 1;
+    shifted.color[0] = 2;
+    const Rgb before = app_get_select_color();
+
+    down(VK_SHIFT, 10000);
+    down('Y', 10000);
+    EXPECT_EQ(app_get_select_color().r, 2);
+    up(VK_SHIFT, 10100);
+    EXPECT_EQ(app_get_select_color().r, 1);
+    up('Y', 10200);
+    EXPECT_TRUE(same_rgb(app_get_select_color(), before));
+}
+
 TEST_F(KeyDispatchTest, ModifiersChooseTheTableAndInactiveRecordsFallThrough)
 {
     start();
