@@ -206,6 +206,13 @@ TEST_F(KeyListFileTest, DefaultListReadsWithIconvAsOneLinePerNamedEntry) {
     EXPECT_NE(text.find("\r\n2864 スクロール ← {←} \r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n4130 スポイト スクリーン {@} \r\n"), std::string::npos);
     EXPECT_EQ(lines.back(), "4202 左右対称");
+
+    // Every line as a listing generated from the table in prose gives it.
+    const std::string here = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+    const std::vector<std::string> reference =
+        crlf_lines(shell_output("/usr/bin/python3 '" + here + "/key_list_reference.py' | sed 's/$/\\r/'"));
+    ASSERT_EQ(reference.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], reference[i]) << i;
 }
 
 TEST_F(KeyListFileTest, UnwritableListIsTracedAndTheTableStillGoes) {
