@@ -11,4 +11,14 @@ std::string ui_text(const char* japanese, const char* english)
     return kvplatform::utf8_to_cp932(ui_language_japanese ? japanese : english);
 }
 
+QString ui_qtext(const char* japanese, const char* english)
+{
+    return cp932_qtext(ui_text(japanese, english));
+}
+
+QString cp932_qtext(const std::string& text)
+{
+    return QString::fromStdString(kvplatform::cp932_to_utf8(text));
+}
+
 }  // namespace paint
