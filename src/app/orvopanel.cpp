@@ -70,6 +70,14 @@ void OrvoPanel::layout_children()
     }
 }
 
+QSize OrvoPanel::sizeHint() const
+{
+    int height = 6;
+    for (int i = 0; i < items.size(); ++i)
+        height += items[i]->widget->height() + 4;
+    return {200, height};
+}
+
 void OrvoPanel::on_gui_scale_relayout(int)
 {
     layout_children();

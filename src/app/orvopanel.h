@@ -33,6 +33,8 @@ public:
     void layout_children();
 
     void on_gui_scale_relayout(int percent) override;
+    // 200 pixels wide and as high as its items, so that a new dock opens wide enough to use.
+    QSize sizeHint() const override;
 
     OrvoBase* owner;
     QWidget* header = nullptr;
