@@ -5,7 +5,7 @@
 #include "app/app_text.h"
 #include "app/command_dispatcher.h"
 #include "app/command_icons.h"
-#include "app/command_texts.h"
+#include "app/cmd_mgr.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/seams/app_picture_services.h"
 

@@ -12,7 +12,7 @@
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
 #include "app/qkvbtn.h"
-#include "app/command_texts.h"
+#include "app/cmd_mgr.h"
 #include "app/seams/plugin_host.h"
 #include "app/toolbox.h"
 #include "paint/canvas/app_commands.h"

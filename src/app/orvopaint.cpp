@@ -13,7 +13,7 @@
 #include "app/app_text.h"
 #include "app/c_app0.h"
 #include "app/command_dispatcher.h"
-#include "app/command_texts.h"
+#include "app/cmd_mgr.h"
 #include "app/seams/plugin_host.h"
 #include "app/seams/settings_forms.h"
 #include "paint/base/file_util.h"
