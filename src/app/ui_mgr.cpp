@@ -1,3 +1,4 @@
+#include "app/vec_prs_panel.h"
 #include "app/ui_mgr.h"
 
 #include <QMessageBox>
@@ -62,6 +63,9 @@ c_ui_mgr::c_ui_mgr()
             set_cursor_by_id(published_ui_mgr->find_form_by_view(view), cursor_id);
     };
     ui_mgr_services().next_serial = [] { return next_view_serial(); };
+    ui_mgr_services().vec_prs_points = [](CanvasView* view, c_pen_points* stroke) {
+        return vec_prs_panel_set_points_in_window(view, stroke);
+    };
     set_form_title_handler([](const std::string& text) {
         if (published_ui_mgr && published_ui_mgr->current_form)
             published_ui_mgr->current_form->setWindowTitle(QString::fromStdString(kvplatform::cp932_to_utf8(text)));

@@ -13,6 +13,8 @@
 #include "app/panel_factory.h"
 #include "app/seams/plugin_host.h"
 #include "app/ui_mgr.h"
+#include "app/vec_prs_panel.h"
+#include "paint/seams/main_window_services.h"
 #include "app_fixture.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/navi_view.h"
@@ -192,6 +194,23 @@ TEST_F(DocksTest, TheAntTimerMovesTheStripesUnlessASelectionToolIsCurrent)
     const int before = selection_outline_phase();
     form->ant_timeout();
     EXPECT_EQ(selection_outline_phase(), before) << "no selection, no outline";
+}
+
+TEST_F(DocksTest, ThePenPressurePanelTakesPointsOnlyOnceItHasASink)
+{
+    auto* view = reinterpret_cast<CanvasView*>(0x10);
+    auto* points = reinterpret_cast<c_pen_points*>(0x20);
+    EXPECT_EQ(vec_prs_panel_set_points(view, points), view) << "a placeholder takes nothing";
+    QWidget* got_panel = nullptr;
+    c_pen_points* got_points = nullptr;
+    set_vec_prs_sink([&](QWidget* panel, CanvasView*, c_pen_points* p) {
+        got_panel = panel;
+        got_points = p;
+    });
+    EXPECT_EQ(vec_prs_panel_set_points(view, points), nullptr);
+    set_vec_prs_sink(nullptr);
+    EXPECT_EQ(got_panel, form->pen_pressure_panel);
+    EXPECT_EQ(got_points, points);
 }
 
 }  // namespace docks_test
