@@ -14,6 +14,9 @@
 #include "app/seams/plugin_host.h"
 #include "app/ui_mgr.h"
 #include "app/vec_prs_panel.h"
+#include "app/native_hosts.h"
+#include "core/vcvcl/twinhost.h"
+#include "paint/canvas/layer_view.h"
 #include "paint/seams/main_window_services.h"
 #include "app_fixture.h"
 #include "paint/canvas/canvas_view.h"
@@ -211,6 +214,44 @@ TEST_F(DocksTest, ThePenPressurePanelTakesPointsOnlyOnceItHasASink)
     set_vec_prs_sink(nullptr);
     EXPECT_EQ(got_panel, form->pen_pressure_panel);
     EXPECT_EQ(got_points, points);
+}
+
+TEST_F(DocksTest, TheNavigatorAndLayerViewFollowTheCurrentView)
+{
+    form->find_dock("navi_panel2")->show();
+    Pic* first = fixture.app->new_picture(64, 64, 72, "");
+    CanvasView* view = get_current_canvas_view();
+    OrvoPanel* navi = panel_of("navi_panel2");
+    ASSERT_TRUE(navi && navi->navigator);
+    EXPECT_EQ(navi->navigator->main_view, view);
+    EXPECT_EQ(navi->navigator->pic, first);
+    auto* host = dynamic_cast<CWidget*>(panel_of("layer_view_panel")->items[0]->widget);
+    ASSERT_NE(host, nullptr);
+    TLayerViewCtrl* layer = nullptr;
+    for (QWidget* child : host->findChildren<QWidget*>())
+        if (auto* twin = dynamic_cast<TWinHost*>(child))
+            layer = dynamic_cast<TLayerViewCtrl*>(twin->control);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->layer_view->followed_view, view);
+    Pic* second = fixture.app->new_picture(32, 32, 72, "");
+    EXPECT_EQ(navi->navigator->pic, second);
+    EXPECT_EQ(layer->layer_view->pic, second);
+    fixture.app->set_current_view(nullptr);
+    EXPECT_EQ(navi->navigator->main_view, nullptr);
+    EXPECT_EQ(layer->layer_view->followed_view, nullptr);
+}
+
+TEST_F(DocksTest, TheIdleStepDrawsTheOutlineWithTheTimersPhase)
+{
+    Pic* pic = fixture.app->new_picture(64, 64, 72, "");
+    pic->has_selection = 1;
+    CanvasView* view = get_current_canvas_view();
+    selection_outline_phase() = 5;
+    view->outline_row = 0;
+    uint8_t done = 1;
+    fixture.app->on_idle(&done);
+    EXPECT_EQ(view->outline_phase, 5);
+    EXPECT_GT(view->outline_row, 0);
 }
 
 }  // namespace docks_test

@@ -8,7 +8,6 @@
 
 namespace paint {
 class CanvasView;
-class PicView;
 class c_pen_points;
 class c_view;
 }
@@ -31,6 +30,3 @@ struct ui_mgr_hooks {
 // The installed answers; the user-interface manager fills them and empties them at its end.
 ui_mgr_hooks& ui_mgr_services();
 
-// The layer-view panel's window follows the canvas view (TLayerViewCtrl::set_target_view: its
-// single-layer view's followed view); nothing yet, there is no panel.
-void layer_view_set_target_view(paint::PicView* view);
