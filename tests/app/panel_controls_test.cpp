@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "app/brush_type_list.h"
 #include "app/c_app0.h"
 #include "app/kvform.h"
 #include "app/ncbtn.h"
@@ -246,6 +247,20 @@ TEST_F(ControlsTest, TheRulerKindsAndDivisions)
     EXPECT_EQ(params::perspective_division1, 7);
     EXPECT_DOUBLE_EQ(horizontal.value, 7.6);
     params::perspective_division1 = 4;
+}
+
+TEST_F(ControlsTest, TheBrushTypeListSetsAndFollowsBrushParameter22)
+{
+    ASSERT_NE(current_brush(), nullptr);
+    set_current_brush_param(22, 10);
+    CBrushTypeList types;
+    EXPECT_EQ(types.count(), 10);
+    EXPECT_EQ(types.currentText(), "p1");
+    EXPECT_EQ(types.focusPolicy(), Qt::NoFocus);
+    types.setCurrentIndex(types.findText("ST"));
+    EXPECT_EQ(current_brush_param(22, 0), 300);
+    set_current_brush_param(22, 1);
+    EXPECT_EQ(types.currentText(), QString::fromUtf8("ノーマル"));
 }
 
 }  // namespace controls_test

@@ -131,7 +131,8 @@ TEST_F(DocksScreenTest, TheWindowShowsItsMenusBarsAndDocksAndRunsAMenuEntryByMou
 
     // The window menu checks exactly the visible docks.
     QAction* window = bar->actions()[6];
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(window).center());
+    QTRY_VERIFY(!menu->isVisible());
+    bar->setActiveAction(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->menu()));
     QStringList checked;
     for (int i = 0; i < form->docks.size(); ++i)
