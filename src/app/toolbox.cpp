@@ -70,14 +70,26 @@ CToolBox::CToolBox() : CWidget(nullptr)
 
 void CToolBox::on_resize(int w, int)
 {
+    place_buttons(w, true);
+}
+
+int CToolBox::preferred_height(int width)
+{
+    return place_buttons(width, false);
+}
+
+int CToolBox::place_buttons(int w, bool move)
+{
     const int s = scale * 20 / 100;
     int x = 0;
     int y = 0;
     bool row_start = true;
     for (int i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setGeometry(x, y, s, s);
+        if (move)
+            buttons[i]->setGeometry(x, y, s, s);
         x += s;
-        if (!row_start && x + s >= w) {
+        const bool last = i == buttons.size() - 1;
+        if (!row_start && x + s >= w && !last) {
             x = 0;
             y += s;
             row_start = true;
@@ -85,6 +97,7 @@ void CToolBox::on_resize(int w, int)
         }
         row_start = false;
     }
+    return y + s;
 }
 
 void CToolBox::on_gui_scale(int percent)

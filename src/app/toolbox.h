@@ -32,7 +32,13 @@ public:
 
     void on_resize(int w, int h) override;
     void on_gui_scale(int percent) override;
+    // The height of the rows the buttons take at the width.
+    int preferred_height(int width) override;
 
     int scale = 100;
     ptrvector<CToolBoxButton> buttons;
+
+private:
+    // Places the buttons for the width (or only counts the rows); returns the height they take.
+    int place_buttons(int width, bool move);
 };

@@ -138,6 +138,8 @@ TEST_F(ControlsTest, TheToolBoxBreaksRowsBeforeTheRightEdge)
     EXPECT_EQ(row_sizes(box, 100), (std::vector<int>{4, 4, 4, 3}));
     EXPECT_EQ(row_sizes(box, 30), (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 1}));
     EXPECT_EQ(box.buttons[1]->geometry(), QRect(20, 0, 20, 20));
+    EXPECT_EQ(box.preferred_height(100), 80) << "four rows";
+    EXPECT_EQ(box.preferred_height(30), 160);
 }
 
 // The tools whose buttons under the widget are checked (the classes carry no Qt meta-object of
