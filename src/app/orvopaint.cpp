@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <initializer_list>
 #include <iterator>
-#include <limits>
 #include <utility>
 
 #include "app/app_dirs.h"
@@ -55,48 +54,7 @@ struct entry {
 };
 constexpr entry separator{nullptr, nullptr, 0};
 
-// True for the bytes of a run of digits.
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The run of digits at or after pos (skipping other bytes): false when there is none or it does
-// not fit an int.
-bool next_number(const std::string& line, size_t& pos, bool& found, int& value)
-{
-    while (pos < line.size() && !is_digit(line[pos]))
-        ++pos;
-    found = pos < line.size();
-    long long number = 0;
-    for (; pos < line.size() && is_digit(line[pos]); ++pos) {
-        number = number * 10 + (line[pos] - '0');
-        if (number > std::numeric_limits<int>::max())
-            return false;
-    }
-    value = static_cast<int>(number);
-    return true;
-}
-
 }  // namespace
-
-bool parse_preset_size(const std::string& line, int& width, int& height, int& resolution)
-{
-    size_t pos = 0;
-    bool found = false;
-    int w = 0, h = 0, r = 0;
-    if (!next_number(line, pos, found, w) || !found)
-        return false;
-    if (!next_number(line, pos, found, h) || !found)
-        return false;
-    if (!next_number(line, pos, found, r))
-        return false;
-    width = w;
-    height = h;
-    if (found)
-        resolution = r;
-    return true;
-}
 
 about_runner set_about_runner(about_runner runner)
 {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/orvobase.h"
+#include "app/preset_sizes.h"
 
 class QMenu;
 
@@ -58,10 +59,6 @@ public:
     std::string folder;
 };
 
-// A preset line: the first run of ASCII digits is the width, the next the height, a third one
-// (optional) the resolution; everything else separates runs. False, leaving the values, when
-// the width or height run is missing or too long for an int.
-bool parse_preset_size(const std::string& line, int& width, int& height, int& resolution);
 
 // The about boxes go through a replaceable runner (tests answer without a person). Installing
 // an empty one restores the Qt boxes; the one replaced is returned.
