@@ -165,6 +165,9 @@ TEST(PluginDocksTest, APluginPanelGetsItsOwnDockAndFoldKeys)
     EXPECT_EQ(dock->focusPolicy(), Qt::ClickFocus);
     EXPECT_EQ(dock->focus_mode, 1);
     EXPECT_TRUE(form->menuBar()->actions()[6]->menu()->actions().contains(dock->show_action));
+    dock->show();
+    ASSERT_NE(dock->content, nullptr);
+    EXPECT_EQ(dock->content->focusPolicy(), Qt::ClickFocus);
     form->save_settings();
     QSettings ini(QString::fromStdString(fixture.native("qkv2b.ini")), QSettings::IniFormat);
     QStringList keys;

@@ -51,6 +51,13 @@ TEST_F(ControlsTest, APopupButtonOpensItsMenuWithDisabledEntries)
     for (QAction* action : button.menu->actions())
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     button.menu->hide();
+    // A chosen entry runs its command.
+    QPopupButton shows;
+    shows.add_command("show select", 0x8613);
+    const bool before = params::view_option_30403;
+    shows.actions[0]->trigger();
+    EXPECT_EQ(params::view_option_30403, !before);
+    params::view_option_30403 = before;
 }
 
 TEST_F(ControlsTest, ACommandButtonFollowsItsCommandOnTheTickAndTheDispatcherChecksAgain)
