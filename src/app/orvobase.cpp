@@ -8,13 +8,14 @@
 
 #include "app/app_text.h"
 #include "app/c_app0.h"
+#include "app/cmd_mgr.h"
 #include "app/command_icons.h"
+#include "app/ncbtn.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
-#include "app/qkvbtn.h"
-#include "app/cmd_mgr.h"
 #include "app/seams/plugin_host.h"
 #include "app/toolbox.h"
+#include "paint/base/utility.h"
 #include "paint/canvas/app_commands.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/picture/pic.h"
@@ -23,7 +24,6 @@
 #include "paint/tools/tool_data.h"
 #include "paint/view/view_devices.h"
 #include "platform/cp932.h"
-#include "paint/base/utility.h"
 
 namespace {
 
