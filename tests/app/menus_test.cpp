@@ -11,6 +11,7 @@
 
 #include "app/app_text.h"
 #include "app/c_app0.h"
+#include "app/command_dispatcher.h"
 #include "app/kvform.h"
 #include "app/seams/plugin_host.h"
 #include "app/ui_mgr.h"

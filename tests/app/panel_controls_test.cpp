@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "app/app_text.h"
 #include "app/brush_type_list.h"
 #include "app/c_app0.h"
 #include "app/kvform.h"
