@@ -46,7 +46,8 @@ QPopupButton::~QPopupButton()
 
 void QPopupButton::add_command(const QString& text, int id)
 {
-    auto* action = new QAction(text, nullptr);
+    // The button's child, so that the entries go with it.
+    auto* action = new QAction(text, this);
     action->setData(id);
     actions.push_back(action);
     menu->addAction(action);

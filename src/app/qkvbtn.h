@@ -36,7 +36,7 @@ public:
     // The sender action's command id to the dispatcher.
     void exec_cmd(bool checked);
 
-    ptrvector<QAction> actions;
+    ptrvector<QAction> actions;  // the button's children
     QMenu* menu;
 
 protected:
