@@ -11,14 +11,19 @@ std::string ui_text(const char* japanese, const char* english)
     return kvplatform::utf8_to_cp932(ui_language_japanese ? japanese : english);
 }
 
-QString ui_qtext(const char* japanese, const char* english)
+QString qt_text(const char* japanese, const char* english)
 {
-    return cp932_qtext(ui_text(japanese, english));
+    return QString::fromUtf8(ui_language_japanese ? japanese : english);
 }
 
-QString cp932_qtext(const std::string& text)
+QString from_program(const std::string& text)
 {
     return QString::fromStdString(kvplatform::cp932_to_utf8(text));
+}
+
+std::string to_program(const QString& text)
+{
+    return kvplatform::utf8_to_cp932(text.toStdString());
 }
 
 }  // namespace paint

@@ -6,8 +6,8 @@ CBrushTypeList::CBrushTypeList()
 {
     setFocusPolicy(Qt::NoFocus);
     setGeometry(x(), y(), 100, 20);
-    add_item(paint::ui_qtext("ノーマル", "normal"), 1);
-    add_item(paint::ui_qtext("文字", "letter"), 4);
+    add_item(paint::qt_text("ノーマル", "normal"), 1);
+    add_item(paint::qt_text("文字", "letter"), 4);
     const struct {
         const char* text;
         int value;

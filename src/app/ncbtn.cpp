@@ -106,7 +106,7 @@ namespace {
 KVSlider* rotate_slider()
 {
     auto* slider = new CRotateSlider;
-    slider->set_caption(paint::ui_qtext("回転", "rotate"));
+    slider->set_caption(paint::qt_text("回転", "rotate"));
     slider->set_range(-3600, 3600);
     slider->shown_max = 360;
     return slider;
@@ -115,7 +115,7 @@ KVSlider* rotate_slider()
 KVSlider* zoom_slider()
 {
     auto* slider = new CZoomSlider;
-    slider->set_caption(paint::ui_qtext("ズーム", "zoom"));
+    slider->set_caption(paint::qt_text("ズーム", "zoom"));
     slider->set_range(0.0625, 16);
     slider->shown_max = 1600;
     slider->mode = 1;

@@ -221,8 +221,8 @@ void add_command_button(QToolBar* bar, int id)
 OrvoBase::OrvoBase(QWidget* parent, Qt::WindowFlags flags) : CLayoutWindow(parent, flags)
 {
     setDockOptions(AllowNestedDocks | AllowTabbedDocks | VerticalTabs);
-    main_bar = new NToolBar(this, "main_bar", paint::ui_qtext("メイン", "main"), Qt::TopToolBarArea);
-    tool_box_bar = new NToolBar(this, "tool_box_bar", paint::ui_qtext("ツールボックス", "tool box"), Qt::TopToolBarArea);
+    main_bar = new NToolBar(this, "main_bar", paint::qt_text("メイン", "main"), Qt::TopToolBarArea);
+    tool_box_bar = new NToolBar(this, "tool_box_bar", paint::qt_text("ツールボックス", "tool box"), Qt::TopToolBarArea);
     make_named_docks();
     make_plugin_docks();
     ant_timer = new QTimer(this);
@@ -233,7 +233,7 @@ OrvoBase::OrvoBase(QWidget* parent, Qt::WindowFlags flags) : CLayoutWindow(paren
 void OrvoBase::make_named_docks()
 {
     for (const dock_spec& spec : dock_table) {
-        auto* dock = new NDockWidget(this, spec.name, paint::ui_qtext(spec.japanese, spec.english));
+        auto* dock = new NDockWidget(this, spec.name, paint::qt_text(spec.japanese, spec.english));
         addDockWidget(spec.area, dock);
         docks.push_back(dock);
         this->*spec.member = dock;

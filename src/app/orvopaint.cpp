@@ -13,7 +13,7 @@
 #include "app/c_app0.h"
 #include "app/command_dispatcher.h"
 #include "app/cmd_mgr.h"
-#include "app/seams/plugin_host.h"
+#include "app/nascript.h"
 #include "app/seams/settings_forms.h"
 #include "paint/base/file_util.h"
 #include "paint/base/string_list.h"
@@ -26,12 +26,12 @@ namespace {
 
 QString qt_text(const std::string& cp932)
 {
-    return paint::cp932_qtext(cp932);
+    return paint::from_program(cp932);
 }
 
 QString pair_text(const char* japanese, const char* english)
 {
-    return paint::ui_qtext(japanese, english);
+    return paint::qt_text(japanese, english);
 }
 
 about_runner& installed_about_runner()
@@ -444,6 +444,7 @@ void OrvoPaint::build_window_menu()
 void OrvoPaint::build_script_menu()
 {
     QMenu* menu = add_top_menu(&script_holder, "スクリプト", "script");
+    menu->setObjectName("script_menu");
     menu->addSeparator();
     connect(menu, &QMenu::aboutToShow, this, [this] { script_menu_show(); });
 }
@@ -678,12 +679,12 @@ void OrvoPaint::script_menu_show()
 {
     if (window_index != 0 || script_menu_built)
         return;
-    const std::vector<std::string>* titles = script_menu_titles();
-    if (!titles)
+    if (!paint::nas::n_angel_script::instance())
         return;
     script_menu_built = true;
-    for (size_t i = 0; i < titles->size(); ++i)
-        add_script_menu_item((*titles)[i], 37120 + static_cast<int>(i));
+    const int count = script_menu_entry_count();
+    for (int i = 0; i < count; ++i)
+        add_script_menu_item(script_menu_entry_title(i), 37120 + i);
 }
 
 void OrvoPaint::window_menu_show()

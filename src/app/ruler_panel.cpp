@@ -2,7 +2,7 @@
 
 #include "app/app_text.h"
 #include "app/c_app0.h"
-#include "app/seams/picture_ruler.h"
+#include "paint/canvas/canvas_ruler.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/settings/config.h"
@@ -13,18 +13,18 @@ namespace {
 
 QString label_text(const std::string& cp932)
 {
-    return paint::cp932_qtext(cp932);
+    return paint::from_program(cp932);
 }
 
 }  // namespace
 
-QRulerCheck::QRulerCheck() : NCheckBox(paint::ui_qtext("定規", "ruler")) {}
+QRulerCheck::QRulerCheck() : NCheckBox(paint::qt_text("定規", "ruler")) {}
 
 void QRulerCheck::on_toggled()
 {
     paint::Pic* pic = get_current_pic();
     if (pic && (pic->ruler_shown != 0) != ticked)
-        toggle_picture_ruler(pic);
+        paint::toggle_picture_ruler(pic);
 }
 
 void QRulerCheck::on_idle(int32_t, uint8_t*)
@@ -48,7 +48,7 @@ QRulerType::QRulerType()
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 100, 20);
     for (const auto& kind : kinds)
-        add_item(paint::ui_qtext(kind.japanese, kind.english), kind.type);
+        add_item(paint::qt_text(kind.japanese, kind.english), kind.type);
     ready = true;
     select_id(paint::get_ruler_type());
 }

@@ -1,5 +1,6 @@
-#include "app/vec_prs_panel.h"
 #include "app/ui_mgr.h"
+
+#include "paint/seams/app_view_services.h"
 
 #include <QMessageBox>
 
@@ -8,6 +9,7 @@
 #include "app/kvform.h"
 #include "app/kvpages.h"
 #include "app/save_dialogs.h"
+#include "app/vec_prs_panel.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/picture/pic.h"
@@ -66,6 +68,10 @@ c_ui_mgr::c_ui_mgr()
     ui_mgr_services().vec_prs_points = [](CanvasView* view, c_pen_points* stroke) {
         return vec_prs_panel_set_points_in_window(view, stroke);
     };
+    app_view_services().new_main_window = [] {
+        if (published_ui_mgr)
+            published_ui_mgr->new_main_form(-1);
+    };
     set_form_title_handler([](const std::string& text) {
         if (published_ui_mgr && published_ui_mgr->current_form)
             published_ui_mgr->current_form->setWindowTitle(QString::fromStdString(kvplatform::cp932_to_utf8(text)));
@@ -76,6 +82,7 @@ c_ui_mgr::~c_ui_mgr()
 {
     set_form_title_handler(nullptr);
     ui_mgr_services() = ui_mgr_hooks{};
+    app_view_services().new_main_window = nullptr;
     published_ui_mgr = nullptr;
     for (int i = 0; i < pending_widgets.size(); ++i)
         delete pending_widgets[i];

@@ -13,7 +13,7 @@
 #include "app/c_app0.h"
 #include "app/command_dispatcher.h"
 #include "app/kvform.h"
-#include "app/seams/plugin_host.h"
+#include "app/nascript.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/picture/pic.h"
@@ -99,12 +99,10 @@ TEST_F(MenusTest, TheMenuBarsOfWindowsZeroAndOneInBothLanguagesMatchTheTables)
         ASSERT_EQ(second->window_index, 1);
         EXPECT_EQ(dump_menu_bar(*first), golden(QString("window0_%1.txt").arg(language))) << language;
         EXPECT_EQ(dump_menu_bar(*second), golden(QString("window1_%1.txt").arg(language))) << language;
-        // The second window's script menu stays empty even with a script host.
-        const std::vector<std::string> titles{"tools/blur"};
-        set_script_menu_titles(&titles);
+        // The second window's script menu stays empty even with entries.
+        nas::n_angel_script::instance()->add_menu_script("a.nas", "f", "tools/blur");
         emit top_menu(*second, 7)->aboutToShow();
         EXPECT_EQ(top_menu(*second, 7)->actions().size(), 1);
-        set_script_menu_titles(nullptr);
         local.stop();
     }
 }
@@ -246,12 +244,12 @@ TEST_F(MenusTest, ScriptTitlesShareFolderSubmenus)
     fixture.start();
     TKovralForm* form = window();
     // "表" is 0x95 0x5C and "ソ" 0x83 0x5C; 0x81 0x2F is a two-byte character ending in "/".
-    const std::vector<std::string> titles{"tools/colour/invert", "tools/blur", std::string("a\x81\x2F" "b"), "top"};
-    set_script_menu_titles(&titles);
+    for (const std::string& title : {std::string("tools/colour/invert"), std::string("tools/blur"),
+                                     std::string("a\x81\x2F" "b"), std::string("top")})
+        nas::n_angel_script::instance()->add_menu_script("a.nas", "f", title);
     QMenu* script = top_menu(*form, 7);
     emit script->aboutToShow();
     emit script->aboutToShow();
-    set_script_menu_titles(nullptr);
     QString out;
     dump_menu(*script, "", out);
     EXPECT_EQ(out, QString("---\n[tools]\n  [colour]\n    invert 0x9100\n  blur 0x9101\n") +

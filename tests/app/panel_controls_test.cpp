@@ -11,6 +11,7 @@
 #include "app/app_text.h"
 #include "app/brush_type_list.h"
 #include "app/c_app0.h"
+#include "app/command_dispatcher.h"
 #include "app/kvform.h"
 #include "app/ncbtn.h"
 #include "app/qkvbtn.h"
@@ -109,8 +110,7 @@ TEST_F(ControlsTest, TheSlidersFollowAndDriveTheCurrentView)
     CanvasView* view = get_current_canvas_view();
     ASSERT_NE(view, nullptr);
     const double before = view->zoom;
-    // The zoom-in command's own step (the view commands run it once they are built).
-    view->zoom_in();
+    run_command(0x8B12);
     EXPECT_GT(view->zoom, before);
     EXPECT_DOUBLE_EQ(zoom.slider->value, view->zoom);
     view->set_rotation_tenths(-450);

@@ -16,7 +16,8 @@
 #include "app/c_app0.h"
 #include "app/event_filter.h"
 #include "app/kvform.h"
-#include "app/seams/later_services.h"
+#include "app/qkvdialog/kvdialog.h"
+#include "app/qkvdialog/picture_size_forms.h"
 #include "app/ui_mgr.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
@@ -108,10 +109,16 @@ TEST_F(DocksScreenTest, TheWindowShowsItsMenusBarsAndDocksAndRunsAMenuEntryByMou
     }
 
     // The file menu by mouse, and its first entry runs the new-picture command.
-    paint::new_image_values asked;
-    paint::set_new_image_runner([&](const paint::new_image_values& shown) -> std::optional<paint::new_image_values> {
-        asked = shown;
-        return paint::new_image_values{"64", "48", "72"};
+    QString asked;
+    set_dialog_runner([&](CLayoutDialog& dialog) {
+        auto* form = dynamic_cast<c_new_image_dialog*>(&dialog);
+        if (!form)
+            return 0;
+        asked = form->width_edit->text();
+        form->width_edit->setText("64");
+        form->height_edit->setText("48");
+        form->resolution_edit->setText("72");
+        return 1;
     });
     QMenuBar* bar = form->menuBar();
     QAction* file = bar->actions()[0];
@@ -122,8 +129,8 @@ TEST_F(DocksScreenTest, TheWindowShowsItsMenusBarsAndDocksAndRunsAMenuEntryByMou
     EXPECT_EQ(new_entry->text(), QString::fromUtf8("新規(&N)..."));
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(new_entry).center());
     QTest::qWait(100);
-    paint::set_new_image_runner(nullptr);
-    EXPECT_EQ(asked.width, "800");
+    set_dialog_runner(nullptr);
+    EXPECT_EQ(asked, "800");
     paint::Pic* pic = get_current_pic();
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->width, 64);

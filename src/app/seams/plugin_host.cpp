@@ -34,20 +34,9 @@ NPluginManager* get_plugin_manager()
 void plugin_notify_active_picture(int) {}
 void plugin_notify_idle(uint32_t) {}
 void hide_plugin_popups_on_deactivate(bool) {}
-void run_script_menu_command(int) {}
-
 namespace {
-
-const std::vector<std::string>* installed_script_titles = nullptr;
-
+int last_app_state_notice = -1;
 }  // namespace
 
-const std::vector<std::string>* script_menu_titles()
-{
-    return installed_script_titles;
-}
-
-void set_script_menu_titles(const std::vector<std::string>* titles)
-{
-    installed_script_titles = titles;
-}
+void plugin_notify_app_state(int state) { last_app_state_notice = state; }
+int plugin_last_app_state_notice() { return last_app_state_notice; }
