@@ -30,6 +30,7 @@
 #include "paint/seams/app_registry.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/form_title.h"
+#include "platform/cp932.h"
 #include "platform/crt_rand.h"
 #include "platform/win32_dialogs.h"
 #include "platform/win32_input.h"
