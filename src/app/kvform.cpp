@@ -12,7 +12,7 @@
 #include "app/app_dirs.h"
 #include "app/c_app0.h"
 #include "app/kvpages.h"
-#include "app/seams/key_dispatch.h"
+#include "app/key_dispatch.h"
 #include "app/form_services.h"
 #include "app/ui_mgr.h"
 #include "paint/base/input_devices.h"
