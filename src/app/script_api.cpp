@@ -24,6 +24,7 @@
 #include "paint/canvas/canvas_view.h"
 #include "paint/color/color_mgr.h"
 #include "paint/layer/layer.h"
+#include "platform/cp932.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/seams/app_picture_services.h"

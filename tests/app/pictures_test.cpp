@@ -22,6 +22,8 @@
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/seams/app_picture_services.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/tools/tool_data.h"
 #include "paint/seams/app_registry.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/settings/config_params.h"
