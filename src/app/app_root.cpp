@@ -5,7 +5,7 @@
 #include "app/app_text.h"
 #include "app/c_paint_app.h"
 #include "app/event_filter.h"
-#include "app/seams/plugin_host.h"
+#include "app/nplugin.h"
 #include "app/ui_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "paint/seams/app_services.h"

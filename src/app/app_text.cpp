@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 
 unsigned char ui_language_japanese = 1;
+unsigned char interface_language_english = 0;
 
 namespace paint {
 

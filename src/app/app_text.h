@@ -6,6 +6,8 @@
 
 // 1 picks the Japanese member of every text pair, 0 the English one; main sets it to 1.
 extern unsigned char ui_language_japanese;
+// A second flag that picks the English titles of plug-in panels; nothing in the program sets it.
+extern unsigned char interface_language_english;
 
 namespace paint {
 

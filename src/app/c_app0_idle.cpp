@@ -9,7 +9,7 @@
 #include "paint/canvas/canvas_view.h"
 #include "app/seams/later_services.h"
 #include "app/form_services.h"
-#include "app/seams/plugin_host.h"
+#include "app/nplugin.h"
 #include "paint/tools/tool_data.h"
 #include "app/ui_mgr.h"
 #include "paint/canvas/c_view.h"

@@ -10,7 +10,7 @@
 #include "app/view_ops.h"
 #include "app/qkvdialog/picture_size_forms.h"
 #include "app/save_dialogs.h"
-#include "app/seams/plugin_host.h"
+#include "app/nplugin.h"
 #include "paint/tools/tool_data.h"
 #include "app/ui_mgr.h"
 #include "paint/canvas/c_view.h"

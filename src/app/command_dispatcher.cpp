@@ -8,7 +8,7 @@
 #include "app/command.h"
 #include "app/command_blocks.h"
 #include "app/nascript.h"
-#include "app/seams/plugin_host.h"
+#include "app/nplugin.h"
 #include "paint/canvas/view_commands.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"

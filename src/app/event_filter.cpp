@@ -8,7 +8,8 @@
 
 #include "app/c_app0.h"
 #include "app/kvform.h"
-#include "app/seams/plugin_host.h"
+#include "app/kvp_root_widget.h"
+#include "app/nplugin.h"
 #include "app/view_ops.h"
 #include "app/snavi.h"
 #include "paint/base/input_devices.h"
@@ -73,7 +74,7 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::WindowDeactivate:
         if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-            hide_plugin_popups_on_deactivate(false);
+            hide_plugin_popups_on_deactivate(QApplication::activeWindow());
         return false;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -9,7 +9,7 @@
 #include "app/command_handlers.h"
 #include "app/kvform.h"
 #include "app/dialog_launchers.h"
-#include "app/seams/plugin_host.h"
+#include "app/nplugin.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
 #include "paint/picture/pic.h"
@@ -85,8 +85,8 @@ void recolor_layer(Pic* pic, Layer* layer)
 void flip_layer_mask_edit_mode()
 {
     layer_mask_edit_mode = layer_mask_edit_mode ? 0 : 1;
-    if (get_plugin_manager())
-        plugin_notify_app_state(kPluginStateLayerMaskEdit);
+    if (NPluginManager* manager = get_plugin_manager())
+        manager->notify_app_state_changed(kPluginStateLayerMaskEdit);
     update_tool_cursor();
 }
 

@@ -13,7 +13,7 @@
 #include "app/ncbtn.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
-#include "app/seams/plugin_host.h"
+#include "app/nplugin.h"
 #include "app/toolbox.h"
 #include "paint/base/utility.h"
 #include "paint/canvas/app_commands.h"

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPainter>
 
+#include "app/kvp_root_widget.h"
+
 namespace {
 
 const std::vector<panel_entry>& panel_table()
@@ -120,7 +122,7 @@ QWidget* make_plugin_surface(paint::NPlugin* plugin, int panel_index)
     if (surface_maker())
         if (QWidget* widget = surface_maker()(plugin, panel_index))
             return widget;
-    return new CPanelPlaceholder("KvpRootWidget", 1);
+    return new KvpRootWidget(plugin, panel_index);
 }
 
 CPanelPlaceholder::CPanelPlaceholder(const QString& class_name, int kind) : class_name(class_name), kind(kind)

@@ -1,6 +1,7 @@
 #pragma once
 // Seams through which tests replace what the platform would otherwise read from the machine.
 // Each setter returns what it replaces, so a test can put it back.
+#include "platform/win32_qt.h"
 #include "platform/win32_gdi.h"
 #include "platform/win32_memory.h"
 
@@ -61,8 +62,5 @@ namespace kvplatform {
 
 // The next count calls of a window render target's EndDraw fail as a lost device would.
 void fail_next_end_draws(int count);
-
-// Makes the current time (timeGetTime) the time of the message being handled (GetMessageTime).
-void stamp_message_time();
 
 }  // namespace kvplatform

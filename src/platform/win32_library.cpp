@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/cp932.h"
+#include "platform/win32_trace.h"
 
 namespace {
 
@@ -80,7 +81,12 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD) {
         }
     }
     void* library = dlopen(kvplatform::native_library_path(name).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) return nullptr;
+    if (!library) {
+        // The loader's reason goes to the debug trace, where the system's own loader errors show.
+        const char* reason = dlerror();
+        OutputDebugStringA((std::string("LoadLibraryA: ") + (reason ? reason : name)).c_str());
+        return nullptr;
+    }
     return reinterpret_cast<HMODULE>(new kv_module{library, nullptr});
 }
 

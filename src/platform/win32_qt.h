@@ -4,6 +4,7 @@
 // as long as the widget. None of this asks Qt for a native window.
 #include "platform/win32_window.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace kvplatform {
@@ -19,5 +20,11 @@ HWND window_for_widget(QWidget* widget);
 // The widget behind a handle (the toolkit window's widget or the foreign widget); null for an
 // invalid handle.
 QWidget* widget_for_window(HWND window);
+
+// For Qt widgets that forward their events as toolkit windows do: the Windows virtual-key code
+// of a key event (from the Qt key, never the X keysym), and the stamp that makes the current
+// time the time of the message being handled (GetMessageTime).
+int virtual_key_for_event(const QKeyEvent& event);
+void stamp_message_time();
 
 }  // namespace kvplatform

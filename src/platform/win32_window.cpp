@@ -359,6 +359,8 @@ namespace kvplatform {
 
 void stamp_message_time() { kv_stamp_message_time(); }
 
+int virtual_key_for_event(const QKeyEvent& event) { return kv_vk_from_qt(event); }
+
 HWND window_for_widget(QWidget* widget) {
     if (!widget) return nullptr;
     if (auto* own = dynamic_cast<kv_window_widget*>(widget); own && own->handle()) return own->handle();

@@ -9,7 +9,7 @@
 
 #include "app/command_dispatcher.h"
 #include "app/command_handlers.h"
-#include "app/seams/plugin_host.h"
+#include "app/nplugin.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/brush/brush.h"
@@ -272,12 +272,19 @@ TEST_F(HandlersTest, MovingPastOpenAndClosedFolders)
     EXPECT_EQ(layer_names(), (std::vector<std::string>{end, "A", "F", "L0", "L1"}));
 }
 
+int last_app_state_told = -1;
+
 TEST_F(HandlersTest, LayerMaskEditModeFlipsAndTellsThePlugins)
 {
-    const NPluginManager plugins;
+    NPluginManager plugins;
+    // A plug-in made by hand: loaded, with the one entry the command calls.
+    auto* plugin = new NPlugin("hand");
+    plugin->loaded = true;
+    plugin->api.entries.on_app_state_changed = [](int state) { last_app_state_told = state; };
+    plugins.plugins.push_back(plugin);
     run_command(0x8570);
     EXPECT_EQ(layer_mask_edit_mode, 1);
-    EXPECT_EQ(plugin_last_app_state_notice(), 4);
+    EXPECT_EQ(last_app_state_told, 4);
     EXPECT_TRUE(is_command_checked(0x8570));
     run_command(0x8570);
     EXPECT_EQ(layer_mask_edit_mode, 0);

@@ -11,7 +11,7 @@
 #include "app/kvform.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
-#include "app/seams/plugin_host.h"
+#include "app/nplugin.h"
 #include "app/ui_mgr.h"
 #include "app/vec_prs_panel.h"
 #include "app/native_hosts.h"
@@ -141,6 +141,7 @@ TEST_F(DocksTest, TheNavigatorPanelsStackZoomRotateAndTheNavigator)
 // A plug-in that reports one panel.
 class FakePlugin : public NPlugin {
 public:
+    FakePlugin() : NPlugin("kvp") {}
     int panel_count() const override { return 1; }
     std::string panel_title(int) const override { return "layer"; }
     int panel_dock_areas(int) const override { return Qt::LeftDockWidgetArea; }
@@ -153,7 +154,6 @@ TEST(PluginDocksTest, APluginPanelGetsItsOwnDockAndFoldKeys)
     fixture.start();
     NPluginManager manager;
     auto* plugin = new FakePlugin;
-    plugin->name = "kvp";
     manager.plugins.push_back(plugin);
     TKovralForm* form = fixture.app->ui_mgr->new_main_form(-1);
     ASSERT_EQ(form->plugin_docks.size(), 1);

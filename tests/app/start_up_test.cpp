@@ -14,7 +14,7 @@
 #include "paint/seams/app_listener.h"
 #include "app/orvobase.h"
 #include "app/kvform.h"
-#include "app/seams/plugin_host.h"
+#include "app/nplugin.h"
 #include "app/ui_mgr.h"
 #include "app/shrink_docks.h"
 #include "app/snavi.h"

@@ -1,4 +1,13 @@
 #include "paint/seams/plugin_brush_notify.h"
 
-// No plug-in host is present in this build, so there is nobody to tell.
-void plugin_notify_brush_param(paint::c_brush*, int) {}
+std::function<void(paint::c_brush* brush, int code)>& plugin_brush_listener()
+{
+    static std::function<void(paint::c_brush*, int)> sink;
+    return sink;
+}
+
+void plugin_notify_brush_param(paint::c_brush* brush, int code)
+{
+    if (plugin_brush_listener())
+        plugin_brush_listener()(brush, code);
+}

@@ -7,6 +7,7 @@
 #include "kv_devu_qt/toolkit/lslider.h"
 #include "kv_devu_qt/toolkit/ltimer.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_qt.h"
 #include "platform/win32_window.h"
 #include "toolkit_fixture.h"
 
