@@ -325,3 +325,111 @@ static_assert(sizeof(KvBrushParamInfo) == 1048 && offsetof(KvBrushParamInfo, min
               offsetof(KvBrushParamInfo, name_ja) == 536);
 static_assert(sizeof(KvNewPictureDesc) == 24 && offsetof(KvNewPictureDesc, name) == 8 &&
               offsetof(KvNewPictureDesc, resolution_dpi) == 16);
+// Every slot of KvDevuEntry in its place (22 slots).
+static_assert(sizeof(KvDevuEntry) == 176 &&
+              offsetof(KvDevuEntry, panel_count) == 0x0 &&
+              offsetof(KvDevuEntry, get_panel_info) == 0x8 &&
+              offsetof(KvDevuEntry, bind_window) == 0x10 &&
+              offsetof(KvDevuEntry, on_brush_param_changed) == 0x18 &&
+              offsetof(KvDevuEntry, on_color_state_changed) == 0x20 &&
+              offsetof(KvDevuEntry, on_color_changed) == 0x28 &&
+              offsetof(KvDevuEntry, on_idle) == 0x30 &&
+              offsetof(KvDevuEntry, reserved7) == 0x38 &&
+              offsetof(KvDevuEntry, reserved8) == 0x40 &&
+              offsetof(KvDevuEntry, reserved9) == 0x48 &&
+              offsetof(KvDevuEntry, reserved10) == 0x50 &&
+              offsetof(KvDevuEntry, reserved11) == 0x58 &&
+              offsetof(KvDevuEntry, on_active_picture_changed) == 0x60 &&
+              offsetof(KvDevuEntry, on_active_layer_changed) == 0x68 &&
+              offsetof(KvDevuEntry, on_active_channel_changed) == 0x70 &&
+              offsetof(KvDevuEntry, on_folder_state_changed) == 0x78 &&
+              offsetof(KvDevuEntry, on_layer_added) == 0x80 &&
+              offsetof(KvDevuEntry, on_layer_removed) == 0x88 &&
+              offsetof(KvDevuEntry, on_layer_moved) == 0x90 &&
+              offsetof(KvDevuEntry, on_preview_updated) == 0x98 &&
+              offsetof(KvDevuEntry, on_layer_property_changed) == 0xA0 &&
+              offsetof(KvDevuEntry, on_app_state_changed) == 0xA8);
+// Every slot of KvHostOps in its place (48 slots).
+static_assert(sizeof(KvHostOps) == 384 &&
+              offsetof(KvHostOps, set_config_int) == 0x0 &&
+              offsetof(KvHostOps, get_config_int) == 0x8 &&
+              offsetof(KvHostOps, run_command) == 0x10 &&
+              offsetof(KvHostOps, get_command_state) == 0x18 &&
+              offsetof(KvHostOps, set_color_rgb) == 0x20 &&
+              offsetof(KvHostOps, get_color_rgb) == 0x28 &&
+              offsetof(KvHostOps, set_color_hsv) == 0x30 &&
+              offsetof(KvHostOps, get_color_hsv) == 0x38 &&
+              offsetof(KvHostOps, color_slot_op) == 0x40 &&
+              offsetof(KvHostOps, get_app_state) == 0x48 &&
+              offsetof(KvHostOps, get_app_string) == 0x50 &&
+              offsetof(KvHostOps, get_brush_param_info) == 0x58 &&
+              offsetof(KvHostOps, set_brush_param) == 0x60 &&
+              offsetof(KvHostOps, get_brush_param) == 0x68 &&
+              offsetof(KvHostOps, new_picture) == 0x70 &&
+              offsetof(KvHostOps, open_picture) == 0x78 &&
+              offsetof(KvHostOps, activate_picture) == 0x80 &&
+              offsetof(KvHostOps, is_picture_valid) == 0x88 &&
+              offsetof(KvHostOps, is_layer_valid) == 0x90 &&
+              offsetof(KvHostOps, get_picture_info) == 0x98 &&
+              offsetof(KvHostOps, get_layer_info) == 0xA0 &&
+              offsetof(KvHostOps, get_layer_at) == 0xA8 &&
+              offsetof(KvHostOps, get_active_layer) == 0xB0 &&
+              offsetof(KvHostOps, set_active_layer) == 0xB8 &&
+              offsetof(KvHostOps, get_active_channel) == 0xC0 &&
+              offsetof(KvHostOps, set_active_channel) == 0xC8 &&
+              offsetof(KvHostOps, get_picture_int) == 0xD0 &&
+              offsetof(KvHostOps, get_picture_mode) == 0xD8 &&
+              offsetof(KvHostOps, get_tile_version) == 0xE0 &&
+              offsetof(KvHostOps, get_tile_state) == 0xE8 &&
+              offsetof(KvHostOps, get_layer_picture) == 0xF0 &&
+              offsetof(KvHostOps, get_layer_property) == 0xF8 &&
+              offsetof(KvHostOps, set_layer_property) == 0x100 &&
+              offsetof(KvHostOps, edit_layer_name) == 0x108 &&
+              offsetof(KvHostOps, blend_mode_count) == 0x110 &&
+              offsetof(KvHostOps, blend_mode_key) == 0x118 &&
+              offsetof(KvHostOps, get_blend_mode_name) == 0x120 &&
+              offsetof(KvHostOps, select_layer_alpha) == 0x128 &&
+              offsetof(KvHostOps, subtract_layer_alpha) == 0x130 &&
+              offsetof(KvHostOps, get_picture_image) == 0x138 &&
+              offsetof(KvHostOps, get_layer_image) == 0x140 &&
+              offsetof(KvHostOps, get_layer_mask_image) == 0x148 &&
+              offsetof(KvHostOps, move_layer_before) == 0x150 &&
+              offsetof(KvHostOps, move_layer_after) == 0x158 &&
+              offsetof(KvHostOps, get_folder_end) == 0x160 &&
+              offsetof(KvHostOps, get_parent_folder) == 0x168 &&
+              offsetof(KvHostOps, mask_to_selection) == 0x170 &&
+              offsetof(KvHostOps, get_layer_tile) == 0x178);
+// Every slot of the binding record, the reserved ones included.
+static_assert(offsetof(KvpWindowBinding, create_root) == 0x0 &&
+              offsetof(KvpWindowBinding, reserved1) == 0x8 &&
+              offsetof(KvpWindowBinding, on_window_destroyed) == 0x10 &&
+              offsetof(KvpWindowBinding, reserved3) == 0x18 &&
+              offsetof(KvpWindowBinding, on_left_down) == 0x20 &&
+              offsetof(KvpWindowBinding, on_left_up) == 0x28 &&
+              offsetof(KvpWindowBinding, on_right_down) == 0x30 &&
+              offsetof(KvpWindowBinding, on_right_up) == 0x38 &&
+              offsetof(KvpWindowBinding, on_middle_down) == 0x40 &&
+              offsetof(KvpWindowBinding, on_middle_up) == 0x48 &&
+              offsetof(KvpWindowBinding, on_mouse_move) == 0x50 &&
+              offsetof(KvpWindowBinding, reserved11) == 0x58 &&
+              offsetof(KvpWindowBinding, on_mouse_enter) == 0x60 &&
+              offsetof(KvpWindowBinding, on_mouse_leave) == 0x68 &&
+              offsetof(KvpWindowBinding, on_wheel) == 0x70 &&
+              offsetof(KvpWindowBinding, on_key_down) == 0x78 &&
+              offsetof(KvpWindowBinding, on_key_up) == 0x80 &&
+              offsetof(KvpWindowBinding, on_paint) == 0x88 &&
+              offsetof(KvpWindowBinding, on_resize) == 0x90 &&
+              offsetof(KvpWindowBinding, on_popup_closed) == 0x98 &&
+              offsetof(KvpWindowBinding, update_rect) == 0xA0 &&
+              offsetof(KvpWindowBinding, show_popup_at) == 0xA8 &&
+              offsetof(KvpWindowBinding, client_to_screen) == 0xB0 &&
+              offsetof(KvpWindowBinding, window_origin) == 0xB8 &&
+              offsetof(KvpWindowBinding, set_focus) == 0xC0 &&
+              offsetof(KvpWindowBinding, has_focus) == 0xC8);
+static_assert(offsetof(KvHostUiOps, create_popup_window) == 0 && offsetof(KvHostUiOps, hide_popups) == 8 && offsetof(KvHostUiOps, get_main_window) == 16);
+static_assert(offsetof(KvPictureInfo, name) == 0 && offsetof(KvLayerInfo, name) == 0 && offsetof(KvPixelDesc, bits) == 0 &&
+              offsetof(KvpMouseRecord, y) == 4 && offsetof(KvpMouseRecord, reserved) == 8 && offsetof(KvpWheelRecord, y) == 4 &&
+              offsetof(KvpWheelRecord, reserved) == 12 && offsetof(KvpPaintRecord, fill_rect) == 8 &&
+              offsetof(KvpPaintRecord, draw_rect) == 16 && offsetof(KvpPaintRecord, push_clip) == 24 &&
+              offsetof(KvDevuPanelDesc, takes_focus) == 4 && offsetof(KvBrushParamInfo, reserved) == 0 &&
+              offsetof(KvNewPictureDesc, folder) == 0 && offsetof(KvDevuIdleRecord, deadline_ms) == 0);
