@@ -5,87 +5,9 @@
 
 #include "paint/base/file_util.h"
 #include "paint/base/string_list.h"
-#include "paint/base/utility.h"
 #include "paint/color/color_mgr.h"
 #include "paint/seams/app_services.h"
 #include "platform/cp932.h"
-
-namespace {
-
-int hex_digit(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool parse_hex(const std::string& rest, CNamedColor* entry)
-{
-    if (rest.size() < 6)
-        return false;
-    int d[6];
-    for (int i = 0; i < 6; ++i)
-        if ((d[i] = hex_digit(static_cast<unsigned char>(rest[i]))) < 0)
-            return false;
-    entry->r = static_cast<uint8_t>(16 * d[0] + d[1]);
-    entry->g = static_cast<uint8_t>(16 * d[2] + d[3]);
-    entry->b = static_cast<uint8_t>(16 * d[4] + d[5]);
-    return true;
-}
-
-bool parse_decimal(const std::string& rest, CNamedColor* entry)
-{
-    size_t i = 0;
-    int values[3];
-    for (int run = 0; run < 3; ++run) {
-        const size_t start = i;
-        while (i < rest.size() && is_digit(rest[i]))
-            ++i;
-        if (i == start)
-            return false;
-        try {
-            values[run] = string_to_int(rest.substr(start, i - start));
-        } catch (...) {
-            return false;  // too large for an int
-        }
-        while (i < rest.size() && !is_digit(rest[i]))
-            ++i;
-    }
-    entry->r = static_cast<uint8_t>(values[0] & 0xFF);
-    entry->g = static_cast<uint8_t>(values[1] & 0xFF);
-    entry->b = static_cast<uint8_t>(values[2] & 0xFF);
-    return true;
-}
-
-}  // namespace
-
-bool parse_named_color_line(const std::string& line, CNamedColor* entry)
-{
-    size_t i = 0;
-    while (i < line.size() && line[i] != '#' && line[i] != '@') {
-        if (kvplatform::is_cp932_lead_byte(static_cast<unsigned char>(line[i]))) {
-            if (i + 1 >= line.size())
-                return false;
-            ++i;
-        }
-        ++i;
-    }
-    if (i >= line.size())
-        return false;
-    CNamedColor parsed;
-    const std::string rest = line.substr(i + 1);
-    if (!(line[i] == '#' ? parse_hex(rest, &parsed) : parse_decimal(rest, &parsed)))
-        return false;
-    parsed.name = QString::fromStdString(kvplatform::cp932_to_utf8(line.substr(0, i)));
-    *entry = parsed;
-    return true;
-}
 
 std::string named_color_list_path() { return get_app_dir_string() + "\\color_list\\col.txt"; }
 
@@ -154,9 +76,10 @@ void CNamedColorList::load(const std::string& path)
             // There but unreadable (a folder of that name): an empty list, as for a missing file.
         }
         for (int i = 0; i < lines.items.size(); ++i) {
-            CNamedColor entry;
-            if (parse_named_color_line(lines.items[i]->text, &entry))
-                model->entries.push_back(new CNamedColor(entry));
+            named_color_line line;
+            if (parse_named_color_line(lines.items[i]->text, &line))
+                model->entries.push_back(
+                    new CNamedColor{line.r, line.g, line.b, QString::fromStdString(kvplatform::cp932_to_utf8(line.name))});
         }
     }
     model->end_reset();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <string>
 
+#include "app/named_color_line.h"
 #include "paint/base/ptrvector.h"
 #include "paint/seams/app_listener.h"
 
@@ -16,13 +17,6 @@ public:
     uint8_t r = 0, g = 0, b = 0;
     QString name;
 };
-
-// One line of the file: the name (code page 932) up to the first "#" or "@" that starts a
-// character, then "#" and six hexadecimal digits, or "@" and three runs of decimal digits (the
-// first right after "@", anything but digits between them, each kept to its low 8 bits). False,
-// leaving the entry alone, for a line that does not match (a number too large for an int
-// included).
-bool parse_named_color_line(const std::string& line, CNamedColor* entry);
 
 class NamedColorModel : public QAbstractListModel {
 public:

@@ -5,28 +5,17 @@
 #include <algorithm>
 
 #include "app/app_dirs.h"
-#include "paint/base/c_stream.h"
-#include "paint/base/file_util.h"
 #include "paint/base/modifier_keys.h"
-#include "paint/base/t_stream.h"
 #include "paint/seams/app_services.h"
-#include "platform/win32_files.h"
 #include "platform/win32_input.h"
 
 namespace {
 
-const paint::Color kWhite{paint::Rgb{255, 255, 255}, paint::Hsv{0, 0, 255}};
 const QColor kGridColour(160, 160, 160);
 const QColor kDarkEdge(20, 20, 20);
 const QColor kLightEdge(240, 240, 240);
 
 QColor qcolor(const paint::Color& c) { return QColor(c.rgb.r, c.rgb.g, c.rgb.b); }
-
-paint::Color entry_of(uint8_t r, uint8_t g, uint8_t b)
-{
-    const paint::Rgb rgb{r, g, b};
-    return paint::Color{rgb, paint::rgb_to_hsv(rgb)};
-}
 
 }  // namespace
 
@@ -60,42 +49,11 @@ QTSwatchTab::QTSwatchTab(QTSwatchTabs* tab_row, paint::Color* entries) : CWidget
     resize(22, 22);
 }
 
-void QTSwatchTab::load(const std::string& path)
-{
-    int read = 0;
-    if (file_exists(path)) {
-        try {
-            c_read_stream in(new t_file_stream(path, 0));
-            for (; read < kSwatchEntries; ++read) {
-                const uint8_t r = in.read_u8(), g = in.read_u8(), b = in.read_u8();
-                page[read] = entry_of(r, g, b);
-            }
-        } catch (...) {
-            // Unreadable or short: what was read stays, the rest becomes white.
-        }
-    }
-    std::fill(page + read, page + kSwatchEntries, kWhite);
-}
+void QTSwatchTab::load(const std::string& path) { read_palette_file(path, page); }
 
-bool QTSwatchTab::save(const std::string& path, const opener& open)
+bool QTSwatchTab::save(const std::string& path, const palette_opener& open)
 {
-    const std::string tmp = tmp_path(path);
-    bool written = false;
-    try {
-        c_write_stream out(open ? open(tmp) : new t_file_stream(tmp, t_file_stream::create_mode));
-        for (int i = 0; i < kSwatchEntries; ++i) {
-            out.write_u8(page[i].rgb.r);
-            out.write_u8(page[i].rgb.g);
-            out.write_u8(page[i].rgb.b);
-        }
-        written = out.close();
-    } catch (...) {
-        written = false;
-    }
-    if (written && MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    DeleteFileA(tmp.c_str());
-    return false;
+    return write_palette_file(path, page, open);
 }
 
 void QTSwatchTab::set_preview_size(int columns, int rows)

@@ -5,21 +5,18 @@
 // into the cell. The palettes are read from "\config\cols0<tab>.act" when the panel is built and
 // written back when it is destroyed.
 #include <QImage>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "app/palette_file.h"
 #include "core/cwidget.h"
 #include "paint/base/ptrvector.h"
 #include "paint/color/color_mgr.h"
 #include "paint/seams/app_listener.h"
 
-class t_stream;
-
 constexpr int kSwatchPages = 10;
-constexpr int kSwatchEntries = 256;
+constexpr int kSwatchEntries = kPaletteEntries;
 constexpr int kSwatchTabs = 5;
-constexpr int kPaletteFileSize = 3 * kSwatchEntries;
 
 // The program-wide swatch table: 10 pages of 256 colours, all black at program start.
 paint::Color* swatch_page(int page);
@@ -44,18 +41,12 @@ public:
 
 class QTSwatchTab : public CWidget {
 public:
-    // Opens the raw stream that a save writes (the default creates the file).
-    using opener = std::function<t_stream*(const std::string& path)>;
-
     QTSwatchTab(QTSwatchTabs* row, paint::Color* page);
 
-    // Reads an ".act" file into the page: red, green, blue per entry with the hue, saturation
-    // and value computed. Entries the file does not hold (missing, unreadable or short) become
-    // white; bytes after the 768th are ignored. Never throws.
+    // Reads an ".act" file into the page (read_palette_file).
     void load(const std::string& path);
-    // Writes the 768 bytes beside the file and puts them in its place only when all were
-    // written, so a failed save leaves the previous file. False on failure.
-    bool save(const std::string& path, const opener& open = opener());
+    // Writes the page to an ".act" file (write_palette_file); false on failure.
+    bool save(const std::string& path, const palette_opener& open = {});
     // A new preview of one pixel per cell.
     void set_preview_size(int columns, int rows);
 

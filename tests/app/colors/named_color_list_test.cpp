@@ -6,6 +6,7 @@
 
 #include "app/colors/color_fixture.h"
 #include "app/qkvcolorctrl.h"
+#include "app/named_color_line.h"
 #include "app/qkvcolorlist.h"
 #include "paint/seams/app_services.h"
 #include "platform/cp932.h"
@@ -41,15 +42,15 @@ TEST(NamedColorLine, TheGrammar)
         {"a#b@1 2 3", false, "", 0, 0, 0},  // the first mark decides
     };
     for (const auto& c : cases) {
-        CNamedColor entry;
+        named_color_line entry;
         entry.name = "untouched";
         const bool parsed = parse_named_color_line(c.line, &entry);
         EXPECT_EQ(parsed, c.entry) << c.line;
         if (!parsed) {
-            EXPECT_EQ(entry.name, QString("untouched"));
+            EXPECT_EQ(entry.name, "untouched");
             continue;
         }
-        EXPECT_EQ(entry.name, QString::fromUtf8(c.name.c_str())) << c.line;
+        EXPECT_EQ(kvplatform::cp932_to_utf8(entry.name), c.name) << c.line;
         EXPECT_EQ(entry.r, c.r) << c.line;
         EXPECT_EQ(entry.g, c.g) << c.line;
         EXPECT_EQ(entry.b, c.b) << c.line;
