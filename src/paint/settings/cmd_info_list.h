@@ -1,8 +1,8 @@
 #pragma once
-// The command table: every keyboard-reachable command with its name and up to three key
-// bindings. The configuration creates it after its files are read and deletes it first.
-// This is the part the settings code needs (records, bindings, the lookup by key); the
-// built-in defaults and the key list file belong to the application core.
+// The command table: every keyboard-reachable command with its Japanese name (code page 932)
+// and up to three key bindings. The configuration creates it after its files are read, from the
+// built-in entries overlaid by the key list file "\config\key.txt", and deletes it first, which
+// writes the file back.
 #include "paint/base/ptrvector.h"
 
 #include <cstdint>
@@ -35,7 +35,12 @@ public:
 
 class c_cmd_info_list {
 public:
+    // An empty table that reads and writes no file.
     c_cmd_info_list() = default;
+    // The built-in entries, then the key list file at the path (program form) when it exists.
+    explicit c_cmd_info_list(const std::string& key_file);
+    // Writes the key list file back (a table made with a path) and deletes the entries. A file
+    // that cannot be written is traced: the shutdown goes on.
     virtual ~c_cmd_info_list();
     c_cmd_info_list(const c_cmd_info_list&) = delete;
     c_cmd_info_list& operator=(const c_cmd_info_list&) = delete;
@@ -45,6 +50,16 @@ public:
                             const key_binding& k2 = {}, const key_binding& k3 = {});
     // The first entry with any binding equal to the key; null for key code 0.
     c_cmd_info* find_by_key(const key_binding& key) const;
+
+    // Overlays the entries of the key list file; lines without a usable id are skipped.
+    void load();
+    // Writes every named entry to the key list file; false when it was not written whole.
+    bool save() const;
+    // Writes the page of every key combination and its command to the path, then opens it with
+    // the desktop's program. Throws "open error" when the page cannot be written.
+    void export_html(const std::string& path) const;
+
+    std::string key_file;
 
     ptrvector<c_cmd_info> items;
 };

@@ -27,6 +27,8 @@ const char* const kLayout1280File = "\\config\\layout1280.cfg";
 const char* const kLayout1024File = "\\config\\layout1024.cfg";
 const char* const kUiFile = "\\config\\ui.cfg";
 const char* const kConfig2File = "\\config\\config2.cfg";
+const char* const kKeyListFile = "\\config\\key.txt";
+const char* const kKeyPageFile = "\\key.html";
 const char* const kBinaryFile = "\\kvconfig\\kvconfig.cfgb";
 const char* const kOpacityDisplayKey = "layer_opacity_display";
 
@@ -168,7 +170,7 @@ void c_config::load() {
     }
 
     load_param_values();
-    commands_ = std::make_unique<c_cmd_info_list>();
+    commands_ = std::make_unique<c_cmd_info_list>(app_path(kKeyListFile));
     scroll_step = 100;
 }
 
@@ -282,6 +284,10 @@ c_cmd_info* c_config::command_for_key(int vk, bool ctrl, bool shift, bool alt) c
     return commands_ ? commands_->find_by_key(pack_key(vk, ctrl, shift, alt)) : nullptr;
 }
 
+void c_config::export_key_html() const {
+    if (commands_) commands_->export_html(app_path(kKeyPageFile));
+}
+
 int c_config::command_id_for_key(int vk, bool ctrl, bool shift, bool alt) const {
     const c_cmd_info* info = command_for_key(vk, ctrl, shift, alt);
     return info ? info->id : kNoCommand;
@@ -331,16 +337,22 @@ std::string command_name_for_key(int vk, bool ctrl, bool shift, bool alt) {
     return info ? info->name : std::string();
 }
 
-std::string command_name(int id)
+paint::c_cmd_info* paint::find_cmd_info(int id)
 {
-    if (id == 0)
-        return std::string();
     const paint::c_config* config = get_config();
     const paint::c_cmd_info_list* table = config ? config->command_table() : nullptr;
     for (int i = 0; table && i < table->items.size(); ++i)
         if (table->items[i]->id == id)
-            return table->items[i]->name;
-    return std::to_string(id);
+            return table->items[i];
+    return nullptr;
+}
+
+std::string command_name(int id)
+{
+    if (id == 0)
+        return std::string();
+    const paint::c_cmd_info* info = paint::find_cmd_info(id);
+    return info ? info->name : std::to_string(id);
 }
 
 namespace {

@@ -47,6 +47,10 @@ public:
     int command_id_for_key(int vk, bool ctrl, bool shift, bool alt) const;
     c_cmd_info* command_for_key(int vk, bool ctrl, bool shift, bool alt) const;
 
+    // Writes "key.html" in the program folder from the command table and opens it; throws
+    // "open error" when it cannot be written.
+    void export_key_html() const;
+
     c_config_file* main_store() const { return main_.get(); }
     c_config_file* layout_store() const { return layout_.get(); }
     c_config_file* ui_store() const { return ui_.get(); }
@@ -96,6 +100,12 @@ std::string command_name_for_key(int vk, bool ctrl, bool shift, bool alt);
 // The name of a command from the command table: empty for 0, the id in decimal when the table
 // has no such id.
 std::string command_name(int id);
+inline std::string command_name_of(int id) { return command_name(id); }
+
+namespace paint {
+// The command table's entry of the id; null without a configuration or such an entry.
+c_cmd_info* find_cmd_info(int id);
+}  // namespace paint
 
 // The global configuration, published by its owner before it is loaded; null outside its life.
 paint::c_config* get_config();

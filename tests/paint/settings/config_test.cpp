@@ -361,13 +361,13 @@ TEST_F(ConfigTest, KeyLookupsGoThroughTheCommandTable) {
     c.command_table()->set_command(0x8201, "new", paint::key_binding{}, ctrl_n);
     c.command_table()->set_command(0x8204, "save as", shift_s);
     EXPECT_EQ(c.command_id_for_key('N', true, false, false), 0x8201);
-    EXPECT_EQ(c.command_id_for_key('N', false, false, false), 0x8000);
+    EXPECT_EQ(c.command_id_for_key('Y', false, false, false), 0x8000);  // no built-in binding
     EXPECT_EQ(c.command_id_for_key('S', false, true, false), 0x8204);
     EXPECT_EQ(c.command_id_for_key('S', false, true, true), 0x8000);
     EXPECT_EQ(c.command_id_for_key(0, false, false, false), 0x8000);
     EXPECT_EQ(c.command_for_key('N', true, false, false)->name, "new");
     EXPECT_EQ(command_name_for_key('S', false, true, false), "save as");
-    EXPECT_EQ(command_name_for_key('Q', false, false, false), "");
+    EXPECT_EQ(command_name_for_key('Y', false, false, false), "");
 }
 
 TEST_F(ConfigTest, NamedOptionsReadTheBinaryAndUiStores) {
