@@ -51,24 +51,36 @@ QString pair_text(const char* japanese, const char* english)
 struct HsvCtrl::Shape {
     double m;
     double ax, ay, bx, by, qx, qy;
+    // The turned corners: A', B' and Q'.
+    double tax, tay, tbx, tby, tqx;
 
-    static void turn(double& x, double& y, double m)
+    Shape(double centre, double radius) : m(centre)
     {
-        const double c = std::cos(-kPi / 6), s = std::sin(-kPi / 6);
+        ax = m + radius * std::cos(240 * kPi / 180);
+        ay = m + radius * std::sin(240 * kPi / 180);
+        bx = m + radius * std::cos(120 * kPi / 180);
+        by = m + radius * std::sin(120 * kPi / 180);
+        qx = m + radius;
+        qy = m;
+        double tqy;
+        turn(ax, ay, tax, tay);
+        turn(bx, by, tbx, tby);
+        turn(qx, qy, tqx, tqy);
+    }
+    void turn(double x, double y, double& tx, double& ty) const
+    {
+        static const double c = std::cos(-kPi / 6), s = std::sin(-kPi / 6);
         const double dx = x - m, dy = y - m;
-        x = m + dx * c - dy * s;
-        y = m + dx * s + dy * c;
+        tx = m + dx * c - dy * s;
+        ty = m + dx * s + dy * c;
     }
     // Value fraction G and saturation fraction S at (x, y).
     void fractions(double x, double y, double& g, double& s) const
     {
-        double ax2 = ax, ay2 = ay, bx2 = bx, by2 = by, qx2 = qx, qy2 = qy;
-        turn(ax2, ay2, m);
-        turn(bx2, by2, m);
-        turn(qx2, qy2, m);
-        turn(x, y, m);
-        g = (y - by2) / (ay2 - by2);
-        s = y == by2 ? 0.5 : std::clamp((x - bx2) / (qx2 - ax2) / g + 0.5, 0.0, 1.0);
+        double tx, ty;
+        turn(x, y, tx, ty);
+        g = (ty - tby) / (tay - tby);
+        s = ty == tby ? 0.5 : std::clamp((tx - tbx) / (tqx - tax) / g + 0.5, 0.0, 1.0);
     }
     // How far the top and bottom edges close in per column.
     double closing() const { return (by - ay) / (qx - ax) / 2; }
@@ -84,16 +96,8 @@ int HsvCtrl::image_width() const { return ring_image ? ring_image->width() : wid
 
 HsvCtrl::Shape HsvCtrl::shape() const
 {
-    Shape g{};
-    g.m = image_width() / 2.0;
-    const double r = ring_ratio * g.m;
-    g.ax = g.m + r * std::cos(240 * kPi / 180);
-    g.ay = g.m + r * std::sin(240 * kPi / 180);
-    g.bx = g.m + r * std::cos(120 * kPi / 180);
-    g.by = g.m + r * std::sin(120 * kPi / 180);
-    g.qx = g.m + r;
-    g.qy = g.m;
-    return g;
+    const double m = image_width() / 2.0;
+    return Shape(m, ring_ratio * m);
 }
 
 void HsvCtrl::mark_dirty()
