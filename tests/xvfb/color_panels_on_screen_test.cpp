@@ -40,16 +40,6 @@ void click_at(QPoint global)
     QTest::qWait(300);
 }
 
-// The panels' classes have no meta-objects of their own: found by their C++ type.
-template <class T>
-T* find_child(QWidget* root)
-{
-    for (QWidget* child : root->findChildren<QWidget*>())
-        if (T* found = dynamic_cast<T*>(child))
-            return found;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
@@ -67,12 +57,15 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     form->setGeometry(20, 20, 420, 360);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
 
+    // The controls of "color_panel" and "swatch_panel" as the panel factory stacks them.
     QWidget panels;
-    std::unique_ptr<QWidget> colour(make_color_panel("color_panel"));
-    std::unique_ptr<QWidget> swatch(make_color_panel("swatch_panel"));
-    colour->setParent(&panels);
-    swatch->setParent(&panels);
-    colour->setGeometry(0, 0, 180, 220);
+    std::unique_ptr<QWidget> front_back(make_color_control("CFBColorCtrl"));
+    std::unique_ptr<QWidget> ring(make_color_control("FHsvCtrl"));
+    std::unique_ptr<QWidget> swatch(make_color_control("QTSwatchControl"));
+    for (QWidget* control : {front_back.get(), ring.get(), swatch.get()})
+        control->setParent(&panels);
+    front_back->move(0, 0);
+    ring->setGeometry(0, 40, 180, 180);
     swatch->setGeometry(0, 230, 180, 208);
     panels.setGeometry(470, 20, 190, 450);
     panels.show();
@@ -81,7 +74,7 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     paint::ColorMgr* colours = paint::get_color_mgr();
     ASSERT_NE(colours, nullptr);
     colours->set_select_hsv(paint::Hsv{200, 255, 255});
-    FHsvCtrl* picker = find_child<FHsvCtrl>(colour.get());
+    auto* picker = dynamic_cast<FHsvCtrl*>(ring.get());
     ASSERT_NE(picker, nullptr);
     click_at(picker->mapToGlobal(QPoint(picker->width() / 2, 5)));
     EXPECT_EQ(colours->get_select_hsv().hue, 60);
@@ -118,8 +111,9 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     EXPECT_GE(yellow_on_path, 40) << "the stroke shows the picked colour along its path";
 
     // Ctrl held on the keyboard: the click stores the front colour into cell 5.
-    QTSwatchBody* body = find_child<QTSwatchBody>(swatch.get());
-    ASSERT_NE(body, nullptr);
+    auto* swatches = dynamic_cast<QTSwatchControl*>(swatch.get());
+    ASSERT_NE(swatches, nullptr);
+    QTSwatchBody* body = swatches->body;
     swatch_page(0)[5] = paint::Color{};
     const QPoint cell = body->mapToGlobal(QPoint(5 * body->cell_width + body->cell_width / 2, body->cell_height / 2));
     xdotool({"mousemove", "--sync", QString::number(cell.x()), QString::number(cell.y())});

@@ -1,6 +1,7 @@
-// The colour docks' contents by name, as the panel factory asks for them.
+// The colour controls by class name, as the panel factory asks for them.
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
-#include <map>
 #include <memory>
 #include <typeinfo>
 
@@ -21,69 +22,45 @@ protected:
     QTemporaryDir dir_;
 };
 
-// The direct children's C++ types, top to bottom.
-std::vector<std::string> stack_of(QWidget* panel)
+TEST_F(ColorPanelsTest, EachClassNameMakesItsControl)
 {
-    std::vector<std::pair<int, std::string>> found;
-    for (QObject* child : panel->children())
-        if (auto* w = dynamic_cast<QWidget*>(child))
-            found.emplace_back(w->y(), typeid(*w).name());
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> names;
-    for (const auto& f : found)
-        names.push_back(f.second);
-    return names;
-}
-
-template <class... T>
-std::vector<std::string> types()
-{
-    return {typeid(T).name()...};
-}
-
-TEST_F(ColorPanelsTest, EachDockGetsItsControlsTopToBottom)
-{
-    const std::map<QString, std::vector<std::string>> stacks = {
-        {"color_panel", types<CFBColorCtrl, FHsvCtrl>()},
-        {"back_color_panel", types<BHsvCtrl>()},
-        {"rgb_slider_panel", types<CRSlider, CGSlider, CBSlider>()},
-        {"hsv_slider_panel", types<CHSlider, CSSlider, CVSlider>()},
-        {"layer_mask_panel", types<LayerMaskColorSlider>()},
-    };
+    QDir().mkpath(dir_.path() + "/color_list");
+    QFile list_file(dir_.path() + "/color_list/col.txt");
+    ASSERT_TRUE(list_file.open(QIODevice::WriteOnly));
+    list_file.write("a#010203\nb@4 5 6\n");
+    list_file.close();
+    const struct {
+        const char* name;
+        const std::type_info& type;
+    } cases[] = {{"CFBColorCtrl", typeid(CFBColorCtrl)},
+                 {"FHsvCtrl", typeid(FHsvCtrl)},
+                 {"BHsvCtrl", typeid(BHsvCtrl)},
+                 {"CRSlider", typeid(CRSlider)},
+                 {"CGSlider", typeid(CGSlider)},
+                 {"CBSlider", typeid(CBSlider)},
+                 {"CHSlider", typeid(CHSlider)},
+                 {"CSSlider", typeid(CSSlider)},
+                 {"CVSlider", typeid(CVSlider)},
+                 {"QTSwatchControl", typeid(QTSwatchControl)},
+                 {"CNamedColorList", typeid(CNamedColorList)},
+                 {"LayerMaskColorSlider", typeid(LayerMaskColorSlider)}};
     std::vector<QString> registered;
     register_color_panel_makers([&](const QString& name, std::function<QWidget*()> maker) {
         registered.push_back(name);
-        std::unique_ptr<QWidget> panel(maker());
-        ASSERT_NE(panel, nullptr) << name.toStdString();
-        if (name == "swatch_panel")
-            EXPECT_NE(dynamic_cast<QTSwatchControl*>(panel.get()), nullptr);
-        else if (name == "color_list_panel")
-            EXPECT_NE(dynamic_cast<CNamedColorList*>(panel.get()), nullptr);
-        else
-            EXPECT_EQ(stack_of(panel.get()), stacks.at(name)) << name.toStdString();
+        std::unique_ptr<QWidget> control(maker());
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        if (auto* list = dynamic_cast<CNamedColorList*>(control.get())) {
+            EXPECT_EQ(list->model->rowCount(), 2);  // read from the program's list file
+        }
     });
-    EXPECT_EQ(registered.size(), 7u);
-    EXPECT_EQ(make_color_panel("layer_panel"), nullptr);
-}
-
-TEST_F(ColorPanelsTest, TheColumnKeepsThePickerSquareAtItsWidth)
-{
-    std::unique_ptr<QWidget> panel(make_color_panel("color_panel"));
-    panel->resize(200, 300);
-    panel->show();
-    FHsvCtrl* picker = nullptr;
-    for (QObject* child : panel->children())
-        if (auto* p = dynamic_cast<FHsvCtrl*>(child))
-            picker = p;
-    ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->geometry(), QRect(0, 40, 200, 200));
-    panel->resize(60, 300);
-    EXPECT_EQ(picker->geometry(), QRect(0, 40, 100, 100));  // never below its minimum
-    std::unique_ptr<QWidget> bars(make_color_panel("rgb_slider_panel"));
-    bars->resize(180, 60);
-    bars->show();
-    for (QObject* child : bars->children())
-        EXPECT_EQ(static_cast<QWidget*>(child)->width(), 180);
+    ASSERT_EQ(registered.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(registered[i], cases[i].name);
+        std::unique_ptr<QWidget> control(make_color_control(cases[i].name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(typeid(*control), cases[i].type) << cases[i].name;
+    }
+    EXPECT_EQ(make_color_control("CLayerList"), nullptr);
 }
 
 }  // namespace
