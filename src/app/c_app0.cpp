@@ -3,6 +3,9 @@
 #include "app/app_dirs.h"
 #include "app/c_app_impl.h"
 #include "app/idle_handler.h"
+#include "app/qkvdialog/cpsdform.h"
+#include "app/qkvdialog/name_forms.h"
+#include "app/qkvdialog/picture_size_forms.h"
 #include "app/list_steps.h"
 #include "app/seams/later_services.h"
 #include "app/form_services.h"
@@ -61,7 +64,13 @@ c_app0* complete_app = nullptr;
 }  // namespace
 
 c_app0::c_app0()
-    : zoom_steps(std::make_unique<TStringList>()),
+    : canvas_size_form(std::make_unique<c_canvas_size_form>()),
+      select_expand_form(std::make_unique<c_select_expand_form>()),
+      brush_set_form(std::make_unique<c_brush_set_form>()),
+      custom_brush_form(std::make_unique<c_custom_brush_form>()),
+      layer_option_form(std::make_unique<c_layer_option_form>()),
+      channel_option_form(std::make_unique<c_channel_option_form>()),
+      zoom_steps(std::make_unique<TStringList>()),
       recent_files(std::make_unique<TStringList>()),
       recent_folders(std::make_unique<TStringList>()),
       brush_sizes(std::make_unique<TStringList>())
@@ -74,11 +83,13 @@ c_app0::c_app0()
         if (c_app0* app = get_c_app0())
             app->set_cursor_id(id);
     });
+    install_psd_form_window();
 }
 
 c_app0::~c_app0()
 {
     set_complete_app(nullptr);
+    uninstall_psd_form_window();
     ui_mgr.reset();
     // Views and pictures go before the services they use; whoever follows the current picture
     // lets it go first.

@@ -7,6 +7,7 @@
 #include "app/c_app0.h"
 #include "app/command.h"
 #include "app/command_blocks.h"
+#include "app/nascript.h"
 #include "app/seams/plugin_host.h"
 #include "app/seams/view_commands.h"
 #include "paint/brush/brush.h"

@@ -15,9 +15,9 @@
 
 #include "platform/win32_types.h"
 
-struct ID2D1Factory;
-struct IDWriteFactory;
-struct IWICImagingFactory;
+class ID2D1Factory;
+class IDWriteFactory;
+class IWICImagingFactory;
 
 struct KvpWindowBinding;
 

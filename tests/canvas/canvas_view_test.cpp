@@ -137,14 +137,16 @@ TEST_F(CanvasViewTest, PressesWhileAStrokeIsOpenAreRefusedWithTheDebugLine)
 int status_at_resume = -1;
 void note_status() { status_at_resume = get_current_canvas_view()->mouse_input_status; }
 
-TEST_F(CanvasViewTest, TheScriptResumesBeforeTheCaptureStatusIsSet)
+// The status is set before the script resumes, so that the script reads how this input ended
+// (not the one before it).
+TEST_F(CanvasViewTest, TheCaptureStatusIsSetBeforeTheScriptResumes)
 {
     const script_resumer previous = set_script_resumer(note_status);
     view->mouse_input_mode = 1;
     view->mouse_input_status = 7;
     view->mouse_input_text = "click";
     view->send_key_down(27, 0);
-    EXPECT_EQ(status_at_resume, 7);
+    EXPECT_EQ(status_at_resume, 0);
     EXPECT_EQ(view->mouse_input_status, 0);
     EXPECT_EQ(view->mouse_input_mode, 0);
     EXPECT_TRUE(view->mouse_input_text.empty());
@@ -156,7 +158,7 @@ TEST_F(CanvasViewTest, TheScriptResumesBeforeTheCaptureStatusIsSet)
     EXPECT_EQ(view->mouse_input_point[0], 40);
     EXPECT_EQ(view->mouse_input_point[1], 60);
     release(40, 60);
-    EXPECT_EQ(status_at_resume, 7);
+    EXPECT_EQ(status_at_resume, 1);
     EXPECT_EQ(view->mouse_input_status, 1);
     set_script_resumer(previous);
 }

@@ -31,4 +31,3 @@ NPluginManager* get_plugin_manager()
 void plugin_notify_active_picture(int) {}
 void plugin_notify_idle(uint32_t) {}
 void hide_plugin_popups_on_deactivate(bool) {}
-void run_script_menu_command(int) {}

@@ -295,8 +295,8 @@ void CanvasView::left_up(int x, int y, int flags)
     if (mouse_input_mode == 1) {
         mouse_input_mode = 0;
         mouse_input_text.clear();
-        resume_script();
         mouse_input_status = 1;
+        resume_script();
         return;
     }
     if (active_mode) {
@@ -736,8 +736,8 @@ void CanvasView::key_down(int key, int)
     if (mouse_input_mode == 1 && key == 27) {
         mouse_input_mode = 0;
         mouse_input_text.clear();
-        resume_script();
         mouse_input_status = 0;
+        resume_script();
     }
     tool_key_down(key);
 }

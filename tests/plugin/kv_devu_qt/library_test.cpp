@@ -50,6 +50,11 @@ TEST(LibraryTest, OnlyTheTwoExportsAreVisible) {
     EXPECT_EQ(exported, std::vector<std::string>({"kv_devu_get_api_version", "kv_devu_init"}));
 }
 
+TEST(LibraryTest, NmListsOnlyTheTwoExports) {
+    EXPECT_EQ(run("nm -D --defined-only '" + library + "' | awk '{print $3}' | sort"),
+              "kv_devu_get_api_version\nkv_devu_init\n");
+}
+
 TEST(LibraryTest, ItNeedsNoLibraryOfTheProgramButThePlatform) {
     const std::string dynamic = run("readelf -d -W '" + library + "'");
     const std::vector<std::string> needed = lines_matching(dynamic, std::regex(R"(\(NEEDED\).*\[(.+)\])"), 1);

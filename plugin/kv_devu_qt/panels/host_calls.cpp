@@ -1,0 +1,192 @@
+#include "kv_devu_qt/panels/host_calls.h"
+
+#include <cstring>
+
+#include "kv_devu_qt/toolkit/host_tables.h"
+#include "kv_devu_qt/toolkit/lgraphics.h"
+
+namespace kvdevu {
+
+namespace {
+
+// Previews are thumbnails; anything larger than this is not one.
+constexpr uint64_t max_preview_pixels = uint64_t(1) << 26;
+
+struct IconEntry {
+    int command_id;
+    const char* file;
+};
+
+constexpr IconEntry icon_table[] = {
+    {1281, "new_layer.bmp"},          {1283, "del_layer.bmp"},           {1290, "cmd/clear_layer.png"},
+    {1337, "new_folder.bmp"},         {1363, "cmd/layer_move_up.png"}, {1364, "cmd/layer_move_down.png"},
+};
+
+// The operation's slot when the table and the slot are there, else null.
+template <class Fn>
+Fn op(Fn KvHostOps::*slot) {
+    KvHostOps* ops = host_ops();
+    return ops ? ops->*slot : nullptr;
+}
+
+// The layer's record; false when the program cannot give it.
+bool layer_info(int layer_id, KvLayerInfo* out) {
+    std::memset(out, 0, sizeof *out);
+    auto get = op(&KvHostOps::get_layer_info);
+    return get && get(layer_id, out) != 0;
+}
+
+int section_kind(int layer_id) {
+    KvLayerInfo info;
+    return layer_info(layer_id, &info) ? info.section_kind : -1;
+}
+
+std::string text_of(const char (&buffer)[512]) { return std::string(buffer, strnlen(buffer, sizeof buffer)); }
+
+}  // namespace
+
+std::string app_data_dir() {
+    auto get = op(&KvHostOps::get_app_string);
+    if (!get) return {};
+    char buffer[512] = {};
+    get(3, buffer, sizeof buffer);
+    return text_of(buffer);
+}
+
+std::string command_icon_path(int command_id) {
+    for (const IconEntry& e : icon_table)
+        if (e.command_id == command_id) return app_data_dir() + "/icon/" + e.file;
+    return {};
+}
+
+int picture_layer_count(int picture_id) {
+    auto get = op(&KvHostOps::get_picture_info);
+    KvPictureInfo info{};
+    return get && get(picture_id, &info) != 0 ? info.layer_count : 0;
+}
+
+std::string layer_name(int layer_id) {
+    KvLayerInfo info;
+    return layer_info(layer_id, &info) ? text_of(info.name) : std::string();
+}
+
+bool layer_visible(int layer_id) {
+    KvLayerInfo info;
+    return layer_info(layer_id, &info) && info.visible != 0;
+}
+
+bool layer_has_mask(int layer_id) {
+    KvLayerInfo info;
+    return layer_info(layer_id, &info) && info.has_mask != 0;
+}
+
+bool is_open_folder(int layer_id) { return section_kind(layer_id) == 1; }
+
+bool is_closed_folder(int layer_id) { return section_kind(layer_id) == 2; }
+
+bool is_folder(int layer_id) {
+    const int kind = section_kind(layer_id);
+    return kind == 1 || kind == 2;
+}
+
+std::string blend_mode_name(int mode, int blend_code) {
+    auto get = op(&KvHostOps::get_blend_mode_name);
+    if (!get) return "?";
+    char buffer[512] = {};
+    get(mode, blend_code, buffer, sizeof buffer);
+    return text_of(buffer);
+}
+
+std::vector<int> child_layers(int folder) {
+    std::vector<int> children;
+    auto valid = op(&KvHostOps::is_layer_valid);
+    if (!valid || !valid(folder)) return children;
+    auto picture_of = op(&KvHostOps::get_layer_picture);
+    auto layer_at = op(&KvHostOps::get_layer_at);
+    auto parent_of = op(&KvHostOps::get_parent_folder);
+    const int picture = picture_of ? picture_of(folder) : -1;
+    for (int i = picture_layer_count(picture) - 1; i >= 0; --i) {
+        const int layer = layer_at ? layer_at(picture, i) : -1;
+        KvLayerInfo info;
+        if (layer_info(layer, &info) && info.section_kind == 3) continue;
+        const int parent = parent_of ? parent_of(layer) : -1;
+        if (parent == folder) children.push_back(layer);
+    }
+    return children;
+}
+
+std::shared_ptr<LBitmap> image_from_pixels(LGraphics* g, const KvPixelDesc& desc, std::shared_ptr<LBitmap> reusable) {
+    if (!desc.bits || desc.width <= 0 || desc.height <= 0 || int64_t(desc.stride) < int64_t(desc.width) * 3) return nullptr;
+    if (uint64_t(desc.width) * uint64_t(desc.height) > max_preview_pixels) return nullptr;
+    const int w = desc.width, h = desc.height;
+    std::shared_ptr<LBitmap> bitmap = std::move(reusable);
+    const bool fits = bitmap && bitmap->device() && int(bitmap->size().width) == w && int(bitmap->size().height) == h;
+    if (!fits) bitmap = g->create_bitmap(unsigned(w), unsigned(h));
+    if (!bitmap) return nullptr;
+    const size_t row_bytes = size_t(w) * 4;
+    std::vector<uint8_t> buffer(row_bytes * size_t(h));
+    for (int r = 0; r < h; ++r) {
+        const uint8_t* src = desc.bits + size_t(h - 1 - r) * size_t(desc.stride);
+        uint8_t* dst = buffer.data() + size_t(r) * row_bytes;
+        for (int x = 0; x < w; ++x, src += 3, dst += 4) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+            dst[3] = 255;
+        }
+    }
+    bitmap->copy_pixels(KvPixelDesc{buffer.data(), w, h, int(row_bytes), 0});
+    return bitmap;
+}
+
+std::shared_ptr<LBitmap> layer_thumbnail(LGraphics* g, int layer_id, std::shared_ptr<LBitmap> reusable) {
+    auto get = op(&KvHostOps::get_layer_image);
+    if (!get) return nullptr;
+    KvPixelDesc desc{};
+    get(layer_id, &desc);
+    return image_from_pixels(g, desc, std::move(reusable));
+}
+
+std::shared_ptr<LBitmap> layer_mask_thumbnail(LGraphics* g, int layer_id, std::shared_ptr<LBitmap> reusable) {
+    auto get = op(&KvHostOps::get_layer_mask_image);
+    if (!get) return nullptr;
+    KvPixelDesc desc{};
+    get(layer_id, &desc);
+    return image_from_pixels(g, desc, std::move(reusable));
+}
+
+int host_app_state(int type, int default_value) {
+    auto get = op(&KvHostOps::get_app_state);
+    return get ? get(type, default_value) : default_value;
+}
+
+int host_config_int(const char* key, int default_value) {
+    auto get = op(&KvHostOps::get_config_int);
+    return get ? get(key, default_value) : default_value;
+}
+
+void host_set_config_int(const char* key, int value) {
+    if (auto set = op(&KvHostOps::set_config_int)) set(key, value);
+}
+
+void host_run_command(int command_id) {
+    if (auto run = op(&KvHostOps::run_command)) run(command_id);
+}
+
+void host_command_state(int command_id, int out[2]) {
+    out[0] = out[1] = 0;
+    if (auto get = op(&KvHostOps::get_command_state)) get(command_id, out);
+}
+
+void host_color_slot_op(int operation, int value) {
+    if (auto slot_op = op(&KvHostOps::color_slot_op)) slot_op(operation, value);
+}
+
+void host_color_rgb(int slot, uint8_t out[3]) {
+    out[0] = out[1] = out[2] = 0;
+    if (auto get = op(&KvHostOps::get_color_rgb)) get(out, slot);
+}
+
+int active_color_slot() { return host_app_state(1, 0); }
+
+}  // namespace kvdevu
