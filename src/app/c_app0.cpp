@@ -1,5 +1,7 @@
 #include "app/c_app0.h"
 
+#include "paint/seams/app_view_services.h"
+
 #include "app/app_dirs.h"
 #include "app/c_app_impl.h"
 #include "app/idle_handler.h"
@@ -79,6 +81,14 @@ c_app0::c_app0()
     app_recent_file_hook() = [this](const std::string& path) { add_recent_file(path); };
     set_zoom_step_source(zoom_step_source{app_next_zoom_step, app_prev_zoom_step, app_max_zoom_step, app_min_zoom_step});
     set_view_transform_hook(on_view_transform_changed_in_app);
+    app_view_services().open_view = [](Pic* pic, int kind) {
+        if (c_app0* app = get_c_app0())
+            app->open_view(pic, kind);
+    };
+    app_view_services().open_view_count = [] {
+        c_app0* app = get_c_app0();
+        return app ? app->open_views.size() : 0;
+    };
     set_views_cursor_sink([](int id) {
         if (c_app0* app = get_c_app0())
             app->set_cursor_id(id);
@@ -102,7 +112,7 @@ c_app0::~c_app0()
     if (color_mgr && app_impl)
         color_mgr->remove_listener(app_impl.get());
     app_impl.reset();
-    save_key_tables();
+    close_key_tables(*this);
     set_brush_engine(nullptr);
     brush_engine.reset();
     clip_source.reset();
@@ -130,6 +140,8 @@ c_app0::~c_app0()
     app_recent_file_hook() = nullptr;
     set_zoom_step_source(zoom_step_source{});
     set_views_cursor_sink(nullptr);
+    app_view_services().open_view = nullptr;
+    app_view_services().open_view_count = nullptr;
     set_view_transform_hook(nullptr);
     set_c_app0(nullptr);
 }

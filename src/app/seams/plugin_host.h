@@ -31,3 +31,7 @@ void plugin_notify_active_picture(int picture_handle);
 void plugin_notify_idle(uint32_t deadline);
 // Hides every open plug-in popup unless the window is being activated.
 void hide_plugin_popups_on_deactivate(bool activating);
+// An application state of the plug-ins changed (4: the layer-mask edit mode); the stand-in
+// remembers the last state told, -1 before any.
+void plugin_notify_app_state(int state);
+int plugin_last_app_state_notice();
