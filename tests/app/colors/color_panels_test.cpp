@@ -2,9 +2,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <typeinfo>
 
+#include "app/app_fixture.h"
 #include "app/color_panels.h"
 #include "app/colors/color_fixture.h"
 #include "app/qkvcolorctrl.h"
@@ -61,6 +63,28 @@ TEST_F(ColorPanelsTest, EachClassNameMakesItsControl)
         EXPECT_EQ(typeid(*control), cases[i].type) << cases[i].name;
     }
     EXPECT_EQ(make_color_control("CLayerList"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// With the application object: its command dispatcher runs the transparent-colour toggle.
+TEST(FrontBackSwatchInTheProgram, TheSquaresAndTheToggleRunTheProgramsCommand)
+{
+    AppFixture fixture;
+    fixture.start();
+    paint::ColorMgr* colours = paint::get_color_mgr();
+    ASSERT_NE(colours, nullptr);
+    CFBColorCtrl swatch;
+    QTest::mouseClick(swatch.toggle, Qt::LeftButton);
+    EXPECT_TRUE(colours->transparent);
+    QTest::mouseClick(swatch.squares[1], Qt::LeftButton);
+    EXPECT_EQ(colours->index, 1);
+    EXPECT_FALSE(colours->transparent);
+    QTest::mouseClick(swatch.squares[0], Qt::LeftButton);
+    EXPECT_EQ(colours->index, 0);
+    EXPECT_FALSE(colours->transparent);
 }
 
 }  // namespace
