@@ -6,11 +6,11 @@
 
 namespace {
 
-const char* const kClassNames[] = {"CFBColorCtrl", "FHsvCtrl",        "BHsvCtrl",         "CRSlider",
+const char* const kColorControlNames[] = {"CFBColorCtrl", "FHsvCtrl",        "BHsvCtrl",         "CRSlider",
                                    "CGSlider",     "CBSlider",        "CHSlider",         "CSSlider",
                                    "CVSlider",     "QTSwatchControl", "CNamedColorList", "LayerMaskColorSlider"};
 
-CNamedColorList* loaded_color_list()
+CNamedColorList* loaded_named_color_list()
 {
     auto* list = new CNamedColorList();
     list->load(named_color_list_path());
@@ -44,13 +44,13 @@ QWidget* make_color_control(const QString& name)
     if (name == "QTSwatchControl")
         return new QTSwatchControl();
     if (name == "CNamedColorList")
-        return loaded_color_list();
+        return loaded_named_color_list();
     return nullptr;
 }
 
 void register_color_panel_makers(const color_control_registrar& add)
 {
-    for (const char* name : kClassNames) {
+    for (const char* name : kColorControlNames) {
         const QString class_name = QString::fromLatin1(name);
         add(class_name, [class_name] { return make_color_control(class_name); });
     }

@@ -14,7 +14,7 @@
 namespace {
 
 // A key event's modifiers describe the state before a modifier key itself went down or up.
-Qt::KeyboardModifiers modifiers_after(const QKeyEvent& key)
+Qt::KeyboardModifiers modifiers_after_key(const QKeyEvent& key)
 {
     Qt::KeyboardModifiers modifiers = key.modifiers();
     Qt::KeyboardModifier own = Qt::NoModifier;
@@ -34,7 +34,7 @@ Qt::KeyboardModifiers modifiers_after(const QKeyEvent& key)
     return key.type() == QEvent::KeyPress ? modifiers | own : modifiers & ~own;
 }
 
-void apply(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+void apply_held_keys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
     kv_sync_key_state(modifiers, buttons);
     if (paint::c_tool_data* tools = get_tool_data()) {
@@ -57,25 +57,25 @@ void sync_key_state_from_event(const QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
-        apply(mouse->modifiers(), mouse->buttons());
+        apply_held_keys(mouse->modifiers(), mouse->buttons());
         return;
     }
     case QEvent::Wheel: {
         const auto* wheel = static_cast<const QWheelEvent*>(event);
-        apply(wheel->modifiers(), wheel->buttons());
+        apply_held_keys(wheel->modifiers(), wheel->buttons());
         return;
     }
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease: {
         const auto* tablet = static_cast<const QTabletEvent*>(event);
-        apply(tablet->modifiers(), tablet->buttons());
+        apply_held_keys(tablet->modifiers(), tablet->buttons());
         return;
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        apply(modifiers_after(*key), QApplication::mouseButtons());
+        apply_held_keys(modifiers_after_key(*key), QApplication::mouseButtons());
         return;
     }
     default:

@@ -5,7 +5,7 @@
 
 namespace {
 
-int hex_digit(unsigned char c)
+int list_hex_digit(unsigned char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -16,15 +16,15 @@ int hex_digit(unsigned char c)
     return -1;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_list_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool parse_hex(const std::string& rest, named_color_line* entry)
+bool parse_hex_colour(const std::string& rest, named_color_line* entry)
 {
     if (rest.size() < 6)
         return false;
     int d[6];
     for (int i = 0; i < 6; ++i)
-        if ((d[i] = hex_digit(static_cast<unsigned char>(rest[i]))) < 0)
+        if ((d[i] = list_hex_digit(static_cast<unsigned char>(rest[i]))) < 0)
             return false;
     entry->r = static_cast<uint8_t>(16 * d[0] + d[1]);
     entry->g = static_cast<uint8_t>(16 * d[2] + d[3]);
@@ -32,13 +32,13 @@ bool parse_hex(const std::string& rest, named_color_line* entry)
     return true;
 }
 
-bool parse_decimal(const std::string& rest, named_color_line* entry)
+bool parse_decimal_colour(const std::string& rest, named_color_line* entry)
 {
     size_t i = 0;
     int values[3];
     for (int run = 0; run < 3; ++run) {
         const size_t start = i;
-        while (i < rest.size() && is_digit(rest[i]))
+        while (i < rest.size() && is_list_digit(rest[i]))
             ++i;
         if (i == start)
             return false;
@@ -47,7 +47,7 @@ bool parse_decimal(const std::string& rest, named_color_line* entry)
         } catch (...) {
             return false;  // too large for an int
         }
-        while (i < rest.size() && !is_digit(rest[i]))
+        while (i < rest.size() && !is_list_digit(rest[i]))
             ++i;
     }
     entry->r = static_cast<uint8_t>(values[0] & 0xFF);
@@ -73,7 +73,7 @@ bool parse_named_color_line(const std::string& line, named_color_line* entry)
         return false;
     named_color_line parsed;
     const std::string rest = line.substr(i + 1);
-    if (!(line[i] == '#' ? parse_hex(rest, &parsed) : parse_decimal(rest, &parsed)))
+    if (!(line[i] == '#' ? parse_hex_colour(rest, &parsed) : parse_decimal_colour(rest, &parsed)))
         return false;
     parsed.name = line.substr(0, i);
     *entry = parsed;

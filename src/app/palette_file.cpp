@@ -9,7 +9,7 @@
 
 namespace {
 
-const paint::Color kWhite{paint::Rgb{255, 255, 255}, paint::Hsv{0, 0, 255}};
+const paint::Color kWhiteEntry{paint::Rgb{255, 255, 255}, paint::Hsv{0, 0, 255}};
 
 }  // namespace
 
@@ -25,7 +25,7 @@ int read_palette(t_stream* raw, paint::Color* entries)
     } catch (...) {
         // What was read stays; the rest becomes white.
     }
-    std::fill(entries + read, entries + kPaletteEntries, kWhite);
+    std::fill(entries + read, entries + kPaletteEntries, kWhiteEntry);
     return read;
 }
 
@@ -40,7 +40,7 @@ int read_palette_file(const std::string& path, paint::Color* entries)
     }
     if (raw)
         return read_palette(raw, entries);
-    std::fill(entries, entries + kPaletteEntries, kWhite);
+    std::fill(entries, entries + kPaletteEntries, kWhiteEntry);
     return 0;
 }
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-QColor qcolor(paint::Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor qcolor_of_rgb(paint::Rgb c) { return QColor(c.r, c.g, c.b); }
 
-void put_pixel(QImage& image, int x, int y, paint::Rgb c)
+void put_rgb888(QImage& image, int x, int y, paint::Rgb c)
 {
     uchar* p = image.scanLine(y) + 3 * x;
     p[0] = c.r;
@@ -22,14 +22,14 @@ void put_pixel(QImage& image, int x, int y, paint::Rgb c)
     p[2] = c.b;
 }
 
-paint::Rgb blend16(paint::Rgb ring, paint::Rgb background, int k)
+paint::Rgb blend_ring_edge(paint::Rgb ring, paint::Rgb background, int k)
 {
     return paint::Rgb{static_cast<uint8_t>((ring.r * k + background.r * (16 - k)) / 16),
                       static_cast<uint8_t>((ring.g * k + background.g * (16 - k)) / 16),
                       static_cast<uint8_t>((ring.b * k + background.b * (16 - k)) / 16)};
 }
 
-void draw_marker(QPainter& painter, int x, int y)
+void draw_picker_marker(QPainter& painter, int x, int y)
 {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(Qt::white);
@@ -38,7 +38,7 @@ void draw_marker(QPainter& painter, int x, int y)
     painter.drawEllipse(x - 2, y - 2, 4, 4);
 }
 
-QString pair_text(const char* japanese, const char* english)
+QString colour_caption(const char* japanese, const char* english)
 {
     return QString::fromUtf8(english_ui ? english : japanese);
 }
@@ -145,13 +145,13 @@ void HsvCtrl::make_ring_image()
             if (d >= r * r && d < m * m) {
                 const paint::Rgb ring = paint::hsv_to_rgb(paint::Hsv{hue_at(x, y), 255, 255});
                 if (d < (r + 1) * (r + 1))
-                    c = blend16(ring, background, static_cast<int>(std::count_if(inner, inner + 16, [d](double t) { return d >= t; })));
+                    c = blend_ring_edge(ring, background, static_cast<int>(std::count_if(inner, inner + 16, [d](double t) { return d >= t; })));
                 else if (d >= (m - 1) * (m - 1))
-                    c = blend16(ring, background, static_cast<int>(std::count_if(outer, outer + 16, [d](double t) { return d < t; })));
+                    c = blend_ring_edge(ring, background, static_cast<int>(std::count_if(outer, outer + 16, [d](double t) { return d < t; })));
                 else
                     c = ring;
             }
-            put_pixel(*ring_image, x, y, c);
+            put_rgb888(*ring_image, x, y, c);
         }
     }
 }
@@ -190,7 +190,7 @@ void HsvCtrl::recolour_triangle()
     for (const Span& span : spans_) {
         for (int y = span.first_row; y <= span.last_row; ++y) {
             const uchar* e = triangle_map->constScanLine(y) + 3 * span.x;
-            put_pixel(*ring_image, span.x, y, paint::hsv_to_rgb_approx(paint::Hsv{hue, e[0], e[1]}));
+            put_rgb888(*ring_image, span.x, y, paint::hsv_to_rgb_approx(paint::Hsv{hue, e[0], e[1]}));
         }
     }
 }
@@ -248,9 +248,9 @@ void HsvCtrl::paintEvent(QPaintEvent*)
     const paint::Hsv colour = get_color();
     const QPoint sv = sv_marker(colour);
     if (sv.x() >= 0)
-        draw_marker(painter, sv.x(), sv.y());
+        draw_picker_marker(painter, sv.x(), sv.y());
     const double m = image_width() / 2.0, angle = (colour.hue - 150) * kPi / 180;
-    draw_marker(painter, static_cast<int>(m + std::cos(angle) * 0.85 * m), static_cast<int>(m + std::sin(angle) * 0.85 * m));
+    draw_picker_marker(painter, static_cast<int>(m + std::cos(angle) * 0.85 * m), static_cast<int>(m + std::sin(angle) * 0.85 * m));
 }
 
 paint::Hsv HsvCtrl::sv_at(int px, int py)
@@ -348,7 +348,7 @@ void BHsvCtrl::on_color(paint::Color, int) { mark_dirty(); }
 
 CColorSliderBase::CColorSliderBase(const char* caption_ja, const char* caption_en, double max, double shown)
 {
-    set_caption(pair_text(caption_ja, caption_en));
+    set_caption(colour_caption(caption_ja, caption_en));
     minimum = 0;
     maximum = max;
     shown_max = shown;
@@ -416,7 +416,7 @@ void CHsvComponentSlider::store(int v)
 
 LayerMaskColorSlider::LayerMaskColorSlider()
 {
-    set_caption(pair_text("LM色", "LM color"));
+    set_caption(colour_caption("LM色", "LM color"));
     minimum = 0;
     maximum = 255;
     shown_max = 255;
@@ -445,7 +445,7 @@ void CFBColorCtrl::CColorCtrl::paintEvent(QPaintEvent*)
 {
     const paint::ColorMgr* manager = paint::get_color_mgr();
     QPainter painter(this);
-    painter.fillRect(rect(), qcolor(manager ? manager->get_rgb(slot) : paint::Rgb{}));
+    painter.fillRect(rect(), qcolor_of_rgb(manager ? manager->get_rgb(slot) : paint::Rgb{}));
 }
 
 void CFBColorCtrl::CColorCtrl::on_left_down(int, int)

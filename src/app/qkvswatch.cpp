@@ -11,11 +11,11 @@
 
 namespace {
 
-const QColor kGridColour(160, 160, 160);
-const QColor kDarkEdge(20, 20, 20);
-const QColor kLightEdge(240, 240, 240);
+const QColor kSwatchGridColour(160, 160, 160);
+const QColor kTabDarkEdge(20, 20, 20);
+const QColor kTabLightEdge(240, 240, 240);
 
-QColor qcolor(const paint::Color& c) { return QColor(c.rgb.r, c.rgb.g, c.rgb.b); }
+QColor qcolor_of_entry(const paint::Color& c) { return QColor(c.rgb.r, c.rgb.g, c.rgb.b); }
 
 }  // namespace
 
@@ -73,16 +73,16 @@ void QTSwatchTab::paintEvent(QPaintEvent*)
     for (int y = 0; y < preview->height(); ++y) {
         for (int x = 0; x < preview->width(); ++x) {
             const int k = y * body->columns + x;
-            preview->setPixel(x, y, k < kSwatchEntries ? qcolor(page[k]).rgb() : grey);
+            preview->setPixel(x, y, k < kSwatchEntries ? qcolor_of_entry(page[k]).rgb() : grey);
         }
     }
     const bool sunken = body->page == page;
     const int at = sunken ? 4 : 2;
     painter.drawImage(at, at, *preview);
-    painter.setPen(sunken ? kDarkEdge : kLightEdge);
+    painter.setPen(sunken ? kTabDarkEdge : kTabLightEdge);
     painter.drawLine(0, b, 0, 0);
     painter.drawLine(0, 0, a, 0);
-    painter.setPen(sunken ? kLightEdge : kDarkEdge);
+    painter.setPen(sunken ? kTabLightEdge : kTabDarkEdge);
     painter.drawLine(a, 0, a, b);
     painter.drawLine(a, b, 0, b);
 }
@@ -110,11 +110,11 @@ void QTSwatchBody::paintEvent(QPaintEvent*)
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const int k = r * columns + c;
-            const QColor fill = k < kSwatchEntries ? qcolor(page[k]) : QColor(Qt::lightGray);
+            const QColor fill = k < kSwatchEntries ? qcolor_of_entry(page[k]) : QColor(Qt::lightGray);
             painter.fillRect(c * cell_width, r * cell_height, cell_width, cell_height, fill);
         }
     }
-    painter.setPen(kGridColour);
+    painter.setPen(kSwatchGridColour);
     for (int y = 0; y <= rows * cell_height; y += cell_height)
         painter.drawLine(0, y, width(), y);
     for (int x = 0; x <= columns * cell_width; x += cell_width)
@@ -178,11 +178,30 @@ int QTSwatchControl::save_all()
     return saved;
 }
 
-void QTSwatchControl::relayout()
+namespace {
+
+struct swatch_grid {
+    int cell, columns, rows;
+};
+
+swatch_grid swatch_grid_for(int width, int scale)
 {
     const int cell = std::max(1, scale * 11 / 100);
-    const int columns = std::max(1, width() / cell);
-    const int rows = (columns + kSwatchEntries - 1) / columns;
+    const int columns = std::max(1, width / cell);
+    return swatch_grid{cell, columns, (columns + kSwatchEntries - 1) / columns};
+}
+
+}  // namespace
+
+int QTSwatchControl::preferred_height(int w)
+{
+    const swatch_grid g = swatch_grid_for(w, scale);
+    return g.rows + 6 + g.cell * g.rows + 1;
+}
+
+void QTSwatchControl::relayout()
+{
+    const auto [cell, columns, rows] = swatch_grid_for(width(), scale);
     tab_row->relayout(columns, rows);
     body->columns = columns;
     body->rows = rows;

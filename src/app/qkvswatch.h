@@ -86,6 +86,8 @@ public:
 
     // Sizes body, tabs and itself for the current width and scale.
     virtual void relayout();
+    // The height relayout gives the control at that width.
+    int preferred_height(int width) override;
     void on_resize(int w, int h) override;
     void on_gui_scale(int percent) override;
     // Saves every tab to its file; the number of tabs saved.
