@@ -54,7 +54,7 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     ASSERT_NE(app.new_picture(200, 200, 72, "colours"), nullptr);
     TKovralForm* form = app.ui_mgr->current_main_form();
     ASSERT_NE(form, nullptr);
-    form->setGeometry(20, 20, 420, 360);
+    form->setGeometry(10, 10, 780, 740);  // room for the canvas between the window's docks
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
 
     // The controls of "color_panel" and "swatch_panel" as the panel factory stacks them.
@@ -67,7 +67,7 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     front_back->move(0, 0);
     ring->setGeometry(0, 40, 180, 180);
     swatch->setGeometry(0, 230, 180, 208);
-    panels.setGeometry(470, 20, 190, 450);
+    panels.setGeometry(820, 20, 190, 450);
     panels.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panels));
 
