@@ -8,6 +8,8 @@
 
 #include "app/app_fixture.h"
 #include "app/color_panels.h"
+#include "app/orvopanel.h"
+#include "app/panel_factory.h"
 #include "app/colors/color_fixture.h"
 #include "app/qkvcolorctrl.h"
 #include "app/qkvcolorlist.h"
@@ -85,6 +87,46 @@ TEST(FrontBackSwatchInTheProgram, TheSquaresAndTheToggleRunTheProgramsCommand)
     QTest::mouseClick(swatch.squares[0], Qt::LeftButton);
     EXPECT_EQ(colours->index, 0);
     EXPECT_FALSE(colours->transparent);
+}
+
+}  // namespace
+
+namespace {
+
+class ColorDocksTest : public ColorPanelsTest {};
+
+TEST_F(ColorDocksTest, TheFactoryFillsTheColourDocksWithTheRealControls)
+{
+    for (const char* dock : {"color_panel", "back_color_panel", "rgb_slider_panel", "hsv_slider_panel", "swatch_panel",
+                             "color_list_panel"}) {
+        OrvoPanel panel(nullptr);
+        panel.build_content(dock);
+        ASSERT_GT(panel.items.size(), 0) << dock;
+        for (int i = 0; i < panel.items.size(); ++i)
+            EXPECT_EQ(dynamic_cast<CPanelPlaceholder*>(panel.items[i]->widget), nullptr) << dock << " item " << i;
+    }
+    OrvoPanel mask(nullptr);
+    mask.build_content("layer_mask_panel");
+    int bars = 0;
+    for (int i = 0; i < mask.items.size(); ++i)
+        bars += dynamic_cast<LayerMaskColorSlider*>(mask.items[i]->widget) != nullptr;
+    EXPECT_EQ(bars, 1);
+    // The picker stays square at the panel's width; the swatch panel gets the height of its grid.
+    OrvoPanel front(nullptr);
+    front.build_content("color_panel");
+    front.resize(206, 400);
+    front.layout_children();
+    for (int i = 0; i < front.items.size(); ++i)
+        if (auto* picker = dynamic_cast<FHsvCtrl*>(front.items[i]->widget)) {
+            EXPECT_EQ(picker->size(), QSize(200, 200));
+        }
+    OrvoPanel swatches(nullptr);
+    swatches.build_content("swatch_panel");
+    swatches.resize(186, 400);
+    swatches.layout_children();
+    auto* control = dynamic_cast<QTSwatchControl*>(swatches.items[0]->widget);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->height(), 22 + 177);
 }
 
 }  // namespace
