@@ -91,6 +91,10 @@ void bind(KvpWindowBinding* record, int panel_index)
               static_cast<void*>(r->binding));
     };
     record->on_paint = [](KvpPaintRecord* r) {
+        // Where the window lies on the screen, for tests that click into it from outside.
+        float origin[2] = {0, 0};
+        r->binding->client_to_screen(r->binding, origin);
+        trace("origin %d %g %g", r->binding->panel_index, origin[0], origin[1]);
         trace("paint %d %g %g %g %g mode %d window %d painter %d", r->binding->panel_index, r->dirty_rect[0],
               r->dirty_rect[1], r->dirty_rect[2], r->dirty_rect[3], r->mode, r->window != nullptr ? 1 : 0,
               r->painter != nullptr ? 1 : 0);

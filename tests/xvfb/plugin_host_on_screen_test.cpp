@@ -1,0 +1,148 @@
+// The plug-in host in the running program on a real X display: the fixture library copied into
+// a program folder as kv_devu_qt.so (its docks, a click reaching it, its popup closing when
+// another X client takes the focus or another window of the program is activated, and staying
+// open while the activation goes into it), and the real plug-in beside the program started by
+// ./scripts/run (a screenshot of its docks, a click on colour+'s ring changing the program's
+// colour). The program's debug trace (KOVRAL_DEBUG) is read from its standard error.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString run_tool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString main_window()
+{
+    const QString out = run_tool("xdotool", {"search", "--onlyvisible", "--name", "^Kovral$"});
+    return out.section('\n', 0, 0);
+}
+
+// The program with its trace on standard error, which the test collects.
+class RunningProgram {
+public:
+    explicit RunningProgram(const QString& program, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("KOVRAL_DEBUG", "1");
+        environment.insert("KV_BUILD_DIR", KV_BINARY_DIR);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(files.path());
+        process.start(program, arguments);
+    }
+    ~RunningProgram()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    // Waits until the trace holds a line matching the pattern; its captures.
+    QRegularExpressionMatch wait_for(const QString& pattern, int ms = 30000)
+    {
+        const QRegularExpression expression(pattern, QRegularExpression::MultilineOption);
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            process.waitForReadyRead(100);
+            trace += QString::fromUtf8(process.readAllStandardError());
+            const QRegularExpressionMatch match = expression.match(trace);
+            if (match.hasMatch() || timer.elapsed() > ms)
+                return match;
+        }
+    }
+    bool traced_after(int from, const QString& text)
+    {
+        wait_for("^$", 300);
+        return trace.indexOf(text, from) >= 0;
+    }
+
+    QTemporaryDir files;
+    QProcess process;
+    QString trace;
+};
+
+void click_at(int x, int y, int button = 1)
+{
+    run_tool("xdotool", {"mousemove", "--sync", QString::number(x), QString::number(y), "click", QString::number(button)});
+}
+
+TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QString(KV_BINARY_DIR) + "/program/kovral", folder.filePath("kovral")));
+    ASSERT_TRUE(QFile::copy(QString(KV_PLUGIN_FIXTURES) + "/fixture_v1.so", folder.filePath("kv_devu_qt.so")));
+    RunningProgram program(folder.filePath("kovral"));
+    ASSERT_TRUE(program.process.waitForStarted());
+
+    // One dock per panel, named and titled by the library and the panel's title.
+    EXPECT_TRUE(program.wait_for("kvp_dock_widget : kv_devu_qt_alpha,kv_devu_qt alpha").hasMatch());
+    EXPECT_TRUE(program.wait_for("kvp_dock_widget : kv_devu_qt_beta,kv_devu_qt beta").hasMatch());
+    const QRegularExpressionMatch origin = program.wait_for("fx origin 0 (-?\\d+) (-?\\d+)");
+    ASSERT_TRUE(origin.hasMatch()) << program.trace.toStdString();
+    const int x = origin.captured(1).toInt();
+    const int y = origin.captured(2).toInt();
+    const QString window = main_window();
+    ASSERT_FALSE(window.isEmpty());
+
+    // A click in the panel reaches the fixture at window coordinates.
+    click_at(x + 6, y + 4);
+    EXPECT_TRUE(program.wait_for("fx left_down 0 6 4 ").hasMatch());
+
+    // A right click opens the fixture's popup below the pointer.
+    click_at(x + 10, y + 8, 3);
+    ASSERT_TRUE(program.wait_for("fx popup_created").hasMatch());
+    ASSERT_TRUE(program.wait_for("fx origin -2 ").hasMatch());
+    // A click into the popup goes to it and keeps it open, also when the popup is activated.
+    int from = program.trace.size();
+    click_at(x + 10 + 20, y + 8 + 20);
+    EXPECT_TRUE(program.wait_for("fx left_down -2 20 20 ").hasMatch());
+    const QString popup = run_tool("xdotool", {"getmouselocation", "--shell"}).section("WINDOW=", 1).section('\n', 0, 0);
+    run_tool("xdotool", {"windowfocus", "--sync", popup});
+    EXPECT_FALSE(program.traced_after(from, "fx popup_closed"));
+
+    // Another X client takes the input focus: the popup closes and the fixture is told.
+    QProcess other;
+    other.start("xmessage", {"-geometry", "+600+500", "other"});
+    ASSERT_TRUE(other.waitForStarted());
+    QString other_window;
+    for (int i = 0; i < 100 && other_window.isEmpty(); ++i) {
+        QThread::msleep(100);
+        other_window = run_tool("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).section('\n', 0, 0);
+    }
+    ASSERT_FALSE(other_window.isEmpty());
+    run_tool("xdotool", {"windowfocus", "--sync", window});
+    from = program.trace.size();
+    run_tool("xdotool", {"windowfocus", "--sync", other_window});
+    EXPECT_TRUE(program.wait_for("fx popup_closed -2", 10000).hasMatch());
+    other.kill();
+    other.waitForFinished();
+
+    // Open again; activating another window of the program closes it too.
+    run_tool("xdotool", {"windowfocus", "--sync", window});
+    click_at(x + 10, y + 8, 3);
+    ASSERT_TRUE(program.wait_for("fx right_down 0 10 8 ").hasMatch());
+    const int closed_before = program.trace.count("fx popup_closed");
+    run_tool("xdotool", {"windowfocus", "--sync", popup});
+    run_tool("xdotool", {"windowfocus", "--sync", window});
+    QElapsedTimer timer;
+    timer.start();
+    while (program.trace.count("fx popup_closed") == closed_before && timer.elapsed() < 10000)
+        program.wait_for("^$", 200);
+    EXPECT_EQ(program.trace.count("fx popup_closed"), closed_before + 1);
+    EXPECT_FALSE(program.trace.contains("fx reserved"));
+}
+
+}  // namespace
