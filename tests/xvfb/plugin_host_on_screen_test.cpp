@@ -14,6 +14,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "xvfb/x11_close.h"
+
 namespace {
 
 QString run_tool(const QString& program, const QStringList& arguments)
@@ -143,6 +149,81 @@ TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
         program.wait_for("^$", 200);
     EXPECT_EQ(program.trace.count("fx popup_closed"), closed_before + 1);
     EXPECT_FALSE(program.trace.contains("fx reserved"));
+}
+
+// The settings the program keeps in its folder's "kv.cfg" (key=value lines).
+std::map<QString, QString> program_settings()
+{
+    std::map<QString, QString> settings;
+    QFile file(QString(KV_BINARY_DIR) + "/program/config/kv.cfg");
+    if (!file.open(QIODevice::ReadOnly))
+        return settings;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.contains('='))
+            settings[QString::fromLatin1(line.left(line.indexOf('=')))] = QString::fromLatin1(line.mid(line.indexOf('=') + 1)).trimmed();
+    return settings;
+}
+
+int hue_distance(int a, int b)
+{
+    const int d = std::abs(a - b) % 360;
+    return d > 180 ? 360 - d : d;
+}
+
+TEST(PluginHostOnScreenTest, ClickingColourPlusRingSetsTheProgramsColour)
+{
+    std::map<QString, QString> before = program_settings();
+    const QString slot = before.count("color_index") ? before["color_index"] : "0";
+    const int hue_before = before.count("color[" + slot + "].h") ? before["color[" + slot + "].h"].toInt() : 0;
+
+    RunningProgram program(QString(KV_SOURCE_DIR) + "/scripts/run");
+    ASSERT_TRUE(program.process.waitForStarted());
+    QString window;
+    for (int i = 0; i < 300 && window.isEmpty(); ++i) {
+        QThread::msleep(100);
+        window = main_window();
+    }
+    ASSERT_FALSE(window.isEmpty());
+    run_tool("xdotool", {"windowsize", "--sync", window, "1000", "740"});
+    run_tool("xdotool", {"windowmove", "--sync", window, "0", "0"});
+
+    // The screenshot shows the plug-in's docks on the left; colour+'s hue ring is the saturated
+    // colour in their lower part.
+    const QString shot = program.files.filePath("screen.png");
+    QPoint target;
+    int target_hue = -1;
+    int best = 30;  // the ring pixel whose hue lies farthest from the colour before, 30 at least
+    for (int attempt = 0; attempt < 50 && target_hue < 0; ++attempt) {
+        QThread::msleep(200);
+        run_tool("import", {"-window", "root", shot});
+        const QImage image(shot);
+        // A pixel inside the ring's width: saturated four pixels above and below too.
+        auto saturated = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.hsvSaturation() > 220 && c.value() > 220;
+        };
+        for (int y = 404; y < std::min(image.height(), 730); ++y)
+            for (int x = 0; x < 200; ++x) {
+                const int hue = image.pixelColor(x, y).hsvHue();
+                if (saturated(x, y) && saturated(x, y - 4) && saturated(x, y + 4) &&
+                    hue_distance(hue, hue_before) > best) {
+                    best = hue_distance(hue, hue_before);
+                    target = {x, y};
+                    target_hue = hue;
+                }
+            }
+    }
+    ASSERT_GE(target_hue, 0) << "no hue ring in the screenshot";
+    click_at(target.x(), target.y());
+    QThread::msleep(300);
+    EXPECT_TRUE(close_x11_window(window.toULong()));
+    ASSERT_TRUE(program.process.waitForFinished(20000));
+
+    std::map<QString, QString> after = program_settings();
+    const QString now = after["color_index"];
+    // The ring sets the hue (saturation and value stay as they were).
+    EXPECT_LE(hue_distance(after["color[" + now + "].h"].toInt(), target_hue), 15)
+        << "ring at " << target.x() << "," << target.y() << " hue " << target_hue;
 }
 
 }  // namespace
