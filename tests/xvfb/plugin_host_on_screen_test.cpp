@@ -14,7 +14,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
