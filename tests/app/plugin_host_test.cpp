@@ -28,6 +28,7 @@
 #include "paint/seams/paint_modes.h"
 #include "paint/seams/plugin_layer_notify.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_window.h"
 
 using namespace paint;
 
@@ -321,6 +322,11 @@ TEST_F(PluginWindowTest, EventsReachTheBindingWithWholePixelsAndTheRecordsAddres
                               "key_down 1 " + std::to_string(Qt::Key_F5) + " 116 " + b,
                               "key_up 1 " + std::to_string(Qt::Key_F5) + " 116 " + b,
                           }));
+    // Every forwarded event stamps the message time the plug-in reads.
+    const auto previous = kvplatform::set_message_time_stamp(4321);
+    QTest::keyClick(&root, Qt::Key_A);
+    EXPECT_EQ(GetMessageTime(), 4321);
+    kvplatform::set_message_time_stamp(previous);
     // The right press of a panel opens the fixture's popup (covered below); close it here.
     KvHostUiOps& ui = plugin->api.host_ui_op_table;
     ui.hide_popups();
