@@ -68,7 +68,7 @@ TEST(PicNewTest, NewPictureStartsUnmodifiedWithoutLayers)
     EXPECT_EQ(pic.ask_to_save_changes, 1);
     EXPECT_EQ(pic.stroke_opacity, 80);
     EXPECT_EQ(pic.path_count(), 0);
-    EXPECT_NE(pic.sheet, nullptr);
+    EXPECT_NE(pic.paper, nullptr);
     EXPECT_NE(pic.drawing_log, nullptr);
     EXPECT_EQ(pic.background_tile.revision, 1);
     for (int i = 0; i < paint::Tile::kFullBytes; ++i)
@@ -303,7 +303,7 @@ TEST(PicDestroyTest, PartsGoInOrderAndTheHandleIsInvalidatedLast)
         pic.layers.layers.push_back(layer);
         pic.rebuild_tree();
         pic.float_object = new Probe<paint::FloatObject>(log, "floating object", &pic);
-        pic.sheet = std::make_unique<Probe<paint::c_paper>>(log, "sheet", &pic, 100, 70);
+        pic.paper = std::make_unique<Probe<paint::c_paper>>(log, "sheet", &pic, 100, 70);
         pic.composite = std::make_unique<Probe<paint::c_dib24>>(log, "composite");
         pic.reduced_caches[0] = std::make_unique<Probe<paint::c_dib_cache>>(log, "1/2 copy", &pic, 100, 70, 2);
         delete pic.drawing_log;
