@@ -328,10 +328,8 @@ void CanvasView::draw_overlays(c_dib24* display)
     if (!display || !pic)
         return;
     const int tool = get_current_tool();
-    // A shown stroke that undo took out of the layer (and may have freed) is forgotten.
-    for (int i = shown_strokes.size() - 1; i >= 0; --i)
-        if (!layer_owns_stroke(pic->current_layer(), shown_strokes[i]))
-            shown_strokes.remove(shown_strokes[i]);
+    // A stroke that undo took out of the layer (and may have freed) is forgotten.
+    forget_strokes_gone();
     if (edit_mode == 2 || tool == TOOL_SHAPE) {
         if (shown_strokes.size() > 0) {
             for (int i = 0; i < shown_strokes.size(); ++i)

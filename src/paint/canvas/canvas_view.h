@@ -110,6 +110,9 @@ public:
     // Draws the circle through the radius point (nothing when the radius moved 0.1 or less).
     void draw_size_circle();
     void timed_update(int* budget_ms, bool* all_done) override;
+    // Before every undo push (which may free the strokes undo took out): the vector-editing
+    // strokes and the deform's grab that left the layer are forgotten.
+    void modified() override;
     virtual void move_floating_by(int dx, int dy);
     virtual void ruler_change_axis();
     virtual void vector_press(int x, int y, int flags);

@@ -177,6 +177,9 @@ public:
     // the ctrl mode) and smoothed about it.
     void deform_points(c_pen_points* work, const c_pen_points* stroke, const double point[2], double pressure);
     void vec_move_key_up(int key);
+    // The deform's grabbed stroke while the current layer holds it; else it and the working copy
+    // are dropped and null is returned.
+    c_pen_points* valid_grabbed_stroke();
     void stroke_trace_press(int x, int y, int flags);
     void stroke_trace_drag(int x, int y);
     void clear_trace_moved();
@@ -311,9 +314,6 @@ private:
     // The index of the point of the stroke's list nearest to the picture point (-1 without one).
     static int nearest_point_index(const c_pen_points* stroke, const double p[2]);
     void append_trace_node(SubPath* work, const double p[2]);
-    // The deform's grabbed stroke while the current layer holds it; else it and the working copy
-    // are dropped and null is returned.
-    c_pen_points* valid_grabbed_stroke();
     void drop_grab();
     // The node insertion with the object's new opacity; `pick` lets a press on a layer without a
     // current object pick one.

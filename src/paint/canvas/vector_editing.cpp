@@ -85,11 +85,8 @@ void CanvasView::forget_strokes_gone()
         edit_mode = 1;
         mark_all_cells_dirty();
     }
-    if (selected_stroke && !layer_owns_stroke(layer, selected_stroke)) {
+    if (selected_stroke && !layer_owns_stroke(layer, selected_stroke))
         selected_stroke = nullptr;
-        if (select_count > 1)
-            select_count = 1;
-    }
     if (selection_base && !layer_owns_stroke(layer, selection_base))
         selection_base = nullptr;
     if (hit_stroke && !hit_is_valid()) {
@@ -98,6 +95,13 @@ void CanvasView::forget_strokes_gone()
         hit_item = nullptr;
         hit_state = 0;
     }
+}
+
+void CanvasView::modified()
+{
+    forget_strokes_gone();
+    if (tools)
+        tools->valid_grabbed_stroke();
 }
 
 bool CanvasView::hit_is_valid()
