@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -341,3 +343,44 @@ TEST(PicDestroyTest, AFailedTileAllocationDuringConstructionLeavesAnInvalidHandl
 
 }  // namespace
 
+
+// The interface's operations keep their fixed places: callers across the plug-in boundary and
+// scripts reach them by slot. Under the Itanium C++ ABI a pointer to a virtual member holds
+// 1 + its byte offset in the table, whose first two entries are the destructors.
+template <class Member>
+int interface_slot(Member member)
+{
+    struct {
+        uintptr_t ptr;
+        ptrdiff_t adjust;
+    } raw;
+    static_assert(sizeof(member) == sizeof(raw), "a pointer to member is two words");
+    std::memcpy(&raw, &member, sizeof raw);
+    return static_cast<int>((raw.ptr - 1) / sizeof(void*)) - 1;
+}
+
+TEST(CPictureInterface, TheOperationsKeepTheirSlots)
+{
+    using paint::CPicture;
+    EXPECT_EQ(interface_slot(&CPicture::dpi), 1);
+    EXPECT_EQ(interface_slot(&CPicture::tile_version), 50);
+    EXPECT_EQ(interface_slot(&CPicture::transform_vector_stroke), 51);
+    EXPECT_EQ(interface_slot(&CPicture::move_float), 52);
+    EXPECT_EQ(interface_slot(&CPicture::push_undo), 54);
+    EXPECT_EQ(interface_slot(&CPicture::delete_vector_stroke), 55);
+    EXPECT_EQ(interface_slot(&CPicture::nearest_vector_stroke), 56);
+    EXPECT_EQ(interface_slot(&CPicture::set_background_color), 57);
+    EXPECT_EQ(interface_slot(&CPicture::sheet_bitmap), 70);
+    EXPECT_EQ(interface_slot(&CPicture::rerender_vector_stroke), 71);
+    EXPECT_EQ(interface_slot(&CPicture::set_current_path), 72);
+    EXPECT_EQ(interface_slot(&CPicture::new_clayer), 85);
+    EXPECT_EQ(interface_slot(&CPicture::sheet), 86);
+    EXPECT_EQ(interface_slot(&CPicture::restore_work_buffers), 88);
+}
+
+TEST_F(PicTest, TheSheetSlotAnswersTheWorkingSheet)
+{
+    paint::CPicture& base = pic;
+    EXPECT_EQ(base.sheet(), pic.paper.get());
+    EXPECT_NE(base.sheet(), nullptr);
+}
