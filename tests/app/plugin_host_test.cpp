@@ -322,6 +322,11 @@ TEST_F(PluginWindowTest, EventsReachTheBindingWithWholePixelsAndTheRecordsAddres
                               "key_down 1 " + std::to_string(Qt::Key_F5) + " 116 " + b,
                               "key_up 1 " + std::to_string(Qt::Key_F5) + " 116 " + b,
                           }));
+    // The plug-in asks the program during its callback.
+    kvplatform::clear_trace_buffer();
+    QTest::keyClick(&root, Qt::Key_H);
+    EXPECT_TRUE(fx_traced("host picture " + std::to_string(pic->handle) + " info 1 A layers " +
+                          std::to_string(pic->layer_count())));
     // Every forwarded event stamps the message time the plug-in reads.
     const auto previous = kvplatform::set_message_time_stamp(4321);
     QTest::keyClick(&root, Qt::Key_A);

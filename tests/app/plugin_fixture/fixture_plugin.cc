@@ -3,7 +3,8 @@
 // (KV_FIXTURE_WITHOUT_INIT). It writes every entry call and every record it receives to the debug
 // trace as one line starting "fx ", so that a test reads what crossed the boundary. Its panels:
 // "alpha" (focus value 3) and "beta" (focus value 0). A right click into a panel opens its popup
-// below the click; a left click into the popup is traced like any other. Test code only: it is
+// below the click; a left click into the popup is traced like any other. The key H makes it ask the
+// host for the current picture. Test code only: it is
 // never placed in the program's folder.
 #include <cstdio>
 #include <string>
@@ -85,6 +86,14 @@ void bind(KvpWindowBinding* record, int panel_index)
     record->on_key_down = [](const KvpKeyRecord* r) {
         trace("key_down %d %d %d %p", r->binding->panel_index, r->qt_key, r->native_virtual_key,
               static_cast<void*>(r->binding));
+        // H asks the host, through the tables at their fixed offsets in the block.
+        if (r->qt_key == 'H') {
+            const auto* ops = reinterpret_cast<const KvHostOps*>(reinterpret_cast<const char*>(block) + 0xB0);
+            const int picture = ops->get_app_state(5, -9);
+            KvPictureInfo info{};
+            const int ok = ops->get_picture_info(picture, &info);
+            trace("host picture %d info %d %.64s layers %d", picture, ok, info.name, info.layer_count);
+        }
     };
     record->on_key_up = [](const KvpKeyRecord* r) {
         trace("key_up %d %d %d %p", r->binding->panel_index, r->qt_key, r->native_virtual_key,
