@@ -80,6 +80,7 @@ void NPlugin::load(const std::string& path)
     if (auto init = reinterpret_cast<kv_devu_init_fn>(GetProcAddress(module, "kv_devu_init"))) {
         fill_host_ops(api.host_op_table);
         fill_host_ui_ops(api.host_ui_op_table);
+        block_given = true;
         init(&api);
     }
     loaded = true;
@@ -250,10 +251,10 @@ NPluginManager::~NPluginManager()
     plugin_layer_listener() = plugin_layer_sink{};
     plugin_brush_listener() = nullptr;
     plugin_color_listener() = plugin_color_sink{};
-    // A loaded library keeps its block (inside the plug-in object) for the rest of the process;
-    // an object that never reached a library is nobody's and goes.
+    // A library that was given its block (inside the plug-in object) keeps it for the rest of
+    // the process; an object whose block no library holds is nobody's and goes.
     for (int i = 0; i < plugins.size(); ++i)
-        if (!plugins[i]->module) {
+        if (!plugins[i]->block_given) {
             leave_pictures(plugins[i]);
             delete plugins[i];
         }

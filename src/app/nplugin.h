@@ -51,6 +51,8 @@ public:
     KvDevuApi api{};
     HMODULE module = nullptr;
     bool loaded = false;
+    // Set once kv_devu_init has the block: from then on the library may reach this object.
+    bool block_given = false;
 
 private:
     void prepare_block(KvDevuFactories* factories);
