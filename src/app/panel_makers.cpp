@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "app/brush_type_list.h"
+#include "app/key1ctrl.h"
 #include "app/native_hosts.h"
 #include "app/ncbtn.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
+#include "app/qkvtoolopt.h"
 #include "app/ruler_panel.h"
 #include "app/toolbox.h"
 #include "core/vcvcl/twinhost.h"
@@ -58,6 +60,9 @@ void register_panel_makers()
             control->navi->set_follow_rotation(true);
         return new CNativeHostWidget(control);
     });
+    // The tool options and the modifier-click panel.
+    register_plain<QToolOptionPanel>("QToolOptionPanel");
+    register_plain<Key1Ctrl>("Key1Ctrl");
     register_panel_maker("TLayerViewCtrl",
                          [](const panel_item&, OrvoPanel&) -> QWidget* { return new CNativeHostWidget(new TLayerViewCtrl); });
 }

@@ -18,7 +18,6 @@
 #include "app/ui_mgr.h"
 #include "app/shrink_docks.h"
 #include "app/snavi.h"
-#include "app/seams/later_services.h"
 #include "paint/color/color_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "app_fixture.h"
