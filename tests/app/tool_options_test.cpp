@@ -1,6 +1,7 @@
 // The tool option panel offscreen against the real registry and tool data: the bound check box,
 // sliders and pick lists, the mode buttons, the pages and their switching, and their layouts.
 #include <QApplication>
+#include <QProcess>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -304,6 +305,37 @@ TEST_F(ToolOptionsTest, TheFactoryBuildsThePanelsWithTheModeIcons)
     EXPECT_FALSE(brush.modes[2]->icon().isNull());
     EXPECT_EQ(brush.modes[2]->iconSize(), QSize(18, 18));
     EXPECT_TRUE(brush.modes[0]->icon().isNull());
+}
+
+TEST_F(ToolOptionsTest, EveryModeButtonOfTheFactorysPagesShowsAGeneratedIcon)
+{
+    ASSERT_EQ(QProcess::execute("python3", {KV_SOURCE_DIR "/scripts/make-mode-icons",
+                                            QString::fromStdString(fixture.native("icon"))}),
+              0);
+    OrvoPanel dock(nullptr);
+    dock.build_content("tool_option_panel");
+    auto* panel = static_cast<QToolOptionPanel*>(dock.items[0]->widget);
+    panel->resize(200, 300);
+    panel->show();
+    int buttons = 0;
+    for (int tool : {2, 13, 15, 17}) {
+        fixture.app->set_tool(tool);
+        QApplication::processEvents();
+        for (QPushButton* button : panel->current_page->findChildren<QPushButton*>()) {
+            EXPECT_FALSE(button->icon().isNull()) << tool << " " << button->geometry().x();
+            ++buttons;
+        }
+    }
+    EXPECT_EQ(buttons, 6 + 2 + 10 + 2);
+    // The filled ellipse of the shape page shows in a grab of the page at its place.
+    fixture.app->set_tool(15);
+    QApplication::processEvents();
+    const QImage grab = panel->grab().toImage();
+    int blue = 0;
+    for (int y = 20; y < 38; ++y)
+        for (int x = 20; x < 38; ++x)
+            blue += QColor(grab.pixel(x, y)) == QColor(40, 90, 200);
+    EXPECT_GT(blue, 40);
 }
 
 }  // namespace tool_options_test
