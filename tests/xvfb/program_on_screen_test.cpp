@@ -284,6 +284,87 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     EXPECT_EQ(close_answering(windows[0], "n"), 0) << "No closes without saving";
 }
 
+// Where the icon file's middle shows in the screenshot (its top-left corner); (-1, -1) when not.
+QPoint find_icon(const QImage& shot, const QString& icon_path)
+{
+    const QImage icon = QImage(icon_path).convertToFormat(QImage::Format_RGB32);
+    if (icon.isNull())
+        return {-1, -1};
+    for (int y = 0; y + icon.height() <= shot.height(); ++y)
+        for (int x = 0; x + icon.width() <= shot.width(); ++x) {
+            bool same = true;
+            for (int iy = 4; iy < icon.height() - 4 && same; ++iy)
+                for (int ix = 2; ix < icon.width() - 2 && same; ++ix)
+                    same = (shot.pixel(x + ix, y + iy) & 0xFFFFFF) == (icon.pixel(ix, iy) & 0xFFFFFF);
+            if (same)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
+{
+    write_quadrants("shape.psd", kRed, kGreen, kYellow, kBlue);
+    start({"shape.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    const QImage before = wait_for_colour(window, "before.png", kRed);
+    const QPoint origin = find_colour(before, kRed);
+    ASSERT_GE(origin.x(), 0);
+    const QString icons = QString(KV_BINARY_DIR) + "/program/icon/";
+    const QPoint freehand = find_icon(before, icons + "freehand.bmp");
+    const QPoint ellipse = find_icon(before, icons + "circle.bmp");
+    ASSERT_GE(freehand.x(), 0) << "the mode buttons show their icons";
+    ASSERT_GE(ellipse.x(), 0);
+    const auto click = [&](QPoint p) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(p.x() + 9), QString::number(p.y() + 9)});
+        run("xdotool", {"click", "1"});
+        QThread::msleep(200);
+    };
+    // A diagonal drag across a quadrant of the current layer; the screenshot once it changed.
+    const auto drag = [&](QPoint from, QPoint to) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(from.x()), QString::number(from.y())});
+        run("xdotool", {"mousedown", "1"});
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint p = from + (to - from) * step / 8;
+            run("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
+            QThread::msleep(30);
+        }
+        run("xdotool", {"mouseup", "1"});
+        QImage after;
+        int changed = 0;
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QThread::msleep(100);
+            after = screenshot(window, "after.png");
+            changed = 0;
+            for (int y = from.y() - 20; y < to.y() + 20; ++y)
+                for (int x = from.x() - 20; x < to.x() + 20; ++x)
+                    changed += after.pixel(x, y) != before.pixel(x, y);
+        } while (changed < 60 && timer.elapsed() < 5000);
+        EXPECT_GE(changed, 60) << "something was painted";
+        return after;
+    };
+    // Freehand crosses the middle of the drag (in the blue quadrant); the ellipse's outline
+    // (in the red one) does not.
+    click(freehand);
+    const QPoint blue_from = origin + QPoint(148, 148), blue_to = origin + QPoint(228, 228);
+    QImage after = drag(blue_from, blue_to);
+    const QPoint blue_middle = (blue_from + blue_to) / 2;
+    EXPECT_NE(after.pixel(blue_middle), before.pixel(blue_middle));
+    click(ellipse);
+    const QPoint from = origin + QPoint(20, 20), to = origin + QPoint(100, 100);
+    after = drag(from, to);
+    const QPoint middle = (from + to) / 2;
+    EXPECT_EQ(after.pixel(middle), before.pixel(middle));
+    EXPECT_EQ(after.pixel(middle + QPoint(3, 3)), before.pixel(middle + QPoint(3, 3)));
+    // The stroke mode is kept in the program folder's settings: back to freehand for the others.
+    click(freehand);
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
 TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
 {
     QFile broken(files.filePath("broken.psd"));
