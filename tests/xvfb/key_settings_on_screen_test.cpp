@@ -26,7 +26,7 @@
 #include "paint/tools/tool_data.h"
 #include "platform/win32_window.h"
 
-namespace {
+namespace key_settings_on_screen {
 
 using namespace paint;
 
@@ -184,4 +184,4 @@ TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
     EXPECT_TRUE(wait_until([] { return get_tool_data()->tool == TOOL_ERASE; })) << get_tool_data()->tool;
 }
 
-}  // namespace
+}  // namespace key_settings_on_screen
