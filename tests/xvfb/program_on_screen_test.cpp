@@ -323,7 +323,7 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
         QThread::msleep(200);
     };
     // A diagonal drag across a quadrant of the current layer; the screenshot once it changed.
-    const auto drag = [&](QPoint from, QPoint to) {
+    const auto drag = [&](const QImage& base, QPoint from, QPoint to) {
         run("xdotool", {"mousemove", "--window", window, QString::number(from.x()), QString::number(from.y())});
         run("xdotool", {"mousedown", "1"});
         for (int step = 1; step <= 8; ++step) {
@@ -342,21 +342,21 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
             changed = 0;
             for (int y = from.y() - 20; y < to.y() + 20; ++y)
                 for (int x = from.x() - 20; x < to.x() + 20; ++x)
-                    changed += after.pixel(x, y) != before.pixel(x, y);
+                    changed += after.pixel(x, y) != base.pixel(x, y);
         } while (changed < 60 && timer.elapsed() < 5000);
         EXPECT_GE(changed, 60) << "something was painted";
         return after;
     };
-    // Freehand crosses the middle of the drag (in the blue quadrant); the ellipse's outline
-    // (in the red one) does not.
+    // Freehand crosses the middle of its drag; the ellipse's outline does not. Both in the red
+    // quadrant, which always shows.
     click(freehand);
-    const QPoint blue_from = origin + QPoint(148, 148), blue_to = origin + QPoint(228, 228);
-    QImage after = drag(blue_from, blue_to);
-    const QPoint blue_middle = (blue_from + blue_to) / 2;
-    EXPECT_NE(after.pixel(blue_middle), before.pixel(blue_middle));
+    const QPoint line_from = origin + QPoint(10, 112), line_to = origin + QPoint(118, 112);
+    const QImage lined = drag(before, line_from, line_to);
+    const QPoint line_middle = (line_from + line_to) / 2;
+    EXPECT_NE(lined.pixel(line_middle), before.pixel(line_middle));
     click(ellipse);
-    const QPoint from = origin + QPoint(20, 20), to = origin + QPoint(100, 100);
-    after = drag(from, to);
+    const QPoint from = origin + QPoint(20, 10), to = origin + QPoint(100, 90);
+    const QImage after = drag(lined, from, to);
     const QPoint middle = (from + to) / 2;
     EXPECT_EQ(after.pixel(middle), before.pixel(middle));
     EXPECT_EQ(after.pixel(middle + QPoint(3, 3)), before.pixel(middle + QPoint(3, 3)));
