@@ -201,40 +201,90 @@ TEST_F(ToolOptionsTest, PagesAreMadeOnceAndSwitchWithTheTool)
     EXPECT_EQ(panel.current_page->size(), QSize(150, 120));
 }
 
-TEST_F(ToolOptionsTest, PagesLayOutAtTheGuiScale)
+TEST_F(ToolOptionsTest, EveryPageOfTheFactoryPlacesItsControlsAtTheScale)
 {
-    QToolOptionPanel panel;
-    panel.resize(200, 300);
-    auto* brush = static_cast<QBrushOptionCtrl*>(panel.page_for_tool(TOOL_BRUSH));
-    auto* bucket = static_cast<QBucketOptionCtrl*>(panel.page_for_tool(TOOL_BUCKET));
-    auto* wand = static_cast<QMagicWandOptionCtrl*>(panel.page_for_tool(TOOL_MAGIC_WAND));
-    auto* lasso = static_cast<QLassoOptionCtrl*>(panel.page_for_tool(TOOL_LASSO));
-    auto* shape = static_cast<QShapeOptionCtrl*>(panel.page_for_tool(TOOL_SHAPE));
-    auto* grad = static_cast<QGradOptionCtrl*>(panel.page_for_tool(TOOL_GRADATION));
-    for (QWidget* page : std::initializer_list<QWidget*>{brush, bucket, wand, lasso, shape, grad})
-        page->setGeometry(0, 0, 200, 300);
-    for (int scale : {100, 200}) {
-        params::gui_scale = scale;
-        broadcast_gui_scale();
+    OrvoPanel dock(nullptr);
+    dock.build_content("tool_option_panel");
+    auto* panel = static_cast<QToolOptionPanel*>(dock.items[0]->widget);
+    panel->setParent(nullptr);
+    panel->resize(200, 300);
+    panel->show();
+    // Each page gets the panel's size while it is current.
+    for (int tool : {2, 7, 8, 11, 13, 15, 17, 33}) {
+        fixture.app->set_tool(tool);
         QApplication::processEvents();
-        // The fixed pages lay out when resized or shown; these stay hidden.
-        lasso->do_layout();
-        shape->do_layout();
-        const int a = scale * 18 / 100, d = scale * 20 / 100;
+    }
+    auto* brush = static_cast<QBrushOptionCtrl*>(panel->page_for_tool(2));
+    auto* wand = static_cast<QMagicWandOptionCtrl*>(panel->page_for_tool(7));
+    auto* bucket = static_cast<QBucketOptionCtrl*>(panel->page_for_tool(8));
+    auto* spuit = static_cast<QSpuitOptionCtrl*>(panel->page_for_tool(11));
+    auto* lasso = static_cast<QLassoOptionCtrl*>(panel->page_for_tool(13));
+    auto* shape = static_cast<QShapeOptionCtrl*>(panel->page_for_tool(15));
+    auto* grad = static_cast<QGradOptionCtrl*>(panel->page_for_tool(17));
+    auto* lasso_fill = static_cast<QLassoFillOptionCtrl*>(panel->page_for_tool(33));
+    const int w = panel->width();
+    ASSERT_GT(w, 100);
+    for (int s : {100, 200}) {
+        params::gui_scale = s;
+        broadcast_gui_scale();
+        const int a = s * 18 / 100, d = s * 20 / 100, e = a + d + 8, f = 2 * a + 3 * d + 16, g = 2 * a + 5 * d + 22;
+        struct place {
+            QWidget* widget;
+            QRect rect;
+        };
+        std::vector<place> scaled{
+            {brush->shape_pressure, {2, a + 12, w - 4, d}},
+            {brush->rot_symmetry, {2, a + d + 14, w - 4, d}},
+            {brush->symmetry, {4, a + 2 * d + 18, w - 4, a}},
+            {grad->modes[0], {2, 2, a, a}},
+            {grad->modes[1], {a + 2, 2, a, a}},
+            {grad->blend_list, {2, a + 12, w - 4, d}},
+            {grad->color_list, {2, a + d + 14, w - 4, d}},
+            {grad->opacity, {2, a + 2 * d + 16, w - 4, d}},
+            {spuit->target_list, {2, 2, w - 4, d}},
+            {bucket->opacity, {2, f + d + 2, w - 4, d}},
+            {bucket->pattern_list, {2, g, w - 4, d}},
+            {bucket->use_size, {4, f + 2, 15, a}},
+            {wand->use_size, {4, f + 2, s * 15 / 100, a}},
+            {wand->pattern_list, {2, f + d + 2, w - 4, d}},
+            {wand->use_selection, {4, g, w - 4, a}},
+            {wand->close_gaps, {4, g + a + 2, s * 15 / 100, a}},
+            {wand->gap_size, {s * 16 / 100, g + a, w - 4 - s * 18 / 100, d}},
+        };
         for (size_t k = 0; k < brush->modes.size(); ++k)
-            EXPECT_EQ(brush->modes[k]->geometry(), QRect(2 + int(k) * a, 2, a, a));
-        EXPECT_EQ(brush->shape_pressure->geometry(), QRect(2, a + 12, 196, d));
-        EXPECT_EQ(brush->rot_symmetry->geometry(), QRect(2, a + d + 14, 196, d));
-        EXPECT_EQ(grad->opacity->geometry(), QRect(2, a + 2 * d + 16, 196, d));
-        const int f = 2 * a + 3 * d + 16;
-        EXPECT_EQ(bucket->use_size->width(), 15) << scale;
-        EXPECT_EQ(wand->use_size->width(), scale * 15 / 100);
-        EXPECT_EQ(bucket->size->geometry(), QRect(scale * 16 / 100, f, 196 - a, d));
-        EXPECT_EQ(wand->gap_size->geometry().y(), 2 * a + 5 * d + 22 + a);
-        EXPECT_EQ(lasso->modes[1]->geometry(), QRect(20, 2, 18, 18));
-        EXPECT_EQ(lasso->pattern_list->geometry(), QRect(2, 114, 196, 20));
-        EXPECT_EQ(shape->modes[9]->geometry(), QRect(74, 20, 18, 18));
-        EXPECT_EQ(shape->opacity->geometry(), QRect(2, 48, 196, 20));
+            scaled.push_back({brush->modes[k], {2 + int(k) * a, 2, a, a}});
+        for (QFillOptionCtrl* page : std::initializer_list<QFillOptionCtrl*>{bucket, wand}) {
+            scaled.push_back({page->all_layers, {4, 2, w - 4, a}});
+            scaled.push_back({page->target_list, {2, a + 4, w - 4, d}});
+            scaled.push_back({page->antialias, {4, e, w * 6 / 10, a}});
+            scaled.push_back({page->contiguous, {w * 6 / 10, e, w * 4 / 10, a}});
+            scaled.push_back({page->tolerance, {2, a + e + 2, w - 4, d}});
+            scaled.push_back({page->expand, {2, a + e + d + 4, w - 4, d}});
+            scaled.push_back({page->size, {s * 16 / 100, f, w - 4 - s * 18 / 100, d}});
+        }
+        for (const place& p : scaled)
+            EXPECT_EQ(p.widget->geometry(), p.rect) << s;
+
+        // The fixed pages: the same pixels at every scale once they lay out (the controls
+        // themselves still follow the scale in height).
+        std::vector<place> fixed{
+            {lasso->modes[0], {2, 2, 18, 18}},          {lasso->modes[1], {20, 2, 18, 18}},
+            {lasso->fill_density, {2, 30, w - 4, 20}},  {lasso->erase_density, {2, 52, w - 4, 20}},
+            {lasso->antialias, {2, 74, w - 4, 18}},     {lasso->add, {2, 94, w - 4, 18}},
+            {lasso->pattern_list, {2, 114, w - 4, 20}}, {lasso_fill->fill_density, {2, 2, w - 4, 20}},
+            {lasso_fill->erase_density, {2, 24, w - 4, 20}}, {lasso_fill->antialias, {2, 46, w - 4, 18}},
+            {lasso_fill->pattern_list, {2, 66, w - 4, 20}},  {shape->opacity, {2, 48, w - 4, 20}},
+            {shape->erase_density, {2, 70, w - 4, 20}}, {shape->antialias, {2, 92, w - 4, 18}},
+            {shape->pattern_list, {2, 112, w - 4, 20}},
+        };
+        for (int k = 0; k < 10; ++k)
+            fixed.push_back({shape->modes[k], {2 + (k % 5) * 18, 2 + (k / 5) * 18, 18, 18}});
+        for (QToolOptionCtrl* page : std::initializer_list<QToolOptionCtrl*>{lasso, lasso_fill, shape})
+            page->do_layout();
+        for (const place& p : fixed) {
+            EXPECT_EQ(p.widget->pos(), p.rect.topLeft()) << s;
+            EXPECT_EQ(p.widget->width(), p.rect.width()) << s;
+        }
     }
     EXPECT_EQ(brush->modes[0]->size(), QSize(36, 36));
     EXPECT_EQ(brush->shape_pressure->height(), 40);
