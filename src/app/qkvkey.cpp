@@ -134,7 +134,6 @@ void QKeyWidget::paintEvent(QPaintEvent*)
 
 void QKeyFormTextPreview::paintEvent(QPaintEvent*)
 {
-    draw_frame(*this);
     QPainter painter(this);
     const QString shown = from_program(text);
     const QFontMetrics metrics(painter.font());
@@ -152,8 +151,6 @@ void QKeyFormColor::ColorPreview::paintEvent(QPaintEvent*)
     } else {
         painter.fillRect(0, 0, w, h, QColor(rgb[0], rgb[1], rgb[2]));
     }
-    painter.end();
-    draw_frame(*this);
 }
 
 QKeyFormColor::QKeyFormColor(QKeyForm* owner)

@@ -26,12 +26,15 @@ std::string key_form_key_name(int virtual_key);
 // A part of the window: a check box, an update button and what the part adds.
 class QKeyWidget : public CWidget {
 public:
+    // The part's check box and buttons take no keyboard focus, so every key reaches the window.
+    using CheckBox = QCheckBox;
+    using Button = QPushButton;
     QKeyWidget(QKeyForm* form, const QString& check_text, const QString& button_text);
     void on_resize(int w, int h) override;
 
     QKeyForm* form;
-    QCheckBox* check;
-    QPushButton* update_button;
+    CheckBox* check;
+    Button* update_button;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -99,13 +102,16 @@ public:
     void choose_ruler_move();
     void refresh();
 
-    QPushButton* select_button;
+    Button* select_button;
     ToolPreview* preview;
     QMenu menu;
 };
 
 class QKeyForm : public QMainWindow, public paint::QAppListener {
 public:
+    // Its label and check boxes take no keyboard focus either.
+    using Label = QLabel;
+    using CheckBox = QCheckBox;
     QKeyForm();
 
     void layout();
@@ -126,10 +132,10 @@ public:
     bool press_alt = false, press_shift = false, press_ctrl = false;
     paint::c_key_cmd2* binding = nullptr;
 
-    QLabel* label;
-    QCheckBox* effective_box;
-    QCheckBox* temp_box;
-    QCheckBox* prior_box;
+    Label* label;
+    CheckBox* effective_box;
+    CheckBox* temp_box;
+    CheckBox* prior_box;
     QKeyFormColor* color_part;
     QKeyFormBrush* brush_part;
     QKeyFormLayer* layer_part;
