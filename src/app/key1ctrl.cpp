@@ -69,7 +69,7 @@ CModifierClickList::CModifierClickList(const modifier_click_row& r) : row(r)
     for (int i = 0; i < row.item_count; ++i)
         add_item(item_text(row.items[i]), row.items[i]);
     ready = true;
-    select_id(config_get_int(get_main_config(), row.setting, row.default_tool));
+    select_id(config_get_int_or_default(get_main_config(), row.setting, row.default_tool));
 }
 
 void CModifierClickList::on_select(int id)

@@ -333,9 +333,9 @@ QKeyForm::QKeyForm() : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setFocusPolicy(Qt::StrongFocus);
     c_config_file* layout_config = get_layout_config();
-    setGeometry(config_get_int(layout_config, "key_form.left2", 10), config_get_int(layout_config, "key_form.top2", 40),
-                config_get_int(layout_config, "key_form.width2", 250),
-                config_get_int(layout_config, "key_form.height2", 180));
+    setGeometry(config_get_int_or_default(layout_config, "key_form.left2", 10), config_get_int_or_default(layout_config, "key_form.top2", 40),
+                config_get_int_or_default(layout_config, "key_form.width2", 250),
+                config_get_int_or_default(layout_config, "key_form.height2", 180));
     setWindowTitle(qt_text("キー設定2 設定するキーを押してください", "press key"));
     label = no_focus(new QLabel(this));
     effective_box = no_focus(new QCheckBox(qt_text("有効", "effective"), this));

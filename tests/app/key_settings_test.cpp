@@ -66,6 +66,13 @@ TEST_F(KeySettingsTest, TheModifierPanelAppliesTheStoredOrDefaultChoices)
     EXPECT_EQ(entry("alt")->temp_tool, 18);
     EXPECT_EQ(again.lists[2]->currentIndex(), 0);
     EXPECT_EQ(again.lists[0]->currentIndex(), 0);
+
+    // A damaged value is read as the default.
+    fixture.stop();
+    fixture.write("config/kv.cfg", "ctrl_click1=abc\r\n");
+    fixture.start();
+    Key1Ctrl damaged;
+    EXPECT_EQ(entry("ctrl")->temp_tool, 36);
 }
 
 TEST_F(KeySettingsTest, TheModifierPanelLaysOutItsRowsAtTheScale)
@@ -209,8 +216,9 @@ TEST_F(KeySettingsTest, TheWindowKeepsItsPlaceOnAMoveOnly)
 {
     c_config_file* layout = get_layout_config();
     ASSERT_NE(layout, nullptr);
+    layout->set_string("key_form.top2", "x");
     QKeyForm form;
-    EXPECT_EQ(form.geometry(), QRect(10, 40, 250, 180));
+    EXPECT_EQ(form.geometry(), QRect(10, 40, 250, 180)) << "a damaged value is read as the default";
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     form.resize(300, 200);
     EXPECT_EQ(layout->get_int("key_form.width2", -1), -1);
