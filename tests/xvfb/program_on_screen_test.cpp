@@ -365,6 +365,100 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
     EXPECT_EQ(close_answering(window, "n"), 0);
 }
 
+// The windows whose title matches the pattern.
+QStringList windows_named(const QString& pattern)
+{
+    const QString out = run("xdotool", {"search", "--onlyvisible", "--name", pattern});
+    return out.split('\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextStroke)
+{
+    write_quadrants("keys.psd", kRed, kGreen, kYellow, kBlue);
+    start({"keys.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    const QImage before = wait_for_colour(window, "before.png", kRed);
+    const QPoint origin = find_colour(before, kRed);
+    ASSERT_GE(origin.x(), 0);
+    const auto move = [&](const QString& on, QPoint p) {
+        run("xdotool", {"mousemove", "--window", on, QString::number(p.x()), QString::number(p.y())});
+    };
+    // Alt held is the eyedropper: the colour under a click becomes the select colour.
+    const auto pick = [&](QPoint p) {
+        run("xdotool", {"windowfocus", "--sync", window});
+        move(window, p);
+        run("xdotool", {"keydown", "alt"});
+        QThread::msleep(200);
+        run("xdotool", {"click", "1"});
+        QThread::msleep(100);
+        run("xdotool", {"keyup", "alt"});
+        QThread::msleep(200);
+    };
+    pick(origin + QPoint(190, 60));  // green
+
+    // The Window menu's first entry opens the key-settings window ("ウィンドウ(W)" about 440-520
+    // pixels from the left edge of the 700-pixel window).
+    run("xdotool", {"windowfocus", "--sync", window});
+    move(window, QPoint(478, 10));
+    run("xdotool", {"click", "1"});
+    QThread::msleep(400);
+    run("xdotool", {"key", "Down", "Return"});
+    QStringList key_windows;
+    for (int i = 0; i < 50 && key_windows.isEmpty(); ++i) {
+        QThread::msleep(100);
+        key_windows = windows_named("^キー設定2");
+    }
+    ASSERT_EQ(key_windows.size(), 1);
+    const QString keys = key_windows[0];
+    run("xdotool", {"windowfocus", "--sync", keys});
+    run("xdotool", {"key", "ctrl+F5"});
+    QThread::msleep(300);
+    EXPECT_EQ(windows_named("^ctrl \\+ F5$").size(), 1) << "the title names the key";
+    // "更新" of the colour part: the part's row at 100-125, its button the last 40 pixels of
+    // the 200-pixel row that starts at 10.
+    const auto click_in_keys = [&](QPoint p) {
+        move(keys, p);
+        run("xdotool", {"click", "1"});
+        QThread::msleep(200);
+    };
+    click_in_keys(QPoint(190, 112));
+
+    pick(origin + QPoint(60, 60));  // red again
+    run("xdotool", {"windowfocus", "--sync", window});
+    move(window, origin + QPoint(60, 100));
+    run("xdotool", {"key", "ctrl+F5"});
+    QThread::msleep(300);
+    const QImage base = screenshot(window, "base.png");
+    const int y = origin.y() + 100;
+    move(window, QPoint(origin.x() + 10, y));
+    run("xdotool", {"mousedown", "1"});
+    for (int x = origin.x() + 20; x <= origin.x() + 110; x += 10) {
+        move(window, QPoint(x, y));
+        QThread::msleep(30);
+    }
+    run("xdotool", {"mouseup", "1"});
+    int green = 0;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QThread::msleep(100);
+        const QImage after = screenshot(window, "after.png");
+        green = 0;
+        for (int x = origin.x() + 30; x < origin.x() + 90; ++x)
+            green += qGreen(after.pixel(x, y)) > 2 * qRed(after.pixel(x, y));
+    } while (green < 60 && timer.elapsed() < 5000);
+    EXPECT_EQ(green, 60) << "the stroke has the bound colour (green over the red quadrant)";
+
+    // The binding lives in the program folder's key file: made inactive again ("有効" at 10, 40).
+    run("xdotool", {"windowfocus", "--sync", keys});
+    run("xdotool", {"key", "ctrl+F5"});
+    QThread::msleep(200);
+    click_in_keys(QPoint(20, 50));
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
 TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
 {
     QFile broken(files.filePath("broken.psd"));
