@@ -198,10 +198,15 @@ TEST_F(KeySettingsTest, UpdateButtonsAndBoxesEditTheRecordInPlace)
     fixture.app->set_tool(TOOL_LASSO);
     form.tool_part->update_button->click();
     EXPECT_EQ(b->tool, TOOL_LASSO);
-    form.tool_part->choose_ruler_move();
+    // ">" opens the menu without blocking; its one entry sets the ruler move.
+    form.tool_part->select_button->click();
+    EXPECT_TRUE(form.tool_part->menu.isVisible());
+    ASSERT_EQ(form.tool_part->menu.actions().size(), 1);
+    EXPECT_EQ(form.tool_part->menu.actions()[0]->text().toStdString(), "定規 移動");
+    form.tool_part->menu.actions()[0]->trigger();
+    form.tool_part->menu.hide();
     EXPECT_EQ(b->tool, TOOL_RULER_MOVE);
     EXPECT_EQ(form.tool_part->preview->text, kvplatform::utf8_to_cp932("定規 移動"));
-    ASSERT_EQ(form.tool_part->menu.actions().size(), 1);
 
     form.temp_box->click();
     form.prior_box->click();
