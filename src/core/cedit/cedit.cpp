@@ -54,7 +54,7 @@ CUndo* CUndoReplace::apply()
     return inverse;
 }
 
-CEdit::CEdit(QWidget* parent) : CWidget(parent)
+CEdit::CEdit(QWidget* parent) : CWidget(parent), font_metrics(font())
 {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -69,6 +69,19 @@ CEdit::~CEdit()
     items.clear();
     delete_all(undo_stack);
     delete_all(redo_stack);
+}
+
+void CEdit::changeEvent(QEvent* event)
+{
+    CWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    font_metrics = QFontMetrics(font());
+    for (CItem* item : items)
+        if (auto* text = dynamic_cast<CTextItem*>(item))
+            text->width = 0;
+    layout_dirty = true;
+    update();
 }
 
 void CEdit::update_starts()

@@ -2,6 +2,7 @@
 // The program's own text editor widget: a document of items (citem.h) with a caret and a
 // selection, edited only through replace_items, which records every edit for undo. Keys, the
 // mouse, the wheel, the input method's composition and the clipboard (plain text) all end in it.
+#include <QFontMetrics>
 #include <QPointF>
 #include <QString>
 #include <vector>
@@ -77,6 +78,9 @@ public:
     // The caret rectangle (Qt::ImCursorRectangle, formerly ImMicroFocus) and the font.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // The editor font's metrics, kept while the font stays.
+    const QFontMetrics& metrics() const { return font_metrics; }
+
     CTextItem* composing = nullptr;
     CUndoReplace* current_undo = nullptr;
     std::vector<CItem*> items;
@@ -104,6 +108,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     // Tab is a key of the text, not a focus move.
     bool focusNextPrevChild(bool) override { return false; }
+    // A new font measures every text again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void control_key(QKeyEvent* event);
@@ -114,6 +120,8 @@ private:
     void set_composing_text(const QString& text);
     // Takes the composition out again, leaving the document as it was before it began.
     void cancel_composition();
+
+    QFontMetrics font_metrics;
 };
 
 // Replaces the range between a and b (either order) by the items as one undoable edit; the caret

@@ -1,6 +1,5 @@
 #include "core/cedit/citem.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -66,8 +65,7 @@ void CTextItem::paint(PaintContext& ctx)
         const int sx = x + prefix_width(s);
         fill_selection(ctx, owner, sx, y, x + prefix_width(e) - sx, height);
     }
-    const QFontMetrics metrics(owner->font());
-    ctx.painter.drawText(x - ctx.scroll_x, y + metrics.height() - ctx.scroll_y, content);
+    ctx.painter.drawText(x - ctx.scroll_x, y + owner->metrics().height() - ctx.scroll_y, content);
 }
 
 void CTextItem::draw_caret(PaintContext& ctx, int offset, bool visible)
@@ -85,7 +83,7 @@ QPointF CTextItem::point_of(int offset) const
 
 int CTextItem::offset_at(QPointF) const
 {
-    const QFontMetrics metrics(owner->font());
+    const QFontMetrics& metrics = owner->metrics();
     // Widths grow with n: a binary search finds the largest prefix left of preferred_x.
     int lo = 0;
     int hi = length();
@@ -120,7 +118,7 @@ int CTextItem::prefix_width(int n) const
 {
     if (n <= 0)
         return 0;
-    return QFontMetrics(owner->font()).horizontalAdvance(content.left(n));
+    return owner->metrics().horizontalAdvance(n >= length() ? content : content.left(n));
 }
 
 void CLineItem::layout(LayoutCursor& cursor)
@@ -158,8 +156,7 @@ void CEofItem::layout(LayoutCursor& cursor)
 
 void CEofItem::paint(PaintContext& ctx)
 {
-    const QFontMetrics metrics(owner->font());
-    ctx.painter.drawText(x - ctx.scroll_x, y + metrics.height() - ctx.scroll_y, QStringLiteral("[EOF]"));
+    ctx.painter.drawText(x - ctx.scroll_x, y + owner->metrics().height() - ctx.scroll_y, QStringLiteral("[EOF]"));
 }
 
 CWidgetItem::CWidgetItem(CEdit* owner, QWidget* widget) : CItem(owner), widget(widget)
