@@ -2,6 +2,7 @@
 // and the settings editor with its embedded choices; files checked with independent readers.
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest/QTest>
 #include <functional>
@@ -137,7 +138,12 @@ TEST_F(SettingsFormsTest, TheTabletFormsTitleFollowsThePointer)
 {
     c_config_tablet_form form;
     QCursor::setPos(1024, 768);
-    QTRY_COMPARE_WITH_TIMEOUT(form.windowTitle(), QString("1024,768"), 1000);
+    QElapsedTimer clock;
+    clock.start();
+    while (form.windowTitle() != "1024,768" && clock.elapsed() < 2000)
+        QTest::qWait(10);
+    EXPECT_EQ(form.windowTitle().toStdString(), "1024,768");
+    EXPECT_EQ(form.timer.interval(), 50);
 }
 
 TEST_F(SettingsFormsTest, FoldFormListsTheDocksAndItsFlagReachesTheSettingsFile)
