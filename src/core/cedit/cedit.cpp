@@ -101,6 +101,8 @@ void CEdit::layout()
     content_width = 0;
     content_height = 0;
     LayoutCursor cursor;
+    cursor.measure_top = scroll_y - height();
+    cursor.measure_bottom = scroll_y + 2 * height();
     int position = 0;
     for (CItem* item : items) {
         item->start = position;
@@ -182,6 +184,7 @@ void CEdit::tell_changed()
 
 void CEdit::tell_scrolled()
 {
+    layout_dirty = true;  // rows coming near the view are measured
     for (CItem* item : items)
         item->on_scrolled();
     const std::vector<CEditListener*> copy = listeners;

@@ -75,6 +75,8 @@ public:
 
     void on_left_down(int x, int y) override;
     void on_left_drag(int x, int y) override;
+    // Another height measures other rows exactly.
+    void on_resize_ex(int, int) override { layout_dirty = true; }
     // The caret rectangle (Qt::ImCursorRectangle, formerly ImMicroFocus) and the font.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

@@ -46,8 +46,12 @@ int CItem::offset_at(QPointF point) const
 
 void CTextItem::layout(LayoutCursor& cursor)
 {
-    if (width == 0) {
-        width = prefix_width(length());
+    const bool near = cursor.y + 20 >= cursor.measure_top && cursor.y <= cursor.measure_bottom;
+    if (width == 0 || (estimated && near)) {
+        // Shaping text is what layout spends its time on: far rows take an estimate, which
+        // moves nothing vertically, and are measured once they come near the view.
+        estimated = !near;
+        width = near ? prefix_width(length()) : length() * owner->metrics().averageCharWidth();
         height = 20;
     }
     x = cursor.x;
@@ -112,6 +116,7 @@ void CTextItem::set_text(const QString& text)
 {
     content = text;
     width = 0;
+    estimated = false;
 }
 
 int CTextItem::prefix_width(int n) const

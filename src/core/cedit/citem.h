@@ -19,6 +19,10 @@ struct LayoutCursor {
     int x = 0;
     int line_height = 16;
     int default_line_height = 16;
+    // Rows from measure_top to measure_bottom measure their text exactly; text on rows beyond
+    // them may be sized from the font's average character width until it comes near the view.
+    int measure_top = 0;
+    int measure_bottom = 0;
 };
 
 // What paint and draw_caret draw with: document pixels minus the scroll offset are the editor's.
@@ -83,6 +87,8 @@ public:
     int prefix_width(int n) const;
 
     QString content;
+    // The width is the estimate of a row far from the view, not yet measured.
+    bool estimated = false;
 };
 
 class CLineItem : public CItem {

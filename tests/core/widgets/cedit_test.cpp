@@ -235,3 +235,28 @@ TEST(EditTest, OneWheelEventScrollsOnceAndTheBarsFollow)
     edit.vbar->setValue(160);
     EXPECT_EQ(e->scroll_y, 160);
 }
+
+TEST(EditTest, RowsFarFromTheViewAreMeasuredWhenTheyComeNear)
+{
+    Edit edit;
+    edit.resize(300, 200);
+    CEdit* e = edit.editor();
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QString("row %1 iiiiiiiiii WWWWWWWWWW\n").arg(i);
+    insert_text(e, 0, 0, text);
+    e->caret = e->anchor = 0;
+    edit.vbar->setValue(0);
+    e->layout();
+    const auto* far = dynamic_cast<const CTextItem*>(e->items[400]);
+    ASSERT_NE(far, nullptr);
+    EXPECT_TRUE(far->estimated);
+    edit.vbar->setValue(far->y);
+    e->layout();
+    EXPECT_FALSE(far->estimated);
+    EXPECT_EQ(far->width, e->metrics().horizontalAdvance(far->content));
+    // A click on that row places the caret by the measured text.
+    const QString row = far->content;
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(e->metrics().horizontalAdvance(row.left(5)) + 1, 5));
+    EXPECT_EQ(e->caret, far->start + 5);
+}
