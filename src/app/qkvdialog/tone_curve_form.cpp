@@ -97,7 +97,7 @@ void CToneCurveForm::channel_change(int index)
         curve_ctrl->select_curve(index);
 }
 
-int tone_curve_value(const c_tone_curve& curve, int p)
+int tone_curve_value(const kvseam::c_tone_curve& curve, int p)
 {
     const int n = curve.count;
     if (n < 1)
@@ -110,7 +110,7 @@ int tone_curve_value(const c_tone_curve& curve, int p)
     return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(n - 1)));
 }
 
-void write_tone_curve_tables(const CSplineCtrl& ctrl, bool hsv_mode, paint::Filter& filter)
+void write_tone_curve_tables(const kvseam::CSplineCtrl& ctrl, bool hsv_mode, paint::Filter& filter)
 {
     if (hsv_mode) {
         if (ctrl.curves.size() < 3)

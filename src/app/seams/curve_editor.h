@@ -1,7 +1,8 @@
 #pragma once
 // The curve editor of the brush panels until they are built: one or more response curves of the
 // unit square, each a spline through control points or a hand-drawn table, one of them current,
-// edited with the mouse; every edit step calls curve_changed. Only what the tone-curve forms use.
+// edited with the mouse; every edit step calls curve_changed. Only what the tone-curve forms use,
+// in a namespace of its own so that it never meets the panels' editor in one build.
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,3 @@ private:
 };
 
 }  // namespace kvseam
-
-using kvseam::c_tone_curve;
-using kvseam::CSplineCtrl;

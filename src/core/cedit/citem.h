@@ -120,7 +120,6 @@ public:
     void layout(LayoutCursor& cursor) override;
     void paint(PaintContext& ctx) override;
     bool is_end_marker() const override { return true; }
-    QString type_name() const override { return QStringLiteral("eof"); }
     QString text() const override { return QString(); }
 };
 
@@ -136,7 +135,6 @@ public:
     void on_scrolled() override;
     void on_inserted(int index) override;
     void on_removed(int index) override;
-    QString type_name() const override { return QStringLiteral("widget"); }
     QString text() const override { return QStringLiteral("?"); }
 
     QPointer<QWidget> widget;

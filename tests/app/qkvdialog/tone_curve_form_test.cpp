@@ -31,7 +31,7 @@ dialog_runner with_form(std::function<bool(CToneCurveForm&)> fill)
 }
 
 // A press and a drag on the curve editor, in its own pixels.
-void drag(CSplineCtrl& ctrl, QPoint from, QPoint to)
+void drag(kvseam::CSplineCtrl& ctrl, QPoint from, QPoint to)
 {
     QTest::mousePress(&ctrl, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(&ctrl, to);
