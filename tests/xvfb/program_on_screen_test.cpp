@@ -69,6 +69,9 @@ protected:
     ProgramTest()
     {
         EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
+        // Each test meets the window as a first start shows it: the docks, bars and window size
+        // an earlier test left in "qkv2b.ini" would move the buttons and canvas it looks for.
+        QFile::remove(QString(KV_BINARY_DIR) + "/program/qkv2b.ini");
         // The test's own Qt runs offscreen; the program shows its windows on the display.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
