@@ -9,6 +9,10 @@
 #include "app/ncbtn.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
+#include "app/qkvchannel.h"
+#include "app/qkvlayerctrl.h"
+#include "app/qkvlayerprops.h"
+#include "app/qvecprs.h"
 #include "app/ruler_panel.h"
 #include "app/toolbox.h"
 #include "core/vcvcl/twinhost.h"
@@ -61,6 +65,21 @@ void register_panel_makers()
     });
     register_panel_maker("TLayerViewCtrl",
                          [](const panel_item&, OrvoPanel&) -> QWidget* { return new CNativeHostWidget(new TLayerViewCtrl); });
+    // The layer, layer-mask, channel and pen-pressure panels.
+    register_plain<LayerPopupButton>("LayerPopupButton");
+    register_plain<CLayerCmdCtrl>("CLayerCmdCtrl");
+    register_plain<LayerBlendModeCtrl>("LayerBlendModeCtrl");
+    register_plain<LayerOpacitySlider>("LayerOpacitySlider");
+    register_panel_maker("LayerPropCheck", [](const panel_item& item, OrvoPanel&) -> QWidget* {
+        return new LayerPropCheck(item.arg);
+    });
+    register_plain<LayerCtrls>("LayerCtrls");
+    register_plain<PaintLayerMaskCheck>("PaintLayerMaskCheck");
+    register_plain<LayerMaskButtons>("LayerMaskButtons");
+    register_plain<QChannelButtons>("QChannelButtons");
+    register_plain<QChannelCtrls>("QChannelCtrls");
+    register_plain<QVecPrs>("QVecPrs");
+    install_vec_prs_sink();
     register_color_panel_makers([](const QString& class_name, std::function<QWidget*()> make) {
         register_panel_maker(class_name, [make](const panel_item&, OrvoPanel&) { return make(); });
     });
