@@ -43,6 +43,37 @@ void register_plain(const char* class_name)
     register_panel_maker(class_name, [](const panel_item&, OrvoPanel&) -> QWidget* { return new T; });
 }
 
+// The layer, layer-mask, channel and pen-pressure panels, each named after its class.
+template <class T>
+void register_named(const char* class_name)
+{
+    register_panel_maker(class_name, [class_name](const panel_item&, OrvoPanel&) -> QWidget* {
+        QWidget* widget = new T;
+        widget->setObjectName(class_name);
+        return widget;
+    });
+}
+
+void register_layer_panel_makers()
+{
+    register_named<LayerPopupButton>("LayerPopupButton");
+    register_named<CLayerCmdCtrl>("CLayerCmdCtrl");
+    register_named<LayerBlendModeCtrl>("LayerBlendModeCtrl");
+    register_named<LayerOpacitySlider>("LayerOpacitySlider");
+    register_panel_maker("LayerPropCheck", [](const panel_item& item, OrvoPanel&) -> QWidget* {
+        QWidget* widget = new LayerPropCheck(item.arg);
+        widget->setObjectName("LayerPropCheck");
+        return widget;
+    });
+    register_named<LayerCtrls>("LayerCtrls");
+    register_named<PaintLayerMaskCheck>("PaintLayerMaskCheck");
+    register_named<LayerMaskButtons>("LayerMaskButtons");
+    register_named<QChannelButtons>("QChannelButtons");
+    register_named<QChannelCtrls>("QChannelCtrls");
+    register_named<QVecPrs>("QVecPrs");
+    install_vec_prs_sink();
+}
+
 }  // namespace
 
 void register_panel_makers()
@@ -65,21 +96,7 @@ void register_panel_makers()
     });
     register_panel_maker("TLayerViewCtrl",
                          [](const panel_item&, OrvoPanel&) -> QWidget* { return new CNativeHostWidget(new TLayerViewCtrl); });
-    // The layer, layer-mask, channel and pen-pressure panels.
-    register_plain<LayerPopupButton>("LayerPopupButton");
-    register_plain<CLayerCmdCtrl>("CLayerCmdCtrl");
-    register_plain<LayerBlendModeCtrl>("LayerBlendModeCtrl");
-    register_plain<LayerOpacitySlider>("LayerOpacitySlider");
-    register_panel_maker("LayerPropCheck", [](const panel_item& item, OrvoPanel&) -> QWidget* {
-        return new LayerPropCheck(item.arg);
-    });
-    register_plain<LayerCtrls>("LayerCtrls");
-    register_plain<PaintLayerMaskCheck>("PaintLayerMaskCheck");
-    register_plain<LayerMaskButtons>("LayerMaskButtons");
-    register_plain<QChannelButtons>("QChannelButtons");
-    register_plain<QChannelCtrls>("QChannelCtrls");
-    register_plain<QVecPrs>("QVecPrs");
-    install_vec_prs_sink();
+    register_layer_panel_makers();
     register_color_panel_makers([](const QString& class_name, std::function<QWidget*()> make) {
         register_panel_maker(class_name, [make](const panel_item&, OrvoPanel&) { return make(); });
     });
