@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/kvform.h"
+#include "app/orvopanel.h"
 #include "app/qkvlayerctrl.h"
 #include "app/layers/layer_fixture.h"
 #include "paint/base/modifier_keys.h"
@@ -276,6 +278,46 @@ TEST_F(LayerListTest, ManyLayersScrollToTheLast)
     bar->setValue(bar->maximum());
     EXPECT_LE(row(a)->y() + row(a)->height(), list.viewport()->height() + 20);
     EXPECT_GE(row(a)->y(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+// The "layer_panel" dock as the program fills it, grabbed offscreen: folder content indented
+// and every row with its eye icon.
+TEST_F(LayerPanelTest, TheLayerDockShowsTheRowsWithTheirIcons)
+{
+    // Plain squares stand for the program's icons: red for shown, blue for hidden.
+    auto* app = fixture.app.get();
+    QPixmap shown(16, 16), hidden(16, 16);
+    shown.fill(Qt::red);
+    hidden.fill(Qt::blue);
+    app->layer_visible1 = shown;
+    app->layer_visible0 = hidden;
+    pic->layer_ops->set_visible(a, 0);
+    TKovralForm* form = app->ui_mgr->current_main_form();
+    auto* panel = dynamic_cast<OrvoPanel*>(form->find_dock("layer_panel")->content);
+    ASSERT_NE(panel, nullptr);
+    LayerCtrls* list = panel->findChild<LayerCtrls*>();
+    ASSERT_NE(list, nullptr);
+    panel->resize(220, 400);
+    panel->show();
+    QApplication::processEvents();
+    const QImage shot = list->viewport()->grab().toImage();
+    auto eye_colour = [&](const Layer* layer) {
+        const LayerCtrl* row = list->row_of(layer);
+        return shot.pixelColor(row->x() + row->eye->x() + 8, row->y() + row->eye->y() + 8);
+    };
+    EXPECT_EQ(eye_colour(c), QColor(Qt::red));
+    EXPECT_EQ(eye_colour(b), QColor(Qt::red));
+    EXPECT_EQ(eye_colour(a), QColor(Qt::blue));
+    EXPECT_EQ(list->row_of(b)->x(), 10);
+    // The folder row shows no thumbnail; the layer rows do, with the grey outline.
+    const LayerCtrl* row_c = list->row_of(c);
+    EXPECT_EQ(shot.pixelColor(row_c->thumbnail->x(), row_c->y() + row_c->thumbnail->y()), QColor(Qt::gray));
 }
 
 }  // namespace
