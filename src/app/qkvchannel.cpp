@@ -89,10 +89,9 @@ void QChannelTitle::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const bool current = pic->current_alpha_channel == row->channel;
     painter.fillRect(rect(), current ? QColor(130, 130, 130) : QColor(Qt::white));
-    const QFontMetrics metrics(font());
-    const int font_height = metrics.height();
+    const int font_height = QFontMetrics(font()).height();
     painter.setPen(Qt::black);
-    painter.drawText(3, font_height + (height() - font_height) / 2 - metrics.descent(),
+    painter.drawText(3, font_height + (height() - font_height) / 2,
                      paint::from_program(row->channel->name));
 }
 

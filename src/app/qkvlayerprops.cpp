@@ -110,6 +110,9 @@ LayerBlendModeCtrl::LayerBlendModeCtrl()
 
 LayerBlendModeCtrl::~LayerBlendModeCtrl()
 {
+    // The model goes first: the combo box forgets it before the items it shows are freed.
+    delete model;
+    model = nullptr;
     paint::pic_remove_listener(picture, this);
     picture = nullptr;
     delete pass_through;

@@ -128,6 +128,8 @@ TEST_F(ChannelPanelTest, TheReferenceGoesWithItsPicture)
     EXPECT_EQ(channel_to_load().channel_of(pic), channel);
     list.on_picture_changed(nullptr);
     fixture.app->close_view(fixture.app->current_view());
+    uint8_t done = 1;
+    fixture.app->on_idle(&done);  // the idle step frees the closed picture
     EXPECT_EQ(get_current_pic(), nullptr);
     Pic* next = fixture.app->new_picture(30, 30, 72, "");
     EXPECT_EQ(channel_to_load().channel_of(next), nullptr);

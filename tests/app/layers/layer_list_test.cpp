@@ -245,6 +245,8 @@ TEST_F(LayerListTest, ClosingTheLastPictureHidesEveryRow)
 {
     ASSERT_FALSE(shown_rows().empty());
     fixture.app->close_view(fixture.app->current_view());
+    uint8_t done = 1;
+    fixture.app->on_idle(&done);  // the idle step frees the closed picture
     EXPECT_EQ(list.picture, nullptr);
     EXPECT_TRUE(shown_rows().empty());
     for (int i = 0; i < list.rows.size(); ++i)

@@ -149,6 +149,8 @@ TEST_F(VecPrsTest, ClosingThePictureForgetsTheStrokeAndTheView)
     stroke_of(2, 2048);
     ASSERT_NE(panel.view, nullptr);
     fixture.app->close_view(fixture.app->current_view());
+    uint8_t done = 1;
+    fixture.app->on_idle(&done);  // the idle step frees the closed picture
     EXPECT_EQ(drawn_samples(), 0);
     EXPECT_EQ(panel.stroke, nullptr);
     EXPECT_EQ(panel.view, nullptr);
