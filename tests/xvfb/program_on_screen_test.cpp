@@ -562,6 +562,9 @@ TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
+    // Tall enough for every row of the layer dock.
+    run("xdotool", {"windowsize", "--sync", window, "1000", "760"});
+    QThread::msleep(500);
     const QImage before = wait_for_colour(window, "before.png", kRed);
     ASSERT_GE(find_colour(before, kRed).x(), 0);
     const layer_rows rows = find_layer_rows(before);
