@@ -76,9 +76,10 @@ protected:
 
 TEST_F(VecPrsTest, OneItemShowsOneSampleAndNItemsFourPerItemButTheLast)
 {
-    stroke_of(1, 2048);
+    c_pen_points* one = stroke_of(1, 2048);
     EXPECT_EQ(drawn_samples(), 1);
-    c->strokes.resize(0);
+    c->strokes.remove(one);
+    delete one;
     stroke_of(3, 2048);
     EXPECT_EQ(drawn_samples(), 4 * 2 + 1);
 }
@@ -137,9 +138,9 @@ TEST_F(VecPrsTest, ADeletedStrokeOrAnotherLayerEmptiesThePanel)
     EXPECT_EQ(drawn_samples(), 0);
     EXPECT_EQ(panel.stroke, nullptr);
     pic->set_current_layer(c);
-    stroke_of(2, 2048);
-    delete c->strokes[0];
-    c->strokes.resize(0);
+    c_pen_points* deleted = stroke_of(2, 2048);
+    c->strokes.remove(deleted);
+    delete deleted;
     EXPECT_EQ(drawn_samples(), 0);
     EXPECT_EQ(panel.stroke, nullptr);
 }
