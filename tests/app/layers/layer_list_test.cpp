@@ -14,6 +14,7 @@
 #include "paint/base/modifier_keys.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/bitmap/dib.h"
+#include "paint/layer/layer_mask.h"
 #include "paint/picture/pic_layer_ops.h"
 #include <QScrollBar>
 
@@ -199,7 +200,7 @@ TEST_F(LayerListTest, ARightClickTogglesTheCurrentChannelAndTitlesShowIt)
     EXPECT_EQ(row(c)->title->grab().toImage().pixelColor(0, 0), QColor(130, 130, 190));
 }
 
-TEST_F(LayerListTest, TitlesShowTheKindPrefixesInOrder)
+TEST_F(LayerListTest, TitlesShowTheKindPrefixesInOrderAndTheMaskSuffix)
 {
     b->color_mode = COLOR_MODE_8BIT;
     b->vector_flags[0] = 1;
@@ -215,6 +216,13 @@ TEST_F(LayerListTest, TitlesShowTheKindPrefixesInOrder)
     a->name = "1: a";
     a->color_mode = COLOR_MODE_FULL;
     EXPECT_EQ(grab_of(row(a)->title), one_bit);
+    // A layer with a mask gets the suffix after its name.
+    c->mask = new LayerMask(c);
+    const QImage masked = grab_of(row(c)->title);
+    delete c->mask;
+    c->mask = nullptr;
+    c->name = "c [LM]";
+    EXPECT_EQ(grab_of(row(c)->title), masked);
 }
 
 TEST_F(LayerListTest, OpacityChangesRepaintNoRowAndVisibilityChangesDo)
