@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "paint/formats/psd_pixels.h"
 #include "paint/formats/safe_save.h"
@@ -665,4 +666,116 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     } while (!blue_near(escaped, origin + QPoint(200, 240)) && timer.elapsed() < 5000);
     EXPECT_TRUE(blue_near(escaped, origin + QPoint(200, 240))) << "Esc seen while the script loops";
     EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+namespace {
+
+// The layer titles of the layer dock in a screenshot: the current layer's title is found by its
+// colour (130, 130, 190), the others lie one row period above and below it, white.
+struct layer_rows {
+    int left = -1;         // the current title's left edge
+    int period = 0;        // the row height
+    std::vector<int> tops; // every title's top, top row first
+};
+
+bool is_title_colour(QRgb pixel)
+{
+    const QRgb rgb = pixel & 0xFFFFFF;
+    return rgb == 0xFFFFFF || rgb == 0x8282BE;
+}
+
+layer_rows find_layer_rows(const QImage& shot)
+{
+    layer_rows rows;
+    // The right half of the window holds the layer dock: the first blue-grey run of 30 pixels.
+    for (int y = 0; y < shot.height() && rows.left < 0; ++y)
+        for (int x = shot.width() / 2; x + 30 < shot.width(); ++x) {
+            bool run = true;
+            for (int k = 0; k < 30 && run; ++k)
+                run = (shot.pixel(x + k, y) & 0xFFFFFF) == 0x8282BE;
+            if (run) {
+                rows.left = x;
+                rows.tops.push_back(y);
+                break;
+            }
+        }
+    if (rows.left < 0)
+        return rows;
+    const int column = rows.left + 60;
+    int height = 0;
+    while ((shot.pixel(column, rows.tops[0] + height) & 0xFFFFFF) == 0x8282BE)
+        ++height;
+    rows.period = height + 2;  // one pixel above and below each title
+    for (int y = rows.tops[0] - rows.period; y >= 0 && is_title_colour(shot.pixel(column, y + 3)); y -= rows.period)
+        rows.tops.insert(rows.tops.begin(), y);
+    for (int y = rows.tops.back() + rows.period; y + 3 < shot.height() && is_title_colour(shot.pixel(column, y + 3));
+         y += rows.period)
+        rows.tops.push_back(y);
+    return rows;
+}
+
+}  // namespace
+
+// Three layers in a folder and two outside: an eye click hides the top layer on the canvas, and
+// dragging the top title below the bottom one, then saving, gives the order psd-tools reads.
+TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
+{
+    {
+        paint::Pic pic(get_tile_mgr(), 256, 256);
+        paint::Layer* bottom = pic.new_layer(0);
+        bottom->name = "o1";
+        pic.new_folder(1);
+        pic.layer_at(2)->name = "F";
+        const char* inside[] = {"f1", "f2", "f3"};
+        for (int i = 0; i < 3; ++i)
+            pic.new_layer(2 + i)->name = inside[i];
+        paint::Layer* top = pic.new_layer(pic.layer_count());
+        top->name = "o2";
+        fill_layer_rect(pic, bottom, 0, 0, 256, 256, 0xFF0000FFu);  // blue
+        fill_layer_rect(pic, top, 0, 0, 128, 128, kRed);
+        pic.set_current_layer(top);
+        ASSERT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath("layers.psd").toStdString())));
+    }
+    start({"layers.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    // Tall enough for every row of the layer dock.
+    run("xdotool", {"windowsize", "--sync", window, "1000", "760"});
+    QThread::msleep(500);
+    const QImage before = wait_for_colour(window, "before.png", kRed);
+    ASSERT_GE(find_colour(before, kRed).x(), 0);
+    const layer_rows rows = find_layer_rows(before);
+    ASSERT_EQ(rows.tops.size(), 6u) << "o2, F, f3, f2, f1, o1 at " << rows.left;
+    const int top_title = rows.tops.front();
+    // The top row is the current one ("o2"); its eye lies left of its thumbnail.
+    const int eye_x = rows.left - (rows.period - 4 + 2) - 8;
+    run("xdotool", {"mousemove", "--window", window, QString::number(eye_x), QString::number(top_title + rows.period / 2)});
+    run("xdotool", {"click", "1"});
+    QElapsedTimer timer;
+    timer.start();
+    QImage hidden = screenshot(window, "hidden.png");
+    while (find_colour(hidden, kRed).x() >= 0 && timer.elapsed() < 10000) {
+        QThread::msleep(100);
+        hidden = screenshot(window, "hidden.png");
+    }
+    EXPECT_LT(find_colour(hidden, kRed).x(), 0) << "the top layer is hidden on the canvas";
+    // Drag the top title onto the lower half of the bottom one.
+    const int x = rows.left + 40;
+    run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(top_title + 5)});
+    run("xdotool", {"mousedown", "1"});
+    for (int y = top_title + 10; y <= rows.tops.back() + rows.period - 6; y += 8) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+        QThread::msleep(20);
+    }
+    QThread::msleep(200);
+    run("xdotool", {"mouseup", "1"});
+    QThread::msleep(300);
+    EXPECT_EQ(close_answering(window, "y"), 0) << "Yes saves and closes";
+    const QString order = run("/usr/bin/python3", {"-c",
+                                                   "import sys\nfrom psd_tools import PSDImage\n"
+                                                   "psd = PSDImage.open(sys.argv[1])\n"
+                                                   "print(' '.join(l.name for l in psd))\n",
+                                                   files.filePath("layers.psd")});
+    EXPECT_EQ(order, "o2 o1 F") << "bottom first: the top layer now lies below o1";
 }
