@@ -4,6 +4,8 @@
 // cover whole 64 x 64 tiles of the content; every channel is packed with PackBits.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "paint/formats/psd_form.h"
@@ -18,6 +20,7 @@ class c_task_mgr;
 class Layer;
 class Pic;
 class PsdPackedRows;
+class PsdBlockPool;
 
 class PsdSaver {
 public:
@@ -52,12 +55,12 @@ private:
     // Packs the channels of `count` layers, on the workers when there are any.
     void pack_layers(c_task_mgr* workers, PackedLayer* layers, size_t count) const;
     // The transparency, red, green and blue rows of the channel's layer, by channel id + 1.
-    void pack_layer_channels(const c_saver_channel& channel, PsdPackedRows (&rows)[4]) const;
-    void pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows) const;
+    // strip: room for one tile row of the four planes (of the mask's one plane).
+    void pack_layer_channels(const c_saver_channel& channel, PsdPackedRows (&rows)[4], uint8_t* strip) const;
+    void pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows, uint8_t* strip) const;
     void write_composite();
-    // The composite's red, green and blue rows.
-    void pack_composite_colours(PsdPackedRows (&rows)[3]) const;
-    void pack_alpha_channel(const AlphaChannel& channel, PsdPackedRows& rows) const;
+    // Hands each row of the alpha channel, top first, to write_row.
+    void write_alpha_channel_rows(const AlphaChannel& channel, const std::function<void(const uint8_t*)>& write_row) const;
     // Writes a placeholder length; end_length fills it with the bytes written since.
     int64_t begin_length();
     void end_length(int64_t position);
@@ -66,6 +69,7 @@ private:
     c_write_stream& out_;
     PsdForm form_;
     std::vector<c_saver_channel> channels_;
+    std::unique_ptr<PsdBlockPool> pool_;
 };
 
 // Writes the picture; false, writing nothing, for a null picture or one of another kind, and
