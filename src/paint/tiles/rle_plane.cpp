@@ -1,5 +1,7 @@
 #include "paint/tiles/rle_plane.h"
 
+#include "paint/tiles/tile_codec_avx512.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -255,6 +257,11 @@ void fill_chunks(uint8_t* out, int n, uint8_t v) {
 }  // namespace
 
 int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size, int count) {
+    if (tile_avx512::available()) return tile_avx512::rle_decode_plane_packed(out, in, in_size, count);
+    return rle_decode_plane_packed_16(out, in, in_size, count);
+}
+
+int rle_decode_plane_packed_16(uint8_t* out, const uint8_t* in, std::size_t in_size, int count) {
     std::size_t pos = 0;
     int produced = 0;
     while (produced < count && pos < in_size) {

@@ -37,7 +37,11 @@ int rle_decode_plane(uint8_t* out, const uint8_t* in, std::size_t in_size, int c
 // garbage into up to 15 bytes past the values they produce. Same results and consumption as
 // rle_decode_plane.
 constexpr int kRleDecodeSlack = 16;
+// Where the processor has AVX-512 the copy of tile_codec_avx512.h runs, which moves 64 bytes
+// at a time and writes nothing past the values; rle_decode_plane_packed_16 is the copy for
+// every other processor.
 int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size, int count);
+int rle_decode_plane_packed_16(uint8_t* out, const uint8_t* in, std::size_t in_size, int count);
 
 // Plain reference versions, one value at a time, kept for the tests and the benchmarks.
 namespace tile_reference {
