@@ -104,7 +104,7 @@ void t_tile<N, BPP>::decode_rgba(uint8_t* out) const {
     alignas(64) uint8_t planes[4][kPixels + kRleDecodeSlack];
     std::size_t pos = 0;
     for (int k = 0; k < 4; ++k) pos += rle_decode_plane_packed(planes[k], data + pos, size - pos, kPixels);
-    if (kPixels % 64 == 0 && tile_avx512::available())
+    if (kPixels % 64 == 0 && wide_tile_codec())
         tile_avx512::interleave_planes(out, planes[0], planes[1], planes[2], planes[3], kPixels);
     else
         interleave_planes(out, planes[0], planes[1], planes[2], planes[3], kPixels);

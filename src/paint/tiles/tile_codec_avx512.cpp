@@ -64,6 +64,29 @@ int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size
     return static_cast<int>(pos);
 }
 
+namespace {
+// The first byte of each of sixteen pixels in a 64-byte load.
+constexpr __mmask64 kValueBytes = 0x1111111111111111ull;
+}  // namespace
+
+int skip_equal_to(const uint8_t* plane, int j, int count, uint8_t v) {
+    const __m512i vv = _mm512_set1_epi8(static_cast<char>(v));
+    for (; j + 17 <= count; j += 16) {
+        const __mmask64 same = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(plane + 4 * j), vv) & kValueBytes;
+        if (same != kValueBytes) return j + __builtin_ctzll(~same & kValueBytes) / 4;
+    }
+    return j;
+}
+
+int skip_unlike_neighbours(const uint8_t* plane, int j, int count) {
+    for (; j + 17 <= count; j += 16) {
+        const __mmask64 same =
+            _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(plane + 4 * j), _mm512_loadu_si512(plane + 4 * j - 4)) & kValueBytes;
+        if (same) return j + __builtin_ctzll(same) / 4;
+    }
+    return j;
+}
+
 void interleave_planes(uint8_t* out, const uint8_t* b, const uint8_t* g, const uint8_t* r, const uint8_t* a, int n) {
     for (int i = 0; i < n; i += 64, out += 256) {
         const __m512i vb = _mm512_loadu_si512(b + i), vg = _mm512_loadu_si512(g + i);

@@ -32,6 +32,18 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 // Control bytes are signed: -m is written as 256 - m.
 uint8_t lit(int m) { return static_cast<uint8_t>(-m); }
 
+// Runs the codec's AVX-512 copies (where the processor has them) or its 16-byte ones for a scope.
+class wide_codec_scope {
+public:
+    explicit wide_codec_scope(bool wide) : before_(use_wide_tile_codec(wide)) {}
+    ~wide_codec_scope() { use_wide_tile_codec(before_); }
+    wide_codec_scope(const wide_codec_scope&) = delete;
+    wide_codec_scope& operator=(const wide_codec_scope&) = delete;
+
+private:
+    bool before_;
+};
+
 struct PacketCase {
     const char* name;
     Bytes values;
@@ -66,6 +78,8 @@ TEST(RlePlane, UniformPlaneOf4096Takes33Packets) {
 // Planes of every shape: packed, and interleaved at each of the four byte offsets of a pixel
 // buffer of exactly the plane's pixels (so that reading past it is caught by the sanitizer).
 TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
+    for (const bool wide : {true, false}) {
+    const wide_codec_scope scope(wide);
     std::mt19937 rng(7);
     for (int trial = 0; trial < 2000; ++trial) {
         const int n = 1 + static_cast<int>(rng() % 600);
@@ -117,6 +131,7 @@ TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
                 ASSERT_EQ(wide[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
             }
         }
+    }
     }
 }
 
