@@ -1,6 +1,7 @@
 #include "paint/formats/psd_saver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -31,9 +32,6 @@ namespace {
 // The most channels a document holds; the reader refuses more.
 constexpr int kMaxDocumentChannels = 56;
 
-// The most layers packed at once: each holds its packed rows until they are written, so the
-// window is what saving adds to the memory the picture takes.
-constexpr size_t kPackWindow = 2;
 
 struct TileBounds {
     int top = -1, left = -1, bottom = -1, right = -1;
@@ -187,11 +185,12 @@ private:
     std::vector<std::vector<uint8_t>> blocks_;
 };
 
-// The packed channels of one layer: channels_[first, end) are its records.
+// The packed channels of one layer (channels_[first, end) are its records), in bands of tile rows
+// packed side by side: each band's rows follow the previous band's.
 struct PsdSaver::PackedLayer {
     size_t first = 0, end = 0;
-    PsdPackedRows colour[4];   // by channel id + 1
-    PsdPackedRows mask;
+    std::vector<std::array<PsdPackedRows, 4>> colour;   // per band, by channel id + 1
+    std::vector<PsdPackedRows> mask;                    // per band
 };
 
 PsdSaver::PsdSaver(Pic* pic, c_write_stream& out) : pic_(pic), out_(out), pool_(std::make_unique<PsdBlockPool>()) {}
@@ -294,40 +293,42 @@ void PsdSaver::write_layer_info()
     form_.set_minimum(0);
     form_.set_maximum(pic_->layer_count());
     form_.set_value(0);
-    // The layers' channels are packed a window of layers at a time, one layer per task on the
-    // workers, and written in file order once the window is packed: the bytes are the same as
-    // packing one layer after another, and at most a window's packed rows are held at once.
-    std::vector<PackedLayer> spans;
-    for (size_t i = 0; i < channels_.size();) {
-        size_t end = i + 1;
-        while (end < channels_.size() && channels_[end].layer == channels_[i].layer)
-            ++end;
-        spans.emplace_back();
-        spans.back().first = i;
-        spans.back().end = end;
-        i = end;
-    }
-    c_task_mgr* workers = pack_on_workers && spans.size() > 1 ? get_task_mgr("psd_pack") : nullptr;
-    const size_t window = workers ? std::min(size_t(workers->worker_count()) + 1, kPackWindow) : 1;
+    // A layer at a time, its tile rows in bands packed side by side on the workers, then written
+    // in file order: the bytes are the same as packing the rows one after another, and only one
+    // layer's packed rows are held at once.
+    c_task_mgr* workers = pack_on_workers ? get_task_mgr("psd_pack") : nullptr;
+    const int bands = workers ? workers->worker_count() + 1 : 1;
     const Layer* previous = nullptr;
-    for (size_t first = 0; first < spans.size(); first += window) {
-        const size_t end = std::min(spans.size(), first + window);
-        pack_layers(workers, spans.data() + first, end - first);
-        for (size_t k = first; k < end; ++k) {
-            for (size_t i = spans[k].first; i < spans[k].end; ++i) {
-                const c_saver_channel& channel = channels_[i];
-                if (!channel.layer->name.empty())
-                    form_.set_text(channel.layer->name);
-                if (channel.layer != previous && previous)
-                    form_.set_value(form_.value() + 1);
-                previous = channel.layer;
-                write_channel_data(channel, channel.id == -2 ? spans[k].mask : spans[k].colour[channel.id + 1]);
-            }
-            // Its rows are written: their blocks go to the layers packed next.
-            for (PsdPackedRows& rows : spans[k].colour)
-                rows.release(*pool_);
-            spans[k].mask.release(*pool_);
+    for (size_t first = 0; first < channels_.size();) {
+        PackedLayer layer;
+        layer.first = first;
+        layer.end = first + 1;
+        while (layer.end < channels_.size() && channels_[layer.end].layer == channels_[first].layer)
+            ++layer.end;
+        pack_layer(workers, bands, layer);
+        for (size_t i = layer.first; i < layer.end; ++i) {
+            const c_saver_channel& channel = channels_[i];
+            if (!channel.layer->name.empty())
+                form_.set_text(channel.layer->name);
+            if (channel.layer != previous && previous)
+                form_.set_value(form_.value() + 1);
+            previous = channel.layer;
+            std::vector<const PsdPackedRows*> parts;
+            if (channel.id == -2)
+                for (const PsdPackedRows& rows : layer.mask)
+                    parts.push_back(&rows);
+            else
+                for (const auto& band : layer.colour)
+                    parts.push_back(&band[size_t(channel.id + 1)]);
+            write_channel_data(channel, parts);
         }
+        // Its rows are written: their blocks go to the next layer.
+        for (auto& band : layer.colour)
+            for (PsdPackedRows& rows : band)
+                rows.release(*pool_);
+        for (PsdPackedRows& rows : layer.mask)
+            rows.release(*pool_);
+        first = layer.end;
     }
     end_length(info);
 }
@@ -346,34 +347,45 @@ private:
 
 }  // namespace
 
-void PsdSaver::pack_layers(c_task_mgr* workers, PackedLayer* layers, size_t count) const
+void PsdSaver::pack_layer(c_task_mgr* workers, int bands, PackedLayer& layer) const
 {
-    // Each layer's strip is made here, on the calling thread, so that the tasks allocate little
-    // beyond the blocks of the pool.
-    std::vector<std::vector<uint8_t>> strips(count);
-    for (size_t k = 0; k < count; ++k) {
-        int64_t bytes = 0;
-        for (size_t i = layers[k].first; i < layers[k].end; ++i)
-            bytes = std::max(bytes, (channels_[i].id == -2 ? 1 : 4) * kTileSide * std::max<int64_t>(channel_width(channels_[i]), 0));
-        strips[k] = allocate_plane(bytes);
-    }
-    auto pack = [this](PackedLayer& layer, uint8_t* strip) {
-        // A layer's colour channels are packed together in one pass over its tiles.
-        pack_layer_channels(channels_[layer.first], layer.colour, strip);
-        for (size_t i = layer.first; i < layer.end; ++i)
-            if (channels_[i].id == -2)
-                pack_mask_channel(channels_[i], layer.mask, strip);
+    const c_saver_channel& colour = channels_[layer.first];
+    const c_saver_channel* mask = nullptr;
+    for (size_t i = layer.first; i < layer.end; ++i)
+        if (channels_[i].id == -2)
+            mask = &channels_[i];
+    // Band b of a channel takes its tile rows top + b n / bands .. top + (b + 1) n / bands - 1.
+    auto rows_of = [bands](const c_saver_channel& c, int b, int& r0, int& r1) {
+        const int64_t n = std::max(0, c.bottom - c.top);
+        r0 = c.top + int(n * b / bands);
+        r1 = c.top + int(n * (b + 1) / bands);
     };
-    if (!workers || count < 2) {
-        for (size_t k = 0; k < count; ++k)
-            pack(layers[k], strips[k].data());
+    layer.colour.resize(size_t(bands));
+    layer.mask.resize(mask ? size_t(bands) : 0);
+    // Each band's strip is made here, on the calling thread, so that the tasks allocate little
+    // beyond the blocks of the pool.
+    int64_t strip_bytes = 4 * kTileSide * std::max<int64_t>(channel_width(colour), 0);
+    if (mask)
+        strip_bytes = std::max(strip_bytes, kTileSide * std::max<int64_t>(channel_width(*mask), 0));
+    std::vector<std::vector<uint8_t>> strips(static_cast<size_t>(bands));
+    for (std::vector<uint8_t>& strip : strips)
+        strip = allocate_plane(strip_bytes);
+    auto pack = [&](int b) {
+        int r0, r1;
+        rows_of(colour, b, r0, r1);
+        pack_layer_channels(colour, layer.colour[size_t(b)], strips[size_t(b)].data(), r0, r1);
+        if (!mask)
+            return;
+        rows_of(*mask, b, r0, r1);
+        pack_mask_channel(*mask, layer.mask[size_t(b)], strips[size_t(b)].data(), r0, r1);
+    };
+    if (!workers || bands < 2) {
+        for (int b = 0; b < bands; ++b)
+            pack(b);
         return;
     }
-    for (size_t k = 0; k < count; ++k) {
-        PackedLayer* layer = layers + k;
-        uint8_t* strip = strips[k].data();
-        workers->add_task(new PsdPackTask([&pack, layer, strip] { pack(*layer, strip); }));
-    }
+    for (int b = 0; b < bands; ++b)
+        workers->add_task(new PsdPackTask([&pack, b] { pack(b); }));
     workers->run_all();
 }
 
@@ -431,19 +443,22 @@ void PsdSaver::write_layer_record(Layer* layer)
     end_length(extra);
 }
 
-void PsdSaver::write_channel_data(const c_saver_channel& channel, const PsdPackedRows& rows)
+void PsdSaver::write_channel_data(const c_saver_channel& channel, const std::vector<const PsdPackedRows*>& parts)
 {
     const int64_t start = out_.tell();
     out_.write_be_uint16(1);
-    rows.write_counts(out_);
-    rows.write_rows(out_);
+    for (const PsdPackedRows* rows : parts)
+        rows->write_counts(out_);
+    for (const PsdPackedRows* rows : parts)
+        rows->write_rows(out_);
     const int64_t end = out_.tell();
     out_.seek_to(channel.length_position);
     out_.write_be32(static_cast<uint32_t>(end - start));
     out_.seek_to(end);
 }
 
-void PsdSaver::pack_layer_channels(const c_saver_channel& channel, PsdPackedRows (&rows)[4], uint8_t* strip) const
+void PsdSaver::pack_layer_channels(const c_saver_channel& channel, std::array<PsdPackedRows, 4>& rows, uint8_t* strip,
+                                   int row_begin, int row_end) const
 {
     const int64_t width = channel_width(channel);
     if (width <= 0 || channel.bottom <= channel.top)
@@ -452,7 +467,7 @@ void PsdSaver::pack_layer_channels(const c_saver_channel& channel, PsdPackedRows
     const int64_t plane_bytes = kTileSide * width;
     uint8_t* const planes[4] = {strip, strip + plane_bytes, strip + 2 * plane_bytes, strip + 3 * plane_bytes};
     const Tiles& grid = *channel.layer->image->base;
-    for (int row = channel.top; row < channel.bottom; ++row) {
+    for (int row = row_begin; row < row_end; ++row) {
         for (int col = channel.left; col < channel.right; ++col) {
             const Tile* tile = grid.tile(col, row);
             if (!tile)
@@ -478,13 +493,14 @@ void PsdSaver::pack_layer_channels(const c_saver_channel& channel, PsdPackedRows
     }
 }
 
-void PsdSaver::pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows, uint8_t* strip) const
+void PsdSaver::pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows, uint8_t* strip, int row_begin,
+                                 int row_end) const
 {
     const int64_t width = channel_width(channel);
     if (width <= 0 || channel.bottom <= channel.top)
         return;
     const LayerMask& mask = *channel.layer->mask;
-    for (int row = channel.top; row < channel.bottom; ++row) {
+    for (int row = row_begin; row < row_end; ++row) {
         for (int col = channel.left; col < channel.right; ++col) {
             const ScTile* tile = mask.tiles->tile(col, row);
             if (!tile)

@@ -2,6 +2,7 @@
 // The document writer: a picture as a PSD file (version 1, 8-bit RGB) with every layer, folder,
 // mask and alpha channel, the resolution, the current layer and the composite. Layer channels
 // cover whole 64 x 64 tiles of the content; every channel is packed with PackBits.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,7 +42,7 @@ public:
     // Writes the whole document; false when the stream could not take every byte.
     bool save();
 
-    // Layers are packed on the workers, a window at a time; false packs them one after another
+    // A layer's tile rows are packed in bands on the workers; false packs them one after another
     // on the calling thread, the plain order whose bytes the workers must give.
     bool pack_on_workers = true;
     virtual void write_layer_info();
@@ -51,13 +52,17 @@ private:
     void write_resources();
     void write_layer_record(Layer* layer);
     struct PackedLayer;
-    void write_channel_data(const c_saver_channel& channel, const PsdPackedRows& rows);
-    // Packs the channels of `count` layers, on the workers when there are any.
-    void pack_layers(c_task_mgr* workers, PackedLayer* layers, size_t count) const;
-    // The transparency, red, green and blue rows of the channel's layer, by channel id + 1.
-    // strip: room for one tile row of the four planes (of the mask's one plane).
-    void pack_layer_channels(const c_saver_channel& channel, PsdPackedRows (&rows)[4], uint8_t* strip) const;
-    void pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows, uint8_t* strip) const;
+    // Writes the channel's data: the rows of the parts one after another.
+    void write_channel_data(const c_saver_channel& channel, const std::vector<const PsdPackedRows*>& parts);
+    // Packs a layer's channels in `bands` bands of tile rows, on the workers when there are any.
+    void pack_layer(c_task_mgr* workers, int bands, PackedLayer& layer) const;
+    // The transparency, red, green and blue rows of the channel's layer, by channel id + 1, of
+    // tile rows row_begin .. row_end - 1. strip: room for one tile row of the four planes (of the
+    // mask's one plane).
+    void pack_layer_channels(const c_saver_channel& channel, std::array<PsdPackedRows, 4>& rows, uint8_t* strip,
+                             int row_begin, int row_end) const;
+    void pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows, uint8_t* strip, int row_begin,
+                           int row_end) const;
     void write_composite();
     // Hands each row of the alpha channel, top first, to write_row.
     void write_alpha_channel_rows(const AlphaChannel& channel, const std::function<void(const uint8_t*)>& write_row) const;
