@@ -29,6 +29,41 @@ void copy(uint8_t* out, const uint8_t* in, int n) {
 
 int smaller(int a, int b) { return a < b ? a : b; }
 
+// put and copy with whole 64-byte stores: up to 63 bytes past the n are overwritten.
+void put_padded(uint8_t* out, __m512i v, int n) {
+    for (int o = 0; o < n; o += 64) _mm512_storeu_si512(out + o, v);
+}
+
+void copy_padded(uint8_t* out, const uint8_t* in, int n) {
+    for (; n >= 64; n -= 64, out += 64, in += 64) _mm512_storeu_si512(out, _mm512_loadu_si512(in));
+    if (n > 0) _mm512_storeu_si512(out, _mm512_maskz_loadu_epi8(first_bytes(n), in));
+}
+
+// The decoder's packet walk, writing through Put and Copy.
+template <void (*Put)(uint8_t*, __m512i, int), void (*Copy)(uint8_t*, const uint8_t*, int)>
+int decode_plane(uint8_t* out, const uint8_t* in, std::size_t in_size, int count) {
+    std::size_t pos = 0;
+    int produced = 0;
+    while (produced < count && pos < in_size) {
+        const int n = static_cast<int8_t>(in[pos++]);
+        if (n > 0) {
+            if (pos >= in_size) break;
+            const int m = smaller(n, count - produced);
+            Put(out + produced, _mm512_set1_epi8(static_cast<char>(in[pos++])), m);
+            produced += m;
+        } else if (n < 0 && n != -128) {
+            const std::size_t left = in_size - pos;
+            const int avail = static_cast<std::size_t>(-n) < left ? -n : static_cast<int>(left);
+            const int m = smaller(avail, count - produced);
+            Copy(out + produced, in + pos, m);
+            produced += m;
+            pos += static_cast<std::size_t>(avail);
+        }
+    }
+    Put(out + produced, _mm512_setzero_si512(), count - produced);
+    return static_cast<int>(pos);
+}
+
 // _mm512_shuffle_i64x2 through its masked form with every lane taken, which leaves no lane
 // undefined (the plain form trips the compiler's uninitialised-value warning).
 template <int Imm>
@@ -42,26 +77,11 @@ bool available() {
 }
 
 int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size, int count) {
-    std::size_t pos = 0;
-    int produced = 0;
-    while (produced < count && pos < in_size) {
-        const int n = static_cast<int8_t>(in[pos++]);
-        if (n > 0) {
-            if (pos >= in_size) break;
-            const int m = smaller(n, count - produced);
-            put(out + produced, _mm512_set1_epi8(static_cast<char>(in[pos++])), m);
-            produced += m;
-        } else if (n < 0 && n != -128) {
-            const std::size_t left = in_size - pos;
-            const int avail = static_cast<std::size_t>(-n) < left ? -n : static_cast<int>(left);
-            const int m = smaller(avail, count - produced);
-            copy(out + produced, in + pos, m);
-            produced += m;
-            pos += static_cast<std::size_t>(avail);
-        }
-    }
-    put(out + produced, _mm512_setzero_si512(), count - produced);
-    return static_cast<int>(pos);
+    return decode_plane<put, copy>(out, in, in_size, count);
+}
+
+int rle_decode_plane_padded(uint8_t* out, const uint8_t* in, std::size_t in_size, int count) {
+    return decode_plane<put_padded, copy_padded>(out, in, in_size, count);
 }
 
 namespace {

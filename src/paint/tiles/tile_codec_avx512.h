@@ -22,6 +22,11 @@ int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size
 int skip_equal_to(const uint8_t* plane, int j, int count, uint8_t v);
 int skip_unlike_neighbours(const uint8_t* plane, int j, int count);
 
+// The same into a plane followed by kPadding writable bytes: whole 64-byte stores, which may
+// write garbage into up to 63 bytes past the count values.
+constexpr int kPadding = 64;
+int rle_decode_plane_padded(uint8_t* out, const uint8_t* in, std::size_t in_size, int count);
+
 // Interleaves four planes of n bytes (n a multiple of 64) into n BGRA pixels.
 void interleave_planes(uint8_t* out, const uint8_t* b, const uint8_t* g, const uint8_t* r, const uint8_t* a, int n);
 

@@ -117,10 +117,11 @@ TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
         EXPECT_EQ(rle_decode_plane(fast.data() + offset, enc.data(), enc.size(), n, stride), size);
         EXPECT_EQ(tile_reference::rle_decode_plane(plain.data() + offset, enc.data(), enc.size(), n, stride), size);
         EXPECT_EQ(rle_decode_plane_packed(packed.data(), enc.data(), enc.size(), n), size);
-        Bytes packed16(packed.size()), wide(static_cast<size_t>(n), 0xEE);
+        Bytes packed16(packed.size()), wide(static_cast<size_t>(n), 0xEE), padded(static_cast<size_t>(n) + tile_avx512::kPadding);
         EXPECT_EQ(rle_decode_plane_packed_16(packed16.data(), enc.data(), enc.size(), n), size);
         if (tile_avx512::available()) {
             EXPECT_EQ(tile_avx512::rle_decode_plane_packed(wide.data(), enc.data(), enc.size(), n), size);
+            EXPECT_EQ(tile_avx512::rle_decode_plane_padded(padded.data(), enc.data(), enc.size(), n), size);
         }
         EXPECT_EQ(fast, plain);
         for (int i = 0; i < n; ++i) {
@@ -129,6 +130,7 @@ TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
             ASSERT_EQ(packed16[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
             if (tile_avx512::available()) {
                 ASSERT_EQ(wide[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
+                ASSERT_EQ(padded[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
             }
         }
     }
@@ -175,6 +177,9 @@ TEST(RlePlane, DecodeStopsAtCountAndAtEndOfInput) {
         EXPECT_EQ(tile_avx512::rle_decode_plane_packed(wide.data(), c.in.data(), c.in.size(), c.count), c.consumed) << c.name;
         EXPECT_EQ(Bytes(wide.begin(), wide.begin() + c.count), c.out) << c.name;
         EXPECT_EQ(wide.back(), 0xEE) << c.name << ": wrote past the plane";
+        Bytes padded(static_cast<size_t>(c.count) + tile_avx512::kPadding);
+        EXPECT_EQ(tile_avx512::rle_decode_plane_padded(padded.data(), c.in.data(), c.in.size(), c.count), c.consumed) << c.name;
+        EXPECT_EQ(Bytes(padded.begin(), padded.begin() + c.count), c.out) << c.name;
     }
 }
 
