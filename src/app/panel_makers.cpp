@@ -8,6 +8,8 @@
 #include "app/ncbtn.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
+#include "app/qkvbrushctrl.h"
+#include "app/samplebrush.h"
 #include "app/ruler_panel.h"
 #include "app/toolbox.h"
 #include "core/vcvcl/twinhost.h"
@@ -38,6 +40,13 @@ void register_plain(const char* class_name)
     register_panel_maker(class_name, [](const panel_item&, OrvoPanel&) -> QWidget* { return new T; });
 }
 
+// A control bound to the brush parameter its item names.
+template <class T>
+void register_bound(const char* class_name)
+{
+    register_panel_maker(class_name, [](const panel_item& item, OrvoPanel&) -> QWidget* { return new T(item.arg); });
+}
+
 }  // namespace
 
 void register_panel_makers()
@@ -50,6 +59,17 @@ void register_panel_makers()
     register_plain<QRulerHDiv>("QRulerHDiv");
     register_plain<QRulerVDiv>("QRulerVDiv");
     register_plain<CBrushTypeList>("CBrushTypeList");
+    // The brush panels.
+    register_bound<CBrushSlider>("CBrushSlider");
+    register_bound<CBrushCheckBox>("CBrushCheckBox");
+    register_bound<CBrushSplineCtrl>("CBrushSplineCtrl");
+    register_plain<CBrushBlendModeCtrl>("CBrushBlendModeCtrl");
+    register_plain<CBrushMixModeCtrl>("CBrushMixModeCtrl");
+    register_plain<CBrushRotModeCtrl>("CBrushRotModeCtrl");
+    register_plain<CBrushTextureEffectCtrl>("CBrushTextureEffectCtrl");
+    register_plain<CBrushBitmapCtrl>("CBrushBitmapCtrl");
+    register_plain<CTextureBitmapCtrl>("CTextureBitmapCtrl");
+    register_plain<CBrushSampleList>("CBrushSampleList");
     register_panel_maker("TNaviCtrl", [](const panel_item& item, OrvoPanel& panel) -> QWidget* {
         auto* control = new TNaviCtrl;
         panel.navigator = control->navi.get();
