@@ -8,7 +8,9 @@
 #include "app/ncbtn.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
+#include "app/qkvbrushbitmap.h"
 #include "app/qkvbrushctrl.h"
+#include "app/qkvtexturebitmap.h"
 #include "app/samplebrush.h"
 #include "app/ruler_panel.h"
 #include "app/toolbox.h"
@@ -70,6 +72,8 @@ void register_panel_makers()
     register_plain<CBrushBitmapCtrl>("CBrushBitmapCtrl");
     register_plain<CTextureBitmapCtrl>("CTextureBitmapCtrl");
     register_plain<CBrushSampleList>("CBrushSampleList");
+    register_plain<QBrushBitmapCtrl2>("QBrushBitmapCtrl2");
+    register_plain<QTextureCtrl2>("QTextureCtrl2");
     register_panel_maker("TNaviCtrl", [](const panel_item& item, OrvoPanel& panel) -> QWidget* {
         auto* control = new TNaviCtrl;
         panel.navigator = control->navi.get();
