@@ -8,6 +8,7 @@
 #include "app/ncbtn.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
+#include "app/qbrushset.h"
 #include "app/qkvbrushbitmap.h"
 #include "app/qkvbrushctrl.h"
 #include "app/qkvtexturebitmap.h"
@@ -74,6 +75,7 @@ void register_panel_makers()
     register_plain<CBrushSampleList>("CBrushSampleList");
     register_plain<QBrushBitmapCtrl2>("QBrushBitmapCtrl2");
     register_plain<QTextureCtrl2>("QTextureCtrl2");
+    register_plain<QBrushSetPanel>("QBrushSetPanel");
     register_panel_maker("TNaviCtrl", [](const panel_item& item, OrvoPanel& panel) -> QWidget* {
         auto* control = new TNaviCtrl;
         panel.navigator = control->navi.get();
