@@ -18,6 +18,7 @@
 #include "form_answers.h"
 #include "common/fake_clock.h"
 #include "core/vcvcl/tapplication.h"
+#include "paint/bitmap/bitmap.h"
 #include "paint/blend/blend_kernels.h"
 #include "paint/filter/filter.h"
 #include "paint/filter/filter_fixture.h"
