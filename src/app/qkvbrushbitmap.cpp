@@ -42,6 +42,8 @@ void CThumbnailGrid::layout_items()
 {
     const int columns = std::max(1, view->width() / cell);
     int k = 0, r = 0;
+    // One repaint of the view for the whole pass instead of one per item moved or shown.
+    view->setUpdatesEnabled(false);
     for (int i = 0; i < items.size(); ++i) {
         CThumbnailItem* item = items[i];
         if (filter != "all" && item_folder(item->index) != filter) {
@@ -57,6 +59,7 @@ void CThumbnailGrid::layout_items()
             ++r;
         }
     }
+    view->setUpdatesEnabled(true);
     QScrollBar* bar = verticalScrollBar();
     const QSignalBlocker quiet(bar);
     bar->setRange(0, std::max(0, (r + 1) * cell - view->height()));
