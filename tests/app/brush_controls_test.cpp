@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_text.h"
+#include "app/brush_type_list.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
 #include "app/qkvbrushctrl.h"
@@ -241,6 +242,20 @@ TEST_F(BrushControlsTest, ADraggedCurveIsWrittenAtEveryStepAndNotReadBack)
     // Another writer's curve is read.
     set_current_brush_string_param(201, "0 0 4096 0");
     EXPECT_EQ(curve.curve->spline->point(1).y, 0);
+}
+
+TEST_F(BrushControlsTest, TheBrushTypeListFollowsOnlyItsParameterAndKeepsItsChoiceForUnknownTypes)
+{
+    set_current_brush_param(22, 4);
+    CBrushTypeList types;
+    EXPECT_EQ(types.currentText(), QString::fromUtf8("文字"));
+    set_current_brush_param(22, 7);  // no item has type 7
+    EXPECT_EQ(types.currentText(), QString::fromUtf8("文字"));
+    EXPECT_EQ(current_brush_param(22, 0), 7) << "showing writes nothing back";
+    mgr().tool_brush(tool_eraser)->copy_params_from(*current_brush());
+    set_current_brush_param(22, 10);
+    mgr().select_tool_brush(tool_eraser);  // type 7 again: the choice stays
+    EXPECT_EQ(types.currentText(), "p1");
 }
 
 // ---------------------------------------------------------------------------- curve editor

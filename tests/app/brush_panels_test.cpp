@@ -247,8 +247,9 @@ TEST_F(BrushSetPanelTest, SlotColoursCountByTheirLowBytesOrSetNothing)
     for (const Case& c : cases) {
         unsigned char rgb[3] = {9, 9, 9};
         EXPECT_EQ(parse_slot_color(c.text, rgb), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{c.r, c.g, c.b})) << c.text;
+        }
     }
     set_select_color_rgb(Rgb{1, 2, 3});
     slot(0).set_name_text("x");
@@ -325,8 +326,9 @@ TEST_F(BrushSetPanelTest, ADroppedSetRowGoesBeforeOrAfterByHalves)
         const QPoint point(target->x() + 5, target->y() + (lower ? target->height() - 2 : 1));
         row->on_left_down(5, 2);
         row->on_left_drag(5, point.y() - row->y());
-        if (from != onto)
+        if (from != onto) {
             EXPECT_EQ(get_toolkit_screen()->cursor_id, 4) << "a drag of more than 10 pixels";
+        }
         const QPoint local = point - row->pos();
         row->on_left_up(local.x(), local.y());
         EXPECT_EQ(get_toolkit_screen()->cursor_id, 1);
