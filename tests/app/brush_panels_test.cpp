@@ -1,6 +1,7 @@
 // The tip and texture pickers, the sample-brush list and the brush-set panel offscreen, against
 // the application's real brush manager, colour manager, pictures and command dispatcher.
 #include <QApplication>
+#include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,17 @@ TEST_F(BrushPanelsTest, GridsPackAsManyCellsAsTheWidthHolds)
         EXPECT_EQ(grid->items[probe]->pos(), c.fourth) << c.textures << " " << c.width;
         EXPECT_EQ(grid->items[1]->pos(), c.width < grid->cell * 2 ? QPoint(0, grid->cell) : QPoint(grid->cell, 0));
     }
+    // Two rows of tips in a grid 40 pixels high: the range runs to the rows' height less the
+    // view's, a page is half the grid's height, a step one cell; scrolling moves every item.
+    QBrushBitmapCtrl tips;
+    tips.resize(100, 40);
+    tips.show();
+    QScrollBar* bar = tips.verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 2 * 32 - tips.view->height());
+    EXPECT_EQ(bar->pageStep(), 20);
+    EXPECT_EQ(bar->singleStep(), 32);
+    bar->setValue(10);
+    EXPECT_EQ(tips.items[3]->pos(), QPoint(0, 22));
 }
 
 TEST_F(BrushPanelsTest, AFolderChoiceHidesOtherFoldersAndPacksTheRest)
@@ -311,6 +323,27 @@ TEST_F(BrushSetPanelTest, SlotsMoveUpAndDownWithinTheSet)
     EXPECT_EQ(set->brushes[0], before[1]);
     EXPECT_EQ(set->brushes[1], before[0]);
     EXPECT_EQ(set->brushes.size(), int(before.size()));
+}
+
+TEST_F(BrushSetPanelTest, ADoubleClickedSetRowRunsTheSetFormAndASlotRowTheBrushForm)
+{
+    {
+        scoped_dialog_runner answer(answer_form<c_brush_set_form>([](c_brush_set_form& form) {
+            form.name_edit->setText("inks");
+            return true;
+        }));
+        panel.list->rows[0]->on_double_click(2, 2);
+    }
+    EXPECT_EQ(set->name, "inks");
+    slot(4).set_name_text("old");
+    press_slot(4);
+    scoped_dialog_runner cancel(answer_form<c_custom_brush_form>([](c_custom_brush_form& form) {
+        form.name_edit->setText("changed");
+        return false;
+    }));
+    panel.sets->rows[4]->on_double_click(2, 2);
+    EXPECT_EQ(slot(4).name_text(), "old") << "Cancel changes nothing";
+    EXPECT_EQ(button(0).text(), QString::fromUtf8("更新"));
 }
 
 TEST_F(BrushSetPanelTest, ADroppedSetRowGoesBeforeOrAfterByHalves)
