@@ -179,22 +179,29 @@ TEST_F(BrushControlsTest, TipAndTextureListsFindTheBrushsEntryAndSetTheChosenOne
 TEST_F(BrushControlsTest, TickingPressureToSizeTellsEveryPanelAndUngreysTheSizeCurve)
 {
     set_current_brush_flag(99, false);
-    CBrushCheckBox box(99);
+    OrvoPanel pressure(nullptr), curves(nullptr);
+    pressure.build_content("brush_prs_panel");
+    curves.build_content("brush_prs_curve_panel");
+    auto* box = dynamic_cast<CBrushCheckBox*>(pressure.items[0]->widget);
+    auto* size_curve = dynamic_cast<CBrushSplineCtrl*>(curves.items[0]->widget);
+    ASSERT_TRUE(box && size_curve);
+    ASSERT_EQ(box->number, 99);
+    ASSERT_EQ(size_curve->number, 201);
     CBrushCheckBox other(99);
-    CBrushSplineCtrl size_curve(201);
-    size_curve.resize(200, 100);
-    box.show();
-    EXPECT_FALSE(size_curve.isEnabled());
-    const QImage before = size_curve.grab().toImage();
-    QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box.height() / 2));
-    ASSERT_TRUE(box.isChecked());
+    pressure.resize(220, 300);
+    curves.resize(220, 560);
+    pressure.show();
+    curves.show();
+    EXPECT_FALSE(size_curve->isEnabled());
+    // The grid's first line: disabled grey before, the enabled dark grey after the tick.
+    const QPoint grid = size_curve->geometry().topLeft() + QPoint(50, 10 + size_curve->inner_height / 4);
+    EXPECT_EQ(curves.grab().toImage().pixelColor(grid), QColor(150, 150, 150));
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+    ASSERT_TRUE(box->isChecked());
     EXPECT_EQ(current_brush_param(99, 0), 1);
     EXPECT_TRUE(other.isChecked());
-    EXPECT_TRUE(size_curve.isEnabled());
-    const QImage after = size_curve.grab().toImage();
-    // The grid's first line: disabled grey before, the enabled dark grey now.
-    EXPECT_EQ(before.pixelColor(50, 30), QColor(150, 150, 150));
-    EXPECT_EQ(after.pixelColor(50, 30), QColor(128, 128, 128));
+    EXPECT_TRUE(size_curve->isEnabled());
+    EXPECT_EQ(curves.grab().toImage().pixelColor(grid), QColor(128, 128, 128));
 }
 
 TEST_F(BrushControlsTest, ABrushSwitchRefreshesEveryControl)
