@@ -17,6 +17,15 @@ c_tone_curve::c_tone_curve() : table(static_cast<size_t>(entry_count)), spline(s
 
 c_tone_curve::~c_tone_curve() = default;
 
+void c_tone_curve::make_identity_table(int n)
+{
+    entry_count = level_count = n;
+    table.resize(static_cast<size_t>(std::max(0, n)));
+    for (int i = 0; i < n; ++i)
+        table[static_cast<size_t>(i)] = i;
+    hand_drawn = 1;
+}
+
 CSplineCtrl::CSplineCtrl() : CWidget(nullptr)
 {
     add_curve();
@@ -142,8 +151,16 @@ void CSplineCtrl::on_resize_ex(int w, int h)
     inner_height = h - margin_top - margin_bottom;
 }
 
+void CSplineCtrl::fit_inner_size()
+{
+    // A widget that was never shown hears of its size only when it is; its owner may hand it
+    // input before that.
+    on_resize_ex(width(), height());
+}
+
 void CSplineCtrl::on_left_down(int x, int y)
 {
+    fit_inner_size();
     if (curve->hand_drawn) {
         last_x = x;
         last_y = y;
@@ -154,6 +171,7 @@ void CSplineCtrl::on_left_down(int x, int y)
 
 void CSplineCtrl::on_left_drag(int x, int y)
 {
+    fit_inner_size();
     if (curve->hand_drawn)
         draw_table(x, y);
     else

@@ -20,6 +20,10 @@ public:
     c_tone_curve(const c_tone_curve&) = delete;
     c_tone_curve& operator=(const c_tone_curve&) = delete;
 
+    // Makes the curve a hand-drawn table of n entries 0 … n − 1 with n levels (the hue curve of
+    // the HSV tone-curve form).
+    void make_identity_table(int n);
+
     int level_count = 256;
     int entry_count = 256;
     std::vector<int> table;  // the identity at creation
@@ -78,6 +82,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void fit_inner_size();
     void draw_table(int x, int y);
     void finish_step();
 };
