@@ -7,6 +7,7 @@
 #include "app/app_text.h"
 #include "app/c_app0.h"
 #include "app/dialog_launchers.h"
+#include "app/slot_color.h"
 #include "core/paint_functions.h"
 #include "paint/base/hsv.h"
 #include "paint/base/screen.h"
@@ -81,31 +82,6 @@ void stack_rows(ptrvector<Row>& rows, int w, int h)
 }
 
 }  // namespace
-
-bool parse_slot_color(const std::string& text, unsigned char rgb[3])
-{
-    int values[3];
-    size_t start = 0;
-    for (int i = 0; i < 3; ++i) {
-        const size_t comma = text.find(',', start);
-        if ((i < 2) != (comma != std::string::npos))
-            return false;
-        const std::string piece = text.substr(start, i < 2 ? comma - start : std::string::npos);
-        char* end = nullptr;
-        const long value = std::strtol(piece.c_str(), &end, 10);
-        if (piece.empty() || end == piece.c_str())
-            return false;
-        while (*end == ' ' || *end == '\t')
-            ++end;
-        if (*end != '\0')
-            return false;
-        values[i] = static_cast<int>(value);
-        start = comma + 1;
-    }
-    for (int i = 0; i < 3; ++i)
-        rgb[i] = static_cast<unsigned char>(values[i] & 0xff);
-    return true;
-}
 
 QBrushSetButton::QBrushSetButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
 {

@@ -150,6 +150,3 @@ public:
     QBrushSetList* list;
     QBrushSetButton* buttons[4];
 };
-
-// "r,g,b" as three integers taken by their low bytes; false for anything else.
-bool parse_slot_color(const std::string& text, unsigned char rgb[3]);

@@ -12,6 +12,7 @@
 #include "app/qkvdialog/name_forms.h"
 #include "app/qkvtexturebitmap.h"
 #include "app/samplebrush.h"
+#include "app/slot_color.h"
 #include "app_fixture.h"
 #include "form_answers.h"
 #include "paint/base/screen.h"
