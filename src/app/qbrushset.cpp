@@ -152,12 +152,12 @@ void QBrushSet::select_row(int row)
     if (!slot) {
         update_button->setEnabled(false);
         delete_button->setEnabled(false);
-    } else {
-        update_button->setEnabled(true);
-        show_slot_state();
-        if (!slot->name_text().empty())
-            apply_slot(*slot);
+        return;
     }
+    update_button->setEnabled(true);
+    show_slot_state();
+    if (!slot->name_text().empty())
+        apply_slot(*slot);
     update_move_buttons();
 }
 
