@@ -10,12 +10,17 @@
 #include "app/ncbtn.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
+#include "app/qbrushset.h"
+#include "app/qkvbrushbitmap.h"
+#include "app/qkvbrushctrl.h"
 #include "app/qkvchannel.h"
 #include "app/qkvlayerctrl.h"
 #include "app/qkvlayerprops.h"
+#include "app/qkvtexturebitmap.h"
 #include "app/qkvtoolopt.h"
 #include "app/qvecprs.h"
 #include "app/ruler_panel.h"
+#include "app/samplebrush.h"
 #include "app/toolbox.h"
 #include "core/vcvcl/twinhost.h"
 
@@ -43,6 +48,13 @@ template <class T>
 void register_plain(const char* class_name)
 {
     register_panel_maker(class_name, [](const panel_item&, OrvoPanel&) -> QWidget* { return new T; });
+}
+
+// A control bound to the brush parameter its item names.
+template <class T>
+void register_bound(const char* class_name)
+{
+    register_panel_maker(class_name, [](const panel_item& item, OrvoPanel&) -> QWidget* { return new T(item.arg); });
 }
 
 // The layer, layer-mask, channel and pen-pressure panels, each named after its class.
@@ -88,6 +100,20 @@ void register_panel_makers()
     register_plain<QRulerHDiv>("QRulerHDiv");
     register_plain<QRulerVDiv>("QRulerVDiv");
     register_plain<CBrushTypeList>("CBrushTypeList");
+    // The brush panels.
+    register_bound<CBrushSlider>("CBrushSlider");
+    register_bound<CBrushCheckBox>("CBrushCheckBox");
+    register_bound<CBrushSplineCtrl>("CBrushSplineCtrl");
+    register_plain<CBrushBlendModeCtrl>("CBrushBlendModeCtrl");
+    register_plain<CBrushMixModeCtrl>("CBrushMixModeCtrl");
+    register_plain<CBrushRotModeCtrl>("CBrushRotModeCtrl");
+    register_plain<CBrushTextureEffectCtrl>("CBrushTextureEffectCtrl");
+    register_plain<CBrushBitmapCtrl>("CBrushBitmapCtrl");
+    register_plain<CTextureBitmapCtrl>("CTextureBitmapCtrl");
+    register_plain<CBrushSampleList>("CBrushSampleList");
+    register_plain<QBrushBitmapCtrl2>("QBrushBitmapCtrl2");
+    register_plain<QTextureCtrl2>("QTextureCtrl2");
+    register_plain<QBrushSetPanel>("QBrushSetPanel");
     register_panel_maker("TNaviCtrl", [](const panel_item& item, OrvoPanel& panel) -> QWidget* {
         auto* control = new TNaviCtrl;
         panel.navigator = control->navi.get();

@@ -19,7 +19,7 @@
 namespace {
 
 // A sample of full pen pressure.
-constexpr int kFullPressure = 4096;
+constexpr int kVecPrsFullPressure = 4096;
 constexpr int kItemWidth = 48;
 
 }  // namespace
@@ -74,7 +74,7 @@ void QVecPrs::paintEvent(QPaintEvent*)
         for (int j = 0; j < shown; ++j) {
             const double p = points->path->items[k].pressure[j];
             const int x = left_margin + kItemWidth * k + spacing * j;
-            const int y = static_cast<int>(h - h * p / kFullPressure);
+            const int y = static_cast<int>(h - h * p / kVecPrsFullPressure);
             painter.drawEllipse(x - 2, y - 2, 4, 4);
         }
     }
@@ -89,7 +89,7 @@ void QVecPrs::on_left_down(int x, int y)
             const int j = (x - kItemWidth * k - left_margin) / spacing;
             const int h = std::max(1, height());
             const int top = std::max(y, 0);
-            points->path->items[k].pressure[j] = static_cast<double>((h - std::min(top, h)) * kFullPressure / h);
+            points->path->items[k].pressure[j] = static_cast<double>((h - std::min(top, h)) * kVecPrsFullPressure / h);
         }
     }
     update();

@@ -463,6 +463,76 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     EXPECT_EQ(close_answering(window, "n"), 0);
 }
 
+// The height of the run of changed pixels in column x around row y (the stroke's width there).
+int stroke_width_at(const QImage& before, const QImage& after, int x, int y)
+{
+    int top = y, bottom = y;
+    while (top > 0 && after.pixel(x, top - 1) != before.pixel(x, top - 1))
+        --top;
+    while (bottom + 1 < after.height() && after.pixel(x, bottom + 1) != before.pixel(x, bottom + 1))
+        ++bottom;
+    return after.pixel(x, y) != before.pixel(x, y) ? bottom - top + 1 : 0;
+}
+
+TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
+{
+    write_quadrants("size.psd", kRed, kGreen, kYellow, kBlue);
+    start({"size.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    const QImage before = wait_for_colour(window, "before.png", kRed);
+    const QPoint origin = find_colour(before, kRed);
+    ASSERT_GE(origin.x(), 0);
+    const auto stroke = [&](int y) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 10), QString::number(y)});
+        run("xdotool", {"mousedown", "1"});
+        for (int x = origin.x() + 20; x <= origin.x() + 110; x += 10) {
+            run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+            QThread::msleep(30);
+        }
+        run("xdotool", {"mouseup", "1"});
+    };
+    // The stroke's width in the middle of its path, once the view shows it.
+    const auto width_after = [&](int y, const QString& name) {
+        int width = 0;
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QThread::msleep(100);
+            width = stroke_width_at(before, screenshot(window, name), origin.x() + 60, y);
+        } while (width == 0 && timer.elapsed() < 5000);
+        QThread::msleep(300);  // the last cells of the stroke
+        return stroke_width_at(before, screenshot(window, name), origin.x() + 60, y);
+    };
+    const int thin_y = origin.y() + 25;
+    stroke(thin_y);
+    const int thin = width_after(thin_y, "thin.png");
+    ASSERT_GT(thin, 0);
+    // The size bar sits one bar (20 pixels and a gap of 4) above the opacity bar, the only bar of
+    // its colour; the panel is wider than 100 pixels.
+    QPoint opacity(-1, -1);
+    for (int y = 0; y < before.height() && opacity.x() < 0; ++y)
+        for (int x = 0; x < before.width() && opacity.x() < 0; ++x)
+            if ((before.pixel(x, y) & 0xFFFFFF) == 0xDCB4B4)
+                opacity = {x, y};
+    ASSERT_GE(opacity.x(), 0) << "the brush panel's opacity bar";
+    const int size_y = opacity.y() - 14;
+    run("xdotool", {"mousemove", "--window", window, QString::number(opacity.x() + 5), QString::number(size_y)});
+    run("xdotool", {"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(opacity.x() + step * 25),
+                        QString::number(size_y)});
+        QThread::msleep(30);
+    }
+    run("xdotool", {"mouseup", "1"});
+    const int wide_y = origin.y() + 85;
+    stroke(wide_y);
+    const int wide = width_after(wide_y, "wide.png");
+    EXPECT_GT(wide, thin + 4) << "thin " << thin << ", wide " << wide;
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
 TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
 {
     QFile broken(files.filePath("broken.psd"));

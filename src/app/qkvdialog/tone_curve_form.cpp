@@ -97,20 +97,20 @@ void CToneCurveForm::channel_change(int index)
         curve_ctrl->select_curve(index);
 }
 
-int tone_curve_value(const kvseam::c_tone_curve& curve, int p)
+int tone_curve_value(const c_tone_curve& curve, int p)
 {
-    const int n = curve.count;
+    const int n = curve.entry_count;
     if (n < 1)
         return 0;
     if (curve.hand_drawn) {
         const int v = curve.table[static_cast<size_t>(std::clamp(p, 0, n - 1))];
-        return std::clamp(v, 0, std::max(curve.levels - 1, 0));
+        return std::clamp(v, 0, std::max(curve.level_count - 1, 0));
     }
     const double v = n > 1 ? curve.spline->evaluate(static_cast<double>(p) / (n - 1)) * (n - 1) : 0.0;
     return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(n - 1)));
 }
 
-void write_tone_curve_tables(const kvseam::CSplineCtrl& ctrl, bool hsv_mode, paint::Filter& filter)
+void write_tone_curve_tables(const CSplineCtrl& ctrl, bool hsv_mode, paint::Filter& filter)
 {
     if (hsv_mode) {
         if (ctrl.curves.size() < 3)

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/qkvdialog/kvdialog.h"
-#include "app/seams/curve_editor.h"
+#include "app/spline_ctrl.h"
 #include "core/kv_widgets.h"
 
 class QLabel;
@@ -20,7 +20,7 @@ class c_dib24;
 
 class CToneCurveForm;
 
-class CToneCurveSplineCtrl : public kvseam::CSplineCtrl {
+class CToneCurveSplineCtrl : public CSplineCtrl {
 public:
     // Writes the tables after every edit.
     void curve_changed() override;
@@ -66,11 +66,11 @@ public:
 
 // The curve's value at p of its n entries: a hand-drawn table's entry (p clamped to the table),
 // else the spline at p / (n − 1) scaled to 0 … n − 1 and truncated.
-int tone_curve_value(const kvseam::c_tone_curve& curve, int p);
+int tone_curve_value(const c_tone_curve& curve, int p);
 // Writes every table of the filter from the editor's curves and marks the filter for filtering
 // again: RGB mode the composite, red, green, blue and alpha tables (alpha entry 0 kept 0, so a
 // transparent pixel stays so), HSV mode the 360 hue ints and the saturation and value bytes.
-void write_tone_curve_tables(const kvseam::CSplineCtrl& ctrl, bool hsv_mode, paint::Filter& filter);
+void write_tone_curve_tables(const CSplineCtrl& ctrl, bool hsv_mode, paint::Filter& filter);
 
 // The two dialogs over the caller's filter: 1 for OK, 2 otherwise. The context is not read.
 int run_tone_curve_dialog(void* context, paint::Filter* filter);

@@ -12,6 +12,7 @@
 #include "paint/bitmap/bitmap.h"
 #include "paint/canvas/app_commands.h"
 #include "paint/layer/alpha_channel.h"
+#include "paint/seams/app_picture_services.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ dialog_runner with_form(std::function<bool(CToneCurveForm&)> fill)
 }
 
 // A press and a drag on the curve editor, in its own pixels.
-void drag(kvseam::CSplineCtrl& ctrl, QPoint from, QPoint to)
+void drag(CSplineCtrl& ctrl, QPoint from, QPoint to)
 {
     QTest::mousePress(&ctrl, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(&ctrl, to);
@@ -72,7 +72,7 @@ TEST_F(ToneCurveFormTest, TablesAreWrittenOnlyByAnEditAndThenAllOfThem)
         EXPECT_EQ(form.curve_ctrl->curves.size(), 5);
         // "G" picks the third curve by the list's position.
         form.channel_list->setCurrentIndex(2);
-        EXPECT_EQ(form.curve_ctrl->current, form.curve_ctrl->curves[2]);
+        EXPECT_EQ(form.curve_ctrl->curve, form.curve_ctrl->curves[2]);
         // A point pulled up in the middle of the green curve.
         drag(*form.curve_ctrl, QPoint(110, 110), QPoint(110, 40));
         return false;
@@ -113,7 +113,7 @@ TEST_F(ToneCurveFormTest, AHandDrawnHueTableIsWrittenWholeAndFiltersAgain)
     set_dialog_runner(with_form([](CToneCurveForm& form) {
         EXPECT_TRUE(form.curve_ctrl->hsv_mode);
         EXPECT_EQ(form.curve_ctrl->curves.size(), 3);
-        EXPECT_EQ(form.curve_ctrl->curves[0]->count, 360);
+        EXPECT_EQ(form.curve_ctrl->curves[0]->entry_count, 360);
         EXPECT_TRUE(form.curve_ctrl->curves[0]->hand_drawn);
         // Across the whole table near the top: every hue turned by almost a full circle.
         drag(*form.curve_ctrl, QPoint(10, 30), QPoint(209, 30));

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest/QTest>
 #include <functional>
 #include <gtest/gtest.h>
