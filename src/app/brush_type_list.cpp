@@ -1,6 +1,7 @@
 #include "app/brush_type_list.h"
 
 #include "app/app_text.h"
+#include "paint/brush/brush.h"
 
 CBrushTypeList::CBrushTypeList()
 {
@@ -29,9 +30,16 @@ void CBrushTypeList::current_brush_switched(paint::c_brush*, paint::c_brush*)
     follow_brush();
 }
 
-void CBrushTypeList::brush_changed(paint::c_brush*, int)
+void CBrushTypeList::brush_changed(paint::c_brush* brush, int code)
 {
-    follow_brush();
+    paint::c_brush_mgr* mgr = get_brush_mgr();
+    if ((code != paint::brush_change_all && code != 22) || !mgr)
+        return;
+    // The notified brush's type; a type no item has leaves the selection as it is.
+    const bool was_ready = ready;
+    ready = false;
+    select_id(static_cast<int>(mgr->get_param(brush, 22, 1)));
+    ready = was_ready;
 }
 
 void CBrushTypeList::follow_brush()

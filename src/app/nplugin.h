@@ -9,6 +9,7 @@
 
 #include "paint/base/ptrvector.h"
 #include "paint/picture/pic_listener.h"
+#include "platform/win32_window.h"
 #include "plugin_api/kv_devu_api.h"
 
 class KvpRootWidget;

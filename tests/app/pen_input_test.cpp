@@ -1,6 +1,7 @@
 // A pen on a canvas window of the running program: Qt's tablet events (with the mouse events
 // Qt makes from them) become Wintab packets that the canvas view's tablet reads; the brush
 // follows the pressure, and the eraser end of the pen erases.
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -33,10 +33,15 @@ public:
 };
 
 // Base of the panels' widgets that follow the brushes: they register in their constructors
-// and this base removes them again when they are destroyed.
+// and this base removes them again when they are destroyed. A brush switch reaches them as a
+// change of every parameter of the new brush.
 class q_brush_ui : public c_brush_ui {
 public:
     ~q_brush_ui() override;
+    void current_brush_switched(c_brush* new_brush, c_brush* old_brush) override {
+        (void)old_brush;
+        brush_changed(new_brush, 999);
+    }
 };
 
 // Listener of the order of the user's brush sets.

@@ -41,6 +41,11 @@ void c_spline::remove_point(int index) {
     points.erase_range(index, index + 1);
 }
 
+void c_spline::set_point(int index, double px, double py) {
+    if (index < 0 || index >= points.size()) return;
+    *points.at(index) = c_spline_point{px, py};
+}
+
 void c_spline::compute() {
     const int n = points.size();
     if (n != count) {

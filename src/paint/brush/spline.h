@@ -35,6 +35,8 @@ public:
     void insert_point(double x, double y, int index);
     // The first and the last point are permanent.
     void remove_point(int index);
+    // Moves point index (an index outside the list is ignored); compute follows.
+    void set_point(int index, double x, double y);
 
     int point_count() const { return points.size(); }
     const c_spline_point& point(int i) const { return *points.at(i); }
