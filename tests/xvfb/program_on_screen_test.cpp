@@ -481,6 +481,9 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
+    // Room for the brush panel beside the plug-in's three docks in the left dock area.
+    run("xdotool", {"windowsize", "--sync", window, "1270", "1000"});
+    run("xdotool", {"windowmove", "--sync", window, "0", "0"});
     const QImage before = wait_for_colour(window, "before.png", kRed);
     const QPoint origin = find_colour(before, kRed);
     ASSERT_GE(origin.x(), 0);
