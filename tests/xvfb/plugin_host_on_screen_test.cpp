@@ -169,8 +169,37 @@ int hue_distance(int a, int b)
     return d > 180 ? 360 - d : d;
 }
 
+// Keeps a file of the program folder as it was: the test's run writes the window layout and the
+// settings when it closes, which the other tests of the program must not inherit.
+class KeptFile {
+public:
+    explicit KeptFile(const QString& tail) : path(QString(KV_BINARY_DIR) + "/program/" + tail)
+    {
+        QFile file(path);
+        existed = file.open(QIODevice::ReadOnly);
+        if (existed)
+            bytes = file.readAll();
+    }
+    ~KeptFile()
+    {
+        QFile::remove(path);
+        if (!existed)
+            return;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+
+private:
+    QString path;
+    bool existed = false;
+    QByteArray bytes;
+};
+
 TEST(PluginHostOnScreenTest, ClickingColourPlusRingSetsTheProgramsColour)
 {
+    const KeptFile layout("qkv2b.ini");
+    const KeptFile settings("config/kv.cfg");
     std::map<QString, QString> before = program_settings();
     const QString slot = before.count("color_index") ? before["color_index"] : "0";
     const int hue_before = before.count("color[" + slot + "].h") ? before["color[" + slot + "].h"].toInt() : 0;

@@ -484,6 +484,7 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
     // Room for the brush panel beside the plug-in's three docks in the left dock area.
     run("xdotool", {"windowsize", "--sync", window, "1270", "1000"});
     run("xdotool", {"windowmove", "--sync", window, "0", "0"});
+    QThread::msleep(500);  // the docks laid out again for the new size
     const QImage before = wait_for_colour(window, "before.png", kRed);
     const QPoint origin = find_colour(before, kRed);
     ASSERT_GE(origin.x(), 0);
