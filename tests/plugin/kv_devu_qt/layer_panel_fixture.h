@@ -28,9 +28,14 @@ struct LayerPanelTest : PluginTest {
     }
     static DWORD test_clock() { return clock(); }
 
-    // The panel in a window, after one idle tick and one paint.
-    LLayerPanel& open(float w = 300, float h = 800) {
-        window = open_panel(1, w, h);
+    // The panel in a window, after one idle tick and one paint; drawn by `back` when given.
+    LLayerPanel& open(float w = 300, float h = 800, std::shared_ptr<RecordingGraphics> back = nullptr) {
+        if (back) {
+            window = host.open_window(1, w, h);
+            host.root(window)->graphics = std::make_shared<LGraphics>(back);
+        } else {
+            window = open_panel(1, w, h);
+        }
         frame();
         panel = std::static_pointer_cast<LLayerPanel>(host.root(window)->children()[0]);
         return *panel;
