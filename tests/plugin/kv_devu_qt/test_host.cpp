@@ -121,6 +121,7 @@ void op_get_app_string(int type, char* dst, int size) {
 int op_is_layer_valid(int id) { return h().layer(id) != nullptr; }
 
 int op_get_picture_info(int picture, KvPictureInfo* out) {
+    ++h().picture_info_reads;
     auto it = h().pictures.find(picture);
     if (it == h().pictures.end()) return 0;
     out->layer_count = int(it->second.size());

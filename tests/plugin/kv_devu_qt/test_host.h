@@ -103,6 +103,7 @@ public:
 
     std::vector<std::string> calls;  // "run 1392", "slot_op 1 0", "set_rgb 0 127 0 0", ...
     std::vector<int> commands_run;
+    int picture_info_reads = 0;  // how often the plug-in read a picture's layer count
 
     // The plug-in's entry points as the block holds them.
     KvDevuEntry& entries() { return block.entries; }
