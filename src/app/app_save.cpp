@@ -6,6 +6,7 @@
 #include "app/app_text.h"
 #include "app/c_app0.h"
 #include "app/command_dispatcher.h"
+#include "app/qkvdialog/picture_size_forms.h"
 #include "app/save_dialogs.h"
 #include "paint/base/file_util.h"
 #include "paint/base/t_stream.h"
@@ -32,27 +33,6 @@ constexpr int kLastWebFolder = 30702;
 
 const char* const kSaveFailed =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
-
-web_form_runner& installed_web_form()
-{
-    static web_form_runner runner;
-    return runner;
-}
-
-QString qt_text(const char* japanese, const char* english)
-{
-    return QString::fromUtf8(ui_language_japanese ? japanese : english);
-}
-
-QString from_program(const std::string& text)
-{
-    return QString::fromStdString(kvplatform::cp932_to_utf8(text));
-}
-
-std::string to_program(const QString& text)
-{
-    return kvplatform::utf8_to_cp932(text.toStdString());
-}
 
 // The chosen file's folder as Qt reports it, into the parameter.
 std::string remember_folder(int id, const QString& chosen)
@@ -182,12 +162,8 @@ bool save_picture_for_web(c_app0&, Pic* picture)
     if (!picture)
         return false;
     const c_modal_topmost modal;
-    web_form_result form;
-    if (installed_web_form())
-        form = installed_web_form()(picture);
-    else
-        form = {1, picture->width, picture->height};
-    if (form.result != 1)
+    c_save_web_form form;
+    if (form.run(picture) != 1)
         return false;
     const QString folder = from_program(config_get_string_by_id(kLastWebFolder, ""));
     const QString name = from_program(strip_extension(extract_file_name(picture->file_name)));
@@ -277,10 +253,5 @@ void apply_temp_dir_setting()
     set_spill_folder(!folder.empty() && folder_writable(folder) ? folder : std::string());
 }
 
-web_form_runner set_web_form_runner(web_form_runner runner)
-{
-    std::swap(installed_web_form(), runner);
-    return runner;
-}
 
 }  // namespace paint

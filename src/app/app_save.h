@@ -4,8 +4,6 @@
 // of the temporary folder. They ask for a path (save_dialogs.h), remember the folders used
 // (parameters 30701 and 30702), keep each picture's folder and name after a successful save, and
 // say when a file could not be written.
-#include <functional>
-#include <optional>
 #include <string>
 
 namespace paint {
@@ -28,17 +26,6 @@ void choose_temp_folder();
 // The stored "temp_dir" as the spill files' folder when it exists and can be written;
 // otherwise they stay in the application folder. Run at start.
 void apply_temp_dir_setting();
-
-// The save-for-web form: OK (1) with the width and height chosen, anything else cancels. The
-// form itself comes with the dialogs; until then the runner answers, and without one the
-// picture's own size is taken.
-struct web_form_result {
-    int result = 0;
-    int width = 0;
-    int height = 0;
-};
-using web_form_runner = std::function<web_form_result(Pic* picture)>;
-web_form_runner set_web_form_runner(web_form_runner runner);
 
 // "ファイルの保存に失敗しました" with the error icon.
 void show_save_failed();

@@ -11,4 +11,19 @@ std::string ui_text(const char* japanese, const char* english)
     return kvplatform::utf8_to_cp932(ui_language_japanese ? japanese : english);
 }
 
+QString qt_text(const char* japanese, const char* english)
+{
+    return QString::fromUtf8(ui_language_japanese ? japanese : english);
+}
+
+QString from_program(const std::string& text)
+{
+    return QString::fromStdString(kvplatform::cp932_to_utf8(text));
+}
+
+std::string to_program(const QString& text)
+{
+    return kvplatform::utf8_to_cp932(text.toStdString());
+}
+
 }  // namespace paint

@@ -1,8 +1,13 @@
 #include "app/c_app0.h"
 
+#include "paint/seams/app_view_services.h"
+
 #include "app/app_dirs.h"
 #include "app/c_app_impl.h"
 #include "app/idle_handler.h"
+#include "app/qkvdialog/cpsdform.h"
+#include "app/qkvdialog/name_forms.h"
+#include "app/qkvdialog/picture_size_forms.h"
 #include "app/list_steps.h"
 #include "app/seams/later_services.h"
 #include "app/form_services.h"
@@ -61,7 +66,13 @@ c_app0* complete_app = nullptr;
 }  // namespace
 
 c_app0::c_app0()
-    : zoom_steps(std::make_unique<TStringList>()),
+    : canvas_size_form(std::make_unique<c_canvas_size_form>()),
+      select_expand_form(std::make_unique<c_select_expand_form>()),
+      brush_set_form(std::make_unique<c_brush_set_form>()),
+      custom_brush_form(std::make_unique<c_custom_brush_form>()),
+      layer_option_form(std::make_unique<c_layer_option_form>()),
+      channel_option_form(std::make_unique<c_channel_option_form>()),
+      zoom_steps(std::make_unique<TStringList>()),
       recent_files(std::make_unique<TStringList>()),
       recent_folders(std::make_unique<TStringList>()),
       brush_sizes(std::make_unique<TStringList>())
@@ -70,15 +81,25 @@ c_app0::c_app0()
     app_recent_file_hook() = [this](const std::string& path) { add_recent_file(path); };
     set_zoom_step_source(zoom_step_source{app_next_zoom_step, app_prev_zoom_step, app_max_zoom_step, app_min_zoom_step});
     set_view_transform_hook(on_view_transform_changed_in_app);
+    app_view_services().open_view = [](Pic* pic, int kind) {
+        if (c_app0* app = get_c_app0())
+            app->open_view(pic, kind);
+    };
+    app_view_services().open_view_count = [] {
+        c_app0* app = get_c_app0();
+        return app ? app->open_views.size() : 0;
+    };
     set_views_cursor_sink([](int id) {
         if (c_app0* app = get_c_app0())
             app->set_cursor_id(id);
     });
+    install_psd_form_window();
 }
 
 c_app0::~c_app0()
 {
     set_complete_app(nullptr);
+    uninstall_psd_form_window();
     ui_mgr.reset();
     // Views and pictures go before the services they use; whoever follows the current picture
     // lets it go first.
@@ -119,6 +140,8 @@ c_app0::~c_app0()
     app_recent_file_hook() = nullptr;
     set_zoom_step_source(zoom_step_source{});
     set_views_cursor_sink(nullptr);
+    app_view_services().open_view = nullptr;
+    app_view_services().open_view_count = nullptr;
     set_view_transform_hook(nullptr);
     set_c_app0(nullptr);
 }

@@ -14,6 +14,12 @@
 #include "platform/win32_window.h"
 
 class TModalForm;
+class c_brush_set_form;
+class c_canvas_size_form;
+class c_channel_option_form;
+class c_custom_brush_form;
+class c_layer_option_form;
+class c_select_expand_form;
 
 namespace paint {
 
@@ -113,6 +119,13 @@ public:
 
     // Fields, in the order of the application's table.
     std::unique_ptr<c_app_impl> app_impl;
+    // The forms kept for the application's life, so that each shows what was typed last.
+    std::unique_ptr<c_canvas_size_form> canvas_size_form;
+    std::unique_ptr<c_select_expand_form> select_expand_form;
+    std::unique_ptr<c_brush_set_form> brush_set_form;
+    std::unique_ptr<c_custom_brush_form> custom_brush_form;
+    std::unique_ptr<c_layer_option_form> layer_option_form;
+    std::unique_ptr<c_channel_option_form> channel_option_form;
     TModalForm* modal_form = nullptr;             // the free-transform dialog while it runs
     bool tool_windows_hidden = false;
     ptrvector<c_view> open_views;                 // owned; the current view last

@@ -3,6 +3,8 @@
 // and keeps the copied pixels in clip_source, so a paste into the main window that copied takes
 // them back exactly, alpha included; otherwise the clipboard's bitmap is read, after checking
 // that the block holds everything its header announces.
+#include <cstring>
+
 #include "app/c_app0.h"
 #include "app/clipboard.h"
 #include "app/kvform.h"
@@ -124,6 +126,56 @@ uint64_t clipboard_image_size()
         return 0;
     clipboard_block block;
     return block.lock.ptr ? clipboard_dib_size(block.lock.ptr, block.size()) : 0;
+}
+
+bool clipboard_has_text()
+{
+    return IsClipboardFormatAvailable(CF_TEXT) != 0;
+}
+
+bool clipboard_text(std::string* text)
+{
+    text->clear();
+    if (!clipboard_has_text())
+        return false;
+    c_clipboard clipboard;
+    if (!clipboard.open(main_window()))
+        return false;
+    const HGLOBAL handle = GetClipboardData(CF_TEXT);
+    const c_global_lock lock(handle);
+    if (!lock.ptr)
+        return false;
+    const char* bytes = static_cast<const char*>(lock.ptr);
+    const uint64_t size = GlobalSize(handle);
+    uint64_t length = 0;
+    while (length < size && bytes[length] != '\0')
+        ++length;
+    text->assign(bytes, length);
+    return true;
+}
+
+bool put_text_on_clipboard(const std::string& text)
+{
+    c_clipboard clipboard;
+    if (!clipboard.open(main_window()))
+        return false;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!block)
+        return false;
+    {
+        const c_global_lock lock(block);
+        if (!lock.ptr) {
+            GlobalFree(block);
+            return false;
+        }
+        std::memcpy(lock.ptr, text.c_str(), text.size() + 1);
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_TEXT, block)) {
+        GlobalFree(block);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace paint

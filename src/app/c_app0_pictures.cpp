@@ -7,7 +7,8 @@
 #include "app/c_app0.h"
 #include "app/c_app_impl.h"
 #include "app/view_ops.h"
-#include "app/seams/later_services.h"
+#include "app/qkvdialog/picture_size_forms.h"
+#include "app/save_dialogs.h"
 #include "app/seams/plugin_host.h"
 #include "paint/tools/tool_data.h"
 #include "app/ui_mgr.h"
@@ -157,14 +158,17 @@ Pic* c_app0::new_picture(int width, int height, double resolution, const std::st
 
 Pic* c_app0::new_picture_dialog()
 {
-    const new_image_values shown{QString::number(params::new_pic_width), QString::number(params::new_pic_height),
-                                 QString::number(static_cast<int>(params::new_pic_resolution))};
-    const std::optional<new_image_values> chosen = run_new_image_form(shown);
-    if (!chosen)
-        return nullptr;
-    const int width = chosen->width.toInt(nullptr, 10);
-    const int height = chosen->height.toInt(nullptr, 10);
-    const int resolution = chosen->resolution.toInt(nullptr, 10);
+    int width = 0, height = 0, resolution = 0;
+    {
+        const c_modal_topmost modal;
+        c_new_image_dialog form(params::new_pic_width, params::new_pic_height,
+                                static_cast<int>(params::new_pic_resolution));
+        if (!run_dialog(form))
+            return nullptr;
+        width = form.width_edit->text().toInt(nullptr, 10);
+        height = form.height_edit->text().toInt(nullptr, 10);
+        resolution = form.resolution_edit->text().toInt(nullptr, 10);
+    }
     params::new_pic_width = width;
     params::new_pic_height = height;
     params::new_pic_resolution = resolution;

@@ -77,10 +77,12 @@ c_paint_app::c_paint_app()
     folder_close = icon("folder_close.bmp");
     set_complete_app(this);
     install_command_dispatcher(true);
+    script_host = std::make_unique<nas::n_angel_script>();
 }
 
 c_paint_app::~c_paint_app()
 {
+    script_host.reset();
     install_command_dispatcher(false);
     set_complete_app(nullptr);
     layer_visible0 = layer_visible1 = folder_open = folder_close = QPixmap();

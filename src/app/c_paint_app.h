@@ -3,7 +3,10 @@
 // keeps the layer panel's four icons.
 #include <QPixmap>
 
+#include <memory>
+
 #include "app/c_app0.h"
+#include "app/nascript.h"
 
 namespace paint {
 
@@ -14,6 +17,8 @@ public:
     ~c_paint_app() override;
 
     QPixmap layer_visible0, layer_visible1, folder_open, folder_close;
+    // Made last, once everything scripts reach exists; deleted first.
+    std::unique_ptr<nas::n_angel_script> script_host;
 };
 
 }  // namespace paint

@@ -5,12 +5,12 @@
 // is missing.
 #include <cstdint>
 
-#include "app/seams/command_handlers.h"
+#include "app/command_handlers.h"
 
 namespace paint {
 
 // One block's rule and handler as the dispatcher holds them. The table starts with the blocks'
-// functions (app/seams/command_handlers.h), the view block with the current canvas view's and
+// functions (app/command_handlers.h), the view block with the current canvas view's and
 // the script block with the script host's; a block can be given another pair, as tests do. A
 // null rule answers false, a null handler does nothing.
 struct command_block_handler {

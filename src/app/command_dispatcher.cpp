@@ -7,8 +7,9 @@
 #include "app/c_app0.h"
 #include "app/command.h"
 #include "app/command_blocks.h"
+#include "app/nascript.h"
 #include "app/seams/plugin_host.h"
-#include "app/seams/view_commands.h"
+#include "paint/canvas/view_commands.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/canvas/canvas_view.h"
@@ -35,7 +36,6 @@ constexpr int32_t kRecordedOption = 0x9060;
 constexpr std::array<int32_t, 15> kBlockBases = {0x8200, 0x8300, 0x8400, 0x8500, 0x8600, 0x8700, 0x8900, 0x8B00,
                                                  0x8C00, 0x8D00, 0x8E00, 0x9000, 0x9100, 0x9B00, 0xA000};
 
-bool not_drawing(int32_t) { return !current_view_is_drawing(); }
 bool always(int32_t) { return true; }
 void view_command(int32_t id) { run_view_command(get_current_canvas_view(), id); }
 bool view_command_enabled(int32_t id) { return is_view_command_enabled(get_current_canvas_view(), id); }
@@ -52,7 +52,7 @@ std::array<command_block_handler, kBlockBases.size()>& block_table()
         {is_path_command_enabled, run_path_command},
         {always, run_sample_brush_command},
         {view_command_enabled, view_command},
-        {not_drawing, run_tool_command},
+        {is_tool_command_enabled, run_tool_command},
         {is_window_command_enabled, run_window_command},
         {is_help_command_enabled, run_help_command},
         {is_option_command_enabled, run_option_command},

@@ -13,6 +13,7 @@
 #include "app/qkvtransform/qkvtransform.h"
 #include "app/save_dialogs.h"
 #include "app/kvform.h"
+#include "app/qkvdialog/picture_size_forms.h"
 #include "app/seams/picture_forms.h"
 #include "app/ui_mgr.h"
 #include "app/app_text.h"
@@ -121,16 +122,19 @@ void change_selection_by(Pic* pic, int value)
 void selection_dialog(int sign)
 {
     Pic* pic = get_current_pic();
-    if (!pic)
+    c_app0* app = get_c_app0();
+    if (!pic || !app)
         return;
-    select_expand_answer answer;
+    c_select_expand_form& form = *app->select_expand_form;
+    restore_window_geometry(kSelectExpandForm, &form);
     {
         const c_modal_topmost modal;
-        answer = run_select_expand_form(kSelectExpandForm);
+        if (form.run_modal() != 1)
+            return;
     }
-    if (answer.result != 1)
-        return;
-    change_selection_by(pic, sign * field_value(answer.number));
+    form.amount = field_value(form.edit->text());
+    save_window_geometry(kSelectExpandForm, &form);
+    change_selection_by(pic, sign * form.amount);
 }
 
 template <class FilterType, class Dialog>
@@ -200,16 +204,15 @@ void c_app0::change_canvas_size(Pic* pic)
 {
     if (!pic)
         return;
-    canvas_size_answer answer;
+    c_canvas_size_form& form = *canvas_size_form;
     {
         const c_modal_topmost modal;
-        answer = run_canvas_size_form(pic);
+        if (form.run_modal() != 1)
+            return;
     }
-    if (answer.result != 1)
+    if (form.add_left == 0 && form.add_top == 0 && form.add_right == 0 && form.add_bottom == 0)
         return;
-    if (answer.left == 0 && answer.top == 0 && answer.right == 0 && answer.bottom == 0)
-        return;
-    resize_or_say(pic, answer.left, answer.top, answer.right, answer.bottom);
+    resize_or_say(pic, form.add_left, form.add_top, form.add_right, form.add_bottom);
 }
 
 void c_app0::trim_to_selection(Pic* pic)

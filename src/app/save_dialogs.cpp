@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/qkvdialog/kvdialog.h"
 #include "core/vcvcl/tdialogs.h"
 #include "paint/base/file_util.h"
 #include "paint/seams/app_services.h"
@@ -11,6 +12,7 @@
 #include "paint/settings/config_file.h"
 #include "paint/settings/config_params.h"
 #include "platform/cp932.h"
+#include "platform/win32_qt.h"
 
 namespace paint {
 
@@ -130,19 +132,28 @@ void FileDialog::paintEvent(QPaintEvent* event)
     if (open_ime) {
         ime_opened = true;
         open_ime = false;
+        set_ime_open(kvplatform::window_for_widget(this), true);
     }
     QFileDialog::paintEvent(event);
 }
 
+void FileDialog::close_ime()
+{
+    if (!ime_opened)
+        return;
+    ime_opened = false;
+    set_ime_open(kvplatform::window_for_widget(this), false);
+}
+
 void FileDialog::accept()
 {
-    ime_opened = false;
+    close_ime();
     QFileDialog::accept();
 }
 
 void FileDialog::reject()
 {
-    ime_opened = false;
+    close_ime();
     QFileDialog::reject();
 }
 

@@ -50,8 +50,8 @@ private:
 // text without one.
 std::string strip_extension_mb(const std::string& text);
 
-// The save dialog with a proposed name: Qt's file dialog with the two input-method flags. The
-// input method has no counterpart in Qt on Linux, so the flags change nothing else.
+// The save dialog with a proposed name: Qt's file dialog that switches the input method of its
+// window on at its first paint when open_ime is set, and off again on OK or Cancel.
 class FileDialog : public QFileDialog {
 public:
     explicit FileDialog(QWidget* parent = nullptr) : QFileDialog(parent) {}
@@ -63,6 +63,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void accept() override;
     void reject() override;
+
+private:
+    void close_ime();
 };
 
 // What a Qt file dialog of the save commands asks: its kind, title, folder, proposed path (the

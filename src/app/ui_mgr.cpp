@@ -1,5 +1,7 @@
 #include "app/ui_mgr.h"
 
+#include "paint/seams/app_view_services.h"
+
 #include <QMessageBox>
 
 #include "app/app_text.h"
@@ -62,6 +64,10 @@ c_ui_mgr::c_ui_mgr()
             set_cursor_by_id(published_ui_mgr->find_form_by_view(view), cursor_id);
     };
     ui_mgr_services().next_serial = [] { return next_view_serial(); };
+    app_view_services().new_main_window = [] {
+        if (published_ui_mgr)
+            published_ui_mgr->new_main_form(-1);
+    };
     set_form_title_handler([](const std::string& text) {
         if (published_ui_mgr && published_ui_mgr->current_form)
             published_ui_mgr->current_form->setWindowTitle(QString::fromStdString(kvplatform::cp932_to_utf8(text)));
@@ -72,6 +78,7 @@ c_ui_mgr::~c_ui_mgr()
 {
     set_form_title_handler(nullptr);
     ui_mgr_services() = ui_mgr_hooks{};
+    app_view_services().new_main_window = nullptr;
     published_ui_mgr = nullptr;
     for (int i = 0; i < pending_widgets.size(); ++i)
         delete pending_widgets[i];

@@ -1,10 +1,12 @@
 #pragma once
 // Seams through which tests replace what the platform would otherwise read from the machine.
 // Each setter returns what it replaces, so a test can put it back.
+#include "platform/win32_gdi.h"
 #include "platform/win32_memory.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kvplatform {
 
@@ -31,6 +33,20 @@ std::optional<LONG> set_message_time_stamp(std::optional<LONG> time);
 
 // Presses or releases a key (or mouse button) as GetKeyState reports it.
 void set_key_down(int virtual_key, bool down);
+
+// The virtual screen GetSystemMetrics reports (SM_XVIRTUALSCREEN to SM_CYVIRTUALSCREEN) in place
+// of the bounds of Qt's screens; no value goes back to the screens.
+std::optional<RECT> set_virtual_screen(std::optional<RECT> rect);
+
+// What the input-method calls were asked, in order: the window of each ImmSetOpenStatus and the
+// state it asked for. Linux has no call that switches an input method on for a window, so the
+// calls only record.
+struct ime_open_request {
+    HWND window;
+    bool open;
+};
+std::vector<ime_open_request> ime_open_requests();
+void clear_ime_open_requests();
 
 // Everything OutputDebugStringA received (the newest megabyte at most).
 std::string trace_buffer();

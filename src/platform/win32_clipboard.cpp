@@ -9,11 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/win32_dib_layout.h"
 
 namespace {
 
 const char kDibMime[] = "application/x-kovral-dib";
+const char kTextMime[] = "text/plain";
 const char kOwnerMime[] = "application/x-kovral-clipboard-owner";
 
 // The clipboard belongs to the GUI thread, like the windows that open it.
@@ -27,6 +29,7 @@ struct clipboard_state {
     // Whether a bitmap is offered, kept until the clipboard changes: asking the system may wait
     // on another program, and the enable tests ask several times a second.
     int dib_available = -1;          // -1 unknown
+    int text_available = -1;
     QClipboard* watched = nullptr;
 };
 clipboard_state g_clip;
@@ -90,9 +93,10 @@ const char kImageMime[] = "application/x-qt-image";
 // programs see is made from the block only when one of them asks for it.
 class placed_data : public QMimeData {
 public:
-    placed_data(QByteArray owner, HGLOBAL block) : owner_(std::move(owner)), block_(block) {
+    placed_data(QByteArray owner, HGLOBAL block, UINT format)
+        : owner_(std::move(owner)), block_(block), format_(block ? format : 0) {
         kv_dib_layout layout;
-        has_image_ = block_ && packed_dib_layout(dib(), &layout);
+        has_image_ = format_ == CF_DIB && packed_dib_layout(dib(), &layout);
     }
     ~placed_data() override {
         if (block_) GlobalFree(block_);
@@ -102,12 +106,13 @@ public:
 
     QStringList formats() const override {
         QStringList out{kOwnerMime};
-        if (block_) out << kDibMime;
+        if (format_ == CF_DIB) out << kDibMime;
+        if (format_ == CF_TEXT) out << kTextMime;
         if (has_image_) out << kImageMime;
         return out;
     }
     bool hasFormat(const QString& mime) const override { return formats().contains(mime); }
-    HGLOBAL block() const { return block_; }
+    HGLOBAL block(UINT format) const { return format == format_ ? block_ : nullptr; }
     // The block's bytes, read in place for as long as this data lives.
     QByteArray dib() const {
         return block_ ? QByteArray::fromRawData(static_cast<const char*>(block_), static_cast<int>(GlobalSize(block_)))
@@ -117,22 +122,40 @@ public:
 protected:
     QVariant retrieveData(const QString& mime, QVariant::Type type) const override {
         if (mime == kOwnerMime) return owner_;
-        if (mime == kDibMime && block_) return QByteArray(dib().constData(), dib().size());  // a copy that may outlive us
+        if (mime == kDibMime && format_ == CF_DIB) return QByteArray(dib().constData(), dib().size());  // a copy that may outlive us
+        if (mime == kTextMime && format_ == CF_TEXT) return QString::fromStdString(kvplatform::cp932_to_utf8(text()));
         if (mime == kImageMime && has_image_) return image_from_packed_dib(dib());
         return QMimeData::retrieveData(mime, type);
     }
 
 private:
+    // The text block up to its terminating zero (or its end).
+    std::string text() const {
+        const QByteArray bytes = dib();
+        return std::string(bytes.constData(), qstrnlen(bytes.constData(), static_cast<uint>(bytes.size())));
+    }
+
     QByteArray owner_;
     HGLOBAL block_;
+    UINT format_;
     bool has_image_ = false;
 };
 
-void publish(HGLOBAL block)
+void forget_availability() { g_clip.dib_available = g_clip.text_available = -1; }
+
+void publish(HGLOBAL block, UINT format)
 {
-    g_clip.dib_available = -1;
-    system_clipboard()->setMimeData(new placed_data(g_clip.owner_token, block));
-    g_clip.dib_available = -1;
+    forget_availability();
+    system_clipboard()->setMimeData(new placed_data(g_clip.owner_token, block, format));
+    forget_availability();
+}
+
+// Another program's text as a zero-terminated code page 932 block.
+HGLOBAL text_block(const QMimeData& data) {
+    if (!data.hasText()) return nullptr;
+    std::string text = kvplatform::utf8_to_cp932(data.text().toStdString());
+    text.push_back('\0');
+    return block_from_bytes(QByteArray(text.data(), static_cast<int>(text.size())));
 }
 
 const QMimeData* current_data() {
@@ -164,22 +187,31 @@ BOOL EmptyClipboard() {
     g_clip.owner = g_clip.opener;
     g_clip.owner_token = QByteArray::number(QCoreApplication::applicationPid()) + ':' +
                          QByteArray::number(++g_clip.serial);
-    publish(nullptr);
+    publish(nullptr, 0);
     return 1;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE block) {
-    if (!g_clip.open || format != CF_DIB || !block || GlobalSize(block) > kClipboardMaxBlock) return nullptr;
-    publish(block);
+    if (!g_clip.open || (format != CF_DIB && format != CF_TEXT) || !block || GlobalSize(block) > kClipboardMaxBlock)
+        return nullptr;
+    publish(block, format);
     return block;
 }
 
 HANDLE GetClipboardData(UINT format) {
-    if (!g_clip.open || format != CF_DIB) return nullptr;
+    if (!g_clip.open || (format != CF_DIB && format != CF_TEXT)) return nullptr;
     const QMimeData* data = current_data();
     if (!data) return nullptr;
     // This process's own block is handed out as it lies, as the clipboard keeps it.
-    if (const auto* placed = dynamic_cast<const placed_data*>(data); placed && placed->block()) return placed->block();
+    if (const auto* placed = dynamic_cast<const placed_data*>(data)) {
+        if (HGLOBAL own = placed->block(format)) return own;
+        if (format == CF_TEXT) return nullptr;
+    }
+    if (format == CF_TEXT) {
+        HGLOBAL b = text_block(*data);
+        if (b) g_clip.handed_out.push_back(b);
+        return b;
+    }
     QByteArray bytes = data->data(kDibMime);
     if (bytes.isEmpty() && data->hasImage()) bytes = packed_dib_from_image(qvariant_cast<QImage>(data->imageData()));
     if (bytes.isEmpty()) return nullptr;
@@ -190,17 +222,21 @@ HANDLE GetClipboardData(UINT format) {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     QClipboard* clipboard = system_clipboard();
-    if (!clipboard || format != CF_DIB) return 0;
+    if (!clipboard || (format != CF_DIB && format != CF_TEXT)) return 0;
     if (g_clip.watched != clipboard) {
-        QObject::connect(clipboard, &QClipboard::dataChanged, [] { g_clip.dib_available = -1; });
+        QObject::connect(clipboard, &QClipboard::dataChanged, [] { forget_availability(); });
         g_clip.watched = clipboard;
-        g_clip.dib_available = -1;
+        forget_availability();
     }
-    if (g_clip.dib_available < 0) {
+    int& available = format == CF_TEXT ? g_clip.text_available : g_clip.dib_available;
+    if (available < 0) {
         const QMimeData* data = clipboard->mimeData();
-        g_clip.dib_available = data && (data->hasFormat(kDibMime) || data->hasImage()) ? 1 : 0;
+        if (format == CF_TEXT)
+            available = data && data->hasText() ? 1 : 0;
+        else
+            available = data && (data->hasFormat(kDibMime) || data->hasImage()) ? 1 : 0;
     }
-    return g_clip.dib_available;
+    return available;
 }
 
 HWND GetClipboardOwner() {

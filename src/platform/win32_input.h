@@ -68,6 +68,10 @@ constexpr int VK_OEM_102 = 0xE2;
 
 // High bit set (a negative value) while the key is down; low bit toggled by each press.
 SHORT GetKeyState(int virtual_key);
+// The key's state at the moment of the call (high bit set while it is down), for loops that run
+// without the event loop: on an X11 display the X server's keyboard, asked on a connection of
+// its own; elsewhere the tracked state of GetKeyState.
+SHORT GetAsyncKeyState(int virtual_key);
 BOOL GetCursorPos(POINT* point);
 
 // The system cursors that LoadCursorA knows (instance null).

@@ -1,10 +1,13 @@
 #include "platform/win32_monitor.h"
 
+#include "platform/test_hooks.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -68,7 +71,30 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
     return TRUE;
 }
 
+namespace {
+std::optional<RECT>& virtual_screen_override() {
+    static std::optional<RECT> rect;
+    return rect;
+}
+}  // namespace
+
+namespace kvplatform {
+std::optional<RECT> set_virtual_screen(std::optional<RECT> rect) {
+    std::swap(virtual_screen_override(), rect);
+    return rect;
+}
+}  // namespace kvplatform
+
 int GetSystemMetrics(int index) {
+    if (const std::optional<RECT>& r = virtual_screen_override()) {
+        switch (index) {
+        case SM_XVIRTUALSCREEN: return r->left;
+        case SM_YVIRTUALSCREEN: return r->top;
+        case SM_CXVIRTUALSCREEN: return r->right - r->left;
+        case SM_CYVIRTUALSCREEN: return r->bottom - r->top;
+        default: break;
+        }
+    }
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
     QRect all;
     for (QScreen* screen : QGuiApplication::screens()) all |= screen->geometry();

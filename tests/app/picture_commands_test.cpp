@@ -6,13 +6,16 @@
 #include <QDialog>
 #include <cstring>
 #include <random>
+#include <tuple>
 
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
 #include "app/qkvtransform/qkvtransform.h"
 #include "app/save_dialogs.h"
+#include "app/qkvdialog/picture_size_forms.h"
 #include "app/seams/picture_forms.h"
 #include "app_fixture.h"
+#include "form_answers.h"
 #include "common/fake_clock.h"
 #include "core/vcvcl/tapplication.h"
 #include "paint/blend/blend_kernels.h"
@@ -22,6 +25,8 @@
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/seams/app_picture_services.h"
+#include "paint/settings/config.h"
+#include "paint/settings/config_file.h"
 #include "platform/test_hooks.h"
 
 namespace {
@@ -37,8 +42,7 @@ protected:
     }
     ~PictureCommandsTest() override
     {
-        set_canvas_size_runner(nullptr);
-        set_select_expand_runner(nullptr);
+        set_dialog_runner(nullptr);
         set_tone_curve_runner(nullptr);
         set_transform_form_runner(nullptr);
     }
@@ -81,19 +85,22 @@ TEST_F(PictureCommandsTest, TrimToTheSelectionsBounds)
 
 TEST_F(PictureCommandsTest, CanvasSizeFromTheFormAndItsFailureMessage)
 {
-    canvas_size_answer answer;
-    set_canvas_size_runner([&](Pic*) {
+    bool ok = false;
+    QString left, right;
+    set_dialog_runner(answer_form<c_canvas_size_form>([&](c_canvas_size_form& form) {
         EXPECT_TRUE(modal_dialog_open());
-        return answer;
-    });
+        form.left_edit->setText(left);
+        form.right_edit->setText(right);
+        return ok;
+    }));
     TApplication::create_global(GetModuleHandleA(nullptr));
-    answer = {2, 10, 0, 0, 0};
+    std::tie(ok, left, right) = std::make_tuple(false, "10", "0");
     fixture.app->change_canvas_size(pic);
     EXPECT_EQ(pic->width, 100);
-    answer = {1, 10, 0, 5, 0};
+    std::tie(ok, left, right) = std::make_tuple(true, "10", "5");
     fixture.app->change_canvas_size(pic);
     EXPECT_EQ(pic->width, 115);
-    answer = {1, -200, 0, 0, 0};
+    std::tie(ok, left, right) = std::make_tuple(true, "-200", "0");
     fixture.app->change_canvas_size(pic);
     EXPECT_EQ(pic->width, 115);
     TApplication::destroy_global();
@@ -105,12 +112,11 @@ TEST_F(PictureCommandsTest, TheSelectionFormShrinksAndGrowsByAtMostFifty)
     Pic* twin = fixture.app->new_picture(100, 80, 72, "");
     set_current_pic(pic);
     QString typed;
-    std::vector<std::string> names;
-    set_select_expand_runner([&](const std::string& name) {
+    set_dialog_runner(answer_form<c_select_expand_form>([&](c_select_expand_form& form) {
         EXPECT_TRUE(modal_dialog_open());
-        names.push_back(name);
-        return select_expand_answer{1, typed};
-    });
+        form.edit->setText(typed);
+        return true;
+    }));
     const struct {
         const char* text;
         bool contract;
@@ -130,7 +136,8 @@ TEST_F(PictureCommandsTest, TheSelectionFormShrinksAndGrowsByAtMostFifty)
             twin->expand_selection(-row.radius);
         EXPECT_EQ(selection(pic), selection(twin)) << row.text;
     }
-    EXPECT_EQ(names.front(), "select_expand_form");
+    EXPECT_EQ(fixture.app->select_expand_form->amount, 0);
+    EXPECT_NE(get_layout_config()->find("select_expand_form.left"), nullptr);
 }
 
 TEST_F(PictureCommandsTest, TheFilterPreviewRunsWhileTheDialogIsOpen)

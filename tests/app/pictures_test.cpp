@@ -11,6 +11,8 @@
 #include "app/seams/later_services.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
+#include "app/qkvdialog/picture_size_forms.h"
+#include "form_answers.h"
 #include "paint/formats/psd_builder.h"  // the format tests' hand-made PSD files
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/tcui.h"
@@ -163,15 +165,19 @@ TEST_F(PicturesTest, NewPictures)
 
 TEST_F(PicturesTest, NewPictureFormAndQuickNew)
 {
-    new_image_values shown;
-    set_new_image_runner([&](const new_image_values& values) -> std::optional<new_image_values> {
-        shown = values;
-        return new_image_values{"120", "90", "150"};
-    });
+    QString shown_width, shown_resolution;
+    bool ok = true;
+    const scoped_dialog_runner runner(answer_form<c_new_image_dialog>([&](c_new_image_dialog& form) {
+        shown_width = form.width_edit->text();
+        shown_resolution = form.resolution_edit->text();
+        form.width_edit->setText("120");
+        form.height_edit->setText("90");
+        form.resolution_edit->setText("150");
+        return ok;
+    }));
     Pic* pic = app().new_picture_dialog();
-    set_new_image_runner({});
-    EXPECT_EQ(shown.width, "800");
-    EXPECT_EQ(shown.resolution, "72");
+    EXPECT_EQ(shown_width, "800");
+    EXPECT_EQ(shown_resolution, "72");
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->width, 120);
     EXPECT_EQ(pic->resolution[0], 150 * 65536);
@@ -181,7 +187,9 @@ TEST_F(PicturesTest, NewPictureFormAndQuickNew)
     EXPECT_EQ(quick->width, 120);
     EXPECT_EQ(quick->height, 90);
     EXPECT_EQ(quick->resolution[0], 72 * 65536);
-    EXPECT_EQ(app().new_picture_dialog(), nullptr);   // the stand-in form answers Cancel
+    ok = false;
+    EXPECT_EQ(app().new_picture_dialog(), nullptr);
+    EXPECT_EQ(params::new_pic_width, 120);
     EXPECT_TRUE(fixture.messages.empty());
 }
 

@@ -13,6 +13,8 @@
 #include "app/kisekae_command.h"
 #include "app/save_dialogs.h"
 #include "app_fixture.h"
+#include "app/qkvdialog/picture_size_forms.h"
+#include "form_answers.h"
 #include "common/fake_clock.h"
 #include "paint/base/memory_stream.h"
 #include "paint/canvas/canvas_view.h"
@@ -124,10 +126,14 @@ TEST_F(SavingTest, SaveForWebProposesTheWebFolderAndRemembersItApart)
     config_set_string_by_id(30702, fixture.native("web"));
     std::filesystem::create_directory(fixture.native("web"));
     std::filesystem::create_directory(fixture.native("web2"));
-    set_web_form_runner([](Pic*) { return web_form_result{1, 20, 15}; });
+    bool ok = true;
+    const scoped_dialog_runner runner(answer_form<c_save_web_form>([&](c_save_web_form& form) {
+        form.width_edit->setText("20");
+        form.height_edit->setText("15");
+        return ok;
+    }));
     answers = {native("web2/a.jpg")};
     EXPECT_TRUE(save_picture_for_web(app(), opened));
-    set_web_form_runner(nullptr);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, "保存");
     EXPECT_EQ(requests[0].selection, native("web") + "/a");
@@ -140,9 +146,8 @@ TEST_F(SavingTest, SaveForWebProposesTheWebFolderAndRemembersItApart)
     answers = {native("nowhere/x.jpg")};
     EXPECT_FALSE(save_picture_for_web(app(), opened));
     EXPECT_EQ(fixture.messages, std::vector<std::string>{kSaveFailed});
-    set_web_form_runner([](Pic*) { return web_form_result{2, 20, 15}; });
+    ok = false;
     EXPECT_FALSE(save_picture_for_web(app(), opened));
-    set_web_form_runner(nullptr);
     EXPECT_EQ(requests.size(), 2u);
 }
 

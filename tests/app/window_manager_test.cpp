@@ -20,6 +20,8 @@
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/canvas/canvas_view.h"
+#include "paint/canvas/view_commands.h"
+#include "paint/seams/app_picture_services.h"
 #include "paint/color/color_mgr.h"
 #include "paint/formats/psd_loader.h"
 #include "paint/formats/safe_save.h"
@@ -124,6 +126,29 @@ TEST_F(WmTest, ViewsTakeTheManagersSerialsAndALinkedViewFollows)
     link_view(a, b);
     EXPECT_EQ(a->linked_view, b);
     EXPECT_GT(b->zoom, 1.0);
+}
+
+TEST_F(WmTest, TheMirrorViewCommandOpensALinkedMirroredViewInANewWindow)
+{
+    Pic* pic = picture();
+    const int forms = mgr->main_form_count();
+    CanvasView* a = get_current_canvas_view();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(is_view_command_enabled(a, 0x8B23));
+    a->set_zoom(2.0);
+    run_view_command(a, 0x8B02);
+    EXPECT_EQ(mgr->main_form_count(), forms + 1);
+    ASSERT_EQ(fixture.app->open_views.size(), 2);
+    CanvasView* b = fixture.app->open_views[1]->canvas_view;
+    EXPECT_EQ(b->pic, pic);
+    EXPECT_EQ(a->linked_view, b);
+    EXPECT_NE(b->mirror_x, a->mirror_x);
+    EXPECT_TRUE(is_view_command_enabled(b, 0x8B23));
+    // A Qt view of the picture in the current window.
+    run_view_command(b, 0x8B05);
+    ASSERT_EQ(fixture.app->open_views.size(), 3);
+    EXPECT_EQ(fixture.app->open_views[2]->canvas_view, nullptr);
+    EXPECT_NE(fixture.app->open_views[2]->qt_view, nullptr);
 }
 
 TEST_F(WmTest, TheLastTabOfAWindowRetiresItExceptWindowZeroInTheMainWindowMode)

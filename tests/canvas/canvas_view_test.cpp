@@ -40,10 +40,10 @@ TEST_F(CanvasViewTest, EveryToolReachesItsPressDragAndReleaseOperations)
     const Row rows[] = {
         {TOOL_SPUIT, 0, "eyedropper", "", ""},
         {TOOL_VEC_SHAPE, 20, "vec_object_insert_node", "", ""},
-        {TOOL_PICK_LAYER, 0, "show_layer_label", "", ""},
-        {TOOL_PICK_LAYER_NESTED, 0, "show_layer_label", "", ""},
-        {TOOL_PICK_POINT, 0, "size_circle_start", "size_circle_drag", "erase_size_circle"},
-        {TOOL_RULER_MOVE, 0, "", "ruler_move_drag", ""},
+        {TOOL_PICK_LAYER, 0, "", "", ""},
+        {TOOL_PICK_LAYER_NESTED, 0, "", "", ""},
+        {TOOL_PICK_POINT, 0, "", "", ""},
+        {TOOL_RULER_MOVE, 0, "", "", ""},
         {TOOL_STROKE_ERASER, 0, "erase_nearest_stroke", "", ""},
     };
     for (const Row& row : rows) {
@@ -137,14 +137,16 @@ TEST_F(CanvasViewTest, PressesWhileAStrokeIsOpenAreRefusedWithTheDebugLine)
 int status_at_resume = -1;
 void note_status() { status_at_resume = get_current_canvas_view()->mouse_input_status; }
 
-TEST_F(CanvasViewTest, TheScriptResumesBeforeTheCaptureStatusIsSet)
+// The status is set before the script resumes, so that the script reads how this input ended
+// (not the one before it).
+TEST_F(CanvasViewTest, TheCaptureStatusIsSetBeforeTheScriptResumes)
 {
     const script_resumer previous = set_script_resumer(note_status);
     view->mouse_input_mode = 1;
     view->mouse_input_status = 7;
     view->mouse_input_text = "click";
     view->send_key_down(27, 0);
-    EXPECT_EQ(status_at_resume, 7);
+    EXPECT_EQ(status_at_resume, 0);
     EXPECT_EQ(view->mouse_input_status, 0);
     EXPECT_EQ(view->mouse_input_mode, 0);
     EXPECT_TRUE(view->mouse_input_text.empty());
@@ -156,7 +158,7 @@ TEST_F(CanvasViewTest, TheScriptResumesBeforeTheCaptureStatusIsSet)
     EXPECT_EQ(view->mouse_input_point[0], 40);
     EXPECT_EQ(view->mouse_input_point[1], 60);
     release(40, 60);
-    EXPECT_EQ(status_at_resume, 7);
+    EXPECT_EQ(status_at_resume, 1);
     EXPECT_EQ(view->mouse_input_status, 1);
     set_script_resumer(previous);
 }
@@ -256,7 +258,7 @@ TEST_F(CanvasViewTest, TheDisplayFlagsAreWrittenBackAndReadAgain)
     EXPECT_EQ(view->smoothing, 0);
     EXPECT_EQ(view->quick_supersampling, 1);
     EXPECT_EQ(view->high_quality_pass, 0);
-    EXPECT_EQ(view->mirror_mode.anchor[0], kSide / 2);
+    EXPECT_EQ(view->mirror_mode.axis_anchor[0], kSide / 2);
 }
 
 TEST_F(CanvasViewTest, APenLogKeepsAtMost1001Records)
@@ -290,9 +292,9 @@ TEST_F(CanvasViewTest, TheRightButtonFollowsTheExactModifiers)
     } cases[] = {
         {"", false, 0, "eyedropper", "eyedropper"},
         {"alt", false, 0, "", "eyedropper"},  // the drag without ctrl picks colours
-        {"alt", true, 23, "copy_ruler", "ruler_rotate"},
-        {"space", true, 24, "", "ruler_move"},
-        {"ctrl", true, 25, "copy_ruler", "ruler_scale"},
+        {"alt", true, 23, "", ""},
+        {"space", true, 24, "", ""},
+        {"ctrl", true, 25, "", ""},
         {"ctrl", false, 0, "", ""},
     };
     for (const Case& c : cases) {
@@ -389,6 +391,11 @@ TEST_F(CanvasViewTest, TheCommandStandInDeselectsAndUndoes)
 
 TEST_F(CanvasViewTest, ThePickedLayersLabelFadesAQuarterSecondAfterTheRelease)
 {
+    select_tool(TOOL_BRUSH, 1);
+    press(95, 100);
+    move(105, 100);
+    release(105, 100);
+    layer->make_thumbnail();
     select_tool(TOOL_PICK_LAYER);
     press(100, 100);
     EXPECT_EQ(view->layer_label.shown, 1);
@@ -399,12 +406,14 @@ TEST_F(CanvasViewTest, ThePickedLayersLabelFadesAQuarterSecondAfterTheRelease)
     bool done = true;
     view->timed_update(&budget, &done);
     EXPECT_EQ(view->layer_label.shown, 1);
-    now += 300;
-    clear_canvas_call_log();
+    // Every reading of the test clock moves it on by one.
+    now += 200;
+    view->timed_update(&budget, &done);
+    EXPECT_EQ(view->layer_label.shown, 1);
+    now += 60;
     view->timed_update(&budget, &done);
     EXPECT_EQ(view->layer_label.shown, 0);
-    EXPECT_TRUE(logged("erase_layer_label"));
-    EXPECT_TRUE(logged("game_controller"));
+    EXPECT_EQ(view->rubber_band_shown, 0);
 }
 
 TEST_F(FeedOrderTest, APenInRangeFeedsTheTabletsPacketsAndNoMousePositions)

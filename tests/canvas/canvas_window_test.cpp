@@ -271,9 +271,9 @@ TEST_F(CanvasWindowTest, SymmetryTurnsAboutTheViewsCentreAndMirrorsAcrossItsAxis
     EXPECT_EQ(alpha_at(150, 110), 0);
     params::rot_symmetry = 1;
     params::mirror_on = true;
-    cv->mirror_mode.anchor[0] = 200;
-    cv->mirror_mode.anchor[1] = 100;
-    cv->mirror_mode.angle = M_PI / 2;
+    cv->mirror_mode.axis_anchor[0] = 200;
+    cv->mirror_mode.axis_anchor[1] = 100;
+    cv->mirror_mode.axis_angle = M_PI / 2;
     dab(205, 107);
     EXPECT_GT(alpha_at(205, 93), 0);
     EXPECT_EQ(alpha_at(195, 107), 0);

@@ -63,7 +63,6 @@ TEST_F(FaultsTest, ABezierBuiltWithTheBrushIsPaintedNotErasedByTheErasersPress)
     select_tool(TOOL_ERASE, 1);
     clear_canvas_call_log();
     press(400, 400);
-    EXPECT_EQ(canvas_call_log().front(), "ruler_press");
     EXPECT_GE(position("engine_begin_stroke 2"), 0);
     EXPECT_LT(position("engine_begin_stroke 2"), position("engine_begin_stroke 3"));
     release(400, 400);

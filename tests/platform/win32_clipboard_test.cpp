@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -104,4 +105,52 @@ TEST_F(ClipboardTest, EmptyingRemovesTheBitmap) {
     CloseClipboard();
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
     EXPECT_EQ(GetClipboardOwner(), window(1));
+}
+
+namespace {
+
+// "通常 b.n2=1" in code page 932 and in UTF-8.
+const char kCp932Text[] = "\x92\xca\x8f\xed b.n2=1";
+const char kUtf8Text[] = "\xe9\x80\x9a\xe5\xb8\xb8 b.n2=1";
+
+std::vector<unsigned char> text_bytes(const char* text) {
+    return std::vector<unsigned char>(text, text + std::strlen(text) + 1);
+}
+
+std::string text_of(HGLOBAL block) {
+    return block ? std::string(static_cast<const char*>(block), strnlen(static_cast<const char*>(block), GlobalSize(block)))
+                 : std::string("(none)");
+}
+
+}  // namespace
+
+TEST_F(ClipboardTest, TextIsCodePage932InsideAndUtf8ForOtherPrograms) {
+    ASSERT_TRUE(OpenClipboard(window(1)));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_NE(SetClipboardData(CF_TEXT, block_of(text_bytes(kCp932Text))), nullptr);
+    EXPECT_EQ(text_of(GetClipboardData(CF_TEXT)), kCp932Text);
+    EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kUtf8Text);
+
+    // Another program's text arrives converted, with its terminating zero.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(kUtf8Text));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(window(1)));
+    HGLOBAL got = GetClipboardData(CF_TEXT);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(GlobalSize(got), sizeof kCp932Text);
+    EXPECT_EQ(text_of(got), kCp932Text);
+    ASSERT_TRUE(CloseClipboard());
+
+    // A bitmap is no text, and emptying removes the text.
+    ASSERT_TRUE(OpenClipboard(window(1)));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_NE(SetClipboardData(CF_DIB, block_of(small_dib())), nullptr);
+    EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
 }

@@ -340,3 +340,148 @@ TEST_F(ProgramTest, AReadOnlyProgramFolderStillStartsAndEnds)
 }
 
 }  // namespace
+
+// The program folder's "script" folder for one test: its menu list and scripts, taken away
+// again afterwards.
+class ScriptFolder {
+public:
+    ScriptFolder() : dir(QString(KV_BINARY_DIR) + "/program/script") { QDir().mkpath(dir + "/menu"); }
+    ~ScriptFolder() { QDir(dir).removeRecursively(); }
+    void write(const QString& tail, const std::string& bytes) const
+    {
+        QFile file(dir + "/" + tail);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+
+    QString dir;
+};
+
+bool reddish(QRgb c) { return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90; }
+bool bluish(QRgb c) { return qBlue(c) > 200 && qRed(c) < 90 && qGreen(c) < 90; }
+// Blue within three pixels of the point.
+bool blue_near(const QImage& image, QPoint p)
+{
+    for (int y = p.y() - 3; y <= p.y() + 3; ++y)
+        for (int x = p.x() - 3; x <= p.x() + 3; ++x)
+            if (image.valid(x, y) && bluish(image.pixel(x, y)))
+                return true;
+    return false;
+}
+
+TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
+{
+    ScriptFolder scripts;
+    scripts.write("menu/list.txt", "rect.nas  test #" + kvplatform::utf8_to_cp932("赤い四角") +
+                                       "\r\nclick.nas  test #click\r\nsave.nas  test #save\r\nesc.nas  test #esc\r\n");
+    scripts.write("menu/rect.nas", "void test() {\n  set_select_color(255, 0, 0);\n  set_brush_size(5);\n"
+                                   "  draw_rect(get_active_canvas(), 40, 30, 200, 180);\n}\n");
+    scripts.write("menu/click.nas", "void test() {\n  kv_canvas c = get_active_canvas();\n  read_mouse_input(c);\n"
+                                    "  if (get_mouse_input_status(c) != 1) return;\n"
+                                    "  kv_point from; from.x = 60; from.y = 220;\n  set_select_color(0, 0, 255);\n"
+                                    "  draw_line(c, from, get_mouse_point(c));\n}\n");
+    scripts.write("menu/save.nas", "void test() { kv_cmd(KV_SAVE); }\n");
+    // Waits up to 10 s, without the event loop, for Esc held down (the X server's key state).
+    scripts.write("menu/esc.nas", "void test() {\n  int end = time_get_time() + 10000;\n"
+                                  "  while (!is_esc_pressed() && time_get_time() < end) {}\n"
+                                  "  if (!is_esc_pressed()) return;\n  kv_point a; a.x = 20; a.y = 240;\n"
+                                  "  kv_point b; b.x = 230; b.y = 240;\n  set_select_color(0, 0, 255);\n"
+                                  "  draw_line(get_active_canvas(), a, b);\n}\n");
+    write_psd_tools_quadrants("white.psd", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    start({"white.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    run("xdotool", {"windowfocus", "--sync", window});
+    // The Script menu opens from the menu bar; Down skips its leading separator.
+    const auto choose = [&](int entry) {
+        run("xdotool", {"mousemove", "--window", window, "30", "10"});
+        run("xdotool", {"click", "1"});
+        QThread::msleep(300);
+        for (int i = 0; i <= entry; ++i)
+            run("xdotool", {"key", "Down"});
+        run("xdotool", {"key", "Return"});
+        QThread::msleep(300);
+    };
+    // The menu's popup is a window of its own: the screen shows it below the menu bar.
+    const auto screen = [&](const QString& name) {
+        run("import", {"-window", "root", files.filePath(name)});
+        return QImage(files.filePath(name));
+    };
+    const QImage closed = screen("closed.png");
+    run("xdotool", {"mousemove", "--window", window, "30", "10"});
+    run("xdotool", {"click", "1"});
+    QThread::msleep(500);
+    const QImage open = screen("menu.png");
+    run("xdotool", {"key", "Escape"});
+    QThread::msleep(200);
+    int popup = 0;
+    for (int y = 40; y < 100; ++y)
+        for (int x = 0; x < 150; ++x)
+            popup += open.pixel(x, y) != closed.pixel(x, y);
+    EXPECT_GT(popup, 1000) << "the menu's entries";
+
+    choose(0);
+    QImage drawn;
+    QPoint corner(-1, -1);
+    QElapsedTimer waited;
+    waited.start();
+    while (corner.x() < 0 && waited.elapsed() < 10000) {
+        QThread::msleep(100);
+        drawn = screenshot(window, "rect.png");
+        for (int y = 0; y < drawn.height() && corner.x() < 0; ++y)
+            for (int x = 0; x < drawn.width() && corner.x() < 0; ++x)
+                if (reddish(drawn.pixel(x, y)))
+                    corner = {x, y};
+    }
+    ASSERT_GE(corner.x(), 0) << "no red on the screen";
+    // The outline's top edge runs 160 pixels right of its corner; its inside stays white.
+    int red_top = 0;
+    for (int x = corner.x(); x < corner.x() + 150; ++x)
+        red_top += reddish(drawn.pixel(x, corner.y() + 1));
+    EXPECT_GT(red_top, 140);
+    EXPECT_EQ(drawn.pixel(corner.x() + 80, corner.y() + 75) & 0xFFFFFF, 0xFFFFFFu);
+
+    // The picture's (40, 30) shows near the corner: the click at picture (150, 100).
+    const QPoint origin = corner + QPoint(-38, -28);
+    choose(1);
+    run("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 150),
+                    QString::number(origin.y() + 100)});
+    run("xdotool", {"click", "1"});
+    QElapsedTimer timer;
+    timer.start();
+    QImage clicked;
+    do {
+        QThread::msleep(100);
+        clicked = screenshot(window, "click.png");
+    } while (!blue_near(clicked, origin + QPoint(105, 160)) && timer.elapsed() < 5000);
+    EXPECT_TRUE(blue_near(clicked, origin + QPoint(105, 160))) << "the line's middle";
+    EXPECT_FALSE(blue_near(clicked, origin + QPoint(105, 100)));
+
+    choose(2);
+    QThread::msleep(500);
+    const QString composite = files.filePath("saved.png");
+    run("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                   "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
+                             files.filePath("white.psd"), composite});
+    const QImage saved(composite);
+    ASSERT_FALSE(saved.isNull());
+    int red_saved = 0;
+    for (int x = 45; x < 195; ++x)
+        red_saved += reddish(saved.pixel(x, 30));
+    EXPECT_GT(red_saved, 140);
+    EXPECT_TRUE(blue_near(saved, {105, 160}));
+
+    choose(3);
+    run("xdotool", {"keydown", "Escape"});
+    QThread::msleep(300);
+    run("xdotool", {"keyup", "Escape"});
+    timer.restart();
+    QImage escaped;
+    do {
+        QThread::msleep(100);
+        escaped = screenshot(window, "esc.png");
+    } while (!blue_near(escaped, origin + QPoint(200, 240)) && timer.elapsed() < 5000);
+    EXPECT_TRUE(blue_near(escaped, origin + QPoint(200, 240))) << "Esc seen while the script loops";
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}

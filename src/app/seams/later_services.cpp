@@ -2,16 +2,6 @@
 
 namespace paint {
 
-namespace {
-
-new_image_runner& installed_runner()
-{
-    static new_image_runner runner;
-    return runner;
-}
-
-}  // namespace
-
 static key_tables_loader& installed_key_loader()
 {
     static key_tables_loader loader;
@@ -32,19 +22,5 @@ key_tables_loader set_key_tables_loader(key_tables_loader loader)
 
 void save_key_tables() {}
 void show_key_settings_window() {}
-
-new_image_runner set_new_image_runner(new_image_runner runner)
-{
-    std::swap(installed_runner(), runner);
-    return runner;
-}
-
-std::optional<new_image_values> run_new_image_form(const new_image_values& shown)
-{
-    const new_image_runner& runner = installed_runner();
-    if (!runner)
-        return std::nullopt;
-    return runner(shown);
-}
 
 }  // namespace paint

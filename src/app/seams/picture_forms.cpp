@@ -6,13 +6,6 @@ namespace paint {
 
 namespace {
 
-template <class Runner>
-Runner& installed()
-{
-    static Runner runner;
-    return runner;
-}
-
 filter_dialog_runner& tone_curve_runner()
 {
     static filter_dialog_runner runner;
@@ -33,28 +26,6 @@ Runner swapped(Runner& slot, Runner runner)
 }
 
 }  // namespace
-
-canvas_size_runner set_canvas_size_runner(canvas_size_runner runner)
-{
-    return swapped(installed<canvas_size_runner>(), std::move(runner));
-}
-
-canvas_size_answer run_canvas_size_form(Pic* picture)
-{
-    const canvas_size_runner& runner = installed<canvas_size_runner>();
-    return runner ? runner(picture) : canvas_size_answer{};
-}
-
-select_expand_runner set_select_expand_runner(select_expand_runner runner)
-{
-    return swapped(installed<select_expand_runner>(), std::move(runner));
-}
-
-select_expand_answer run_select_expand_form(const std::string& geometry_name)
-{
-    const select_expand_runner& runner = installed<select_expand_runner>();
-    return runner ? runner(geometry_name) : select_expand_answer{};
-}
 
 filter_dialog_runner set_tone_curve_runner(filter_dialog_runner runner)
 {

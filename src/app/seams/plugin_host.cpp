@@ -31,4 +31,9 @@ NPluginManager* get_plugin_manager()
 void plugin_notify_active_picture(int) {}
 void plugin_notify_idle(uint32_t) {}
 void hide_plugin_popups_on_deactivate(bool) {}
-void run_script_menu_command(int) {}
+namespace {
+int last_app_state_notice = -1;
+}  // namespace
+
+void plugin_notify_app_state(int state) { last_app_state_notice = state; }
+int plugin_last_app_state_notice() { return last_app_state_notice; }

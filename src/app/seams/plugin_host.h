@@ -1,6 +1,6 @@
 #pragma once
 // The plug-in host and the script host until they land: the plug-in manager loads nothing, its
-// notifications reach nobody, there are no plug-in popups and no script menu.
+// notifications reach nobody and there are no plug-in popups.
 #include <cstdint>
 
 struct tagMSG;
@@ -31,5 +31,7 @@ void plugin_notify_active_picture(int picture_handle);
 void plugin_notify_idle(uint32_t deadline);
 // Hides every open plug-in popup unless the window is being activated.
 void hide_plugin_popups_on_deactivate(bool activating);
-// Runs the script-menu entry id - 0x9100; nothing without a script host.
-void run_script_menu_command(int id);
+// An application state of the plug-ins changed (4: the layer-mask edit mode); the stand-in
+// remembers the last state told, -1 before any.
+void plugin_notify_app_state(int state);
+int plugin_last_app_state_notice();

@@ -118,6 +118,11 @@ public:
 
     // The name under which a brush-set slot shows the brush; not a drawing setting.
     void set_name_text(const std::string& text) { name_text_ = text; }
+    // What choosing a stored brush switches to: the tool key, the layer by name and the colour as
+    // "red,green,blue"; none is a drawing setting.
+    void set_tool_text(const std::string& text) { tool_text_ = text; }
+    void set_layer_text(const std::string& text) { layer_text_ = text; }
+    void set_color_text(const std::string& text) { color_text_ = text; }
 
 protected:
     friend class c_brush_mgr;

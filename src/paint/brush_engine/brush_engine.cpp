@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
@@ -16,6 +17,7 @@
 #include "paint/brush_engine/stroke_start.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/pen_points.h"
+#include "paint/picture/anime_logger.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_paths.h"
 #include "paint/seams/engine_tip_source.h"
@@ -28,6 +30,15 @@
 namespace paint {
 
 namespace {
+
+// The picture's drawing log while it records; null otherwise, as it always is.
+i_anime_logger* recording_log(const Pic* pic) { return pic && pic->log_recording_enabled() ? pic->drawing_log : nullptr; }
+
+// A sample's time as the log keeps it, truncated toward zero.
+int32_t log_time(double time)
+{
+    return std::isfinite(time) ? static_cast<int32_t>(std::clamp(time, double(INT32_MIN), double(INT32_MAX))) : 0;
+}
 
 BrushEngine* g_engine = nullptr;
 
@@ -95,6 +106,8 @@ void BrushEngine::begin_stroke(Pic* pic, void* view, int tool_) {
     ending = 0;
     released = 0;
     picture = pic;
+    if (i_anime_logger* log = recording_log(pic))
+        log->begin_paint(tool_);
     pic->begin_paint(view, tool_);
     begin_stroke_core(pic, view, tool_);
 }
@@ -141,9 +154,18 @@ void BrushEngine::start_recording() {
     std::copy_n(stroke_color, 3, recording->color);
 }
 
-void BrushEngine::pen_down(double x, double y, double pressure, double time) { feed(sample_kind::down, x, y, pressure, time); }
-void BrushEngine::pen_move(double x, double y, double pressure, double time) { feed(sample_kind::move, x, y, pressure, time); }
-void BrushEngine::pen_up(double x, double y, double pressure, double time) { feed(sample_kind::up, x, y, pressure, time); }
+void BrushEngine::pen_down(double x, double y, double pressure, double time) {
+    if (i_anime_logger* log = recording_log(picture)) log->stroke_begin(x, y, pressure, log_time(time));
+    feed(sample_kind::down, x, y, pressure, time);
+}
+void BrushEngine::pen_move(double x, double y, double pressure, double time) {
+    if (i_anime_logger* log = recording_log(picture)) log->stroke_point(x, y, pressure, log_time(time));
+    feed(sample_kind::move, x, y, pressure, time);
+}
+void BrushEngine::pen_up(double x, double y, double pressure, double time) {
+    if (i_anime_logger* log = recording_log(picture)) log->stroke_end(x, y, pressure, log_time(time));
+    feed(sample_kind::up, x, y, pressure, time);
+}
 
 void BrushEngine::feed(sample_kind kind, double x, double y, double pressure, double time) {
     const c_brush* b = stroke_brush();
@@ -186,6 +208,7 @@ void BrushEngine::draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, dou
 }
 
 void BrushEngine::end_stroke() {
+    if (i_anime_logger* log = recording_log(picture)) log->end_paint();
     // A recorder program, when one runs, hears of every stroke.
     notify_recorder_window();
     if (current_type) {

@@ -42,15 +42,15 @@ public:
 
     // The stroke protocol: begin_stroke, samples or bezier segments, end_stroke. Virtual, so
     // that the tools that drive it can be tested against a double.
-    virtual void begin_stroke(Pic* picture, void* view, int tool);
+    void begin_stroke(Pic* picture, void* view, int tool) override;
     void begin_stroke_core(Pic* picture, void* view, int tool);
-    virtual void pen_down(double x, double y, double pressure, double time);
-    virtual void pen_move(double x, double y, double pressure, double time);
-    virtual void pen_up(double x, double y, double pressure, double time);
+    void pen_down(double x, double y, double pressure, double time) override;
+    void pen_move(double x, double y, double pressure, double time) override;
+    void pen_up(double x, double y, double pressure, double time) override;
     virtual void draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_a, double pressure_b);
     void draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_start, double pressure_mid,
                             double pressure_end);
-    virtual void end_stroke();
+    void end_stroke() override;
     virtual void flush_stroke_tiles();
     virtual void save_stroke_checkpoint();
     virtual void restore_stroke_checkpoint();

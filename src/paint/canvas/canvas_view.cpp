@@ -97,8 +97,8 @@ void install_view_hooks()
     hooks.begin_temp_tool = [](CanvasView* view, int key) { view->begin_temp_view_tool(key); };
     hooks.end_temp_tool = [](CanvasView* view, int key) { view->end_temp_view_tool(key); };
     hooks.mirror_axis = [](CanvasView* view, double out[2]) {
-        out[0] = view->mirror_mode.anchor[0];
-        out[1] = view->mirror_mode.anchor[1];
+        out[0] = view->mirror_mode.axis_anchor[0];
+        out[1] = view->mirror_mode.axis_anchor[1];
     };
     hooks.rotation = [](CanvasView* view) { return view->angle; };
     hooks.mirrored = [](CanvasView* view) { return view->mirror_x != 0; };
@@ -106,7 +106,7 @@ void install_view_hooks()
         out[0] = view->rot_symmetry_centre_x;
         out[1] = view->rot_symmetry_centre_y;
     };
-    hooks.mirror_axis_angle = [](CanvasView* view) { return view->mirror_mode.angle; };
+    hooks.mirror_axis_angle = [](CanvasView* view) { return view->mirror_mode.axis_angle; };
 }
 
 }  // namespace
@@ -123,9 +123,10 @@ CanvasView::CanvasView(view_host* host_, TCanvas* surface_, Pic* picture)
     size_slider_control.view = this;
     rot_center_mode.view = this;
     mirror_mode.view = this;
-    mirror_mode.anchor[0] = picture ? picture->width / 2 : 0;
-    mirror_mode.anchor[1] = 0;
-    mirror_mode.angle = 0;
+    mirror_mode.reset(picture ? picture->width : 0);
+    // The ghosts start out built for the symmetry of now: only a change redraws the whole view.
+    ghost_symmetry = std::max(1, params::rot_symmetry);
+    ghost_mirror = params::mirror_on;
 }
 
 CanvasView::~CanvasView()
@@ -212,7 +213,7 @@ void CanvasView::mouse_move(int x, int y)
         const int tool = get_current_tool();
         if (tool == TOOL_LASSO || tool == TOOL_LASSO_FILL)
             tools->lasso_hover(x, y);
-        log_canvas_call("draw_ghosts");
+        draw_ghosts(x, y);
         if (left_held)
             left_drag(x, y, 0);
         else if (right_held)
@@ -260,9 +261,8 @@ void CanvasView::left_down(int x, int y, int flags)
         active_mode->press(x, y, flags);
         return;
     }
-    // The ruler press takes the press only while the ruler is edited; it passes it on.
-    log_canvas_call("ruler_press");
-    tool_press(x, y, flags);
+    if (!ruler_left_press(x, y))
+        tool_press(x, y, flags);
 }
 
 void CanvasView::left_drag(int x, int y, int flags)
@@ -282,8 +282,8 @@ void CanvasView::left_drag(int x, int y, int flags)
         active_mode->drag(x, y, flags);
         return;
     }
-    log_canvas_call("ruler_drag");
-    tool_drag(x, y, flags);
+    if (!ruler_left_drag(x, y))
+        tool_drag(x, y, flags);
 }
 
 void CanvasView::left_up(int x, int y, int flags)
@@ -295,16 +295,16 @@ void CanvasView::left_up(int x, int y, int flags)
     if (mouse_input_mode == 1) {
         mouse_input_mode = 0;
         mouse_input_text.clear();
-        resume_script();
         mouse_input_status = 1;
+        resume_script();
         return;
     }
     if (active_mode) {
         active_mode->release(x, y, flags);
         return;
     }
-    log_canvas_call("ruler_release");
-    tool_release(x, y, flags);
+    if (!ruler_left_release(x, y))
+        tool_release(x, y, flags);
 }
 
 // Raster press, drag and release ------------------------------------------------------------
@@ -317,8 +317,8 @@ void CanvasView::tool_press(int x, int y, int flags)
         vector_press(x, y, flags);
         return;
     }
-    log_canvas_call("erase_layer_label");
-    log_canvas_call("erase_size_circle");
+    erase_layer_label();
+    erase_size_circle();
     BrushEngine* engine = brush_engine();
     if (engine)
         engine->pen_orientation[0] = 0;
@@ -479,7 +479,7 @@ void CanvasView::press_other_tool(int x, int y, int flags)
         pick_layer_at(x, y, true);
         break;
     case TOOL_PICK_POINT:
-        log_canvas_call("size_circle_start");
+        size_tool_press(x, y);
         break;
     case TOOL_ZOOM_IN:
         tools->zoom_in_press(x, y, flags);
@@ -533,8 +533,8 @@ void CanvasView::pick_layer_at(int x, int y, bool nested)
     const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);
     Layer* found = nested ? pic->topmost_layer_at_nested(px, py, 10) : pic->topmost_layer_at(px, py, 10);
     // The label is held while the tool is down.
-    log_canvas_call("show_layer_label");
-    layer_label = {1, 1, timeGetTime(), found, x, y};
+    layer_label.held = 1;
+    draw_layer_label(found, x, y);
     if (found && found != pic->current_layer())
         pic->set_current_layer(found);
 }
@@ -601,17 +601,17 @@ void CanvasView::drag_other_tool(int x, int y, int flags)
         Layer* found = press_tool == TOOL_PICK_LAYER_NESTED ? pic->topmost_layer_at_nested(px, py, 10)
                                                             : pic->topmost_layer_at(px, py, 10);
         if (found && found != pic->current_layer()) {
-            log_canvas_call("show_layer_label");
-            layer_label.layer = found;
+            erase_layer_label();
+            draw_layer_label(found, x, y);
             pic->set_current_layer(found);
         }
         break;
     }
-    case TOOL_PICK_POINT: log_canvas_call("size_circle_drag"); break;
+    case TOOL_PICK_POINT: size_tool_drag(x, y); break;
     case TOOL_ZOOM_IN: tools->zoom_in_drag(x, y, flags); break;
     case TOOL_TEMP_HAND: tools->temp_hand_drag(x, y, flags); break;
     case TOOL_TEMP_ROTATE: tools->temp_rotate_drag(x, y, flags); break;
-    case TOOL_RULER_MOVE: log_canvas_call("ruler_move_drag"); break;
+    case TOOL_RULER_MOVE: ruler_right_edit(kRulerMove, x, y); break;
     default: break;
     }
 }
@@ -656,7 +656,7 @@ void CanvasView::release_other_tool(int x, int y, int flags)
         layer_label.time = timeGetTime();
         layer_label.held = 0;
         break;
-    case TOOL_PICK_POINT: log_canvas_call("erase_size_circle"); break;
+    case TOOL_PICK_POINT: erase_size_circle(); break;
     case TOOL_ZOOM_IN: tools->zoom_in_release(x, y, flags); break;
     case TOOL_TEMP_ROTATE: tools->temp_rotate_release(x, y, flags); break;
     default: break;
@@ -664,13 +664,6 @@ void CanvasView::release_other_tool(int x, int y, int flags)
 }
 
 // Hover ---------------------------------------------------------------------------------------
-
-void CanvasView::ruler_hover(int x, int y, int flags)
-{
-    if (ruler_shown())
-        log_canvas_call("ruler_preview");
-    tool_hover(x, y, flags);
-}
 
 void CanvasView::tool_hover(int x, int y, int flags)
 {
@@ -736,8 +729,8 @@ void CanvasView::key_down(int key, int)
     if (mouse_input_mode == 1 && key == 27) {
         mouse_input_mode = 0;
         mouse_input_text.clear();
-        resume_script();
         mouse_input_status = 0;
+        resume_script();
     }
     tool_key_down(key);
 }
@@ -812,10 +805,10 @@ void CanvasView::finish_tool_operation()
 
 // Right button and wheel ----------------------------------------------------------------------
 
-void CanvasView::right_down(int x, int y, int)
+void CanvasView::right_down(int x, int y, int flags)
 {
     if (active_mode) {
-        active_mode->right_press(x, y);
+        active_mode->right_press(x, y, flags);
         return;
     }
     const modifier_state& held = held_modifiers();
@@ -825,10 +818,10 @@ void CanvasView::right_down(int x, int y, int)
     if (modifiers_match_key_text(held, "alt")) {
         if (!ruler)
             return;
-        press_tool = 23;
+        press_tool = kRulerRotate;
     } else if (modifiers_match_key_text(held, "space")) {
         if (ruler) {
-            press_tool = 24;
+            press_tool = kRulerMove;
             right_start[0] = x;
             right_start[1] = y;
         }
@@ -841,24 +834,25 @@ void CanvasView::right_down(int x, int y, int)
         // The layers under the point would be collected here; nothing uses that list.
         return;
     } else {
-        press_tool = 25;
+        press_tool = kRulerScale;
     }
     right_start[0] = x;
     right_start[1] = y;
-    log_canvas_call("copy_ruler");
+    ruler_rotation = 0;
+    picture_point(x, y, ruler_pivot);
+    delete ruler_copy;
+    ruler_copy = pic->paths->ruler_subpath ? pic->paths->ruler_subpath->clone() : nullptr;
 }
 
-void CanvasView::right_drag(int x, int y, int)
+void CanvasView::right_drag(int x, int y, int flags)
 {
     if (active_mode) {
-        active_mode->right_drag(x, y);
+        active_mode->right_drag(x, y, flags);
         return;
     }
-    switch (press_tool) {
-    case 24: log_canvas_call("ruler_move"); return;
-    case 25: log_canvas_call("ruler_scale"); return;
-    case 23: log_canvas_call("ruler_rotate"); return;
-    default: break;
+    if (press_tool >= kRulerRotate && press_tool <= kRulerScale) {
+        ruler_right_edit(press_tool, x, y);
+        return;
     }
     if (!held_modifiers().ctrl) {
         log_canvas_call("eyedropper");
@@ -866,13 +860,13 @@ void CanvasView::right_drag(int x, int y, int)
     }
 }
 
-void CanvasView::right_up(int x, int y, int)
+void CanvasView::right_up(int x, int y, int flags)
 {
     // The ruler gestures of the right button end with it.
-    if (press_tool >= 23 && press_tool <= 25)
+    if (press_tool >= kRulerRotate && press_tool <= kRulerScale)
         press_tool = 0;
     if (active_mode)
-        active_mode->right_release(x, y);
+        active_mode->right_release(x, y, flags);
 }
 
 void CanvasView::wheel(int, int, int delta)
@@ -981,26 +975,6 @@ void CanvasView::log_pen_event(int x, int value)
 
 // Timed update and the rest -------------------------------------------------------------------
 
-void CanvasView::timed_update(int* budget_ms, bool* all_done)
-{
-    const uint32_t now = timeGetTime();
-    if (layer_label.shown && !layer_label.held && now - layer_label.time > 250) {
-        log_canvas_call("erase_layer_label");
-        layer_label.shown = 0;
-    }
-    if (size_circle.time != 0 && now - size_circle.time > 300) {
-        log_canvas_call("erase_size_circle");
-        size_circle.time = 0;
-    }
-    PicView::timed_update(budget_ms, all_done);
-    if (layer_label.held)
-        log_canvas_call("draw_layer_label");
-    log_canvas_call("game_controller");
-    step_game_controller();
-}
-
-void CanvasView::draw_overlays(c_dib24*) { log_canvas_call("draw_overlays"); }
-
 void CanvasView::move_floating_by(int dx, int dy)
 {
     if (!pic)
@@ -1012,8 +986,6 @@ void CanvasView::move_floating_by(int dx, int dy)
         pic->move_float(pic->float_object->x + dx, pic->float_object->y + dy);
     pic->set_running_command(0, nullptr);
 }
-
-void CanvasView::ruler_change_axis() { log_canvas_call("ruler_change_axis"); }
 
 void CanvasView::vector_press(int, int, int) { log_canvas_call("vector_press"); }
 
@@ -1028,10 +1000,6 @@ void CanvasView::vector_key_up(int) {}
 void CanvasView::vector_hover(int, int) { log_canvas_call("vector_hover"); }
 
 void CanvasView::track_stroke_bounds(SubPath*, bool) { log_canvas_call("track_stroke_bounds"); }
-
-void CanvasView::draw_stroke_nodes(c_dib24*, c_pen_points*) { log_canvas_call("draw_stroke_nodes"); }
-
-void CanvasView::run_command(int) { log_canvas_call("view_run_command"); }
 
 void CanvasView::begin_temp_view_tool(int tool)
 {

@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "paint/base/geometry.h"
 #include "paint/base/ptrvector.h"
 #include "paint/canvas/key_down_ctrls.h"
+#include "paint/canvas/ui_mode.h"
 #include "paint/view/pic_view.h"
 
 class TCanvas;
@@ -34,42 +36,38 @@ struct c_ges_data {
 };
 // The gesture push log (nothing fills it).
 struct c_ges_push_data {};
-// An outline ghost of the brush at the cursor (one per symmetry copy and side).
-struct BrushGhost {};
+// An outline ghost of the brush at the cursor (one per symmetry copy and side): the window
+// rectangle last marked for it and, for a mirror ghost, its own outline (the primary ghost's
+// outline is the picture's brush-cursor sub-path).
+struct BrushGhost {
+    BrushGhost() = default;
+    ~BrushGhost() { delete outline; }
+    BrushGhost(const BrushGhost&) = delete;
+    BrushGhost& operator=(const BrushGhost&) = delete;
 
-// The layer-name label of the pick-layer tools.
+    double rect[4] = {0, 0, 0, 0};  // x, y, width, height
+    SubPath* outline = nullptr;     // owned
+};
+
+// The layer-name label of the pick-layer tools: the thumbnail and label boxes last drawn.
 struct layer_label_state {
+    int32_t thumb[4] = {0, 0, 0, 0};  // x, y, w, h
+    int32_t box[4] = {0, 0, 0, 0};
     uint8_t shown = 0;
-    uint8_t held = 0;
-    uint32_t time = 0;
+    uint8_t held = 0;   // a pick-layer tool is down
+    uint32_t time = 0;  // timeGetTime of the release
     Layer* layer = nullptr;
     int32_t x = 0, y = 0;
 };
-// The brush-size circle of the size tool.
+// The brush-size circle: drawn in the rubber-band pen mode straight onto the window.
 struct size_circle_state {
+    double start[2] = {0, 0};         // picture point of the size tool's press
+    double centre[2] = {0, 0};        // window
+    double radius_point[2] = {0, 0};  // window, on the centre's row
+    double box[4] = {0, 0, 0, 0};     // left, top, right, bottom
+    double last_radius = 0;
     uint8_t shown = 0;
-    uint32_t time = 0;  // 0: no time stamp
-};
-// An interaction mode of the view (setting the symmetry centre or the mirror axis) that takes
-// the mouse while it is active.
-class c_ui_mode {
-public:
-    virtual ~c_ui_mode() = default;
-    virtual void press(int /*x*/, int /*y*/, int /*flags*/) {}
-    virtual void drag(int /*x*/, int /*y*/, int /*flags*/) {}
-    virtual void release(int /*x*/, int /*y*/, int /*flags*/) {}
-    virtual void right_press(int /*x*/, int /*y*/) {}
-    virtual void right_drag(int /*x*/, int /*y*/) {}
-    virtual void right_release(int /*x*/, int /*y*/) {}
-
-    CanvasView* view = nullptr;
-};
-class c_ui_mode_set_rot_center : public c_ui_mode {};
-class c_ui_mode_set_mirror : public c_ui_mode {
-public:
-    double anchor[2] = {0, 0};
-    double second[2] = {0, 0};
-    double angle = 0;
+    uint32_t time = 0;  // 0: no expiry
 };
 
 class CanvasView : public PicView {
@@ -101,6 +99,11 @@ public:
 
     void set_picture(Pic* picture) override;
     void draw_overlays(c_dib24* display) override;
+    // Takes the brush-size circle and the layer label off the window.
+    void erase_size_circle();
+    void erase_layer_label();
+    // Draws the circle through the radius point (nothing when the radius moved 0.1 or less).
+    void draw_size_circle();
     void timed_update(int* budget_ms, bool* all_done) override;
     virtual void move_floating_by(int dx, int dy);
     virtual void ruler_change_axis();
@@ -176,6 +179,14 @@ public:
     c_ui_mode_set_mirror mirror_mode;
     TCanvas* surface;
 
+    bool ghosts_need_redraw = false;  // a ghost of the running move marked its rectangle
+    double ruler_rotation = 0;       // radians turned by the running right drag
+    double ruler_pivot[2] = {0, 0};  // picture point of the right press
+
+    // The right-button ruler edits held in press_tool: rotate, move, scale.
+    static constexpr int kRulerRotate = 23;
+    static constexpr int kRulerMove = 24;
+    static constexpr int kRulerScale = 25;
     // The pen log's size limit: one more record than this is never kept.
     static constexpr int kPenLogLimit = 1000;
 
@@ -197,7 +208,48 @@ private:
     // Feeds one packet to the engine with the pressure given (nothing for 0 or less).
     bool feed_packet(const c_packet& packet, double pressure, const int origin[2]);
     bool ruler_shown() const;
+    // The view commands (view_commands.cpp).
+    void reset_view();
+    void run_new_view_command(int id);
+    void scroll_command(int id);
+    void rotation_command(int id);
+    // Turns by delta (negated unless exactly one mirror flag is set), the tenths following.
+    void rotate_relative(double delta);
+    void vanishing_point_command(int id);
+    // The ruler stages of the left button (canvas_ruler.cpp): true when the ruler took the event.
+    bool ruler_left_press(int x, int y);
+    bool ruler_left_drag(int x, int y);
+    bool ruler_left_release(int x, int y);
+    bool perspective_click(int kind, pos2d p);
+    void build_grid(int kind);
+    // Hides the current ruler sub-path and starts a new, empty ruler path; the temp path is cleared.
+    void restart_ruler_path();
+    // Shows the current ruler sub-path and puts a copy of it in the temp path.
+    void show_ruler_subpath();
+    void ruler_preview(int x, int y);
+    void preview_parallel(pos2d p);
+    void preview_radial(pos2d p);
+    // The move, scale or rotation (kRulerMove...) by a right drag or the ruler-move tool.
+    void ruler_right_edit(int edit, int x, int y);
+    // The overlays (canvas_overlays.cpp): the brush ghosts of the cursor and its symmetry copies,
+    // one primary and one mirror ghost at a window point.
+    void draw_ghosts(int x, int y);
+    void draw_symmetry_ghosts(int x, int y, int n);
+    void primary_ghost(BrushGhost& ghost, double x, double y, bool first_copy);
+    void mirror_ghost(BrushGhost& ghost, double x, double y);
+    // Outline of the ellipse inscribed in the square of radius r about p, a copy in the brush
+    // cursor path, the ghost's rectangle marked.
+    void show_ghost_outline(BrushGhost& ghost, const SubPath& outline, double x, double y, double r);
+    double ghost_radius() const;
+    void draw_layer_label(Layer* layer, int x, int y);
+    void size_tool_press(int x, int y);
+    void size_tool_drag(int x, int y);
+    // Node markers of a stroke's bezier path (node-edit mode).
+    void draw_path_nodes(c_dib24* display, const c_pen_points& stroke);
 };
+
+// Shows the circle of a brush size in the middle of the view for 300 ms; nothing for null.
+void show_brush_size_circle(CanvasView* view, double size);
 
 // The packet counter and fed index of the correction feed, shared by every view (one stroke is
 // open at a time).

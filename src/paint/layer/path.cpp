@@ -152,4 +152,37 @@ SubPath* new_line_subpath(pos2d p, pos2d q, double width)
     return line.release();
 }
 
+namespace {
+
+// The least of key(point) over the three points of every node (`sign` -1 makes it the greatest).
+template <class Key>
+double node_bound(const SubPath& sub_path, Key key, double sign)
+{
+    double best = 1e8;
+    for (int i = 0; i < sub_path.size(); ++i) {
+        const c_path_item* item = sub_path.item(i);
+        for (const pos2d& p : {item->in, item->anchor, item->out})
+            best = std::min(best, sign * key(p));
+    }
+    return sign * best;
+}
+
+}  // namespace
+
+double SubPath::min_x() const { return node_bound(*this, [](pos2d p) { return p.x; }, 1); }
+double SubPath::max_x() const { return node_bound(*this, [](pos2d p) { return p.x; }, -1); }
+double SubPath::min_y() const { return node_bound(*this, [](pos2d p) { return p.y; }, 1); }
+double SubPath::max_y() const { return node_bound(*this, [](pos2d p) { return p.y; }, -1); }
+
+void SubPath::translate(double dx, double dy)
+{
+    for (int i = 0; i < size(); ++i) {
+        c_path_item* item = this->item(i);
+        for (pos2d* p : {&item->in, &item->anchor, &item->out}) {
+            p->x += dx;
+            p->y += dy;
+        }
+    }
+}
+
 }  // namespace paint

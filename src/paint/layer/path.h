@@ -46,6 +46,14 @@ public:
     // The same curve with every segment halved `levels` times (2^levels pieces each); the new
     // nodes have pressure 1 and width 2. "error" for levels outside 0..16.
     SubPath* subdivided(int levels) const;
+    // Bounds over the three points of every node; an empty sub-path gives 1e8 for the minima
+    // and -1e8 for the maxima.
+    double min_x() const;
+    double max_x() const;
+    double min_y() const;
+    double max_y() const;
+    // Moves the three points of every node by (dx, dy).
+    void translate(double dx, double dy);
 
     ptrvector<c_path_item> items;   // owned
     int32_t flag = 1;

@@ -1,7 +1,7 @@
 #include "paint/picture/cpicture.h"
 
 #include "paint/layer/layer.h"
-#include "paint/seams/anime_logger.h"
+#include "paint/picture/anime_logger.h"
 #include "paint/seams/app_registry.h"
 
 namespace paint {

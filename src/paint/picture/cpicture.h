@@ -19,7 +19,7 @@ class PicListener;
 class SubPath;
 class UndoData;
 class be_bitmap;
-class c_anime_logger;
+class i_anime_logger;
 template <class T>
 class c_bitmap_shift;
 struct c_pic_tile_info;
@@ -161,7 +161,7 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     unsigned char has_selection = 0;
-    c_anime_logger* drawing_log = nullptr;   // owned
+    i_anime_logger* drawing_log = nullptr;   // owned
     unsigned char ruler_shown = 0;
     AlphaChannel* current_alpha_channel = nullptr;
     ptrvector<AlphaChannel> alpha_channels;  // the channels are deleted by the picture

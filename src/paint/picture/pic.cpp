@@ -12,7 +12,7 @@
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/picture/pic_paths.h"
 #include "paint/picture/pic_tiles.h"
-#include "paint/seams/anime_logger.h"
+#include "paint/picture/anime_logger.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_registry.h"
 #include "paint/seams/command_recorder.h"
@@ -118,6 +118,8 @@ Pic* Pic::current()
 
 void Pic::set_running_command(int32_t id, CommandRecorder* recorder)
 {
+    if (log_recording_enabled())
+        drawing_log->log_command(id);
     if (id != 0) {
         if (command_recorder)
             command_recorder->command_started(id, recorder);

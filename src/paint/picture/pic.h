@@ -83,6 +83,9 @@ public:
     int dpi() const override { return resolution[0] / 65536; }
     // Records the command that runs on the picture (0 = none); see the source for the checks.
     void set_running_command(int32_t id, CommandRecorder* recorder) override;
+    // Whether painting and commands are recorded into the drawing log: never, so every log
+    // stays empty.
+    bool log_recording_enabled() const { return false; }
     // Undo and redo (pic_undo.cpp). push_undo takes the record: tells the listeners
     // `modified`, then pushes it within the undo limit; null does nothing.
     void push_undo(UndoData* record) override;

@@ -40,6 +40,9 @@ void PicPaths::drop_drawing_paths()
 {
     delete guide_subpath;
     guide_subpath = nullptr;
+    delete brush_cursor_subpath;
+    brush_cursor_subpath = nullptr;
+    grid.reset();
     drop_loose_selection_subpath();
     selection_subpath = nullptr;
     delete selection_path;

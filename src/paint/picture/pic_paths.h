@@ -4,6 +4,7 @@
 // selection path (the outline a selection tool is drawing) and the named saved paths, one of them
 // current. The picture owns every one of them.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "paint/base/ptrvector.h"
@@ -13,6 +14,13 @@ namespace paint {
 class Path;
 class PicListenerList;
 class SubPath;
+
+// The base through which the picture owns the drawing tools' perspective grid (the tools build
+// the grid; the picture deletes it when it drops or replaces it).
+class GridBase {
+public:
+    virtual ~GridBase() = default;
+};
 
 class PicPaths {
 public:
@@ -72,7 +80,8 @@ public:
     SubPath* work_subpath = nullptr;
     Path* ruler_path = nullptr;
     SubPath* ruler_subpath = nullptr;
-    void* grid = nullptr;               // the drawing tools' grid; not owned
+    std::unique_ptr<GridBase> grid;     // the current perspective grid, or null
+    SubPath* brush_cursor_subpath = nullptr;  // the brush outline at the cursor; owned
     SubPath* guide_subpath = nullptr;   // set by the drawing tools; owned
     SubPath* selection_subpath = nullptr;
     Path* selection_path = nullptr;

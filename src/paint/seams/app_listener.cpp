@@ -54,3 +54,8 @@ void notify_app_current_pic_changed(paint::Pic* pic) {
         [](paint::AppListener& l, const void* a) { l.on_picture_changed(static_cast<paint::Pic*>(const_cast<void*>(a))); },
         pic);
 }
+
+void broadcast_ruler_state()
+{
+    for_each_app_listener([](paint::AppListener& l, const void*) { l.on_ruler_state_changed(); }, nullptr);
+}

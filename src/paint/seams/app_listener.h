@@ -49,3 +49,5 @@ void for_each_app_listener(void (*call)(paint::AppListener& listener, const void
 void notify_app_tool_changed(int tool);
 void notify_app_tool_mode_changed(int tool, int mode);
 void notify_app_current_pic_changed(paint::Pic* pic);
+// on_ruler_state_changed on every listener (the ruler was shown or hidden).
+void broadcast_ruler_state();

@@ -1,7 +1,8 @@
 #pragma once
 // The program-wide painting modes that the picture reads when a paint operation begins. The
-// layer-mask target is a plain flag until the layer-mask panel exists; the transparent-colour
-// mode is the colour manager's when one is installed (color_services.h).
+// layer-mask target is the application's layer-mask edit mode, which its "編集 レイヤーマスク"
+// command flips; the transparent-colour mode is the colour manager's when one is installed
+// (color_services.h).
 #include <cstdint>
 
 // Set while the layer mask, not the layer, is the painting target.

@@ -3,8 +3,8 @@
 // back colour, the "brush stamp" option and the stroke mode of the tool that paints. The colours
 // are the colour manager's when one is installed (color_services.h), plain values otherwise; a
 // replayed stroke paints with its recorded colour through an override that leaves the manager
-// alone. The option is a plain value until its owner exists; the stroke mode is the tool
-// state's.
+// alone. The option is the application's flag (not stored), which its option command switches;
+// the stroke mode is the tool state's.
 #include <cstdint>
 
 #include "paint/seams/color_services.h"

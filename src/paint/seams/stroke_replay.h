@@ -1,7 +1,8 @@
 #pragma once
-// What the picture needs of the brush engine for vector strokes: replaying a recorded stroke as a
-// new stroke into the current layer, and rendering one into a fresh vector object without a
-// record. The engine implements it and publishes itself, so that undo and redo can replay.
+// What the picture needs of the brush engine: replaying a recorded vector stroke as a new stroke
+// into the current layer, rendering one into a fresh vector object without a record, and the
+// stroke protocol that a drawing log plays its records through. The engine implements it and
+// publishes itself, so that undo, redo and the log can replay.
 namespace paint {
 
 class Pic;
@@ -17,6 +18,12 @@ public:
 
     virtual void replay_recorded_stroke(Pic* picture, void* view, c_pen_points* record) = 0;
     virtual c_vec_object* render_vector_stroke(Pic* picture, void* view, c_pen_points* record) = 0;
+
+    virtual void begin_stroke(Pic* picture, void* view, int tool) = 0;
+    virtual void pen_down(double x, double y, double pressure, double time) = 0;
+    virtual void pen_move(double x, double y, double pressure, double time) = 0;
+    virtual void pen_up(double x, double y, double pressure, double time) = 0;
+    virtual void end_stroke() = 0;
 };
 
 // The published engine, or null before the application makes one.

@@ -46,7 +46,6 @@ public:
     // The command bound to a key combination: its id (0x8000 when none) or its record.
     int command_id_for_key(int vk, bool ctrl, bool shift, bool alt) const;
     c_cmd_info* command_for_key(int vk, bool ctrl, bool shift, bool alt) const;
-
     // Writes "key.html" in the program folder from the command table and opens it; throws
     // "open error" when it cannot be written.
     void export_key_html() const;

@@ -121,7 +121,8 @@ bool xinput;
 bool dressup_mode;
 double dressup_scale;
 bool save_brush_as_text;
-int gui_scale;
+// Its default until the settings are read: the application makes its forms before that.
+int gui_scale = 100;
 
 }  // namespace params
 

@@ -13,7 +13,7 @@
 #include "paint/picture/paper.h"
 #include "paint/picture/pic_fixture.h"
 #include "paint/picture/pic_paths.h"
-#include "paint/seams/anime_logger.h"
+#include "paint/picture/anime_logger.h"
 #include "paint/seams/app_registry.h"
 #include "paint/seams/command_recorder.h"
 #include "paint/seams/form_title.h"
