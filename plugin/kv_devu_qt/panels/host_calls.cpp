@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kv_devu_qt/panels/preview_pixels.h"
 #include "kv_devu_qt/toolkit/host_tables.h"
 #include "kv_devu_qt/toolkit/lgraphics.h"
 #include "kv_devu_qt/toolkit/popup_manager.h"
@@ -12,6 +13,8 @@ namespace {
 
 // Previews are thumbnails; anything larger than this is not one.
 constexpr uint64_t max_preview_pixels = uint64_t(1) << 26;
+// The conversion buffer kept between previews: enough for 1024 x 1024.
+constexpr size_t kept_buffer_bytes = size_t(1) << 22;
 
 struct IconEntry {
     int command_id;
@@ -172,18 +175,13 @@ std::shared_ptr<LBitmap> image_from_pixels(LGraphics* g, const KvPixelDesc& desc
     if (!fits) bitmap = g->create_bitmap(unsigned(w), unsigned(h));
     if (!bitmap) return nullptr;
     const size_t row_bytes = size_t(w) * 4;
-    std::vector<uint8_t> buffer(row_bytes * size_t(h));
-    for (int r = 0; r < h; ++r) {
-        const uint8_t* src = desc.bits + size_t(h - 1 - r) * size_t(desc.stride);
-        uint8_t* dst = buffer.data() + size_t(r) * row_bytes;
-        for (int x = 0; x < w; ++x, src += 3, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = 255;
-        }
-    }
+    // The buffer stays between calls (thumbnails are converted one after another on the GUI
+    // thread), so a conversion neither allocates nor clears it; a large one is let go after use.
+    static std::vector<uint8_t> buffer;
+    buffer.resize(row_bytes * size_t(h));
+    bgr_rows_to_rgba(desc, buffer.data());
     bitmap->copy_pixels(KvPixelDesc{buffer.data(), w, h, int(row_bytes), 0});
+    if (buffer.capacity() > kept_buffer_bytes) std::vector<uint8_t>().swap(buffer);
     return bitmap;
 }
 
