@@ -126,6 +126,7 @@ bool screen_shows(QWidget& window, QPoint at, Test test) {
 
 bool dark(QRgb c) { return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90; }
 bool light(QRgb c) { return !dark(c); }
+bool yellow(QRgb c) { return qRed(c) > 200 && qGreen(c) > 170 && qBlue(c) < 170; }
 
 }  // namespace
 
@@ -161,9 +162,10 @@ TEST(LayerPanelOnScreen, TheTreeShowsFoldersAndRowsAndAnEyeClickHidesItsLayer) {
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, pupil);
         EXPECT_EQ(g_layers[7].visible, 0);
         EXPECT_TRUE(screen_shows(window, pupil, light)) << "the hidden eye";
-        // The folder rows show their folder buttons' icons beside the eyes.
+        // The folder rows show their folder buttons' icons (yellow folders) beside the eyes.
         const LPoint f = tree.folders.at(6)->header->folder_button->position_in_root();
-        EXPECT_TRUE(screen_shows(window, QPoint(int(f.x + 1), int(f.y + 20)), dark)) << "the folder's outline";
+        const QPoint folder_icon(int(f.x + 8), int(f.y + 20 - 8 + 10));
+        EXPECT_TRUE(screen_shows(window, folder_icon, yellow)) << "the folder icon";
     }
     end_plugin();
 }

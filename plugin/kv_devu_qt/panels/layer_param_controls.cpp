@@ -72,6 +72,8 @@ LayerOpacitySlider::LayerOpacitySlider() {
     maximum = 255;
     display_max = 100;
     scaled_display = true;
+    // What the program reports for no layer, until the active layer is known.
+    value = layer_property(layer_id, 2, 0);
 }
 
 void LayerOpacitySlider::follow(int layer) {
