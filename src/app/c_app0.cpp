@@ -112,7 +112,7 @@ c_app0::~c_app0()
     if (color_mgr && app_impl)
         color_mgr->remove_listener(app_impl.get());
     app_impl.reset();
-    save_key_tables();
+    close_key_tables(*this);
     set_brush_engine(nullptr);
     brush_engine.reset();
     clip_source.reset();

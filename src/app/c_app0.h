@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/capp.h"
+#include "app/key_tables.h"
 #include "paint/base/hsv.h"
 #include "paint/base/ptrvector.h"
 #include "paint/base/string_list.h"
@@ -32,6 +33,7 @@ class Layer;
 class Pic;
 class c_app_impl;
 class c_app_message;
+class c_cmd_info;
 class c_config;
 class c_idle_handler;
 class c_temp_files;
@@ -89,6 +91,10 @@ public:
     void add_recent_file(const std::string& path);
     void add_recent_folder(const std::string& folder);
 
+    // The key dispatch (c_app0_keys.cpp): every key press and release of a main window.
+    void on_key_down(int key);
+    void on_key_up(int key);
+
     // Cursors (c_app0_cursors.cpp).
     HCURSOR get_cursor(int id) const;
     HCURSOR get_tool_cursor(int tool) const;
@@ -144,6 +150,10 @@ public:
     std::unique_ptr<TStringList> brush_sizes;
     Filter* filter_preview = nullptr;
     int32_t cursor_id = 0;
+    int32_t spring_tool = 0;               // the tool before a held tool key; 0 none
+    uint32_t key_time = 0;                 // when the tool key or hold command was pressed
+    c_cmd_info* held_command = nullptr;    // the hold command whose key is down
+    key_tables keys;                       // the key-binding tables
 
     // The services, each also published for the global accessors.
     std::unique_ptr<c_config> config;

@@ -64,7 +64,7 @@ c_paint_app::c_paint_app()
     apply_temp_dir_setting();
     brush_engine = std::make_unique<BrushEngine>();
     set_brush_engine(brush_engine.get());
-    load_key_tables();
+    init_key_tables(*this);
     app_impl = std::make_unique<c_app_impl>(this);
     app_impl->load_cursors(get_app_dir_string() + "\\cursor");
     color_mgr->add_listener(app_impl.get());

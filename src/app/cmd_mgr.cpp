@@ -6,8 +6,6 @@
 #include "paint/settings/config.h"
 #include "platform/cp932.h"
 
-#include <QStringList>
-#include <iterator>
 
 namespace {
 

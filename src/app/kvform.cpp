@@ -14,7 +14,7 @@
 #include "app/app_dirs.h"
 #include "app/c_app0.h"
 #include "app/kvpages.h"
-#include "app/seams/key_dispatch.h"
+#include "app/key_dispatch.h"
 #include "app/seams/script_menu.h"
 #include "app/form_services.h"
 #include "app/ui_mgr.h"

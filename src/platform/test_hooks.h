@@ -47,6 +47,9 @@ struct ime_open_request {
 };
 std::vector<ime_open_request> ime_open_requests();
 void clear_ime_open_requests();
+// Takes the keyboard layout as Japanese (true) or not (false) instead of asking the X server;
+// nothing returns to asking it.
+std::optional<bool> set_japanese_keyboard_layout(std::optional<bool> japanese);
 
 // Everything OutputDebugStringA received (the newest megabyte at most).
 std::string trace_buffer();

@@ -62,6 +62,27 @@ constexpr key_pair kKeypadKeys[] = {
     {Qt::Key_Period, VK_DECIMAL}, {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE}, {Qt::Key_Enter, VK_RETURN},
 };
 
+// The keys of a Japanese 106/109 keyboard whose code follows the printed character, by the
+// X11 key code (Qt's native scan code) of the physical key: the digits whose shifted symbol
+// differs from the US layout's, and the punctuation keys.
+struct japanese_key {
+    unsigned scan_code;
+    int vk;
+};
+constexpr japanese_key kJapaneseKeys[] = {
+    {11, '2'}, {15, '6'}, {16, '7'}, {17, '8'}, {18, '9'}, {19, '0'},
+    {20, VK_OEM_MINUS}, {21, VK_OEM_7}, {34, VK_OEM_3}, {35, VK_OEM_4}, {47, VK_OEM_PLUS},
+    {48, VK_OEM_1}, {51, VK_OEM_6}, {59, VK_OEM_COMMA}, {60, VK_OEM_PERIOD}, {61, VK_OEM_2},
+    {97, VK_OEM_102}, {132, VK_OEM_5},
+};
+
+int japanese_vk(const QKeyEvent& event) {
+    if (event.modifiers() & Qt::KeypadModifier) return 0;
+    for (const japanese_key& k : kJapaneseKeys)
+        if (k.scan_code == event.nativeScanCode()) return kv_keyboard_is_japanese() ? k.vk : 0;
+    return 0;
+}
+
 // High bit: down; low bit: toggled.
 SHORT g_key_state[256];
 
@@ -105,6 +126,7 @@ int kv_vk_from_qt(const QKeyEvent& event) {
         for (const key_pair& k : kKeypadKeys)
             if (k.qt == key) return k.vk;
     }
+    if (const int vk = japanese_vk(event)) return vk;
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
     for (const key_pair& k : kKeys)

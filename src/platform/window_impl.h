@@ -75,7 +75,11 @@ void kv_focus_left_to_qt(HWND window);
 void kv_stamp_message_time();
 
 // Keys: the virtual key of a Qt key event and the Qt key of a virtual key (0 when none).
+// Under the Japanese layout the punctuation keys give the codes of a Japanese 106/109 keyboard,
+// chosen by the physical key (the X11 key code Qt reports as the native scan code).
 int kv_vk_from_qt(const QKeyEvent& event);
+// True while the X keyboard layout is the Japanese one.
+bool kv_keyboard_is_japanese();
 int kv_qt_key_from_vk(int virtual_key);
 void kv_set_key_down(int virtual_key, bool down);
 // Brings the modifier and mouse-button entries of the key state in line with a Qt event's.

@@ -216,16 +216,29 @@ using namespace paint;
 TEST(StartUpTest, AServiceThatThrowsEndsStartUpWithItsReason)
 {
     AppFixture fixture;
-    auto previous = set_key_tables_loader([] { throw "error"; });
+    // A damaged key-binding file without a backup is reported; here the report itself fails.
+    fixture.write("config/key2.dat", std::string("\x02\x00\x00\x00", 4));
+    bool fail_report = true;
+    std::vector<std::string> shown;
+    auto previous = kvplatform::set_message_box_handler([&](HWND, const char* text, const char*, UINT) {
+        shown.push_back(kvplatform::cp932_to_utf8(text));
+        if (fail_report) {
+            fail_report = false;
+            throw "error";
+        }
+        return 1;
+    });
     std::unique_ptr<AppRoot> root = start_application();
-    set_key_tables_loader(previous);
     EXPECT_EQ(root, nullptr);
     EXPECT_EQ(get_c_app0(), nullptr);
     EXPECT_EQ(toolkit_application(), nullptr);
-    EXPECT_EQ(fixture.messages, std::vector<std::string>{"起動できません: error"});
+    EXPECT_EQ(shown, (std::vector<std::string>{"confit\\key2.dat 読み込みエラー", "起動できません: error"}));
+    shown.clear();
     // What was built is taken down: a later start works.
     root = start_application();
     EXPECT_NE(root, nullptr);
+    root.reset();
+    kvplatform::set_message_box_handler(previous);
 }
 
 }  // namespace

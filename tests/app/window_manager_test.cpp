@@ -16,7 +16,7 @@
 #include "app/kvform.h"
 #include "app/kvpages.h"
 #include "app/save_dialogs.h"
-#include "app/seams/key_dispatch.h"
+#include "app/key_dispatch.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "paint/canvas/canvas_view.h"
@@ -477,7 +477,7 @@ TEST_F(WmTest, KeysAndTheWheelReachTheCurrentCanvasView)
     picture();
     TKovralForm* form = mgr->current_form;
     std::vector<std::string> keys;
-    set_app_key_receiver([&](bool down, int key, int low) {
+    set_app_key_observer([&](bool down, int key, int low) {
         keys.push_back((down ? "down " : "up ") + std::to_string(key) + "/" + std::to_string(low));
     });
     for (int i = 0; i < 3; ++i) {
@@ -490,7 +490,7 @@ TEST_F(WmTest, KeysAndTheWheelReachTheCurrentCanvasView)
     }
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a", false);
     QApplication::sendEvent(form, &release);
-    set_app_key_receiver(nullptr);
+    set_app_key_observer(nullptr);
     EXPECT_EQ(keys, (std::vector<std::string>{"down 65/65", "down 65/65", "down 65/65", "up 65/65"}));
 
     // The platform's key state follows: the idle step's poll sees a held Space.

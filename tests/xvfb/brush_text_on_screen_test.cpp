@@ -55,6 +55,12 @@ protected:
         fixture.start();
         fixture.app->ui_mgr->new_main_form(-1);
         fixture.app->new_picture(100, 80, 72, "a");
+        // Qt takes the X selection with the server time of the last event it handled: events
+        // from the new window bring that time past the moment a previous test's xclip took it.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 200)
+            QApplication::processEvents();
     }
     void TearDown() override { QApplication::clipboard()->clear(); }
 
@@ -97,6 +103,7 @@ TEST_F(BrushTextOnScreenTest, BrushTextPlacedByAnotherProgramSetsTheBrush)
 TEST_F(BrushTextOnScreenTest, PasteIsDisabledWithoutText)
 {
     run_command(0x9093);
+    ASSERT_TRUE(QApplication::clipboard()->ownsClipboard());
     ASSERT_TRUE(is_command_enabled(0x9092));
     // The program's own clipboard, emptied: it offers nothing.
     ASSERT_TRUE(OpenClipboard(nullptr));

@@ -15,6 +15,6 @@ struct modifier_state {
 };
 modifier_state& held_modifiers();
 
-// True when each of the seven flags equals whether the space-separated text names it
-// ("ctrl alt", "alt", "shift"...).
+// True when each of the seven flags equals whether the text contains its name ("ctrl alt",
+// "shiftctrl"...); henkan is named "henkan_" so that "muhenkan" does not name it.
 bool modifiers_match_key_text(const modifier_state& state, const std::string& key_text);

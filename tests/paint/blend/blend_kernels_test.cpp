@@ -28,7 +28,7 @@ Pixels pixels(std::initializer_list<Bgra> list) {
     return p;
 }
 
-Pixels random_bytes(size_t count, uint32_t seed) {
+Pixels random_blend_bytes(size_t count, uint32_t seed) {
     std::mt19937 gen(seed);
     Pixels p(count);
     for (uint8_t& v : p) v = static_cast<uint8_t>(gen());
@@ -223,7 +223,7 @@ TEST(BlendFunctions, ColorMatchesFormula) {
         // Every pair of grey levels, then random colour pairs.
         Pixels src, back;
         every_value_pair(src, back);
-        Pixels rs = random_bytes(4 * 200000, 11), rb = random_bytes(4 * 200000, 12);
+        Pixels rs = random_blend_bytes(4 * 200000, 11), rb = random_blend_bytes(4 * 200000, 12);
         src.insert(src.end(), rs.begin(), rs.end());
         back.insert(back.end(), rb.begin(), rb.end());
         const Pixels weights(src.size() / 4, 255);
@@ -240,7 +240,7 @@ TEST(BlendFunctions, ColorMatchesFormula) {
 TEST(BlendRowKernel, SampledWeightsMatchFormulaAndReference) {
     for_each_kernel_copy([&] {
         const int n = 20000;
-        const Pixels src = random_bytes(4 * n, 1), back = random_bytes(4 * n, 2), weights = random_bytes(4 * n, 3);
+        const Pixels src = random_blend_bytes(4 * n, 1), back = random_blend_bytes(4 * n, 2), weights = random_blend_bytes(4 * n, 3);
         for (uint32_t key : all_keys())
             for (int step : {1, 3, 4}) {
                 const Pixels want = expected_row(back, src, weights.data(), step, key);
@@ -280,8 +280,8 @@ class BlendTileKernel : public testing::Test {
 protected:
     // Every (top alpha, backdrop alpha) pair, with random colours.
     void SetUp() override {
-        back = random_bytes(4 * 65536, 7);
-        top = random_bytes(4 * 65536, 8);
+        back = random_blend_bytes(4 * 65536, 7);
+        top = random_blend_bytes(4 * 65536, 8);
         for (size_t i = 0; i < 65536; ++i) {
             top[4 * i + 3] = static_cast<uint8_t>(i >> 8);
             back[4 * i + 3] = static_cast<uint8_t>(i);
@@ -368,7 +368,7 @@ TEST_F(BlendTileKernel, RunsOfOneAlphaOnEitherSideMatchReference) {
 TEST(BlendRowKernel, RunsOfOneWeightMatchReference) {
     // The weights are the source's own alphas (as the compositing passes them) or packed; runs
     // of 0, of 255 and of one value, broken by a pixel of another weight in the second pass.
-    Pixels src = random_bytes(4 * 65536, 31), back = random_bytes(4 * 65536, 32);
+    Pixels src = random_blend_bytes(4 * 65536, 31), back = random_blend_bytes(4 * 65536, 32);
     for (bool broken : {false, true}) {
         alpha_runs(src, back, broken);
         for (size_t i = 0; i < 65536; ++i) {
@@ -397,7 +397,7 @@ TEST(BlendRowKernel, ByAlphaScaledByOpacityMatchesTheMappedWeights) {
     // The compositing's row blend: each source alpha through the layer's opacity table. Every
     // alpha with random colours, in runs of one alpha (so that the kernels' fast paths meet
     // every value) and mixed, at the opacities where the paths differ; for every key and copy.
-    Pixels src = random_bytes(4 * 65536, 41), back = random_bytes(4 * 65536, 42);
+    Pixels src = random_blend_bytes(4 * 65536, 41), back = random_blend_bytes(4 * 65536, 42);
     alpha_runs(src, back, false);
     for (size_t i = 32768; i < 65536; ++i) src[4 * i + 3] = static_cast<uint8_t>(src[4 * i + 3] * 97 + (i >> 9));
     for (int opacity : {0, 1, 2, 100, 128, 200, 254, 255}) {
@@ -422,7 +422,7 @@ TEST(BlendRowKernel, ByAlphaScaledByOpacityMatchesTheMappedWeights) {
 }
 
 TEST(BlendRowKernel, OpaqueNormalRowIsTheRowRuleAtFullWeight) {
-    const Pixels top = random_bytes(4 * 1000, 51), back = random_bytes(4 * 1000, 52);
+    const Pixels top = random_blend_bytes(4 * 1000, 51), back = random_blend_bytes(4 * 1000, 52);
     const std::vector<uint8_t> full(1000, 255);
     Pixels want = back, out(back.size());
     paint::blend_reference::blend_row_by_key(want.data(), top.data(), full.data(), 1, 1000, paint::blend_keys::normal);
@@ -431,7 +431,7 @@ TEST(BlendRowKernel, OpaqueNormalRowIsTheRowRuleAtFullWeight) {
 }
 
 TEST(PixelAlphas, ClearUntilTheFirstVisiblePixel) {
-    Pixels p = random_bytes(4 * 300, 53);
+    Pixels p = random_blend_bytes(4 * 300, 53);
     for (size_t i = 0; i < 300; ++i) p[4 * i + 3] = 0;
     EXPECT_TRUE(paint::pixel_alphas_clear(p.data(), 300));
     for (size_t at : {0, 63, 64, 299}) {
@@ -492,7 +492,7 @@ TEST(MapAlphaRow, WholeTilesMatchTheTableForEveryOpacityAndOthers) {
     for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7 + i / 4);
     std::vector<std::vector<uint8_t>> tables;
     for (int opacity = 0; opacity < 256; ++opacity) tables.push_back(opacity_table(opacity));
-    tables.push_back(random_bytes(256, 41));
+    tables.push_back(random_blend_bytes(256, 41));
     tables.push_back(opacity_table(200));
     tables.back()[17] ^= 1;
     for_each_kernel_copy([&] {
@@ -557,8 +557,8 @@ TEST(PluginBlend, WithoutFunctionLayerRowUsesKernel) {
 
 TEST(PluginBlend, TileFunctionGetsPackedMappedWeights) {
     const paint::c_blend_func_data f{"mine", plugin_row, plugin_tile, 7};
-    Pixels back = random_bytes(4 * 4096, 21);
-    const Pixels layer = random_bytes(4 * 4096, 22);
+    Pixels back = random_blend_bytes(4 * 4096, 21);
+    const Pixels layer = random_blend_bytes(4 * 4096, 22);
     const std::vector<uint8_t> table = opacity_table(90);
     paint::blend_tile(back.data(), layer.data(), paint::blend_keys::plugin, table.data(), &f);
     EXPECT_EQ(tile_call.output, back.data());
@@ -574,8 +574,8 @@ TEST(PluginBlend, TileFunctionGetsPackedMappedWeights) {
 
 TEST(PluginBlend, TileWithoutTileFunctionUsesKernelOfKey) {
     const paint::c_blend_func_data f{"mine", plugin_row, nullptr, 7};
-    Pixels back = random_bytes(4 * 4096, 23);
-    const Pixels layer = random_bytes(4 * 4096, 24);
+    Pixels back = random_blend_bytes(4 * 4096, 23);
+    const Pixels layer = random_blend_bytes(4 * 4096, 24);
     const std::vector<uint8_t> table = opacity_table(150);
     const Pixels want = expected_tile(back, layer, paint::identity_alpha_table, table.data(), paint::blend_keys::multiply);
     paint::blend_tile(back.data(), layer.data(), paint::blend_keys::multiply, table.data(), &f);

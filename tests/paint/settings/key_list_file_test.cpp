@@ -206,6 +206,13 @@ TEST_F(KeyListFileTest, DefaultListReadsWithIconvAsOneLinePerNamedEntry) {
     EXPECT_NE(text.find("\r\n2864 スクロール ← {←} \r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n4130 スポイト スクリーン {@} \r\n"), std::string::npos);
     EXPECT_EQ(lines.back(), "4202 左右対称");
+
+    // Every line as a listing generated from the table in prose gives it.
+    const std::string here = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+    const std::vector<std::string> reference =
+        crlf_lines(shell_output("/usr/bin/python3 '" + here + "/key_list_reference.py' | sed 's/$/\\r/'"));
+    ASSERT_EQ(reference.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], reference[i]) << i;
 }
 
 TEST_F(KeyListFileTest, UnwritableListIsTracedAndTheTableStillGoes) {
@@ -240,6 +247,14 @@ TEST_F(KeyListFileTest, KeyPageListsEveryCombinationAndOpensIt) {
     EXPECT_EQ(lines[2 + 68 + 15], "<td>＼</td><td>回転 CW</td>");
     EXPECT_EQ(lines[2 + 68 + 16], "<td>\\</td><td></td>");
     EXPECT_EQ(lines.back(), "</table>");
+
+    // An HTML parser finds the encoding from the page itself and reads the first row.
+    const std::string row = shell_output(
+        "/usr/bin/python3 -c \"import sys, html5lib\n"
+        "doc = html5lib.parse(open(sys.argv[1], 'rb').read(), namespaceHTMLElements=False)\n"
+        "tds = doc.find('.//tr').findall('td')\n"
+        "print('|'.join(td.text or '' for td in tds[:4]))\" '" + folder.os_path("\\key.html") + "'");
+    EXPECT_EQ(row, "A|乾燥|Ctrl + A|すべて選択\n");
 
     // A page that cannot be written ends the export unopened.
     folder.write("\\blocker", "x");
