@@ -4,7 +4,12 @@
 
 namespace kvdevu {
 
+namespace {
+
+// The data folder's icon path for an icon file name.
 std::string tree_icon_path(const char* file) { return app_data_dir() + "\\icon\\" + file; }
+
+}  // namespace
 
 // ---- Eye ------------------------------------------------------------------------------------
 

@@ -49,7 +49,4 @@ public:
     void on_paint(LGraphics* g) override;
 };
 
-// The data folder's icon path for an icon file name ("\icon\" + name).
-std::string tree_icon_path(const char* file);
-
 }  // namespace kvdevu

@@ -90,6 +90,25 @@ TEST_F(LayerTreeTest, AMovedLayerKeepsItsRowAndOddListsStillBuild) {
     EXPECT_TRUE(top().empty());
 }
 
+TEST_F(LayerTreeTest, WithoutLayerInfoEveryEntryIsARowAndWithoutTheValidityTestNodesStay) {
+    make_folder_list();
+    open();
+    host.block.host_op_table.get_layer_info = nullptr;
+    list_changed();
+    frame();
+    EXPECT_EQ(top().size(), 5u);
+    EXPECT_EQ(top()[0], tree().rows.at(f));
+    EXPECT_EQ(tree().rows.at(f)->title->text(), "");
+
+    host.block.host_op_table.is_layer_valid = nullptr;
+    const auto row_a = tree().rows.at(a);
+    host.delete_layer(a);
+    list_changed();
+    frame();
+    EXPECT_EQ(tree().rows.at(a), row_a) << "nothing can be told stale";
+    EXPECT_EQ(top().size(), 4u);
+}
+
 TEST_F(LayerTreeTest, DeletedLayersLeaveNoNodeListenerOrIdleHandlerWhileAnUndoneDeletionReusesItsRow) {
     const int kept = host.add_layer(0, "kept");
     open();
