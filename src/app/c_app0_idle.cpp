@@ -4,7 +4,9 @@
 #include "app/auto_save.h"
 #include "app/idle_handler.h"
 #include "app/qkvtransform/qkvtransform.h"
+#include "app/native_hosts.h"
 #include "app/orvobase.h"
+#include "paint/canvas/canvas_view.h"
 #include "app/seams/later_services.h"
 #include "app/form_services.h"
 #include "app/seams/plugin_host.h"
@@ -36,6 +38,18 @@ public:
 private:
     int& depth_;
 };
+
+// The next band of the current view's selection outline, with the stripes' phase that the main
+// window's ant timer moves on; unfinished while the pass has rows left.
+void step_outline(c_view* view, bool* all_done)
+{
+    CanvasView* canvas = c_view_canvas_view(view);
+    if (!canvas || canvas->held_navigation || canvas->outline_row >= canvas->height)
+        return;
+    canvas->step_selection_outline(selection_outline_phase());
+    if (canvas->outline_row < canvas->height)
+        *all_done = false;
+}
 
 }  // namespace
 
@@ -91,6 +105,8 @@ void c_app0::on_idle(uint8_t* done)
         for (int i = 0; i < open_views.size() && budget > 0; ++i)
             if (open_views[i]->picture == current_view_->picture)
                 open_views[i]->timed_update(&budget, &all_done);
+        step_outline(current_view_, &all_done);
+        idle_native_hosts(&budget, &all_done);
         if (!all_done)
             *done = 0;
     }

@@ -1,5 +1,6 @@
 // Pictures and views: opening by path or dialog, making new pictures, and the views that show
 // them with the one current view.
+#include "app/native_hosts.h"
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -235,6 +236,7 @@ void c_app0::set_current_view(c_view* view)
     current_view_ = view;
     set_current_pic(pic);
     set_current_canvas_view(c_view_canvas_view(view));
+    native_hosts_set_target_view(view);
     if (!view)
         return;
     if (open_views.remove(view) > 0)

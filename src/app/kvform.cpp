@@ -1,7 +1,5 @@
 #include "app/kvform.h"
 
-#include "app/seams/script_menu.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -15,7 +13,6 @@
 #include "app/c_app0.h"
 #include "app/kvpages.h"
 #include "app/key_dispatch.h"
-#include "app/seams/script_menu.h"
 #include "app/form_services.h"
 #include "app/ui_mgr.h"
 #include "paint/base/input_devices.h"
@@ -88,7 +85,6 @@ TKovralForm::TKovralForm(int window_index) : OrvoPaint(window_index)
     form_idle_handler.priority = 3;
     pages = new TKVPages;
     setCentralWidget(pages);
-    add_script_menu(this, window_index);
     setGeometry(50, 50, 700, 500);
     restore_settings();
     idle_timer = new QTimer(this);

@@ -3,6 +3,7 @@
 // click when the press ends inside. It paints nothing; subclasses draw their face from the
 // pressed-inside flag.
 #include "core/cwidget.h"
+#include "paint/base/ptrvector.h"
 
 class QKVButton : public CWidget {
 public:
@@ -18,4 +19,26 @@ public:
 
 private:
     bool inside(int x, int y) const { return x >= 0 && x < width() && y >= 0 && y < height(); }
+};
+
+class QAction;
+class QMenu;
+
+// A small button that pops up a menu of command entries at the press point, each entry enabled
+// as its command is; a chosen entry runs its command.
+class QPopupButton : public CWidget {
+public:
+    QPopupButton();
+    ~QPopupButton() override;
+
+    void add_command(const QString& text, int id);
+    void on_left_down(int x, int y) override;
+    // The sender action's command id to the dispatcher.
+    void exec_cmd(bool checked);
+
+    ptrvector<QAction> actions;  // the button's children
+    QMenu* menu;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -18,7 +18,8 @@ void shrink_floating_docks()
         return;
     QList<NDockWidget*> docks;
     for (int i = 0; i < mgr->forms.size(); ++i)
-        docks += mgr->forms[i]->findChildren<NDockWidget*>();
+        for (int j = 0; j < mgr->forms[i]->docks.size(); ++j)
+            docks += mgr->forms[i]->docks[j];
     if (docks.isEmpty())
         return;
     shrink_floating_docks(docks, QCursor::pos(), QApplication::mouseButtons() & Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "app/kvform.h"
 #include "app/kvpages.h"
 #include "app/save_dialogs.h"
+#include "app/vec_prs_panel.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/picture/pic.h"
@@ -64,6 +65,9 @@ c_ui_mgr::c_ui_mgr()
             set_cursor_by_id(published_ui_mgr->find_form_by_view(view), cursor_id);
     };
     ui_mgr_services().next_serial = [] { return next_view_serial(); };
+    ui_mgr_services().vec_prs_points = [](CanvasView* view, c_pen_points* stroke) {
+        return vec_prs_panel_set_points_in_window(view, stroke);
+    };
     app_view_services().new_main_window = [] {
         if (published_ui_mgr)
             published_ui_mgr->new_main_form(-1);

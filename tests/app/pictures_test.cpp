@@ -22,9 +22,13 @@
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/seams/app_picture_services.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/tools/tool_data.h"
 #include "paint/seams/app_registry.h"
+#include "paint/seams/paint_kinds.h"
 #include "paint/settings/config_params.h"
 #include "paint/tiles/tile_mgr.h"
+#include "paint/tools/tool_data.h"
 #include "platform/win32_dialogs.h"
 
 namespace {

@@ -393,11 +393,16 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
     run("xdotool", {"windowfocus", "--sync", window});
-    // The Script menu opens from the menu bar; Down skips its leading separator.
-    const auto choose = [&](int entry) {
-        run("xdotool", {"mousemove", "--window", window, "30", "10"});
+    // The Script menu, the eighth of the menu bar ("スクリプト" 540-605 pixels from the window's
+    // left edge in the 700-pixel window), opens by a click on its title; Down skips its leading
+    // separator.
+    const auto open_script_menu = [&] {
+        run("xdotool", {"mousemove", "--window", window, "572", "10"});
         run("xdotool", {"click", "1"});
-        QThread::msleep(300);
+        QThread::msleep(400);
+    };
+    const auto choose = [&](int entry) {
+        open_script_menu();
         for (int i = 0; i <= entry; ++i)
             run("xdotool", {"key", "Down"});
         run("xdotool", {"key", "Return"});
@@ -409,15 +414,13 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
         return QImage(files.filePath(name));
     };
     const QImage closed = screen("closed.png");
-    run("xdotool", {"mousemove", "--window", window, "30", "10"});
-    run("xdotool", {"click", "1"});
-    QThread::msleep(500);
+    open_script_menu();
     const QImage open = screen("menu.png");
     run("xdotool", {"key", "Escape"});
     QThread::msleep(200);
     int popup = 0;
-    for (int y = 40; y < 100; ++y)
-        for (int x = 0; x < 150; ++x)
+    for (int y = 40; y < std::min(open.height(), 200); ++y)
+        for (int x = 0; x < open.width(); ++x)
             popup += open.pixel(x, y) != closed.pixel(x, y);
     EXPECT_GT(popup, 1000) << "the menu's entries";
 

@@ -18,6 +18,9 @@ NPluginManager::NPluginManager()
 
 NPluginManager::~NPluginManager()
 {
+    for (int i = 0; i < plugins.size(); ++i)
+        delete plugins[i];
+    plugins.resize(0);
     published_manager = nullptr;
 }
 

@@ -2,10 +2,30 @@
 // The plug-in host and the script host until they land: the plug-in manager loads nothing, its
 // notifications reach nobody and there are no plug-in popups.
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "paint/base/ptrvector.h"
 
 struct tagMSG;
 
 namespace paint {
+
+// One plug-in library as the main window sees it: its base file name and its panels. One that
+// is not loaded offers no panel.
+class NPlugin {
+public:
+    virtual ~NPlugin() = default;
+    virtual int panel_count() const { return 0; }
+    // The panel's title (8-bit); empty when unavailable.
+    virtual std::string panel_title(int index) const { (void)index; return {}; }
+    // The Qt dock areas the panel's dock allows; 0 when unavailable.
+    virtual int panel_dock_areas(int index) const { (void)index; return 0; }
+    // Non-zero: the panel's dock takes the keyboard focus on a click.
+    virtual int panel_takes_focus(int index) const { (void)index; return 0; }
+
+    std::string name;
+};
 
 class NPluginManager {
 public:
@@ -14,6 +34,9 @@ public:
     ~NPluginManager();
     NPluginManager(const NPluginManager&) = delete;
     NPluginManager& operator=(const NPluginManager&) = delete;
+
+    // The plug-ins in load order; owned.
+    ptrvector<NPlugin> plugins;
 };
 
 // The manager, or null outside its life.

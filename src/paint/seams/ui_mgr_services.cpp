@@ -22,4 +22,3 @@ void set_view_cursor(paint::c_view* view, int cursor_id) {
     if (ui_mgr_services().set_cursor) ui_mgr_services().set_cursor(view, cursor_id);
 }
 
-void layer_view_set_target_view(paint::PicView*) {}

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 namespace paint {
-class PicView;
+class CanvasView;
+class c_pen_points;
 class c_view;
 }
 
@@ -22,10 +23,10 @@ struct ui_mgr_hooks {
     void (*attach_view)(paint::c_view* view) = nullptr;
     void (*set_cursor)(paint::c_view* view, int cursor_id) = nullptr;
     int32_t (*next_serial)() = nullptr;
+    // The pen-pressure panel of the current main window takes a recorded stroke: null when it
+    // did, the view unchanged otherwise.
+    paint::CanvasView* (*vec_prs_points)(paint::CanvasView* view, paint::c_pen_points* stroke) = nullptr;
 };
 // The installed answers; the user-interface manager fills them and empties them at its end.
 ui_mgr_hooks& ui_mgr_services();
 
-// The layer-view panel's window follows the canvas view (TLayerViewCtrl::set_target_view: its
-// single-layer view's followed view); nothing yet, there is no panel.
-void layer_view_set_target_view(paint::PicView* view);

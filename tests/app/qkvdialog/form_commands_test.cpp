@@ -18,6 +18,7 @@
 #include "app/qkvdialog/cpsdform.h"
 #include "app/qkvdialog/picture_size_forms.h"
 #include "app/save_dialogs.h"
+#include "paint/bitmap/bitmap.h"
 #include "paint/formats/safe_save.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
