@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "app/c_app0.h"
+#include "app/key_state_sync.h"
 #include "app/kvform.h"
 #include "app/seams/plugin_host.h"
 #include "app/view_ops.h"
@@ -68,6 +69,7 @@ void open_dropped(const QMimeData* data)
 
 bool EventFilter::eventFilter(QObject* watched, QEvent* event)
 {
+    sync_key_state_from_event(event);
     if (filter_3d_mouse(event))
         return true;
     switch (event->type()) {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's filter of every event of the Qt application, seen before the widgets see it:
-// the 3D mouse, window deactivation (plug-in popups hide), Alt+Space (swallowed, so no system
+// the held modifier keys (key_state_sync.h), the 3D mouse, window deactivation (plug-in popups hide), Alt+Space (swallowed, so no system
 // menu opens), Tab on a main window (shows or hides the dock panels) and files dropped on a
 // main window (opened in order).
 #include <QObject>

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/brush_type_list.h"
+#include "app/color_panels.h"
 #include "app/native_hosts.h"
 #include "app/ncbtn.h"
 #include "app/orvopanel.h"
@@ -60,4 +61,7 @@ void register_panel_makers()
     });
     register_panel_maker("TLayerViewCtrl",
                          [](const panel_item&, OrvoPanel&) -> QWidget* { return new CNativeHostWidget(new TLayerViewCtrl); });
+    register_color_panel_makers([](const QString& class_name, std::function<QWidget*()> make) {
+        register_panel_maker(class_name, [make](const panel_item&, OrvoPanel&) { return make(); });
+    });
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTabletEvent>
+#include <QWidget>
 #include <cmath>
 #include <map>
 #include <utility>

@@ -11,6 +11,7 @@
 #include "app/command_dispatcher.h"
 #include "app/picture_commands.h"
 #include "app/qkvtransform/qkvtransform.h"
+#include "paint/bitmap/bitmap.h"
 #include "app/save_dialogs.h"
 #include "app/qkvdialog/picture_size_forms.h"
 #include "app/seams/picture_forms.h"

@@ -1,0 +1,55 @@
+#pragma once
+// The real colour manager for the colour panels' tests, with the program's key-state filter on
+// the application so that QTest's modifiers reach the panels as a person's keys do, and a
+// command runner that records the commands the panels run (36944 switches the transparent mode
+// as the program's command does).
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "app/key_state_sync.h"
+#include "paint/canvas/app_commands.h"
+#include "paint/color/color_mgr.h"
+
+class ColorPanelTest : public testing::Test {
+protected:
+    ColorPanelTest()
+    {
+        paint::set_color_mgr(&colours);
+        qApp->installEventFilter(&key_filter);
+        commands().clear();
+        previous_runner_ = paint::set_command_runner([](int32_t id) {
+            commands().push_back(id);
+            if (id == 36944)
+                paint::get_color_mgr()->set_transparent(!paint::get_color_mgr()->transparent);
+        });
+    }
+    ~ColorPanelTest() override
+    {
+        paint::set_command_runner(previous_runner_);
+        qApp->removeEventFilter(&key_filter);
+        paint::set_color_mgr(nullptr);
+    }
+
+    static std::vector<int32_t>& commands()
+    {
+        static std::vector<int32_t> ids;
+        return ids;
+    }
+    // A move with the left button held (QTest's move only moves the cursor on widgets).
+    static void drag_to(QWidget* widget, QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+    static QRgb rgb(paint::Rgb c) { return qRgb(c.r, c.g, c.b) & 0xFFFFFF; }
+    static QRgb pixel(QWidget& widget, int x, int y) { return widget.grab().toImage().pixel(x, y) & 0xFFFFFF; }
+
+    paint::ColorMgr colours;
+    KeyStateFilter key_filter;
+
+private:
+    paint::command_runner previous_runner_ = nullptr;
+};
