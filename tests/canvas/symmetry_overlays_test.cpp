@@ -263,8 +263,10 @@ TEST_F(SymmetryTest, OverlaysMarkTheTraceHighlightAndTheNodesOfShownStrokes)
     node.out = {230, 200};
     stroke.path->items.push_back(node);
     stroke.path->items.push_back(vec::make_path_item({300, 200}));
+    // Shown strokes are the current layer's.
+    layer->strokes.push_back(&stroke);
     view->shown_strokes.push_back(&stroke);
-    view->node_edit_mode = 1;
+    view->edit_mode = 2;
     for (const bool option : {false, true}) {
         params::vector_auto_deselect = option;
         display.fill_rgb(0, 0, 0);
@@ -274,6 +276,7 @@ TEST_F(SymmetryTest, OverlaysMarkTheTraceHighlightAndTheNodesOfShownStrokes)
         EXPECT_EQ(colour_at(194, 200), (std::vector<int>{0, 0, 0}));  // no line to the first node's in-handle
     }
     params::vector_auto_deselect = false;
-    view->node_edit_mode = 0;
+    view->edit_mode = 1;
     view->shown_strokes.remove(&stroke);
+    layer->strokes.remove(&stroke);
 }

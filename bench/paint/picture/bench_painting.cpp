@@ -147,7 +147,7 @@ void BM_FirstTouchCopyingAndFlush(benchmark::State& state)
     Painting p;
     TileMgr* mgr = get_tile_mgr();
     std::vector<Tile> snapshots(kTilesPerStroke);
-    c_paper& sheet = *p.pic.sheet;
+    c_paper& sheet = *p.pic.paper;
     for (auto _ : state) {
         for (int i = 0; i < kTilesPerStroke; ++i) {
             const int col = i % kTilesAcross, row = i / kTilesAcross;

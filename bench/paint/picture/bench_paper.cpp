@@ -33,7 +33,7 @@ struct Fixture {
     {
         tiles.alloc_tile(0, 0);
         paint_stroke(tiles.tile(0, 0));
-        pic.sheet->load_tile(tiles.tile(0, 0), 64, 64);
+        pic.paper->load_tile(tiles.tile(0, 0), 64, 64);
     }
     Pic pic;
     Tiles tiles;
@@ -43,7 +43,7 @@ void BM_SheetLoadTile(benchmark::State& state)
 {
     Fixture f;
     for (auto _ : state) {
-        f.pic.sheet->load_tile(f.tiles.tile(0, 0), 64, 64);
+        f.pic.paper->load_tile(f.tiles.tile(0, 0), 64, 64);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -54,7 +54,7 @@ void BM_SheetStoreTile(benchmark::State& state)
 {
     Fixture f;
     for (auto _ : state) {
-        f.pic.sheet->store_tile(f.tiles.tile(0, 0), 64, 64);
+        f.pic.paper->store_tile(f.tiles.tile(0, 0), 64, 64);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -68,7 +68,7 @@ void BM_SheetStoreTileKeepAlpha(benchmark::State& state)
     before.alloc_tile(0, 0);
     paint_stroke(before.tile(0, 0));
     for (auto _ : state) {
-        f.pic.sheet->store_tile_keep_alpha(f.tiles.tile(0, 0), 64, 64, before.tile(0, 0));
+        f.pic.paper->store_tile_keep_alpha(f.tiles.tile(0, 0), 64, 64, before.tile(0, 0));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());

@@ -69,7 +69,7 @@ public:
 private:
     void paint_tile(int col, int row) {
         if (area.mask && area.mask->is_block_empty(col, row)) return;
-        if (area.through_selection && !pic.sheet->tile_has_selection(col, row)) return;
+        if (area.through_selection && !pic.paper->tile_has_selection(col, row)) return;
         pic.begin_tile_edit(col, row);
         const int xs = std::max(area.x0, col * kTile), xe = std::min(area.x1, col * kTile + kTile);
         const int ys = std::max(area.y0, row * kTile), ye = std::min(area.y1, row * kTile + kTile);
@@ -78,7 +78,7 @@ private:
 
     void paint_row(int y, int xs, int xe) {
         const unsigned char* mask = area.mask ? area.mask->row(y) : nullptr;
-        const unsigned char* selection = area.through_selection ? pic.sheet->selection->row(y) : nullptr;
+        const unsigned char* selection = area.through_selection ? pic.paper->selection->row(y) : nullptr;
         const bool textured = area.texture != nullptr;
         for (int x = xs; x < xe; ++x)
             coverage[x - xs] = mask_coverage(opacity, mask ? mask[x] : 255, selection ? selection[x] : 255,
@@ -110,7 +110,7 @@ private:
 
 bool can_fill(const BrushEngine& engine) { return engine.picture && engine.picture->sheet_bitmap(); }
 
-bool has_selection_mask(const Pic& pic) { return pic.has_selection && pic.sheet && pic.sheet->selection; }
+bool has_selection_mask(const Pic& pic) { return pic.has_selection && pic.paper && pic.paper->selection; }
 
 // The rectangle clipped to the picture and to the mask.
 fill_area clipped_area(const Pic& pic, const c_bitmap_shift<unsigned char>* mask, int x0, int y0, int x1, int y1) {
@@ -174,7 +174,7 @@ void BrushEngine::fill_layer() {
         return;
     }
     // The selection is the mask, applied once: selection 128 gives coverage 32768, 255 full.
-    fill_area area = clipped_area(pic, pic.sheet->selection, 0, 0, pic.width, pic.height);
+    fill_area area = clipped_area(pic, pic.paper->selection, 0, 0, pic.width, pic.height);
     if (b && brush_int(*b, 21) == 2 && texture) {
         area.texture = texture;
         area.texture_strength = brush_int(*b, 6);

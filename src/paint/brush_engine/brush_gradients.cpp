@@ -111,9 +111,9 @@ bool usable(pos2d p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 void BrushEngine::gradient_write_row(int y, int x0, int x1, brush_kernel kernel) {
     Pic& pic = *picture;
-    if (pic.has_selection && pic.sheet && pic.sheet->selection) {
+    if (pic.has_selection && pic.paper && pic.paper->selection) {
         // A full selection leaves the coverage as it is.
-        const unsigned char* sel = pic.sheet->selection->row(y);
+        const unsigned char* sel = pic.paper->selection->row(y);
         for (int x = x0; x < x1; ++x) gradient_alpha[x] = static_cast<uint16_t>(gradient_alpha[x] * sel[x] / 255);
     }
     const Rgb s = selected_color();

@@ -203,7 +203,7 @@ void c_brush_type::dab_row(const dab_rows_setup& setup, int row) {
     span.x = col0;
     span.y = row;
     span.brush = brush;
-    if (pic.sheet && pic.sheet->selection) span.selection_row = pic.sheet->selection->row(row) + col0;
+    if (pic.paper && pic.paper->selection) span.selection_row = pic.paper->selection->row(row) + col0;
     mixed_color_at(span, setup.colour);
     if (mode == 2 || mode == 5) {
         span.colors = engine->color_data.colour_at(col0 - left, row - top);

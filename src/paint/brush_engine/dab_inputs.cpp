@@ -29,9 +29,9 @@ dab_canvas dab_canvas_of(const Pic& picture) {
     canvas.width = picture.width;
     canvas.height = picture.height;
     canvas.painting_tool = picture.paint_kind;
-    if (picture.has_selection && picture.sheet && picture.sheet->selection) {
-        canvas.selection = picture.sheet->selection->data;
-        canvas.selection_stride = picture.sheet->selection->stride;
+    if (picture.has_selection && picture.paper && picture.paper->selection) {
+        canvas.selection = picture.paper->selection->data;
+        canvas.selection_stride = picture.paper->selection->stride;
     }
     return canvas;
 }

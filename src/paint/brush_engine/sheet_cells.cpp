@@ -4,7 +4,7 @@
 
 namespace paint {
 
-sheet_cells::sheet_cells(const be_bitmap& sheet, Pic& pic) : sheet(sheet), pic(&pic), paper(pic.sheet.get()) {}
+sheet_cells::sheet_cells(const be_bitmap& sheet, Pic& pic) : sheet(sheet), pic(&pic), paper(pic.paper.get()) {}
 
 void sheet_cells::load_block(int col, int row) const {
     pic->load_sheet_block_for_reading(col, row);

@@ -328,7 +328,9 @@ void CanvasView::draw_overlays(c_dib24* display)
     if (!display || !pic)
         return;
     const int tool = get_current_tool();
-    if (node_edit_mode || tool == TOOL_SHAPE) {
+    // A stroke that undo took out of the layer (and may have freed) is forgotten.
+    forget_strokes_gone();
+    if (edit_mode == 2 || tool == TOOL_SHAPE) {
         if (shown_strokes.size() > 0) {
             for (int i = 0; i < shown_strokes.size(); ++i)
                 draw_path_nodes(display, *shown_strokes[i]);
@@ -369,11 +371,16 @@ void CanvasView::draw_path_nodes(c_dib24* display, const c_pen_points& stroke)
     const std::vector<vec::PathItem>& items = stroke.path->items;
     const size_t n = items.size();
     for (size_t i = 0; i < n; ++i) {
+        // The node being dragged is left out: the stroke under it shows where it goes.
+        if (hit_state == 3 && hit_item == &items[i])
+            continue;
         double a[2], in[2], out[2];
         picture_to_screen(items[i].anchor.x, items[i].anchor.y, a);
         picture_to_screen(items[i].in.x, items[i].in.y, in);
         picture_to_screen(items[i].out.x, items[i].out.y, out);
         draw_marker(*display, a[0], a[1], 3, anchor_colour, 3);
+        if (pressure_edit)
+            continue;
         if (i > 0)
             draw_dotted_line(*display, a[0], a[1], in[0], in[1], handle_colour, 3);
         if (i + 1 < n)

@@ -987,20 +987,6 @@ void CanvasView::move_floating_by(int dx, int dy)
     pic->set_running_command(0, nullptr);
 }
 
-void CanvasView::vector_press(int, int, int) { log_canvas_call("vector_press"); }
-
-void CanvasView::vector_drag(int, int, int) { log_canvas_call("vector_drag"); }
-
-void CanvasView::vector_release(int, int, int) { log_canvas_call("vector_release"); }
-
-void CanvasView::vector_key_down(int) { log_canvas_call("vector_key_down"); }
-
-void CanvasView::vector_key_up(int) {}
-
-void CanvasView::vector_hover(int, int) { log_canvas_call("vector_hover"); }
-
-void CanvasView::track_stroke_bounds(SubPath*, bool) { log_canvas_call("track_stroke_bounds"); }
-
 void CanvasView::begin_temp_view_tool(int tool)
 {
     if (tool == TOOL_TEMP_HAND)

@@ -16,6 +16,11 @@
 
 class TCanvas;
 
+namespace vec {
+class Path;
+struct PathItem;
+}  // namespace vec
+
 namespace paint {
 
 class CanvasView;
@@ -105,6 +110,9 @@ public:
     // Draws the circle through the radius point (nothing when the radius moved 0.1 or less).
     void draw_size_circle();
     void timed_update(int* budget_ms, bool* all_done) override;
+    // Before every undo push (which may free the strokes undo took out): the vector-editing
+    // strokes and the deform's grab that left the layer are forgotten.
+    void modified() override;
     virtual void move_floating_by(int dx, int dy);
     virtual void ruler_change_axis();
     virtual void vector_press(int x, int y, int flags);
@@ -113,7 +121,23 @@ public:
     virtual void vector_key_down(int key);
     virtual void vector_key_up(int key);
     virtual void vector_hover(int x, int y);
-    virtual void track_stroke_bounds(SubPath* path, bool reset);
+    // The tracked window box around the shown stroke: the path's bounds on the screen widened by
+    // 40 pixels, with the cursor (reset) or the box so far.
+    virtual void track_stroke_bounds(const vec::Path* path, bool reset);
+    // Whether the layer's last stroke continues the selected one (or the one before it).
+    bool stroke_continues();
+    // Joins the layer's last stroke to the selected one (or the one before it) as one new stroke.
+    void join_vector_strokes();
+    // Inserts a node into the path of the stroke nearest to the picture point, where the path
+    // comes nearest to it.
+    void insert_node_at_cursor(const double p[2]);
+    // An anchor of a shown stroke's path inside the window box; false when none.
+    struct node_hit {
+        c_pen_points* stroke = nullptr;
+        vec::Path* path = nullptr;
+        vec::PathItem* item = nullptr;
+    };
+    bool stroke_point_in_box(double x1, double y1, double x2, double y2, node_hit& hit);
     virtual void draw_stroke_nodes(c_dib24* display, c_pen_points* stroke);
     virtual void tool_press(int x, int y, int flags);
     virtual void tool_drag(int x, int y, int flags);
@@ -146,16 +170,29 @@ public:
     bool stroke_open = false;
     c_ctools* tools = nullptr;
     SubPath* ruler_copy = nullptr;  // owned
-    // Vector-layer editing.
+    // Vector-layer editing (vector_editing.cpp). The stroke pointers are the current layer's
+    // strokes, not owned: undo can take a stroke out of its layer and free it with its record,
+    // so each is checked to be in the layer's stroke list before use and dropped when not.
+    // select_count: 0 no selection, 1 armed (G) or dropped, 2 and more a stroke is selected,
+    // counted up by each stroke drawn while selected.
+    int32_t select_count = 0;
     c_pen_points* selected_stroke = nullptr;
-    int32_t selection_counter = 0;
-    int32_t node_edit_mode = 0;
-    int32_t hit_node = -1;
-    c_pen_points* edited_stroke = nullptr;
-    double stroke_bounds[4] = {0, 0, 0, 0};
-    int32_t vector_cursor[2] = {0, 0};
+    c_pen_points* selection_base = nullptr;  // the stroke selected with G, the start of the chain
+    int32_t edit_mode = 1;                   // 1 normal, 2 node edit
+    bool pressure_edit = false;              // node edit entered with W: drags change pressures
+    int32_t hit_state = 0;                   // 0 nothing hit, 3 a node or handle dragged, 4 a pressure
+    int32_t press_point[2] = {0, 0};
+    double press_pressure = 0;
+    int32_t press_lag = 0;                   // timeGetTime - GetMessageTime at the press
+    c_pen_points* hit_stroke = nullptr;
+    vec::Path* hit_path = nullptr;
+    vec::PathItem* hit_item = nullptr;
+    uint8_t hit_part[3] = {0, 0, 0};         // in-handle, out-handle, anchor
+    double last_cursor[2] = {0, 0};          // window
+    double pick_distance = 0;                // picture pixels, cursor to path at F or W
+    double stroke_box[4] = {0, 0, 0, 0};     // left, right, top, bottom (window)
+    ptrvector<c_pen_points> shown_strokes;   // strokes whose nodes are shown
     void* trace_highlight = nullptr;
-    ptrvector<c_pen_points> shown_strokes;  // not owned
     ptrvector<c_ges_push_data> push_log;    // owned
     ptrvector<c_ges_data> pen_log;          // owned
     ptrvector<BrushGhost> ghosts;           // owned
@@ -246,6 +283,32 @@ private:
     void size_tool_drag(int x, int y);
     // Node markers of a stroke's bezier path (node-edit mode).
     void draw_path_nodes(c_dib24* display, const c_pen_points& stroke);
+    // Vector-layer editing's steps (vector_editing.cpp).
+    bool vector_navigation_press(int x, int y, int flags);
+    bool vector_navigation_drag(int x, int y, int flags);
+    bool vector_navigation_release(int x, int y, int flags);
+    void node_edit_press(int x, int y);
+    bool handle_in_box(int x, int y, int h);
+    void keep_selection_near(int x, int y);
+    void pressure_drag(int y);
+    void position_drag(int x, int y);
+    void after_vector_release();
+    // The stroke drops out of the shown list, the selection and the hit when the current layer no
+    // longer holds it; node edit ends when no shown stroke is left.
+    void forget_strokes_gone();
+    bool hit_is_valid();
+    // The stroke's pixels rendered again from its path.
+    void rerender_stroke(c_pen_points* stroke);
+    void update_after_edit();
+    c_pen_points* stroke_under_cursor(Layer* layer, double p[2]);
+    void vector_key_action(int key, Layer* layer, c_pen_points* stroke, const double p[2]);
+    void show_stroke_nodes(c_pen_points* stroke, const double p[2]);
+    void remove_node_at_cursor();
+    void restyle_stroke(Layer* layer, c_pen_points* stroke);
+    void insert_node_at_crossing(Layer* layer, c_pen_points* stroke, const double p[2]);
+    void auto_deselect_shown(const double p[2]);
+    void drop_selection_far_from(int x, int y);
+    void clear_selection(int count);
 };
 
 // Shows the circle of a brush size in the middle of the view for 300 ms; nothing for null.

@@ -54,9 +54,9 @@ void c_vec_freehand_tool::press(int x, int y, int flags) { owner->vec_freehand_p
 void c_vec_freehand_tool::drag(int x, int y) { owner->vec_freehand_drag(x, y); }
 void c_vec_freehand_tool::release(int x, int y, int flags) { owner->vec_freehand_release(x, y, flags); }
 
-void c_vec_brush_move::press(int x, int y, int) { owner->stroke_grab(x, y, mode); }
-void c_vec_brush_move::drag(int x, int y) { owner->stroke_drag(x, y); }
-void c_vec_brush_move::release(int x, int y, int) { owner->stroke_drop(x, y); }
+void c_vec_brush_move::press(int x, int y, int) { owner->vec_move_press(x, y); }
+void c_vec_brush_move::drag(int x, int y) { owner->vec_move_drag(x, y); }
+void c_vec_brush_move::release(int x, int y, int) { owner->vec_move_release(x, y); }
 
 void c_vec_trace_tool::press(int x, int y, int flags) { owner->stroke_trace_press(x, y, flags); }
 void c_vec_trace_tool::drag(int x, int y) { owner->stroke_trace_drag(x, y); }

@@ -59,6 +59,7 @@ c_ctools::~c_ctools()
     trace_snap_points.resize(0);
     delete trace.sub_path;
     delete trace_subpath;
+    delete grabbed_copy;
     // A pending path's command listener is this controller's: the picture forgets it.
     if (pic && pic->command_recorder == &curve_command)
         pic->command_recorder = nullptr;
@@ -68,6 +69,7 @@ void c_ctools::set_picture(Pic* picture)
 {
     pic = picture;
     curve_command.pic = picture;
+    drop_grab();
 }
 
 void c_ctools::commit_path_on_enter(int key)

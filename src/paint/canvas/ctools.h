@@ -3,8 +3,8 @@
 // than one mouse event, the ten tool objects, and the embedded path-commit listener. The brush
 // stroke modes (freehand, straight line, polyline, bezier) are built here, the shape, lasso,
 // move, gradation, guide, navigation, gesture, path, curve and trace tools beside; the
-// operations of the vector-stroke tools keep their names and, until those tools are built,
-// only leave a line in the call log.
+// vector-stroke tools (the stroke eraser, the deform and the node insertion into vector objects)
+// are in vec_stroke_tools.cpp.
 #include <cstdint>
 #include <memory>
 
@@ -156,14 +156,30 @@ public:
     void poly_node_drag(int x, int y);
     void poly_right_press(int x, int y);
     void vec_curve_press(int x, int y, int flags);
+    // A node inserted into the path of the layer's current vector object at the pointer, the
+    // object redrawn from the edited path in the select colour as one undo step: half opaque
+    // for the vector shape tool (whose first press on a layer without a current object picks
+    // the object under the pointer instead), opaque for the vector curve tool's shift press.
     void vec_object_insert_node(int x, int y, int flags);
+    void vec_object_insert_node_opaque(int x, int y);
     void vec_freehand_press(int x, int y, int flags);
     void vec_freehand_drag(int x, int y);
     void vec_freehand_release(int x, int y, int flags);
-    void stroke_grab(int x, int y, int mode);
-    void stroke_drag(int x, int y);
-    void stroke_drop(int x, int y);
+    // The stroke deform (vec_stroke_tools.cpp): the press grabs the recorded stroke nearest to
+    // the pointer (kept across presses until shift is released) and copies its points; pen
+    // packets pull the copy; the release applies it to the stroke as one undo step.
+    void vec_move_press(int x, int y);
+    void vec_move_drag(int x, int y);
+    void vec_move_release(int x, int y);
+    void vec_move_packets();
+    // Pulls the points of `work` (the copy of `stroke`'s points) toward the picture point with
+    // the pen pressure, the pull spreading from the point nearest to it (the grabbed point in
+    // the ctrl mode) and smoothed about it.
+    void deform_points(c_pen_points* work, const c_pen_points* stroke, const double point[2], double pressure);
     void vec_move_key_up(int key);
+    // The deform's grabbed stroke while the current layer holds it; else it and the working copy
+    // are dropped and null is returned.
+    c_pen_points* valid_grabbed_stroke();
     void stroke_trace_press(int x, int y, int flags);
     void stroke_trace_drag(int x, int y);
     void clear_trace_moved();
@@ -171,6 +187,8 @@ public:
     void trace_drag(int x, int y, int flags);
     void trace_commit(int key);
     void trace_shape_key(int key);
+    // The stroke eraser: the recorded stroke of the current layer nearest to the point leaves
+    // the layer as one undo step.
     void erase_nearest_stroke(int x, int y, int flags);
 
     // Node-by-node paths (curve_tools.cpp): the automatic handles of segment i, with the pointer
@@ -228,9 +246,12 @@ public:
     uint8_t lasso_open = 0;
     uint8_t lasso_rubber_end = 0;
     uint8_t lasso_pressing = 0;
-    // The grabbed vector stroke and its working copy.
+    // The deform's grabbed stroke (the layer's: checked to be in the current layer before each
+    // use, since undo can take it out and free it), its working copy (owned) and the index of
+    // the grabbed point.
     c_pen_points* grabbed_stroke = nullptr;
     c_pen_points* grabbed_copy = nullptr;
+    int32_t grab_index = 0;
     Pic* pic;
     CanvasView* view;
     // Freehand: the last picture point and pressure.
@@ -293,6 +314,10 @@ private:
     // The index of the point of the stroke's list nearest to the picture point (-1 without one).
     static int nearest_point_index(const c_pen_points* stroke, const double p[2]);
     void append_trace_node(SubPath* work, const double p[2]);
+    void drop_grab();
+    // The node insertion with the object's new opacity; `pick` lets a press on a layer without a
+    // current object pick one.
+    void insert_vec_object_node(int x, int y, int opacity, bool pick);
 };
 
 }  // namespace paint

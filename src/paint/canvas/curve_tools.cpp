@@ -267,7 +267,7 @@ void c_ctools::vec_curve_press(int x, int y, int flags)
     if (!pic->paths->work_subpath && keys.ctrl)
         return;
     if (!pic->paths->work_subpath && keys.shift) {
-        vec_object_insert_node(x, y, flags);
+        vec_object_insert_node_opaque(x, y);
         return;
     }
     curve_press(x, y, flags);

@@ -118,7 +118,7 @@ void store_box(seed_fill_options& options, const seed_fill_core& fill)
 // Steps shared by both drivers: checks, bounds, and the margin. False when there is no region.
 bool prepare(Pic* pic, int x, int y, const mask& m, const mask& k, seed_fill_options& options)
 {
-    if (!pic || !pic->sheet || !has_source_layer(*pic))
+    if (!pic || !pic->paper || !has_source_layer(*pic))
         return false;
     if (m.width < pic->width || m.height < pic->height || k.width < pic->width || k.height < pic->height)
         throw "error";
@@ -363,7 +363,7 @@ mask* seed_fill_mask_close_gaps(c_set_cursor* cursor, Pic* pic, int x, int y, ma
 void magic_wand_select(Pic* pic, int x, int y)
 {
     c_set_cursor cursor(500);
-    if (!pic || !pic->sheet || !has_source_layer(*pic) || !pic->is_inside(x, y) || !pic->selection_mask())
+    if (!pic || !pic->paper || !has_source_layer(*pic) || !pic->is_inside(x, y) || !pic->selection_mask())
         return;
     const seed_fill_options o = wand_fill_options();
     const c_fill_select_obj target{static_cast<unsigned char>(tool_alt_held() ? 0 : 255), pic, pic->selection_mask()};

@@ -66,7 +66,7 @@ const uint8_t* Filter::selection_block(int col, int row, int& stride, bool& skip
     if (!picture->has_selection)
         return nullptr;
     const c_bitmap_shift<unsigned char>* mask = picture->selection_mask();
-    if (!mask || !picture->sheet->tile_has_selection(col, row)) {
+    if (!mask || !picture->paper->tile_has_selection(col, row)) {
         skip = true;
         return nullptr;
     }

@@ -87,7 +87,7 @@ void c_transform_src::lift()
 void c_transform_src::lift_tile(int col, int row, bool selected)
 {
     Tile* tile = layer->base_tile(col, row);
-    if (!tile_has_data(tile) || (selected && !pic_->sheet->tile_has_selection(col, row)))
+    if (!tile_has_data(tile) || (selected && !pic_->paper->tile_has_selection(col, row)))
         return;
     duplicate_tile(*pic_->tile_mgr, *tile, *undo_record->tiles->tile(col, row));
     undo_record->marks.set(col, row, 1);

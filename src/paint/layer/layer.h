@@ -156,7 +156,7 @@ public:
     void add_vec_object(c_vec_object* object);
     void swap_vec_object_contents(c_vec_object* a, c_vec_object* b);
     // From the top object down, the first with a visible pixel at (x, y) becomes current.
-    void pick_object_at(int x, int y);
+    void pick_vec_object_at(int x, int y);
     void set_preview_object(c_vec_object* object);
     bool has_content_at_tile(int col, int row) const;
     // The tile showing the layer with its objects, refreshing the object composite first.

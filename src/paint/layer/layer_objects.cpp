@@ -78,7 +78,7 @@ void Layer::swap_vec_object_contents(c_vec_object* a, c_vec_object* b)
                 pic_mark_tile_changed(pic, this, col, row);
 }
 
-void Layer::pick_object_at(int x, int y)
+void Layer::pick_vec_object_at(int x, int y)
 {
     for (int i = image->objects.size() - 1; i >= 0; --i) {
         uint8_t pixel[4];

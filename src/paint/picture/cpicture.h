@@ -11,6 +11,7 @@ namespace paint {
 class AlphaChannel;
 class CLayer;
 class ClipObject;
+class CBrushEngine;
 class CommandRecorder;
 class ImageObject;
 class Layer;
@@ -19,6 +20,8 @@ class PicListener;
 class SubPath;
 class UndoData;
 class be_bitmap;
+class c_paper;
+class c_pen_points;
 class i_anime_logger;
 template <class T>
 class c_bitmap_shift;
@@ -104,11 +107,18 @@ public:
     virtual c_pic_tile_info& tile_info(int col, int row) const = 0;
     virtual void recomposite_all() = 0;
     virtual uint32_t tile_version(int col, int row) const = 0;
+    // The vector strokes of a layer: the stroke takes the content (points, brush, colour) and is
+    // rendered anew in its place, as one undo step; the stroke leaves the layer, undoably; the
+    // stroke of the visible layers nearest to the point (null when none).
+    virtual void transform_vector_stroke(CBrushEngine* engine, Layer* layer, void* view, c_pen_points* stroke,
+                                         c_pen_points* content) = 0;
     virtual void move_float(int x, int y) = 0;
     // Marks the tile changed, and the layer's tile (every layer's for null).
     virtual void mark_tile_changed(Layer* layer, int col, int row) = 0;
     // Takes the record.
     virtual void push_undo(UndoData* record) = 0;
+    virtual void delete_vector_stroke(Layer* layer, c_pen_points* stroke) = 0;
+    virtual c_pen_points* nearest_vector_stroke(double x, double y) const = 0;
     virtual void set_background_color(const uint8_t rgb[3]) = 0;
     virtual void add_listener(PicListener* listener) = 0;
     virtual void remove_listener(PicListener* listener) = 0;
@@ -126,6 +136,9 @@ public:
     virtual c_bitmap_shift<unsigned char>* selection_mask() const = 0;
     // The working sheet's 16-bit pixel bitmap.
     virtual be_bitmap* sheet_bitmap() const = 0;
+    // Renders a stroke that is out of its layer anew and puts it back; the record returned (not
+    // pushed) takes it out again.
+    virtual UndoData* rerender_vector_stroke(CBrushEngine* engine, Layer* layer, c_pen_points* stroke) = 0;
     virtual void set_current_path(Path* path) = 0;
     virtual int path_count() const = 0;
     virtual Path* path_at(int index) const = 0;
@@ -142,6 +155,8 @@ public:
     virtual void selection_from_clayer(CLayer* layer, bool add) = 0;
     virtual void subtract_clayer_from_selection(CLayer* layer) = 0;
     virtual CLayer* new_clayer(int index) = 0;
+    // The working sheet; null while the picture has none.
+    virtual c_paper* sheet() const = 0;
     // When the picture stops being, and becomes again, the application's current one.
     virtual void release_work_buffers() = 0;
     virtual void restore_work_buffers() = 0;

@@ -51,7 +51,7 @@ Pic::Pic(TileMgr* tiles, int w, int h) : tile_mgr(tiles), layers(this)
     rows = (h + 63) / 64;
     init_compositing();
     make_reduced_caches();
-    sheet = std::make_unique<c_paper>(this, w, h);
+    paper = std::make_unique<c_paper>(this, w, h);
     // The undo stacks start with the bottom marker; no listener is told.
     paths = std::make_unique<PicPaths>(listeners);
     layers.resize_composites(w, h);

@@ -260,6 +260,7 @@ public:
     CLayer* current_channel_clayer() const override;
     CLayer* clayer_at(int index) const override;
     CLayer* new_clayer(int index) override;
+    c_paper* sheet() const override { return paper.get(); }
 
     // The floating selection, cut, copy and pasted objects (pic_float.cpp). Lifting moves the
     // current layer's selected pixels (all of them without a selection) into the floating
@@ -327,6 +328,12 @@ public:
     virtual void begin_mask_tile_edit(int col, int row);
     void flush_sheet() override;
     be_bitmap* sheet_bitmap() const override;
+    // The vector strokes of the layers (pic_vector_strokes.cpp).
+    void transform_vector_stroke(CBrushEngine* engine, Layer* layer, void* view, c_pen_points* stroke,
+                                 c_pen_points* content) override;
+    void delete_vector_stroke(Layer* layer, c_pen_points* stroke) override;
+    c_pen_points* nearest_vector_stroke(double x, double y) const override;
+    UndoData* rerender_vector_stroke(CBrushEngine* engine, Layer* layer, c_pen_points* stroke) override;
     // Swaps the record's saved tiles back into its layer; returns the record that redoes it.
     UndoData* undo_paint_record(UndoPaintData& record);
     // Whole-layer edits (pic_layer_edits.cpp). Clearing commits a floating object first, then
@@ -443,7 +450,7 @@ public:
     std::unique_ptr<c_dib24> composite;
     std::unique_ptr<PicPaths> paths;
     std::unique_ptr<PicTilesInfo> tiles_info;
-    std::unique_ptr<c_paper> sheet;
+    std::unique_ptr<c_paper> paper;   // the working sheet
     TeardownStep objects_teardown{this, &Pic::release_objects};
     c_layer_list layers;
     TeardownStep channels_teardown{this, &Pic::delete_alpha_channels};

@@ -192,7 +192,7 @@ void adopt_size(Pic& pic, CanvasChange& change, UndoCanvasSize& record)
     std::swap(pic.height, buffers.height);
     pic.cols = tiles_for(pic.width);
     pic.rows = tiles_for(pic.height);
-    std::swap(pic.sheet, buffers.sheet);
+    std::swap(pic.paper, buffers.sheet);
     std::swap(pic.composite, buffers.composite);
     for (int i = 0; i < 3; ++i)
         std::swap(pic.reduced_caches[i], buffers.caches[i]);
@@ -251,9 +251,9 @@ UndoData* Pic::canvas_size_record(int32_t left, int32_t top, int32_t right, int3
         change.channels.push_back(moved_mask(*this, *alpha_channels[i]->tiles, new_cols, new_rows, left, top, 0));
     listeners.notify(&PicListener::resizing, this, new_width, new_height);
 
-    copy_selection_at(*sheet->selection, *change.buffers.sheet->selection, left, top);
+    copy_selection_at(*paper->selection, *change.buffers.sheet->selection, left, top);
     if (left < 0 || top < 0 || right < 0 || bottom < 0)
-        std::swap(record->selection, sheet->selection);
+        std::swap(record->selection, paper->selection);
     adopt_size(*this, change, *record);
     for (int i = 0; i < alpha_channels.size(); ++i) {
         record->alpha_grids.push_back(alpha_channels[i]->tiles);
@@ -281,7 +281,7 @@ UndoData* Pic::undo_canvas_size_record(UndoCanvasSize& record)
     if (record.selection)
         std::swap(record.selection, change.buffers.sheet->selection);
     else
-        copy_selection_at(*sheet->selection, *change.buffers.sheet->selection, -record.left, -record.top);
+        copy_selection_at(*paper->selection, *change.buffers.sheet->selection, -record.left, -record.top);
     adopt_size(*this, change, record);
     const int channels = std::min(alpha_channels.size(), record.alpha_grids.size());
     for (int i = 0; i < channels; ++i) {

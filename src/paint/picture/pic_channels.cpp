@@ -16,8 +16,8 @@ namespace paint {
 UndoData* Pic::invert_selection_record(const UndoSelectReverse* undoing)
 {
     auto record = std::make_unique<UndoSelectReverse>(has_selection);
-    sheet->create_selection_mask(width, height);
-    const c_bitmap_shift<unsigned char>& mask = *sheet->selection;
+    paper->create_selection_mask(width, height);
+    const c_bitmap_shift<unsigned char>& mask = *paper->selection;
     for (int y = 0; y < mask.height; ++y) {
         unsigned char* row = mask.row(y);
         for (int x = 0; x < mask.width; ++x)

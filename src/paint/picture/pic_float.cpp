@@ -66,7 +66,7 @@ void lift_into(Pic& pic, Layer& layer, FloatObject& object, UndoPaintData* recor
     for (int row = 0; row < pic.rows; ++row)
         for (int col = 0; col < pic.cols; ++col) {
             Tile& tile = *layer.base_tile(col, row);
-            if (!tile.has_data() || (selected && !pic.sheet->tile_has_selection(col, row)))
+            if (!tile.has_data() || (selected && !pic.paper->tile_has_selection(col, row)))
                 continue;
             if (record)
                 save_copy(*pic.tile_mgr, *record, tile, col, row);
@@ -325,7 +325,7 @@ ClipObject* Pic::copy_selection()
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
             const Tile* tile = layer->base_tile(col, row);
-            if (!tile->has_data() || !sheet->tile_has_selection(col, row))
+            if (!tile->has_data() || !paper->tile_has_selection(col, row))
                 continue;
             Tile& copy = *object->tiles->tile(col, row);
             tile_mgr->alloc_tile_buffer(&copy);
@@ -366,7 +366,7 @@ void Pic::erase_selection()
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
             Tile& tile = *layer->base_tile(col, row);
-            if (!tile.has_data() || !sheet->tile_has_selection(col, row))
+            if (!tile.has_data() || !paper->tile_has_selection(col, row))
                 continue;
             save_copy(*tile_mgr, *record, tile, col, row);
             mark_tile_changed(layer, col, row);

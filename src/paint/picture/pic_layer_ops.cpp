@@ -98,7 +98,7 @@ void PicLayerOps::set_protect_alpha(Layer* layer, uint8_t flag)
         return;
     layer->protect_alpha = flag;
     // Every sheet tile loads again before a stroke uses it, under the new flag.
-    pic->sheet->set_all_tile_states(SHEET_TILE_STALE);
+    pic->paper->set_all_tile_states(SHEET_TILE_STALE);
     property_changed(layer, LAYER_PROP_PROTECT_ALPHA);
 }
 

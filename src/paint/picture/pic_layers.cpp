@@ -41,7 +41,7 @@ void show_only_current_layer(Pic& pic)
         for (int row = 0; row < pic.rows; ++row) {
             c_pic_tile_info& entry = pic.tile_info(col, row);
             entry.dirty = TILE_DIRTY_VIEW;
-            pic.sheet->tile_info(col, row).state = SHEET_TILE_STALE;
+            pic.paper->tile_info(col, row).state = SHEET_TILE_STALE;
             entry.version += 1;
             entry.change_count += 1;
         }
@@ -74,7 +74,7 @@ void Pic::set_current_layer(Layer* layer)
     commit_float();
     Layer* old = active_layer;
     active_layer = layer;
-    sheet->layer_changed(layer);
+    paper->layer_changed(layer);
     listeners.notify(&PicListener::current_layer_changed, layer, old);
     plugin_notify_current_layer(handle_of(layer), handle_of(old));
     if (current_layer_only)

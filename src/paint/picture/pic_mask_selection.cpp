@@ -117,7 +117,7 @@ void Pic::add_layer_mask_to_selection(Layer* layer)
         return;
     auto bitmap = layer_mask_bitmap(*this, *layer->mask);
     if (has_selection)
-        sheet->selection->max_into(*bitmap);
+        paper->selection->max_into(*bitmap);
     set_selection_mask(*bitmap);
 }
 
@@ -126,7 +126,7 @@ void Pic::subtract_layer_mask_from_selection(Layer* layer)
     if (!layer || !layer->mask)
         return;
     auto bitmap = layer_mask_bitmap(*this, *layer->mask);
-    combine_with_selection(*bitmap, *sheet->selection, [](uint8_t mask, uint8_t sel) { return minus(sel, mask); });
+    combine_with_selection(*bitmap, *paper->selection, [](uint8_t mask, uint8_t sel) { return minus(sel, mask); });
     set_selection_mask(*bitmap);
 }
 
@@ -144,7 +144,7 @@ void Pic::set_layer_mask_from_selection(Layer* layer)
     if (!layer)
         return;
     write_layer_mask(*this, layer, [&](ScTile* tile, int col, int row) {
-        copy_mask_block_to_tile(*this, tile, col, row, *sheet->selection);
+        copy_mask_block_to_tile(*this, tile, col, row, *paper->selection);
     });
 }
 
@@ -154,7 +154,7 @@ void Pic::add_selection_to_layer_mask(Layer* layer)
         return;
     ensure_mask(layer);
     auto bitmap = layer_mask_bitmap(*this, *layer->mask);
-    sheet->selection->max_into(*bitmap);
+    paper->selection->max_into(*bitmap);
     set_layer_mask_from_bitmap(layer, *bitmap);
 }
 
@@ -164,7 +164,7 @@ void Pic::subtract_selection_from_layer_mask(Layer* layer)
         return;
     ensure_mask(layer);
     auto bitmap = layer_mask_bitmap(*this, *layer->mask);
-    combine_with_selection(*bitmap, *sheet->selection, minus);
+    combine_with_selection(*bitmap, *paper->selection, minus);
     set_layer_mask_from_bitmap(layer, *bitmap);
 }
 
@@ -180,7 +180,7 @@ void Pic::add_channel_to_selection(AlphaChannel* channel)
     if (!channel)
         return;
     auto bitmap = grid_bitmap(*this, channel->tiles, 0);
-    sheet->selection->max_into(*bitmap);
+    paper->selection->max_into(*bitmap);
     set_selection_mask(*bitmap);
 }
 

@@ -139,7 +139,7 @@ void Pic::replay_nv_strokes(Layer* layer, std::vector<std::unique_ptr<c_pen_poin
             c_pen_points* stroke = all[next].get();
             nv_drop_rendered(layer, stroke);
             look.wear(*stroke);
-            std::unique_ptr<UndoData> record(rerender_vector_stroke(*this, stroke_replay_engine(), layer, stroke));
+            std::unique_ptr<UndoData> record(paint::rerender_vector_stroke(*this, stroke_replay_engine(), layer, stroke));
             all[next].release();   // back in the layer's list
         }
     } catch (...) {

@@ -69,7 +69,7 @@ void clear_borders(c_paper& sheet, int col, int row)
 void load_block_as_painted(Pic& pic, int col, int row)
 {
     const Layer* layer = pic.current_layer();
-    c_paper& sheet = *pic.sheet;
+    c_paper& sheet = *pic.paper;
     if (pic.mask_edit_at_begin) {
         const LayerMask* mask = layer ? layer->mask : nullptr;
         sheet.load_mask_tile(mask ? mask->tiles->tile(col, row) : nullptr, col * 64, row * 64,
@@ -118,7 +118,7 @@ void put_back_saved_blocks(Pic& pic, const UndoSelectData& record)
     for (int row = 0; row < record.tiles->rows(); ++row)
         for (int col = 0; col < record.tiles->cols(); ++col)
             if (record.saved(col, row)) {
-                copy_block_from_tile(*pic.sheet->selection, col, row, record.tiles->tile(col, row));
+                copy_block_from_tile(*pic.paper->selection, col, row, record.tiles->tile(col, row));
                 pic.tile_info(col, row).version += 1;
             }
     pic.has_selection = record.had_selection;
@@ -128,7 +128,7 @@ void put_back_saved_blocks(Pic& pic, const UndoSelectData& record)
 
 void mark_swapped(Pic& pic, Layer* layer, int col, int row)
 {
-    pic.sheet->tile_info(col, row).state = SHEET_TILE_STALE;
+    pic.paper->tile_info(col, row).state = SHEET_TILE_STALE;
     c_pic_tile_info& entry = pic.tile_info(col, row);
     entry.change_count += 1;
     entry.dirty = TILE_DIRTY_VIEW;
@@ -145,7 +145,7 @@ void abandon_paint(Pic& pic)
     pic.running_record.reset();
     pic.paint_kind = 0;
     pic.stroke_context = nullptr;
-    pic.sheet->set_all_tile_states(SHEET_TILE_STALE);
+    pic.paper->set_all_tile_states(SHEET_TILE_STALE);
 }
 
 namespace {
@@ -175,7 +175,7 @@ void apply_stroke_opacity_to_tile(Pic& pic, Layer* layer, Tile* tile, int col, i
 void flush_tile(Pic& pic, int col, int row)
 {
     Layer* layer = pic.current_layer();
-    c_paper& sheet = *pic.sheet;
+    c_paper& sheet = *pic.paper;
     const int x = col * 64, y = row * 64;
     if (layer && pic.mask_edit_at_begin) {
         if (!layer->mask)
@@ -208,13 +208,13 @@ void load_channel_alpha(Pic& pic, int col, int row)
 {
     Layer* channel = pic.current_channel_layer();
     // Without a sheet bitmap (the picture is not the current one) there is nowhere to load.
-    if (!channel || !pic.sheet->bitmap)
+    if (!channel || !pic.paper->bitmap)
         return;
     c_pic_tile_info& entry = pic.tile_info(col, row);
     const int32_t revision = channel->tiles_info->item(col, row).revision;
     if (entry.channel_layer == channel && entry.channel_revision == revision)
         return;
-    pic.sheet->load_channel_tile(channel->base_tile(col, row), col * 64, row * 64);
+    pic.paper->load_channel_tile(channel->base_tile(col, row), col * 64, row * 64);
     entry.channel_layer = channel;
     entry.channel_revision = revision;
 }
@@ -227,7 +227,7 @@ void Pic::save_selection_tile(int col, int row)
     if (record && !record->saved(col, row)) {
         ScTile* tile = record->tiles->tile(col, row);
         record->tiles->mgr()->alloc_tile_data(tile);
-        copy_block_to_tile(*sheet->selection, col, row, tile);
+        copy_block_to_tile(*paper->selection, col, row, tile);
         record->marks.set(col, row, 1);
     }
     tile_info(col, row).version += 1;
@@ -243,7 +243,7 @@ UndoData* apply_select_record(Pic& pic, UndoData& data)
         for (int col = 0; col < cols; ++col)
             if (record.saved(col, row))
                 inverse->tiles->mgr()->alloc_tile_data(inverse->tiles->tile(col, row));
-    c_bitmap_shift<unsigned char>& mask = *pic.sheet->selection;
+    c_bitmap_shift<unsigned char>& mask = *pic.paper->selection;
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
             if (!record.saved(col, row))
@@ -272,7 +272,7 @@ void Pic::begin_paint(void* context, int32_t kind)
         throw "error";
     if (mask_edit_at_begin != layer_mask_edit_mode) {
         mask_edit_at_begin = layer_mask_edit_mode;
-        sheet->set_all_tile_states(SHEET_TILE_STALE);
+        paper->set_all_tile_states(SHEET_TILE_STALE);
     }
     commit_float();
     stroke_count += 1;
@@ -280,7 +280,7 @@ void Pic::begin_paint(void* context, int32_t kind)
     if (is_transparent_color())
         stroke_opacity_on = 0;
     else if (stroke_opacity_on)
-        sheet->set_all_tile_states(SHEET_TILE_STALE);
+        paper->set_all_tile_states(SHEET_TILE_STALE);
     if (is_layer_paint_kind(kind)) {
         auto record = std::make_unique<UndoPaintData>(current_layer(), tile_mgr, cols, rows);
         paint_record = record.get();
@@ -321,7 +321,7 @@ void Pic::end_paint()
     stroke_context = nullptr;
     paint_record = nullptr;
     if (layer_kind && stroke_opacity_on)
-        sheet->set_all_tile_states(SHEET_TILE_STALE);
+        paper->set_all_tile_states(SHEET_TILE_STALE);
     push_undo(running_record.release());
     if (failure)
         std::rethrow_exception(failure);
@@ -366,7 +366,7 @@ void Pic::load_sheet_rect(int x, int y, int w, int h)
             load_sheet_tile(col, row);
             // A tile the running stroke modified keeps its state, or it would never be
             // written back.
-            c_paper_tile_info& info = sheet->tile_info(col, row);
+            c_paper_tile_info& info = paper->tile_info(col, row);
             if (!layer_mask_edit_mode && info.state != SHEET_TILE_MODIFIED)
                 info.state = SHEET_TILE_WRITTEN;
         }
@@ -382,10 +382,10 @@ void Pic::load_sheet_for_reading(int x, int y, int w, int h)
 
 void Pic::load_sheet_block_for_reading(int col, int row)
 {
-    if (!sheet->bitmap || static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
+    if (!paper->bitmap || static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
         static_cast<unsigned>(row) >= static_cast<unsigned>(rows))
         return;
-    c_paper_tile_info& info = sheet->tile_info(col, row);
+    c_paper_tile_info& info = paper->tile_info(col, row);
     // A block the operation opened holds its paint, and its channel plane the stroke's stamps.
     if (info.state == SHEET_TILE_MODIFIED || (info.state == SHEET_TILE_WRITTEN && info.tag == stroke_count))
         return;
@@ -401,10 +401,10 @@ void Pic::load_sheet_tile(int col, int row)
 {
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
         static_cast<unsigned>(row) >= static_cast<unsigned>(rows) ||
-        sheet->tile_info(col, row).state != SHEET_TILE_STALE)
+        paper->tile_info(col, row).state != SHEET_TILE_STALE)
         return;
     Layer* layer = current_layer();
-    sheet->load_tile(layer ? layer->base_tile(col, row) : nullptr, col * 64, row * 64);
+    paper->load_tile(layer ? layer->base_tile(col, row) : nullptr, col * 64, row * 64);
 }
 
 void Pic::begin_tile_edit(int col, int row)
@@ -415,10 +415,10 @@ void Pic::begin_tile_edit(int col, int row)
     }
     Layer* layer = current_layer();
     Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
-    c_paper_tile_info& info = sheet->tile_info(col, row);
+    c_paper_tile_info& info = paper->tile_info(col, row);
     if (info.state == SHEET_TILE_STALE)
         load_block_as_painted(*this, col, row);
-    sheet->set_tile_tag(col, row, stroke_count);
+    paper->set_tile_tag(col, row, stroke_count);
     if (info.state == SHEET_TILE_MODIFIED)
         return;
     if (paint_record && tile && !paint_record->saved(col, row))
@@ -434,7 +434,7 @@ void Pic::begin_mask_tile_edit(int col, int row)
     if (!layer->mask)
         layer->mask = new LayerMask(layer);
     ScTile* tile = layer->mask->tiles->tile(col, row);
-    c_paper_tile_info& info = sheet->tile_info(col, row);
+    c_paper_tile_info& info = paper->tile_info(col, row);
     if (info.state == SHEET_TILE_STALE)
         load_block_as_painted(*this, col, row);
     if (info.state == SHEET_TILE_MODIFIED)
@@ -452,14 +452,14 @@ void Pic::flush_sheet()
     abandon_on_failure(*this, [this] {
         for (int row = 0; row < rows; ++row)
             for (int col = 0; col < cols; ++col)
-                if (sheet->tile_info(col, row).state == SHEET_TILE_MODIFIED)
+                if (paper->tile_info(col, row).state == SHEET_TILE_MODIFIED)
                     flush_tile(*this, col, row);
     });
 }
 
 be_bitmap* Pic::sheet_bitmap() const
 {
-    return sheet->bitmap;
+    return paper->bitmap;
 }
 
 UndoData* Pic::undo_paint_record(UndoPaintData& record)

@@ -123,7 +123,7 @@ void Pic::end_selection_edit()
 
 void Pic::set_selection_mask(const c_bitmap<unsigned char>& bitmap)
 {
-    c_bitmap_shift<unsigned char>& mask = *sheet->selection;
+    c_bitmap_shift<unsigned char>& mask = *paper->selection;
     if (bitmap.width < mask.width || bitmap.height < mask.height)
         throw "error";
     selection_edit(*this, [&] {
@@ -167,7 +167,7 @@ void Pic::subtract_clayer_from_selection(CLayer* layer)
 void Pic::deselect()
 {
     commit_float();
-    c_bitmap_shift<unsigned char>& mask = *sheet->selection;
+    c_bitmap_shift<unsigned char>& mask = *paper->selection;
     auto record = std::make_unique<UndoSelectData>(sc_tile_mgr, cols, rows, has_selection);
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
@@ -193,29 +193,29 @@ void Pic::invert_selection()
 
 int Pic::selection_left() const
 {
-    return sheet->selection->content_left(width, height);
+    return paper->selection->content_left(width, height);
 }
 
 int Pic::selection_top() const
 {
-    return sheet->selection->content_top(width, height);
+    return paper->selection->content_top(width, height);
 }
 
 int Pic::selection_right() const
 {
-    const int last = sheet->selection->content_right(width, height);
+    const int last = paper->selection->content_right(width, height);
     return last < 0 ? -1 : last + 1;
 }
 
 int Pic::selection_bottom() const
 {
-    const int last = sheet->selection->content_bottom(width, height);
+    const int last = paper->selection->content_bottom(width, height);
     return last < 0 ? -1 : last + 1;
 }
 
 c_bitmap_shift<unsigned char>* Pic::selection_mask() const
 {
-    return sheet->selection;
+    return paper->selection;
 }
 
 void Pic::contract_selection(int radius)

@@ -254,7 +254,7 @@ void Pic::mark_tile_changed(Layer* layer, int col, int row)
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
         static_cast<unsigned>(row) >= static_cast<unsigned>(rows))
         return;
-    sheet->tile_info(col, row).state = 0;
+    paper->tile_info(col, row).state = 0;
     c_pic_tile_info& entry = tiles_info->item(col, row);
     entry.change_count += 1;
     entry.dirty = TILE_DIRTY_VIEW;
@@ -470,7 +470,7 @@ void Pic::rebuild_composite_buffers()
 void Pic::release_work_buffers()
 {
     const uint32_t start = timeGetTime();
-    sheet->release_bitmap();
+    paper->release_bitmap();
     debug_print_int(static_cast<int>(timeGetTime() - start));
 }
 
@@ -479,8 +479,8 @@ void Pic::restore_work_buffers()
     const uint32_t start = timeGetTime();
     if (!composite)
         rebuild_composite_buffers();
-    const bool fresh_sheet = !sheet->bitmap;
-    sheet->ensure_bitmap();
+    const bool fresh_sheet = !paper->bitmap;
+    paper->ensure_bitmap();
     // A new sheet holds no channel alpha yet: the next touch of a tile loads it again.
     if (fresh_sheet)
         for (int64_t i = 0; i < tiles_info->count(); ++i)

@@ -5,6 +5,7 @@
 
 #include "paint/layer/alpha_channel.h"
 #include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
 #include "paint/layer/layer_mask.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
@@ -54,6 +55,19 @@ void layers_restored(Pic& pic, Layer* added, Layer* current)
     pic.listeners.notify(&PicListener::layer_added, added);
     pic.flush_sheet();
     pic.replace_current_layer(current, true);
+}
+
+// Kind 43: the object takes its other contents back. An object its layer no longer holds has
+// nothing to take them into, and the step ends there.
+UndoData* exchange_vec_object_contents(c_undo_vec_object_contents& record)
+{
+    Layer* layer = record.layer;
+    if (!layer || !layer->image || layer->image->objects.index_of(record.object) < 0 || !record.other)
+        return nullptr;
+    layer->swap_vec_object_contents(record.object, record.other);
+    auto* inverse = new c_undo_vec_object_contents(layer, record.object, record.other);
+    record.other = nullptr;   // the inverse holds it
+    return inverse;
 }
 
 UndoData* apply_del_layer(Pic& pic, UndoDelLayer& record)
@@ -150,16 +164,6 @@ UndoData* apply_del_alpha(Pic& pic, UndoDelAlpha& record)
     return inverse;
 }
 
-// Kind 35: the saved path and brush go into the call, which owns them once it returns.
-UndoData* apply_vec_transform(Pic& pic, c_undo_vec_transform3& record)
-{
-    UndoData* inverse =
-        apply_vec_transform3(pic, record.layer, record.stroke, record.path, record.brush, record.color);
-    record.path = nullptr;
-    record.brush = nullptr;
-    return inverse;
-}
-
 template <class Record>
 const Record& as(const UndoData& record)
 {
@@ -234,7 +238,7 @@ void Pic::replace_current_layer(Layer* layer, bool announce)
 {
     Layer* old = active_layer;
     active_layer = layer;
-    sheet->layer_changed(layer);
+    paper->layer_changed(layer);
     if (!announce)
         return;
     listeners.notify(&PicListener::current_layer_changed, layer, old);
@@ -303,7 +307,7 @@ UndoData* Pic::apply_record(UndoData& record)
     case REDO_VEC_BRUSH: {
         auto& r = as<c_redo_vec_brush>(record);
         set_current_layer(r.layer);
-        UndoData* inverse = rerender_vector_stroke(*this, stroke_replay_engine(), r.layer, r.stroke);
+        UndoData* inverse = paint::rerender_vector_stroke(*this, stroke_replay_engine(), r.layer, r.stroke);
         r.stroke = nullptr;   // back in its layer
         return inverse;
     }
@@ -314,7 +318,7 @@ UndoData* Pic::apply_record(UndoData& record)
         r.points_before = nullptr;   // the inverse holds it
         return inverse;
     }
-    case UNDO_VEC_TRANSFORM3: return apply_vec_transform(*this, as<c_undo_vec_transform3>(record));
+    case UNDO_VEC_TRANSFORM3: return apply_vec_transform3_record(*this, as<c_undo_vec_transform3>(record));
     case UNDO_NEW_LAYERS: return apply_new_layers(*this, as<UndoNewLayer2>(record));
     case UNDO_DEL_LAYERS: return apply_del_layers(*this, as<UndoDelLayer2>(record));
     case UNDO_MOVE_FOLDER: {
@@ -325,6 +329,7 @@ UndoData* Pic::apply_record(UndoData& record)
     case UNDO_FLIP_LAYER_V: return flip_layer_vertical_record(*this, as<UndoVReverseLayer>(record).layer);
     case UNDO_LAYERS_VISIBLE: return apply_layers_visible(*this, as<UndoLayersVisible>(record));
     case UNDO_CONVERT_LAYER: return apply_convert_layer(*this, as<UndoConvertLayer>(record));
+    case UNDO_VEC_OBJECT_CONTENTS: return exchange_vec_object_contents(as<c_undo_vec_object_contents>(record));
     default: throw "error";
     }
 }

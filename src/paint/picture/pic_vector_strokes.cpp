@@ -6,6 +6,7 @@
 
 #include "paint/layer/image_object.h"
 #include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
 #include "paint/layer/pen_points.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/stroke_replay.h"
@@ -39,6 +40,20 @@ void delete_rendered(Layer* layer, c_pen_points* stroke)
     layer->remove_vec_object(stroke->rendered);
     delete stroke->rendered;
     stroke->rendered = nullptr;
+}
+
+// Whether the layer's objects hold the object.
+bool holds_object(const Layer* layer, const c_vec_object* object)
+{
+    return object && layer && layer->image && layer->image->objects.index_of(object) >= 0;
+}
+
+void delete_rendered_object(Layer* layer, c_vec_object* object)
+{
+    if (!object)
+        return;
+    layer->remove_vec_object(object);
+    delete object;
 }
 
 // Clears the replaying flag however the replay ends.
@@ -188,7 +203,11 @@ UndoData* apply_vec_transform3(Pic& pic, Layer* layer, c_pen_points* stroke, vec
     auto record = std::make_unique<c_undo_vec_transform3>();
     record->layer = layer;
     record->stroke = stroke;
-    delete_rendered(layer, stroke);
+    record->rerender = stroke->rerender;
+    // The old pixels stay in the layer's stacking order until the new ones are there.
+    c_vec_object* old = holds_object(layer, stroke->rendered) ? stroke->rendered : nullptr;
+    if (!old)
+        delete_rendered(layer, stroke);
     record->path = std::exchange(stroke->path, path);
     record->brush = std::exchange(stroke->brush, brush);
     std::copy_n(stroke->color, 3, record->color);
@@ -201,10 +220,47 @@ UndoData* apply_vec_transform3(Pic& pic, Layer* layer, c_pen_points* stroke, vec
         stroke->path = std::exchange(record->path, nullptr);
         stroke->brush = std::exchange(record->brush, nullptr);
         std::copy_n(record->color, 3, stroke->color);
+        stroke->rerender = record->rerender;
+        stroke->rendered = old;
         throw;
+    }
+    if (old && stroke->rendered) {
+        // The new pixels take the old object's place; the old pixels go into the record.
+        layer->swap_vec_object_contents(old, stroke->rendered);
+        layer->remove_vec_object(stroke->rendered);
+        record->pixels = stroke->rendered;
+        stroke->rendered = old;
+    } else {
+        delete_rendered_object(layer, old);
     }
     pic.recomposite_all();
     return record.release();
+}
+
+UndoData* apply_vec_transform3_record(Pic& pic, c_undo_vec_transform3& record)
+{
+    c_pen_points* stroke = record.stroke;
+    Layer* layer = record.layer;
+    if (!record.pixels || !stroke || !holds_object(layer, stroke->rendered)) {
+        // Without the old pixels the look is rendered from the path.
+        UndoData* inverse = apply_vec_transform3(pic, layer, stroke, record.path, record.brush, record.color);
+        record.path = nullptr;
+        record.brush = nullptr;
+        return inverse;
+    }
+    auto inverse = std::make_unique<c_undo_vec_transform3>();
+    inverse->layer = layer;
+    inverse->stroke = stroke;
+    inverse->rerender = std::exchange(stroke->rerender, record.rerender);
+    inverse->path = std::exchange(stroke->path, std::exchange(record.path, nullptr));
+    inverse->brush = std::exchange(stroke->brush, std::exchange(record.brush, nullptr));
+    std::copy_n(stroke->color, 3, inverse->color);
+    std::copy_n(record.color, 3, stroke->color);
+    layer->swap_vec_object_contents(stroke->rendered, record.pixels);
+    inverse->pixels = std::exchange(record.pixels, nullptr);
+    pic.set_current_layer(layer);
+    pic.recomposite_all();
+    return inverse.release();
 }
 
 bool picture_owns_stroke(const Pic& pic, const c_pen_points* stroke)
@@ -216,6 +272,23 @@ bool picture_owns_stroke(const Pic& pic, const c_pen_points* stroke)
         if (layer_owns_stroke(layers.at(i), stroke))
             return true;
     return false;
+}
+
+// The interface's operations -------------------------------------------------------------------
+
+void Pic::transform_vector_stroke(CBrushEngine* engine, Layer* layer, void* view, c_pen_points* stroke,
+                                  c_pen_points* content)
+{
+    paint::transform_vector_stroke(*this, engine, layer, view, stroke, content);
+}
+
+void Pic::delete_vector_stroke(Layer* layer, c_pen_points* stroke) { paint::delete_vector_stroke(*this, layer, stroke); }
+
+c_pen_points* Pic::nearest_vector_stroke(double x, double y) const { return paint::nearest_vector_stroke(*this, x, y); }
+
+UndoData* Pic::rerender_vector_stroke(CBrushEngine* engine, Layer* layer, c_pen_points* stroke)
+{
+    return paint::rerender_vector_stroke(*this, engine, layer, stroke);
 }
 
 }  // namespace paint

@@ -18,6 +18,7 @@ class UndoData;
 class UndoPaintData;
 class c_brush;
 class c_pen_points;
+class c_undo_vec_transform3;
 
 // The stroke takes the other content (points, brush, colour) and is rendered anew in its place in
 // the layer's list; the returned record (kind 34) holds what the stroke had, in `other`. The
@@ -48,7 +49,11 @@ bool picture_owns_stroke(const Pic& pic, const c_pen_points* stroke);
 // its path in its layer, which becomes current; the record returned holds what it had. The call
 // owns the path and brush once it returns; when it throws the caller keeps them and the stroke
 // its content. "nop" without the published engine.
+// The record keeps the stroke's old pixels, so that applying it gives them back byte for byte.
 UndoData* apply_vec_transform3(Pic& pic, Layer* layer, c_pen_points* stroke, vec::Path* path, c_brush* brush,
                                const uint16_t values[3]);
+// Applies a kind-35 record: with its pixels the looks are exchanged back as they were, without
+// them the stroke is rendered from the record's path. Returns the record that applies it again.
+UndoData* apply_vec_transform3_record(Pic& pic, c_undo_vec_transform3& record);
 
 }  // namespace paint

@@ -51,6 +51,7 @@ enum : int32_t {
     UNDO_FLIP_LAYER_V = 40,
     UNDO_LAYERS_VISIBLE = 41,
     UNDO_CONVERT_LAYER = 42,
+    UNDO_VEC_OBJECT_CONTENTS = 43,
 };
 
 class UndoData {

@@ -155,7 +155,7 @@ UndoData* apply_undo_record(UndoHost& host, UndoData& record)
     case UNDO_SET:
         return apply_set(host, static_cast<const UndoSet&>(record));
     default:
-        if (record.kind < UNDO_NONE || record.kind > UNDO_CONVERT_LAYER)
+        if (record.kind < UNDO_NONE || record.kind > UNDO_VEC_OBJECT_CONTENTS)
             throw "error";
         return host.apply_record(record);
     }

@@ -14,6 +14,7 @@ namespace paint {
 class Layer;
 class c_brush;
 class c_pen_points;
+class c_vec_object;
 
 // A stroke's points before a transform; applying it swaps them back and renders the stroke.
 class c_undo_vec_brush_transform : public UndoData {
@@ -41,6 +42,27 @@ public:
     vec::Path* path = nullptr;        // owned
     c_brush* brush = nullptr;         // owned clone
     uint16_t color[3] = {0, 0, 0};
+    // The stroke's pixels from before (owned; null in a record made without them) and whether
+    // they were rendered from its path: applying the record gives them back as they were.
+    c_vec_object* pixels = nullptr;
+    uint8_t rerender = 0;
+};
+
+// A vector object's contents (origin, tiles, path record) before an edit re-rendered it: the
+// object stays in its layer's stacking order, and applying the record exchanges the contents
+// back, returning the record that exchanges them again.
+class c_undo_vec_object_contents : public UndoData {
+public:
+    c_undo_vec_object_contents(Layer* layer, c_vec_object* object, c_vec_object* other)
+        : layer(layer), object(object), other(other)
+    {
+        kind = UNDO_VEC_OBJECT_CONTENTS;
+    }
+    ~c_undo_vec_object_contents() override;
+
+    Layer* layer;
+    c_vec_object* object;   // the layer's, not owned
+    c_vec_object* other;    // owned: holds the contents to exchange back
 };
 
 }  // namespace paint

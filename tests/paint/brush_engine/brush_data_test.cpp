@@ -152,8 +152,8 @@ TEST(DabInputsTest, PictureViewClipsSelectionReadsToThePicture) {
     dab_canvas canvas = dab_canvas_of(pic);
     EXPECT_EQ(canvas.width, 30);
     EXPECT_EQ(canvas.selection, nullptr);
-    pic.sheet->create_selection_mask(pic.width, pic.height);
-    pic.sheet->selection->row(5)[7] = 99;
+    pic.paper->create_selection_mask(pic.width, pic.height);
+    pic.paper->selection->row(5)[7] = 99;
     pic.has_selection = 1;
     canvas = dab_canvas_of(pic);
     EXPECT_EQ(canvas.selection_at(7, 5), 99);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -15,6 +16,7 @@
 #include "paint/seams/undo_limit.h"
 #include "paint/settings/config_params.h"
 #include "paint/undo/undo_data.h"
+#include "paint/undo/undo_records.h"
 #include "paint/undo/undo_stacks.h"
 
 namespace {
@@ -316,6 +318,32 @@ TEST_F(VectorStrokeTest, RecordsWithoutAnEngineOrAStrokeChangeNothing) {
     EXPECT_EQ(stroke_->recorded.at(0)->y, 20);
     EXPECT_THROW(vector_redo_record(pic, layer, nullptr), const char*);
     EXPECT_EQ(layer->strokes.size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the picture's interface the vector-stroke slots reach the picture's operations.
+TEST_F(VectorStrokeTest, TheInterfaceReachesTheVectorStrokeOperations) {
+    c_pen_points* first = draw(20);
+    c_pen_points* second = draw(60);
+    CPicture& base = pic;
+    EXPECT_EQ(base.nearest_vector_stroke(50, 58), second);
+    EXPECT_EQ(base.nearest_vector_stroke(50, 22), first);
+    base.transform_vector_stroke(&engine, layer, nullptr, first, content_at(*first, 120));
+    EXPECT_EQ(first->recorded.at(0)->y, 120);
+    EXPECT_EQ(pic.stacks.top()->kind, UNDO_VEC_BRUSH_TRANSFORM);
+    base.delete_vector_stroke(layer, second);
+    EXPECT_EQ(layer->strokes.size(), 1);
+    EXPECT_EQ(alpha_at(50, 60), 0);
+    // The deletion's record holds the stroke; rendering it anew puts it back.
+    auto* record = static_cast<c_redo_vec_brush*>(pic.stacks.top());
+    c_pen_points* out = std::exchange(record->stroke, nullptr);
+    std::unique_ptr<UndoData> back(base.rerender_vector_stroke(&engine, layer, out));
+    EXPECT_EQ(back->kind, UNDO_VEC_BRUSH);
+    EXPECT_EQ(layer->strokes.back(), out);
+    EXPECT_GT(alpha_at(50, 60), 0);
 }
 
 }  // namespace

@@ -169,11 +169,11 @@ TEST_F(LayerObjectsTest, ObjectTileFreesItsCacheWhenNothingCovers) {
 TEST_F(LayerObjectsTest, PickKeepsCurrentOnTransparentPoint) {
     c_vec_object* low = add_object(0, 0, 0, 0, 255);
     c_vec_object* high = add_object(0, 0, 1, 0, 255);
-    layer->pick_object_at(10, 10);
+    layer->pick_vec_object_at(10, 10);
     EXPECT_EQ(layer->image->current_object, low);
-    layer->pick_object_at(250, 150);
+    layer->pick_vec_object_at(250, 150);
     EXPECT_EQ(layer->image->current_object, low);
-    layer->pick_object_at(70, 10);
+    layer->pick_vec_object_at(70, 10);
     EXPECT_EQ(layer->image->current_object, high);
 }
 

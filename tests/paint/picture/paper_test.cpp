@@ -26,7 +26,7 @@ struct PaperTest : testing::Test {
 
     // 2 x 2 tiles, the second column and row mostly outside the picture.
     Pic pic{get_tile_mgr(), 100, 70};
-    c_paper& sheet() { return *pic.sheet; }
+    c_paper& sheet() { return *pic.paper; }
     be_cell& cell(int x, int y) { return sheet().bitmap->row(y)[x]; }
 
     Tiles a{get_tile_mgr(), 1, 1};

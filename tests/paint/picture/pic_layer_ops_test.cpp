@@ -239,12 +239,12 @@ TEST_F(LayerOpsTest, OpacityIsClampedToAByte)
 TEST_F(LayerOpsTest, ProtectAlphaReloadsTheSheetWithoutARecord)
 {
     start({"a", "b"}, "b");
-    pic.sheet->set_all_tile_states(paint::SHEET_TILE_WRITTEN);
+    pic.paper->set_all_tile_states(paint::SHEET_TILE_WRITTEN);
     ops().set_protect_alpha(named("a"), 1);
     ops().set_protect_alpha(named("a"), 1);
     ops().set_protect_alpha(nullptr, 1);
     EXPECT_EQ(named("a")->protect_alpha, 1);
-    EXPECT_EQ(pic.sheet->tile_info(1, 1).state, paint::SHEET_TILE_STALE);
+    EXPECT_EQ(pic.paper->tile_info(1, 1).state, paint::SHEET_TILE_STALE);
     EXPECT_EQ(watcher.log, (std::vector<std::string>{"changed a 32"}));
     EXPECT_EQ(undo_count(), 1);
     ops().select_layer(named("a"));

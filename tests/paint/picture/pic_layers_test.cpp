@@ -74,9 +74,9 @@ TEST_F(PicLayersTest, SetCurrentLayerRefusals)
 TEST_F(PicLayersTest, ChangingTheCurrentLayerMakesTheSheetStale)
 {
     lay_out(pic, {"b", "a"});
-    pic.sheet->tile_info(1, 1).state = 1;
+    pic.paper->tile_info(1, 1).state = 1;
     pic.set_current_layer(named("a"));
-    EXPECT_EQ(pic.sheet->tile_info(1, 1).state, 0);
+    EXPECT_EQ(pic.paper->tile_info(1, 1).state, 0);
 }
 
 TEST_F(PicLayersTest, CurrentChannelIsAnsweredOnlyWhileInTheList)

@@ -167,7 +167,7 @@ TEST_F(PicPaintTest, UndoMarksTheSwappedTilesWithoutAVersionStep)
     EXPECT_EQ(pic.tile_version(1, 1), version);
     EXPECT_EQ(pic.tile_info(1, 1).change_count, changes + 1);
     EXPECT_EQ(pic.tile_info(1, 1).dirty, TILE_DIRTY_VIEW);
-    EXPECT_EQ(pic.sheet->tile_info(1, 1).state, SHEET_TILE_STALE);
+    EXPECT_EQ(pic.paper->tile_info(1, 1).state, SHEET_TILE_STALE);
 }
 
 TEST_F(PicPaintTest, TouchRectCoversTheTilesOfTheClippedRectangle)
@@ -189,7 +189,7 @@ TEST_F(PicPaintTest, TouchRectCoversTheTilesOfTheClippedRectangle)
         for (int row = 0; row < kRows; ++row)
             for (int col = 0; col < kCols; ++col) {
                 const bool inside = col >= c.col0 && col <= c.col1 && row >= c.row0 && row <= c.row1;
-                EXPECT_EQ(pic.sheet->tile_info(col, row).state == SHEET_TILE_MODIFIED, inside)
+                EXPECT_EQ(pic.paper->tile_info(col, row).state == SHEET_TILE_MODIFIED, inside)
                     << c.x << "," << c.y << " tile " << col << "," << row;
             }
         pic.end_paint();
@@ -251,8 +251,8 @@ TEST_F(PicPaintTest, LoadingARectangleKeepsTilesTheStrokeModified)
     pic.touch_rect(0, 0, 64, 64);
     paint_sheet(0, 0, 64, 64, 5, 6, 7, 255);
     pic.load_sheet_rect(0, 0, 128, 64);
-    EXPECT_EQ(pic.sheet->tile_info(0, 0).state, SHEET_TILE_MODIFIED);
-    EXPECT_EQ(pic.sheet->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
+    EXPECT_EQ(pic.paper->tile_info(0, 0).state, SHEET_TILE_MODIFIED);
+    EXPECT_EQ(pic.paper->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
     pic.end_paint();
     uint8_t px[4];
     layer->pixel_at(px, 10, 10);
@@ -274,10 +274,10 @@ TEST_F(PicPaintTest, ReadingBringsStaleBlocksInWithoutOpeningThem)
         const Snapshot before = snapshot();
         pic.begin_paint(nullptr, c.kind);
         paint_sheet(0, 0, kCols * 64, 128, 9, 9, 9, 255);   // what an earlier operation left
-        pic.sheet->set_all_tile_states(SHEET_TILE_STALE);
+        pic.paper->set_all_tile_states(SHEET_TILE_STALE);
         pic.load_sheet_for_reading(70, 10, 1, 1);
-        EXPECT_EQ(pic.sheet->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
-        EXPECT_EQ(pic.sheet->tile_info(2, 0).state, SHEET_TILE_STALE);
+        EXPECT_EQ(pic.paper->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
+        EXPECT_EQ(pic.paper->tile_info(2, 0).state, SHEET_TILE_STALE);
         uint8_t px[4];
         layer->pixel_at(px, 70, 10);   // R, G, B, A
         const be_cell& cell = pic.sheet_bitmap()->row(10)[70];
@@ -307,7 +307,7 @@ TEST_F(PicPaintTest, ReadingKeepsOpenedBlocksAndPaintingARecordedBlockSavesIt)
     paint_sheet(0, 0, 64, 64, 5, 6, 7, 255);
     pic.load_sheet_for_reading(0, 0, 128, 64);
     EXPECT_EQ(pic.sheet_bitmap()->row(10)[10].r, 7 << 8);
-    EXPECT_EQ(pic.sheet->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
+    EXPECT_EQ(pic.paper->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
     pic.touch_rect(64, 0, 64, 64);
     paint_sheet(64, 0, 1, 1, 5, 6, 7, 255);
     pic.end_paint();
@@ -401,7 +401,7 @@ TEST_F(PicPaintTest, FailureInsideAPaintOperationPutsTheSavedTilesBack)
         EXPECT_EQ(pic.paint_record, nullptr) << c.name;
         EXPECT_EQ(pic.running_record, nullptr) << c.name;
         EXPECT_EQ(pic.stacks.undo.size(), records) << c.name;
-        EXPECT_EQ(pic.sheet->tile_info(0, 0).state, SHEET_TILE_STALE) << c.name;
+        EXPECT_EQ(pic.paper->tile_info(0, 0).state, SHEET_TILE_STALE) << c.name;
     }
     // The picture paints normally afterwards.
     pic.begin_paint(nullptr, PAINT_BRUSH);
@@ -519,12 +519,12 @@ TEST_F(PicPaintTest, ReadingRefreshesTheChannelPlaneOfBlocksNotOpened)
 void select_rect(Pic& pic, int x, int y, int w, int h, uint8_t value)
 {
     for (int j = y; j < y + h; ++j)
-        std::memset(pic.sheet->selection->row(j) + x, value, w);
+        std::memset(pic.paper->selection->row(j) + x, value, w);
 }
 
 uint8_t selected(const Pic& pic, int x, int y)
 {
-    return pic.sheet->selection->row(y)[x];
+    return pic.paper->selection->row(y)[x];
 }
 
 TEST_F(PicPaintTest, SelectionEditUndoesAndRedoesItsBlocksAndFlag)
@@ -609,7 +609,7 @@ TEST_F(StrokeOpacityTest, HalfOpacityOverTheEarlierContent)
         paint_sheet(0, 0, 64, 64, 0, 255, 100, 255);
         pic.end_paint();
         EXPECT_EQ(pic.stroke_opacity, 128);
-        EXPECT_EQ(pic.sheet->tile_info(0, 0).state, SHEET_TILE_STALE);
+        EXPECT_EQ(pic.paper->tile_info(0, 0).state, SHEET_TILE_STALE);
         const c_tile_rgba_read view(base().tile(0, 0));
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(view.pixels()[4 * 37 + k], c.expected[k]) << "channel " << k << " protect " << c.protect;
@@ -626,7 +626,7 @@ TEST_F(StrokeOpacityTest, ReadingBringsBlocksInEmptyAsTheStrokePaintsThem)
     pic.begin_paint(nullptr, PAINT_BRUSH);
     ASSERT_TRUE(pic.stroke_opacity_on);
     pic.load_sheet_for_reading(70, 10, 1, 1);
-    EXPECT_EQ(pic.sheet->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
+    EXPECT_EQ(pic.paper->tile_info(1, 0).state, SHEET_TILE_WRITTEN);
     EXPECT_EQ(pic.sheet_bitmap()->row(10)[70].alpha, 0);
     pic.end_paint();
 }

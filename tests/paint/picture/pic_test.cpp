@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,7 +70,7 @@ TEST(PicNewTest, NewPictureStartsUnmodifiedWithoutLayers)
     EXPECT_EQ(pic.ask_to_save_changes, 1);
     EXPECT_EQ(pic.stroke_opacity, 80);
     EXPECT_EQ(pic.path_count(), 0);
-    EXPECT_NE(pic.sheet, nullptr);
+    EXPECT_NE(pic.paper, nullptr);
     EXPECT_NE(pic.drawing_log, nullptr);
     EXPECT_EQ(pic.background_tile.revision, 1);
     for (int i = 0; i < paint::Tile::kFullBytes; ++i)
@@ -303,7 +305,7 @@ TEST(PicDestroyTest, PartsGoInOrderAndTheHandleIsInvalidatedLast)
         pic.layers.layers.push_back(layer);
         pic.rebuild_tree();
         pic.float_object = new Probe<paint::FloatObject>(log, "floating object", &pic);
-        pic.sheet = std::make_unique<Probe<paint::c_paper>>(log, "sheet", &pic, 100, 70);
+        pic.paper = std::make_unique<Probe<paint::c_paper>>(log, "sheet", &pic, 100, 70);
         pic.composite = std::make_unique<Probe<paint::c_dib24>>(log, "composite");
         pic.reduced_caches[0] = std::make_unique<Probe<paint::c_dib_cache>>(log, "1/2 copy", &pic, 100, 70, 2);
         delete pic.drawing_log;
@@ -341,3 +343,44 @@ TEST(PicDestroyTest, AFailedTileAllocationDuringConstructionLeavesAnInvalidHandl
 
 }  // namespace
 
+
+// The interface's operations keep their fixed places: callers across the plug-in boundary and
+// scripts reach them by slot. Under the Itanium C++ ABI a pointer to a virtual member holds
+// 1 + its byte offset in the table, whose first two entries are the destructors.
+template <class Member>
+int interface_slot(Member member)
+{
+    struct {
+        uintptr_t ptr;
+        ptrdiff_t adjust;
+    } raw;
+    static_assert(sizeof(member) == sizeof(raw), "a pointer to member is two words");
+    std::memcpy(&raw, &member, sizeof raw);
+    return static_cast<int>((raw.ptr - 1) / sizeof(void*)) - 1;
+}
+
+TEST(CPictureInterface, TheOperationsKeepTheirSlots)
+{
+    using paint::CPicture;
+    EXPECT_EQ(interface_slot(&CPicture::dpi), 1);
+    EXPECT_EQ(interface_slot(&CPicture::tile_version), 50);
+    EXPECT_EQ(interface_slot(&CPicture::transform_vector_stroke), 51);
+    EXPECT_EQ(interface_slot(&CPicture::move_float), 52);
+    EXPECT_EQ(interface_slot(&CPicture::push_undo), 54);
+    EXPECT_EQ(interface_slot(&CPicture::delete_vector_stroke), 55);
+    EXPECT_EQ(interface_slot(&CPicture::nearest_vector_stroke), 56);
+    EXPECT_EQ(interface_slot(&CPicture::set_background_color), 57);
+    EXPECT_EQ(interface_slot(&CPicture::sheet_bitmap), 70);
+    EXPECT_EQ(interface_slot(&CPicture::rerender_vector_stroke), 71);
+    EXPECT_EQ(interface_slot(&CPicture::set_current_path), 72);
+    EXPECT_EQ(interface_slot(&CPicture::new_clayer), 85);
+    EXPECT_EQ(interface_slot(&CPicture::sheet), 86);
+    EXPECT_EQ(interface_slot(&CPicture::restore_work_buffers), 88);
+}
+
+TEST_F(PicTest, TheSheetSlotAnswersTheWorkingSheet)
+{
+    paint::CPicture& base = pic;
+    EXPECT_EQ(base.sheet(), pic.paper.get());
+    EXPECT_NE(base.sheet(), nullptr);
+}

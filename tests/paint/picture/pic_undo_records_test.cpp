@@ -37,7 +37,7 @@ using paint::UndoData;
 // The selection mask's bytes, row by row.
 std::vector<unsigned char> mask_bytes(const paint::Pic& pic)
 {
-    const auto& mask = *pic.sheet->selection;
+    const auto& mask = *pic.paper->selection;
     std::vector<unsigned char> bytes;
     for (int y = 0; y < mask.height; ++y)
         bytes.insert(bytes.end(), mask.row(y), mask.row(y) + mask.width);
@@ -52,7 +52,7 @@ protected:
         pic.rebuild_tree();
         pic.set_current_layer(named("lower"));
         pic.clear_undo();
-        pic.sheet->create_selection_mask(pic.width, pic.height);
+        pic.paper->create_selection_mask(pic.width, pic.height);
     }
 
     // Pushes a record, then checks that undo, redo and undo again alternate between the state
@@ -73,7 +73,7 @@ protected:
 
     void fill_mask_block(int col, int row, unsigned char value)
     {
-        auto& mask = *pic.sheet->selection;
+        auto& mask = *pic.paper->selection;
         for (int y = 0; y < 64; ++y)
             std::memset(mask.row(row * 64 + y) + col * 64, value, 64);
     }

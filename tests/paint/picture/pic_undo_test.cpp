@@ -86,12 +86,12 @@ struct Sample {
     }
     paint::PicLayerOps& ops() { return *pic.layer_ops; }
     int32_t top_kind() const { return pic.stacks.top()->kind; }
-    void mark_sheet() { pic.sheet->set_all_tile_states(paint::SHEET_TILE_MODIFIED); }
+    void mark_sheet() { pic.paper->set_all_tile_states(paint::SHEET_TILE_MODIFIED); }
     bool sheet_is_stale() const
     {
         for (int row = 0; row < pic.rows; ++row)
             for (int col = 0; col < pic.cols; ++col)
-                if (pic.sheet->tile_info(col, row).state != paint::SHEET_TILE_STALE)
+                if (pic.paper->tile_info(col, row).state != paint::SHEET_TILE_STALE)
                     return false;
         return true;
     }
@@ -178,7 +178,7 @@ TEST_F(PicUndoStackTest, ClearUndoEmptiesBothStacks)
 
 TEST_F(PicUndoStackTest, KindsWithoutACaseThrowError)
 {
-    for (int32_t kind : {0, 1, 6, 11, 12, 13, 28, 43, -1, 1000}) {
+    for (int32_t kind : {0, 1, 6, 11, 12, 13, 28, 44, -1, 1000}) {
         paint::c_undo_none record;
         record.kind = kind;
         try {

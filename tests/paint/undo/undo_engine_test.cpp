@@ -214,7 +214,7 @@ TEST_F(UndoEngineTest, ClearUndoEmptiesBothStacks)
 
 TEST_F(UndoEngineTest, KindsWithoutACaseThrow)
 {
-    for (int32_t kind : {0, 1, 6, 11, 12, 13, 28, 43, -1, 1000}) {
+    for (int32_t kind : {0, 1, 6, 11, 12, 13, 28, 44, -1, 1000}) {
         Note record(1, kind);
         try {
             paint::apply_undo_record(pic, record);
