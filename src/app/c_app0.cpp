@@ -6,10 +6,10 @@
 #include "app/c_app_impl.h"
 #include "app/idle_handler.h"
 #include "app/qkvdialog/cpsdform.h"
+#include "app/qkvkey.h"
 #include "app/qkvdialog/name_forms.h"
 #include "app/qkvdialog/picture_size_forms.h"
 #include "app/list_steps.h"
-#include "app/seams/later_services.h"
 #include "app/form_services.h"
 #include "paint/tools/tool_data.h"
 #include "app/ui_mgr.h"
@@ -100,6 +100,7 @@ c_app0::~c_app0()
 {
     set_complete_app(nullptr);
     uninstall_psd_form_window();
+    key_form.reset();
     ui_mgr.reset();
     // Views and pictures go before the services they use; whoever follows the current picture
     // lets it go first.
@@ -194,7 +195,11 @@ void c_app0::show_tool_windows()
 
 void c_app0::show_key_form()
 {
-    show_key_settings_window();
+    if (!key_form)
+        key_form = std::make_unique<QKeyForm>();
+    key_form->show();
+    key_form->raise();
+    key_form->activateWindow();
 }
 
 c_app0* get_c_app0()

@@ -14,6 +14,7 @@
 #include "paint/base/string_list.h"
 #include "platform/win32_window.h"
 
+class QKeyForm;
 class TModalForm;
 class c_brush_set_form;
 class c_canvas_size_form;
@@ -102,6 +103,7 @@ public:
     // Dock panels and windows.
     void toggle_tool_windows();
     void show_tool_windows();
+    // Makes the key-settings window on first use, then shows it.
     void show_key_form();
 
     // Picture commands with a dialog (picture_commands.cpp): the canvas-size form, the trim to
@@ -132,6 +134,7 @@ public:
     std::unique_ptr<c_custom_brush_form> custom_brush_form;
     std::unique_ptr<c_layer_option_form> layer_option_form;
     std::unique_ptr<c_channel_option_form> channel_option_form;
+    std::unique_ptr<QKeyForm> key_form;  // the key-settings window, made on first use
     TModalForm* modal_form = nullptr;             // the free-transform dialog while it runs
     bool tool_windows_hidden = false;
     ptrvector<c_view> open_views;                 // owned; the current view last

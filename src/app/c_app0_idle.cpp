@@ -7,7 +7,6 @@
 #include "app/native_hosts.h"
 #include "app/orvobase.h"
 #include "paint/canvas/canvas_view.h"
-#include "app/seams/later_services.h"
 #include "app/form_services.h"
 #include "app/seams/plugin_host.h"
 #include "paint/tools/tool_data.h"

@@ -5,7 +5,6 @@
 #include "app/c_app_impl.h"
 #include "app/command_dispatcher.h"
 #include "app/list_steps.h"
-#include "app/seams/later_services.h"
 #include "paint/tools/tool_data.h"
 #include "app/ui_mgr.h"
 #include "app/toolkit_hooks.h"

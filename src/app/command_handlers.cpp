@@ -8,6 +8,7 @@
 
 #include "app/app_save.h"
 #include "app/c_app0.h"
+#include "app/channel_to_load.h"
 #include "app/command_dispatcher.h"
 #include "app/kvform.h"
 #include "app/picture_commands.h"
@@ -86,12 +87,6 @@ const std::string& vesk_pen_text(bool light_correction)
 }
 
 }  // namespace
-
-AlphaChannel*& spare_channel()
-{
-    static AlphaChannel* channel = nullptr;
-    return channel;
-}
 
 const char* sample_brush_text(int32_t id)
 {
@@ -217,7 +212,7 @@ bool is_select_command_enabled(int32_t id)
     case 0x8615:
     case 0x8621: return channel && pic->has_selection;
     case 0x8616: return true;
-    case 0x8619: return spare_channel() != nullptr;
+    case 0x8619: return channel_to_load().channel_of(pic) != nullptr;
     default: return false;
     }
 }
@@ -236,7 +231,7 @@ void run_select_command(int32_t id)
         if (channel)
             pic->delete_alpha_channel(channel);
         break;
-    case 0x8619: pic->load_selection_from_channel(spare_channel()); break;
+    case 0x8619: pic->load_selection_from_channel(channel_to_load().channel_of(pic)); break;
     case 0x8620: pic->add_channel_to_selection(channel); break;
     case 0x8621: pic->add_selection_to_channel(channel); break;
     default: break;

@@ -47,10 +47,6 @@ Layer* listed_layer_above(Pic* pic);
 Layer* move_up_target(Pic* pic);
 Layer* move_down_target(Pic* pic);
 
-// The program-wide spare alpha channel, which 0x8619 loads as the selection; null while there
-// is none. Not owned.
-AlphaChannel*& spare_channel();
-
 // The two sample brushes of 0x8901 and 0x8902 as brush text (code page 932).
 const char* sample_brush_text(int32_t id);
 

@@ -14,7 +14,7 @@
 #include "app/command_dispatcher.h"
 #include "app/cmd_mgr.h"
 #include "app/nascript.h"
-#include "app/seams/settings_forms.h"
+#include "app/qkvedit/config_forms.h"
 #include "paint/base/file_util.h"
 #include "paint/base/string_list.h"
 #include "paint/picture/pic.h"

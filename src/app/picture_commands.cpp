@@ -14,7 +14,7 @@
 #include "app/save_dialogs.h"
 #include "app/kvform.h"
 #include "app/qkvdialog/picture_size_forms.h"
-#include "app/seams/picture_forms.h"
+#include "app/qkvdialog/tone_curve_form.h"
 #include "app/ui_mgr.h"
 #include "app/app_text.h"
 #include "core/vcvcl/tapplication.h"
@@ -262,12 +262,12 @@ void fill_with_brush(Pic* pic)
 
 void run_tone_curve_filter(c_app0* app, Pic* pic)
 {
-    run_filter<Filter>(app, pic, [](Filter& filter) { return run_tone_curve_dialog(filter); });
+    run_filter<Filter>(app, pic, [app](Filter& filter) { return run_tone_curve_dialog(app, &filter); });
 }
 
 void run_hsv_filter(c_app0* app, Pic* pic)
 {
-    run_filter<c_filter_hsv>(app, pic, [](c_filter_hsv& filter) { return run_hsv_dialog(filter); });
+    run_filter<c_filter_hsv>(app, pic, [app](c_filter_hsv& filter) { return run_tone_curve_hsv_dialog(app, &filter); });
 }
 
 void run_free_transform(c_app0* app)

@@ -77,17 +77,30 @@ std::string replace_all(std::string text, char from, char to) {
     return text;
 }
 
+// A thread's converter for one direction. Objects destroyed at exit (the application's
+// settings, written back as they go) may still convert after the thread's own converters are
+// gone: they then get a converter for that one call.
+template <int Direction>
+std::string convert_on_thread(const char* to, const char* from, const std::string& text) {
+    thread_local bool gone = false;  // trivially destructible: readable to the thread's very end
+    struct holder {
+        converter c;
+        holder(const char* t, const char* f) : c(t, f) {}
+        ~holder() { gone = true; }
+    };
+    if (gone) {
+        converter once(to, from);
+        return convert_or_keep(once, text);
+    }
+    thread_local holder h(to, from);
+    return convert_or_keep(h.c, text);
+}
+
 }  // namespace
 
-std::string cp932_to_utf8(const std::string& text) {
-    thread_local converter c("UTF-8", "CP932");
-    return convert_or_keep(c, text);
-}
+std::string cp932_to_utf8(const std::string& text) { return convert_on_thread<0>("UTF-8", "CP932", text); }
 
-std::string utf8_to_cp932(const std::string& text) {
-    thread_local converter c("CP932", "UTF-8");
-    return convert_or_keep(c, text);
-}
+std::string utf8_to_cp932(const std::string& text) { return convert_on_thread<1>("CP932", "UTF-8", text); }
 
 // In UTF-8 the byte 0x5C is always the backslash itself, so separators are swapped after the
 // CP932 trail bytes (which may be 0x5C) have been converted away.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/channel_to_load.h"
 #include "app/command_dispatcher.h"
 #include "app/command_handlers.h"
 #include "app/seams/plugin_host.h"
@@ -387,9 +388,9 @@ TEST_F(HandlersTest, ChannelsAndTheSpareChannel)
     EXPECT_FALSE(is_command_enabled(0x8615));
     select_rect(0, 0, 10, 10);
     EXPECT_TRUE(is_command_enabled(0x8615));
-    spare_channel() = pic->current_alpha_channel;
+    channel_to_load().set(pic, pic->current_alpha_channel);
     EXPECT_TRUE(is_command_enabled(0x8619));
-    spare_channel() = nullptr;
+    channel_to_load().set(nullptr, nullptr);
     run_command(0x8617);
     EXPECT_EQ(pic->current_alpha_channel, nullptr);
 }

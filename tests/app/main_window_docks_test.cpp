@@ -11,6 +11,7 @@
 #include "app/kvform.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
+#include "app/qvecprs.h"
 #include "app/seams/plugin_host.h"
 #include "app/ui_mgr.h"
 #include "app/vec_prs_panel.h"
@@ -202,11 +203,17 @@ TEST_F(DocksTest, TheAntTimerMovesTheStripesUnlessASelectionToolIsCurrent)
     EXPECT_EQ(selection_outline_phase(), before) << "no selection, no outline";
 }
 
-TEST_F(DocksTest, ThePenPressurePanelTakesPointsOnlyOnceItHasASink)
+TEST_F(DocksTest, ThePenPressurePanelTakesPointsThroughItsSink)
 {
     auto* view = reinterpret_cast<CanvasView*>(0x10);
     auto* points = reinterpret_cast<c_pen_points*>(0x20);
-    EXPECT_EQ(vec_prs_panel_set_points(view, points), view) << "a placeholder takes nothing";
+    EXPECT_EQ(vec_prs_panel_set_points(view, points), nullptr);
+    auto* pressures = dynamic_cast<QVecPrs*>(form->pen_pressure_panel);
+    ASSERT_NE(pressures, nullptr);
+    EXPECT_EQ(pressures->stroke, points);
+    pressures->set_points(nullptr, nullptr);
+    const vec_prs_sink panel_sink = set_vec_prs_sink(nullptr);
+    EXPECT_EQ(vec_prs_panel_set_points(view, points), view) << "without a sink nothing takes them";
     QWidget* got_panel = nullptr;
     c_pen_points* got_points = nullptr;
     set_vec_prs_sink([&](QWidget* panel, CanvasView*, c_pen_points* p) {
@@ -214,7 +221,7 @@ TEST_F(DocksTest, ThePenPressurePanelTakesPointsOnlyOnceItHasASink)
         got_points = p;
     });
     EXPECT_EQ(vec_prs_panel_set_points(view, points), nullptr);
-    set_vec_prs_sink(nullptr);
+    set_vec_prs_sink(panel_sink);
     EXPECT_EQ(got_panel, form->pen_pressure_panel);
     EXPECT_EQ(got_points, points);
 }

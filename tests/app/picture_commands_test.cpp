@@ -3,6 +3,8 @@
 // plain twin.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDialog>
 #include <cstring>
 #include <random>
@@ -14,11 +16,12 @@
 #include "paint/bitmap/bitmap.h"
 #include "app/save_dialogs.h"
 #include "app/qkvdialog/picture_size_forms.h"
-#include "app/seams/picture_forms.h"
+#include "app/qkvdialog/tone_curve_form.h"
 #include "app_fixture.h"
 #include "form_answers.h"
 #include "common/fake_clock.h"
 #include "core/vcvcl/tapplication.h"
+#include "paint/bitmap/bitmap.h"
 #include "paint/blend/blend_kernels.h"
 #include "paint/filter/filter.h"
 #include "paint/filter/filter_fixture.h"
@@ -34,6 +37,19 @@ namespace {
 
 using namespace paint;
 
+// Answers the RGB tone-curve form with what the function does to its filter; the HSV form is
+// cancelled.
+dialog_runner answer_tone_curve(std::function<int(Filter&)> answer)
+{
+    return [answer](CLayoutDialog& dialog) -> int {
+        auto* form = dynamic_cast<CToneCurveForm*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form || form->curve_ctrl->hsv_mode)
+            return 2;
+        return answer(*form->filter);
+    };
+}
+
 class PictureCommandsTest : public testing::Test {
 protected:
     PictureCommandsTest()
@@ -44,7 +60,6 @@ protected:
     ~PictureCommandsTest() override
     {
         set_dialog_runner(nullptr);
-        set_tone_curve_runner(nullptr);
         set_transform_form_runner(nullptr);
     }
     void select_rect(Pic* p, int x0, int y0, int x1, int y1)
@@ -144,18 +159,18 @@ TEST_F(PictureCommandsTest, TheSelectionFormShrinksAndGrowsByAtMostFifty)
 TEST_F(PictureCommandsTest, TheFilterPreviewRunsWhileTheDialogIsOpen)
 {
     Filter* seen = nullptr;
-    set_tone_curve_runner([&](Filter& filter) {
+    set_dialog_runner(answer_tone_curve([&](Filter& filter) {
         seen = fixture.app->filter_preview;
         EXPECT_EQ(seen, &filter);
         EXPECT_TRUE(modal_dialog_open());
         return 1;
-    });
+    }));
     const int undo_size = pic->stacks.undo.size();
     run_tone_curve_filter(fixture.app.get(), pic);
     EXPECT_NE(seen, nullptr);
     EXPECT_EQ(fixture.app->filter_preview, nullptr);
     EXPECT_EQ(pic->stacks.undo.size(), undo_size + 1);
-    run_hsv_filter(fixture.app.get(), pic);   // no HSV dialog: Cancel
+    run_hsv_filter(fixture.app.get(), pic);   // the HSV form cancelled
     EXPECT_EQ(pic->stacks.undo.size(), undo_size + 1);
 }
 
@@ -233,7 +248,7 @@ protected:
     void SetUp() override { paint_random(11); }
     void TearDown() override
     {
-        set_tone_curve_runner(nullptr);
+        set_dialog_runner(nullptr);
         kvplatform::set_time_source(nullptr);
     }
     // Inverts the curves and previews a part of the picture under a clock that runs.
@@ -256,11 +271,11 @@ TEST_F(ToneCurveCommandTest, CancelAfterAPartialPreviewRestoresEveryTile)
 {
     const std::vector<uint32_t> before = bytes();
     bool previewed = false;
-    set_tone_curve_runner([&](Filter& filter) {
+    set_dialog_runner(answer_tone_curve([&](Filter& filter) {
         partial_preview(filter);
         previewed = bytes() != before;
         return 2;
-    });
+    }));
     run_tone_curve_filter(nullptr, &pic);
     EXPECT_TRUE(previewed);
     EXPECT_EQ(bytes(), before);
@@ -270,10 +285,10 @@ TEST_F(ToneCurveCommandTest, ADialogThatThrowsRestoresEveryTile)
 {
     const std::vector<uint32_t> before = bytes();
     const int undo_size = pic.stacks.undo.size();
-    set_tone_curve_runner([&](Filter& filter) -> int {
+    set_dialog_runner(answer_tone_curve([&](Filter& filter) -> int {
         partial_preview(filter);
         throw "error";
-    });
+    }));
     EXPECT_ANY_THROW(run_tone_curve_filter(nullptr, &pic));
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(pic.stacks.undo.size(), undo_size);

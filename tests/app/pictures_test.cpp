@@ -8,7 +8,6 @@
 #include "app/app_dirs.h"
 #include "app/app_text.h"
 #include "paint/seams/app_listener.h"
-#include "app/seams/later_services.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
 #include "app/qkvdialog/picture_size_forms.h"

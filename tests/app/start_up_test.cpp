@@ -18,7 +18,6 @@
 #include "app/ui_mgr.h"
 #include "app/shrink_docks.h"
 #include "app/snavi.h"
-#include "app/seams/later_services.h"
 #include "paint/color/color_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "app_fixture.h"
@@ -71,7 +70,8 @@ TEST(StartUpTest, TheGuiScaleIsBroadcastOnlyWhenNot100)
         }
         remove_app_listener(&listener);
         if (scale == 100)
-            EXPECT_TRUE(listener.calls.empty());
+            // Only the tool option panel's first page, made at the start, broadcasts the scale.
+            EXPECT_EQ(listener.calls, (std::vector<std::string>{"scale 100", "relayout 100"}));
         else {
             // The docks whose content is made at the start broadcast too; every broadcast is a
             // scale pass followed by a relayout pass, the root's last.

@@ -3,6 +3,8 @@
 #include "common/hyo_sample.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
 
 using namespace kvplatform;
 
@@ -17,6 +19,21 @@ TEST(Cp932, TextWithoutAFormComesBackUnchanged) {
     EXPECT_EQ(utf8_to_cp932(e_acute), e_acute);
     const std::string cut_lead_byte = "ab\x95";          // a double-byte character cut off
     EXPECT_EQ(cp932_to_utf8(cut_lead_byte), cut_lead_byte);
+}
+
+// Objects that end with their thread (the application's settings, written back as they go) still
+// convert after the thread's own converters have gone.
+TEST(Cp932, ConvertsWhileItsThreadEnds) {
+    std::string late_text;
+    std::thread([&late_text] {
+        struct late_writer {
+            std::string* out;
+            ~late_writer() { *out = kvplatform::utf8_to_cp932("\xE3\x81\x82"); }
+        };
+        thread_local late_writer writer{&late_text};  // made first, so it ends last
+        EXPECT_EQ(kvplatform::utf8_to_cp932("\xE3\x81\x82"), "\x82\xA0");
+    }).join();
+    EXPECT_EQ(late_text, "\x82\xA0");
 }
 
 TEST(Cp932, PathSeparatorsSkipTrailBytes) {

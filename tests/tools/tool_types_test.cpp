@@ -18,6 +18,10 @@ TEST(ToolTypes, DisplayNamesInBothLanguagesAndUnknownNumbers)
     EXPECT_EQ(tool_display_name(TOOL_LASSO_FILL), "lasso fill");
     EXPECT_EQ(tool_display_name(TOOL_PICK_POINT), "unknown");
     english_ui = 0;
+    // The two halves answer whatever the language.
+    EXPECT_EQ(tool_display_name_ja(14), kvplatform::utf8_to_cp932("不明"));
+    EXPECT_EQ(tool_display_name_en(14), "unknown");
+    EXPECT_EQ(tool_display_name_en(TOOL_SPUIT), "spuit");
 }
 
 TEST(ToolTypes, CursorIdsFollowTheLassoModeTheSubtractFlagAndTheLayerMask)

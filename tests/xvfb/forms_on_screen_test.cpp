@@ -1,7 +1,7 @@
 // The canvas-size form on a real X display (run under Xvfb), opened by its command through the
 // real exec() while the main window's idle timer runs: the typed margin stays in its field across
 // idle ticks, the screenshot shows the buttons at the right and the four fields where the layout
-// puts them, and OK grows the picture.
+// puts them, and OK grows the picture. The tablet settings form shows the pointer in its title.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -16,6 +16,7 @@
 #include "app/c_app0.h"
 #include "app/kvform.h"
 #include "app/qkvdialog/picture_size_forms.h"
+#include "app/qkvedit/config_forms.h"
 #include "app/ui_mgr.h"
 #include "paint/picture/pic.h"
 
@@ -96,3 +97,21 @@ TEST_F(FormsScreenTest, CanvasSizeFormTakesTypedMarginWhileTheIdleTimerRuns)
 }
 
 }  // namespace
+
+// The tablet form's title follows the pointer on the display, for the screen fields (the
+// display is 1024 x 768, so the pointer's farthest point is (1023, 767)).
+TEST(TabletFormScreenTest, TheTitleReadsThePointerAfterTheNextTick)
+{
+    c_config_tablet_form form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const QPoint p : {QPoint(1023, 767), QPoint(300, 200)}) {
+        QCursor::setPos(p);
+        const QString wanted = QString("%1,%2").arg(p.x()).arg(p.y());
+        QElapsedTimer clock;
+        clock.start();
+        while (form.windowTitle() != wanted && clock.elapsed() < 2000)
+            QTest::qWait(10);
+        EXPECT_EQ(form.windowTitle().toStdString(), wanted.toStdString());
+    }
+}

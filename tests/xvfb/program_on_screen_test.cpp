@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "paint/formats/psd_pixels.h"
 #include "paint/formats/safe_save.h"
@@ -69,6 +70,9 @@ protected:
     ProgramTest()
     {
         EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
+        // Each test meets the window as a first start shows it: the docks, bars and window size
+        // an earlier test left in "qkv2b.ini" would move the buttons and canvas it looks for.
+        QFile::remove(QString(KV_BINARY_DIR) + "/program/qkv2b.ini");
         // The test's own Qt runs offscreen; the program shows its windows on the display.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
@@ -284,6 +288,181 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     EXPECT_EQ(close_answering(windows[0], "n"), 0) << "No closes without saving";
 }
 
+// Where the icon file's middle shows in the screenshot (its top-left corner); (-1, -1) when not.
+QPoint find_icon(const QImage& shot, const QString& icon_path)
+{
+    const QImage icon = QImage(icon_path).convertToFormat(QImage::Format_RGB32);
+    if (icon.isNull())
+        return {-1, -1};
+    for (int y = 0; y + icon.height() <= shot.height(); ++y)
+        for (int x = 0; x + icon.width() <= shot.width(); ++x) {
+            bool same = true;
+            for (int iy = 4; iy < icon.height() - 4 && same; ++iy)
+                for (int ix = 2; ix < icon.width() - 2 && same; ++ix)
+                    same = (shot.pixel(x + ix, y + iy) & 0xFFFFFF) == (icon.pixel(ix, iy) & 0xFFFFFF);
+            if (same)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
+{
+    write_quadrants("shape.psd", kRed, kGreen, kYellow, kBlue);
+    start({"shape.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    const QImage before = wait_for_colour(window, "before.png", kRed);
+    const QPoint origin = find_colour(before, kRed);
+    ASSERT_GE(origin.x(), 0);
+    const QString icons = QString(KV_BINARY_DIR) + "/program/icon/";
+    const QPoint freehand = find_icon(before, icons + "freehand.bmp");
+    const QPoint ellipse = find_icon(before, icons + "circle.bmp");
+    ASSERT_GE(freehand.x(), 0) << "the mode buttons show their icons";
+    ASSERT_GE(ellipse.x(), 0);
+    const auto click = [&](QPoint p) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(p.x() + 9), QString::number(p.y() + 9)});
+        run("xdotool", {"click", "1"});
+        QThread::msleep(200);
+    };
+    // A diagonal drag across a quadrant of the current layer; the screenshot once it changed.
+    const auto drag = [&](const QImage& base, QPoint from, QPoint to) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(from.x()), QString::number(from.y())});
+        run("xdotool", {"mousedown", "1"});
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint p = from + (to - from) * step / 8;
+            run("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
+            QThread::msleep(30);
+        }
+        run("xdotool", {"mouseup", "1"});
+        QImage after;
+        int changed = 0;
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QThread::msleep(100);
+            after = screenshot(window, "after.png");
+            changed = 0;
+            for (int y = from.y() - 20; y < to.y() + 20; ++y)
+                for (int x = from.x() - 20; x < to.x() + 20; ++x)
+                    changed += after.pixel(x, y) != base.pixel(x, y);
+        } while (changed < 60 && timer.elapsed() < 5000);
+        EXPECT_GE(changed, 60) << "something was painted";
+        return after;
+    };
+    // Freehand crosses the middle of its drag; the ellipse's outline does not. Both in the red
+    // quadrant, which always shows.
+    click(freehand);
+    const QPoint line_from = origin + QPoint(10, 112), line_to = origin + QPoint(118, 112);
+    const QImage lined = drag(before, line_from, line_to);
+    const QPoint line_middle = (line_from + line_to) / 2;
+    EXPECT_NE(lined.pixel(line_middle), before.pixel(line_middle));
+    click(ellipse);
+    const QPoint from = origin + QPoint(20, 10), to = origin + QPoint(100, 90);
+    const QImage after = drag(lined, from, to);
+    const QPoint middle = (from + to) / 2;
+    EXPECT_EQ(after.pixel(middle), before.pixel(middle));
+    EXPECT_EQ(after.pixel(middle + QPoint(3, 3)), before.pixel(middle + QPoint(3, 3)));
+    // The stroke mode is kept in the program folder's settings: back to freehand for the others.
+    click(freehand);
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+// The windows whose title matches the pattern.
+QStringList windows_named(const QString& pattern)
+{
+    const QString out = run("xdotool", {"search", "--onlyvisible", "--name", pattern});
+    return out.split('\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextStroke)
+{
+    write_quadrants("keys.psd", kRed, kGreen, kYellow, kBlue);
+    start({"keys.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    const QImage before = wait_for_colour(window, "before.png", kRed);
+    const QPoint origin = find_colour(before, kRed);
+    ASSERT_GE(origin.x(), 0);
+    const auto move = [&](const QString& on, QPoint p) {
+        run("xdotool", {"mousemove", "--window", on, QString::number(p.x()), QString::number(p.y())});
+    };
+    // Alt held is the eyedropper: the colour under a click becomes the select colour.
+    const auto pick = [&](QPoint p) {
+        run("xdotool", {"windowfocus", "--sync", window});
+        move(window, p);
+        run("xdotool", {"keydown", "alt"});
+        QThread::msleep(200);
+        run("xdotool", {"click", "1"});
+        QThread::msleep(100);
+        run("xdotool", {"keyup", "alt"});
+        QThread::msleep(200);
+    };
+    pick(origin + QPoint(190, 60));  // green
+
+    // The Window menu's first entry opens the key-settings window ("ウィンドウ(W)" about 440-520
+    // pixels from the left edge of the 700-pixel window).
+    run("xdotool", {"windowfocus", "--sync", window});
+    move(window, QPoint(478, 10));
+    run("xdotool", {"click", "1"});
+    QThread::msleep(400);
+    run("xdotool", {"key", "Down", "Return"});
+    QStringList key_windows;
+    for (int i = 0; i < 50 && key_windows.isEmpty(); ++i) {
+        QThread::msleep(100);
+        key_windows = windows_named("^キー設定2");
+    }
+    ASSERT_EQ(key_windows.size(), 1);
+    const QString keys = key_windows[0];
+    run("xdotool", {"windowfocus", "--sync", keys});
+    run("xdotool", {"key", "ctrl+F5"});
+    QThread::msleep(300);
+    EXPECT_EQ(windows_named("^ctrl \\+ F5$").size(), 1) << "the title names the key";
+    // "更新" of the colour part: the part's row at 100-125, its button the last 40 pixels of
+    // the 200-pixel row that starts at 10.
+    const auto click_in_keys = [&](QPoint p) {
+        move(keys, p);
+        run("xdotool", {"click", "1"});
+        QThread::msleep(200);
+    };
+    click_in_keys(QPoint(190, 112));
+
+    pick(origin + QPoint(60, 60));  // red again
+    run("xdotool", {"windowfocus", "--sync", window});
+    move(window, origin + QPoint(60, 100));
+    run("xdotool", {"key", "ctrl+F5"});
+    QThread::msleep(300);
+    const QImage base = screenshot(window, "base.png");
+    const int y = origin.y() + 100;
+    move(window, QPoint(origin.x() + 10, y));
+    run("xdotool", {"mousedown", "1"});
+    for (int x = origin.x() + 20; x <= origin.x() + 110; x += 10) {
+        move(window, QPoint(x, y));
+        QThread::msleep(30);
+    }
+    run("xdotool", {"mouseup", "1"});
+    int green = 0;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QThread::msleep(100);
+        const QImage after = screenshot(window, "after.png");
+        green = 0;
+        for (int x = origin.x() + 30; x < origin.x() + 90; ++x)
+            green += qGreen(after.pixel(x, y)) > 2 * qRed(after.pixel(x, y));
+    } while (green < 60 && timer.elapsed() < 5000);
+    EXPECT_EQ(green, 60) << "the stroke has the bound colour (green over the red quadrant)";
+
+    // The binding lives in the program folder's key file: made inactive again ("有効" at 10, 40).
+    run("xdotool", {"windowfocus", "--sync", keys});
+    run("xdotool", {"key", "ctrl+F5"});
+    QThread::msleep(200);
+    click_in_keys(QPoint(20, 50));
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
 TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
 {
     QFile broken(files.filePath("broken.psd"));
@@ -487,4 +666,116 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     } while (!blue_near(escaped, origin + QPoint(200, 240)) && timer.elapsed() < 5000);
     EXPECT_TRUE(blue_near(escaped, origin + QPoint(200, 240))) << "Esc seen while the script loops";
     EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+namespace {
+
+// The layer titles of the layer dock in a screenshot: the current layer's title is found by its
+// colour (130, 130, 190), the others lie one row period above and below it, white.
+struct layer_rows {
+    int left = -1;         // the current title's left edge
+    int period = 0;        // the row height
+    std::vector<int> tops; // every title's top, top row first
+};
+
+bool is_title_colour(QRgb pixel)
+{
+    const QRgb rgb = pixel & 0xFFFFFF;
+    return rgb == 0xFFFFFF || rgb == 0x8282BE;
+}
+
+layer_rows find_layer_rows(const QImage& shot)
+{
+    layer_rows rows;
+    // The right half of the window holds the layer dock: the first blue-grey run of 30 pixels.
+    for (int y = 0; y < shot.height() && rows.left < 0; ++y)
+        for (int x = shot.width() / 2; x + 30 < shot.width(); ++x) {
+            bool run = true;
+            for (int k = 0; k < 30 && run; ++k)
+                run = (shot.pixel(x + k, y) & 0xFFFFFF) == 0x8282BE;
+            if (run) {
+                rows.left = x;
+                rows.tops.push_back(y);
+                break;
+            }
+        }
+    if (rows.left < 0)
+        return rows;
+    const int column = rows.left + 60;
+    int height = 0;
+    while ((shot.pixel(column, rows.tops[0] + height) & 0xFFFFFF) == 0x8282BE)
+        ++height;
+    rows.period = height + 2;  // one pixel above and below each title
+    for (int y = rows.tops[0] - rows.period; y >= 0 && is_title_colour(shot.pixel(column, y + 3)); y -= rows.period)
+        rows.tops.insert(rows.tops.begin(), y);
+    for (int y = rows.tops.back() + rows.period; y + 3 < shot.height() && is_title_colour(shot.pixel(column, y + 3));
+         y += rows.period)
+        rows.tops.push_back(y);
+    return rows;
+}
+
+}  // namespace
+
+// Three layers in a folder and two outside: an eye click hides the top layer on the canvas, and
+// dragging the top title below the bottom one, then saving, gives the order psd-tools reads.
+TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
+{
+    {
+        paint::Pic pic(get_tile_mgr(), 256, 256);
+        paint::Layer* bottom = pic.new_layer(0);
+        bottom->name = "o1";
+        pic.new_folder(1);
+        pic.layer_at(2)->name = "F";
+        const char* inside[] = {"f1", "f2", "f3"};
+        for (int i = 0; i < 3; ++i)
+            pic.new_layer(2 + i)->name = inside[i];
+        paint::Layer* top = pic.new_layer(pic.layer_count());
+        top->name = "o2";
+        fill_layer_rect(pic, bottom, 0, 0, 256, 256, 0xFF0000FFu);  // blue
+        fill_layer_rect(pic, top, 0, 0, 128, 128, kRed);
+        pic.set_current_layer(top);
+        ASSERT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath("layers.psd").toStdString())));
+    }
+    start({"layers.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    // Tall enough for every row of the layer dock.
+    run("xdotool", {"windowsize", "--sync", window, "1000", "760"});
+    QThread::msleep(500);
+    const QImage before = wait_for_colour(window, "before.png", kRed);
+    ASSERT_GE(find_colour(before, kRed).x(), 0);
+    const layer_rows rows = find_layer_rows(before);
+    ASSERT_EQ(rows.tops.size(), 6u) << "o2, F, f3, f2, f1, o1 at " << rows.left;
+    const int top_title = rows.tops.front();
+    // The top row is the current one ("o2"); its eye lies left of its thumbnail.
+    const int eye_x = rows.left - (rows.period - 4 + 2) - 8;
+    run("xdotool", {"mousemove", "--window", window, QString::number(eye_x), QString::number(top_title + rows.period / 2)});
+    run("xdotool", {"click", "1"});
+    QElapsedTimer timer;
+    timer.start();
+    QImage hidden = screenshot(window, "hidden.png");
+    while (find_colour(hidden, kRed).x() >= 0 && timer.elapsed() < 10000) {
+        QThread::msleep(100);
+        hidden = screenshot(window, "hidden.png");
+    }
+    EXPECT_LT(find_colour(hidden, kRed).x(), 0) << "the top layer is hidden on the canvas";
+    // Drag the top title onto the lower half of the bottom one.
+    const int x = rows.left + 40;
+    run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(top_title + 5)});
+    run("xdotool", {"mousedown", "1"});
+    for (int y = top_title + 10; y <= rows.tops.back() + rows.period - 6; y += 8) {
+        run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+        QThread::msleep(20);
+    }
+    QThread::msleep(200);
+    run("xdotool", {"mouseup", "1"});
+    QThread::msleep(300);
+    EXPECT_EQ(close_answering(window, "y"), 0) << "Yes saves and closes";
+    const QString order = run("/usr/bin/python3", {"-c",
+                                                   "import sys\nfrom psd_tools import PSDImage\n"
+                                                   "psd = PSDImage.open(sys.argv[1])\n"
+                                                   "print(' '.join(l.name for l in psd))\n",
+                                                   files.filePath("layers.psd")});
+    EXPECT_EQ(order, "o2 o1 F") << "bottom first: the top layer now lies below o1";
 }

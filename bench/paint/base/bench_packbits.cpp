@@ -1,6 +1,7 @@
 // PackBits-encodes 4096 rows of 30000 bytes (runs of varying length between stretches of noise)
 // into a file through the write stream; beside it the same rows written unencoded and the
-// encoder's size count alone, in the same run.
+// encoder's size count alone, and packed into memory by the encoder and by its plain twin, in the
+// same run.
 #include "paint/base/c_stream.h"
 #include "platform/cp932.h"
 #include "platform/crt_rand.h"
@@ -75,8 +76,32 @@ void BM_PackBitsSize(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(rows) * row_bytes);
 }
 
+// Packing into memory, as the document writer does: the encoder (argument 1: its 64-byte scans
+// where the processor has AVX-512, 0: its eight-byte scans) beside the plain walk it must equal.
+template <class Encode>
+void encode_rows(benchmark::State& state, Encode encode) {
+    const unsigned char* data = picture().data();
+    std::vector<unsigned char> out(size_t(packbits_bound(row_bytes)));
+    for (auto _ : state) {
+        int64_t total = 0;
+        for (int r = 0; r < rows; ++r) total += encode(data + size_t(r) * row_bytes, row_bytes, out.data());
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(rows) * row_bytes);
+}
+
+void BM_PackBitsEncode(benchmark::State& state) {
+    const bool before = use_wide_packbits(state.range(0) != 0);
+    encode_rows(state, packbits_encode);
+    use_wide_packbits(before);
+}
+
+void BM_PackBitsEncodeReference(benchmark::State& state) { encode_rows(state, packbits_encode_reference); }
+
 }  // namespace
 
+BENCHMARK(BM_PackBitsEncode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackBitsEncodeReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackBitsWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRowsWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackBitsSize)->Unit(benchmark::kMillisecond);

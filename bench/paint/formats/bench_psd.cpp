@@ -142,12 +142,22 @@ void write_ours(Pic& pic)
     out.close();
 }
 
-// The peak is measured first, before this process has pooled any tile memory. The document is
+// The peak of reading the document and writing it again. A child starts with this process's
+// pages, so it is measured once, before this process has pooled any tile memory (reading here
+// keeps every tile buffer it ever had in the pool), and kept for the write's figure.
+double write_peak_mb()
+{
+    static const double peak = child_peak_mb([] { write_ours(*read_ours()); });
+    return peak;
+}
+
+// The peaks are measured first, before this process has pooled any tile memory. The document is
 // made before: a child's peak would otherwise be that of making it, which the child waits for.
 void BM_PsdRead(benchmark::State& state)
 {
     fixture();
     const double peak = child_peak_mb([] { read_ours(); });
+    write_peak_mb();
     for (auto _ : state)
         benchmark::DoNotOptimize(read_ours().get());
     state.counters["peak_MB"] = peak;
@@ -157,7 +167,8 @@ void BM_PsdRead(benchmark::State& state)
 // the writer then only checks that no tile is stale.
 void BM_PsdWrite(benchmark::State& state)
 {
-    const double peak = child_peak_mb([] { write_ours(*read_ours()); });
+    fixture();
+    const double peak = write_peak_mb();
     std::unique_ptr<Pic> pic = read_ours();
     pic->update_all_tiles(~0u);
     for (auto _ : state)

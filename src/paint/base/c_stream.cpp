@@ -1,5 +1,7 @@
 #include "paint/base/c_stream.h"
 
+#include "paint/base/packbits_avx512.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -288,9 +290,13 @@ int64_t run_length(const unsigned char* data, int64_t limit) {
     return n;
 }
 
+// Set by a test to scan eight bytes a step where the processor has AVX-512.
+bool g_narrow_packbits = false;
+
 // The first position from `from` on where three equal bytes start; length when none does.
 int64_t next_triple(const unsigned char* data, int64_t from, int64_t length) {
     int64_t i = from;
+    if (!g_narrow_packbits && paint::packbits_avx512::available()) i = paint::packbits_avx512::skip_to_triple(data, i, length);
     for (; i + 10 <= length; i += 8) {
         const uint64_t a = load_word(data + i), b = load_word(data + i + 1), c = load_word(data + i + 2);
         const uint64_t x = (a ^ b) | (b ^ c);   // a zero byte where a triple starts
@@ -316,6 +322,12 @@ unsigned char* put_literals(const unsigned char* bytes, int64_t count, unsigned 
 }
 
 }  // namespace
+
+bool use_wide_packbits(bool wide) {
+    const bool previous = !g_narrow_packbits;
+    g_narrow_packbits = !wide;
+    return previous;
+}
 
 int64_t packbits_encode(const unsigned char* data, int64_t length, unsigned char* out) {
     unsigned char* at = out;

@@ -124,7 +124,10 @@ int64_t packbits_size(const unsigned char* data, int64_t length);
 // The most bytes PackBits makes of a row of the length.
 int64_t packbits_bound(int64_t length);
 // Packs the row into out (at least packbits_bound bytes); the bytes written. It scans eight
-// bytes at a time for runs; packbits_encode_reference is the plain byte-by-byte walk it must
-// equal byte for byte.
+// bytes at a time for runs (64 with AVX-512 where the processor has it);
+// packbits_encode_reference is the plain byte-by-byte walk it must equal byte for byte.
 int64_t packbits_encode(const unsigned char* data, int64_t length, unsigned char* out);
 int64_t packbits_encode_reference(const unsigned char* data, int64_t length, unsigned char* out);
+// Test seam: false scans eight bytes a step even where the processor has AVX-512, so that both
+// scans can be checked. Returns the previous setting.
+bool use_wide_packbits(bool wide);

@@ -24,6 +24,18 @@ private:
     CRITICAL_SECTION* section_;
 };
 
+// Holds the list lock for one scope.
+class list_guard {
+public:
+    explicit list_guard(spin_lock& lock) : lock_(lock) { lock_.lock(); }
+    ~list_guard() { lock_.unlock(); }
+    list_guard(const list_guard&) = delete;
+    list_guard& operator=(const list_guard&) = delete;
+
+private:
+    spin_lock& lock_;
+};
+
 // The process-wide manager; atomic because tasks of any manager may allocate bitmap memory.
 std::atomic<c_task_mgr*> g_task_mgr{nullptr};
 
@@ -34,6 +46,15 @@ void cpu_relax() {
 }
 
 }  // namespace
+
+void spin_lock::lock() {
+    for (int spins = 0;; ++spins) {
+        if (!held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire)) return;
+        cpu_relax();
+        // A holder that lost its processor is given the chance to finish.
+        if (spins % 256 == 255) std::this_thread::yield();
+    }
+}
 
 c_task::~c_task() {
     // Through a volatile store, so that the mark is written although the object is ending.
@@ -51,7 +72,9 @@ DWORD WINAPI task_worker_proc(LPVOID parameter) {
     if (!thread || thread->stop) return 0;
     c_task_mgr* mgr = thread->manager;
     do {
+        mgr->sleeping_.fetch_add(1, std::memory_order_acq_rel);
         WaitForSingleObject(mgr->wake_event_.handle, INFINITE);
+        mgr->sleeping_.fetch_sub(1, std::memory_order_acq_rel);
         do {
             for (c_task* task = mgr->take_next(nullptr); task; task = mgr->take_next(task)) mgr->run_task(task);
         } while (mgr->linger_for_batch());
@@ -60,13 +83,12 @@ DWORD WINAPI task_worker_proc(LPVOID parameter) {
 }
 
 c_task_mgr::c_task_mgr(int worker_count) : worker_count_(worker_count) {
-    InitializeCriticalSection(&list_lock_);
     InitializeCriticalSection(&memory_lock_);
     for (int i = 0; i < worker_count_; ++i) threads_.push_back(new c_thread(this));
 }
 
 void c_task_mgr::add_task(c_task* task) {
-    section_lock lock(&list_lock_);
+    list_guard lock(list_lock_);
     task->generation = generation_;
     task_list_.push_back(task);
     todo_task_list_.push_back(task);
@@ -75,7 +97,7 @@ void c_task_mgr::add_task(c_task* task) {
 
 void c_task_mgr::wake_workers() {
     start_workers();
-    PulseEvent(wake_event_.handle);
+    pulse_workers();
 }
 
 bool c_task_mgr::linger_for_batch() const {
@@ -93,7 +115,7 @@ bool c_task_mgr::linger_for_batch() const {
 }
 
 c_task* c_task_mgr::take_next(c_task* finished) {
-    section_lock lock(&list_lock_);
+    list_guard lock(list_lock_);
     if (finished) {
         finished->done.store(1, std::memory_order_release);
         done_task_list_.push_back(finished);
@@ -106,7 +128,7 @@ c_task* c_task_mgr::take_next(c_task* finished) {
 }
 
 void c_task_mgr::keep_failure(std::exception_ptr failure) {
-    section_lock lock(&list_lock_);
+    list_guard lock(list_lock_);
     if (!failure_) failure_ = failure;
 }
 
@@ -145,6 +167,13 @@ void c_task_mgr::start_workers() {
     }
 }
 
+void c_task_mgr::pulse_workers() {
+    // Workers still looking for a batch find it without being woken; the pulse, a system call
+    // per sleeping worker, is for the others. One that is only about to wait sleeps through the
+    // batch, as a worker busy elsewhere at a pulse would.
+    if (sleeping_.load(std::memory_order_acquire) > 0) PulseEvent(wake_event_.handle);
+}
+
 void c_task_mgr::wait_all() {
     for (int i = 0; i < task_list_.size(); ++i)
         while (!task_list_[i]->done.load(std::memory_order_acquire)) cpu_relax();
@@ -152,13 +181,13 @@ void c_task_mgr::wait_all() {
 
 void c_task_mgr::begin_batch() {
     {
-        section_lock lock(&list_lock_);
+        list_guard lock(list_lock_);
         check_idle();
         begun_by_ = std::this_thread::get_id();
         running_.store(true, std::memory_order_release);
     }
     start_workers();
-    PulseEvent(wake_event_.handle);
+    pulse_workers();
 }
 
 void c_task_mgr::check_idle() const {
@@ -172,7 +201,7 @@ void c_task_mgr::check_idle() const {
 void c_task_mgr::run_all() {
     bool begun = false;
     {
-        section_lock lock(&list_lock_);
+        list_guard lock(list_lock_);
         begun = running() && begun_by_ == std::this_thread::get_id();
         if (!begun) {
             if (task_list_.empty()) return;
@@ -185,7 +214,7 @@ void c_task_mgr::run_all() {
     }
     if (!begun) {
         start_workers();
-        PulseEvent(wake_event_.handle);
+        pulse_workers();
     }
     for (c_task* task = take_next(nullptr); task; task = take_next(task)) run_task(task);
     wait_all();
@@ -196,7 +225,7 @@ void c_task_mgr::run_all() {
 void c_task_mgr::finish_batch() {
     std::exception_ptr failure;
     {
-        section_lock lock(&list_lock_);
+        list_guard lock(list_lock_);
         for (int i = 0; i < task_list_.size(); ++i) {
             c_task* task = task_list_[i];
             if (!task->done.load(std::memory_order_acquire)) throw "error";

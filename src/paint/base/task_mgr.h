@@ -35,6 +35,17 @@ public:
 
 class c_task_mgr;
 
+// A lock for critical sections of a few instructions: waiters spin, offering the processor to
+// other threads now and then, and never sleep in the kernel.
+class spin_lock {
+public:
+    void lock();
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 // One worker thread. The thread is started on the first batch and never stopped or joined.
 class c_thread {
 public:
@@ -110,19 +121,25 @@ private:
     void run_task(c_task* task);
     void keep_failure(std::exception_ptr failure);
     void start_workers();
+    // Pulses the wake event when a worker waits on it.
+    void pulse_workers();
     void trace_lists() const;
     // Throws "error" unless no batch runs and none has left done tasks behind (under the lock).
     void check_idle() const;
     void finish_batch();
 
     std::atomic<bool> running_{false};
+    std::atomic<int> sleeping_{0};     // workers waiting on (or about to wait on) the wake event
     std::atomic<int> todo_count_{0};   // todo_task_list_'s size, read without the lock
     const int worker_count_;
     ptrvector<c_thread> threads_;
     ptrvector<c_task> task_list_;
     ptrvector<c_task> todo_task_list_;
     ptrvector<c_task> done_task_list_;
-    mutable CRITICAL_SECTION list_lock_;
+    // Guards the three lists, the done flags' setting and failure_. Held for a few pointer moves
+    // only, so it spins instead of sleeping: a sleeping lock costs a system call to wake its
+    // waiter, more than the work it guards.
+    mutable spin_lock list_lock_;
     CRITICAL_SECTION memory_lock_;
     c_mt_event wake_event_;
     int32_t generation_ = 0;

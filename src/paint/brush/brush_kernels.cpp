@@ -18,12 +18,18 @@ namespace paint {
 
 namespace {
 
-std::atomic<bool> g_baseline_only{false};
+std::atomic<dab_kernel_copy> g_copy{dab_kernel_copy::best};
 
 const dab_kernel_set& kernel_set() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && !g_baseline_only.load(std::memory_order_relaxed) ? dab_avx2::kernel_set()
-                                                                     : dab_baseline::kernel_set();
+    static const bool avx512 = processor_runs(dab_kernel_copy::avx512);
+    static const bool avx2 = processor_runs(dab_kernel_copy::avx2);
+    switch (g_copy.load(std::memory_order_relaxed)) {
+    case dab_kernel_copy::baseline: return dab_baseline::kernel_set();
+    case dab_kernel_copy::avx2: return dab_avx2::kernel_set();
+    case dab_kernel_copy::avx512: return dab_avx512::kernel_set();
+    default:
+        return avx512 ? dab_avx512::kernel_set() : avx2 ? dab_avx2::kernel_set() : dab_baseline::kernel_set();
+    }
 }
 
 uint32_t clamp256(int64_t v) { return static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(v, 0), 256)); }
@@ -82,7 +88,17 @@ brush_span span_part(const brush_span& span, int first, int last) {
     return part;
 }
 
-bool use_baseline_dab_kernels(bool baseline) { return g_baseline_only.exchange(baseline); }
+bool processor_runs(dab_kernel_copy copy) {
+    switch (copy) {
+    case dab_kernel_copy::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+    case dab_kernel_copy::avx2: return __builtin_cpu_supports("avx2");
+    default: return true;
+    }
+}
+
+dab_kernel_copy use_dab_kernel_copy(dab_kernel_copy copy) { return g_copy.exchange(copy); }
 
 void brush_px_normal(brush_span& span) { run_normal(span); }
 void brush_px_multiply(brush_span& span) { run(&dab_kernel_set::multiply, span); }

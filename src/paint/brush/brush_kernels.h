@@ -98,9 +98,13 @@ void selection_subtract_row(brush_span& span);
 // Cells with coverage get the low byte of stroke_stamp.
 void stamp_row(brush_span& span);
 
-// Test seam: true runs the baseline copy of the kernels even where a faster instruction set is
-// available, so that every copy can be checked. Returns the previous setting.
-bool use_baseline_dab_kernels(bool baseline);
+// The copies of the kernels, by instruction set; best is the fastest the processor runs.
+enum class dab_kernel_copy { baseline, avx2, avx512, best };
+// Whether the processor runs the copy.
+bool processor_runs(dab_kernel_copy copy);
+// Test seam: the kernels run the given copy (one the processor runs), so that every copy can be
+// checked. Returns the previous setting.
+dab_kernel_copy use_dab_kernel_copy(dab_kernel_copy copy);
 
 namespace dab_reference {
 void brush_px_normal(brush_span& span);

@@ -1,5 +1,5 @@
-// The loops of the dab kernels. Not a normal header: brush_kernels.cpp and
-// brush_kernels_avx2.cpp each include it once, with KV_DAB_ISA naming the namespace of their
+// The loops of the dab kernels. Not a normal header: brush_kernels.cpp, brush_kernels_avx2.cpp
+// and brush_kernels_avx512.cpp each include it once, with KV_DAB_ISA naming the namespace of their
 // copy, and compile it for their instruction set. Everything else here has internal linkage.
 //
 // The sheet's 12-byte cells do not vectorise in place, so each row is worked in chunks: the
@@ -340,6 +340,139 @@ inline void normal8(__m256i& x, __m256i& y, __m256i& z, __m256i cv, __m256i hc, 
     z = _mm256_blend_epi32(_mm256_blend_epi32(z, v0, 0x24), v1, 0x49);
 }
 
+#if defined(__AVX512F__) && defined(__AVX512BW__)
+// GCC 12's AVX-512 intrinsics pass an undefined vector as the unused merge source of their
+// unmasked forms, which its uninitialised-value warning reports at every use (a known false
+// report, mended in later compilers).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The normal rule on sixteen cells at a time in three 512-bit registers (192 bytes): the first
+// and second dwords of the cells are gathered into two registers in cell order, blended as
+// normal8 does, and put back in place, the third dword of each cell untouched.
+struct normal16_terms {
+    __m512i s[3], s256[3];
+    __m512i first_xy, first_z, second_xy, second_z;  // gathering indices
+    __m512i back_x, back_y, back_z;                  // putting back: lane of v0 (0-15) or v1 (16-31)
+    __m512i c127, c128, c65536, full, low, bias, most, one;
+    __m512 two, below_one;
+};
+
+inline __m512i times257(__m512i v) { return _mm512_add_epi32(_mm512_slli_epi32(v, 8), v); }
+
+// The masks of the dwords of x, y and z that are a cell's first or second dword.
+constexpr __mmask16 kCellWordsX = 0xB6DB;   // dwords j with j % 3 != 2
+constexpr __mmask16 kCellWordsY = 0xDB6D;   // dwords 16 + j with (16 + j) % 3 != 2
+constexpr __mmask16 kCellWordsZ = 0x6DB6;   // dwords 32 + j with (32 + j) % 3 != 2
+constexpr __mmask16 kFromZ = 0xF800;                 // cells 11 to 15 start in z
+
+inline __m512i udiv16(__m512i n, __m512i d, __m512i d_less_one, __m512 inverse, const normal16_terms& k) {
+    const __m512i q = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(n, 1)), inverse));
+    const __m512i r = _mm512_sub_epi32(n, _mm512_mullo_epi32(q, d));
+    return _mm512_mask_add_epi32(q, _mm512_cmpgt_epi32_mask(r, d_less_one), q, k.one);
+}
+
+inline void normal16_channels(__m512i w0, __m512i w1, __m512i hc, __m512i den, __m512i wd, const normal16_terms& k,
+                              __m512i out[3]) {
+    const __m512i den_less_one = _mm512_sub_epi32(den, k.one);
+    const __m512 inverse = _mm512_mul_ps(_mm512_div_ps(k.two, _mm512_cvtepi32_ps(den)), k.below_one);
+    const __m512i c[3] = {_mm512_srli_epi32(w0, 16), _mm512_and_si512(w1, k.low), _mm512_srli_epi32(w1, 16)};
+    for (int ch = 0; ch < 3; ++ch) {
+        const __m512i n =
+            _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(hc, k.s256[ch]), _mm512_mullo_epi32(c[ch], wd)), k.bias);
+        out[ch] = _mm512_min_epu32(udiv16(n, den, den_less_one, inverse, k), k.most);
+    }
+}
+
+// Sixteen cells held in x, y, z with their coverage cover (16 bits each, widened): false, and
+// nothing changed, when no cell is covered.
+inline bool normal16(__m512i& x, __m512i& y, __m512i& z, __m512i cover, const normal16_terms& k) {
+    const __m512i cv = _mm512_min_epu32(cover, k.full);
+    const __m512i hc = _mm512_srli_epi32(_mm512_add_epi32(times257(cv), k.c127), 16);
+    const __mmask16 blended = _mm512_test_epi32_mask(hc, hc);
+    if (blended == 0) return false;
+    const __m512i w0 = _mm512_mask_permutexvar_epi32(_mm512_permutex2var_epi32(x, k.first_xy, y), kFromZ, k.first_z, z);
+    const __m512i w1 = _mm512_mask_permutexvar_epi32(_mm512_permutex2var_epi32(x, k.second_xy, y), kFromZ, k.second_z, z);
+    const __m512i a = _mm512_and_si512(w0, k.low);
+    const __m512i ha = _mm512_srli_epi32(_mm512_add_epi32(times257(a), k.c127), 16);
+    __m512i alpha, colour[3];
+    if (_mm512_cmpeq_epi32_mask(a, k.most) == 0xFFFF) {
+        alpha = k.most;
+        normal16_channels(w0, w1, hc, _mm512_sub_epi32(k.c65536, hc), _mm512_sub_epi32(k.c65536, times257(hc)), k, colour);
+    } else {
+        alpha = _mm512_srli_epi32(
+            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(k.c65536, cv), a), _mm512_slli_epi32(cv, 16)), 16);
+        const __mmask16 empty = _mm512_cmpeq_epi32_mask(ha, _mm512_setzero_si512());
+        if (empty == 0xFFFF) {
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = k.s[ch];
+        } else {
+            const __m512i p = _mm512_srli_epi32(_mm512_add_epi32(times257(_mm512_mullo_epi32(ha, hc)), k.c128), 8);
+            // A lane without coverage and with an empty cell has den 0: its quotient is not used.
+            const __m512i den = _mm512_sub_epi32(_mm512_slli_epi32(_mm512_add_epi32(ha, hc), 8), p);
+            normal16_channels(w0, w1, hc, den, _mm512_sub_epi32(_mm512_slli_epi32(ha, 8), p), k, colour);
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = _mm512_mask_mov_epi32(colour[ch], empty, k.s[ch]);
+        }
+    }
+    const __m512i v0 = _mm512_mask_mov_epi32(w0, blended, _mm512_or_si512(alpha, _mm512_slli_epi32(colour[0], 16)));
+    const __m512i v1 = _mm512_mask_mov_epi32(w1, blended, _mm512_or_si512(colour[1], _mm512_slli_epi32(colour[2], 16)));
+    x = _mm512_mask_mov_epi32(x, kCellWordsX, _mm512_permutex2var_epi32(v0, k.back_x, v1));
+    y = _mm512_mask_mov_epi32(y, kCellWordsY, _mm512_permutex2var_epi32(v0, k.back_y, v1));
+    z = _mm512_mask_mov_epi32(z, kCellWordsZ, _mm512_permutex2var_epi32(v0, k.back_z, v1));
+    return true;
+}
+
+void normal_row(brush_span& span, const dab_kernel_params& params) {
+    if (span.color_stride != 0) return normal_chunks(span, params);
+    normal16_terms k;
+    for (int ch = 0; ch < 3; ++ch) {
+        k.s[ch] = _mm512_set1_epi32(span.colors[ch]);
+        k.s256[ch] = _mm512_set1_epi32(span.colors[ch] << 8);
+    }
+    k.first_xy = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
+    k.first_z = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 7, 10, 13);
+    k.second_xy = _mm512_setr_epi32(1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
+    k.second_z = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 5, 8, 11, 14);
+    // Putting back dwords base .. base + 15: dword 3i from lane i of v0, dword 3i + 1 from lane i
+    // of v1 (16 + i); the third dwords (masked off) name any lane.
+    k.back_x = _mm512_setr_epi32(0, 16, 0, 1, 17, 1, 2, 18, 2, 3, 19, 3, 4, 20, 4, 5);
+    k.back_y = _mm512_setr_epi32(21, 5, 6, 22, 6, 7, 23, 7, 8, 24, 8, 9, 25, 9, 10, 26);
+    k.back_z = _mm512_setr_epi32(10, 11, 27, 11, 12, 28, 12, 13, 29, 13, 14, 30, 14, 15, 31, 15);
+    k.c127 = _mm512_set1_epi32(127);
+    k.c128 = _mm512_set1_epi32(128);
+    k.c65536 = _mm512_set1_epi32(65536);
+    k.full = _mm512_set1_epi32(kFull);
+    k.low = _mm512_set1_epi32(0xffff);
+    k.bias = _mm512_set1_epi32(65534);
+    k.most = _mm512_set1_epi32(65535);
+    k.one = _mm512_set1_epi32(1);
+    k.two = _mm512_set1_ps(2.0f);
+    k.below_one = _mm512_set1_ps(1.0f - 1.0f / 1048576.0f);
+    int i = 0;
+    for (; i + 16 <= span.count; i += 16) {
+        const __m512i cover = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(span.coverage + i)));
+        int* at = reinterpret_cast<int*>(span.cells + i);
+        __m512i x = _mm512_loadu_si512(at), y = _mm512_loadu_si512(at + 16), z = _mm512_loadu_si512(at + 32);
+        if (!normal16(x, y, z, cover, k)) continue;
+        _mm512_storeu_si512(at, x);
+        _mm512_storeu_si512(at + 16, y);
+        _mm512_storeu_si512(at + 32, z);
+    }
+    const int rest = span.count - i;
+    if (rest == 0) return;
+    // The last cells: lanes past them have no coverage, and their dwords are neither read nor
+    // written.
+    const __m512i cover = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(static_cast<__mmask16>((1u << rest) - 1), span.coverage + i));
+    const int words = 3 * rest;
+    auto first_words = [](int n) { return static_cast<__mmask16>(n <= 0 ? 0 : n >= 16 ? 0xFFFF : (1u << n) - 1); };
+    const __mmask16 m0 = first_words(words), m1 = first_words(words - 16), m2 = first_words(words - 32);
+    int* at = reinterpret_cast<int*>(span.cells + i);
+    __m512i x = _mm512_maskz_loadu_epi32(m0, at), y = _mm512_maskz_loadu_epi32(m1, at + 16), z = _mm512_maskz_loadu_epi32(m2, at + 32);
+    if (!normal16(x, y, z, cover, k)) return;
+    _mm512_mask_storeu_epi32(at, m0, x);
+    _mm512_mask_storeu_epi32(at + 16, m1, y);
+    _mm512_mask_storeu_epi32(at + 32, m2, z);
+}
+#pragma GCC diagnostic pop
+#else
 void normal_row(brush_span& span, const dab_kernel_params& params) {
     if (span.color_stride != 0) return normal_chunks(span, params);
     // Eight cells without coverage cost a compare: the row's empty ends are not looked for.
@@ -392,6 +525,7 @@ void normal_row(brush_span& span, const dab_kernel_params& params) {
     _mm256_maskstore_epi32(at + 8, m1, y);
     _mm256_maskstore_epi32(at + 16, m2, z);
 }
+#endif
 #else
 void normal_row(brush_span& span, const dab_kernel_params& params) { normal_chunks(span, params); }
 #endif

@@ -1,5 +1,5 @@
 #pragma once
-// The dab kernels compiled once per instruction set (the baseline and AVX2); brush_kernels.cpp
+// The dab kernels compiled once per instruction set (the baseline, AVX2 and AVX-512); brush_kernels.cpp
 // picks a copy by what the processor supports.
 #include <cstdint>
 
@@ -37,6 +37,9 @@ namespace dab_baseline {
 const dab_kernel_set& kernel_set();
 }
 namespace dab_avx2 {
+const dab_kernel_set& kernel_set();
+}
+namespace dab_avx512 {
 const dab_kernel_set& kernel_set();
 }
 

@@ -1,8 +1,10 @@
 #include "paint/formats/psd_saver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 #include "paint/base/c_stream.h"
@@ -30,9 +32,6 @@ namespace {
 // The most channels a document holds; the reader refuses more.
 constexpr int kMaxDocumentChannels = 56;
 
-// The most layers packed at once: each holds its packed rows until they are written, so the
-// window is what saving adds to the memory the picture takes.
-constexpr size_t kPackWindow = 3;
 
 struct TileBounds {
     int top = -1, left = -1, bottom = -1, right = -1;
@@ -88,21 +87,64 @@ uint32_t written_blend_key(const Layer& layer)
     return layer.blend_key;
 }
 
+int64_t channel_width(const PsdSaver::c_saver_channel& channel)
+{
+    return int64_t(channel.right - channel.left) * kTileSide;
+}
+
 }  // namespace
 
+// Blocks for packed rows, taken by the packing tasks and given back once their rows are
+// written, so that the blocks of the layers packed later are the same memory. (Blocks freed on
+// the threads that made them would stay in those threads' heaps: the memory of each worker's
+// busiest moment would be held at once.)
+class PsdBlockPool {
+public:
+    static constexpr size_t kBlockBytes = size_t(1) << 18;
+
+    // An empty block of at least `bytes` capacity.
+    std::vector<uint8_t> take(size_t bytes)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (bytes <= kBlockBytes && !free_.empty()) {
+                std::vector<uint8_t> block = std::move(free_.back());
+                free_.pop_back();
+                return block;
+            }
+        }
+        std::vector<uint8_t> block;
+        block.reserve(std::max(kBlockBytes, bytes));
+        return block;
+    }
+
+    void give_back(std::vector<std::vector<uint8_t>>& blocks)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (std::vector<uint8_t>& block : blocks)
+            if (block.capacity() == kBlockBytes) {
+                block.clear();
+                free_.push_back(std::move(block));
+            }
+        blocks.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::vector<uint8_t>> free_;
+};
+
 // Rows of one channel packed with PackBits as they come: every row's size, then the rows. The
-// rows are packed straight into blocks of at least kBlockBytes that are never reallocated, so
-// a channel holds little beyond its packed bytes and nothing is copied twice.
+// rows are packed straight into blocks that are never reallocated, so a channel holds little
+// beyond its packed bytes and nothing is copied twice.
 class PsdPackedRows {
 public:
-    void add(const uint8_t* row, int64_t width)
+    void add(const uint8_t* row, int64_t width, PsdBlockPool& pool)
     {
         try {
             const size_t bound = static_cast<size_t>(packbits_bound(width));
-            if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < bound) {
-                blocks_.emplace_back();
-                blocks_.back().reserve(std::max(kBlockBytes, bound));
-            }
+            if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < bound)
+                blocks_.push_back(pool.take(bound));
             std::vector<uint8_t>& block = blocks_.back();
             const size_t at = block.size();
             block.resize(at + bound);
@@ -131,23 +173,27 @@ public:
             if (!block.empty())
                 out.write(block.data(), static_cast<int64_t>(block.size()));
     }
-    void clear() { *this = PsdPackedRows(); }
+    // Gives the blocks back to the pool and forgets the rows.
+    void release(PsdBlockPool& pool)
+    {
+        pool.give_back(blocks_);
+        counts_ = std::vector<uint16_t>();
+    }
 
 private:
-    static constexpr size_t kBlockBytes = size_t(1) << 18;
-
     std::vector<uint16_t> counts_;
     std::vector<std::vector<uint8_t>> blocks_;
 };
 
-// The packed channels of one layer: channels_[first, end) are its records.
+// The packed channels of one layer (channels_[first, end) are its records), in bands of tile rows
+// packed side by side: each band's rows follow the previous band's.
 struct PsdSaver::PackedLayer {
     size_t first = 0, end = 0;
-    PsdPackedRows colour[4];   // by channel id + 1
-    PsdPackedRows mask;
+    std::vector<std::array<PsdPackedRows, 4>> colour;   // per band, by channel id + 1
+    std::vector<PsdPackedRows> mask;                    // per band
 };
 
-PsdSaver::PsdSaver(Pic* pic, c_write_stream& out) : pic_(pic), out_(out) {}
+PsdSaver::PsdSaver(Pic* pic, c_write_stream& out) : pic_(pic), out_(out), pool_(std::make_unique<PsdBlockPool>()) {}
 
 PsdSaver::~PsdSaver() = default;
 
@@ -247,37 +293,42 @@ void PsdSaver::write_layer_info()
     form_.set_minimum(0);
     form_.set_maximum(pic_->layer_count());
     form_.set_value(0);
-    // The layers' channels are packed a window of layers at a time, one layer per task on the
-    // workers, and written in file order once the window is packed: the bytes are the same as
-    // packing one layer after another, and at most a window's packed rows are held at once.
-    std::vector<PackedLayer> spans;
-    for (size_t i = 0; i < channels_.size();) {
-        size_t end = i + 1;
-        while (end < channels_.size() && channels_[end].layer == channels_[i].layer)
-            ++end;
-        spans.emplace_back();
-        spans.back().first = i;
-        spans.back().end = end;
-        i = end;
-    }
-    c_task_mgr* workers = pack_on_workers && spans.size() > 1 ? get_task_mgr("psd_pack") : nullptr;
-    const size_t window = workers ? std::min(size_t(workers->worker_count()) + 1, kPackWindow) : 1;
+    // A layer at a time, its tile rows in bands packed side by side on the workers, then written
+    // in file order: the bytes are the same as packing the rows one after another, and only one
+    // layer's packed rows are held at once.
+    c_task_mgr* workers = pack_on_workers ? get_task_mgr("psd_pack") : nullptr;
+    const int bands = workers ? workers->worker_count() + 1 : 1;
     const Layer* previous = nullptr;
-    for (size_t first = 0; first < spans.size(); first += window) {
-        const size_t end = std::min(spans.size(), first + window);
-        pack_layers(workers, spans.data() + first, end - first);
-        for (size_t k = first; k < end; ++k) {
-            for (size_t i = spans[k].first; i < spans[k].end; ++i) {
-                const c_saver_channel& channel = channels_[i];
-                if (!channel.layer->name.empty())
-                    form_.set_text(channel.layer->name);
-                if (channel.layer != previous && previous)
-                    form_.set_value(form_.value() + 1);
-                previous = channel.layer;
-                write_channel_data(channel, channel.id == -2 ? spans[k].mask : spans[k].colour[channel.id + 1]);
-            }
-            spans[k] = PackedLayer();   // its rows are written: free them
+    for (size_t first = 0; first < channels_.size();) {
+        PackedLayer layer;
+        layer.first = first;
+        layer.end = first + 1;
+        while (layer.end < channels_.size() && channels_[layer.end].layer == channels_[first].layer)
+            ++layer.end;
+        pack_layer(workers, bands, layer);
+        for (size_t i = layer.first; i < layer.end; ++i) {
+            const c_saver_channel& channel = channels_[i];
+            if (!channel.layer->name.empty())
+                form_.set_text(channel.layer->name);
+            if (channel.layer != previous && previous)
+                form_.set_value(form_.value() + 1);
+            previous = channel.layer;
+            std::vector<const PsdPackedRows*> parts;
+            if (channel.id == -2)
+                for (const PsdPackedRows& rows : layer.mask)
+                    parts.push_back(&rows);
+            else
+                for (const auto& band : layer.colour)
+                    parts.push_back(&band[size_t(channel.id + 1)]);
+            write_channel_data(channel, parts);
         }
+        // Its rows are written: their blocks go to the next layer.
+        for (auto& band : layer.colour)
+            for (PsdPackedRows& rows : band)
+                rows.release(*pool_);
+        for (PsdPackedRows& rows : layer.mask)
+            rows.release(*pool_);
+        first = layer.end;
     }
     end_length(info);
 }
@@ -296,24 +347,45 @@ private:
 
 }  // namespace
 
-void PsdSaver::pack_layers(c_task_mgr* workers, PackedLayer* layers, size_t count) const
+void PsdSaver::pack_layer(c_task_mgr* workers, int bands, PackedLayer& layer) const
 {
-    auto pack = [this](PackedLayer& layer) {
-        // A layer's colour channels are packed together in one pass over its tiles.
-        pack_layer_channels(channels_[layer.first], layer.colour);
-        for (size_t i = layer.first; i < layer.end; ++i)
-            if (channels_[i].id == -2)
-                pack_mask_channel(channels_[i], layer.mask);
+    const c_saver_channel& colour = channels_[layer.first];
+    const c_saver_channel* mask = nullptr;
+    for (size_t i = layer.first; i < layer.end; ++i)
+        if (channels_[i].id == -2)
+            mask = &channels_[i];
+    // Band b of a channel takes its tile rows top + b n / bands .. top + (b + 1) n / bands - 1.
+    auto rows_of = [bands](const c_saver_channel& c, int b, int& r0, int& r1) {
+        const int64_t n = std::max(0, c.bottom - c.top);
+        r0 = c.top + int(n * b / bands);
+        r1 = c.top + int(n * (b + 1) / bands);
     };
-    if (!workers || count < 2) {
-        for (size_t k = 0; k < count; ++k)
-            pack(layers[k]);
+    layer.colour.resize(size_t(bands));
+    layer.mask.resize(mask ? size_t(bands) : 0);
+    // Each band's strip is made here, on the calling thread, so that the tasks allocate little
+    // beyond the blocks of the pool.
+    int64_t strip_bytes = 4 * kTileSide * std::max<int64_t>(channel_width(colour), 0);
+    if (mask)
+        strip_bytes = std::max(strip_bytes, kTileSide * std::max<int64_t>(channel_width(*mask), 0));
+    std::vector<std::vector<uint8_t>> strips(static_cast<size_t>(bands));
+    for (std::vector<uint8_t>& strip : strips)
+        strip = allocate_plane(strip_bytes);
+    auto pack = [&](int b) {
+        int r0, r1;
+        rows_of(colour, b, r0, r1);
+        pack_layer_channels(colour, layer.colour[size_t(b)], strips[size_t(b)].data(), r0, r1);
+        if (!mask)
+            return;
+        rows_of(*mask, b, r0, r1);
+        pack_mask_channel(*mask, layer.mask[size_t(b)], strips[size_t(b)].data(), r0, r1);
+    };
+    if (!workers || bands < 2) {
+        for (int b = 0; b < bands; ++b)
+            pack(b);
         return;
     }
-    for (size_t k = 0; k < count; ++k) {
-        PackedLayer* layer = layers + k;
-        workers->add_task(new PsdPackTask([&pack, layer] { pack(*layer); }));
-    }
+    for (int b = 0; b < bands; ++b)
+        workers->add_task(new PsdPackTask([&pack, b] { pack(b); }));
     workers->run_all();
 }
 
@@ -371,32 +443,31 @@ void PsdSaver::write_layer_record(Layer* layer)
     end_length(extra);
 }
 
-void PsdSaver::write_channel_data(const c_saver_channel& channel, const PsdPackedRows& rows)
+void PsdSaver::write_channel_data(const c_saver_channel& channel, const std::vector<const PsdPackedRows*>& parts)
 {
     const int64_t start = out_.tell();
     out_.write_be_uint16(1);
-    rows.write_counts(out_);
-    rows.write_rows(out_);
+    for (const PsdPackedRows* rows : parts)
+        rows->write_counts(out_);
+    for (const PsdPackedRows* rows : parts)
+        rows->write_rows(out_);
     const int64_t end = out_.tell();
     out_.seek_to(channel.length_position);
     out_.write_be32(static_cast<uint32_t>(end - start));
     out_.seek_to(end);
 }
 
-void PsdSaver::pack_layer_channels(const c_saver_channel& channel, PsdPackedRows (&rows)[4]) const
+void PsdSaver::pack_layer_channels(const c_saver_channel& channel, std::array<PsdPackedRows, 4>& rows, uint8_t* strip,
+                                   int row_begin, int row_end) const
 {
-    for (PsdPackedRows& r : rows)
-        r.clear();
-    const int64_t width = int64_t(channel.right - channel.left) * kTileSide;
+    const int64_t width = channel_width(channel);
     if (width <= 0 || channel.bottom <= channel.top)
         return;
     // A strip of one tile row: the blue, green, red and transparency planes one after another.
     const int64_t plane_bytes = kTileSide * width;
-    std::vector<uint8_t> strip = allocate_plane(4 * plane_bytes);
-    uint8_t* const planes[4] = {strip.data(), strip.data() + plane_bytes, strip.data() + 2 * plane_bytes,
-                                strip.data() + 3 * plane_bytes};
+    uint8_t* const planes[4] = {strip, strip + plane_bytes, strip + 2 * plane_bytes, strip + 3 * plane_bytes};
     const Tiles& grid = *channel.layer->image->base;
-    for (int row = channel.top; row < channel.bottom; ++row) {
+    for (int row = row_begin; row < row_end; ++row) {
         for (int col = channel.left; col < channel.right; ++col) {
             const Tile* tile = grid.tile(col, row);
             if (!tile)
@@ -418,24 +489,23 @@ void PsdSaver::pack_layer_channels(const c_saver_channel& channel, PsdPackedRows
         const int plane_of[4] = {3, 2, 1, 0};
         for (int c = 0; c < 4; ++c)
             for (int y = 0; y < kTileSide; ++y)
-                rows[c].add(planes[plane_of[c]] + y * width, width);
+                rows[c].add(planes[plane_of[c]] + y * width, width, *pool_);
     }
 }
 
-void PsdSaver::pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows) const
+void PsdSaver::pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows, uint8_t* strip, int row_begin,
+                                 int row_end) const
 {
-    rows.clear();
-    const int64_t width = int64_t(channel.right - channel.left) * kTileSide;
+    const int64_t width = channel_width(channel);
     if (width <= 0 || channel.bottom <= channel.top)
         return;
-    std::vector<uint8_t> strip = allocate_plane(kTileSide * width);
     const LayerMask& mask = *channel.layer->mask;
-    for (int row = channel.top; row < channel.bottom; ++row) {
+    for (int row = row_begin; row < row_end; ++row) {
         for (int col = channel.left; col < channel.right; ++col) {
             const ScTile* tile = mask.tiles->tile(col, row);
             if (!tile)
                 throw "error";
-            uint8_t* origin = strip.data() + int64_t(col - channel.left) * kTileSide;
+            uint8_t* origin = strip + int64_t(col - channel.left) * kTileSide;
             const c_tile8_read view(tile);
             for (int y = 0; y < kTileSide; ++y) {
                 if (view.empty())
@@ -445,26 +515,47 @@ void PsdSaver::pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& 
             }
         }
         for (int y = 0; y < kTileSide; ++y)
-            rows.add(strip.data() + y * width, width);
+            rows.add(strip + y * width, width, *pool_);
     }
 }
 
-void PsdSaver::pack_composite_colours(PsdPackedRows (&rows)[3]) const
+void PsdSaver::write_composite()
 {
-    const int64_t width = pic_->width;
-    std::vector<uint8_t> planes = allocate_plane(3 * width);
-    for (int y = 0; y < pic_->height; ++y) {
-        // Red is byte 2 of each pixel, blue byte 0.
-        const unsigned char* in = pic_->composite->pixel_ptr(1, y + 1);
-        for (int64_t x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                planes[size_t(c * width + x)] = in[x * 3 + 2 - c];
-        for (int c = 0; c < 3; ++c)
-            rows[c].add(planes.data() + c * width, width);
-    }
+    // The composite is written as it is packed, a row at a time, so no packed copy of it is
+    // held: the row sizes go in front of the rows, so they are written as zeros first and
+    // filled in once every row is out.
+    out_.write_be_uint16(1);
+    const int64_t width = pic_->width, height = pic_->height;
+    const size_t channels = 3 + size_t(pic_->alpha_channels.size());
+    std::vector<uint8_t> sizes = allocate_plane(int64_t(channels) * height * 2);
+    const int64_t sizes_at = out_.tell();
+    out_.write(sizes.data(), int64_t(sizes.size()));
+    std::vector<uint8_t> packed = allocate_plane(packbits_bound(width));
+    uint8_t* size_out = sizes.data();
+    auto write_row = [&](const uint8_t* row) {
+        const int64_t n = packbits_encode(row, width, packed.data());
+        out_.write(packed.data(), n);
+        *size_out++ = uint8_t(n >> 8);
+        *size_out++ = uint8_t(n);
+    };
+    std::vector<uint8_t> plane = allocate_plane(width);
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < height; ++y) {
+            // Red is byte 2 of each pixel, blue byte 0.
+            const unsigned char* in = pic_->composite->pixel_ptr(1, y + 1) + 2 - c;
+            for (int64_t x = 0; x < width; ++x)
+                plane[size_t(x)] = in[3 * x];
+            write_row(plane.data());
+        }
+    for (int i = 0; i < pic_->alpha_channels.size(); ++i)
+        write_alpha_channel_rows(*pic_->alpha_channels[i], write_row);
+    const int64_t end = out_.tell();
+    out_.seek_to(sizes_at);
+    out_.write(sizes.data(), int64_t(sizes.size()));
+    out_.seek_to(end);
 }
 
-void PsdSaver::pack_alpha_channel(const AlphaChannel& channel, PsdPackedRows& rows) const
+void PsdSaver::write_alpha_channel_rows(const AlphaChannel& channel, const std::function<void(const uint8_t*)>& write_row) const
 {
     const int width = pic_->width, height = pic_->height;
     std::vector<uint8_t> strip = allocate_plane(int64_t(kTileSide) * width);
@@ -486,26 +577,8 @@ void PsdSaver::pack_alpha_channel(const AlphaChannel& channel, PsdPackedRows& ro
             }
         }
         for (int y = y0; y < y1; ++y)
-            rows.add(strip.data() + int64_t(y - y0) * width, width);
+            write_row(strip.data() + int64_t(y - y0) * width);
     }
-}
-
-void PsdSaver::write_composite()
-{
-    out_.write_be_uint16(1);
-    PsdPackedRows colours[3];
-    pack_composite_colours(colours);
-    std::vector<PsdPackedRows> alphas(size_t(pic_->alpha_channels.size()));
-    for (size_t i = 0; i < alphas.size(); ++i)
-        pack_alpha_channel(*pic_->alpha_channels[int(i)], alphas[i]);
-    for (const PsdPackedRows& rows : colours)
-        rows.write_counts(out_);
-    for (const PsdPackedRows& rows : alphas)
-        rows.write_counts(out_);
-    for (const PsdPackedRows& rows : colours)
-        rows.write_rows(out_);
-    for (const PsdPackedRows& rows : alphas)
-        rows.write_rows(out_);
 }
 
 bool save_psd(CPicture* picture, c_write_stream& out)

@@ -2,8 +2,11 @@
 // The document writer: a picture as a PSD file (version 1, 8-bit RGB) with every layer, folder,
 // mask and alpha channel, the resolution, the current layer and the composite. Layer channels
 // cover whole 64 x 64 tiles of the content; every channel is packed with PackBits.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "paint/formats/psd_form.h"
@@ -18,6 +21,7 @@ class c_task_mgr;
 class Layer;
 class Pic;
 class PsdPackedRows;
+class PsdBlockPool;
 
 class PsdSaver {
 public:
@@ -38,7 +42,7 @@ public:
     // Writes the whole document; false when the stream could not take every byte.
     bool save();
 
-    // Layers are packed on the workers, a window at a time; false packs them one after another
+    // A layer's tile rows are packed in bands on the workers; false packs them one after another
     // on the calling thread, the plain order whose bytes the workers must give.
     bool pack_on_workers = true;
     virtual void write_layer_info();
@@ -48,16 +52,20 @@ private:
     void write_resources();
     void write_layer_record(Layer* layer);
     struct PackedLayer;
-    void write_channel_data(const c_saver_channel& channel, const PsdPackedRows& rows);
-    // Packs the channels of `count` layers, on the workers when there are any.
-    void pack_layers(c_task_mgr* workers, PackedLayer* layers, size_t count) const;
-    // The transparency, red, green and blue rows of the channel's layer, by channel id + 1.
-    void pack_layer_channels(const c_saver_channel& channel, PsdPackedRows (&rows)[4]) const;
-    void pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows) const;
+    // Writes the channel's data: the rows of the parts one after another.
+    void write_channel_data(const c_saver_channel& channel, const std::vector<const PsdPackedRows*>& parts);
+    // Packs a layer's channels in `bands` bands of tile rows, on the workers when there are any.
+    void pack_layer(c_task_mgr* workers, int bands, PackedLayer& layer) const;
+    // The transparency, red, green and blue rows of the channel's layer, by channel id + 1, of
+    // tile rows row_begin .. row_end - 1. strip: room for one tile row of the four planes (of the
+    // mask's one plane).
+    void pack_layer_channels(const c_saver_channel& channel, std::array<PsdPackedRows, 4>& rows, uint8_t* strip,
+                             int row_begin, int row_end) const;
+    void pack_mask_channel(const c_saver_channel& channel, PsdPackedRows& rows, uint8_t* strip, int row_begin,
+                           int row_end) const;
     void write_composite();
-    // The composite's red, green and blue rows.
-    void pack_composite_colours(PsdPackedRows (&rows)[3]) const;
-    void pack_alpha_channel(const AlphaChannel& channel, PsdPackedRows& rows) const;
+    // Hands each row of the alpha channel, top first, to write_row.
+    void write_alpha_channel_rows(const AlphaChannel& channel, const std::function<void(const uint8_t*)>& write_row) const;
     // Writes a placeholder length; end_length fills it with the bytes written since.
     int64_t begin_length();
     void end_length(int64_t position);
@@ -66,6 +74,7 @@ private:
     c_write_stream& out_;
     PsdForm form_;
     std::vector<c_saver_channel> channels_;
+    std::unique_ptr<PsdBlockPool> pool_;
 };
 
 // Writes the picture; false, writing nothing, for a null picture or one of another kind, and

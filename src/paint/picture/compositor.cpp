@@ -42,6 +42,7 @@ public:
         tile_ = layer->masked_tile(tile, col, row, masked_.get());
     }
     const Tile* tile() const { return tile_; }
+    int64_t held_bytes() const { return int64_t(floated_.held_bytes()) + masked_.held_bytes(); }
 
 private:
     scratch_tile floated_;
@@ -119,6 +120,7 @@ public:
     }
 
     bool has_data() const { return tile_has_data(contribution_.tile()); }
+    int64_t held_bytes() const { return contribution_.held_bytes(); }
 
     void read() { pixels_ = read_into(unpacked_); }
 
@@ -290,6 +292,14 @@ tile_stack::~tile_stack() = default;
 int64_t tile_stack::blended_pixels() const
 {
     return static_cast<int64_t>(parts_.size()) * kPixels;
+}
+
+int64_t tile_stack::held_bytes() const
+{
+    int64_t bytes = 0;
+    for (const part& p : parts_)
+        bytes += p.pixels.held_bytes();
+    return bytes;
 }
 
 void tile_stack::blend(uint8_t* dst, int begin, int count) const

@@ -45,6 +45,9 @@ public:
     void blend(uint8_t* dst, int begin, int count) const;
     // Layer pixels the stack blends over a whole tile at most: the measure of its work.
     int64_t blended_pixels() const;
+    // Bytes of scratch tiles the stack holds for its contributions (layers under floating
+    // objects or masks) until it goes.
+    int64_t held_bytes() const;
 
 private:
     // The stack blends a piece of pixels of one layer at a time, after asking for the pixels

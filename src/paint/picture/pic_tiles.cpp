@@ -50,6 +50,10 @@ void raise_revisions(Layer* layer, int col, int row)
 // woken a few times per picture only, few enough that the scratch tiles held for the batch stay
 // small.
 constexpr size_t kTilesPerBatch = 256;
+// A batch is also cut short once its tiles hold this many bytes of tile buffers (their own
+// and those of masked layers): they are held until the batch is over, and a picture of masked
+// layers would otherwise hold tens of megabytes for a whole-picture update.
+constexpr int64_t kBatchHeldBytes = int64_t{4} << 20;
 
 // Writes a composited tile into the composite as B, G, R at (x + 1, y + 1), clipped to the
 // picture. Tiles write disjoint pixels, so several may be written at once.
@@ -99,6 +103,8 @@ public:
 
     // Layer pixels the tile's stack blends: the measure of its work.
     int64_t blended_pixels() const { return stack_->blended_pixels(); }
+    // Bytes of tile buffers the tile holds until it goes.
+    int64_t held_bytes() const { return Tile::kFullBytes + stack_->held_bytes(); }
 
 private:
     const int col_, row_;
@@ -126,9 +132,13 @@ public:
     compose_batch(const compose_batch&) = delete;
     compose_batch& operator=(const compose_batch&) = delete;
 
+    // Bytes of tile buffers the batch's tiles hold.
+    int64_t held_bytes() const { return held_; }
+
     void add(Pic* pic, int col, int row)
     {
         tiles_.emplace_back(pic, col, row);
+        held_ += tiles_.back().held_bytes();
         if (shared_) {
             mgr_->add_task(&tiles_.back());
             return;
@@ -142,21 +152,26 @@ public:
             mgr_->add_task(&tile);
     }
 
+    // Composites the tiles added; the batch is then empty, ready for more.
     void finish()
     {
         if (!shared_) {
             for (c_compose_tile& tile : tiles_)
                 tile.run();
-            return;
+        } else {
+            shared_ = false;
+            mgr_->run_all();
         }
-        shared_ = false;
-        mgr_->run_all();
+        tiles_.clear();
+        work_ = 0;
+        held_ = 0;
     }
 
 private:
     c_task_mgr* mgr_;
     std::deque<c_compose_tile> tiles_;
     int64_t work_ = 0;
+    int64_t held_ = 0;
     bool shared_ = false;
 };
 
@@ -344,8 +359,11 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
         if (static_cast<int64_t>(tiles_of_batch.size()) * root->children.size() * Tile::kPixels >= kPixelsWorthSplitting)
             mgr->wake_workers();
         compose_batch batch(mgr);
-        for (const tile_pos& t : apart_in_queue(std::move(tiles_of_batch)))
+        for (const tile_pos& t : apart_in_queue(std::move(tiles_of_batch))) {
             batch.add(this, t.col, t.row);
+            if (batch.held_bytes() >= kBatchHeldBytes)
+                batch.finish();
+        }
         batch.finish();
     }
 }

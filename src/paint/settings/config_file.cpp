@@ -176,6 +176,14 @@ int config_get_int(const c_config_file* store, const std::string& key, int def) 
     return store ? store->get_int(key, def) : def;
 }
 
+int config_get_int_or_default(const c_config_file* store, const std::string& key, int def) {
+    try {
+        return config_get_int(store, key, def);
+    } catch (...) {
+        return def;
+    }
+}
+
 double config_get_double(const c_config_file* store, const std::string& key, double def) {
     return store ? store->get_double(key, def) : def;
 }

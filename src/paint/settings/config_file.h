@@ -73,6 +73,8 @@ std::string param_key(int id);
 
 // Helpers that accept a null store (a settings file the caller may not have).
 int config_get_int(const paint::c_config_file* store, const std::string& key, int def);
+// The same, with the default also for a stored text that is not a number (a damaged file).
+int config_get_int_or_default(const paint::c_config_file* store, const std::string& key, int def);
 double config_get_double(const paint::c_config_file* store, const std::string& key, double def);
 std::string config_get_string(const paint::c_config_file* store, const std::string& key,
                               const std::string& def);

@@ -1,5 +1,7 @@
 #include "paint/tiles/rle_plane.h"
 
+#include "paint/tiles/tile_codec_avx512.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +14,9 @@ namespace paint {
 namespace {
 
 constexpr int kMaxPacket = 127;
+
+// Set by a test to run the 16-byte copies where the processor has AVX-512.
+bool g_narrow = false;
 
 int ceil_div(int a, int b) { return (a + b - 1) / b; }
 
@@ -58,7 +63,8 @@ int run_length(const uint8_t* plane, int i, int count, int stride) {
     };
     int j = scan(i + 1, std::min(count, i + kScalarHead));
 #if defined(__SSE2__)
-    if (stride == 4 && j == i + kScalarHead) j = skip_equal_to(plane, j, count, v);
+    if (stride == 4 && j == i + kScalarHead)
+        j = wide_tile_codec() ? tile_avx512::skip_equal_to(plane, j, count, v) : skip_equal_to(plane, j, count, v);
 #endif
     return scan(j, count) - i;
 }
@@ -74,7 +80,8 @@ int literal_length(const uint8_t* plane, int i, int count, int stride) {
     };
     int j = scan(i + 1, std::min(count, i + kScalarHead));
 #if defined(__SSE2__)
-    if (stride == 4 && j == i + kScalarHead) j = skip_unlike_neighbours(plane, j, count);
+    if (stride == 4 && j == i + kScalarHead)
+        j = wide_tile_codec() ? tile_avx512::skip_unlike_neighbours(plane, j, count) : skip_unlike_neighbours(plane, j, count);
 #endif
     j = scan(j, count);
     return j < count ? j - i : std::max(0, count - 1 - i);
@@ -254,7 +261,20 @@ void fill_chunks(uint8_t* out, int n, uint8_t v) {
 
 }  // namespace
 
+bool wide_tile_codec() { return !g_narrow && tile_avx512::available(); }
+
+bool use_wide_tile_codec(bool wide) {
+    const bool previous = !g_narrow;
+    g_narrow = !wide;
+    return previous;
+}
+
 int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size, int count) {
+    if (wide_tile_codec()) return tile_avx512::rle_decode_plane_packed(out, in, in_size, count);
+    return rle_decode_plane_packed_16(out, in, in_size, count);
+}
+
+int rle_decode_plane_packed_16(uint8_t* out, const uint8_t* in, std::size_t in_size, int count) {
     std::size_t pos = 0;
     int produced = 0;
     while (produced < count && pos < in_size) {

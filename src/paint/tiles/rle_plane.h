@@ -37,7 +37,18 @@ int rle_decode_plane(uint8_t* out, const uint8_t* in, std::size_t in_size, int c
 // garbage into up to 15 bytes past the values they produce. Same results and consumption as
 // rle_decode_plane.
 constexpr int kRleDecodeSlack = 16;
+// Where the processor has AVX-512 the copy of tile_codec_avx512.h runs, which moves 64 bytes
+// at a time and writes nothing past the values; rle_decode_plane_packed_16 is the copy for
+// every other processor.
 int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size, int count);
+int rle_decode_plane_packed_16(uint8_t* out, const uint8_t* in, std::size_t in_size, int count);
+
+// Test seam: false runs the codec's 16-byte copies even where the processor has AVX-512, so
+// that both can be checked (true: AVX-512 where the processor has it). Returns the previous
+// setting. Not for use while tiles are coded on other threads.
+bool use_wide_tile_codec(bool wide);
+// Whether the AVX-512 copies run.
+bool wide_tile_codec();
 
 // Plain reference versions, one value at a time, kept for the tests and the benchmarks.
 namespace tile_reference {

@@ -14,6 +14,8 @@ public:
     scratch_tile& operator=(const scratch_tile&) = delete;
 
     Tile* get() { return &tile_; }
+    // Bytes of buffer the scratch tile holds.
+    uint32_t held_bytes() const { return tile_.data ? tile_.size : 0; }
 
 private:
     TileMgr* mgr_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "paint/tiles/rle_plane.h"
+#include "paint/tiles/tile_codec_avx512.h"
 #include "paint/tiles/tile_memory.h"
 
 #if defined(__SSE2__)
@@ -100,8 +101,15 @@ void t_tile<N, BPP>::decode_rgba(uint8_t* out) const {
     }
     if (state != TILE_RLE) return;
     // Each plane is decoded packed, 16 bytes at a time, then the planes are interleaved.
-    alignas(16) uint8_t planes[4][kPixels + kRleDecodeSlack];
+    alignas(64) uint8_t planes[4][kPixels + tile_avx512::kPadding];
+    static_assert(tile_avx512::kPadding >= kRleDecodeSlack, "room for either decoder");
     std::size_t pos = 0;
+    if (kPixels % 64 == 0 && wide_tile_codec()) {
+        for (int k = 0; k < 4; ++k)
+            pos += tile_avx512::rle_decode_plane_padded(planes[k], data + pos, size - pos, kPixels);
+        tile_avx512::interleave_planes(out, planes[0], planes[1], planes[2], planes[3], kPixels);
+        return;
+    }
     for (int k = 0; k < 4; ++k) pos += rle_decode_plane_packed(planes[k], data + pos, size - pos, kPixels);
     interleave_planes(out, planes[0], planes[1], planes[2], planes[3], kPixels);
 }

@@ -63,11 +63,32 @@ const char* cursor_file_name(int32_t cursor_id)
     return kCursorFiles[cursor_id - CURSOR_ZOOM];
 }
 
-std::string tool_display_name(int32_t tool)
+namespace {
+
+const tool_name* find_tool_name(int32_t tool)
 {
     for (const tool_name& name : kToolNames)
-        if (name.tool == tool) return english_ui ? name.english : kvplatform::utf8_to_cp932(name.japanese);
-    return english_ui ? "unknown" : kvplatform::utf8_to_cp932("不明");
+        if (name.tool == tool) return &name;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string tool_display_name_en(int32_t tool)
+{
+    const tool_name* name = find_tool_name(tool);
+    return name ? name->english : "unknown";
+}
+
+std::string tool_display_name_ja(int32_t tool)
+{
+    const tool_name* name = find_tool_name(tool);
+    return kvplatform::utf8_to_cp932(name ? name->japanese : "不明");
+}
+
+std::string tool_display_name(int32_t tool)
+{
+    return english_ui ? tool_display_name_en(tool) : tool_display_name_ja(tool);
 }
 
 int32_t tool_cursor_id(int32_t tool)

@@ -54,6 +54,9 @@ const char* cursor_file_name(int32_t cursor_id);
 // The tool's name in the interface language ("unknown" / "不明" for numbers without one), in
 // code page 932.
 std::string tool_display_name(int32_t tool);
+// Its English and Japanese halves.
+std::string tool_display_name_en(int32_t tool);
+std::string tool_display_name_ja(int32_t tool);
 // The cursor id of a tool, by the lasso mode, the subtract flag and whether a layer mask is
 // being painted.
 int32_t tool_cursor_id(int32_t tool);

@@ -298,13 +298,18 @@ TEST(PackBits, FastEncoderEqualsTheReference) {
         for (int i = 0; i < n; ++i) row.push_back(kind == 1 ? static_cast<unsigned char>(random()) : value);
     }
     std::vector<unsigned char> fast(size_t(packbits_bound(int64_t(row.size())))), plain(fast.size());
-    for (int64_t start = 0; start + 700 < int64_t(row.size()); start += 97)
-        for (int64_t length : {int64_t(0), int64_t(1), int64_t(2), int64_t(3), start % 700, int64_t(700)}) {
-            const int64_t a = packbits_encode(row.data() + start, length, fast.data());
-            const int64_t b = packbits_encode_reference(row.data() + start, length, plain.data());
-            ASSERT_EQ(a, b) << start << " " << length;
-            ASSERT_EQ(0, std::memcmp(fast.data(), plain.data(), size_t(a))) << start << " " << length;
-        }
+    // Both scans: 64 bytes a step where the processor has AVX-512, and eight.
+    for (const bool wide : {true, false}) {
+        const bool before = use_wide_packbits(wide);
+        for (int64_t start = 0; start + 700 < int64_t(row.size()); start += 97)
+            for (int64_t length : {int64_t(0), int64_t(1), int64_t(2), int64_t(3), start % 700, int64_t(700)}) {
+                const int64_t a = packbits_encode(row.data() + start, length, fast.data());
+                const int64_t b = packbits_encode_reference(row.data() + start, length, plain.data());
+                ASSERT_EQ(a, b) << wide << " " << start << " " << length;
+                ASSERT_EQ(0, std::memcmp(fast.data(), plain.data(), size_t(a))) << wide << " " << start << " " << length;
+            }
+        use_wide_packbits(before);
+    }
 }
 
 TEST(ReadStream, TellOverAFileWithTheDefaultBuffer) {

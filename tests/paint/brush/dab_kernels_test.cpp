@@ -77,15 +77,18 @@ struct brush_case {
 };
 const brush_case brush_cases[] = {{0, 0, 0}, {256, 256, 256}, {128, 1, 140}, {255, 255, 1}, {1, 128, 255}};
 
-class DabKernelTwinTest : public testing::TestWithParam<bool> {
+class DabKernelTwinTest : public testing::TestWithParam<dab_kernel_copy> {
 protected:
-    void SetUp() override { previous_ = use_baseline_dab_kernels(GetParam()); }
+    void SetUp() override {
+        if (!processor_runs(GetParam())) GTEST_SKIP() << "the processor does not run this copy";
+        previous_ = use_dab_kernel_copy(GetParam());
+    }
     void TearDown() override {
-        use_baseline_dab_kernels(previous_);
+        use_dab_kernel_copy(previous_);
         erase_target_stamp = -1;
         set_layer_mask_color(255);
     }
-    bool previous_ = false;
+    dab_kernel_copy previous_ = dab_kernel_copy::best;
 };
 
 void expect_same(const DabRow& fast, const DabRow& ref, const char* name, int stride) {
@@ -304,8 +307,17 @@ TEST_P(DabKernelTwinTest, NormalMatchesItsReferenceForEveryWeight) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, DabKernelTwinTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "baseline" : "best"; });
+std::string copy_name(const testing::TestParamInfo<dab_kernel_copy>& info) {
+    switch (info.param) {
+    case dab_kernel_copy::baseline: return "baseline";
+    case dab_kernel_copy::avx2: return "avx2";
+    case dab_kernel_copy::avx512: return "avx512";
+    default: return "best";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, DabKernelTwinTest,
+                         testing::Values(dab_kernel_copy::baseline, dab_kernel_copy::avx2, dab_kernel_copy::avx512), copy_name);
 
 // One cell through a kernel: coverage, alpha, cell colour (all channels), source colour.
 be_cell run_one(brush_kernel kernel, uint32_t cv, uint32_t alpha, uint32_t cell, uint32_t source) {

@@ -1,4 +1,5 @@
 #include "paint/tiles/rle_plane.h"
+#include "paint/tiles/tile_codec_avx512.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,18 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 
 // Control bytes are signed: -m is written as 256 - m.
 uint8_t lit(int m) { return static_cast<uint8_t>(-m); }
+
+// Runs the codec's AVX-512 copies (where the processor has them) or its 16-byte ones for a scope.
+class wide_codec_scope {
+public:
+    explicit wide_codec_scope(bool wide) : before_(use_wide_tile_codec(wide)) {}
+    ~wide_codec_scope() { use_wide_tile_codec(before_); }
+    wide_codec_scope(const wide_codec_scope&) = delete;
+    wide_codec_scope& operator=(const wide_codec_scope&) = delete;
+
+private:
+    bool before_;
+};
 
 struct PacketCase {
     const char* name;
@@ -65,6 +78,8 @@ TEST(RlePlane, UniformPlaneOf4096Takes33Packets) {
 // Planes of every shape: packed, and interleaved at each of the four byte offsets of a pixel
 // buffer of exactly the plane's pixels (so that reading past it is caught by the sanitizer).
 TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
+    for (const bool wide : {true, false}) {
+    const wide_codec_scope scope(wide);
     std::mt19937 rng(7);
     for (int trial = 0; trial < 2000; ++trial) {
         const int n = 1 + static_cast<int>(rng() % 600);
@@ -102,11 +117,23 @@ TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
         EXPECT_EQ(rle_decode_plane(fast.data() + offset, enc.data(), enc.size(), n, stride), size);
         EXPECT_EQ(tile_reference::rle_decode_plane(plain.data() + offset, enc.data(), enc.size(), n, stride), size);
         EXPECT_EQ(rle_decode_plane_packed(packed.data(), enc.data(), enc.size(), n), size);
+        Bytes packed16(packed.size()), wide(static_cast<size_t>(n), 0xEE), padded(static_cast<size_t>(n) + tile_avx512::kPadding);
+        EXPECT_EQ(rle_decode_plane_packed_16(packed16.data(), enc.data(), enc.size(), n), size);
+        if (tile_avx512::available()) {
+            EXPECT_EQ(tile_avx512::rle_decode_plane_packed(wide.data(), enc.data(), enc.size(), n), size);
+            EXPECT_EQ(tile_avx512::rle_decode_plane_padded(padded.data(), enc.data(), enc.size(), n), size);
+        }
         EXPECT_EQ(fast, plain);
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(fast[static_cast<size_t>(i) * stride + offset], plane[static_cast<size_t>(i) * stride]) << trial;
             ASSERT_EQ(packed[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
+            ASSERT_EQ(packed16[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
+            if (tile_avx512::available()) {
+                ASSERT_EQ(wide[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
+                ASSERT_EQ(padded[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
+            }
         }
+    }
     }
 }
 
@@ -141,6 +168,36 @@ TEST(RlePlane, DecodeStopsAtCountAndAtEndOfInput) {
         Bytes packed(static_cast<size_t>(c.count) + kRleDecodeSlack);
         EXPECT_EQ(rle_decode_plane_packed(packed.data(), c.in.data(), c.in.size(), c.count), c.consumed) << c.name;
         EXPECT_EQ(Bytes(packed.begin(), packed.begin() + c.count), c.out) << c.name;
+        EXPECT_EQ(rle_decode_plane_packed_16(packed.data(), c.in.data(), c.in.size(), c.count), c.consumed) << c.name;
+        EXPECT_EQ(Bytes(packed.begin(), packed.begin() + c.count), c.out) << c.name;
+        if (!tile_avx512::available())
+            continue;
+        // The wide copy writes exactly the plane: a byte past it stays as it was.
+        Bytes wide(static_cast<size_t>(c.count) + 1, 0xEE);
+        EXPECT_EQ(tile_avx512::rle_decode_plane_packed(wide.data(), c.in.data(), c.in.size(), c.count), c.consumed) << c.name;
+        EXPECT_EQ(Bytes(wide.begin(), wide.begin() + c.count), c.out) << c.name;
+        EXPECT_EQ(wide.back(), 0xEE) << c.name << ": wrote past the plane";
+        Bytes padded(static_cast<size_t>(c.count) + tile_avx512::kPadding);
+        EXPECT_EQ(tile_avx512::rle_decode_plane_padded(padded.data(), c.in.data(), c.in.size(), c.count), c.consumed) << c.name;
+        EXPECT_EQ(Bytes(padded.begin(), padded.begin() + c.count), c.out) << c.name;
+    }
+}
+
+TEST(RlePlane, WideInterleaveGivesThePlainPixels) {
+    if (!tile_avx512::available())
+        GTEST_SKIP() << "the processor has no AVX-512";
+    std::mt19937 rng(5);
+    for (const int n : {64, 4096}) {
+        Bytes planes[4];
+        for (Bytes& p : planes) {
+            p.resize(static_cast<size_t>(n));
+            for (uint8_t& v : p) v = static_cast<uint8_t>(rng());
+        }
+        Bytes out(static_cast<size_t>(4 * n) + 1, 0xEE), plain(static_cast<size_t>(4 * n) + 1, 0xEE);
+        tile_avx512::interleave_planes(out.data(), planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), n);
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 4; ++k) plain[static_cast<size_t>(4 * i + k)] = planes[k][static_cast<size_t>(i)];
+        EXPECT_EQ(out, plain) << n;
     }
 }
 

@@ -102,8 +102,11 @@ TEST(TileCodec, CompressesExactlyUpToTheLimit) {
 // agrees with the plain one.
 TEST(TileCodec, GeneratedTilesRoundTripInAllKinds) {
     int compressed = 0;
-    for (unsigned seed = 0; seed < 3000; ++seed) {
-        const Pixels px = tile_samples::sample(seed);
+    // Both copies of the codec: AVX-512 where the processor has it, and the 16-byte one.
+    const bool before = use_wide_tile_codec(true);
+    for (unsigned seed = 0; seed < 6000; ++seed) {
+        if (seed == 3000) use_wide_tile_codec(false);
+        const Pixels px = tile_samples::sample(seed % 3000);
         Tile full;
         tile_samples::make_raw(full, px);
         full.compress();
@@ -145,7 +148,8 @@ TEST(TileCodec, GeneratedTilesRoundTripInAllKinds) {
         ASSERT_EQ(from_bits, want_bits) << seed;
         ASSERT_EQ(from_alpha, want_alpha) << seed;
     }
-    EXPECT_EQ(compressed, 2250);  // flat, gradient and stroke samples all compress
+    use_wide_tile_codec(before);
+    EXPECT_EQ(compressed, 2 * 2250);  // flat, gradient and stroke samples all compress, in both copies
 }
 
 TEST(TileCodec, PlanesFollowEachOtherInTheBuffer) {
