@@ -19,6 +19,7 @@
 #include "kv_devu_qt/toolkit/lroot_control.h"
 #include "kv_devu_qt/toolkit/lslider.h"
 #include "platform/win32_qt.h"
+#include "xvfb/plugin_window_binding.h"
 
 namespace {
 
@@ -30,16 +31,7 @@ class PluginWidget : public QWidget {
 public:
     PluginWidget() {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        binding.host_widget = this;
-        binding.update_rect = [](KvpWindowBinding* b, float x, float y, float w, float h) {
-            static_cast<QWidget*>(b->host_widget)->update(QRect(int(x), int(y), int(w + 1), int(h + 1)));
-        };
-        binding.client_to_screen = [](KvpWindowBinding* b, float out[2]) {
-            const QPoint p = static_cast<QWidget*>(b->host_widget)->mapToGlobal(QPoint(int(out[0]), int(out[1])));
-            out[0] = float(p.x());
-            out[1] = float(p.y());
-            return 1;
-        };
+        bind_to_widget(binding, this);
     }
 
     KvpWindowBinding binding{};

@@ -7,9 +7,6 @@
 //   (goal: the same step in the program's colour dock within 2 times; that dock is not built
 //   yet, so the step stands beside a plain repaint of the panel).
 //   build/bench/bench_plugin_panels --benchmark_min_time=0.2
-#include <QApplication>
-#include <QImage>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,23 +18,11 @@
 #include "kv_devu_qt/panels/kv_plugin.h"
 #include "kv_devu_qt/panels/lcolor_panel.h"
 #include "kv_devu_qt/toolkit/lroot_control.h"
-#include "platform/win32_qt.h"
+#include "panel_window.h"
 
 namespace {
 
 using namespace kvdevu;
-
-void start_qt() {
-    static int argc = 1;
-    static char name[] = "bench_plugin_panels";
-    static char* argv[] = {name, nullptr};
-    static const bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, argv);
-        return true;
-    }();
-    (void)started;
-}
 
 // The program's state the operations answer from.
 struct Program {
@@ -73,33 +58,10 @@ void fill_operations(KvDevuApi& block) {
     };
 }
 
-// A widget whose paint event runs the window's paint callback; repaint() renders it at once.
-class PanelWidget : public QWidget {
-public:
-    PanelWidget(int w, int h, KvpWindowBinding* b) : binding(b), shown(w, h, QImage::Format_ARGB32_Premultiplied) {
-        resize(w, h);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-    void repaint() { render(&shown); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        KvpPaintRecord rec{};
-        rec.binding = binding;
-        rec.window = kvplatform::window_for_widget(this);
-        rec.mode = 1;
-        binding->on_paint(&rec);
-    }
-
-private:
-    KvpWindowBinding* binding;
-    QImage shown;
-};
-
 // The plug-in started on the program's block with one window per panel.
 struct Panels {
     Panels() {
-        start_qt();
+        bench_plugin::start_qt("bench_plugin_panels");
         g_program = &program;
         fill_operations(program.block);
         program.block.factories = &factories;
@@ -111,7 +73,7 @@ struct Panels {
             b.create_root(&b);
             b.on_resize(&b, 300, 600);
         }
-        widget = std::make_unique<PanelWidget>(300, 600, &bindings[2]);
+        widget = std::make_unique<bench_plugin::PanelWidget>(300, 600, &bindings[2]);
         widget->repaint();
         color = std::static_pointer_cast<LColorPanel>(root_of(&bindings[2])->children()[0]);
     }
@@ -124,7 +86,7 @@ struct Panels {
     Program program;
     KvDevuFactories factories{};
     KvpWindowBinding bindings[3]{};
-    std::unique_ptr<PanelWidget> widget;
+    std::unique_ptr<bench_plugin::PanelWidget> widget;
     std::shared_ptr<LColorPanel> color;
 };
 

@@ -1,5 +1,6 @@
-// Draws the plug-in's command icons into a program folder's "icon" folder: pictograms of our
-// own for new layer, delete layer, new folder, clear layer and moving a layer up and down.
+// Draws the plug-in's icons into a program folder's "icon" folder: pictograms of our own for new
+// layer, delete layer, new folder, clear layer and moving a layer up and down, and the layer
+// tree's eyes (hidden, shown) and folder buttons (open, closed).
 // Usage: make_icons <icon folder>
 #include <QDir>
 #include <QImage>
@@ -69,8 +70,37 @@ void arrow(QPainter& p, bool up) {
                              QPointF(10, tail), QPointF(10, base), QPointF(4, base)}));
 }
 
-bool write_icon(const QString& path, bool opaque, const std::function<void(QPainter&)>& draw) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+// The layer tree's eye: open and dark when the layer shows, a faint closed lid when hidden.
+void eye(QPainter& p, bool shown) {
+    QPainterPath outline;
+    outline.moveTo(2, 9);
+    outline.quadTo(9, 1, 16, 9);
+    outline.quadTo(9, 17, 2, 9);
+    if (!shown) {
+        p.setPen(QPen(QColor(120, 120, 120), 1.2));
+        p.drawLine(QPointF(3, 9), QPointF(15, 9));
+        return;
+    }
+    p.setPen(QPen(ink, 1.5));
+    p.setBrush(sheet);
+    p.drawPath(outline);
+    p.setBrush(ink);
+    p.drawEllipse(QPointF(9, 9), 2.6, 2.6);
+}
+
+// The folder button: a folder with its flap lifted when open, flat when closed.
+void folder(QPainter& p, bool open) {
+    p.setPen(QPen(ink, 1.2));
+    p.setBrush(QColor(240, 200, 80));
+    p.drawPolygon(QPolygonF({QPointF(1, 3), QPointF(6, 3), QPointF(7.5, 5), QPointF(15, 5), QPointF(15, 14),
+                             QPointF(1, 14)}));
+    if (!open) return;
+    p.setBrush(QColor(250, 225, 130));
+    p.drawPolygon(QPolygonF({QPointF(3, 8), QPointF(16, 8), QPointF(14, 14), QPointF(1, 14)}));
+}
+
+bool write_icon(const QString& path, bool opaque, const std::function<void(QPainter&)>& draw, int size = side) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(opaque ? QColor(200, 200, 200) : QColor(0, 0, 0, 0));
     {
         QPainter p(&image);
@@ -95,6 +125,10 @@ int main(int argc, char** argv) {
                     write_icon(dir + "/new_folder.bmp", true, new_folder) &&
                     write_icon(dir + "/cmd/clear_layer.png", false, clear_layer) &&
                     write_icon(dir + "/cmd/layer_move_up.png", false, [](QPainter& p) { arrow(p, true); }) &&
-                    write_icon(dir + "/cmd/layer_move_down.png", false, [](QPainter& p) { arrow(p, false); });
+                    write_icon(dir + "/cmd/layer_move_down.png", false, [](QPainter& p) { arrow(p, false); }) &&
+                    write_icon(dir + "/layer_visible0.png", false, [](QPainter& p) { eye(p, false); }, 18) &&
+                    write_icon(dir + "/layer_visible1.png", false, [](QPainter& p) { eye(p, true); }, 18) &&
+                    write_icon(dir + "/folder_open.png", false, [](QPainter& p) { folder(p, true); }, 16) &&
+                    write_icon(dir + "/folder_close.png", false, [](QPainter& p) { folder(p, false); }, 16);
     return ok ? 0 : 1;
 }

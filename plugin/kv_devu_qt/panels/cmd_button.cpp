@@ -1,9 +1,7 @@
 #include "kv_devu_qt/panels/cmd_button.h"
 
 #include "kv_devu_qt/panels/host_calls.h"
-#include "kv_devu_qt/toolkit/host_tables.h"
 #include "kv_devu_qt/toolkit/lcontrol_manager.h"
-#include "kv_devu_qt/toolkit/popup_manager.h"
 
 namespace kvdevu {
 
@@ -20,9 +18,7 @@ void CmdButton::on_idle(const LIdleEvent*) { follow_command_enabled(*this, comma
 
 void CmdButton::on_released() {
     host_run_command(command_id);
-    if (!PopupManager::instance()) return;
-    if (KvHostUiOps* ui = host_ui_ops(); ui && ui->hide_popups) ui->hide_popups();
-    PopupManager::instance()->close_all();
+    close_popups();
 }
 
 void CmdBitmapButton::on_idle(const LIdleEvent*) { follow_command_enabled(*this, command_id); }

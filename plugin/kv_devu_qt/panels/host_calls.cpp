@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "kv_devu_qt/panels/preview_pixels.h"
 #include "kv_devu_qt/toolkit/host_tables.h"
 #include "kv_devu_qt/toolkit/lgraphics.h"
+#include "kv_devu_qt/toolkit/popup_manager.h"
 
 namespace kvdevu {
 
@@ -11,6 +13,8 @@ namespace {
 
 // Previews are thumbnails; anything larger than this is not one.
 constexpr uint64_t max_preview_pixels = uint64_t(1) << 26;
+// The conversion buffer kept between previews: enough for 1024 x 1024.
+constexpr size_t kept_buffer_bytes = size_t(1) << 22;
 
 struct IconEntry {
     int command_id;
@@ -27,18 +31,6 @@ template <class Fn>
 Fn op(Fn KvHostOps::*slot) {
     KvHostOps* ops = host_ops();
     return ops ? ops->*slot : nullptr;
-}
-
-// The layer's record; false when the program cannot give it.
-bool layer_info(int layer_id, KvLayerInfo* out) {
-    std::memset(out, 0, sizeof *out);
-    auto get = op(&KvHostOps::get_layer_info);
-    return get && get(layer_id, out) != 0;
-}
-
-int section_kind(int layer_id) {
-    KvLayerInfo info;
-    return layer_info(layer_id, &info) ? info.section_kind : -1;
 }
 
 std::string text_of(const char (&buffer)[512]) { return std::string(buffer, strnlen(buffer, sizeof buffer)); }
@@ -65,6 +57,60 @@ int picture_layer_count(int picture_id) {
     return get && get(picture_id, &info) != 0 ? info.layer_count : 0;
 }
 
+bool is_picture_valid(int picture_id) {
+    auto valid = op(&KvHostOps::is_picture_valid);
+    return valid && valid(picture_id) != 0;
+}
+
+bool layer_info(int layer_id, KvLayerInfo* out) {
+    std::memset(out, 0, sizeof *out);
+    auto get = op(&KvHostOps::get_layer_info);
+    return get && get(layer_id, out) != 0;
+}
+
+bool is_layer_valid(int layer_id) {
+    auto valid = op(&KvHostOps::is_layer_valid);
+    return valid && valid(layer_id) != 0;
+}
+
+int layer_picture(int layer_id) {
+    auto get = op(&KvHostOps::get_layer_picture);
+    return get ? get(layer_id) : -1;
+}
+
+int parent_folder(int layer_id) {
+    auto get = op(&KvHostOps::get_parent_folder);
+    return get ? get(layer_id) : -1;
+}
+
+int picture_active_layer(int picture_id) {
+    auto get = op(&KvHostOps::get_active_layer);
+    return get ? get(picture_id) : -1;
+}
+
+int picture_active_channel(int picture_id) {
+    auto get = op(&KvHostOps::get_active_channel);
+    return get ? get(picture_id) : -1;
+}
+
+int layer_property(int layer_id, int property_bit, int default_value) {
+    auto get = op(&KvHostOps::get_layer_property);
+    return get ? get(layer_id, property_bit) : default_value;
+}
+
+void set_layer_property(int layer_id, int property_bit, int value) {
+    if (auto set = op(&KvHostOps::set_layer_property)) set(layer_id, property_bit, value);
+}
+
+int active_picture() {
+    auto get = op(&KvHostOps::get_app_state);
+    return get ? get(5, 0) : -1;
+}
+
+void select_layer(int layer_id) {
+    if (auto set = op(&KvHostOps::set_active_layer)) set(layer_picture(layer_id), layer_id);
+}
+
 std::string layer_name(int layer_id) {
     KvLayerInfo info;
     return layer_info(layer_id, &info) ? text_of(info.name) : std::string();
@@ -80,12 +126,17 @@ bool layer_has_mask(int layer_id) {
     return layer_info(layer_id, &info) && info.has_mask != 0;
 }
 
-bool is_open_folder(int layer_id) { return section_kind(layer_id) == 1; }
+int layer_section_kind(int layer_id) {
+    KvLayerInfo info;
+    return layer_info(layer_id, &info) ? info.section_kind : -1;
+}
 
-bool is_closed_folder(int layer_id) { return section_kind(layer_id) == 2; }
+bool is_open_folder(int layer_id) { return layer_section_kind(layer_id) == 1; }
+
+bool is_closed_folder(int layer_id) { return layer_section_kind(layer_id) == 2; }
 
 bool is_folder(int layer_id) {
-    const int kind = section_kind(layer_id);
+    const int kind = layer_section_kind(layer_id);
     return kind == 1 || kind == 2;
 }
 
@@ -124,18 +175,13 @@ std::shared_ptr<LBitmap> image_from_pixels(LGraphics* g, const KvPixelDesc& desc
     if (!fits) bitmap = g->create_bitmap(unsigned(w), unsigned(h));
     if (!bitmap) return nullptr;
     const size_t row_bytes = size_t(w) * 4;
-    std::vector<uint8_t> buffer(row_bytes * size_t(h));
-    for (int r = 0; r < h; ++r) {
-        const uint8_t* src = desc.bits + size_t(h - 1 - r) * size_t(desc.stride);
-        uint8_t* dst = buffer.data() + size_t(r) * row_bytes;
-        for (int x = 0; x < w; ++x, src += 3, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = 255;
-        }
-    }
+    // The buffer stays between calls (thumbnails are converted one after another on the GUI
+    // thread), so a conversion neither allocates nor clears it; a large one is let go after use.
+    static std::vector<uint8_t> buffer;
+    buffer.resize(row_bytes * size_t(h));
+    bgr_rows_to_rgba(desc, buffer.data());
     bitmap->copy_pixels(KvPixelDesc{buffer.data(), w, h, int(row_bytes), 0});
+    if (buffer.capacity() > kept_buffer_bytes) std::vector<uint8_t>().swap(buffer);
     return bitmap;
 }
 
@@ -187,6 +233,15 @@ void host_color_rgb(int slot, uint8_t out[3]) {
     if (auto get = op(&KvHostOps::get_color_rgb)) get(out, slot);
 }
 
+float layer_panel_scale() { return host_config_int(layer_panel_scale_key, 100) / 100.0f; }
+
 int active_color_slot() { return host_app_state(1, 0); }
+
+void close_popups() {
+    PopupManager* popups = PopupManager::instance();
+    if (!popups) return;
+    if (KvHostUiOps* ui = host_ui_ops(); ui && ui->hide_popups) ui->hide_popups();
+    popups->close_all();
+}
 
 }  // namespace kvdevu

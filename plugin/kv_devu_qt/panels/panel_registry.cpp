@@ -2,6 +2,7 @@
 #include "kv_devu_qt/panels/kv_plugin.h"
 #include "kv_devu_qt/panels/lcolor_panel.h"
 #include "kv_devu_qt/panels/llayer_mask_panel.h"
+#include "kv_devu_qt/panels/llayer_panel.h"
 
 namespace kvdevu {
 
@@ -34,8 +35,7 @@ std::shared_ptr<PanelInfo> panel(const char* id, const char* title_local, const 
 void register_builtin_panels(KVPlugin& plugin) {
     // "ﾚｲﾔｰﾏｽｸ+" in code page 932.
     plugin.register_panel(panel("layer_mask", "\xDA\xB2\xD4\xB0\xCF\xBD\xB8+", "layer mask+", fill_with<LLayerMaskPanel>()));
-    // The layer panel's content is still to come; its window shows an empty container meanwhile.
-    plugin.register_panel(panel("layer", "layer+", "layer+", fill_with<LContainer>()));
+    plugin.register_panel(panel("layer", "layer+", "layer+", fill_with<LLayerPanel>()));
     plugin.register_panel(panel("color", "color+", "color+", fill_with<LColorPanel>()));
 }
 

@@ -8,9 +8,14 @@
 namespace kvdevu {
 
 std::shared_ptr<LSlider> add_scale_slider_to(LContainer& menu, const char* caption, const char* key) {
+    return add_setting_slider_to(menu, caption, key, 50, 400);
+}
+
+std::shared_ptr<LSlider> add_setting_slider_to(LContainer& menu, const char* caption, const char* key, double minimum,
+                                               double maximum) {
     auto slider = std::make_shared<LSlider>();
-    slider->set_minimum(50);
-    slider->set_maximum(400);
+    slider->set_minimum(minimum);
+    slider->set_maximum(maximum);
     slider->set_label(caption);
     auto store = [key](LSlider* s) {
         const double whole = std::trunc(s->value);

@@ -9,7 +9,11 @@
 
 namespace kvdevu {
 
-// A slider for the setting `key`, added to `menu`.
+// A slider of whole numbers from `minimum` to `maximum` that writes the setting `key` at every
+// step, added to `menu`.
+std::shared_ptr<LSlider> add_setting_slider_to(LContainer& menu, const char* caption, const char* key, double minimum,
+                                               double maximum);
+// The scale slider: 50 to 400.
 std::shared_ptr<LSlider> add_scale_slider_to(LContainer& menu, const char* caption, const char* key);
 
 // Shows `menu` at the opener's screen position plus (x, y) with its slider at the stored scale.

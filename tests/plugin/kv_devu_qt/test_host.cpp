@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "kv_devu_qt/panels/kv_plugin.h"
@@ -107,6 +108,8 @@ int op_get_app_state(int type, int default_value) {
     case 1: return h().active_slot;
     case 2: return h().transparent_mode;
     case 4: return h().mask_edit;
+    case 5: return h().active_picture;
+    case 6: return h().dress_up;
     default: return default_value;
     }
 }
@@ -118,6 +121,7 @@ void op_get_app_string(int type, char* dst, int size) {
 int op_is_layer_valid(int id) { return h().layer(id) != nullptr; }
 
 int op_get_picture_info(int picture, KvPictureInfo* out) {
+    ++h().picture_info_reads;
     auto it = h().pictures.find(picture);
     if (it == h().pictures.end()) return 0;
     out->layer_count = int(it->second.size());
@@ -131,6 +135,9 @@ int op_get_layer_info(int id, KvLayerInfo* out) {
     out->section_kind = l->section_kind;
     out->visible = l->visible;
     out->has_mask = l->has_mask;
+    out->opacity = l->opacity;
+    out->pixel_kind = l->pixel_kind;
+    out->vector_layer = l->vector_layer;
     return 1;
 }
 
@@ -151,8 +158,17 @@ int op_get_parent_folder(int id) {
 }
 
 void op_get_blend_mode_name(int, int key, char* dst, int size) {
-    if (key == 0x6D726F6E) copy_text(dst, size, "norm");
+    for (const auto& mode : h().blend_modes)
+        if (mode.first == key) copy_text(dst, size, mode.second);
 }
+
+int op_blend_mode_count(int) { return int(h().blend_modes.size()); }
+
+int op_blend_mode_key(int, int index) {
+    return index >= 0 && index < int(h().blend_modes.size()) ? h().blend_modes[size_t(index)].first : 0;
+}
+
+int op_get_picture_mode(int) { return h().picture_mode; }
 
 void fill_preview(int id, KvPixelDesc* out, bool mask) {
     TestLayer* l = h().layer(id);
@@ -179,15 +195,87 @@ void op_set_active_layer(int picture, int layer) {
     h().active_layer[picture] = layer;
 }
 
-int op_get_layer_property(int id, int bit) {
-    const TestLayer* l = h().layer(id);
-    return l && bit == 1 ? l->visible : 0;
+// The field behind a property bit; null for other bits.
+int* property_field(TestLayer* l, int bit) {
+    switch (bit) {
+    case 1: return &l->visible;
+    case 2: return &l->opacity;
+    case 4: return &l->blend;
+    case 8: return &l->clipping;
+    case 32: return &l->protect_alpha;
+    case 64: return &l->section_kind;
+    default: return nullptr;
+    }
 }
 
+int op_get_layer_property(int id, int bit) {
+    TestLayer* l = h().layer(id);
+    const int* field = l ? property_field(l, bit) : nullptr;
+    return field ? *field : 0;
+}
+
+// Stores the property and tells the plug-in: a folder's state as a folder change, the others as
+// a property change.
 void op_set_layer_property(int id, int bit, int value) {
     log_call("set_layer_property " + std::to_string(id) + " " + std::to_string(bit) + " " + std::to_string(value));
     TestLayer* l = h().layer(id);
-    if (l && bit == 1) l->visible = value;
+    int* field = l ? property_field(l, bit) : nullptr;
+    if (!field) return;
+    *field = value;
+    if (!h().notify) return;
+    KvDevuEntry& e = h().block.entries;
+    if (bit == 64) {
+        if (e.on_folder_state_changed) e.on_folder_state_changed(id);
+    } else if (e.on_layer_property_changed) {
+        e.on_layer_property_changed(id, bit);
+    }
+}
+
+int op_get_active_channel(int picture) {
+    auto it = h().active_channel.find(picture);
+    return it == h().active_channel.end() ? -1 : it->second;
+}
+
+void op_set_active_channel(int picture, int channel) {
+    log_call("set_active_channel " + std::to_string(picture) + " " + std::to_string(channel));
+    h().active_channel[picture] = channel;
+}
+
+void op_edit_layer_name(int id) { log_call("edit_layer_name " + std::to_string(id)); }
+
+void op_select_layer_alpha(int picture, int id, int add) {
+    log_call("select_layer_alpha " + std::to_string(picture) + " " + std::to_string(id) + " " + std::to_string(add));
+}
+
+void op_subtract_layer_alpha(int picture, int id) {
+    log_call("subtract_layer_alpha " + std::to_string(picture) + " " + std::to_string(id));
+}
+
+void op_mask_to_selection(int id, int mode) {
+    log_call("mask_to_selection " + std::to_string(id) + " " + std::to_string(mode));
+}
+
+void op_move_layer_before(int id, int target) {
+    log_call("move_layer_before " + std::to_string(id) + " " + std::to_string(target));
+}
+
+void op_move_layer_after(int id, int target) {
+    log_call("move_layer_after " + std::to_string(id) + " " + std::to_string(target));
+}
+
+// The end marker that closes the folder: the first entry below it at the folder's depth.
+int op_get_folder_end(int folder) {
+    const TestLayer* f = h().layer(folder);
+    if (!f || (f->section_kind != 1 && f->section_kind != 2)) return -1;
+    const std::vector<int>& list = h().pictures[f->picture];
+    const auto at = std::find(list.begin(), list.end(), folder);
+    int depth = 0;
+    for (auto it = std::make_reverse_iterator(at); it != list.rend(); ++it) {
+        const int kind = h().layer(*it)->section_kind;
+        if (kind == 1 || kind == 2) ++depth;
+        if (kind == 3 && depth-- == 0) return *it;
+    }
+    return -1;
 }
 
 const uint8_t* op_get_layer_tile(int id, int column, int row, uint8_t*) {
@@ -247,6 +335,18 @@ void TestHost::fill_tables() {
     o.get_layer_property = op_get_layer_property;
     o.set_layer_property = op_set_layer_property;
     o.get_layer_tile = op_get_layer_tile;
+    o.get_active_channel = op_get_active_channel;
+    o.set_active_channel = op_set_active_channel;
+    o.edit_layer_name = op_edit_layer_name;
+    o.select_layer_alpha = op_select_layer_alpha;
+    o.subtract_layer_alpha = op_subtract_layer_alpha;
+    o.mask_to_selection = op_mask_to_selection;
+    o.move_layer_before = op_move_layer_before;
+    o.move_layer_after = op_move_layer_after;
+    o.get_folder_end = op_get_folder_end;
+    o.blend_mode_count = op_blend_mode_count;
+    o.blend_mode_key = op_blend_mode_key;
+    o.get_picture_mode = op_get_picture_mode;
     KvHostUiOps& ui = block.host_ui_op_table;
     ui.create_popup_window = op_create_popup_window;
     ui.hide_popups = op_hide_popups;
@@ -275,7 +375,37 @@ int TestHost::add_layer(int picture, std::string name, int section_kind, int par
 }
 
 TestLayer* TestHost::layer(int id) {
-    return id >= 0 && id < int(layers.size()) ? &layers[size_t(id)] : nullptr;
+    return id >= 0 && id < int(layers.size()) && !layers[size_t(id)].deleted ? &layers[size_t(id)] : nullptr;
+}
+
+void TestHost::take_out_layer(int id) {
+    TestLayer* l = layer(id);
+    if (!l) return;
+    std::vector<int>& list = pictures[l->picture];
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+}
+
+void TestHost::delete_layer(int id) {
+    TestLayer* l = layer(id);
+    if (!l) return;
+    take_out_layer(id);
+    l->deleted = true;
+}
+
+void TestHost::restore_layer(int id, int index) {
+    TestLayer* l = layer(id);
+    if (!l) return;
+    std::vector<int>& list = pictures[l->picture];
+    list.insert(list.begin() + std::min(index, int(list.size())), id);
+}
+
+void TestHost::move_layer_to(int id, int index) {
+    TestLayer* l = layer(id);
+    if (!l) return;
+    std::vector<int>& list = pictures[l->picture];
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+    list.insert(list.begin() + std::min(index, int(list.size())), id);
+    if (block.entries.on_layer_moved) block.entries.on_layer_moved(l->picture);
 }
 
 void TestHost::set_rgb(int slot, uint8_t r, uint8_t g, uint8_t b) {

@@ -24,6 +24,13 @@ struct TestLayer {
     int visible = 1;
     int has_mask = 0;
     int parent = -1;
+    int opacity = 255;
+    int blend = 0x6D726F6E;  // "norm"
+    int clipping = 0;
+    int protect_alpha = 0;
+    int pixel_kind = 0;  // 0 colour, 1 one-bit, 2 eight-bit
+    int vector_layer = 0;
+    bool deleted = false;
     // A bottom-up BGR preview.
     int preview_width = 0;
     int preview_height = 0;
@@ -46,7 +53,17 @@ public:
 
     // A picture's flat list, bottom first; layers get ids in order.
     int add_layer(int picture, std::string name, int section_kind = 0, int parent = -1);
+    // The layer, null for an unknown or deleted one.
     TestLayer* layer(int id);
+    // Takes the layer out of its picture's list; it stays valid, as a layer that an undo record
+    // keeps (the plug-in is not told).
+    void take_out_layer(int id);
+    // Takes the layer out and destroys it: its id is no longer valid (the plug-in is not told).
+    void delete_layer(int id);
+    // Puts a layer taken out back at the list index, as undo does (the plug-in is not told).
+    void restore_layer(int id, int index);
+    // Moves a layer to a list index within its picture, then tells the plug-in.
+    void move_layer_to(int id, int index);
 
     // The program's side of setting a colour: stored, then the plug-in is told.
     void set_rgb(int slot, uint8_t r, uint8_t g, uint8_t b);
@@ -65,6 +82,11 @@ public:
     std::vector<TestLayer> layers;
     std::map<int, std::vector<int>> pictures;  // flat lists, index 0 at the bottom
     std::map<int, int> active_layer;           // by picture
+    std::map<int, int> active_channel;         // by picture
+    int active_picture = -1;
+    int dress_up = 0;
+    int picture_mode = 1;
+    std::vector<std::pair<int, std::string>> blend_modes = {{0x6D726F6E, "norm"}, {0x206C756D, "mul "}};
     uint8_t rgb[2][3] = {{0, 0, 0}, {255, 255, 255}};
     KvHsvColor hsv[2] = {{0, 0, 0}, {0, 0, 255}};
     int active_slot = 0;
@@ -81,6 +103,7 @@ public:
 
     std::vector<std::string> calls;  // "run 1392", "slot_op 1 0", "set_rgb 0 127 0 0", ...
     std::vector<int> commands_run;
+    int picture_info_reads = 0;  // how often the plug-in read a picture's layer count
 
     // The plug-in's entry points as the block holds them.
     KvDevuEntry& entries() { return block.entries; }
