@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/script_menu_list.h"
-#include "app/seams/script_menu.h"
+#include "app/script_menu_entries.h"
 #include "paint/base/ptrvector.h"
 
 namespace AngelScript {
