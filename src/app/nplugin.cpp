@@ -1,5 +1,7 @@
 #include "app/nplugin.h"
 
+#include <vector>
+
 #include <QCoreApplication>
 
 #include <cstring>
@@ -246,6 +248,17 @@ NPluginManager::NPluginManager(const std::string& app_folder)
         plugins.push_back(new NPlugin("kv_ex", plugin_folder(app_folder, plugin_debug_kv_ex), &shared_factories));
 }
 
+namespace {
+
+// The plug-in objects whose blocks their libraries hold, kept for the rest of the process.
+std::vector<NPlugin*>& kept_plugins()
+{
+    static auto* kept = new std::vector<NPlugin*>();
+    return *kept;
+}
+
+}  // namespace
+
 NPluginManager::~NPluginManager()
 {
     plugin_layer_listener() = plugin_layer_sink{};
@@ -253,11 +266,14 @@ NPluginManager::~NPluginManager()
     plugin_color_listener() = plugin_color_sink{};
     // A library that was given its block (inside the plug-in object) keeps it for the rest of
     // the process; an object whose block no library holds is nobody's and goes.
-    for (int i = 0; i < plugins.size(); ++i)
-        if (!plugins[i]->block_given) {
-            leave_pictures(plugins[i]);
-            delete plugins[i];
+    for (int i = 0; i < plugins.size(); ++i) {
+        if (plugins[i]->block_given) {
+            kept_plugins().push_back(plugins[i]);
+            continue;
         }
+        leave_pictures(plugins[i]);
+        delete plugins[i];
+    }
     plugins.resize(0);
     popups.resize(0);
     published_manager = nullptr;

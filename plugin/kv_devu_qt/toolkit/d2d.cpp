@@ -7,9 +7,11 @@ namespace kvdevu {
 
 namespace {
 
+// Never destroyed: the plug-in object, itself a static ended at exit, lets go of it in its own
+// destructor, which may run after a static holder here had already been destroyed.
 std::shared_ptr<D2d>& library_d2d() {
-    static std::shared_ptr<D2d> holder;
-    return holder;
+    static auto* holder = new std::shared_ptr<D2d>();
+    return *holder;
 }
 
 }  // namespace
