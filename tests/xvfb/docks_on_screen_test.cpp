@@ -139,7 +139,9 @@ TEST_F(DocksScreenTest, TheWindowShowsItsMenusBarsAndDocksAndRunsAMenuEntryByMou
     // The window menu checks exactly the visible docks.
     QAction* window = bar->actions()[6];
     QTRY_VERIFY(!menu->isVisible());
-    bar->setActiveAction(window);
+    // Opened by a click on its title, as a person opens it: making it the bar's active action
+    // opens nothing while the bar has not taken the focus back from the closed file menu.
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(window).center());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->menu()));
     QStringList checked;
     for (int i = 0; i < form->docks.size(); ++i)
