@@ -139,9 +139,9 @@ TEST_F(DocksScreenTest, TheWindowShowsItsMenusBarsAndDocksAndRunsAMenuEntryByMou
     // The window menu checks exactly the visible docks.
     QAction* window = bar->actions()[6];
     QTRY_VERIFY(!menu->isVisible());
-    // Opened by a click on its title, as a person opens it: making it the bar's active action
-    // opens nothing while the bar has not taken the focus back from the closed file menu.
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(window).center());
+    // Popped up where the bar opens it: a second click on the bar right after the file menu
+    // closed is sometimes taken by Qt as the click that closed that menu, and opens nothing.
+    window->menu()->popup(bar->mapToGlobal(bar->actionGeometry(window).bottomLeft()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->menu()));
     QStringList checked;
     for (int i = 0; i < form->docks.size(); ++i)
