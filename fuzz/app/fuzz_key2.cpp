@@ -2,45 +2,19 @@
 // succeeds or throws and then leaves every record as it was; what was read saves and reads back
 // to the same bytes.
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <QTemporaryDir>
-
 #include "app/key_tables.h"
+#include "fuzz/fuzz_files.h"
 
-namespace {
-
-std::string native_dir()
-{
-    static QTemporaryDir dir;
-    return dir.path().toStdString();
-}
-
-std::string program_path(std::string native)
-{
-    for (char& c : native)
-        if (c == '/') c = '\\';
-    return native;
-}
-
-std::string read_file(const std::string& native)
-{
-    std::ifstream in(native, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+using fuzz_files::program_path;
+using fuzz_files::read_file;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string input = native_dir() + "/key2.dat";
-    const std::string output = native_dir() + "/again.dat";
-    std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   static_cast<std::streamsize>(size));
+    const std::string input = fuzz_files::scratch_dir() + "/key2.dat";
+    const std::string output = fuzz_files::scratch_dir() + "/again.dat";
+    fuzz_files::write_file(input, data, size);
     paint::key_tables defaults;
     paint::build_key_tables(defaults);
     paint::save_key2(defaults, program_path(output));

@@ -4,37 +4,19 @@
 // reports itself and gives false; what was read saves and reads back as it was.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include <QTemporaryDir>
-
+#include "fuzz/fuzz_files.h"
 #include "paint/settings/config_file.h"
 #include "platform/win32_msgbox.h"
 
 namespace {
 
-std::string native_dir() {
-    static QTemporaryDir dir;
-    return dir.path().toStdString();
-}
-
-// A CP932 path with "\" inside the program, as the stores take them.
-std::string program_path(const std::string& native) {
-    std::string path = native;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
-void write_file(const std::string& native, const uint8_t* data, size_t size) {
-    std::ofstream out(native, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
+using fuzz_files::program_path;
 
 // The store saved in one form and read back.
 void reload(const paint::c_config_file& store, bool binary, paint::c_config_file& again) {
-    const std::string path = program_path(native_dir() + (binary ? "/again.cfgb" : "/again.cfg"));
+    const std::string path = program_path(fuzz_files::scratch_dir() + (binary ? "/again.cfgb" : "/again.cfg"));
     if (binary) {
         store.save_binary(path);
         again.load_binary(path);
@@ -64,8 +46,8 @@ void expect_round_trip(const paint::c_config_file& store, bool binary) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const auto quiet = kvplatform::set_message_box_handler([](HWND, const char*, const char*, UINT) { return 1; });
     (void)quiet;
-    const std::string native = native_dir() + "/input";
-    write_file(native, data, size);
+    const std::string native = fuzz_files::scratch_dir() + "/input";
+    fuzz_files::write_file(native, data, size);
 
     paint::c_config_file binary;
     if (binary.load_binary(program_path(native))) expect_round_trip(binary, true);
