@@ -19,17 +19,15 @@
 #include <vector>
 
 #include "bench_smoke.h"
+#include "windowless_canvas.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
-#include "paint/brush/published_brush_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/settings/config_params.h"
-#include "paint/settings/settings_folder.h"
-#include "paint/tiles/tile_mgr.h"
 #include "paint/tools/tablet.h"
 #include "paint/tools/tool_data.h"
 
@@ -65,44 +63,9 @@ const std::vector<std::array<int, 2>>& events()
     return points;
 }
 
-// The picture, engine, tool state and a view without a window (client points are screen points).
-struct canvas {
-    canvas() : pic(get_tile_mgr(), side(), side())
-    {
-        layer = pic.layers.insert_new_layer(0);
-        pic.rebuild_tree();
-        pic.set_current_layer(layer);
-        set_brush_engine(&engine);
-        engine.threaded_rows = false;
-        data.init_default_key_data();
-        set_tool_data(&data);
-        set_current_pic(&pic);
-        mgr->select_tool_brush(TOOL_BRUSH);
-        mgr->current_brush()->set_size(10, false);
-        mgr->set_param(mgr->current_brush(), 34, 0);
-        view = std::make_unique<CanvasView>(nullptr, nullptr, &pic);
-        view->resize_buffers(kWindow, kWindow);
-        view->set_view(side() / 2.0, side() / 2.0, 1, 0, false);
-        set_current_canvas_view(view.get());
-    }
-    ~canvas()
-    {
-        set_current_canvas_view(nullptr);
-        delete view->tablet;
-        view.reset();
-        set_current_pic(nullptr);
-        set_tool_data(nullptr);
-        set_brush_engine(nullptr);
-    }
-    static int side() { return smoke_or(512, 4096); }
-
-    SettingsFolder folder;
-    PublishedBrushMgr mgr;
-    Pic pic;
-    Layer* layer = nullptr;
-    counting_engine engine;
-    c_tool_data data;
-    std::unique_ptr<CanvasView> view;
+// The picture, engine, tool state and a view without a window at zoom 1.
+struct canvas : windowless_canvas<counting_engine> {
+    canvas() : windowless_canvas(smoke_or(512, 4096), kWindow, 1) {}
 };
 
 // The canvas, after one stroke drawn and undone: the first benchmark does not pay for the

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "bench_smoke.h"
+#include "windowless_canvas.h"
 #include "paint/brush/brush.h"
-#include "paint/brush/published_brush_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/ctools.h"
@@ -26,8 +26,6 @@
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/paint_kinds.h"
-#include "paint/settings/settings_folder.h"
-#include "paint/tiles/tile_mgr.h"
 #include "paint/tools/tablet.h"
 #include "paint/tools/tool_data.h"
 #include "platform/test_hooks.h"
@@ -41,44 +39,10 @@ constexpr double kPacketMs = 5;
 const int kSide = smoke_or(512, 2048);
 const int kWindow = smoke_or(256, 1024);
 
-// The picture with one vector layer, the engine, the tool state and a view without a window.
-struct Scene {
-    Scene() : pic(get_tile_mgr(), kSide, kSide)
-    {
-        layer = pic.layers.insert_new_layer(0);
-        layer->vector_flags[0] = layer->vector_flags[1] = 1;
-        pic.rebuild_tree();
-        pic.set_current_layer(layer);
-        set_brush_engine(&engine);
-        engine.threaded_rows = false;
-        data.init_default_key_data();
-        set_tool_data(&data);
-        set_current_pic(&pic);
-        mgr->select_tool_brush(TOOL_BRUSH);
-        mgr->current_brush()->set_size(10, false);
-        mgr->set_param(mgr->current_brush(), 34, 0);
-        view = std::make_unique<CanvasView>(nullptr, nullptr, &pic);
-        view->resize_buffers(kWindow, kWindow);
-        view->set_view(kSide / 2.0, kSide / 2.0, double(kWindow) / kSide, 0, false);
-        set_current_canvas_view(view.get());
-    }
-    ~Scene()
-    {
-        set_current_canvas_view(nullptr);
-        delete view->tablet;
-        view.reset();
-        set_current_pic(nullptr);
-        set_tool_data(nullptr);
-        set_brush_engine(nullptr);
-    }
-
-    SettingsFolder folder;
-    PublishedBrushMgr mgr;
-    Pic pic;
-    Layer* layer = nullptr;
-    BrushEngine engine;
-    c_tool_data data;
-    std::unique_ptr<CanvasView> view;
+// The picture with one vector layer, the engine, the tool state and a view without a window
+// showing the whole picture.
+struct Scene : windowless_canvas<> {
+    Scene() : windowless_canvas(kSide, kWindow, double(kWindow) / kSide, true) {}
 };
 
 // A wave of n points across the picture.
