@@ -149,20 +149,8 @@ Grid* Grid::make_one_point(pos2d a, pos2d b, pos2d c, pos2d d)
     const line2d far_edge = line2d_parallel_through(line2d_from_points(b, c), d);
     const pos2d e = meet(far_edge, a, c);
     const pos2d f = meet(far_edge, a, b);
-    grid->corner0 = b;
-    grid->corner1 = c;
-    grid->corner2 = e;
-    grid->corner3 = f;
     grid->vanishing1 = a;
-    grid->add_edge(0, b, f);
-    grid->add_edge(0, c, e);
-    grid->add_edge(1, b, c);
-    grid->add_edge(1, f, e);
-    const int n1 = params::perspective_division1, n2 = params::perspective_division2;
-    for (int i = 1; i < n2; ++i)
-        grid->add_perspective_line(1, split::parallel, double(i) / n2, b, c, e, f);
-    for (int i = 1; i < n1; ++i)
-        grid->add_perspective_line(0, split::toward_vanishing1, double(i) / n1, b, c, e, f);
+    grid->set_quad(b, c, e, f, split::parallel);
     return grid.release();
 }
 
@@ -171,20 +159,25 @@ Grid* Grid::make_two_point(pos2d a, pos2d b, pos2d c, pos2d d)
     auto grid = std::make_unique<Grid>();
     grid->vanishing1 = meet(a, d, b, c, &grid->vanishing1_at_infinity);
     grid->vanishing2 = meet(a, b, c, d, &grid->vanishing2_at_infinity);
-    grid->corner0 = a;
-    grid->corner1 = b;
-    grid->corner2 = c;
-    grid->corner3 = d;
-    grid->add_edge(0, a, d);
-    grid->add_edge(0, b, c);
-    grid->add_edge(1, a, b);
-    grid->add_edge(1, d, c);
+    grid->set_quad(a, b, c, d, split::toward_vanishing2);
+    return grid.release();
+}
+
+void Grid::set_quad(pos2d p0, pos2d p1, pos2d p2, pos2d p3, split second_split)
+{
+    corner0 = p0;
+    corner1 = p1;
+    corner2 = p2;
+    corner3 = p3;
+    add_edge(0, p0, p3);
+    add_edge(0, p1, p2);
+    add_edge(1, p0, p1);
+    add_edge(1, p3, p2);
     const int n1 = params::perspective_division1, n2 = params::perspective_division2;
     for (int i = 1; i < n2; ++i)
-        grid->add_perspective_line(1, split::toward_vanishing2, double(i) / n2, a, b, c, d);
+        add_perspective_line(1, second_split, double(i) / n2, p0, p1, p2, p3);
     for (int i = 1; i < n1; ++i)
-        grid->add_perspective_line(0, split::toward_vanishing1, double(i) / n1, a, b, c, d);
-    return grid.release();
+        add_perspective_line(0, split::toward_vanishing1, double(i) / n1, p0, p1, p2, p3);
 }
 
 void Grid::pick_line(Pic* picture, CCanvasUI* overlay, BrushEngine* ruler, pos2d point) const

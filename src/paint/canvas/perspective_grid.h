@@ -82,6 +82,10 @@ private:
     // Adds the line at fraction t of the quadrilateral (p, q, r, s) to the set and the outline.
     void add_perspective_line(int set, split kind, double t, pos2d p, pos2d q, pos2d r, pos2d s);
     void add_edge(int set, pos2d a, pos2d b);
+    // The quad p0 p1 p2 p3 (in order around it) as the grid's corners, its sides p0-p3 and
+    // p1-p2 in set 0 and p0-p1 and p3-p2 in set 1, and the division lines between them: set 1's
+    // split as given, set 0's toward the first vanishing point.
+    void set_quad(pos2d p0, pos2d p1, pos2d p2, pos2d p3, split second_split);
 };
 
 // The picture's grid, or null.
