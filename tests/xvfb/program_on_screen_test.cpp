@@ -65,6 +65,8 @@ QStringList wait_for_windows(int count, int ms = 30000)
     return windows;
 }
 
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00C000u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFE000u;
+
 class ProgramTest : public testing::Test {
 protected:
     ProgramTest()
@@ -140,6 +142,15 @@ protected:
         EXPECT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath(name).toStdString())));
         return name.toStdString();
     }
+    // The program started on red, green, yellow and blue quadrants: its one window, or an empty
+    // text when it did not show exactly one.
+    QString start_on_quadrants(const QString& name)
+    {
+        write_quadrants(name, kRed, kGreen, kYellow, kBlue);
+        start({name});
+        const QStringList windows = wait_for_windows(1);
+        return windows.size() == 1 ? windows[0] : QString();
+    }
     // The same quadrants as a PSD that psd-tools makes (no layers, only the merged image).
     std::string write_psd_tools_quadrants(const QString& name, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     {
@@ -195,15 +206,11 @@ QImage ProgramTest::wait_for_colour(const QString& window, const QString& name, 
     return shot;
 }
 
-constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00C000u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFE000u;
-
 TEST_F(ProgramTest, ThePictureShowsAt100PercentAsPsdToolsCompositesIt)
 {
-    write_quadrants("q.psd", kRed, kGreen, kYellow, kBlue);
-    start({"q.psd"});
-    const QStringList windows = wait_for_windows(1);
-    ASSERT_EQ(windows.size(), 1);
-    const QImage shot = wait_for_colour(windows[0], "shot.png", kRed);
+    const QString window = start_on_quadrants("q.psd");
+    ASSERT_FALSE(window.isEmpty());
+    const QImage shot = wait_for_colour(window, "shot.png", kRed);
     const QPoint origin = find_colour(shot, kRed);
     ASSERT_GE(origin.x(), 0) << "the picture is not on the screen";
     const QString crop = files.filePath("crop.png");
@@ -218,7 +225,7 @@ TEST_F(ProgramTest, ThePictureShowsAt100PercentAsPsdToolsCompositesIt)
     compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
     ASSERT_TRUE(compare.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(compare.readAllStandardError()).trimmed(), "0") << "differing pixels";
-    EXPECT_EQ(close_and_wait(windows[0]), 0);
+    EXPECT_EQ(close_and_wait(window), 0);
 }
 
 TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
@@ -249,14 +256,11 @@ TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
 
 TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
 {
-    write_quadrants("paint.psd", kRed, kGreen, kYellow, kBlue);
-    start({"paint.psd"});
-    const QStringList windows = wait_for_windows(1);
-    ASSERT_EQ(windows.size(), 1);
-    const QImage before = wait_for_colour(windows[0], "before.png", kRed);
+    const QString window = start_on_quadrants("paint.psd");
+    ASSERT_FALSE(window.isEmpty());
+    const QImage before = wait_for_colour(window, "before.png", kRed);
     const QPoint origin = find_colour(before, kRed);
     ASSERT_GE(origin.x(), 0);
-    const QString window = windows[0];
     const int y = origin.y() + 60;
     // Across the red quadrant: the current layer is the bottom one, which the top layer covers
     // in the green quadrant.
@@ -275,7 +279,7 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     timer.start();
     do {
         QThread::msleep(100);
-        after = screenshot(windows[0], "after.png");
+        after = screenshot(window, "after.png");
         ASSERT_EQ(after.size(), before.size());
         changed_on_path = changed_far = 0;
         for (int x = origin.x() + 20; x < origin.x() + 100; ++x)
@@ -285,7 +289,7 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     } while (changed_on_path < 80 && timer.elapsed() < 5000);
     EXPECT_EQ(changed_on_path, 80) << "every pixel along the path";
     EXPECT_EQ(changed_far, 0);
-    EXPECT_EQ(close_answering(windows[0], "n"), 0) << "No closes without saving";
+    EXPECT_EQ(close_answering(window, "n"), 0) << "No closes without saving";
 }
 
 // Where the icon file's middle shows in the screenshot (its top-left corner); (-1, -1) when not.
@@ -308,11 +312,8 @@ QPoint find_icon(const QImage& shot, const QString& icon_path)
 
 TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
 {
-    write_quadrants("shape.psd", kRed, kGreen, kYellow, kBlue);
-    start({"shape.psd"});
-    const QStringList windows = wait_for_windows(1);
-    ASSERT_EQ(windows.size(), 1);
-    const QString window = windows[0];
+    const QString window = start_on_quadrants("shape.psd");
+    ASSERT_FALSE(window.isEmpty());
     const QImage before = wait_for_colour(window, "before.png", kRed);
     const QPoint origin = find_colour(before, kRed);
     ASSERT_GE(origin.x(), 0);
@@ -378,11 +379,8 @@ QStringList windows_named(const QString& pattern)
 
 TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextStroke)
 {
-    write_quadrants("keys.psd", kRed, kGreen, kYellow, kBlue);
-    start({"keys.psd"});
-    const QStringList windows = wait_for_windows(1);
-    ASSERT_EQ(windows.size(), 1);
-    const QString window = windows[0];
+    const QString window = start_on_quadrants("keys.psd");
+    ASSERT_FALSE(window.isEmpty());
     const QImage before = wait_for_colour(window, "before.png", kRed);
     const QPoint origin = find_colour(before, kRed);
     ASSERT_GE(origin.x(), 0);
@@ -476,11 +474,8 @@ int stroke_width_at(const QImage& before, const QImage& after, int x, int y)
 
 TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
 {
-    write_quadrants("size.psd", kRed, kGreen, kYellow, kBlue);
-    start({"size.psd"});
-    const QStringList windows = wait_for_windows(1);
-    ASSERT_EQ(windows.size(), 1);
-    const QString window = windows[0];
+    const QString window = start_on_quadrants("size.psd");
+    ASSERT_FALSE(window.isEmpty());
     // Room for the brush panel beside the plug-in's three docks in the left dock area.
     run("xdotool", {"windowsize", "--sync", window, "1270", "1000"});
     run("xdotool", {"windowmove", "--sync", window, "0", "0"});
