@@ -13,6 +13,7 @@
 #include "app/kvform.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
+#include "layer_pixels.h"
 #include "paint/formats/safe_save.h"
 #include "paint/tiles/tile_mgr.h"
 #include <QProcess>
@@ -350,23 +351,6 @@ TEST_F(CommandsTest, NewLayersGoAboveTheCurrentOne)
 }  // namespace
 
 namespace {
-
-// Every pixel of the layer's tiles, 0 for tiles without data.
-std::vector<uint32_t> layer_pixels(const Pic& pic, const Layer* layer)
-{
-    std::vector<uint32_t> out;
-    for (int row = 0; row < pic.rows; ++row)
-        for (int col = 0; col < pic.cols; ++col) {
-            const c_tile_rgba_read view(layer->base_tile(col, row));
-            for (int p = 0; p < Tile::kPixels; ++p) {
-                uint32_t v = 0;
-                if (!view.empty())
-                    std::memcpy(&v, view.pixels() + 4 * p, 4);
-                out.push_back(v);
-            }
-        }
-    return out;
-}
 
 // A brush stroke from (20, 20) to (60, 40) of the picture through the current canvas view.
 void draw_stroke(CanvasView& canvas)

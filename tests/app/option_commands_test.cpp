@@ -13,6 +13,7 @@
 #include "app/command_dispatcher.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
+#include "layer_pixels.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/brush_text.h"
@@ -33,23 +34,6 @@
 namespace option_commands_test {
 
 using namespace paint;
-
-// Every layer pixel of the picture, tile by tile.
-std::vector<uint32_t> pixels_of(const Pic& pic, const Layer* layer)
-{
-    std::vector<uint32_t> out;
-    for (int row = 0; row < pic.rows; ++row)
-        for (int col = 0; col < pic.cols; ++col) {
-            const c_tile_rgba_read view(layer->base_tile(col, row));
-            for (int p = 0; p < Tile::kPixels; ++p) {
-                uint32_t v = 0;
-                if (!view.empty())
-                    std::memcpy(&v, view.pixels() + 4 * p, 4);
-                out.push_back(v);
-            }
-        }
-    return out;
-}
 
 uint64_t alpha_sum(const std::vector<uint32_t>& pixels)
 {
@@ -219,12 +203,12 @@ TEST_F(OptionsTest, TransparentModeMakesTheBrushErase)
 {
     Layer* layer = pic->current_layer();
     draw_directly(pic);
-    const uint64_t painted = alpha_sum(pixels_of(*pic, layer));
+    const uint64_t painted = alpha_sum(layer_pixels(*pic, layer));
     ASSERT_GT(painted, 0u);
     run_command(0x9050);
     ASSERT_TRUE(get_color_mgr()->transparent);
     draw_directly(pic);
-    EXPECT_LT(alpha_sum(pixels_of(*pic, layer)), painted);
+    EXPECT_LT(alpha_sum(layer_pixels(*pic, layer)), painted);
     run_command(0x9050);
 }
 
@@ -281,11 +265,11 @@ TEST_F(OptionsTest, BrushTextPasteTakesWellFormedTextOnlyAndCopyPlacesTheBrush)
 TEST_F(OptionsTest, AnEmptyLogReplaysNothing)
 {
     Layer* layer = pic->current_layer();
-    const std::vector<uint32_t> before = pixels_of(*pic, layer);
+    const std::vector<uint32_t> before = layer_pixels(*pic, layer);
     const int undo = pic->stacks.undo.size();
     ASSERT_TRUE(is_command_enabled(0x90EC));
     run_command(0x90EC);
-    EXPECT_EQ(pixels_of(*pic, layer), before);
+    EXPECT_EQ(layer_pixels(*pic, layer), before);
     EXPECT_EQ(pic->stacks.undo.size(), undo);
 }
 
@@ -302,9 +286,9 @@ TEST_F(OptionsTest, AReplayedLogPaintsWhatTheEngineDrawsFromTheSameSamples)
     log.stroke_end(kStroke.back().x, kStroke.back().y, kStroke.back().pressure, kStroke.back().time);
     log.end_paint();
     run_command(0x90EC);
-    const std::vector<uint32_t> replayed = pixels_of(*pic, pic->current_layer());
+    const std::vector<uint32_t> replayed = layer_pixels(*pic, pic->current_layer());
     EXPECT_GT(alpha_sum(replayed), 0u);
-    EXPECT_EQ(replayed, pixels_of(*direct, direct->current_layer()));
+    EXPECT_EQ(replayed, layer_pixels(*direct, direct->current_layer()));
 }
 
 }  // namespace option_commands_test
