@@ -345,7 +345,9 @@ inline void normal8(__m256i& x, __m256i& y, __m256i& z, __m256i cv, __m256i hc, 
 // unmasked forms, which its uninitialised-value warning reports at every use (a known false
 // report, mended in later compilers).
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // The normal rule on sixteen cells at a time in three 512-bit registers (192 bytes): the first
 // and second dwords of the cells are gathered into two registers in cell order, blended as
 // normal8 does, and put back in place, the third dword of each cell untouched.

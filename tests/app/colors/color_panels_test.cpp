@@ -62,7 +62,8 @@ TEST_F(ColorPanelsTest, EachClassNameMakesItsControl)
         EXPECT_EQ(registered[i], cases[i].name);
         std::unique_ptr<QWidget> control(make_color_control(cases[i].name));
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(typeid(*control), cases[i].type) << cases[i].name;
+        const QWidget& made = *control;
+        EXPECT_EQ(typeid(made), cases[i].type) << cases[i].name;
     }
     EXPECT_EQ(make_color_control("CLayerList"), nullptr);
 }
