@@ -13,7 +13,7 @@
 #include "app/kvform.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
-#include "layer_pixels.h"
+#include "paint/picture/layer_pixels.h"
 #include "paint/formats/safe_save.h"
 #include "paint/tiles/tile_mgr.h"
 #include <QProcess>

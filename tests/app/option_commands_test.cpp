@@ -13,7 +13,7 @@
 #include "app/command_dispatcher.h"
 #include "app/ui_mgr.h"
 #include "app_fixture.h"
-#include "layer_pixels.h"
+#include "paint/picture/layer_pixels.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/brush_text.h"

@@ -15,9 +15,9 @@
 #include "app/ui_mgr.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/layer/layer.h"
+#include "paint/picture/layer_pixels.h"
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
-#include "paint/tiles/tile_views.h"
 
 namespace {
 
@@ -38,15 +38,6 @@ bool wait_until(const std::function<bool()>& done)
     while (!done() && clock.elapsed() < 5000)
         QApplication::processEvents();
     return done();
-}
-
-uint32_t pixel(const Layer* layer, int x, int y)
-{
-    const c_tile_rgba_read view(layer->base_tile(x / 64, y / 64));
-    uint32_t v = 0;
-    if (!view.empty())
-        std::memcpy(&v, view.pixels() + ((y % 64) * 64 + x % 64) * 4, 4);
-    return v;
 }
 
 TEST(CommandsOnScreenTest, PasteWaitsForABitmapAndPutsItInPlace)
@@ -80,9 +71,9 @@ TEST(CommandsOnScreenTest, PasteWaitsForABitmapAndPutsItInPlace)
     ASSERT_EQ(pic->layer_count(), 2);
     Layer* pasted = pic->current_layer();
     ASSERT_NE(pasted, source);
-    EXPECT_EQ(pixel(pasted, 70, 5), red);
-    EXPECT_EQ(pixel(pasted, 69, 5), 0u);
-    EXPECT_EQ(pixel(pasted, 70, 6), 0u);
+    EXPECT_EQ(layer_pixel(pasted, 70, 5), red);
+    EXPECT_EQ(layer_pixel(pasted, 69, 5), 0u);
+    EXPECT_EQ(layer_pixel(pasted, 70, 6), 0u);
     QApplication::clipboard()->clear();
 }
 

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -20,9 +19,9 @@
 #include "paint/canvas/tcui.h"
 #include "paint/color/color_mgr.h"
 #include "paint/layer/layer.h"
+#include "paint/picture/layer_pixels.h"
 #include "paint/picture/pic.h"
 #include "paint/settings/config_params.h"
-#include "paint/tiles/tile_views.h"
 #include "paint/tools/tool_data.h"
 #include "platform/win32_window.h"
 
@@ -49,15 +48,6 @@ bool wait_until(const std::function<bool()>& done, int ms = 5000)
 void settle(int ms)
 {
     wait_until([] { return false; }, ms);
-}
-
-uint32_t pixel(const Layer* layer, int x, int y)
-{
-    const c_tile_rgba_read view(layer->base_tile(x / 64, y / 64));
-    uint32_t v = 0;
-    if (!view.empty())
-        std::memcpy(&v, view.pixels() + ((y % 64) * 64 + x % 64) * 4, 4);
-    return v;
 }
 
 class KeySettingsOnScreen : public testing::Test {
@@ -140,8 +130,8 @@ TEST_F(KeySettingsOnScreen, ACtrlF5ColourBindingSetsTheColourForTheNextStroke)
 
     stroke(75);
     // BGR bytes 1E C8 0A under the brush's alpha.
-    EXPECT_TRUE(wait_until([&] { return (pixel(pic->current_layer(), 100, 75) & 0xFFFFFF) == 0x0AC81Eu; }))
-        << std::hex << pixel(pic->current_layer(), 100, 75);
+    EXPECT_TRUE(wait_until([&] { return (layer_pixel(pic->current_layer(), 100, 75) & 0xFFFFFF) == 0x0AC81Eu; }))
+        << std::hex << layer_pixel(pic->current_layer(), 100, 75);
 }
 
 TEST_F(KeySettingsOnScreen, CtrlHeldOverTheCanvasSwitchesToTheModifierPanelsTool)
@@ -165,14 +155,14 @@ TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
 
     set_select_color_rgb(Rgb{200, 0, 0});
     stroke(40);
-    ASSERT_TRUE(wait_until([&] { return pixel(pic->current_layer(), 100, 40) != 0; }));
-    const uint32_t first = pixel(pic->current_layer(), 100, 40);
+    ASSERT_TRUE(wait_until([&] { return layer_pixel(pic->current_layer(), 100, 40) != 0; }));
+    const uint32_t first = layer_pixel(pic->current_layer(), 100, 40);
     stroke(100);
-    ASSERT_TRUE(wait_until([&] { return pixel(pic->current_layer(), 100, 100) != 0; }));
+    ASSERT_TRUE(wait_until([&] { return layer_pixel(pic->current_layer(), 100, 100) != 0; }));
     xdotool({"key", "ctrl+z"});
-    EXPECT_TRUE(wait_until([&] { return pixel(pic->current_layer(), 100, 100) == 0; }));
+    EXPECT_TRUE(wait_until([&] { return layer_pixel(pic->current_layer(), 100, 100) == 0; }));
     settle(200);
-    EXPECT_EQ(pixel(pic->current_layer(), 100, 40), first) << "one step only";
+    EXPECT_EQ(layer_pixel(pic->current_layer(), 100, 40), first) << "one step only";
 
     // Held past the switching time, the key gives the previous tool back on release.
     params::tool_switch_time = 200;

@@ -11,7 +11,7 @@
 #include "app/colors/color_fixture.h"
 #include "app/qkvcolorctrl.h"
 #include "app/qkvswatch.h"
-#include "paint/base/t_stream.h"
+#include "paint/base/failing_stream.h"
 #include "paint/seams/app_services.h"
 #include "platform/cp932.h"
 #include "platform/win32_input.h"
@@ -275,25 +275,6 @@ TEST_F(SwatchTest, EveryTabIsSavedAtTheEndAndOneFailureStopsNoOther)
     EXPECT_EQ(read("config/cols04.act").size(), 768u);
 }
 
-// A file stream that takes only so many bytes, as a full disc does.
-class ShortStream : public t_stream {
-public:
-    ShortStream(const std::string& path, int64_t limit) : file_(path, t_file_stream::create_mode), limit_(limit) {}
-    int64_t read(void* buffer, int64_t count) override { return file_.read(buffer, count); }
-    int64_t write(const void* buffer, int64_t count) override
-    {
-        const int64_t n = std::min(count, limit_);
-        limit_ -= n;
-        return file_.write(buffer, n);
-    }
-    int64_t seek(int64_t offset, int origin) override { return file_.seek(offset, origin); }
-    bool close() override { return file_.close(); }
-
-private:
-    t_file_stream file_;
-    int64_t limit_;
-};
-
 TEST_F(SwatchTest, AFailedSaveLeavesThePreviousFileByteForByte)
 {
     const std::string before = bytes_of(768, 9);
@@ -303,7 +284,7 @@ TEST_F(SwatchTest, AFailedSaveLeavesThePreviousFileByteForByte)
     swatch_page(0)[0] = paint::Color{Rgb{1, 2, 3}, paint::Hsv{}};
     const std::string path = palette_path(0);
     for (const int limit : {0, 100, 767}) {
-        EXPECT_FALSE(tab->save(path, [limit](const std::string& p) { return new ShortStream(p, limit); }));
+        EXPECT_FALSE(tab->save(path, [limit](const std::string& p) { return new FailingStream(p, limit); }));
         EXPECT_EQ(read("config/cols00.act"), before) << limit;
         EXPECT_FALSE(QFile::exists(QString::fromStdString(native("config/cols00.act.kvtmp"))));
     }

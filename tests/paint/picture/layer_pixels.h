@@ -1,5 +1,5 @@
 #pragma once
-// Layer pixels for the picture tests: writing single pixels, reading a whole layer.
+// Layer pixels for tests: writing and reading single pixels, reading a whole layer.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -31,6 +31,16 @@ inline std::vector<uint32_t> layer_pixels(const paint::Pic& pic, const paint::La
     for (uint32_t& p : out)
         p = p >> 24 ? p : 0;
     return out;
+}
+
+// The pixel (x, y) of the layer as stored (BGRA; 0 where its tile has no data).
+inline uint32_t layer_pixel(const paint::Layer* layer, int x, int y)
+{
+    const paint::c_tile_rgba_read view(layer->base_tile(x / 64, y / 64));
+    uint32_t v = 0;
+    if (!view.empty())
+        std::memcpy(&v, view.pixels() + ((y % 64) * 64 + x % 64) * 4, 4);
+    return v;
 }
 
 // Writes one BGRA pixel into a raw full-colour tile, giving the tile a cleared buffer first.
