@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include "platform/cp932.h"
+
 namespace fuzz_files {
 
 // One folder for the whole run, removed at exit.
@@ -18,13 +20,8 @@ inline std::string scratch_dir()
     return dir.path().toStdString();
 }
 
-// A path as the program holds it: "\" between the names.
-inline std::string program_path(std::string native)
-{
-    for (char& c : native)
-        if (c == '/') c = '\\';
-    return native;
-}
+// A path as the program holds it: code page 932 with "\" between the names.
+inline std::string program_path(const std::string& native) { return kvplatform::from_native_path(native); }
 
 inline void write_file(const std::string& native, const uint8_t* data, size_t size)
 {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_qt.h"
 #include "app/qkvcolorctrl.h"
 #include "core/vcvcl/tapplication.h"
 #include "core/vcvcl/v_hsv_ctrl2.h"
@@ -23,11 +24,7 @@ constexpr int kSide = 300;
 struct Started {
     Started()
     {
-        static int argc = 1;
-        static char name[] = "bench_hsv_ctrl";
-        static char* argv[] = {name, nullptr};
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, argv);
+        start_offscreen_qt("bench_hsv_ctrl");
         TApplication::create_global(nullptr);
     }
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_qt.h"
 #include "app/qkvlayerctrl.h"
 #include "bench_smoke.h"
 #include "paint/bitmap/dib.h"
@@ -19,16 +20,6 @@
 namespace {
 
 constexpr int kThumbnailSide = 48;
-
-void start_qt()
-{
-    static int argc = 1;
-    static char name[] = "bench_layer_panel";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
 
 // folders folders of (per_folder - 2) layers each between header and end marker, all listed.
 std::unique_ptr<paint::Pic> picture_of(int folders, int per_folder)
@@ -44,7 +35,7 @@ std::unique_ptr<paint::Pic> picture_of(int folders, int per_folder)
 
 void BM_RefreshLayerList(benchmark::State& state)
 {
-    start_qt();
+    start_offscreen_qt("bench_layer_panel");
     const int folders = smoke_or(5, 50);
     auto pic = picture_of(folders, 10);
     LayerCtrls list;
@@ -77,7 +68,7 @@ struct Thumbnails {
 
 void BM_ConvertThumbnails(benchmark::State& state)
 {
-    start_qt();
+    start_offscreen_qt("bench_layer_panel");
     Thumbnails t;
     for (auto _ : state)
         for (size_t i = 0; i < t.bitmaps.size(); ++i)
@@ -89,7 +80,7 @@ BENCHMARK(BM_ConvertThumbnails)->Unit(benchmark::kMicrosecond);
 // The peer: the same bytes copied row by row with memcpy.
 void BM_MemcpyThumbnails(benchmark::State& state)
 {
-    start_qt();
+    start_offscreen_qt("bench_layer_panel");
     Thumbnails t;
     for (auto _ : state)
         for (size_t i = 0; i < t.bitmaps.size(); ++i)

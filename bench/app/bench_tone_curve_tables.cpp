@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bench_qt.h"
 #include "app/qkvdialog/tone_curve_form.h"
 #include "paint/filter/filter.h"
 #include "paint/layer/layer.h"
@@ -16,21 +17,9 @@ namespace {
 
 constexpr double kFrameSeconds = 0.016;
 
-void start_qt()
-{
-    static int argc = 1;
-    static char name[] = "bench_tone_curve_tables";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    (void)a;
-}
-
 void write_tables(benchmark::State& state, bool hsv)
 {
-    start_qt();
+    start_offscreen_qt("bench_tone_curve_tables");
     paint::Pic pic(get_tile_mgr(), 2048, 2048);
     paint::Layer* layer = pic.new_layer(0);
     paint::Filter filter(layer);

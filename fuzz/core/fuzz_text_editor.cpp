@@ -59,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<QString> redo;
     QString model;
     for (size_t i = 1 + text_size; i + 4 <= size; i += 4) {
+        // The editor forgets its oldest records beyond its limit, the model never does.
+        if (undo.size() > static_cast<size_t>(editor.undo_limit))
+            break;
         const int kind = data[i] % 4;
         const int length = model.size();
         const int a = data[i + 1] % (length + 1);

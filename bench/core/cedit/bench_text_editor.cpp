@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_qt.h"
 #include "bench_smoke.h"
 #include "core/cedit/cedit.h"
 
@@ -18,18 +19,6 @@ namespace {
 constexpr double kFrameSeconds = 0.016;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-void start_qt()
-{
-    static int argc = 1;
-    static char name[] = "bench_text_editor";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    (void)a;
-}
 
 // Lines of 39 characters and a line break: 200 000 characters in 5000 lines.
 const QString& document()
@@ -46,7 +35,7 @@ const QString& document()
 
 void BM_EditorLayoutAndPaint(benchmark::State& state)
 {
-    start_qt();
+    start_offscreen_qt("bench_text_editor");
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         kvedit::CEdit editor;
@@ -60,7 +49,7 @@ BENCHMARK(BM_EditorLayoutAndPaint)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTextEditLayoutAndPaint(benchmark::State& state)
 {
-    start_qt();
+    start_offscreen_qt("bench_text_editor");
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPlainTextEdit peer;
@@ -74,7 +63,7 @@ BENCHMARK(BM_PlainTextEditLayoutAndPaint)->Unit(benchmark::kMillisecond);
 
 void BM_EditorTypeAtTheEnd(benchmark::State& state)
 {
-    start_qt();
+    start_offscreen_qt("bench_text_editor");
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     kvedit::CEdit editor;
     editor.resize(kWidth, kHeight);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_qt.h"
 #include "kv_devu_qt/toolkit/d2d.h"
 #include "kv_devu_qt/toolkit/d2d_hwnd_graphics.h"
 #include "kv_devu_qt/toolkit/host_tables.h"
@@ -31,18 +32,6 @@ namespace {
 using namespace kvdevu;
 
 constexpr int kSide = 300;
-
-void start_qt() {
-    static int argc = 1;
-    static char name[] = "bench_plugin_drawing";
-    static char* argv[] = {name, nullptr};
-    static const bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, argv);
-        return true;
-    }();
-    (void)started;
-}
 
 // A widget whose paint event runs a function; repaint() renders it into an image of its size
 // at once (as a grab does, without making a new image each time).
@@ -111,7 +100,7 @@ struct PeerWindow {
 };
 
 void BM_HsvControlFirstPaint(benchmark::State& state) {
-    start_qt();
+    start_offscreen_qt("bench_plugin_drawing");
     HsvWindow w;
     for (auto _ : state) {
         w.control->arrange_width(nullptr, float(kSide));  // drops ring, table and triangle
@@ -121,7 +110,7 @@ void BM_HsvControlFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_HsvControlFirstPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_HsvCtrlPeerFirstPaint(benchmark::State& state) {
-    start_qt();
+    start_offscreen_qt("bench_plugin_drawing");
     PeerWindow w;
     for (auto _ : state) {
         w.peer.ring = QImage();
@@ -133,7 +122,7 @@ void BM_HsvCtrlPeerFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_HsvCtrlPeerFirstPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_HsvControlColourChange(benchmark::State& state) {
-    start_qt();
+    start_offscreen_qt("bench_plugin_drawing");
     HsvWindow w;
     int hue = 0;
     for (auto _ : state) {
@@ -145,7 +134,7 @@ void BM_HsvControlColourChange(benchmark::State& state) {
 BENCHMARK(BM_HsvControlColourChange)->Unit(benchmark::kMicrosecond);
 
 void BM_HsvCtrlPeerColourChange(benchmark::State& state) {
-    start_qt();
+    start_offscreen_qt("bench_plugin_drawing");
     PeerWindow w;
     int hue = 0;
     for (auto _ : state) {
@@ -156,14 +145,14 @@ void BM_HsvCtrlPeerColourChange(benchmark::State& state) {
 BENCHMARK(BM_HsvCtrlPeerColourChange)->Unit(benchmark::kMicrosecond);
 
 void BM_HsvControlRepaint(benchmark::State& state) {
-    start_qt();
+    start_offscreen_qt("bench_plugin_drawing");
     HsvWindow w;
     for (auto _ : state) w.widget.repaint();
 }
 BENCHMARK(BM_HsvControlRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_HsvCtrlPeerRepaint(benchmark::State& state) {
-    start_qt();
+    start_offscreen_qt("bench_plugin_drawing");
     PeerWindow w;
     for (auto _ : state) w.widget.repaint();
 }
@@ -190,7 +179,7 @@ public:
 };
 
 void BM_BackEndFrame(benchmark::State& state) {
-    start_qt();
+    start_offscreen_qt("bench_plugin_drawing");
     PluginWindow w(300, 400);
     auto items = std::make_shared<Items>();
     items->dock = 0;
@@ -203,7 +192,7 @@ void BM_BackEndFrame(benchmark::State& state) {
 BENCHMARK(BM_BackEndFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_QPainterIntoImage(benchmark::State& state) {
-    start_qt();
+    start_offscreen_qt("bench_plugin_drawing");
     QImage image(300, 400, QImage::Format_ARGB32_Premultiplied);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(12 * 72.0 / 96.0);

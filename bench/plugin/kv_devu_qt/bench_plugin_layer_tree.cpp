@@ -99,7 +99,7 @@ void make_list(Program& p, int plain, int folders, int per_folder) {
 // The plug-in started on the program's block with the layer panel in a 300 x 800 window.
 struct Panel {
     explicit Panel(void (*fill)(Program&)) {
-        bench_plugin::start_qt("bench_plugin_layer_tree");
+        start_offscreen_qt("bench_plugin_layer_tree");
         g_program = &program;
         fill(program);
         fill_operations(program.block);

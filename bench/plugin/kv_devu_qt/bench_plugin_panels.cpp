@@ -61,7 +61,7 @@ void fill_operations(KvDevuApi& block) {
 // The plug-in started on the program's block with one window per panel.
 struct Panels {
     Panels() {
-        bench_plugin::start_qt("bench_plugin_panels");
+        start_offscreen_qt("bench_plugin_panels");
         g_program = &program;
         fill_operations(program.block);
         program.block.factories = &factories;

@@ -7,22 +7,11 @@
 
 #include <cstdlib>
 
+#include "bench_qt.h"
 #include "platform/win32_qt.h"
 #include "plugin_api/kv_devu_api.h"
 
 namespace bench_plugin {
-
-// Starts the offscreen application once for the program called `name`.
-inline void start_qt(const char* name) {
-    static int argc = 1;
-    static char* argv[] = {const_cast<char*>(name), nullptr};
-    static const bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, argv);
-        return true;
-    }();
-    (void)started;
-}
 
 class PanelWidget : public QWidget {
 public:

@@ -298,6 +298,14 @@ void PsdSaver::write_layer_info()
     // layer's packed rows are held at once.
     c_task_mgr* workers = pack_on_workers ? get_task_mgr("psd_pack") : nullptr;
     const int bands = workers ? workers->worker_count() + 1 : 1;
+    // One strip per band for every layer, room for a tile row of the widest channel: the packers
+    // write each byte before they read it.
+    int64_t strip_bytes = 0;
+    for (const c_saver_channel& channel : channels_)
+        strip_bytes = std::max(strip_bytes, (channel.id == -2 ? 1 : 4) * kTileSide * std::max<int64_t>(channel_width(channel), 0));
+    std::vector<std::vector<uint8_t>> strips(static_cast<size_t>(bands));
+    for (std::vector<uint8_t>& strip : strips)
+        strip = allocate_plane(strip_bytes);
     const Layer* previous = nullptr;
     for (size_t first = 0; first < channels_.size();) {
         PackedLayer layer;
@@ -305,7 +313,7 @@ void PsdSaver::write_layer_info()
         layer.end = first + 1;
         while (layer.end < channels_.size() && channels_[layer.end].layer == channels_[first].layer)
             ++layer.end;
-        pack_layer(workers, bands, layer);
+        pack_layer(workers, strips, layer);
         for (size_t i = layer.first; i < layer.end; ++i) {
             const c_saver_channel& channel = channels_[i];
             if (!channel.layer->name.empty())
@@ -347,8 +355,9 @@ private:
 
 }  // namespace
 
-void PsdSaver::pack_layer(c_task_mgr* workers, int bands, PackedLayer& layer) const
+void PsdSaver::pack_layer(c_task_mgr* workers, std::vector<std::vector<uint8_t>>& strips, PackedLayer& layer) const
 {
+    const int bands = static_cast<int>(strips.size());
     const c_saver_channel& colour = channels_[layer.first];
     const c_saver_channel* mask = nullptr;
     for (size_t i = layer.first; i < layer.end; ++i)
@@ -362,14 +371,6 @@ void PsdSaver::pack_layer(c_task_mgr* workers, int bands, PackedLayer& layer) co
     };
     layer.colour.resize(size_t(bands));
     layer.mask.resize(mask ? size_t(bands) : 0);
-    // Each band's strip is made here, on the calling thread, so that the tasks allocate little
-    // beyond the blocks of the pool.
-    int64_t strip_bytes = 4 * kTileSide * std::max<int64_t>(channel_width(colour), 0);
-    if (mask)
-        strip_bytes = std::max(strip_bytes, kTileSide * std::max<int64_t>(channel_width(*mask), 0));
-    std::vector<std::vector<uint8_t>> strips(static_cast<size_t>(bands));
-    for (std::vector<uint8_t>& strip : strips)
-        strip = allocate_plane(strip_bytes);
     auto pack = [&](int b) {
         int r0, r1;
         rows_of(colour, b, r0, r1);

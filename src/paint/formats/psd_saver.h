@@ -54,8 +54,9 @@ private:
     struct PackedLayer;
     // Writes the channel's data: the rows of the parts one after another.
     void write_channel_data(const c_saver_channel& channel, const std::vector<const PsdPackedRows*>& parts);
-    // Packs a layer's channels in `bands` bands of tile rows, on the workers when there are any.
-    void pack_layer(c_task_mgr* workers, int bands, PackedLayer& layer) const;
+    // Packs a layer's channels in one band of tile rows per strip, on the workers when there are
+    // any; each strip has room for a tile row of any of the layer's channels.
+    void pack_layer(c_task_mgr* workers, std::vector<std::vector<uint8_t>>& strips, PackedLayer& layer) const;
     // The transparency, red, green and blue rows of the channel's layer, by channel id + 1, of
     // tile rows row_begin .. row_end - 1. strip: room for one tile row of the four planes (of the
     // mask's one plane).
