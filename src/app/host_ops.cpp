@@ -124,16 +124,9 @@ void set_config_int(const char* key, int value)
 
 int get_config_int(const char* key, int default_value)
 {
-    const c_config_file* store = main_settings();
-    if (!store || !key)
-        return default_value;
     // A value that is not a number (a hand-edited file) gives the default: the conversion error
     // cannot cross into the plug-in.
-    try {
-        return store->get_int(key, default_value);
-    } catch (...) {
-        return default_value;
-    }
+    return key ? config_get_int_or_default(main_settings(), key, default_value) : default_value;
 }
 
 void host_run_command(int command_id)

@@ -34,22 +34,6 @@ constexpr int kVecShapeCommand = 35921;
 constexpr double kPullLimit = 100000000.0;
 constexpr int kSmoothingPasses = 50;
 
-// Index of the stroke's working point nearest to p (the earlier between equals); -1 without one.
-int nearest_index(const c_pen_points& stroke, const double p[2])
-{
-    int best = -1;
-    double best_d = 0;
-    for (int i = 0; i < stroke.points.size(); ++i) {
-        const double dx = stroke.points[i]->x - p[0], dy = stroke.points[i]->y - p[1];
-        const double d = dx * dx + dy * dy;
-        if (best < 0 || d < best_d) {
-            best = i;
-            best_d = d;
-        }
-    }
-    return best;
-}
-
 void pull_point(c_pen_point& w, const double p[2], double g)
 {
     w.x += (p[0] - w.x) / g;
@@ -101,7 +85,7 @@ void c_ctools::vec_move_press(int x, int y)
         grabbed_stroke = layer->nearest_stroke({p[0], p[1]});
     if (!grabbed_stroke)
         return;
-    grab_index = std::max(0, nearest_index(*grabbed_stroke, p));
+    grab_index = std::max(0, nearest_point_index(grabbed_stroke, p));
     delete grabbed_copy;
     grabbed_copy = new c_pen_points;
     for (int i = 0; i < grabbed_stroke->points.size(); ++i) {
@@ -146,7 +130,7 @@ void c_ctools::deform_points(c_pen_points* work, const c_pen_points* stroke, con
     const int n = std::min(stroke->points.size(), work->points.size());
     if (n <= 0)
         return;
-    int b = vec_brush_move->mode == 1 ? grab_index : nearest_index(*stroke, point);
+    int b = vec_brush_move->mode == 1 ? grab_index : nearest_point_index(stroke, point);
     b = std::clamp(b, 0, n - 1);
     const double d = 500.0 / std::max(pressure + 1, 200.0) + 1.5;
     const double k = 100.0 / std::max(pressure, 20.0) + 1;

@@ -430,15 +430,7 @@ bool CanvasView::stroke_continues()
         return false;
     const c_pen_point& a = *r->points[std::min(2, n - 1)];
     const c_pen_point& b = *r->points[std::min(std::max(8, n / 7), n - 1)];
-    int i = 0;
-    double best = 0;
-    for (int k = 0; k < count; ++k) {
-        const double d = std::hypot(q->points[k]->x - a.x, q->points[k]->y - a.y);
-        if (k == 0 || d < best) {
-            best = d;
-            i = k;
-        }
-    }
+    const int i = q->points.index_of(q->nearest_point(vec::Point{a.x, a.y}));
     const c_pen_point& pb = *q->points[i < 4 ? 0 : i - 3];
     const c_pen_point& pa = *q->points[std::min(i + 3, count - 1)];
     if (pb.x == pa.x || pb.y == pa.y || a.x == b.x || a.y == b.y)
