@@ -1,5 +1,6 @@
 #include "paint/base/c_stream.h"
 
+#include "paint/base/cpu_features.h"
 #include "paint/base/packbits_avx512.h"
 
 #include <algorithm>
@@ -296,7 +297,7 @@ bool g_narrow_packbits = false;
 // The first position from `from` on where three equal bytes start; length when none does.
 int64_t next_triple(const unsigned char* data, int64_t from, int64_t length) {
     int64_t i = from;
-    if (!g_narrow_packbits && paint::packbits_avx512::available()) i = paint::packbits_avx512::skip_to_triple(data, i, length);
+    if (!g_narrow_packbits && paint::cpu_has_avx512bw()) i = paint::packbits_avx512::skip_to_triple(data, i, length);
     for (; i + 10 <= length; i += 8) {
         const uint64_t a = load_word(data + i), b = load_word(data + i + 1), c = load_word(data + i + 2);
         const uint64_t x = (a ^ b) | (b ^ c);   // a zero byte where a triple starts

@@ -7,11 +7,6 @@
 namespace paint {
 namespace packbits_avx512 {
 
-bool available() {
-    static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return runs;
-}
-
 int64_t skip_to_triple(const unsigned char* data, int64_t from, int64_t length) {
     int64_t i = from;
     for (; i + 66 <= length; i += 64) {

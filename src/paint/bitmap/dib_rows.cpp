@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "paint/base/cpu_features.h"
+
 namespace paint {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 std::atomic<bool> g_baseline_only{false};
 
 bool use_avx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = cpu_has_avx2();
     return avx2 && !g_baseline_only.load(std::memory_order_relaxed);
 }
 

@@ -1,6 +1,7 @@
 // The baseline copy of the kernels (for the processor the program is built for) and the
 // dispatch to the best copy the processor runs.
 #define KV_BLEND_ISA blend_baseline
+#include "paint/base/cpu_features.h"
 #include "paint/blend/blend_kernel_loops.h"
 
 #include "paint/blend/blend_func_data.h"
@@ -143,10 +144,8 @@ bool full_weight_replaces_backdrop(uint32_t key, const c_blend_func_data* custom
 
 bool processor_runs(blend_kernel_copy copy) {
     switch (copy) {
-    case blend_kernel_copy::avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
-    case blend_kernel_copy::avx2: return __builtin_cpu_supports("avx2");
+    case blend_kernel_copy::avx512: return cpu_has_avx512();
+    case blend_kernel_copy::avx2: return cpu_has_avx2();
     default: return true;
     }
 }

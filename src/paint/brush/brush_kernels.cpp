@@ -3,6 +3,7 @@
 // AVX2 copy in brush_kernels_avx2.cpp). The kernels without formulas to vectorise (hsv, none)
 // and the small row operations are plain loops here.
 #define KV_DAB_ISA dab_baseline
+#include "paint/base/cpu_features.h"
 #include "paint/brush/dab_kernel_loops.h"
 
 #include <algorithm>
@@ -90,10 +91,8 @@ brush_span span_part(const brush_span& span, int first, int last) {
 
 bool processor_runs(dab_kernel_copy copy) {
     switch (copy) {
-    case dab_kernel_copy::avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
-    case dab_kernel_copy::avx2: return __builtin_cpu_supports("avx2");
+    case dab_kernel_copy::avx512: return cpu_has_avx512();
+    case dab_kernel_copy::avx2: return cpu_has_avx2();
     default: return true;
     }
 }

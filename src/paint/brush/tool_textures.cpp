@@ -10,17 +10,17 @@ namespace paint {
 
 namespace {
 
-const char* const none_text = "\x82\xc8\x82\xb5";                               // なし
+const char* const no_texture_text = "\x82\xc8\x82\xb5";                               // なし
 const char* const brush_texture_text = "\xcc\xde\xd7\xbc\xc3\xb8\xbd\xc1\xac";  // ﾌﾞﾗｼﾃｸｽﾁｬ
 
-std::string texture_choice(int option) { return config_get_string_by_id(option, none_text); }
+std::string texture_choice(int option) { return config_get_string_by_id(option, no_texture_text); }
 
 }  // namespace
 
 c_bitmap<unsigned char>* tool_texture(int option, int tool) {
     const std::string choice = texture_choice(option);
     const c_brush_mgr* mgr = get_brush_mgr();
-    if (choice == none_text || !mgr) return nullptr;
+    if (choice == no_texture_text || !mgr) return nullptr;
     const c_brush* brush = mgr->tool_brush(choice == brush_texture_text ? tool_brush : tool);
     return brush ? brush->texture_coverage() : nullptr;
 }

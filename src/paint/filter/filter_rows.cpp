@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "paint/base/cpu_features.h"
 #include "paint/base/hsv.h"
 
 namespace paint {
@@ -85,7 +86,7 @@ std::atomic<bool> g_filter_baseline_only{false};
 
 bool use_avx2()
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = cpu_has_avx2();
     return avx2 && !g_filter_baseline_only.load(std::memory_order_relaxed);
 }
 

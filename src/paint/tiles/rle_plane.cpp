@@ -1,5 +1,6 @@
 #include "paint/tiles/rle_plane.h"
 
+#include "paint/base/cpu_features.h"
 #include "paint/tiles/tile_codec_avx512.h"
 
 #include <algorithm>
@@ -261,7 +262,7 @@ void fill_chunks(uint8_t* out, int n, uint8_t v) {
 
 }  // namespace
 
-bool wide_tile_codec() { return !g_narrow && tile_avx512::available(); }
+bool wide_tile_codec() { return !g_narrow && cpu_has_avx512bw(); }
 
 bool use_wide_tile_codec(bool wide) {
     const bool previous = !g_narrow;

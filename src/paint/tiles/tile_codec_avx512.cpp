@@ -71,11 +71,6 @@ __m512i lanes(__m512i a, __m512i b) { return _mm512_mask_shuffle_i64x2(a, 0xFF, 
 
 }  // namespace
 
-bool available() {
-    static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return runs;
-}
-
 int rle_decode_plane_packed(uint8_t* out, const uint8_t* in, std::size_t in_size, int count) {
     return decode_plane<put, copy>(out, in, in_size, count);
 }

@@ -1,15 +1,12 @@
 #pragma once
 // The tile decoder's copies for processors with AVX-512 (F and BW), built in a file of their own
-// with those instructions and chosen at run time. Each gives exactly the results of its plain
+// with those instructions and chosen at run time (when cpu_has_avx512bw()). Each gives exactly the results of its plain
 // counterpart: rle_decode_plane_packed and the planes' interleave of t_tile::decode_rgba.
 #include <cstddef>
 #include <cstdint>
 
 namespace paint {
 namespace tile_avx512 {
-
-// Whether the processor runs this file's code.
-bool available();
 
 // rle_decode_plane_packed with 64-byte masked moves: it writes the count values and nothing
 // past them, so it needs no slack after the plane.

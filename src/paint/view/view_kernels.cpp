@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "paint/base/cpu_features.h"
 #include "paint/view/view_geometry.h"
 #include "platform/win32_trace.h"
 
@@ -30,7 +31,7 @@ namespace {
 std::atomic<bool> g_baseline_only{false};
 
 const view_run_kernels& run_loops() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = cpu_has_avx2();
     return *(avx2 && !g_baseline_only.load(std::memory_order_relaxed) ? view_avx2::run_kernels()
                                                                        : view_baseline::run_kernels());
 }

@@ -1,5 +1,6 @@
 #include "paint/tiles/rle_plane.h"
 #include "paint/tiles/tile_codec_avx512.h"
+#include "paint/base/cpu_features.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
         EXPECT_EQ(rle_decode_plane_packed(packed.data(), enc.data(), enc.size(), n), size);
         Bytes packed16(packed.size()), wide(static_cast<size_t>(n), 0xEE), padded(static_cast<size_t>(n) + tile_avx512::kPadding);
         EXPECT_EQ(rle_decode_plane_packed_16(packed16.data(), enc.data(), enc.size(), n), size);
-        if (tile_avx512::available()) {
+        if (cpu_has_avx512bw()) {
             EXPECT_EQ(tile_avx512::rle_decode_plane_packed(wide.data(), enc.data(), enc.size(), n), size);
             EXPECT_EQ(tile_avx512::rle_decode_plane_padded(padded.data(), enc.data(), enc.size(), n), size);
         }
@@ -128,7 +129,7 @@ TEST(RlePlane, CodecAgreesWithReferenceAndRoundTrips) {
             ASSERT_EQ(fast[static_cast<size_t>(i) * stride + offset], plane[static_cast<size_t>(i) * stride]) << trial;
             ASSERT_EQ(packed[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
             ASSERT_EQ(packed16[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
-            if (tile_avx512::available()) {
+            if (cpu_has_avx512bw()) {
                 ASSERT_EQ(wide[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
                 ASSERT_EQ(padded[static_cast<size_t>(i)], plane[static_cast<size_t>(i) * stride]) << trial;
             }
@@ -170,7 +171,7 @@ TEST(RlePlane, DecodeStopsAtCountAndAtEndOfInput) {
         EXPECT_EQ(Bytes(packed.begin(), packed.begin() + c.count), c.out) << c.name;
         EXPECT_EQ(rle_decode_plane_packed_16(packed.data(), c.in.data(), c.in.size(), c.count), c.consumed) << c.name;
         EXPECT_EQ(Bytes(packed.begin(), packed.begin() + c.count), c.out) << c.name;
-        if (!tile_avx512::available())
+        if (!cpu_has_avx512bw())
             continue;
         // The wide copy writes exactly the plane: a byte past it stays as it was.
         Bytes wide(static_cast<size_t>(c.count) + 1, 0xEE);
@@ -184,7 +185,7 @@ TEST(RlePlane, DecodeStopsAtCountAndAtEndOfInput) {
 }
 
 TEST(RlePlane, WideInterleaveGivesThePlainPixels) {
-    if (!tile_avx512::available())
+    if (!cpu_has_avx512bw())
         GTEST_SKIP() << "the processor has no AVX-512";
     std::mt19937 rng(5);
     for (const int n : {64, 4096}) {
