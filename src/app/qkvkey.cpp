@@ -7,6 +7,7 @@
 #include "app/c_app0.h"
 #include "app/key_tables.h"
 #include "app/qkvparamctrl.h"
+#include "core/kv_widgets.h"
 #include "paint/tools/tool_types.h"
 #include "paint/brush/brush_text.h"
 #include "paint/layer/layer.h"
@@ -34,13 +35,6 @@ int scaled(int n, float x)
 float gui_x()
 {
     return float(params::gui_scale) / 100.0f;
-}
-
-void set_font_pixels(QWidget& widget, int pixels)
-{
-    QFont font = widget.font();
-    font.setPixelSize(pixels > 0 ? pixels : 1);
-    widget.setFont(font);
 }
 
 template <class W>
@@ -123,8 +117,8 @@ void QKeyWidget::on_resize(int w, int)
     const float x = x_scale();
     check->setGeometry(scaled(4, x), scaled(2, x), scaled(100, x), scaled(20, x));
     update_button->setGeometry(w - scaled(40, x), 0, scaled(40, x), scaled(25, x));
-    set_font_pixels(*check, scaled(12, x));
-    set_font_pixels(*update_button, scaled(12, x));
+    set_font_pixels(check, scaled(12, x));
+    set_font_pixels(update_button, scaled(12, x));
 }
 
 void QKeyWidget::paintEvent(QPaintEvent*)
@@ -366,7 +360,7 @@ void QKeyForm::layout()
     tool_part->setGeometry(a, a + 6 * d, b, f);
     for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(effective_box),
                        static_cast<QWidget*>(temp_box), static_cast<QWidget*>(prior_box)})
-        set_font_pixels(*w, scaled(12, x));
+        set_font_pixels(w, scaled(12, x));
 }
 
 void QKeyForm::on_gui_scale_relayout(int)

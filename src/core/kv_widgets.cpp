@@ -9,6 +9,13 @@ void apply_gui_scale_20(QWidget& widget, int percent)
     widget.setFont(f);
 }
 
+void set_font_pixels(QWidget* widget, int pixels)
+{
+    QFont font = widget->font();
+    font.setPixelSize(pixels > 0 ? pixels : 1);
+    widget->setFont(font);
+}
+
 KVCheckBox::KVCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
 
 void KVCheckBox::on_gui_scale(int percent)

@@ -64,3 +64,5 @@ public:
 
 // Height s x 20 / 100 with position and width kept, and the font at s x 12 / 100 pixels.
 void apply_gui_scale_20(QWidget& widget, int percent);
+// Sets the widget's font to `pixels` pixels high (at least one).
+void set_font_pixels(QWidget* widget, int pixels);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/kv_widgets.h"
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
 #include "paint/settings/config_params.h"
@@ -21,13 +22,6 @@ namespace {
 int scaled(float s, float n)
 {
     return static_cast<int>(s * n);
-}
-
-void set_font_pixels(QWidget* widget, int pixels)
-{
-    QFont font = widget->font();
-    font.setPixelSize(pixels > 0 ? pixels : 1);
-    widget->setFont(font);
 }
 
 dialog_runner& installed_runner()
