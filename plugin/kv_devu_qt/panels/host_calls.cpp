@@ -62,6 +62,16 @@ bool is_picture_valid(int picture_id) {
     return valid && valid(picture_id) != 0;
 }
 
+int layer_at(int picture_id, int index) {
+    auto get = op(&KvHostOps::get_layer_at);
+    return get ? get(picture_id, index) : -1;
+}
+
+int picture_mode(int picture_id) {
+    auto get = op(&KvHostOps::get_picture_mode);
+    return get ? get(picture_id) : 1;
+}
+
 bool layer_info(int layer_id, KvLayerInfo* out) {
     std::memset(out, 0, sizeof *out);
     auto get = op(&KvHostOps::get_layer_info);
@@ -111,6 +121,39 @@ void select_layer(int layer_id) {
     if (auto set = op(&KvHostOps::set_active_layer)) set(layer_picture(layer_id), layer_id);
 }
 
+void set_active_channel(int picture_id, int channel_id) {
+    if (auto set = op(&KvHostOps::set_active_channel)) set(picture_id, channel_id);
+}
+
+void edit_layer_name(int layer_id) {
+    if (auto edit = op(&KvHostOps::edit_layer_name)) edit(layer_id);
+}
+
+void move_layer_before(int layer_id, int target_layer_id) {
+    if (auto move = op(&KvHostOps::move_layer_before)) move(layer_id, target_layer_id);
+}
+
+void move_layer_after(int layer_id, int target_layer_id) {
+    if (auto move = op(&KvHostOps::move_layer_after)) move(layer_id, target_layer_id);
+}
+
+int folder_end(int folder_layer_id) {
+    auto get = op(&KvHostOps::get_folder_end);
+    return get ? get(folder_layer_id) : -1;
+}
+
+void select_layer_alpha(int picture_id, int layer_id, int add) {
+    if (auto select = op(&KvHostOps::select_layer_alpha)) select(picture_id, layer_id, add);
+}
+
+void subtract_layer_alpha(int picture_id, int layer_id) {
+    if (auto subtract = op(&KvHostOps::subtract_layer_alpha)) subtract(picture_id, layer_id);
+}
+
+void layer_mask_to_selection(int layer_id, int mode) {
+    if (auto to_selection = op(&KvHostOps::mask_to_selection)) to_selection(layer_id, mode);
+}
+
 std::string layer_name(int layer_id) {
     KvLayerInfo info;
     return layer_info(layer_id, &info) ? text_of(info.name) : std::string();
@@ -148,22 +191,28 @@ std::string blend_mode_name(int mode, int blend_code) {
     return text_of(buffer);
 }
 
-std::vector<int> child_layers(int folder) {
-    std::vector<int> children;
-    auto valid = op(&KvHostOps::is_layer_valid);
-    if (!valid || !valid(folder)) return children;
-    auto picture_of = op(&KvHostOps::get_layer_picture);
-    auto layer_at = op(&KvHostOps::get_layer_at);
-    auto parent_of = op(&KvHostOps::get_parent_folder);
-    const int picture = picture_of ? picture_of(folder) : -1;
-    for (int i = picture_layer_count(picture) - 1; i >= 0; --i) {
-        const int layer = layer_at ? layer_at(picture, i) : -1;
-        KvLayerInfo info;
-        if (layer_info(layer, &info) && info.section_kind == 3) continue;
-        const int parent = parent_of ? parent_of(layer) : -1;
-        if (parent == folder) children.push_back(layer);
+int blend_mode_count(int mode) {
+    auto count = op(&KvHostOps::blend_mode_count);
+    return count ? count(mode) : 1;
+}
+
+int blend_mode_key(int mode, int index) {
+    auto key = op(&KvHostOps::blend_mode_key);
+    return key ? key(mode, index) : 0;
+}
+
+std::vector<int> layers_under(int picture_id, int parent) {
+    std::vector<int> layers;
+    for (int i = picture_layer_count(picture_id) - 1; i >= 0; --i) {
+        const int layer = layer_at(picture_id, i);
+        if (layer_section_kind(layer) != 3 && parent_folder(layer) == parent) layers.push_back(layer);
     }
-    return children;
+    return layers;
+}
+
+std::vector<int> child_layers(int folder) {
+    if (!is_layer_valid(folder)) return {};
+    return layers_under(layer_picture(folder), folder);
 }
 
 std::shared_ptr<LBitmap> image_from_pixels(LGraphics* g, const KvPixelDesc& desc, std::shared_ptr<LBitmap> reusable) {

@@ -1,6 +1,6 @@
 #pragma once
-// The program's state as the panels ask for it: small wrappers over the host operations, each
-// answering a default when the program does not offer the operation or the call fails.
+// The program as the panels reach it: small wrappers over the host operations, each answering a
+// default (or doing nothing) when the program does not offer the operation or the call fails.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +18,10 @@ std::string app_data_dir();
 std::string command_icon_path(int command_id);
 int picture_layer_count(int picture_id);
 bool is_picture_valid(int picture_id);
+// The layer at a flat-list index of the picture (0 at the bottom); -1 without the operation.
+int layer_at(int picture_id, int index);
+// The picture's colour mode; 1 without the operation.
+int picture_mode(int picture_id);
 // The layer's record; false, with the record zeroed, when the program cannot give it.
 bool layer_info(int layer_id, KvLayerInfo* out);
 bool is_layer_valid(int layer_id);
@@ -34,6 +38,19 @@ void set_layer_property(int layer_id, int property_bit, int value);
 int active_picture();
 // Makes the layer the active layer of its picture.
 void select_layer(int layer_id);
+void set_active_channel(int picture_id, int channel_id);
+// Opens the program's name editor for the layer.
+void edit_layer_name(int layer_id);
+// Moves the layer just above or below the target in the flat list.
+void move_layer_before(int layer_id, int target_layer_id);
+void move_layer_after(int layer_id, int target_layer_id);
+// The folder's end marker; -1 without the operation.
+int folder_end(int folder_layer_id);
+// The layer's opaque pixels as the selection (added to it when `add` is 1), taken out of it, and
+// the mask as the selection in a mode (0 replace, 1 add, 2 subtract).
+void select_layer_alpha(int picture_id, int layer_id, int add);
+void subtract_layer_alpha(int picture_id, int layer_id);
+void layer_mask_to_selection(int layer_id, int mode);
 std::string layer_name(int layer_id);
 bool layer_visible(int layer_id);
 bool layer_has_mask(int layer_id);
@@ -45,7 +62,14 @@ bool is_folder(int layer_id);
 int layer_section_kind(int layer_id);
 // "?" without the operation.
 std::string blend_mode_name(int mode, int blend_code);
-// The folder's direct children (no end markers), from the top of the flat list down.
+// The number of blend modes of a colour mode (1 without the operation) and the code of each
+// (0 without the operation).
+int blend_mode_count(int mode);
+int blend_mode_key(int mode, int index);
+// The layers and folders whose folder is `parent` (-1: the picture's top level), from the top of
+// the flat list down, without end markers.
+std::vector<int> layers_under(int picture_id, int parent);
+// The folder's direct children; empty for a layer the program does not know.
 std::vector<int> child_layers(int folder_layer_id);
 
 // The program's bottom-up blue-green-red rows as a top-down RGBA bitmap; the reusable bitmap is

@@ -3,7 +3,6 @@
 #include "kv_devu_qt/panels/host_calls.h"
 #include "kv_devu_qt/panels/layer_tree_view.h"
 #include "kv_devu_qt/panels/ltv_nodes.h"
-#include "kv_devu_qt/toolkit/host_tables.h"
 #include "kv_devu_qt/toolkit/lgraphics.h"
 #include "kv_devu_qt/toolkit/popup_manager.h"
 
@@ -24,19 +23,6 @@ void draw_arrow_button(LControl& button, LGraphics* g) {
     const std::shared_ptr<LTextFormat> format = button.find_text_format("layer_text");
     g->draw_text(">", {0, -1, button.width, button.height}, arrow_colour, 1, format.get());
     g->draw_rect({2, 2, button.width - 4, button.height - 4}, frame_colour);
-}
-
-// The picture's top-level layers and folders, from the top of the flat list down.
-std::vector<int> top_level_layers(int picture) {
-    std::vector<int> layers;
-    if (!is_picture_valid(picture)) return layers;
-    KvHostOps* ops = host_ops();
-    for (int i = picture_layer_count(picture) - 1; i >= 0; --i) {
-        const int layer = ops && ops->get_layer_at ? ops->get_layer_at(picture, i) : -1;
-        if (layer_section_kind(layer) == 3 || parent_folder(layer) != -1) continue;
-        layers.push_back(layer);
-    }
-    return layers;
 }
 
 // A dress-up part: a name holding "@" or "|".
@@ -118,7 +104,8 @@ void LayerBreadcrumbs::show_root_popup() {
     popup = std::make_shared<LPopupContainer>();
     popup->owner = this;
     const LPoint at = screen_position();
-    show_list(top_level_layers(layer_picture(layer_id)), {at.x, at.y + 20});
+    const int picture = layer_picture(layer_id);
+    show_list(is_picture_valid(picture) ? layers_under(picture, -1) : std::vector<int>{}, {at.x, at.y + 20});
 }
 
 void LayerBreadcrumbs::show_child_popup(Item* item, LPoint position) {

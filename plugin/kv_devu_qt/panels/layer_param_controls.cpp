@@ -2,7 +2,6 @@
 
 #include "kv_devu_qt/panels/host_calls.h"
 #include "kv_devu_qt/panels/ltv_nodes.h"
-#include "kv_devu_qt/toolkit/host_tables.h"
 #include "kv_devu_qt/toolkit/lcontrol_manager.h"
 #include "kv_devu_qt/toolkit/lgraphics.h"
 #include "kv_devu_qt/toolkit/popup_manager.h"
@@ -36,11 +35,6 @@ bool reports(const KvLayerPropertyChange& c, int bit) {
     case 64: return c.folder_open;
     default: return false;
     }
-}
-
-int picture_mode(int picture) {
-    KvHostOps* ops = host_ops();
-    return ops && ops->get_picture_mode ? ops->get_picture_mode(picture) : 1;
 }
 
 int blend_code_of(int layer) { return layer_property(layer, 4, -1); }
@@ -144,10 +138,9 @@ void LayerBlendModeList::show_popup() {
         auto pass = std::make_shared<BlendModeCtrl>(this, pass_through_name, pass_through_code);
         pass->set_rect({pass->x, pass->y, pass->width, 20 * scale / 100.0f});
         folder_list->add_child(pass);
-        KvHostOps* ops = host_ops();
-        mode_count = ops && ops->blend_mode_count ? ops->blend_mode_count(mode) : 1;
+        mode_count = blend_mode_count(mode);
         for (int i = 0; i < mode_count; ++i) {
-            const int code = ops && ops->blend_mode_key ? ops->blend_mode_key(mode, i) : 0;
+            const int code = blend_mode_key(mode, i);
             add_mode(blend_mode_name(mode, code), code);
         }
     }

@@ -2,7 +2,6 @@
 
 #include "kv_devu_qt/panels/host_calls.h"
 #include "kv_devu_qt/panels/layer_title.h"
-#include "kv_devu_qt/toolkit/host_tables.h"
 
 namespace kvdevu {
 
@@ -42,13 +41,12 @@ std::shared_ptr<LBitmap> LayerThumbnail::fetch(LGraphics* g) { return layer_thum
 std::shared_ptr<LBitmap> LayerMaskThumbnail::fetch(LGraphics* g) { return layer_mask_thumbnail(g, layer_id, bitmap); }
 
 void LayerThumbnail::on_left_down(LMouseEvent*) {
-    KvHostOps* ops = host_ops();
     const int picture = layer_picture(layer_id);
     const bool alt = alt_held(), ctrl = ctrl_held();
     if (alt && ctrl) {
-        if (ops && ops->subtract_layer_alpha) ops->subtract_layer_alpha(picture, layer_id);
+        subtract_layer_alpha(picture, layer_id);
     } else if (alt || ctrl) {
-        if (ops && ops->select_layer_alpha) ops->select_layer_alpha(picture, layer_id, shift_held() ? 1 : 0);
+        select_layer_alpha(picture, layer_id, shift_held() ? 1 : 0);
     } else {
         select_layer(layer_id);
         if (mask_editing()) host_run_command(mask_edit_command);
@@ -57,9 +55,7 @@ void LayerThumbnail::on_left_down(LMouseEvent*) {
 
 void LayerMaskThumbnail::on_left_down(LMouseEvent*) {
     if (ctrl_held()) {
-        const int mode = shift_held() ? 1 : alt_held() ? 2 : 0;
-        KvHostOps* ops = host_ops();
-        if (ops && ops->mask_to_selection) ops->mask_to_selection(layer_id, mode);
+        layer_mask_to_selection(layer_id, shift_held() ? 1 : alt_held() ? 2 : 0);
         return;
     }
     select_layer(layer_id);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "kv_devu_qt/panels/host_calls.h"
-#include "kv_devu_qt/toolkit/host_tables.h"
 #include "kv_devu_qt/toolkit/lcontrol_manager.h"
 #include "kv_devu_qt/toolkit/lgraphics.h"
 #include "platform/win32_input.h"
@@ -24,31 +23,6 @@ const LColor title_drop_colour{1, 0, 0, 0.3f};
 bool key_down(int virtual_key) { return GetKeyState(virtual_key) < 0; }
 
 const HLayer* dragged_layer(const std::any& payload) { return std::any_cast<HLayer>(&payload); }
-
-void edit_layer_name(int layer) {
-    KvHostOps* ops = host_ops();
-    if (ops && ops->edit_layer_name) ops->edit_layer_name(layer);
-}
-
-void move_layer_before(int layer, int target) {
-    KvHostOps* ops = host_ops();
-    if (ops && ops->move_layer_before) ops->move_layer_before(layer, target);
-}
-
-void move_layer_after(int layer, int target) {
-    KvHostOps* ops = host_ops();
-    if (ops && ops->move_layer_after) ops->move_layer_after(layer, target);
-}
-
-int folder_end(int folder) {
-    KvHostOps* ops = host_ops();
-    return ops && ops->get_folder_end ? ops->get_folder_end(folder) : -1;
-}
-
-void set_active_channel(int picture, int channel) {
-    KvHostOps* ops = host_ops();
-    if (ops && ops->set_active_channel) ops->set_active_channel(picture, channel);
-}
 
 }  // namespace
 

@@ -7,11 +7,6 @@ namespace kvdevu {
 
 namespace {
 
-int layer_at(int picture, int index) {
-    KvHostOps* ops = host_ops();
-    return ops && ops->get_layer_at ? ops->get_layer_at(picture, index) : -1;
-}
-
 template <class Map>
 void drop_invalid(Map& nodes) {
     for (auto it = nodes.begin(); it != nodes.end();) {

@@ -58,10 +58,11 @@ TEST_F(HostCallsTest, AFoldersChildrenAreItsDirectOnesFromTheTopDown) {
     const int sub_b = host.add_layer(0, "b");
     const int sub = host.add_layer(0, "sub", 1);
     const int folder = host.add_layer(0, "folder", 1);
-    host.add_layer(0, "outside");
+    const int outside = host.add_layer(0, "outside");
     for (int id : {end, layer, sub}) host.layer(id)->parent = folder;
     for (int id : {sub_end, sub_a, sub_b}) host.layer(id)->parent = sub;
     EXPECT_EQ(kvdevu::child_layers(folder), (std::vector<int>{sub, layer}));
+    EXPECT_EQ(kvdevu::layers_under(0, -1), (std::vector<int>{outside, folder}));
     EXPECT_TRUE(kvdevu::child_layers(42).empty());
     host.block.host_op_table.is_layer_valid = nullptr;
     EXPECT_TRUE(kvdevu::child_layers(folder).empty());
