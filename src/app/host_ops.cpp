@@ -12,6 +12,7 @@
 #include "app/dialog_launchers.h"
 #include "app/script_api.h"
 #include "app/ui_mgr.h"
+#include "paint/blend/blend_keys.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/brush_params.h"
 #include "paint/canvas/app_commands.h"
@@ -38,21 +39,6 @@
 namespace paint {
 
 namespace {
-
-// The key whose four characters, lowest byte first, are the text's.
-constexpr int32_t key_of(const char (&text)[5])
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
-                                static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24);
-}
-
-constexpr int32_t blend_keys[kPluginBlendKeyCount] = {
-    key_of("norm"), key_of("mul "), key_of("scrn"), key_of("lddg"), key_of("sub "), key_of("over"),
-    key_of("hLit"), key_of("lLit"), key_of("vLit"), key_of("pLit"), key_of("div "), key_of("idiv"),
-    key_of("lbrn"), key_of("dark"), key_of("lite"), key_of("diff"), key_of("smud"), key_of("colr"),
-};
 
 // Command ids cross relative to the command block base.
 constexpr int kCommandBase = 0x8000;
@@ -458,7 +444,7 @@ void host_edit_layer_name(int layer_id)
 
 int blend_mode_count(int)
 {
-    return kPluginBlendKeyCount;
+    return layer_panel_blend_key_count;
 }
 
 int blend_mode_key(int, int index)
@@ -583,7 +569,9 @@ const uint8_t* get_layer_tile(int layer_id, int column, int row, uint8_t* scratc
 
 int32_t plugin_blend_key(int index)
 {
-    return index >= 0 && index < kPluginBlendKeyCount ? blend_keys[index] : -1;
+    if (index < 0 || index >= layer_panel_blend_key_count)
+        return -1;
+    return static_cast<int32_t>(layer_panel_blend_keys[index].key);
 }
 
 const uint8_t* layer_tile_pixels(const Layer* layer, int column, int row, uint8_t* scratch)
