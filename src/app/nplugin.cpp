@@ -11,6 +11,7 @@
 #include "app/kvp_root_widget.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_handles.h"
 #include "paint/seams/app_registry.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/plugin_brush_notify.h"
@@ -177,7 +178,7 @@ void leave_pictures(NPlugin* plugin)
 {
     HandleTables* tables = app_handle_tables();
     for (int i = 0; tables && i < tables->pictures.size(); ++i)
-        if (Pic* pic = dynamic_cast<Pic*>(get_picture_by_handle(i)))
+        if (Pic* pic = pic_by_handle(i))
             pic_remove_listener(pic, plugin);
 }
 
@@ -299,7 +300,7 @@ void plugin_notify_active_picture(int picture_id)
     paint::NPluginManager* manager = paint::get_plugin_manager();
     if (!manager)
         return;
-    paint::Pic* pic = dynamic_cast<paint::Pic*>(get_picture_by_handle(picture_id));
+    paint::Pic* pic = paint::pic_by_handle(picture_id);
     for (int i = 0; i < manager->plugins.size(); ++i) {
         paint::NPlugin* plugin = manager->plugins[i];
         const KvDevuEntry* entry = plugin->entries();
