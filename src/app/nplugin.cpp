@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <QCoreApplication>
-
 #include <cstring>
 
 #include "app/app_text.h"
@@ -54,7 +52,7 @@ NPlugin::NPlugin(const std::string& name, const std::string& folder, KvDevuFacto
 {
     OutputDebugStringA("NPlugin::NPlugin0");
     prepare_block(factories);
-    load(folder + "/" + name + ".so");
+    load(folder + "\\" + name + ".so");
     OutputDebugStringA("NPlugin::NPlugin0");
 }
 
@@ -170,7 +168,7 @@ namespace {
 // The folder a library loads from: the application folder, or its "plugin_debug" folder.
 std::string plugin_folder(const std::string& app_folder, bool debug)
 {
-    return debug ? app_folder + "/plugin_debug" : app_folder;
+    return debug ? app_folder + "\\plugin_debug" : app_folder;
 }
 
 // A picture keeps its listeners by address: a plug-in object that goes leaves every picture.
@@ -230,8 +228,7 @@ void install_engine_notifications(NPluginManager* manager)
 
 }  // namespace
 
-NPluginManager::NPluginManager()
-    : NPluginManager(kvplatform::utf8_to_cp932(QCoreApplication::applicationDirPath().toStdString()))
+NPluginManager::NPluginManager() : NPluginManager(get_app_dir_string())
 {
 }
 
