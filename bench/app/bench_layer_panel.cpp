@@ -13,6 +13,7 @@
 #include "app/qkvlayerctrl.h"
 #include "bench_smoke.h"
 #include "paint/bitmap/dib.h"
+#include "paint/bitmap/win_scope.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
@@ -72,7 +73,7 @@ void BM_ConvertThumbnails(benchmark::State& state)
     Thumbnails t;
     for (auto _ : state)
         for (size_t i = 0; i < t.bitmaps.size(); ++i)
-            convert_layer_thumbnail(*t.bitmaps[i], t.images[i]);
+            copy_dib24_to_qimage(*t.bitmaps[i], t.images[i]);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.bitmaps.size()) * kThumbnailSide * kThumbnailSide * 3);
 }
 BENCHMARK(BM_ConvertThumbnails)->Unit(benchmark::kMicrosecond);

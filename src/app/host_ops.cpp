@@ -12,6 +12,7 @@
 #include "app/dialog_launchers.h"
 #include "app/script_api.h"
 #include "app/ui_mgr.h"
+#include "paint/blend/blend_keys.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/brush_params.h"
 #include "paint/canvas/app_commands.h"
@@ -20,11 +21,11 @@
 #include "paint/layer/layer_list.h"
 #include "paint/layer/layer_mask.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_handles.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/picture/pic_set_cmd.h"
 #include "paint/picture/pic_tiles.h"
 #include "paint/seams/app_picture_services.h"
-#include "paint/seams/app_registry.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/color_services.h"
 #include "paint/seams/paint_modes.h"
@@ -39,42 +40,15 @@ namespace paint {
 
 namespace {
 
-// The key whose four characters, lowest byte first, are the text's.
-constexpr int32_t key_of(const char (&text)[5])
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
-                                static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24);
-}
-
-constexpr int32_t blend_keys[kPluginBlendKeyCount] = {
-    key_of("norm"), key_of("mul "), key_of("scrn"), key_of("lddg"), key_of("sub "), key_of("over"),
-    key_of("hLit"), key_of("lLit"), key_of("vLit"), key_of("pLit"), key_of("div "), key_of("idiv"),
-    key_of("lbrn"), key_of("dark"), key_of("lite"), key_of("diff"), key_of("smud"), key_of("colr"),
-};
-
 // Command ids cross relative to the command block base.
 constexpr int kCommandBase = 0x8000;
 // The id under which a selection made from a layer's alpha is recorded.
 constexpr int kSelectFromLayerCommand = 34322;
 
-Pic* picture_of(int id)
-{
-    return dynamic_cast<Pic*>(get_picture_by_handle(id));
-}
-
-Layer* layer_of(int id)
-{
-    HandleTables* tables = app_handle_tables();
-    const a_layer* record = tables ? tables->layer_record(id) : nullptr;
-    return a_layer::is_invalid(record) ? nullptr : dynamic_cast<Layer*>(record->object);
-}
-
 // The layer when it belongs to the picture; null otherwise, as for an invalid id.
 Layer* layer_in(Pic* pic, int id)
 {
-    Layer* layer = layer_of(id);
+    Layer* layer = layer_by_handle(id);
     return layer && pic && layer->picture() == pic ? layer : nullptr;
 }
 
@@ -264,23 +238,23 @@ int open_picture(const char* path)
 
 void activate_picture(int picture_id)
 {
-    if (const Pic* pic = picture_of(picture_id))
+    if (const Pic* pic = pic_by_handle(picture_id))
         show_picture_page(pic);
 }
 
 int is_picture_valid(int picture_id)
 {
-    return picture_of(picture_id) ? 1 : 0;
+    return pic_by_handle(picture_id) ? 1 : 0;
 }
 
 int is_layer_valid(int layer_id)
 {
-    return layer_of(layer_id) ? 1 : 0;
+    return layer_by_handle(layer_id) ? 1 : 0;
 }
 
 int get_picture_info(int picture_id, KvPictureInfo* out)
 {
-    const Pic* pic = picture_of(picture_id);
+    const Pic* pic = pic_by_handle(picture_id);
     if (!pic || !out)
         return 0;
     copy_field(out->name, pic->file_name);
@@ -290,7 +264,7 @@ int get_picture_info(int picture_id, KvPictureInfo* out)
 
 int get_layer_info(int layer_id, KvLayerInfo* out)
 {
-    const Layer* layer = layer_of(layer_id);
+    const Layer* layer = layer_by_handle(layer_id);
     if (!layer || !out)
         return 0;
     copy_field(out->name, layer->name);
@@ -305,7 +279,7 @@ int get_layer_info(int layer_id, KvLayerInfo* out)
 
 int get_layer_at(int picture_id, int index)
 {
-    const Pic* pic = picture_of(picture_id);
+    const Pic* pic = pic_by_handle(picture_id);
     if (!pic || index < 0 || index >= pic->layer_count())
         return -1;
     return handle_of(pic->layer_at(index));
@@ -313,33 +287,33 @@ int get_layer_at(int picture_id, int index)
 
 int get_active_layer(int picture_id)
 {
-    const Pic* pic = picture_of(picture_id);
+    const Pic* pic = pic_by_handle(picture_id);
     return pic ? handle_of(pic->current_layer()) : -1;
 }
 
 void set_active_layer(int picture_id, int layer_id)
 {
-    Pic* pic = picture_of(picture_id);
+    Pic* pic = pic_by_handle(picture_id);
     if (Layer* layer = layer_in(pic, layer_id))
         pic_layer_ops(pic)->select_layer(layer);
 }
 
 int get_active_channel(int picture_id)
 {
-    const Pic* pic = picture_of(picture_id);
+    const Pic* pic = pic_by_handle(picture_id);
     return pic ? handle_of(pic->current_channel_layer()) : -1;
 }
 
 void set_active_channel(int picture_id, int channel_id)
 {
     // A layer of another picture counts as no channel: it must never become this picture's.
-    if (Pic* pic = picture_of(picture_id))
+    if (Pic* pic = pic_by_handle(picture_id))
         pic->set_current_channel(layer_in(pic, channel_id));
 }
 
 int get_picture_int(int picture_id, int type)
 {
-    Pic* pic = picture_of(picture_id);
+    Pic* pic = pic_by_handle(picture_id);
     if (!pic)
         return 0;
     switch (type) {
@@ -367,7 +341,7 @@ int get_picture_mode(int)
 
 int get_tile_version(int picture_id, int column, int row)
 {
-    const Pic* pic = picture_of(picture_id);
+    const Pic* pic = pic_by_handle(picture_id);
     if (!pic || !tile_in_grid(pic, column, row))
         return 0;
     return static_cast<int>(pic->tile_info(column, row).version);
@@ -375,7 +349,7 @@ int get_tile_version(int picture_id, int column, int row)
 
 int get_tile_state(int picture_id, int column, int row)
 {
-    const Pic* pic = picture_of(picture_id);
+    const Pic* pic = pic_by_handle(picture_id);
     if (!pic || !tile_in_grid(pic, column, row))
         return 0;
     return static_cast<int>(pic->tile_info(column, row).dirty);
@@ -383,14 +357,14 @@ int get_tile_state(int picture_id, int column, int row)
 
 int get_layer_picture(int layer_id)
 {
-    const Layer* layer = layer_of(layer_id);
+    const Layer* layer = layer_by_handle(layer_id);
     const Pic* pic = layer ? layer->picture() : nullptr;
     return pic ? pic->handle : -1;
 }
 
 int get_layer_property(int layer_id, int property_bit)
 {
-    const Layer* layer = layer_of(layer_id);
+    const Layer* layer = layer_by_handle(layer_id);
     if (!layer)
         return 0;
     switch (property_bit) {
@@ -413,7 +387,7 @@ int get_layer_property(int layer_id, int property_bit)
 
 void set_layer_property(int layer_id, int property_bit, int value)
 {
-    Layer* layer = layer_of(layer_id);
+    Layer* layer = layer_by_handle(layer_id);
     Pic* pic = layer ? layer->picture() : nullptr;
     PicLayerOps* ops = pic_layer_ops(pic);
     if (!ops)
@@ -445,13 +419,13 @@ void set_layer_property(int layer_id, int property_bit, int value)
 
 void host_edit_layer_name(int layer_id)
 {
-    if (Layer* layer = layer_of(layer_id))
+    if (Layer* layer = layer_by_handle(layer_id))
         edit_layer_name(layer);
 }
 
 int blend_mode_count(int)
 {
-    return kPluginBlendKeyCount;
+    return layer_panel_blend_key_count;
 }
 
 int blend_mode_key(int, int index)
@@ -468,7 +442,7 @@ void host_get_blend_mode_name(int, int blend_key, char* dst, int dst_size)
 
 void select_layer_alpha(int picture_id, int layer_id, int add)
 {
-    Pic* pic = picture_of(picture_id);
+    Pic* pic = pic_by_handle(picture_id);
     Layer* layer = layer_in(pic, layer_id);
     if (!layer)
         return;
@@ -478,7 +452,7 @@ void select_layer_alpha(int picture_id, int layer_id, int add)
 
 void subtract_layer_alpha(int picture_id, int layer_id)
 {
-    Pic* pic = picture_of(picture_id);
+    Pic* pic = pic_by_handle(picture_id);
     Layer* layer = layer_in(pic, layer_id);
     if (!layer)
         return;
@@ -488,7 +462,7 @@ void subtract_layer_alpha(int picture_id, int layer_id)
 
 void get_picture_image(int picture_id, int type, KvPixelDesc* out)
 {
-    const Pic* pic = picture_of(picture_id);
+    const Pic* pic = pic_by_handle(picture_id);
     if (!pic || !out)
         return;
     const c_dib24_base* dib = nullptr;
@@ -502,7 +476,7 @@ void get_picture_image(int picture_id, int type, KvPixelDesc* out)
 
 void get_layer_image(int layer_id, KvPixelDesc* out)
 {
-    const Layer* layer = layer_of(layer_id);
+    const Layer* layer = layer_by_handle(layer_id);
     if (layer && out)
         describe(layer->thumbnail, out);
 }
@@ -511,7 +485,7 @@ void get_layer_mask_image(int layer_id, KvPixelDesc* out)
 {
     if (!out)
         return;
-    const Layer* layer = layer_of(layer_id);
+    const Layer* layer = layer_by_handle(layer_id);
     describe(layer && layer->mask ? layer->mask->thumbnail : nullptr, out);
 }
 
@@ -523,23 +497,23 @@ bool movable_pair(Layer* layer, Layer* target)
 
 void move_layer_before(int layer_id, int target_layer_id)
 {
-    Layer* layer = layer_of(layer_id);
-    Layer* target = layer_of(target_layer_id);
+    Layer* layer = layer_by_handle(layer_id);
+    Layer* target = layer_by_handle(target_layer_id);
     if (movable_pair(layer, target))
         move_layer_below(layer, target);
 }
 
 void move_layer_after(int layer_id, int target_layer_id)
 {
-    Layer* layer = layer_of(layer_id);
-    Layer* target = layer_of(target_layer_id);
+    Layer* layer = layer_by_handle(layer_id);
+    Layer* target = layer_by_handle(target_layer_id);
     if (movable_pair(layer, target))
         move_layer_above(layer, target);
 }
 
 int get_folder_end(int folder_layer_id)
 {
-    Layer* layer = layer_of(folder_layer_id);
+    Layer* layer = layer_by_handle(folder_layer_id);
     const Pic* pic = layer ? layer->picture() : nullptr;
     if (!pic || !layer->is_folder())
         return -1;
@@ -549,13 +523,13 @@ int get_folder_end(int folder_layer_id)
 
 int get_parent_folder(int layer_id)
 {
-    const Layer* layer = layer_of(layer_id);
+    const Layer* layer = layer_by_handle(layer_id);
     return layer ? handle_of(layer->parent) : -1;
 }
 
 void mask_to_selection(int layer_id, int mode)
 {
-    Layer* layer = layer_of(layer_id);
+    Layer* layer = layer_by_handle(layer_id);
     Pic* pic = layer ? layer->picture() : nullptr;
     if (!pic)
         return;
@@ -569,14 +543,16 @@ void mask_to_selection(int layer_id, int mode)
 
 const uint8_t* get_layer_tile(int layer_id, int column, int row, uint8_t* scratch)
 {
-    return layer_tile_pixels(layer_of(layer_id), column, row, scratch);
+    return layer_tile_pixels(layer_by_handle(layer_id), column, row, scratch);
 }
 
 }  // namespace
 
 int32_t plugin_blend_key(int index)
 {
-    return index >= 0 && index < kPluginBlendKeyCount ? blend_keys[index] : -1;
+    if (index < 0 || index >= layer_panel_blend_key_count)
+        return -1;
+    return static_cast<int32_t>(layer_panel_blend_keys[index].key);
 }
 
 const uint8_t* layer_tile_pixels(const Layer* layer, int column, int row, uint8_t* scratch)

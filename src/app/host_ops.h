@@ -14,9 +14,8 @@ namespace paint {
 // Writes every operation into the table.
 void fill_host_ops(KvHostOps& ops);
 
-// The blend keys offered to the plug-ins, in their order ("norm" first; neither "pass" nor
-// "sLit"), each as the int whose bytes, lowest first, are its characters.
-constexpr int kPluginBlendKeyCount = 18;
+// The blend keys offered to the plug-ins, the layer panel's in its order ("norm" first; neither
+// "pass" nor "sLit"), each as the int whose bytes, lowest first, are its characters.
 int32_t plugin_blend_key(int index);  // -1 outside 0 to 17
 
 // The base tile at (column, row) of the layer, 64 x 64 pixels of 4 bytes: a one-colour alpha

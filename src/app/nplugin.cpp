@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <QCoreApplication>
-
 #include <cstring>
 
 #include "app/app_text.h"
@@ -11,6 +9,7 @@
 #include "app/kvp_root_widget.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_handles.h"
 #include "paint/seams/app_registry.h"
 #include "paint/seams/app_services.h"
 #include "paint/seams/plugin_brush_notify.h"
@@ -53,7 +52,7 @@ NPlugin::NPlugin(const std::string& name, const std::string& folder, KvDevuFacto
 {
     OutputDebugStringA("NPlugin::NPlugin0");
     prepare_block(factories);
-    load(folder + "/" + name + ".so");
+    load(folder + "\\" + name + ".so");
     OutputDebugStringA("NPlugin::NPlugin0");
 }
 
@@ -169,7 +168,7 @@ namespace {
 // The folder a library loads from: the application folder, or its "plugin_debug" folder.
 std::string plugin_folder(const std::string& app_folder, bool debug)
 {
-    return debug ? app_folder + "/plugin_debug" : app_folder;
+    return debug ? app_folder + "\\plugin_debug" : app_folder;
 }
 
 // A picture keeps its listeners by address: a plug-in object that goes leaves every picture.
@@ -177,7 +176,7 @@ void leave_pictures(NPlugin* plugin)
 {
     HandleTables* tables = app_handle_tables();
     for (int i = 0; tables && i < tables->pictures.size(); ++i)
-        if (Pic* pic = dynamic_cast<Pic*>(get_picture_by_handle(i)))
+        if (Pic* pic = pic_by_handle(i))
             pic_remove_listener(pic, plugin);
 }
 
@@ -229,8 +228,7 @@ void install_engine_notifications(NPluginManager* manager)
 
 }  // namespace
 
-NPluginManager::NPluginManager()
-    : NPluginManager(kvplatform::utf8_to_cp932(QCoreApplication::applicationDirPath().toStdString()))
+NPluginManager::NPluginManager() : NPluginManager(get_app_dir_string())
 {
 }
 
@@ -299,7 +297,7 @@ void plugin_notify_active_picture(int picture_id)
     paint::NPluginManager* manager = paint::get_plugin_manager();
     if (!manager)
         return;
-    paint::Pic* pic = dynamic_cast<paint::Pic*>(get_picture_by_handle(picture_id));
+    paint::Pic* pic = paint::pic_by_handle(picture_id);
     for (int i = 0; i < manager->plugins.size(); ++i) {
         paint::NPlugin* plugin = manager->plugins[i];
         const KvDevuEntry* entry = plugin->entries();

@@ -64,7 +64,7 @@ private:
 class NPluginManager {
 public:
     // Publishes itself, installs the engine's plug-in notifications and loads the two libraries
-    // from the application folder (code page 932; the program's own folder by default).
+    // from the application folder (code page 932; get_app_dir_string() by default).
     NPluginManager();
     explicit NPluginManager(const std::string& app_folder);
     // Clears the global pointer and the notifications and empties the lists; the plug-in
@@ -87,7 +87,6 @@ public:
     ptrvector<KvpRootWidget> popups;
     // Every library tried, loaded or not, in load order; never deleted.
     ptrvector<NPlugin> plugins;
-    KvDevuFactories factories{};
 };
 
 // The manager, or null outside its life.

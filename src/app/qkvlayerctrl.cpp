@@ -12,6 +12,7 @@
 #include "app/dialog_launchers.h"
 #include "paint/base/modifier_keys.h"
 #include "paint/bitmap/dib.h"
+#include "paint/bitmap/win_scope.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_list.h"
 #include "paint/picture/pic.h"
@@ -196,7 +197,7 @@ bool LayerThumbnail::update_image()
     else if (row->layer->thumbnail_version == converted_revision)
         return false;
     converted_revision = row->layer->thumbnail_version;
-    convert_layer_thumbnail(*bitmap, *image);
+    copy_dib24_to_qimage(*bitmap, *image);
     return true;
 }
 
@@ -446,20 +447,4 @@ void LayerCtrls::current_layer_changed(paint::Layer* now, paint::Layer* old)
             row->update();
             row->title->update();
         }
-}
-
-void convert_layer_thumbnail(const paint::c_dib24_base& bitmap, QImage& image)
-{
-    const int w = bitmap.width;
-    for (int y = 0; y < bitmap.height; ++y) {
-        const unsigned char* src = bitmap.pixel_ptr(0, y);
-        unsigned char* dst = image.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            src += 3;
-            dst += 3;
-        }
-    }
 }

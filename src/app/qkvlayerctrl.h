@@ -14,7 +14,6 @@
 #include "paint/seams/app_listener.h"
 
 namespace paint {
-class c_dib24_base;
 class Layer;
 class Pic;
 }  // namespace paint
@@ -143,5 +142,3 @@ private:
     void release_rows(int from);
 };
 
-// The thumbnail bitmap (bottom-up BGR) into a 24-bit RGB image of its size, top row first.
-void convert_layer_thumbnail(const paint::c_dib24_base& bitmap, QImage& image);

@@ -4,6 +4,7 @@
 
 #include "app/app_text.h"
 #include "app/ncbtn.h"
+#include "paint/blend/blend_keys.h"
 #include "paint/canvas/app_commands.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
@@ -23,38 +24,11 @@ constexpr int kCodeProtectAlpha = 32;
 
 constexpr int32_t kEditLayerMaskCommand = 34160;
 
-struct blend_name {
-    const char* key;
-    const char* japanese;
-    const char* english;
-};
-
-// Pass-through first; it is offered for folders only.
-const blend_name kBlendNames[] = {
-    {"pass", "通過", "pass"},
-    {"norm", "通常", "normal"},
-    {"mul ", "乗算", "multiply"},
-    {"scrn", "スクリーン", "screen"},
-    {"lddg", "加算", "add"},
-    {"sub ", "減算", "subtract"},
-    {"over", "オーバーレイ", "overlay"},
-    {"hLit", "ハードライト", "hard light"},
-    {"lLit", "リニアライト", "linear light"},
-    {"vLit", "ビビッドライト", "vivid light"},
-    {"pLit", "ピンライト", "pin light"},
-    {"div ", "覆い焼きカラー", "color dodge"},
-    {"idiv", "焼き込みカラー", "color burn"},
-    {"lbrn", "焼き込み（リニア)", "linear burn"},
-    {"dark", "比較(暗)", "darken"},
-    {"lite", "比較(明)", "lighten"},
-    {"diff", "差の絶対値", "difference"},
-    {"smud", "除外", "exclusion"},
-    {"colr", "カラー", "color"},
-};
-
-LayerBlendModeModel::Item* make_item(const blend_name& name)
+// The name in the interface language; the Japanese names are code page 932.
+LayerBlendModeModel::Item* make_item(const paint::BlendKeyName& name)
 {
-    return new LayerBlendModeModel::Item{blend_key_of(name.key), paint::qt_text(name.japanese, name.english)};
+    const QString text = ui_language_japanese ? paint::from_program(name.japanese) : QString(name.english);
+    return new LayerBlendModeModel::Item{static_cast<int32_t>(name.key), text};
 }
 
 // Moves the attached picture's listener from the old picture to the new one.
@@ -74,10 +48,7 @@ paint::Layer* layer_now(paint::Pic* pic)
 
 int32_t blend_key_of(const char* text)
 {
-    uint32_t key = 0;
-    for (int i = 0; i < 4; ++i)
-        key |= static_cast<uint32_t>(static_cast<unsigned char>(text[i])) << (8 * i);
-    return static_cast<int32_t>(key);
+    return static_cast<int32_t>(paint::blend_key_from_text(text));
 }
 
 int LayerBlendModeModel::rowCount(const QModelIndex& parent) const
@@ -95,10 +66,11 @@ QVariant LayerBlendModeModel::data(const QModelIndex& index, int role) const
 }
 
 LayerBlendModeCtrl::LayerBlendModeCtrl()
-    : paint::PicListener("layer_blend_mode"), model(new LayerBlendModeModel(&shown)), pass_through(make_item(kBlendNames[0]))
+    : paint::PicListener("layer_blend_mode"), model(new LayerBlendModeModel(&shown)), pass_through(make_item(*paint::find_blend_key_name(paint::blend_keys::pass)))
 {
-    for (size_t i = 1; i < sizeof kBlendNames / sizeof kBlendNames[0]; ++i)
-        items.push_back(make_item(kBlendNames[i]));
+    // Pass-through is kept apart: it is offered for folders only.
+    for (const paint::BlendKeyName& name : paint::layer_panel_blend_keys)
+        items.push_back(make_item(name));
     model->setParent(this);
     setModel(model);
     resize(200, 20);
@@ -116,9 +88,7 @@ LayerBlendModeCtrl::~LayerBlendModeCtrl()
     paint::pic_remove_listener(picture, this);
     picture = nullptr;
     delete pass_through;
-    for (int i = 0; i < items.size(); ++i)
-        delete items[i];
-    items.resize(0);
+    delete_all(items);
 }
 
 int LayerBlendModeCtrl::index_of_key(int32_t key) const

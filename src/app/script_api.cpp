@@ -26,6 +26,7 @@
 #include "paint/layer/layer.h"
 #include "platform/cp932.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_handles.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_registry.h"
@@ -41,17 +42,9 @@ namespace paint::nas {
 
 using namespace AngelScript;
 
-Pic* script_picture(kv_image image)
-{
-    return dynamic_cast<Pic*>(get_picture_by_handle(image.id));
-}
+Pic* script_picture(kv_image image) { return pic_by_handle(image.id); }
 
-Layer* script_layer(kv_layer layer)
-{
-    HandleTables* tables = app_handle_tables();
-    const a_layer* record = tables ? tables->layer_record(layer.id) : nullptr;
-    return a_layer::is_invalid(record) ? nullptr : dynamic_cast<Layer*>(record->object);
-}
+Layer* script_layer(kv_layer layer) { return layer_by_handle(layer.id); }
 
 CanvasView* script_canvas(kv_canvas canvas) { return get_canvas_by_handle(canvas.id); }
 

@@ -125,6 +125,20 @@ TEST(PluginLoadingTest, TheSwitchesChooseTheFoldersAndTheLibraries)
     }
 }
 
+TEST(PluginLoadingTest, TheDefaultFolderIsTheProgramFolderAsSet)
+{
+    // A manager made without a folder loads from the program folder set, not from the folder
+    // the test program runs in.
+    AppFixture fixture;
+    ProgramFolder folder;
+    folder.place("fixture_v1");
+    set_app_dir_string(kvplatform::from_native_path(folder.path()));
+    NPluginManager manager;
+    ASSERT_EQ(manager.plugins.size(), 2);
+    EXPECT_TRUE(manager.plugins[0]->loaded);
+    EXPECT_EQ(fx_count("get_api_version"), 1);
+}
+
 TEST(PluginLoadingTest, AWrongVersionIsReportedOnceAndGivesNoPanel)
 {
     AppFixture fixture;

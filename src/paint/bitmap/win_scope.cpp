@@ -87,14 +87,21 @@ QImage* qimage_from_dib24(const paint::c_dib24* bitmap) {
         delete image;
         return nullptr;
     }
-    for (int y = 0; y < bitmap->height; ++y) {
-        const unsigned char* s = bitmap->pixel_ptr(0, y);
-        unsigned char* d = image->scanLine(y);
-        for (int x = 0; x < bitmap->width; ++x, s += 3, d += 3) {
+    copy_dib24_to_qimage(*bitmap, *image);
+    return image;
+}
+
+void copy_dib24_to_qimage(const paint::c_dib24_base& bitmap, QImage& image) {
+    // Read once: the byte stores below could alias the bitmap's fields.
+    const int width = bitmap.width;
+    const int height = bitmap.height;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* s = bitmap.pixel_ptr(0, y);
+        unsigned char* d = image.scanLine(y);
+        for (int x = 0; x < width; ++x, s += 3, d += 3) {
             d[0] = s[2];
             d[1] = s[1];
             d[2] = s[0];
         }
     }
-    return image;
 }

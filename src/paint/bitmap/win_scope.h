@@ -11,6 +11,7 @@ class QImage;
 
 namespace paint {
 class c_dib24;
+class c_dib24_base;
 }
 
 class c_clipboard {
@@ -80,3 +81,5 @@ COLORREF resolve_color(int value);
 
 // A new RGB888 image of the bitmap (caller owns it), or null for no bitmap or an empty one.
 QImage* qimage_from_dib24(const paint::c_dib24* bitmap);
+// The bitmap's pixels (BGR) into an RGB888 image at least its size, top row first.
+void copy_dib24_to_qimage(const paint::c_dib24_base& bitmap, QImage& image);
