@@ -35,19 +35,19 @@ void CBrushTypeList::brush_changed(paint::c_brush* brush, int code)
     paint::c_brush_mgr* mgr = get_brush_mgr();
     if ((code != paint::brush_change_all && code != 22) || !mgr)
         return;
-    // The notified brush's type; a type no item has leaves the selection as it is.
-    const bool was_ready = ready;
-    ready = false;
-    select_id(static_cast<int>(mgr->get_param(brush, 22, 1)));
-    ready = was_ready;
+    show_type(static_cast<int>(mgr->get_param(brush, 22, 1)));
 }
 
 void CBrushTypeList::follow_brush()
 {
-    if (!current_brush())
-        return;
+    if (current_brush())
+        show_type(static_cast<int>(current_brush_param(22, 1)));
+}
+
+void CBrushTypeList::show_type(int type)
+{
     const bool was_ready = ready;
     ready = false;
-    select_id(static_cast<int>(current_brush_param(22, 1)));
+    select_id(type);
     ready = was_ready;
 }

@@ -14,4 +14,9 @@ public:
     void brush_changed(paint::c_brush* brush, int code) override;
     // Selects the entry of the current brush's type.
     void follow_brush();
+
+private:
+    // Selects the entry of the type without reporting it as a choice; a type no entry has
+    // leaves the selection as it is.
+    void show_type(int type);
 };

@@ -6,52 +6,50 @@
 
 namespace {
 
-const char* const kColorControlNames[] = {"CFBColorCtrl", "FHsvCtrl",        "BHsvCtrl",         "CRSlider",
-                                   "CGSlider",     "CBSlider",        "CHSlider",         "CSSlider",
-                                   "CVSlider",     "QTSwatchControl", "CNamedColorList", "LayerMaskColorSlider"};
+template <class T>
+QWidget* make_plain()
+{
+    return new T();
+}
 
-CNamedColorList* loaded_named_color_list()
+QWidget* make_loaded_named_color_list()
 {
     auto* list = new CNamedColorList();
     list->load(named_color_list_path());
     return list;
 }
 
+// Every colour control's class name with its maker, in the order the panel factory gets them.
+const struct {
+    const char* name;
+    QWidget* (*make)();
+} kColorControls[] = {
+    {"CFBColorCtrl", make_plain<CFBColorCtrl>},
+    {"FHsvCtrl", make_plain<FHsvCtrl>},
+    {"BHsvCtrl", make_plain<BHsvCtrl>},
+    {"CRSlider", make_plain<CRSlider>},
+    {"CGSlider", make_plain<CGSlider>},
+    {"CBSlider", make_plain<CBSlider>},
+    {"CHSlider", make_plain<CHSlider>},
+    {"CSSlider", make_plain<CSSlider>},
+    {"CVSlider", make_plain<CVSlider>},
+    {"QTSwatchControl", make_plain<QTSwatchControl>},
+    {"CNamedColorList", make_loaded_named_color_list},
+    {"LayerMaskColorSlider", make_plain<LayerMaskColorSlider>},
+};
+
 }  // namespace
 
 QWidget* make_color_control(const QString& name)
 {
-    if (name == "CFBColorCtrl")
-        return new CFBColorCtrl();
-    if (name == "FHsvCtrl")
-        return new FHsvCtrl();
-    if (name == "BHsvCtrl")
-        return new BHsvCtrl();
-    if (name == "CRSlider")
-        return new CRSlider();
-    if (name == "CGSlider")
-        return new CGSlider();
-    if (name == "CBSlider")
-        return new CBSlider();
-    if (name == "CHSlider")
-        return new CHSlider();
-    if (name == "CSSlider")
-        return new CSSlider();
-    if (name == "CVSlider")
-        return new CVSlider();
-    if (name == "LayerMaskColorSlider")
-        return new LayerMaskColorSlider();
-    if (name == "QTSwatchControl")
-        return new QTSwatchControl();
-    if (name == "CNamedColorList")
-        return loaded_named_color_list();
+    for (const auto& control : kColorControls)
+        if (name == QLatin1String(control.name))
+            return control.make();
     return nullptr;
 }
 
 void register_color_panel_makers(const color_control_registrar& add)
 {
-    for (const char* name : kColorControlNames) {
-        const QString class_name = QString::fromLatin1(name);
-        add(class_name, [class_name] { return make_color_control(class_name); });
-    }
+    for (const auto& control : kColorControls)
+        add(QString::fromLatin1(control.name), control.make);
 }

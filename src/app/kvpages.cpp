@@ -8,6 +8,7 @@
 #include "app/c_app0.h"
 #include "paint/color/color_mgr.h"
 #include "app/ui_mgr.h"
+#include "core/paint_functions.h"
 #include "core/vcvcl/twinhost.h"
 #include "paint/base/utility.h"
 #include "paint/canvas/c_view.h"
@@ -79,26 +80,11 @@ void TKVTab::TCloseButton::paintEvent(QPaintEvent*)
 {
     active = owner->active;
     QPainter painter(this);
-    const int w = width();
-    const int h = height();
     const int grey = active ? 230 : 150;
     painter.fillRect(rect(), QColor(grey, grey, grey));
-    const QColor dark(20, 20, 20);
-    const QColor light(240, 240, 240);
-    painter.setPen(dark);
-    painter.drawLine(0, h - 1, 0, 0);
-    painter.drawLine(0, 0, w - 1, 0);
-    painter.setPen(light);
-    painter.drawLine(w - 1, 0, w - 1, h - 1);
-    painter.drawLine(w - 1, h - 1, 0, h - 1);
-    if (pressed_inside)
-        return;
-    painter.setPen(light);
-    painter.drawLine(1, h - 2, 1, 1);
-    painter.drawLine(1, 1, w - 2, 1);
-    painter.setPen(dark);
-    painter.drawLine(w - 2, 1, w - 2, h - 2);
-    painter.drawLine(w - 2, h - 2, 1, h - 2);
+    draw_sunken_edge(painter, rect());
+    if (!pressed_inside)
+        draw_raised_edge(painter, rect().adjusted(1, 1, -1, -1));
 }
 
 TKVTab::TKVTab() : close_button(new TCloseButton(this)) {}

@@ -44,47 +44,47 @@ public:
     TWinHost* host;
 };
 
-template <class T>
-void register_plain(const char* class_name)
-{
-    register_panel_maker(class_name, [](const panel_item&, OrvoPanel&) -> QWidget* { return new T; });
-}
+// Whether a panel's widget takes its class name as its object name (the layer, layer-mask,
+// channel and pen-pressure panels do).
+enum class naming { none, by_class };
 
-// A control bound to the brush parameter its item names.
-template <class T>
-void register_bound(const char* class_name)
+QWidget* named(QWidget* widget, const char* class_name, naming name)
 {
-    register_panel_maker(class_name, [](const panel_item& item, OrvoPanel&) -> QWidget* { return new T(item.arg); });
-}
-
-// The layer, layer-mask, channel and pen-pressure panels, each named after its class.
-template <class T>
-void register_named(const char* class_name)
-{
-    register_panel_maker(class_name, [class_name](const panel_item&, OrvoPanel&) -> QWidget* {
-        QWidget* widget = new T;
+    if (name == naming::by_class)
         widget->setObjectName(class_name);
-        return widget;
+    return widget;
+}
+
+template <class T>
+void register_plain(const char* class_name, naming name = naming::none)
+{
+    register_panel_maker(class_name, [class_name, name](const panel_item&, OrvoPanel&) -> QWidget* {
+        return named(new T, class_name, name);
+    });
+}
+
+// A control bound to the brush or layer property its item names.
+template <class T>
+void register_bound(const char* class_name, naming name = naming::none)
+{
+    register_panel_maker(class_name, [class_name, name](const panel_item& item, OrvoPanel&) -> QWidget* {
+        return named(new T(item.arg), class_name, name);
     });
 }
 
 void register_layer_panel_makers()
 {
-    register_named<LayerPopupButton>("LayerPopupButton");
-    register_named<CLayerCmdCtrl>("CLayerCmdCtrl");
-    register_named<LayerBlendModeCtrl>("LayerBlendModeCtrl");
-    register_named<LayerOpacitySlider>("LayerOpacitySlider");
-    register_panel_maker("LayerPropCheck", [](const panel_item& item, OrvoPanel&) -> QWidget* {
-        QWidget* widget = new LayerPropCheck(item.arg);
-        widget->setObjectName("LayerPropCheck");
-        return widget;
-    });
-    register_named<LayerCtrls>("LayerCtrls");
-    register_named<PaintLayerMaskCheck>("PaintLayerMaskCheck");
-    register_named<LayerMaskButtons>("LayerMaskButtons");
-    register_named<QChannelButtons>("QChannelButtons");
-    register_named<QChannelCtrls>("QChannelCtrls");
-    register_named<QVecPrs>("QVecPrs");
+    register_plain<LayerPopupButton>("LayerPopupButton", naming::by_class);
+    register_plain<CLayerCmdCtrl>("CLayerCmdCtrl", naming::by_class);
+    register_plain<LayerBlendModeCtrl>("LayerBlendModeCtrl", naming::by_class);
+    register_plain<LayerOpacitySlider>("LayerOpacitySlider", naming::by_class);
+    register_bound<LayerPropCheck>("LayerPropCheck", naming::by_class);
+    register_plain<LayerCtrls>("LayerCtrls", naming::by_class);
+    register_plain<PaintLayerMaskCheck>("PaintLayerMaskCheck", naming::by_class);
+    register_plain<LayerMaskButtons>("LayerMaskButtons", naming::by_class);
+    register_plain<QChannelButtons>("QChannelButtons", naming::by_class);
+    register_plain<QChannelCtrls>("QChannelCtrls", naming::by_class);
+    register_plain<QVecPrs>("QVecPrs", naming::by_class);
     install_vec_prs_sink();
 }
 

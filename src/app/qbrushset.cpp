@@ -43,19 +43,6 @@ bool is_no_text(const std::string& text)
     return text.empty() || text == paint::to_program(QStringLiteral("なし"));
 }
 
-// A column's sunken frame around its whole area.
-void draw_sunken_frame(QWidget& widget)
-{
-    QPainter painter(&widget);
-    const int w = widget.width(), h = widget.height();
-    painter.setPen(QColor(20, 20, 20));
-    painter.drawLine(0, 0, w - 1, 0);
-    painter.drawLine(0, 0, 0, h - 1);
-    painter.setPen(QColor(240, 240, 240));
-    painter.drawLine(w - 1, 0, w - 1, h - 1);
-    painter.drawLine(0, h - 1, w - 1, h - 1);
-}
-
 // A row: its background, the grey line along its top and its text.
 void draw_row(QWidget& row, int scale, const QString& text, QColor back, QColor ink)
 {
@@ -274,7 +261,8 @@ void QBrushSet::on_gui_scale(int percent)
 
 void QBrushSet::paintEvent(QPaintEvent*)
 {
-    draw_sunken_frame(*this);
+    QPainter painter(this);
+    draw_sunken_edge(painter, rect());
 }
 
 // ---------------------------------------------------------------------------- set rows
@@ -400,7 +388,8 @@ void QBrushSetList::on_gui_scale(int percent)
 
 void QBrushSetList::paintEvent(QPaintEvent*)
 {
-    draw_sunken_frame(*this);
+    QPainter painter(this);
+    draw_sunken_edge(painter, rect());
 }
 
 // ---------------------------------------------------------------------------- panel

@@ -7,6 +7,7 @@
 #include "app/channel_to_load.h"
 #include "app/dialog_launchers.h"
 #include "app/ncbtn.h"
+#include "core/paint_functions.h"
 #include "paint/canvas/app_commands.h"
 #include "paint/layer/alpha_channel.h"
 #include "paint/picture/pic.h"
@@ -111,14 +112,7 @@ void QChannelCtrl::load_btn_click()
 void QChannelCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const int w = width();
-    const int h = height();
-    painter.setPen(QColor(20, 20, 20));
-    painter.drawLine(0, h - 1, 0, 0);
-    painter.drawLine(0, 0, w - 1, 0);
-    painter.setPen(QColor(240, 240, 240));
-    painter.drawLine(w - 1, 0, w - 1, h - 1);
-    painter.drawLine(w - 1, h - 1, 0, h - 1);
+    draw_sunken_edge(painter, rect());
 }
 
 QChannelCtrls::QChannelCtrls() : paint::PicListener("channel_ctrls"), rows_viewport(new CWidget)

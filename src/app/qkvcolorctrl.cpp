@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/app_text.h"
 #include "paint/base/geometry.h"
 #include "paint/canvas/app_commands.h"
-#include "paint/seams/app_services.h"
 #include "paint/seams/color_services.h"
 #include "paint/seams/paint_modes.h"
 
@@ -36,11 +36,6 @@ void draw_picker_marker(QPainter& painter, int x, int y)
     painter.drawEllipse(x - 4, y - 4, 8, 8);
     painter.setPen(Qt::black);
     painter.drawEllipse(x - 2, y - 2, 4, 4);
-}
-
-QString colour_caption(const char* japanese, const char* english)
-{
-    return QString::fromUtf8(english_ui ? english : japanese);
 }
 
 }  // namespace
@@ -119,12 +114,7 @@ void HsvCtrl::set_color(paint::Hsv colour) { own_color = colour; }
 int HsvCtrl::hue_at(double x, double y) const
 {
     const double m = image_width() / 2.0;
-    int h = 150 + static_cast<int>(vector_angle(x - m, y - m) * 180 / kPi);
-    if (h < 0)
-        h += 360;
-    if (h >= 360)
-        h -= 360;
-    return h;
+    return paint::wrap_hue(150 + static_cast<int>(vector_angle(x - m, y - m) * 180 / kPi));
 }
 
 void HsvCtrl::make_ring_image()
@@ -348,7 +338,7 @@ void BHsvCtrl::on_color(paint::Color, int) { mark_dirty(); }
 
 CColorSliderBase::CColorSliderBase(const char* caption_ja, const char* caption_en, double max, double shown)
 {
-    set_caption(colour_caption(caption_ja, caption_en));
+    set_caption(paint::qt_text(caption_ja, caption_en));
     minimum = 0;
     maximum = max;
     shown_max = shown;
@@ -416,7 +406,7 @@ void CHsvComponentSlider::store(int v)
 
 LayerMaskColorSlider::LayerMaskColorSlider()
 {
-    set_caption(colour_caption("LM色", "LM color"));
+    set_caption(paint::qt_text("LM色", "LM color"));
     minimum = 0;
     maximum = 255;
     shown_max = 255;

@@ -13,9 +13,7 @@ std::string named_color_list_path() { return get_app_dir_string() + "\\color_lis
 
 NamedColorModel::~NamedColorModel()
 {
-    for (int i = 0; i < entries.size(); ++i)
-        delete entries[i];
-    entries.resize(0);
+    delete_all(entries);
 }
 
 int NamedColorModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : entries.size(); }

@@ -122,50 +122,18 @@ QParamSlider2* make_param_slider2(QWidget* parent, int id)
     return make_slider<QParamSlider2>(parent, id);
 }
 
-int QParamMenuListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(items.size());
-}
-
-QVariant QParamMenuListModel::data(const QModelIndex& index, int role) const
-{
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || index.row() < 0 || index.row() >= int(items.size()))
-        return {};
-    return items[size_t(index.row())].text;
-}
-
 QParamMenuList::QParamMenuList()
 {
     setFocusPolicy(Qt::NoFocus);
-    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int index) { current_index_changed(index); });
-}
-
-void QParamMenuList::on_select(int) {}
-
-void QParamMenuList::current_index_changed(int index)
-{
-    if (ready && index >= 0 && index < int(model.items.size()))
-        on_select(model.items[size_t(index)].id);
-}
-
-void QParamMenuList::select_id(int id)
-{
-    for (size_t row = 0; row < model.items.size(); ++row)
-        if (model.items[row].id == id) {
-            setCurrentIndex(int(row));
-            return;
-        }
 }
 
 void QParamMenuList::add_item(const char* japanese, const char* english, int id)
 {
-    model.items.push_back({qt_text(japanese, english), id});
+    CMenuList::add_item(qt_text(japanese, english), id);
 }
 
 void QParamMenuList::finish_items()
 {
-    setModel(&model);
     ready = true;
 }
 

@@ -4,10 +4,8 @@
 // to one value of a tool sub-mode. Each reads its caption, range and value from the setting and
 // writes every user change straight back; the check box and the mode buttons follow changes
 // made elsewhere.
-#include <QAbstractListModel>
 #include <QPushButton>
 #include <string>
-#include <vector>
 
 #include "app/idle_handler.h"
 #include "core/cslider.h"
@@ -41,35 +39,16 @@ public:
 // The same; the bucket and magic-wand pages use it for their size sliders.
 class QParamSlider2 : public QParamSlider {};
 
-class QParamMenuListModel : public QAbstractListModel {
-public:
-    struct item {
-        QString text;
-        int id;
-    };
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-    std::vector<item> items;
-};
-
-// A pick list of (text, id) items; subclasses fill it, install the model, set ready and choose
-// the initial item; from then on a change of the current item reaches on_select.
-class QParamMenuList : public KVComboBox {
+// A menu list whose items come as Japanese / English pairs; subclasses fill it, call
+// finish_items and choose the initial item; from then on a change of the current item reaches
+// on_select.
+class QParamMenuList : public KVMenuList {
 public:
     QParamMenuList();
-    virtual void on_select(int id);
-    void current_index_changed(int index);
-    // Makes the first item with the id current; nothing when none has it.
-    void select_id(int id);
     // Appends a Japanese / English item (UTF-8), the language's text shown.
     void add_item(const char* japanese, const char* english, int id);
-    // Installs the model and sets ready.
+    // Sets ready.
     void finish_items();
-
-    bool ready = false;
-    QParamMenuListModel model;
 };
 
 // A checkable button standing for one value of a tool sub-mode.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app_dirs.h"
+#include "core/paint_functions.h"
 #include "paint/base/modifier_keys.h"
 #include "paint/seams/app_services.h"
 #include "platform/win32_input.h"
@@ -12,8 +13,6 @@
 namespace {
 
 const QColor kSwatchGridColour(160, 160, 160);
-const QColor kTabDarkEdge(20, 20, 20);
-const QColor kTabLightEdge(240, 240, 240);
 
 QColor qcolor_of_entry(const paint::Color& c) { return QColor(c.rgb.r, c.rgb.g, c.rgb.b); }
 
@@ -64,7 +63,6 @@ void QTSwatchTab::set_preview_size(int columns, int rows)
 void QTSwatchTab::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const int a = width() - 1, b = height() - 1;
     painter.fillRect(rect(), Qt::lightGray);
     QTSwatchBody* body = row->control->body;
     if (!preview || !body)
@@ -79,12 +77,10 @@ void QTSwatchTab::paintEvent(QPaintEvent*)
     const bool sunken = body->page == page;
     const int at = sunken ? 4 : 2;
     painter.drawImage(at, at, *preview);
-    painter.setPen(sunken ? kTabDarkEdge : kTabLightEdge);
-    painter.drawLine(0, b, 0, 0);
-    painter.drawLine(0, 0, a, 0);
-    painter.setPen(sunken ? kTabLightEdge : kTabDarkEdge);
-    painter.drawLine(a, 0, a, b);
-    painter.drawLine(a, b, 0, b);
+    if (sunken)
+        draw_sunken_edge(painter, rect());
+    else
+        draw_raised_edge(painter, rect());
 }
 
 void QTSwatchTab::on_left_down(int, int)

@@ -8,6 +8,33 @@ void fill_rect_rgb(QPainter& painter, QPoint top_left, QSize size, unsigned char
     painter.fillRect(QRect(top_left, size), QColor(r, g, b, 255));
 }
 
+namespace {
+
+const QColor kEdgeDark(20, 20, 20);
+const QColor kEdgeLight(240, 240, 240);
+
+void draw_edge(QPainter& painter, const QRect& rect, const QColor& top_left, const QColor& bottom_right)
+{
+    painter.setPen(top_left);
+    painter.drawLine(rect.bottomLeft(), rect.topLeft());
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.setPen(bottom_right);
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    painter.drawLine(rect.bottomRight(), rect.bottomLeft());
+}
+
+}  // namespace
+
+void draw_sunken_edge(QPainter& painter, const QRect& rect)
+{
+    draw_edge(painter, rect, kEdgeDark, kEdgeLight);
+}
+
+void draw_raised_edge(QPainter& painter, const QRect& rect)
+{
+    draw_edge(painter, rect, kEdgeLight, kEdgeDark);
+}
+
 int painter_font_height(QPainter& painter)
 {
     return QFontMetrics(painter.font()).height();

@@ -116,7 +116,6 @@ TEST_F(ToolOptionsTest, APickListReportsOnlyReadyChangesOfTheCurrentItem)
     RecordingList list;
     list.add_item("a", "a", 5);
     list.add_item("b", "b", 7);
-    list.setModel(&list.model);
     list.setCurrentIndex(1);
     EXPECT_TRUE(list.chosen.empty()) << "not ready";
     list.setCurrentIndex(0);
@@ -127,9 +126,9 @@ TEST_F(ToolOptionsTest, APickListReportsOnlyReadyChangesOfTheCurrentItem)
     EXPECT_EQ(list.currentIndex(), 0);
     list.select_id(7);
     EXPECT_EQ(list.chosen, std::vector<int>{7});
-    EXPECT_EQ(list.model.rowCount(), 2);
-    EXPECT_EQ(list.model.rowCount(list.model.index(0)), 0);
-    EXPECT_FALSE(list.model.data(list.model.index(0), Qt::DecorationRole).isValid());
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.items->rowCount(list.items->index(0, 0)), 0);
+    EXPECT_FALSE(list.itemData(0, Qt::DecorationRole).isValid());
 }
 
 TEST_F(ToolOptionsTest, AModeButtonClickChecksExactlyTheNewModeAndOtherKindsChangeNothing)

@@ -199,6 +199,34 @@ TEST(PaintFunctionsTest, DrawTextAtPutsTheLineTopAtY)
     }
 }
 
+TEST(PaintFunctionsTest, EdgesColourOnlyTheRectanglesOutermostPixels)
+{
+    const QRgb dark = qRgb(20, 20, 20), light = qRgb(240, 240, 240), back = qRgb(0, 0, 255);
+    const QRect ring(2, 1, 5, 4);
+    for (bool sunken : {true, false}) {
+        QImage image(9, 7, QImage::Format_RGB32);
+        image.fill(back);
+        QPainter painter(&image);
+        if (sunken)
+            draw_sunken_edge(painter, ring);
+        else
+            draw_raised_edge(painter, ring);
+        painter.end();
+        const QRgb top_left = sunken ? dark : light, bottom_right = sunken ? light : dark;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                QRgb expected = back;
+                if (x == ring.right() || y == ring.bottom())
+                    expected = bottom_right;
+                else if (x == ring.left() || y == ring.top())
+                    expected = top_left;
+                if (!ring.contains(x, y) || ring.adjusted(1, 1, -1, -1).contains(x, y))
+                    expected = back;
+                EXPECT_EQ(image.pixel(x, y), expected) << sunken << " " << x << "," << y;
+            }
+    }
+}
+
 TEST(GuiScaleTest, At150PercentEachFamilyTakesItsHeightAndFont)
 {
     NCheckBox ncheck("n");
