@@ -443,7 +443,6 @@ void set_layer_property(int layer_id, int property_bit, int value)
         break;
     case 64:
         pic->set_section_type(layer, value);
-        pic->rebuild_tree();
         break;
     default:
         break;

@@ -355,7 +355,6 @@ void LayerCtrls::relayout()
 {
     if (!picture)
         return;
-    picture->rebuild_tree();
     while (rows.size() < picture->layer_count())
         rows.push_back(new LayerCtrl(this, rows_viewport));
     const int box = scale * 40 / 100;
