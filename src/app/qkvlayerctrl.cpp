@@ -343,12 +343,7 @@ void LayerCtrls::set_picture(paint::Pic* next)
 
 void LayerCtrls::refresh()
 {
-    paint::Pic* attached = picture;
-    paint::pic_remove_listener(picture, this);
-    picture = nullptr;
-    release_rows(0);
-    viewport()->update();
-    set_picture(attached);
+    set_picture(picture);
 }
 
 void LayerCtrls::relayout()
