@@ -1,8 +1,9 @@
-// The layer list: a refresh of a picture of 500 layers in 50 folders (goal: under 5 ms), and the
-// conversion of 500 changed 48 x 48 thumbnails beside a memcpy of the same bytes (goal: within
-// 4 times the copy).
+// The layer list: a refresh of a picture of 500 layers in 50 folders (goal: under 5 ms), one
+// scroll step through the same list, and the conversion of 500 changed 48 x 48 thumbnails beside
+// a memcpy of the same bytes (goal: within 4 times the copy).
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,24 @@ void BM_RefreshLayerList(benchmark::State& state)
     list.set_picture(nullptr);
 }
 BENCHMARK(BM_RefreshLayerList)->Unit(benchmark::kMillisecond);
+
+// One step of the scroll bar, down and back up in turn: the list lays its rows out again.
+void BM_ScrollLayerList(benchmark::State& state)
+{
+    start_offscreen_qt("bench_layer_panel");
+    auto pic = picture_of(smoke_or(5, 50), 10);
+    LayerCtrls list;
+    list.resize(200, 600);
+    list.set_picture(pic.get());
+    list.show();
+    QScrollBar* bar = list.verticalScrollBar();
+    int step = 0;
+    for (auto _ : state)
+        bar->setValue((++step & 1) * bar->singleStep());
+    state.counters["layers"] = pic->layer_count();
+    list.set_picture(nullptr);
+}
+BENCHMARK(BM_ScrollLayerList)->Unit(benchmark::kMicrosecond);
 
 struct Thumbnails {
     Thumbnails()

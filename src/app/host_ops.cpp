@@ -32,6 +32,7 @@
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
 #include "paint/settings/config_params.h"
+#include "paint/tiles/tile_views.h"
 #include "paint/bitmap/dib.h"
 #include "paint/bitmap/dib_cache.h"
 #include "platform/win32_trace.h"
@@ -410,7 +411,6 @@ void set_layer_property(int layer_id, int property_bit, int value)
         break;
     case 64:
         pic->set_section_type(layer, value);
-        pic->rebuild_tree();
         break;
     default:
         break;
@@ -557,22 +557,7 @@ int32_t plugin_blend_key(int index)
 
 const uint8_t* layer_tile_pixels(const Layer* layer, int column, int row, uint8_t* scratch)
 {
-    const Tile* tile = layer ? layer->base_tile(column, row) : nullptr;
-    if (!tile || !tile->has_data())
-        return nullptr;
-    if (tile->kind == TILE_BITS) {
-        tile->unpack_bits_to_rgba(scratch);
-        return scratch;
-    }
-    if (tile->kind == TILE_ALPHA) {
-        tile->unpack_alpha_to_rgba(scratch);
-        return scratch;
-    }
-    if (tile->state == TILE_COLOR_ALPHA || tile->state == TILE_RLE) {
-        tile->decode_rgba(scratch);
-        return scratch;
-    }
-    return tile->data;
+    return read_tile_rgba(layer ? layer->base_tile(column, row) : nullptr, scratch);
 }
 
 void fill_host_ops(KvHostOps& ops)

@@ -18,9 +18,10 @@ void fill_host_ops(KvHostOps& ops);
 // "pass" nor "sLit"), each as the int whose bytes, lowest first, are its characters.
 int32_t plugin_blend_key(int index);  // -1 outside 0 to 17
 
-// The base tile at (column, row) of the layer, 64 x 64 pixels of 4 bytes: a one-colour alpha
-// plane expanded and a compressed tile decoded into the 16384-byte scratch, any other tile its
-// own pixels; null for a tile without data or outside the grid.
+// The base tile at (column, row) of the layer, 64 x 64 pixels of 4 bytes: a one-colour bit or
+// alpha plane expanded and a compressed tile decoded into the 16384-byte scratch, a raw tile its
+// own pixels; null for a tile without data, outside the grid or not readable (a plane too short
+// for its kind, a state no tile has).
 class Layer;
 const uint8_t* layer_tile_pixels(const Layer* layer, int column, int row, uint8_t* scratch);
 

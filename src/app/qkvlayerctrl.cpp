@@ -344,19 +344,13 @@ void LayerCtrls::set_picture(paint::Pic* next)
 
 void LayerCtrls::refresh()
 {
-    paint::Pic* attached = picture;
-    paint::pic_remove_listener(picture, this);
-    picture = nullptr;
-    release_rows(0);
-    viewport()->update();
-    set_picture(attached);
+    set_picture(picture);
 }
 
 void LayerCtrls::relayout()
 {
     if (!picture)
         return;
-    picture->rebuild_tree();
     while (rows.size() < picture->layer_count())
         rows.push_back(new LayerCtrl(this, rows_viewport));
     const int box = scale * 40 / 100;

@@ -21,6 +21,7 @@
 #include "paint/seams/plugin_layer_notify.h"
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
+#include "paint/tiles/tile_memory.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tiles.h"
 
@@ -227,6 +228,38 @@ TEST_F(HostOpsTest, EveryTileKindEqualsTheEnginesOwnDecode)
     EXPECT_EQ(ops.get_layer_tile(base->handle, 2, 1, scratch), nullptr) << "no data";
     EXPECT_EQ(ops.get_layer_tile(base->handle, 3, 0, scratch), nullptr) << "outside the grid";
     EXPECT_EQ(ops.get_layer_tile(base->handle, 0, -1, scratch), nullptr);
+}
+
+struct UnreadableTile {
+    uint8_t kind;
+    uint8_t state;
+    uint32_t bytes;
+};
+
+// A tile the engine cannot read gives null, not the scratch's leftovers or a buffer of unknown
+// layout: bit and alpha planes one byte short, and a state no tile has.
+TEST_F(HostOpsTest, UnreadableTilesGiveNull)
+{
+    Tile* tile = base->image->base->tile(2, 1);
+    const UnreadableTile cases[] = {
+        {TILE_BITS, TILE_RAW, Tile::kBitsBytes - 1},
+        {TILE_ALPHA, TILE_RAW, Tile::kAlphaBytes - 1},
+        {TILE_FULL, 2, Tile::kFullBytes},
+    };
+    uint8_t scratch[16384];
+    for (const UnreadableTile& c : cases) {
+        tile->kind = c.kind;
+        tile->state = c.state;
+        tile->size = c.bytes;
+        tile->data = static_cast<uint8_t*>(tile_malloc(c.bytes));
+        std::memset(tile->data, 0xFF, c.bytes);
+        EXPECT_EQ(ops.get_layer_tile(base->handle, 2, 1, scratch), nullptr) << int(c.kind) << " " << int(c.state);
+        tile_free(tile->data);
+        tile->data = nullptr;
+        tile->size = 0;
+    }
+    tile->kind = TILE_FULL;
+    tile->state = TILE_RAW;
 }
 
 TEST_F(HostOpsTest, TileRecordsOutsideTheGridAnswerZero)

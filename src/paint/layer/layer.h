@@ -122,7 +122,8 @@ public:
 
     // opacity_table[i] = i * eff_opacity / 255; also refills the process-wide identity table.
     void update_opacity_table();
-    // listed and outside_closed from the folders around the layer; run after every tree rebuild.
+    // listed and outside_closed from the folders around the layer; run after every tree rebuild
+    // and every opening or closing of a folder.
     void refresh_listed();
     bool effective_visible() const;
     bool has_mask() const { return mask != nullptr; }

@@ -238,7 +238,8 @@ public:
     // current. "error" without a current layer.
     Layer* paste_as_new_layer(ImageObject* image) override;
     // Opens (1) or closes (2) a folder. Other changes of a section type would leave an end
-    // marker without its folder or a folder without its end, and are refused.
+    // marker without its folder or a folder without its end, and are refused. The listed flags
+    // follow before the listeners hear of it.
     void set_section_type(Layer* layer, int32_t type) override;
 
     // The compositing tree.

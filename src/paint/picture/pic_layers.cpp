@@ -184,6 +184,9 @@ void Pic::set_section_type(Layer* layer, int32_t type)
     if (type != layer->section_type && !(is_header_type(type) && layer->is_folder()))
         return;
     layer->section_type = type;
+    // Opening or closing a folder changes which layers the list shows, not the tree.
+    for (int i = 0; i < layer_count(); ++i)
+        layer_at(i)->refresh_listed();
     listeners.notify(&PicListener::section_changed, layer);
     plugin_notify_layer_section(layer->handle);
 }

@@ -21,19 +21,19 @@ bool unpack_to_rgba(const Tile* t, uint8_t* out) {
 
 }  // namespace
 
+const uint8_t* read_tile_rgba(const Tile* t, uint8_t* buffer) {
+    if (!tile_has_data(t)) return nullptr;
+    if (t->kind == TILE_FULL && is_raw_state(t->state)) return t->data;
+    if (t->kind == TILE_FULL && (t->state == TILE_RLE || t->state == TILE_COLOR_ALPHA)) {
+        t->decode_rgba(buffer);
+        return buffer;
+    }
+    return unpack_to_rgba(t, buffer) ? buffer : nullptr;
+}
+
 c_tile_rgba_read::c_tile_rgba_read(const Tile* t) : tile_(t) {
-    if (!tile_has_data(t)) return;
-    if (t->kind == TILE_FULL && is_raw_state(t->state)) {
-        pixels_ = t->data;
-        length_ = t->size;
-        return;
-    }
-    const bool encoded = t->kind == TILE_FULL && (t->state == TILE_RLE || t->state == TILE_COLOR_ALPHA);
-    if (encoded) t->decode_rgba(buffer_);
-    if (encoded || unpack_to_rgba(t, buffer_)) {
-        pixels_ = buffer_;
-        length_ = Tile::kFullBytes;
-    }
+    pixels_ = read_tile_rgba(t, buffer_);
+    if (pixels_) length_ = pixels_ == buffer_ ? Tile::kFullBytes : t->size;
 }
 
 void c_tile_rgba_view::open(Tile* t) {

@@ -10,6 +10,11 @@
 
 namespace paint {
 
+// The BGRA pixels of a tile for reading, the tile unchanged: a raw tile's own buffer; a packed
+// kind or an encoded state unpacked into buffer (Tile::kFullBytes); null for a tile without data,
+// a packed one too short for its kind, or a state no tile has.
+const uint8_t* read_tile_rgba(const Tile* t, uint8_t* buffer);
+
 // Read-only view of an RGBA tile; never changes the tile (a compressed tile stays compressed).
 class c_tile_rgba_read {
 public:

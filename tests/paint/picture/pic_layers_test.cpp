@@ -247,6 +247,49 @@ TEST_F(PicLayersTest, SectionTypeOnlyOpensAndClosesFolders)
     pic.set_section_type(nullptr, 1);
 }
 
+struct ListedCase {
+    const char* folder;
+    int32_t type;
+    const char* listed;  // the listed layers, top down
+};
+
+// Notes the listed layers, top down, when a folder opens or closes.
+class ListedWatcher : public PicListener {
+public:
+    explicit ListedWatcher(const paint::Pic& pic) : pic(pic) {}
+    void section_changed(Layer*) override
+    {
+        listed.clear();
+        for (int i = pic.layer_count() - 1; i >= 0; --i)
+            if (pic.layer_at(i)->listed)
+                listed += (listed.empty() ? "" : " ") + pic.layer_at(i)->name;
+    }
+    const paint::Pic& pic;
+    std::string listed;
+};
+
+// Closing a folder takes everything inside it off the list before the listeners hear of it,
+// nested folders included, and opening it puts back what no other closed folder still hides.
+TEST_F(PicLayersTest, OpeningAndClosingFoldersUpdatesTheListedLayers)
+{
+    lay_out(pic, {"F", "Fi", "a", "Ei", "b", "E", "c"});
+    pic.rebuild_tree();
+    ListedWatcher seen(pic);
+    pic.add_listener(&seen);
+    const ListedCase cases[] = {
+        {"Fi", paint::SECTION_CLOSED_FOLDER, "F Fi b c"},
+        {"F", paint::SECTION_CLOSED_FOLDER, "F c"},
+        {"Fi", paint::SECTION_OPEN_FOLDER, "F c"},
+        {"F", paint::SECTION_OPEN_FOLDER, "F Fi a b c"},
+    };
+    for (const ListedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.type));
+        pic.set_section_type(named(c.folder), c.type);
+        EXPECT_EQ(seen.listed, c.listed);
+    }
+    pic.remove_listener(&seen);
+}
+
 // A layer type of some other library: the interface-typed operations treat it as null.
 class OtherLayer : public paint::CLayer {
 public:
