@@ -6,11 +6,11 @@
 // application in it is never started).
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "app/app_fixture.h"
+#include "app/drag_to.h"
 #include "app/key_state_sync.h"
 #include "paint/canvas/app_commands.h"
 #include "paint/color/color_mgr.h"
@@ -39,12 +39,6 @@ protected:
     {
         static std::vector<int32_t> ids;
         return ids;
-    }
-    // A move with the left button held (QTest's move only moves the cursor on widgets).
-    static void drag_to(QWidget* widget, QPoint at)
-    {
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
     }
     static QRgb rgb(paint::Rgb c) { return qRgb(c.r, c.g, c.b) & 0xFFFFFF; }
     static QRgb pixel(QWidget& widget, int x, int y) { return widget.grab().toImage().pixel(x, y) & 0xFFFFFF; }
