@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ public:
     {
         QDir().mkpath(QString::fromStdString(native(tail)).section('/', 0, -2));
         QFile file(QString::fromStdString(native(tail)));
-        file.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << tail;
         file.write(bytes.data(), qint64(bytes.size()));
     }
     std::string read(const std::string& tail) const

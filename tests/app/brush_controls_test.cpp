@@ -1,7 +1,6 @@
 // The brush panels' controls and the curve editor offscreen, against the application's real
 // brush manager: value bars, check boxes, mode and blend lists, tip and texture lists, the
 // pressure-curve editors, and the panels the factory builds from them.
-#include <QApplication>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "app/app_text.h"
 #include "app/brush_type_list.h"
+#include "app/drag_to.h"
 #include "app/orvopanel.h"
 #include "app/panel_factory.h"
 #include "app/qkvbrushctrl.h"
@@ -44,13 +44,6 @@ protected:
 
     AppFixture fixture;
 };
-
-// A move with the left button held (QTest's moves carry no buttons).
-void drag_to(QWidget& widget, int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int y = 10)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), Qt::NoButton, Qt::LeftButton, modifiers);
-    QApplication::sendEvent(&widget, &move);
-}
 
 // The exponential bar's filled length for a value, solved independently of the slider's loop.
 int exponential_fill(double value, double lo, double hi, int width)
@@ -92,7 +85,7 @@ TEST_F(BrushControlsTest, TheOpacityBarTakesTypedTextInShownUnitsAndDragsAtEvery
     QTest::mousePress(&opacity, Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
     std::vector<double> seen;
     for (int x = 32; x <= 224; x += 32) {
-        drag_to(opacity, x);
+        drag_to(&opacity, QPoint(x, 10));
         seen.push_back(current_brush_param(2, 0));
         EXPECT_EQ(opacity.value, seen.back());
     }
@@ -108,7 +101,7 @@ TEST_F(BrushControlsTest, AShiftDragMovesAnEighthAsFastFromTheAnchor)
     spacing.resize(256, 20);
     spacing.show();
     QTest::mousePress(&spacing, Qt::LeftButton, Qt::ShiftModifier, QPoint(80, 10));
-    drag_to(spacing, 240, Qt::ShiftModifier);
+    drag_to(&spacing, QPoint(240, 10), Qt::ShiftModifier);
     const double lo = spacing.minimum, hi = spacing.maximum;
     EXPECT_NEAR(current_brush_param(6, -1), lo + (80 + 160 * 0.125) * (hi - lo) / 256, 1e-9);
     QTest::mouseRelease(&spacing, Qt::LeftButton, Qt::ShiftModifier, QPoint(240, 10));
@@ -237,7 +230,7 @@ TEST_F(BrushControlsTest, ADraggedCurveIsWrittenAtEveryStepAndNotReadBack)
     const c_spline* edited = curve.curve->spline.get();
     std::string last;
     for (int y = 50; y >= 20; y -= 10) {
-        drag_to(curve, 110, Qt::NoModifier, y);
+        drag_to(&curve, QPoint(110, y));
         const std::string text = current_brush_string_param(201);
         EXPECT_NE(text, last);
         EXPECT_EQ(text, curve.text);

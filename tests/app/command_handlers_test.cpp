@@ -277,6 +277,7 @@ int last_app_state_told = -1;
 
 TEST_F(HandlersTest, LayerMaskEditModeFlipsAndTellsThePlugins)
 {
+    last_app_state_told = -1;
     NPluginManager plugins;
     // A plug-in made by hand: loaded, with the one entry the command calls.
     auto* plugin = new NPlugin("hand");

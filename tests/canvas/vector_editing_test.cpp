@@ -31,28 +31,6 @@ protected:
         WindowToolTest::TearDown();
     }
 
-    // A stroke through the picture points, drawn by the engine as a pen stroke.
-    c_pen_points* stroke_through(const std::vector<vec::Point>& points)
-    {
-        const int before = layer->strokes.size();
-        engine->begin_stroke(pic.get(), cv, TOOL_BRUSH);
-        engine->pen_down(points.front().x, points.front().y, 4095, 0);
-        for (size_t i = 1; i + 1 < points.size(); ++i)
-            engine->pen_move(points[i].x, points[i].y, 4095, double(i));
-        engine->pen_up(points.back().x, points.back().y, 4095, double(points.size()));
-        engine->end_stroke();
-        EXPECT_EQ(layer->strokes.size(), before + 1);
-        return layer->strokes.back();
-    }
-    // A straight stroke from a to b with a point every 5 pixels.
-    c_pen_points* line(vec::Point a, vec::Point b)
-    {
-        const int n = std::max(2, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 5));
-        std::vector<vec::Point> points;
-        for (int i = 0; i <= n; ++i)
-            points.push_back({a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n});
-        return stroke_through(points);
-    }
     // Nodes at the anchors, each with handles 30 pixels either side along x, pressure 3000.
     static vec::Path* path_through(const std::vector<vec::Point>& anchors)
     {
@@ -89,11 +67,6 @@ protected:
         double p[2];
         cv->screen_to_picture(x, y, p);
         return {p[0], p[1]};
-    }
-    std::vector<uint8_t> shown_pixels()
-    {
-        layer->refresh_object_tiles();
-        return layer_pixels();
     }
     int shown_alpha(int x, int y)
     {

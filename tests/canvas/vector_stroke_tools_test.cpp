@@ -1,8 +1,6 @@
 // The tools that edit vector data already on the layer, through a view holder's canvas window:
 // the stroke eraser, the stroke deform that pulls a recorded stroke toward the pen, and the node
 // insertion into a vector object's path.
-#include <cmath>
-
 #include "canvas/window_tool_fixture.h"
 #include "paint/canvas/vec_path_record.h"
 #include "paint/fill/path_fill.h"
@@ -33,18 +31,6 @@ protected:
         tool_modes::vec_shape = 6;
         WindowToolTest::TearDown();
     }
-    // A straight stroke at full pressure with a point every 5 pixels.
-    c_pen_points* line(vec::Point a, vec::Point b)
-    {
-        const int n = std::max(2, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 5));
-        engine->begin_stroke(pic.get(), cv, TOOL_BRUSH);
-        engine->pen_down(a.x, a.y, 4095, 0);
-        for (int i = 1; i < n; ++i)
-            engine->pen_move(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n, 4095, i);
-        engine->pen_up(b.x, b.y, 4095, n);
-        engine->end_stroke();
-        return layer->strokes.back();
-    }
     static std::vector<std::pair<double, double>> points_of(const c_pen_points* stroke)
     {
         std::vector<std::pair<double, double>> out;
@@ -69,11 +55,6 @@ protected:
             wmove(p.x(), p.y());
         }
         wrelease(packets.back().x(), packets.back().y());
-    }
-    std::vector<uint8_t> shown_pixels()
-    {
-        layer->refresh_object_tiles();
-        return layer_pixels();
     }
 };
 

@@ -5,10 +5,13 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "canvas/canvas_fixture.h"
 #include "canvas/recording_doubles.h"
+#include "paint/layer/pen_points.h"
 #include "paint/seams/command_recorder.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/tcui.h"
@@ -95,6 +98,27 @@ protected:
         cv->send_key_up(key, 0);
     }
     int records() const { return pic->undo_stacks().undo.size(); }
+    // A straight stroke the engine draws from a to b at full pressure, with a point every 5
+    // pixels; the layer's new last stroke.
+    paint::c_pen_points* line(vec::Point a, vec::Point b)
+    {
+        const int before = layer->strokes.size();
+        const int n = std::max(2, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 5));
+        engine->begin_stroke(pic.get(), cv, paint::TOOL_BRUSH);
+        engine->pen_down(a.x, a.y, 4095, 0);
+        for (int i = 1; i < n; ++i)
+            engine->pen_move(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n, 4095, i);
+        engine->pen_up(b.x, b.y, 4095, n);
+        engine->end_stroke();
+        EXPECT_EQ(layer->strokes.size(), before + 1);
+        return layer->strokes.back();
+    }
+    // The layer's pixels with its vector data drawn into them.
+    std::vector<uint8_t> shown_pixels()
+    {
+        layer->refresh_object_tiles();
+        return layer_pixels();
+    }
     // The whole layer painted in the selected colour.
     void fill_all_with_layer_colour()
     {

@@ -18,26 +18,11 @@
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/brush_text.h"
 #include "platform/win32_clipboard.h"
+#include "xvfb/clipboard_serving.h"
 
 namespace brush_text_on_screen_test {
 
 using namespace paint;
-
-// Runs a program, feeding it the input, while this process keeps serving the clipboard; its
-// standard output.
-QByteArray run_serving(const QString& program, const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-    QElapsedTimer clock;
-    clock.start();
-    while (!process.waitForFinished(5) && clock.elapsed() < 20000)
-        QApplication::processEvents();
-    return process.readAllStandardOutput();
-}
 
 bool wait_until(bool (*done)())
 {

@@ -21,6 +21,7 @@
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
+#include "xvfb/clipboard_serving.h"
 
 namespace {
 
@@ -42,27 +43,6 @@ void put(Pic& pic, Layer* layer, int x, int y, std::vector<uint8_t> bgra) {
         std::memset(tile->data, 0, Tile::kFullBytes);
     }
     std::memcpy(tile->data + ((y % 64) * 64 + x % 64) * 4, bgra.data(), 4);
-}
-
-// Runs a program while this process keeps serving the clipboard; its standard output.
-QByteArray run_serving(const QString& program, const QStringList& arguments, int* status = nullptr,
-                       QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    QElapsedTimer clock;
-    clock.start();
-    while (!process.waitForFinished(5) && clock.elapsed() < 20000) QApplication::processEvents();
-    if (status) *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return process.readAllStandardOutput() + process.readAllStandardError();
-}
-
-// Waits until the clipboard's owner changed to or from this process.
-bool wait_for_owner(bool ours) {
-    QElapsedTimer clock;
-    clock.start();
-    while (QApplication::clipboard()->ownsClipboard() != ours && clock.elapsed() < 5000) QApplication::processEvents();
-    return QApplication::clipboard()->ownsClipboard() == ours;
 }
 
 class ClipboardOnScreenTest : public testing::Test {
@@ -103,7 +83,7 @@ TEST_F(ClipboardOnScreenTest, OtherProgramsReadTheCopyAsAPngOnWhite) {
     const QString wanted = QString::fromStdString(fixture.native("expected.png"));
     ASSERT_TRUE(expected.save(wanted, "PNG"));
     int status = -1;
-    const QByteArray metric = run_serving("compare", {"-metric", "AE", got, wanted, "null:"}, &status);
+    const QByteArray metric = run_serving("compare", {"-metric", "AE", got, wanted, "null:"}, {}, &status);
     EXPECT_EQ(status, 0) << metric.toStdString();
     EXPECT_EQ(metric.trimmed().toStdString(), "0");
 }
@@ -138,7 +118,7 @@ TEST_F(ClipboardOnScreenTest, ASecondProgramPastesTheCopyAsThe24BitBitmap) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kRoleVariable, QString::fromStdString(out));
     int status = -1;
-    const QByteArray said = run_serving(QApplication::applicationFilePath(), {}, &status, environment);
+    const QByteArray said = run_serving(QApplication::applicationFilePath(), {}, {}, &status, environment);
     ASSERT_EQ(status, 0) << said.toStdString();
     EXPECT_EQ(fixture.read("pasted.txt"),
               "127,127,255,255 255,255,255,255 255,255,255,255 0,0,0,0 "

@@ -19,6 +19,7 @@
 #include "app/qkvcolorctrl.h"
 #include "app/qkvswatch.h"
 #include "app/ui_mgr.h"
+#include "common/program_output.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/tcui.h"
 #include "paint/color/color_mgr.h"
@@ -26,12 +27,7 @@
 
 namespace {
 
-void xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start("xdotool", arguments);
-    process.waitForFinished(20000);
-}
+void xdotool(const QStringList& arguments) { program_output("xdotool", arguments); }
 
 void click_at(QPoint global)
 {

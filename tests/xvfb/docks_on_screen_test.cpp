@@ -19,19 +19,11 @@
 #include "app/qkvdialog/kvdialog.h"
 #include "app/qkvdialog/picture_size_forms.h"
 #include "app/ui_mgr.h"
+#include "common/program_output.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 
 namespace {
-
-QString run_tool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
-}
 
 QStringList visible_docks(TKovralForm& form)
 {
@@ -73,12 +65,12 @@ protected:
     {
         QTest::qWait(500);
         const QString path = QString::fromStdString(fixture.native(name.toStdString()));
-        run_tool("import", {"-window", "root", path});
+        program_output("import", {"-window", "root", path});
         return path;
     }
     QString differing_pixels(const QString& a, const QString& b)
     {
-        return run_tool("compare", {"-metric", "AE", a, b, "null:"});
+        return program_output("compare", {"-metric", "AE", a, b, "null:"}, QProcess::MergedChannels);
     }
 
     AppFixture fixture;
@@ -157,13 +149,13 @@ TEST_F(DocksScreenTest, TwoTabsFromXdotoolBringTheDocksBackAsTheyWere)
     TKovralForm* form = open_window();
     const QString id = QString::number(form->winId());
     const QString before = screen_shot("before.png");
-    run_tool("xdotool", {"windowfocus", "--sync", id});
-    run_tool("xdotool", {"key", "--window", id, "Tab"});
+    program_output("xdotool", {"windowfocus", "--sync", id});
+    program_output("xdotool", {"key", "--window", id, "Tab"});
     QTest::qWait(300);
     EXPECT_TRUE(visible_docks(*form).isEmpty());
     const QString hidden = screen_shot("hidden.png");
     EXPECT_NE(differing_pixels(before, hidden), "0");
-    run_tool("xdotool", {"key", "--window", id, "Tab"});
+    program_output("xdotool", {"key", "--window", id, "Tab"});
     QTest::qWait(300);
     EXPECT_EQ(visible_docks(*form).size(), 9);
     EXPECT_EQ(differing_pixels(before, screen_shot("after.png")), "0");
@@ -192,7 +184,7 @@ TEST_F(DocksScreenTest, TheNextWindowZeroBringsBackTheArrangementAndPythonReadsI
     EXPECT_TRUE(next->find_dock("brush_panel")->isFloating());
     EXPECT_EQ(differing_pixels(before, screen_shot("restored.png")), "0");
 
-    const QString found = run_tool(
+    const QString found = program_output(
         "/usr/bin/python3",
         {"-c",
          "import sys, configparser, urllib.parse\n"
@@ -203,7 +195,8 @@ TEST_F(DocksScreenTest, TheNextWindowZeroBringsBackTheArrangementAndPythonReadsI
          "docks = {k.split('[')[0] for k in keys if k.endswith('.auto_fold')}\n"
          "complete = [d for d in docks if all(d + '[0]' + s in keys for s in ('.fold_width', '.fold_height', '.fold', '.auto_fold'))]\n"
          "print('windowState' in c['Kovral0'], len(docks), len(complete))\n",
-         QString::fromStdString(fixture.native("qkv2b.ini"))});
+         QString::fromStdString(fixture.native("qkv2b.ini"))},
+        QProcess::MergedChannels);
     EXPECT_EQ(found, "True 32 32");
 }
 

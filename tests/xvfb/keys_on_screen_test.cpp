@@ -14,6 +14,7 @@
 #include "app/key_dispatch.h"
 #include "app/kvform.h"
 #include "app/ui_mgr.h"
+#include "common/program_output.h"
 #include "paint/canvas/app_commands.h"
 #include "platform/win32_input.h"
 
@@ -22,22 +23,15 @@ namespace {
 std::vector<int> g_typed_commands;
 void record_typed_command(int32_t id) { g_typed_commands.push_back(id); }
 
-void run_tool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(20000);
-}
-
 // Presses and releases an X key code through XTest with python3-xlib.
 void type_x11_key(int code)
 {
-    run_tool("/usr/bin/python3",
-             {"-c",
-              "import sys\nfrom Xlib import X, display\nfrom Xlib.ext import xtest\n"
-              "d = display.Display()\nk = int(sys.argv[1])\n"
-              "xtest.fake_input(d, X.KeyPress, k)\nxtest.fake_input(d, X.KeyRelease, k)\nd.sync()\n",
-              QString::number(code)});
+    program_output("/usr/bin/python3",
+                   {"-c",
+                    "import sys\nfrom Xlib import X, display\nfrom Xlib.ext import xtest\n"
+                    "d = display.Display()\nk = int(sys.argv[1])\n"
+                    "xtest.fake_input(d, X.KeyPress, k)\nxtest.fake_input(d, X.KeyRelease, k)\nd.sync()\n",
+                    QString::number(code)});
 }
 
 class KeysOnScreenTest : public testing::Test {
@@ -53,7 +47,7 @@ protected:
     }
     ~KeysOnScreenTest() override
     {
-        run_tool("setxkbmap", {"-layout", "us"});
+        program_output("setxkbmap", {"-layout", "us"});
         set_app_key_observer(previous_observer_);
         paint::set_command_runner(previous_runner_);
     }
@@ -81,14 +75,14 @@ TEST_F(KeysOnScreenTest, JapaneseAndUsLayoutsGiveTheirKeyboardsCodes)
     form->setGeometry(20, 20, 500, 400);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    run_tool("xdotool", {"windowfocus", "--sync", QString::number(form->winId())});
+    program_output("xdotool", {"windowfocus", "--sync", QString::number(form->winId())});
     form->activateWindow();
     QTest::qWait(200);
 
-    run_tool("setxkbmap", {"-layout", "jp"});
+    program_output("setxkbmap", {"-layout", "jp"});
     QTest::qWait(300);
     g_typed_commands.clear();
-    run_tool("xdotool", {"key", "at"});
+    program_output("xdotool", {"key", "at"});
     EXPECT_EQ(take_pressed(1), (std::vector<std::pair<int, bool>>{{192, false}}));
     EXPECT_EQ(g_typed_commands, std::vector<int>{0x9022}) << "the screen eyedropper";
 
@@ -96,18 +90,18 @@ TEST_F(KeysOnScreenTest, JapaneseAndUsLayoutsGiveTheirKeyboardsCodes)
     EXPECT_EQ(take_pressed(1), (std::vector<std::pair<int, bool>>{{226, false}}));
     type_x11_key(132);  // the yen key
     EXPECT_EQ(take_pressed(1), (std::vector<std::pair<int, bool>>{{220, false}}));
-    run_tool("xdotool", {"key", "colon", "bracketright", "asciicircum", "Muhenkan"});
+    program_output("xdotool", {"key", "colon", "bracketright", "asciicircum", "Muhenkan"});
     EXPECT_EQ(take_pressed(4), (std::vector<std::pair<int, bool>>{{186, false}, {221, false}, {222, false}, {29, false}}));
-    run_tool("xdotool", {"key", "Num_Lock"});
+    program_output("xdotool", {"key", "Num_Lock"});
     take_pressed(1);
     type_x11_key(87);  // numpad 1
     EXPECT_EQ(take_pressed(1), (std::vector<std::pair<int, bool>>{{97, false}}));
-    run_tool("xdotool", {"key", "Num_Lock"});
+    program_output("xdotool", {"key", "Num_Lock"});
     take_pressed(1);
 
-    run_tool("setxkbmap", {"-layout", "us"});
+    program_output("setxkbmap", {"-layout", "us"});
     QTest::qWait(300);
-    run_tool("xdotool", {"key", "shift+2", "bracketleft"});
+    program_output("xdotool", {"key", "shift+2", "bracketleft"});
     EXPECT_EQ(take_pressed(3), (std::vector<std::pair<int, bool>>{{16, true}, {50, true}, {219, false}}));
 }
 

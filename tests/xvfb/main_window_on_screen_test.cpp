@@ -20,6 +20,7 @@
 #include "app/kvform.h"
 #include "app/kvpages.h"
 #include "app/ui_mgr.h"
+#include "common/program_output.h"
 #include "core/vcvcl/twinhost.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/tcui.h"
@@ -27,20 +28,9 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments, int* status = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000))
-        return {};
-    if (status)
-        *status = process.exitCode();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 QString python(const char* code, const QStringList& arguments)
 {
-    return run("/usr/bin/python3", QStringList{"-c", code} + arguments);
+    return program_output("/usr/bin/python3", QStringList{"-c", code} + arguments);
 }
 
 // A 256 x 256 PSD of four coloured quadrants (top left, top right, bottom left, bottom right).
@@ -80,7 +70,7 @@ protected:
     {
         QTest::qWait(400);
         const QString path = QString::fromStdString(fixture.native(name.toStdString()));
-        run("import", {"-window", QString::number(form->winId()), path});
+        program_output("import", {"-window", QString::number(form->winId()), path});
         return QImage(path);
     }
     // The 256 x 256 picture at its top-left colour in the shot equals psd-tools' composite.
@@ -99,7 +89,7 @@ protected:
     }
     QRect x_geometry(TKovralForm* form)
     {
-        const QString out = run("xwininfo", {"-id", QString::number(form->winId())});
+        const QString out = program_output("xwininfo", {"-id", QString::number(form->winId())});
         int x = 0, y = 0, w = 0, h = 0;
         for (QString line : out.split('\n')) {
             line = line.trimmed();
@@ -169,14 +159,14 @@ TEST_F(MainWindowScreenTest, TheWindowKeepsAGeometryTheServerGaveItAndWritesItFo
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     EXPECT_EQ(form->geometry(), QRect(40, 30, 500, 400));
     const QString id = QString::number(form->winId());
-    run("xdotool", {"windowmove", "--sync", id, "110", "70"});
-    run("xdotool", {"windowsize", "--sync", id, "620", "430"});
+    program_output("xdotool", {"windowmove", "--sync", id, "110", "70"});
+    program_output("xdotool", {"windowsize", "--sync", id, "620", "430"});
     QTest::qWait(200);
     const QRect moved(110, 70, 620, 430);
     EXPECT_EQ(form->geometry(), moved);
-    run("xdotool", {"windowunmap", "--sync", id});
+    program_output("xdotool", {"windowunmap", "--sync", id});
     QTest::qWait(100);
-    run("xdotool", {"windowmap", "--sync", id});
+    program_output("xdotool", {"windowmap", "--sync", id});
     QTest::qWait(300);
     EXPECT_EQ(form->geometry(), moved) << "mapping again keeps what was arranged";
     // Qt's own hide and show, as restoring a minimised window shows it again.

@@ -17,24 +17,10 @@
 #include <cstdlib>
 #include <map>
 
+#include "xvfb/kovral_windows.h"
 #include "xvfb/x11_close.h"
 
 namespace {
-
-QString run_tool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString main_window()
-{
-    const QString out = run_tool("xdotool", {"search", "--onlyvisible", "--name", "^Kovral$"});
-    return out.section('\n', 0, 0);
-}
 
 // The program with its trace on standard error, which the test collects.
 class RunningProgram {
@@ -81,7 +67,8 @@ public:
 
 void click_at(int x, int y, int button = 1)
 {
-    run_tool("xdotool", {"mousemove", "--sync", QString::number(x), QString::number(y), "click", QString::number(button)});
+    program_output("xdotool",
+                   {"mousemove", "--sync", QString::number(x), QString::number(y), "click", QString::number(button)});
 }
 
 TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
@@ -99,7 +86,7 @@ TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
     ASSERT_TRUE(origin.hasMatch()) << program.trace.toStdString();
     const int x = origin.captured(1).toInt();
     const int y = origin.captured(2).toInt();
-    const QString window = main_window();
+    const QString window = kovral_windows().value(0);
     ASSERT_FALSE(window.isEmpty());
 
     // A click in the panel reaches the fixture at window coordinates.
@@ -114,8 +101,9 @@ TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
     int from = program.trace.size();
     click_at(x + 10 + 20, y + 8 + 20);
     EXPECT_TRUE(program.wait_for("fx left_down -2 20 20 ").hasMatch());
-    const QString popup = run_tool("xdotool", {"getmouselocation", "--shell"}).section("WINDOW=", 1).section('\n', 0, 0);
-    run_tool("xdotool", {"windowfocus", "--sync", popup});
+    const QString popup =
+        program_output("xdotool", {"getmouselocation", "--shell"}).section("WINDOW=", 1).section('\n', 0, 0);
+    program_output("xdotool", {"windowfocus", "--sync", popup});
     EXPECT_FALSE(program.traced_after(from, "fx popup_closed"));
 
     // Another X client takes the input focus: the popup closes and the fixture is told.
@@ -125,23 +113,24 @@ TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
     QString other_window;
     for (int i = 0; i < 100 && other_window.isEmpty(); ++i) {
         QThread::msleep(100);
-        other_window = run_tool("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).section('\n', 0, 0);
+        other_window =
+            program_output("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).section('\n', 0, 0);
     }
     ASSERT_FALSE(other_window.isEmpty());
-    run_tool("xdotool", {"windowfocus", "--sync", window});
+    program_output("xdotool", {"windowfocus", "--sync", window});
     from = program.trace.size();
-    run_tool("xdotool", {"windowfocus", "--sync", other_window});
+    program_output("xdotool", {"windowfocus", "--sync", other_window});
     EXPECT_TRUE(program.wait_for("fx popup_closed -2", 10000).hasMatch());
     other.kill();
     other.waitForFinished();
 
     // Open again; activating another window of the program closes it too.
-    run_tool("xdotool", {"windowfocus", "--sync", window});
+    program_output("xdotool", {"windowfocus", "--sync", window});
     click_at(x + 10, y + 8, 3);
     ASSERT_TRUE(program.wait_for("fx right_down 0 10 8 ").hasMatch());
     const int closed_before = program.trace.count("fx popup_closed");
-    run_tool("xdotool", {"windowfocus", "--sync", popup});
-    run_tool("xdotool", {"windowfocus", "--sync", window});
+    program_output("xdotool", {"windowfocus", "--sync", popup});
+    program_output("xdotool", {"windowfocus", "--sync", window});
     QElapsedTimer timer;
     timer.start();
     while (program.trace.count("fx popup_closed") == closed_before && timer.elapsed() < 10000)
@@ -209,11 +198,11 @@ TEST(PluginHostOnScreenTest, ClickingColourPlusRingSetsTheProgramsColour)
     QString window;
     for (int i = 0; i < 300 && window.isEmpty(); ++i) {
         QThread::msleep(100);
-        window = main_window();
+        window = kovral_windows().value(0);
     }
     ASSERT_FALSE(window.isEmpty());
-    run_tool("xdotool", {"windowsize", "--sync", window, "1000", "740"});
-    run_tool("xdotool", {"windowmove", "--sync", window, "0", "0"});
+    program_output("xdotool", {"windowsize", "--sync", window, "1000", "740"});
+    program_output("xdotool", {"windowmove", "--sync", window, "0", "0"});
 
     // The screenshot shows the plug-in's docks on the left; colour+'s hue ring is the saturated
     // colour in their lower part.
@@ -223,7 +212,7 @@ TEST(PluginHostOnScreenTest, ClickingColourPlusRingSetsTheProgramsColour)
     int best = 30;  // the ring pixel whose hue lies farthest from the colour before, 30 at least
     for (int attempt = 0; attempt < 50 && target_hue < 0; ++attempt) {
         QThread::msleep(200);
-        run_tool("import", {"-window", "root", shot});
+        program_output("import", {"-window", "root", shot});
         const QImage image(shot);
         // A pixel inside the ring's width: saturated four pixels above and below too.
         auto saturated = [&](int x, int y) {

@@ -18,30 +18,14 @@
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
 #include "platform/cp932.h"
+#include "xvfb/kovral_windows.h"
 #include "xvfb/x11_close.h"
 
 namespace {
 
-// The output of a command, or empty text when it fails.
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The visible top-level windows titled "Kovral" (the main window and any message box).
-QStringList kovral_windows()
-{
-    const QString out = run("xdotool", {"search", "--onlyvisible", "--name", "^Kovral$"});
-    return out.isEmpty() ? QStringList() : out.split('\n');
-}
-
 QSize window_size(const QString& id)
 {
-    const QString out = run("xdotool", {"getwindowgeometry", "--shell", id});
+    const QString out = program_output("xdotool", {"getwindowgeometry", "--shell", id});
     int w = 0, h = 0;
     for (const QString& line : out.split('\n')) {
         if (line.startsWith("WIDTH="))
@@ -113,8 +97,8 @@ protected:
         windows.removeAll(window);
         EXPECT_EQ(windows.size(), 1) << "the save question";
         if (!windows.isEmpty()) {
-            run("xdotool", {"windowfocus", "--sync", windows[0]});
-            run("xdotool", {"key", "--window", windows[0], key});
+            program_output("xdotool", {"windowfocus", "--sync", windows[0]});
+            program_output("xdotool", {"key", "--window", windows[0], key});
         }
         if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
             return -1;
@@ -157,7 +141,7 @@ protected:
         QStringList colours;
         for (uint32_t v : {a, b, c, d})
             colours << QString("%1").arg(v & 0xFFFFFF, 6, 16, QChar('0'));
-        run("/usr/bin/python3",
+        program_output("/usr/bin/python3",
             QStringList{"-c",
                         "import sys\nfrom PIL import Image\nfrom psd_tools import PSDImage\n"
                         "im = Image.new('RGB', (256, 256))\n"
@@ -173,7 +157,7 @@ protected:
     QImage screenshot(const QString& window, const QString& name)
     {
         const QString path = files.filePath(name);
-        run("import", {"-window", window, path});
+        program_output("import", {"-window", window, path});
         return QImage(path);
     }
 
@@ -214,12 +198,12 @@ TEST_F(ProgramTest, ThePictureShowsAt100PercentAsPsdToolsCompositesIt)
     const QPoint origin = find_colour(shot, kRed);
     ASSERT_GE(origin.x(), 0) << "the picture is not on the screen";
     const QString crop = files.filePath("crop.png");
-    run("convert", {files.filePath("shot.png"), "-crop",
-                    QString("256x256+%1+%2").arg(origin.x()).arg(origin.y()), "+repage", crop});
+    program_output("convert", {files.filePath("shot.png"), "-crop",
+                               QString("256x256+%1+%2").arg(origin.x()).arg(origin.y()), "+repage", crop});
     const QString composite = files.filePath("composite.png");
-    run("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
-                                   "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
-                             files.filePath("q.psd"), composite});
+    program_output("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                              "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
+                                        files.filePath("q.psd"), composite});
     ASSERT_TRUE(QFile::exists(composite));
     QProcess compare;
     compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
@@ -244,9 +228,9 @@ TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
     const QString crop = files.filePath("two_crop.png");
     shot.copy(blue.x(), blue.y(), 256, 256).save(crop);
     const QString composite = files.filePath("two_composite.png");
-    run("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
-                                   "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
-                             files.filePath("second.psd"), composite});
+    program_output("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                              "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
+                                        files.filePath("second.psd"), composite});
     QProcess compare;
     compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
     ASSERT_TRUE(compare.waitForFinished(20000));
@@ -264,14 +248,14 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     const int y = origin.y() + 60;
     // Across the red quadrant: the current layer is the bottom one, which the top layer covers
     // in the green quadrant.
-    run("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 10), QString::number(y)});
-    run("xdotool", {"mousedown", "1"});
+    program_output("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 10), QString::number(y)});
+    program_output("xdotool", {"mousedown", "1"});
     // Paced like a hand, so that a busy machine does not merge the moves into one.
     for (int x = origin.x() + 20; x <= origin.x() + 120; x += 10) {
-        run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+        program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
         QThread::msleep(30);
     }
-    run("xdotool", {"mouseup", "1"});
+    program_output("xdotool", {"mouseup", "1"});
     // The view shows the stroke within a few idle ticks.
     QImage after;
     int changed_on_path = 0, changed_far = 0;
@@ -323,20 +307,23 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
     ASSERT_GE(freehand.x(), 0) << "the mode buttons show their icons";
     ASSERT_GE(ellipse.x(), 0);
     const auto click = [&](QPoint p) {
-        run("xdotool", {"mousemove", "--window", window, QString::number(p.x() + 9), QString::number(p.y() + 9)});
-        run("xdotool", {"click", "1"});
+        program_output("xdotool", {"mousemove", "--window", window,
+                                   QString::number(p.x() + 9), QString::number(p.y() + 9)});
+        program_output("xdotool", {"click", "1"});
         QThread::msleep(200);
     };
     // A diagonal drag across a quadrant of the current layer; the screenshot once it changed.
     const auto drag = [&](const QImage& base, QPoint from, QPoint to) {
-        run("xdotool", {"mousemove", "--window", window, QString::number(from.x()), QString::number(from.y())});
-        run("xdotool", {"mousedown", "1"});
+        program_output("xdotool", {"mousemove", "--window", window,
+                                   QString::number(from.x()), QString::number(from.y())});
+        program_output("xdotool", {"mousedown", "1"});
         for (int step = 1; step <= 8; ++step) {
             const QPoint p = from + (to - from) * step / 8;
-            run("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
+            program_output("xdotool", {"mousemove", "--window", window,
+                                       QString::number(p.x()), QString::number(p.y())});
             QThread::msleep(30);
         }
-        run("xdotool", {"mouseup", "1"});
+        program_output("xdotool", {"mouseup", "1"});
         QImage after;
         int changed = 0;
         QElapsedTimer timer;
@@ -373,7 +360,7 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
 // The windows whose title matches the pattern.
 QStringList windows_named(const QString& pattern)
 {
-    const QString out = run("xdotool", {"search", "--onlyvisible", "--name", pattern});
+    const QString out = program_output("xdotool", {"search", "--onlyvisible", "--name", pattern});
     return out.split('\n', Qt::SkipEmptyParts);
 }
 
@@ -385,28 +372,28 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     const QPoint origin = find_colour(before, kRed);
     ASSERT_GE(origin.x(), 0);
     const auto move = [&](const QString& on, QPoint p) {
-        run("xdotool", {"mousemove", "--window", on, QString::number(p.x()), QString::number(p.y())});
+        program_output("xdotool", {"mousemove", "--window", on, QString::number(p.x()), QString::number(p.y())});
     };
     // Alt held is the eyedropper: the colour under a click becomes the select colour.
     const auto pick = [&](QPoint p) {
-        run("xdotool", {"windowfocus", "--sync", window});
+        program_output("xdotool", {"windowfocus", "--sync", window});
         move(window, p);
-        run("xdotool", {"keydown", "alt"});
+        program_output("xdotool", {"keydown", "alt"});
         QThread::msleep(200);
-        run("xdotool", {"click", "1"});
+        program_output("xdotool", {"click", "1"});
         QThread::msleep(100);
-        run("xdotool", {"keyup", "alt"});
+        program_output("xdotool", {"keyup", "alt"});
         QThread::msleep(200);
     };
     pick(origin + QPoint(190, 60));  // green
 
     // The Window menu's first entry opens the key-settings window ("ウィンドウ(W)" about 440-520
     // pixels from the left edge of the 700-pixel window).
-    run("xdotool", {"windowfocus", "--sync", window});
+    program_output("xdotool", {"windowfocus", "--sync", window});
     move(window, QPoint(478, 10));
-    run("xdotool", {"click", "1"});
+    program_output("xdotool", {"click", "1"});
     QThread::msleep(400);
-    run("xdotool", {"key", "Down", "Return"});
+    program_output("xdotool", {"key", "Down", "Return"});
     QStringList key_windows;
     for (int i = 0; i < 50 && key_windows.isEmpty(); ++i) {
         QThread::msleep(100);
@@ -414,33 +401,33 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     }
     ASSERT_EQ(key_windows.size(), 1);
     const QString keys = key_windows[0];
-    run("xdotool", {"windowfocus", "--sync", keys});
-    run("xdotool", {"key", "ctrl+F5"});
+    program_output("xdotool", {"windowfocus", "--sync", keys});
+    program_output("xdotool", {"key", "ctrl+F5"});
     QThread::msleep(300);
     EXPECT_EQ(windows_named("^ctrl \\+ F5$").size(), 1) << "the title names the key";
     // "更新" of the colour part: the part's row at 100-125, its button the last 40 pixels of
     // the 200-pixel row that starts at 10.
     const auto click_in_keys = [&](QPoint p) {
         move(keys, p);
-        run("xdotool", {"click", "1"});
+        program_output("xdotool", {"click", "1"});
         QThread::msleep(200);
     };
     click_in_keys(QPoint(190, 112));
 
     pick(origin + QPoint(60, 60));  // red again
-    run("xdotool", {"windowfocus", "--sync", window});
+    program_output("xdotool", {"windowfocus", "--sync", window});
     move(window, origin + QPoint(60, 100));
-    run("xdotool", {"key", "ctrl+F5"});
+    program_output("xdotool", {"key", "ctrl+F5"});
     QThread::msleep(300);
     const QImage base = screenshot(window, "base.png");
     const int y = origin.y() + 100;
     move(window, QPoint(origin.x() + 10, y));
-    run("xdotool", {"mousedown", "1"});
+    program_output("xdotool", {"mousedown", "1"});
     for (int x = origin.x() + 20; x <= origin.x() + 110; x += 10) {
         move(window, QPoint(x, y));
         QThread::msleep(30);
     }
-    run("xdotool", {"mouseup", "1"});
+    program_output("xdotool", {"mouseup", "1"});
     int green = 0;
     QElapsedTimer timer;
     timer.start();
@@ -454,8 +441,8 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     EXPECT_EQ(green, 60) << "the stroke has the bound colour (green over the red quadrant)";
 
     // The binding lives in the program folder's key file: made inactive again ("有効" at 10, 40).
-    run("xdotool", {"windowfocus", "--sync", keys});
-    run("xdotool", {"key", "ctrl+F5"});
+    program_output("xdotool", {"windowfocus", "--sync", keys});
+    program_output("xdotool", {"key", "ctrl+F5"});
     QThread::msleep(200);
     click_in_keys(QPoint(20, 50));
     EXPECT_EQ(close_answering(window, "n"), 0);
@@ -477,20 +464,21 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
     const QString window = start_on_quadrants("size.psd");
     ASSERT_FALSE(window.isEmpty());
     // Room for the brush panel beside the plug-in's three docks in the left dock area.
-    run("xdotool", {"windowsize", "--sync", window, "1270", "1000"});
-    run("xdotool", {"windowmove", "--sync", window, "0", "0"});
+    program_output("xdotool", {"windowsize", "--sync", window, "1270", "1000"});
+    program_output("xdotool", {"windowmove", "--sync", window, "0", "0"});
     QThread::msleep(500);  // the docks laid out again for the new size
     const QImage before = wait_for_colour(window, "before.png", kRed);
     const QPoint origin = find_colour(before, kRed);
     ASSERT_GE(origin.x(), 0);
     const auto stroke = [&](int y) {
-        run("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 10), QString::number(y)});
-        run("xdotool", {"mousedown", "1"});
+        program_output("xdotool", {"mousemove", "--window", window,
+                                   QString::number(origin.x() + 10), QString::number(y)});
+        program_output("xdotool", {"mousedown", "1"});
         for (int x = origin.x() + 20; x <= origin.x() + 110; x += 10) {
-            run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+            program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
             QThread::msleep(30);
         }
-        run("xdotool", {"mouseup", "1"});
+        program_output("xdotool", {"mouseup", "1"});
     };
     // The stroke's width in the middle of its path, once the view shows it.
     const auto width_after = [&](int y, const QString& name) {
@@ -517,14 +505,15 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
                 opacity = {x, y};
     ASSERT_GE(opacity.x(), 0) << "the brush panel's opacity bar";
     const int size_y = opacity.y() - 14;
-    run("xdotool", {"mousemove", "--window", window, QString::number(opacity.x() + 5), QString::number(size_y)});
-    run("xdotool", {"mousedown", "1"});
+    program_output("xdotool", {"mousemove", "--window", window,
+                               QString::number(opacity.x() + 5), QString::number(size_y)});
+    program_output("xdotool", {"mousedown", "1"});
     for (int step = 1; step <= 4; ++step) {
-        run("xdotool", {"mousemove", "--window", window, QString::number(opacity.x() + step * 25),
-                        QString::number(size_y)});
+        program_output("xdotool", {"mousemove", "--window", window, QString::number(opacity.x() + step * 25),
+                                   QString::number(size_y)});
         QThread::msleep(30);
     }
-    run("xdotool", {"mouseup", "1"});
+    program_output("xdotool", {"mouseup", "1"});
     const int wide_y = origin.y() + 85;
     stroke(wide_y);
     const int wide = width_after(wide_y, "wide.png");
@@ -544,8 +533,8 @@ TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
     ASSERT_EQ(windows.size(), 2) << "the main window and one message box";
     const QString box = window_size(windows[0]).width() < 600 ? windows[0] : windows[1];
     const QString main = box == windows[0] ? windows[1] : windows[0];
-    run("xdotool", {"windowfocus", "--sync", box});
-    run("xdotool", {"key", "Return"});
+    program_output("xdotool", {"windowfocus", "--sync", box});
+    program_output("xdotool", {"key", "Return"});
     windows = wait_for_windows(1);
     ASSERT_EQ(windows, QStringList{main});
     EXPECT_GE(find_colour(wait_for_colour(main, "good.png", kRed), kRed).x(), 0) << "the good picture shows";
@@ -561,7 +550,7 @@ TEST_F(ProgramTest, ClosingEndsWithStatusZeroAndTheRecentFilesInCodePage932)
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(close_and_wait(windows[0]), 0);
     const QString list = QString(KV_BINARY_DIR) + "/program/config/recent_files.txt";
-    const QString text = run("sh", {"-c", "iconv -f CP932 -t UTF-8 '" + list + "'"});
+    const QString text = program_output("sh", {"-c", "iconv -f CP932 -t UTF-8 '" + list + "'"});
     const QString expected = QString::fromStdString(
         kvplatform::cp932_to_utf8(kvplatform::from_native_path(files.filePath("絵.png").toStdString())));
     EXPECT_TRUE(text.endsWith(expected)) << text.toStdString();
@@ -640,31 +629,31 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
-    run("xdotool", {"windowfocus", "--sync", window});
+    program_output("xdotool", {"windowfocus", "--sync", window});
     // The Script menu, the eighth of the menu bar ("スクリプト" 540-605 pixels from the window's
     // left edge in the 700-pixel window), opens by a click on its title; Down skips its leading
     // separator.
     const auto open_script_menu = [&] {
-        run("xdotool", {"mousemove", "--window", window, "572", "10"});
-        run("xdotool", {"click", "1"});
+        program_output("xdotool", {"mousemove", "--window", window, "572", "10"});
+        program_output("xdotool", {"click", "1"});
         QThread::msleep(400);
     };
     const auto choose = [&](int entry) {
         open_script_menu();
         for (int i = 0; i <= entry; ++i)
-            run("xdotool", {"key", "Down"});
-        run("xdotool", {"key", "Return"});
+            program_output("xdotool", {"key", "Down"});
+        program_output("xdotool", {"key", "Return"});
         QThread::msleep(300);
     };
     // The menu's popup is a window of its own: the screen shows it below the menu bar.
     const auto screen = [&](const QString& name) {
-        run("import", {"-window", "root", files.filePath(name)});
+        program_output("import", {"-window", "root", files.filePath(name)});
         return QImage(files.filePath(name));
     };
     const QImage closed = screen("closed.png");
     open_script_menu();
     const QImage open = screen("menu.png");
-    run("xdotool", {"key", "Escape"});
+    program_output("xdotool", {"key", "Escape"});
     QThread::msleep(200);
     int popup = 0;
     for (int y = 40; y < std::min(open.height(), 200); ++y)
@@ -696,9 +685,9 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     // The picture's (40, 30) shows near the corner: the click at picture (150, 100).
     const QPoint origin = corner + QPoint(-38, -28);
     choose(1);
-    run("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 150),
-                    QString::number(origin.y() + 100)});
-    run("xdotool", {"click", "1"});
+    program_output("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 150),
+                               QString::number(origin.y() + 100)});
+    program_output("xdotool", {"click", "1"});
     QElapsedTimer timer;
     timer.start();
     QImage clicked;
@@ -712,9 +701,9 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     choose(2);
     QThread::msleep(500);
     const QString composite = files.filePath("saved.png");
-    run("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
-                                   "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
-                             files.filePath("white.psd"), composite});
+    program_output("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                              "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
+                                        files.filePath("white.psd"), composite});
     const QImage saved(composite);
     ASSERT_FALSE(saved.isNull());
     int red_saved = 0;
@@ -724,9 +713,9 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     EXPECT_TRUE(blue_near(saved, {105, 160}));
 
     choose(3);
-    run("xdotool", {"keydown", "Escape"});
+    program_output("xdotool", {"keydown", "Escape"});
     QThread::msleep(300);
-    run("xdotool", {"keyup", "Escape"});
+    program_output("xdotool", {"keyup", "Escape"});
     timer.restart();
     QImage escaped;
     do {
@@ -810,7 +799,7 @@ TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
     // Tall enough for every row of the layer dock.
-    run("xdotool", {"windowsize", "--sync", window, "1000", "760"});
+    program_output("xdotool", {"windowsize", "--sync", window, "1000", "760"});
     QThread::msleep(500);
     const QImage before = wait_for_colour(window, "before.png", kRed);
     ASSERT_GE(find_colour(before, kRed).x(), 0);
@@ -819,8 +808,9 @@ TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
     const int top_title = rows.tops.front();
     // The top row is the current one ("o2"); its eye lies left of its thumbnail.
     const int eye_x = rows.left - (rows.period - 4 + 2) - 8;
-    run("xdotool", {"mousemove", "--window", window, QString::number(eye_x), QString::number(top_title + rows.period / 2)});
-    run("xdotool", {"click", "1"});
+    program_output("xdotool", {"mousemove", "--window", window,
+                               QString::number(eye_x), QString::number(top_title + rows.period / 2)});
+    program_output("xdotool", {"click", "1"});
     QElapsedTimer timer;
     timer.start();
     QImage hidden = screenshot(window, "hidden.png");
@@ -831,20 +821,20 @@ TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
     EXPECT_LT(find_colour(hidden, kRed).x(), 0) << "the top layer is hidden on the canvas";
     // Drag the top title onto the lower half of the bottom one.
     const int x = rows.left + 40;
-    run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(top_title + 5)});
-    run("xdotool", {"mousedown", "1"});
+    program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(top_title + 5)});
+    program_output("xdotool", {"mousedown", "1"});
     for (int y = top_title + 10; y <= rows.tops.back() + rows.period - 6; y += 8) {
-        run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+        program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
         QThread::msleep(20);
     }
     QThread::msleep(200);
-    run("xdotool", {"mouseup", "1"});
+    program_output("xdotool", {"mouseup", "1"});
     QThread::msleep(300);
     EXPECT_EQ(close_answering(window, "y"), 0) << "Yes saves and closes";
-    const QString order = run("/usr/bin/python3", {"-c",
-                                                   "import sys\nfrom psd_tools import PSDImage\n"
-                                                   "psd = PSDImage.open(sys.argv[1])\n"
-                                                   "print(' '.join(l.name for l in psd))\n",
-                                                   files.filePath("layers.psd")});
+    const QString order = program_output("/usr/bin/python3", {"-c",
+                                                              "import sys\nfrom psd_tools import PSDImage\n"
+                                                              "psd = PSDImage.open(sys.argv[1])\n"
+                                                              "print(' '.join(l.name for l in psd))\n",
+                                                              files.filePath("layers.psd")});
     EXPECT_EQ(order, "o2 o1 F") << "bottom first: the top layer now lies below o1";
 }

@@ -1,14 +1,16 @@
 #pragma once
 // The real colour manager for the colour panels' tests, with the program's key-state filter on
-// the application so that QTest's modifiers reach the panels as a person's keys do, and a
-// command runner that records the commands the panels run (36944 switches the transparent mode
-// as the program's command does).
+// the application so that QTest's modifiers reach the panels as a person's keys do, a command
+// runner that records the commands the panels run (36944 switches the transparent mode as the
+// program's command does), and a temporary program folder for the panels' files (the
+// application in it is never started).
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "app/app_fixture.h"
+#include "app/drag_to.h"
 #include "app/key_state_sync.h"
 #include "paint/canvas/app_commands.h"
 #include "paint/color/color_mgr.h"
@@ -38,15 +40,10 @@ protected:
         static std::vector<int32_t> ids;
         return ids;
     }
-    // A move with the left button held (QTest's move only moves the cursor on widgets).
-    static void drag_to(QWidget* widget, QPoint at)
-    {
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
-    }
     static QRgb rgb(paint::Rgb c) { return qRgb(c.r, c.g, c.b) & 0xFFFFFF; }
     static QRgb pixel(QWidget& widget, int x, int y) { return widget.grab().toImage().pixel(x, y) & 0xFFFFFF; }
 
+    AppFixture program;
     paint::ColorMgr colours;
     KeyStateFilter key_filter;
 

@@ -1,7 +1,4 @@
 // The colour controls by class name, as the panel factory asks for them.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <typeinfo>
@@ -14,25 +11,14 @@
 #include "app/qkvcolorctrl.h"
 #include "app/qkvcolorlist.h"
 #include "app/qkvswatch.h"
-#include "paint/seams/app_services.h"
-#include "platform/cp932.h"
 
 namespace {
 
-class ColorPanelsTest : public ColorPanelTest {
-protected:
-    ColorPanelsTest() { set_app_dir_string(kvplatform::from_native_path(dir_.path().toStdString())); }
-    ~ColorPanelsTest() override { set_app_dir_string(""); }
-    QTemporaryDir dir_;
-};
+class ColorPanelsTest : public ColorPanelTest {};
 
 TEST_F(ColorPanelsTest, EachClassNameMakesItsControl)
 {
-    QDir().mkpath(dir_.path() + "/color_list");
-    QFile list_file(dir_.path() + "/color_list/col.txt");
-    ASSERT_TRUE(list_file.open(QIODevice::WriteOnly));
-    list_file.write("a#010203\nb@4 5 6\n");
-    list_file.close();
+    program.write("color_list/col.txt", "a#010203\nb@4 5 6\n");
     const struct {
         const char* name;
         const std::type_info& type;

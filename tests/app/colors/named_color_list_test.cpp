@@ -1,14 +1,11 @@
 // The named colour list: the line grammar, loading the file, choosing rows through the real
 // colour manager and the rows' painting.
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "app/colors/color_fixture.h"
 #include "app/qkvcolorctrl.h"
 #include "app/named_color_line.h"
 #include "app/qkvcolorlist.h"
-#include "paint/seams/app_services.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -61,22 +58,11 @@ std::string utf8_name(const char* text) { return kvplatform::utf8_to_cp932(text)
 
 class NamedColorListTest : public ColorPanelTest {
 protected:
-    NamedColorListTest() { set_app_dir_string(kvplatform::from_native_path(dir_.path().toStdString())); }
-    ~NamedColorListTest() override { set_app_dir_string(""); }
-
-    void write_list(const std::string& bytes)
-    {
-        QDir().mkpath(dir_.path() + "/color_list");
-        QFile file(dir_.path() + "/color_list/col.txt");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), qint64(bytes.size()));
-    }
+    void write_list(const std::string& bytes) { program.write("color_list/col.txt", bytes); }
     static QString name_at(const CNamedColorList& list, int row)
     {
         return list.model->data(list.model->index(row), Qt::DisplayRole).toString();
     }
-
-    QTemporaryDir dir_;
 };
 
 TEST_F(NamedColorListTest, LoadingAppendsTheMatchingLinesInFileOrder)
@@ -104,7 +90,7 @@ TEST_F(NamedColorListTest, AMissingOrUnreadableFileGivesAnEmptyList)
     CNamedColorList missing;
     missing.load(named_color_list_path());
     EXPECT_EQ(missing.model->rowCount(), 0);
-    QDir().mkpath(dir_.path() + "/color_list/col.txt");
+    QDir().mkpath(QString::fromStdString(program.native("color_list/col.txt")));
     CNamedColorList folder;
     folder.load(named_color_list_path());
     EXPECT_EQ(folder.model->rowCount(), 0);

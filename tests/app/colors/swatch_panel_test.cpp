@@ -3,7 +3,6 @@
 // that fail leaving the previous file.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -12,8 +11,6 @@
 #include "app/qkvcolorctrl.h"
 #include "app/qkvswatch.h"
 #include "paint/base/failing_stream.h"
-#include "paint/seams/app_services.h"
-#include "platform/cp932.h"
 #include "platform/win32_input.h"
 #include "platform/test_hooks.h"
 
@@ -33,29 +30,11 @@ class SwatchTest : public ColorPanelTest {
 protected:
     SwatchTest()
     {
-        set_app_dir_string(kvplatform::from_native_path(dir_.path().toStdString()));
         for (int page = 0; page < kSwatchTabs; ++page)
             std::fill(swatch_page(page), swatch_page(page) + kSwatchEntries, paint::Color{});
     }
-    ~SwatchTest() override
-    {
-        kvplatform::set_key_down(VK_CONTROL, false);
-        set_app_dir_string("");
-    }
+    ~SwatchTest() override { kvplatform::set_key_down(VK_CONTROL, false); }
 
-    std::string native(const std::string& tail) const { return dir_.path().toStdString() + "/" + tail; }
-    void write(const std::string& tail, const std::string& bytes) const
-    {
-        QDir().mkpath(QString::fromStdString(native(tail)).section('/', 0, -2));
-        QFile file(QString::fromStdString(native(tail)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), qint64(bytes.size()));
-    }
-    std::string read(const std::string& tail) const
-    {
-        QFile file(QString::fromStdString(native(tail)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
-    }
     std::unique_ptr<QTSwatchControl> panel(int width)
     {
         auto control = std::make_unique<QTSwatchControl>();
@@ -73,8 +52,6 @@ protected:
     {
         QTest::mouseClick(body, Qt::LeftButton, keys, at);
     }
-
-    QTemporaryDir dir_;
 };
 
 TEST_F(SwatchTest, TheLayoutFollowsWidthAndScale)
@@ -225,10 +202,10 @@ TEST_F(SwatchTest, TabsSwitchThePageAndShowPreviews)
 TEST_F(SwatchTest, PalettesAreReadWhateverTheFileHolds)
 {
     const std::string full = bytes_of(768, 3), longer = bytes_of(900, 5), part = bytes_of(300, 11);
-    write("config/cols00.act", full);
-    write("config/cols01.act", longer);
-    write("config/cols02.act", part);
-    QDir().mkpath(QString::fromStdString(native("config/cols03.act")));  // there, but cannot be read
+    program.write("config/cols00.act", full);
+    program.write("config/cols01.act", longer);
+    program.write("config/cols02.act", part);
+    QDir().mkpath(QString::fromStdString(program.native("config/cols03.act")));  // there, but cannot be read
     // Tab 4's file is missing.
     auto control = panel(180);
     const auto expect_page = [](int page, const std::string& bytes, int from_file) {
@@ -254,51 +231,51 @@ TEST_F(SwatchTest, PalettesAreReadWhateverTheFileHolds)
 
 TEST_F(SwatchTest, EveryTabIsSavedAtTheEndAndOneFailureStopsNoOther)
 {
-    write("config/cols00.act", bytes_of(768, 1));
+    program.write("config/cols00.act", bytes_of(768, 1));
     {
         auto control = panel(180);
-        QDir().mkpath(QString::fromStdString(native("config/cols02.act")));  // cannot be replaced
+        QDir().mkpath(QString::fromStdString(program.native("config/cols02.act")));  // cannot be replaced
         colours.set_select_rgb(Rgb{12, 34, 56});
         kvplatform::set_key_down(VK_CONTROL, true);
         control->body->on_left_down(cell(*control->body, 100).x(), cell(*control->body, 100).y());
         kvplatform::set_key_down(VK_CONTROL, false);
     }
-    EXPECT_EQ(read("config/cols00.act").substr(300, 3), std::string("\x0C\x22\x38", 3));
-    EXPECT_EQ(read("config/cols00.act").substr(0, 300), bytes_of(768, 1).substr(0, 300));
+    EXPECT_EQ(program.read("config/cols00.act").substr(300, 3), std::string("\x0C\x22\x38", 3));
+    EXPECT_EQ(program.read("config/cols00.act").substr(0, 300), bytes_of(768, 1).substr(0, 300));
     for (const char* name : {"config/cols01.act", "config/cols03.act", "config/cols04.act"})
-        EXPECT_EQ(read(name), std::string(768, '\xFF')) << name;
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(native("config/cols02.act"))).isDir());
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(native("config/cols02.act.kvtmp"))));
+        EXPECT_EQ(program.read(name), std::string(768, '\xFF')) << name;
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(program.native("config/cols02.act"))).isDir());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(program.native("config/cols02.act.kvtmp"))));
     // The folder is made when missing.
-    QDir(QString::fromStdString(native("config"))).removeRecursively();
+    QDir(QString::fromStdString(program.native("config"))).removeRecursively();
     { auto control = panel(180); }
-    EXPECT_EQ(read("config/cols04.act").size(), 768u);
+    EXPECT_EQ(program.read("config/cols04.act").size(), 768u);
 }
 
 TEST_F(SwatchTest, AFailedSaveLeavesThePreviousFileByteForByte)
 {
     const std::string before = bytes_of(768, 9);
-    write("config/cols00.act", before);
+    program.write("config/cols00.act", before);
     auto control = panel(180);
     QTSwatchTab* tab = control->tab_row->tabs[0];
     swatch_page(0)[0] = paint::Color{Rgb{1, 2, 3}, paint::Hsv{}};
     const std::string path = palette_path(0);
     for (const int limit : {0, 100, 767}) {
         EXPECT_FALSE(tab->save(path, [limit](const std::string& p) { return new FailingStream(p, limit); }));
-        EXPECT_EQ(read("config/cols00.act"), before) << limit;
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(native("config/cols00.act.kvtmp"))));
+        EXPECT_EQ(program.read("config/cols00.act"), before) << limit;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(program.native("config/cols00.act.kvtmp"))));
     }
     EXPECT_FALSE(tab->save(path, [](const std::string&) -> t_stream* { throw "open error"; }));
-    EXPECT_EQ(read("config/cols00.act"), before);
+    EXPECT_EQ(program.read("config/cols00.act"), before);
     EXPECT_TRUE(tab->save(path));
-    EXPECT_EQ(read("config/cols00.act").substr(0, 6), std::string("\x01\x02\x03", 3) + before.substr(3, 3));
+    EXPECT_EQ(program.read("config/cols00.act").substr(0, 6), std::string("\x01\x02\x03", 3) + before.substr(3, 3));
 }
 
 TEST_F(SwatchTest, PalettesCrossWithAnIndependentReaderAndWriter)
 {
     if (std::system("python3 -c 'pass' > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3 is not installed";
-    const std::string folder = native("config");
+    const std::string folder = program.native("config");
     QDir().mkpath(QString::fromStdString(folder));
     // Python writes tab 1: entry k = (k, 255 - k, (3 k) mod 256).
     const std::string writer = "python3 -c \"open('" + folder +

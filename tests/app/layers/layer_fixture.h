@@ -3,12 +3,12 @@
 // "c" on top, and the program's key-state filter on the application so that QTest's modifiers
 // reach the panels as a person's keys do.
 #include <QApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "app/key_state_sync.h"
 #include "app/ui_mgr.h"
 #include "app/app_fixture.h"
+#include "app/drag_to.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
 #include "paint/tiles/tiles.h"
@@ -52,12 +52,6 @@ protected:
                 }
         }
         picture->invalidate_layer_tile(layer, 0, 0);
-    }
-    // A move with the left button held (QTest's move only moves the cursor on widgets).
-    static void drag_to(QWidget* widget, QPoint at)
-    {
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
     }
 
     AppFixture fixture;

@@ -18,6 +18,7 @@
 #include "app/qkvdialog/cpsdform.h"
 #include "app/qkvdialog/picture_size_forms.h"
 #include "app/save_dialogs.h"
+#include "common/program_output.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/formats/safe_save.h"
 #include "paint/layer/layer.h"
@@ -50,15 +51,6 @@ void set_bgra(Pic& pic, Layer* layer, int x, int y, uint32_t bgra)
         std::memset(tile->data, 0, Tile::kFullBytes);
     }
     std::memcpy(tile->data + ((y % 64) * 64 + x % 64) * 4, &bgra, 4);
-}
-
-QString program_output(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000))
-        return "did not run";
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
 }
 
 class FormCommandsTest : public testing::Test {
@@ -142,7 +134,7 @@ TEST_F(FormCommandsTest, WebExportAtHalfScaleWritesAHalfSizeJpeg)
         return true;
     }));
     ASSERT_TRUE(save_picture_for_web(app(), pic));
-    EXPECT_EQ(program_output("identify", {"-format", "%m %w x %h", target}), "JPEG 500 x 300");
+    EXPECT_EQ(program_output("identify", {"-format", "%m %w x %h", target}, QProcess::MergedChannels), "JPEG 500 x 300");
 }
 
 // Forwards to the application's progress window and notes what its label shows.
@@ -193,7 +185,8 @@ TEST_F(FormCommandsTest, PsdLoadShowsEachLayerAndTheWindowKeepsItsPlace)
         "pairs = dict(line.rstrip('\\r\\n').split('=', 1) for line in open(sys.argv[1], encoding='latin-1')\n"
         "             if '=' in line and not line.startswith('#'))\n"
         "print(' '.join(pairs.get('psd_form.' + k, '-') for k in ('left', 'top', 'width', 'height')))\n";
-    EXPECT_EQ(program_output("python3", {"-c", reader, QString::fromStdString(fixture.native("config/layout.cfg"))}),
+    EXPECT_EQ(program_output("python3", {"-c", reader, QString::fromStdString(fixture.native("config/layout.cfg"))},
+                             QProcess::MergedChannels),
               "100 100 230 60");
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/app_fixture.h"
 #include "app/app_text.h"
+#include "app/drag_to.h"
 #include "app/form_answers.h"
 #include "app/picture_commands.h"
 #include "app/qkvdialog/tone_curve_form.h"
@@ -35,8 +36,7 @@ void drag(CSplineCtrl& ctrl, QPoint from, QPoint to)
 {
     QTest::mousePress(&ctrl, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(&ctrl, to);
-    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&ctrl, &move);
+    drag_to(&ctrl, to);
     QTest::mouseRelease(&ctrl, Qt::LeftButton, Qt::NoModifier, to);
 }
 

@@ -15,6 +15,7 @@
 #include "app/qkvedit/config_forms.h"
 #include "app/qkvedit/kvedit.h"
 #include "app/ui_mgr.h"
+#include "common/program_output.h"
 #include "core/cslider.h"
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
@@ -27,10 +28,11 @@ using namespace paint;
 // Runs the python program with the file's path; its trimmed output.
 std::string python_says(const std::string& program, const std::string& file)
 {
-    QProcess python;
-    python.start("python3", {"-c", QString::fromStdString(program), QString::fromStdString(file)});
-    EXPECT_TRUE(python.waitForFinished(10000));
-    return python.readAllStandardOutput().trimmed().toStdString();
+    int status = -1;
+    const QString said = program_output("python3", {"-c", QString::fromStdString(program), QString::fromStdString(file)},
+                                        QProcess::SeparateChannels, &status);
+    EXPECT_NE(status, -1) << "python3 did not end";
+    return said.toStdString();
 }
 
 class SettingsFormsTest : public testing::Test {

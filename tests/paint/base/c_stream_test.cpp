@@ -1,6 +1,7 @@
 #include "paint/base/c_stream.h"
 
 #include "common/temp_dir.h"
+#include "paint/base/codec_switch_scope.h"
 #include "paint/base/memory_stream.h"
 
 #include <gtest/gtest.h>
@@ -300,7 +301,7 @@ TEST(PackBits, FastEncoderEqualsTheReference) {
     std::vector<unsigned char> fast(size_t(packbits_bound(int64_t(row.size())))), plain(fast.size());
     // Both scans: 64 bytes a step where the processor has AVX-512, and eight.
     for (const bool wide : {true, false}) {
-        const bool before = use_wide_packbits(wide);
+        const wide_packbits_scope scope(wide);
         for (int64_t start = 0; start + 700 < int64_t(row.size()); start += 97)
             for (int64_t length : {int64_t(0), int64_t(1), int64_t(2), int64_t(3), start % 700, int64_t(700)}) {
                 const int64_t a = packbits_encode(row.data() + start, length, fast.data());
@@ -308,7 +309,6 @@ TEST(PackBits, FastEncoderEqualsTheReference) {
                 ASSERT_EQ(a, b) << wide << " " << start << " " << length;
                 ASSERT_EQ(0, std::memcmp(fast.data(), plain.data(), size_t(a))) << wide << " " << start << " " << length;
             }
-        use_wide_packbits(before);
     }
 }
 

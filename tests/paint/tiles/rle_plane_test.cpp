@@ -1,6 +1,7 @@
 #include "paint/tiles/rle_plane.h"
 #include "paint/tiles/tile_codec_avx512.h"
 #include "paint/base/cpu_features.h"
+#include "paint/tiles/wide_codec_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,6 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 
 // Control bytes are signed: -m is written as 256 - m.
 uint8_t lit(int m) { return static_cast<uint8_t>(-m); }
-
-// Runs the codec's AVX-512 copies (where the processor has them) or its 16-byte ones for a scope.
-class wide_codec_scope {
-public:
-    explicit wide_codec_scope(bool wide) : before_(use_wide_tile_codec(wide)) {}
-    ~wide_codec_scope() { use_wide_tile_codec(before_); }
-    wide_codec_scope(const wide_codec_scope&) = delete;
-    wide_codec_scope& operator=(const wide_codec_scope&) = delete;
-
-private:
-    bool before_;
-};
 
 struct PacketCase {
     const char* name;

@@ -10,6 +10,7 @@
 #include "paint/tiles/rle_plane.h"
 #include "paint/tiles/tile_memory.h"
 #include "paint/tiles/tile_samples.h"
+#include "paint/tiles/wide_codec_scope.h"
 
 using namespace paint;
 using tile_samples::Pixels;
@@ -103,52 +104,52 @@ TEST(TileCodec, CompressesExactlyUpToTheLimit) {
 TEST(TileCodec, GeneratedTilesRoundTripInAllKinds) {
     int compressed = 0;
     // Both copies of the codec: AVX-512 where the processor has it, and the 16-byte one.
-    const bool before = use_wide_tile_codec(true);
-    for (unsigned seed = 0; seed < 6000; ++seed) {
-        if (seed == 3000) use_wide_tile_codec(false);
-        const Pixels px = tile_samples::sample(seed % 3000);
-        Tile full;
-        tile_samples::make_raw(full, px);
-        full.compress();
-        if (full.state == TILE_RLE) {
-            ++compressed;
-            Pixels plain(Tile::kFullBytes, 0xCD);
-            tile_reference::decode_rgba(&full, plain.data());
-            ASSERT_EQ(decoded(full), px) << seed;
-            ASSERT_EQ(plain, px) << seed;
-            expand_tile_rgba(&full);
-            ASSERT_EQ(full.state, TILE_RAW);
-        }
-        ASSERT_EQ(tile_bytes(full), px) << seed;
+    for (const bool wide : {true, false}) {
+        const wide_codec_scope scope(wide);
+        for (unsigned seed = 0; seed < 3000; ++seed) {
+            const Pixels px = tile_samples::sample(seed);
+            Tile full;
+            tile_samples::make_raw(full, px);
+            full.compress();
+            if (full.state == TILE_RLE) {
+                ++compressed;
+                Pixels plain(Tile::kFullBytes, 0xCD);
+                tile_reference::decode_rgba(&full, plain.data());
+                ASSERT_EQ(decoded(full), px) << wide << " " << seed;
+                ASSERT_EQ(plain, px) << wide << " " << seed;
+                expand_tile_rgba(&full);
+                ASSERT_EQ(full.state, TILE_RAW);
+            }
+            ASSERT_EQ(tile_bytes(full), px) << wide << " " << seed;
 
-        // One-bit and alpha kinds keep alpha (thresholded for one bit) and the tile colour.
-        Tile bits, alpha;
-        bits.kind = TILE_BITS;
-        alpha.kind = TILE_ALPHA;
-        bits.data = static_cast<uint8_t*>(tile_malloc(Tile::kBitsBytes));
-        bits.size = Tile::kBitsBytes;
-        alpha.data = static_cast<uint8_t*>(tile_malloc(Tile::kAlphaBytes));
-        alpha.size = Tile::kAlphaBytes;
-        bits.r = alpha.r = 11;
-        bits.g = alpha.g = 22;
-        bits.b = alpha.b = 33;
-        bits.pack_bits_from_rgba(px.data());
-        alpha.pack_alpha_from_rgba(px.data());
-        Pixels from_bits(Tile::kFullBytes), from_alpha(Tile::kFullBytes);
-        bits.unpack_bits_to_rgba(from_bits.data());
-        alpha.unpack_alpha_to_rgba(from_alpha.data());
-        Pixels want_bits(Tile::kFullBytes), want_alpha(Tile::kFullBytes);
-        for (int i = 0; i < Tile::kPixels; ++i) {
-            const uint8_t colour[3] = {33, 22, 11};
-            std::memcpy(&want_bits[4 * i], colour, 3);
-            std::memcpy(&want_alpha[4 * i], colour, 3);
-            want_bits[4 * i + 3] = px[4 * i + 3] ? 255 : 0;
-            want_alpha[4 * i + 3] = px[4 * i + 3];
+            // One-bit and alpha kinds keep alpha (thresholded for one bit) and the tile colour.
+            Tile bits, alpha;
+            bits.kind = TILE_BITS;
+            alpha.kind = TILE_ALPHA;
+            bits.data = static_cast<uint8_t*>(tile_malloc(Tile::kBitsBytes));
+            bits.size = Tile::kBitsBytes;
+            alpha.data = static_cast<uint8_t*>(tile_malloc(Tile::kAlphaBytes));
+            alpha.size = Tile::kAlphaBytes;
+            bits.r = alpha.r = 11;
+            bits.g = alpha.g = 22;
+            bits.b = alpha.b = 33;
+            bits.pack_bits_from_rgba(px.data());
+            alpha.pack_alpha_from_rgba(px.data());
+            Pixels from_bits(Tile::kFullBytes), from_alpha(Tile::kFullBytes);
+            bits.unpack_bits_to_rgba(from_bits.data());
+            alpha.unpack_alpha_to_rgba(from_alpha.data());
+            Pixels want_bits(Tile::kFullBytes), want_alpha(Tile::kFullBytes);
+            for (int i = 0; i < Tile::kPixels; ++i) {
+                const uint8_t colour[3] = {33, 22, 11};
+                std::memcpy(&want_bits[4 * i], colour, 3);
+                std::memcpy(&want_alpha[4 * i], colour, 3);
+                want_bits[4 * i + 3] = px[4 * i + 3] ? 255 : 0;
+                want_alpha[4 * i + 3] = px[4 * i + 3];
+            }
+            ASSERT_EQ(from_bits, want_bits) << wide << " " << seed;
+            ASSERT_EQ(from_alpha, want_alpha) << wide << " " << seed;
         }
-        ASSERT_EQ(from_bits, want_bits) << seed;
-        ASSERT_EQ(from_alpha, want_alpha) << seed;
     }
-    use_wide_tile_codec(before);
     EXPECT_EQ(compressed, 2 * 2250);  // flat, gradient and stroke samples all compress, in both copies
 }
 
