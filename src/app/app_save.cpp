@@ -1,6 +1,8 @@
 #include "app/app_save.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "app/app_text.h"
@@ -67,18 +69,20 @@ QString ask_file(qt_file_request::kind_t kind, const QString& title, const QStri
     return kind == qt_file_request::save_file ? with_filter_extension(*chosen, filter) : *chosen;
 }
 
-// Runs a writer; one that throws (a file that cannot be created) fails like one that answers
-// false. Either way the user hears of it.
+// Runs the writer of the path; one that throws (a file that cannot be created) fails like one
+// that answers false. Either way the user hears of it, with the system's reason when it gave one.
 template <class Writer>
-bool write_or_report(Writer&& writer)
+bool write_or_report(const std::string& path, Writer&& writer)
 {
     bool written = false;
+    errno = 0;
     try {
         written = writer();
     } catch (const char*) {
     }
+    const int error = errno;
     if (!written)
-        show_save_failed();
+        show_save_failed(path, error);
     return written;
 }
 
@@ -92,7 +96,7 @@ bool save_through_dialog(c_app0& app, Pic* picture, const std::string& dialog_fo
     app.add_recent_folder(remember_folder(kLastFolder, chosen));
     QString native = chosen;
     const std::string path = to_program(native.replace('/', '\\'));
-    if (!write_or_report([&] { return save_picture_file(picture, path); }))
+    if (!write_or_report(path, [&] { return save_picture_file(picture, path); }))
         return false;
     picture->folder = extract_file_path(path);
     picture->file_name = extract_file_name(path);
@@ -119,11 +123,27 @@ bool folder_writable(const std::string& folder)
     return true;
 }
 
+// The last web folder; before the first web save the picture's own folder, as the save-as
+// dialog takes it, so the proposal never lands in the file-system root.
+std::string web_save_folder(const Pic& picture)
+{
+    const std::string web = config_get_string_by_id(kLastWebFolder, "");
+    if (!web.empty())
+        return web;
+    if (picture.folder.empty())
+        return config_get_string_by_id(kLastFolder, "");
+    // The picture's folder ends with one backslash; the proposal adds a separator of its own.
+    return picture.folder.substr(0, picture.folder.size() - 1);
+}
+
 }  // namespace
 
-void show_save_failed()
+void show_save_failed(const std::string& path, int error)
 {
-    show_message_box(kSaveFailed, MB_ICONERROR);
+    std::string text = std::string(kSaveFailed) + "\r\n" + kvplatform::shown_path(path);
+    if (error != 0)
+        text += "\r\n" + kvplatform::utf8_to_cp932(std::strerror(error));
+    show_message_box(text, MB_ICONERROR);
 }
 
 bool c_app0::save_picture(Pic* picture)
@@ -132,7 +152,8 @@ bool c_app0::save_picture(Pic* picture)
         return false;
     if (picture->folder.empty() || picture->file_name.empty())
         return save_picture_as(*this, picture, "");
-    return write_or_report([&] { return save_picture_file(picture, picture->folder + picture->file_name); });
+    const std::string path = picture->folder + picture->file_name;
+    return write_or_report(path, [&] { return save_picture_file(picture, path); });
 }
 
 bool save_picture_as(c_app0& app, Pic* picture, const std::string& folder)
@@ -165,7 +186,7 @@ bool save_picture_for_web(c_app0&, Pic* picture)
     c_save_web_form form;
     if (form.run(picture) != 1)
         return false;
-    const QString folder = from_program(config_get_string_by_id(kLastWebFolder, ""));
+    const QString folder = from_program(web_save_folder(*picture));
     const QString name = from_program(strip_extension(extract_file_name(picture->file_name)));
     const QString chosen = get_save_file_name(qt_text("保存", "save web"), folder, folder + "/" + name,
                                               qt_text("画像 (*.jpg *.png)", "Images (*.jpg *.png)"));
@@ -173,7 +194,7 @@ bool save_picture_for_web(c_app0&, Pic* picture)
         return false;
     remember_folder(kLastWebFolder, chosen);
     const std::string path = to_program(chosen);
-    return write_or_report([&] { return export_scaled_image(path, picture, form.width, form.height, 90); });
+    return write_or_report(path, [&] { return export_scaled_image(path, picture, form.width, form.height, 90); });
 }
 
 bool export_layer_png(c_app0&, Pic* picture, Layer* layer)
@@ -187,7 +208,7 @@ bool export_layer_png(c_app0&, Pic* picture, Layer* layer)
         return false;
     remember_folder(kLastFolder, chosen);
     const std::string path = to_program(chosen);
-    return write_or_report([&] { return save_layer_image(path, picture, layer); });
+    return write_or_report(path, [&] { return save_layer_image(path, picture, layer); });
 }
 
 bool save_layer_strokes(c_app0&, Pic* picture, Layer* layer)
@@ -204,7 +225,7 @@ bool save_layer_strokes(c_app0&, Pic* picture, Layer* layer)
         return false;
     remember_folder(kLastFolder, chosen);
     const std::string path = to_program(chosen);
-    return write_or_report([&] { return write_nv_file(path, picture, layer); });
+    return write_or_report(path, [&] { return write_nv_file(path, picture, layer); });
 }
 
 void load_layer_strokes(c_app0&, Pic* picture)

@@ -27,7 +27,8 @@ void choose_temp_folder();
 // otherwise they stay in the application folder. Run at start.
 void apply_temp_dir_setting();
 
-// "ファイルの保存に失敗しました" with the error icon.
-void show_save_failed();
+// "ファイルの保存に失敗しました" with the error icon, then the file as a person reads its path and
+// the system's reason for the error number (none for 0).
+void show_save_failed(const std::string& path, int error);
 
 }  // namespace paint

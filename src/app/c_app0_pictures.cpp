@@ -91,7 +91,7 @@ Pic* c_app0::open_picture(const std::string& path)
         std::string reason;
         pic.reset(open_image_file(path, &reason));
         if (!pic) {
-            show_message_box(path + "\r\n" + (reason.empty() ? ui_text("画像を読めません", "The image cannot be read") : reason), 0);
+            show_message_box(kvplatform::shown_path(path) + "\r\n" + (reason.empty() ? ui_text("画像を読めません", "The image cannot be read") : reason), 0);
             return nullptr;
         }
         break;
@@ -273,11 +273,11 @@ Pic* open_picture_reporting(c_app0& app, const std::string& path)
         return app.open_picture(path);
     } catch (const char* what) {
         const bool unsupported = what && std::string(what) == "nop";
-        show_message_box(unsupported ? ui_text("対応していない形式です: ", "Kovral does not support this file: ") + path
-                                     : ui_text("ファイルが壊れています: ", "The file is damaged: ") + path,
+        show_message_box(unsupported ? ui_text("対応していない形式です: ", "Kovral does not support this file: ") + kvplatform::shown_path(path)
+                                     : ui_text("ファイルが壊れています: ", "The file is damaged: ") + kvplatform::shown_path(path),
                          0);
     } catch (const std::exception&) {
-        show_message_box(ui_text("ファイルを読めません: ", "The file cannot be read: ") + path, 0);
+        show_message_box(ui_text("ファイルを読めません: ", "The file cannot be read: ") + kvplatform::shown_path(path), 0);
     }
     return nullptr;
 }

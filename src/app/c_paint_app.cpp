@@ -44,6 +44,8 @@ c_paint_app::c_paint_app()
     load_list(*brush_sizes, config_dir + "brush_size.txt", kDefaultBrushSizes);
     load_list(*recent_files, config_dir + "recent_files.txt", nullptr);
     load_list(*recent_folders, config_dir + "recent_folders.txt", nullptr);
+    drop_empty_entries(*recent_files);
+    drop_empty_entries(*recent_folders);
 
     config = std::make_unique<c_config>();
     set_config(config.get());

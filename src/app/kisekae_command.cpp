@@ -1,5 +1,7 @@
 #include "app/kisekae_command.h"
 
+#include <cerrno>
+
 #include "app/app_save.h"
 #include "app/save_dialogs.h"
 #include "paint/canvas/canvas_view.h"
@@ -38,9 +40,10 @@ void export_kisekae(Pic* picture)
     c_kv_save_dialog& dialog = application_file_dialog();
     if (!dialog.execute(picture->file_name))
         return;
+    errno = 0;
     if (!write_kisekae_set(picture, dialog.file_name(), get_app_dir_string() + "\\config\\kisekae.html",
                            dress_up_scale))
-        show_save_failed();
+        show_save_failed(dialog.file_name(), errno);
 }
 
 }  // namespace paint

@@ -47,7 +47,7 @@ std::string picture_title(const paint::Pic* pic, bool with_folder)
         return {};
     std::string title;
     if (!pic->file_name.empty())
-        title = with_folder ? pic->folder + pic->file_name : pic->file_name;
+        title = with_folder ? kvplatform::shown_path(pic->folder + pic->file_name) : pic->file_name;
     else
         title = paint::ui_text("(名前はまだない。 ", "(untitled ") + std::to_string(pic->id) + ")";
     return title + " w=" + std::to_string(pic->width) + " h=" + std::to_string(pic->height) + " " +

@@ -107,4 +107,11 @@ void trim_to_newest(TStringList& list, int keep)
         list.delete_at(0);
 }
 
+void drop_empty_entries(TStringList& list)
+{
+    for (int i = list.items.size() - 1; i >= 0; --i)
+        if (list.items[i]->empty())
+            list.delete_at(i);
+}
+
 }  // namespace paint

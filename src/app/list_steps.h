@@ -27,5 +27,7 @@ double prev_brush_size(const TStringList& list, double x);
 void move_to_end(TStringList& list, const std::string& text);
 // Removes the oldest entries until at most `keep` remain.
 void trim_to_newest(TStringList& list, int keep);
+// Removes the empty entries: a list of paths has none, but its empty file reads as one.
+void drop_empty_entries(TStringList& list);
 
 }  // namespace paint

@@ -106,7 +106,8 @@ void NewPicAction::new_pic()
         app->new_picture(width, height, resolution, "");
 }
 
-OpenRecentAction::OpenRecentAction(const std::string& path) : QAction(qt_text(path), nullptr), path(path)
+OpenRecentAction::OpenRecentAction(const std::string& path)
+    : QAction(qt_text(kvplatform::shown_path(path)), nullptr), path(path)
 {
     connect(this, &QAction::triggered, this, [this] { open(); });
 }
@@ -118,7 +119,7 @@ void OpenRecentAction::open()
 }
 
 SaveToFolderAction::SaveToFolderAction(const std::string& folder)
-    : QAction(qt_text(paint::ui_text("保存 ", "save ") + folder), nullptr), folder(folder)
+    : QAction(qt_text(paint::ui_text("保存 ", "save ") + kvplatform::shown_path(folder)), nullptr), folder(folder)
 {
     connect(this, &QAction::triggered, this, [this] { save_to(); });
 }

@@ -117,4 +117,6 @@ std::string to_native_path(const std::string& path) {
 
 std::string from_native_path(const std::string& path) { return utf8_to_cp932(replace_all(path, '/', '\\')); }
 
+std::string shown_path(const std::string& path) { return utf8_to_cp932(to_native_path(path)); }
+
 }  // namespace kvplatform

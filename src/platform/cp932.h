@@ -21,5 +21,8 @@ std::string utf8_to_cp932(const std::string& text);
 std::string to_native_path(const std::string& path);
 // A system path or name back into the program's form.
 std::string from_native_path(const std::string& path);
+// A program path as a person reads it here: the system's separators, still code page 932 text
+// for the message or menu it goes into.
+std::string shown_path(const std::string& path);
 
 }  // namespace kvplatform

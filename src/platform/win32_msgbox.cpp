@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/win32_qt.h"
+#include "platform/win32_trace.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,6 +48,8 @@ int show_qt_message_box(HWND owner, const char* text, const char* caption, UINT 
     QMessageBox box(widget_for_window(owner));
     box.setWindowTitle(QString::fromStdString(cp932_to_utf8(caption ? caption : "")));
     box.setText(QString::fromStdString(cp932_to_utf8(text ? text : "")));
+    // The debug trace keeps what the person was told.
+    OutputDebugStringA((std::string("message box: ") + (text ? text : "") + "\n").c_str());
     switch (type & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

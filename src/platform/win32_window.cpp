@@ -20,6 +20,7 @@
 #include "platform/win32_time.h"
 #include "platform/test_hooks.h"
 #include "platform/window_impl.h"
+#include "platform/x11_windows.h"
 
 namespace {
 
@@ -466,6 +467,9 @@ BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam) {
         if (!IsWindow(reinterpret_cast<HWND>(h))) continue;
         if (!procedure(reinterpret_cast<HWND>(h), lparam)) return FALSE;
     }
+    // Then the top-level windows of the other programs on the display.
+    for (HWND other : kvplatform::other_program_windows())
+        if (!procedure(other, lparam)) return FALSE;
     return TRUE;
 }
 
@@ -535,6 +539,7 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wparam, 
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (kvplatform::is_other_program_window(window)) return kvplatform::send_to_other_program(window, message, wparam, lparam);
     kv_window* w = kv_window_from(window);
     return w ? kv_send(w, message, wparam, lparam) : 0;
 }
@@ -611,6 +616,7 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
 }
 
 int GetWindowTextA(HWND window, LPSTR buffer, int size) {
+    if (kvplatform::is_other_program_window(window)) return kvplatform::other_program_window_text(window, buffer, size);
     kv_window* w = kv_own_window_from(window);
     if (!w || !buffer || size <= 0) return 0;
     return static_cast<int>(kv_send(w, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));

@@ -1,6 +1,7 @@
 // The tip and texture pickers, the sample-brush list and the brush-set panel offscreen, against
 // the application's real brush manager, colour manager, pictures and command dispatcher.
 #include <QApplication>
+#include <QFile>
 #include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -178,6 +179,44 @@ TEST_F(BrushPanelsTest, ChoosingASampleLoadsItsBrushOnce)
     list.setCurrentIndex(list.model->index(beta, 0));
     EXPECT_EQ(current_brush_string_param(8), "beta");
     EXPECT_EQ(blend.currentIndex(), -1);
+}
+
+// The sample brushes whose texts are known in full, typed into the test data; each loads as its
+// text says.
+TEST_F(BrushPanelsTest, SampleBrushTextsKnownInFullAreTheOnesLoaded)
+{
+    QFile file(QString(KV_SOURCE_DIR) + "/tests/data/brushes/sample_brushes.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    CBrushSampleList list;
+    int rows = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QStringList fields = line.split('\t');
+        if (line.startsWith('#') || fields.size() != 3)
+            continue;
+        ++rows;
+        const int row = fields[0].toInt() - 1;
+        SCOPED_TRACE(fields[1].toStdString());
+        ASSERT_TRUE(row >= 0 && row < brush_preset_count);
+        EXPECT_EQ(kvplatform::cp932_to_utf8(brush_presets[size_t(row)].name), fields[1].toStdString());
+        EXPECT_EQ(kvplatform::cp932_to_utf8(brush_presets[size_t(row)].text), fields[2].toStdString());
+        list.setCurrentIndex(list.model->index(row == 0 ? 1 : 0, 0));
+        list.setCurrentIndex(list.model->index(row, 0));
+        for (const QString& record : fields[2].split('|')) {
+            const QString key = record.section('=', 0, 0), value = record.section('=', 1);
+            if (!key.startsWith("b.n") || key == "b.n8")
+                continue;
+            // The pressure switches (10) stand apart; curves and empty values read as text.
+            const int n = key.mid(3).toInt();
+            constexpr double kNoNumber = -12345;
+            if (n == 10)
+                EXPECT_EQ(current_brush()->prs_flags(), value.toUInt());
+            else if (n >= 201 || value.isEmpty() || current_brush_param(n, kNoNumber) == kNoNumber)
+                EXPECT_EQ(current_brush_string_param(n), value.toStdString()) << key.toStdString();
+            else
+                EXPECT_NEAR(current_brush_param(n, kNoNumber), value.toDouble(), 1e-9) << key.toStdString();
+        }
+    }
+    EXPECT_EQ(rows, 3);
 }
 
 // ---------------------------------------------------------------------------- brush sets

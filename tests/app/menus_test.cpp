@@ -229,14 +229,34 @@ TEST_F(MenusTest, RecentEntriesMoveToTheTopWithoutDoubles)
     form->add_recent_folder("e\\");
     form->add_recent_folder("d\\");
     EXPECT_EQ(file_menu_texts(*form).mid(first + 3, 6),
-              (QStringList{"---", QString::fromUtf8("保存 d\\"), QString::fromUtf8("保存 e\\"), "---", "---",
+              (QStringList{"---", QString::fromUtf8("保存 d/"), QString::fromUtf8("保存 e/"), "---", "---",
                            QString::fromUtf8("終了(&X)")}));
+    // Paths show as the system writes them; the entries keep the program's form.
+    form->add_recent_file("\\tmp\\x\\q.psd");
+    form->add_recent_folder(kvplatform::utf8_to_cp932("\\表\\"));
+    EXPECT_EQ(file_menu_texts(*form)[first], "/tmp/x/q.psd");
+    EXPECT_TRUE(file_menu_texts(*form).contains(QString::fromUtf8("保存 /表/")));
+    EXPECT_EQ(static_cast<OpenRecentAction*>(form->top_recent)->path, "\\tmp\\x\\q.psd");
     // Saving into a folder needs a picture.
     emit top_menu(*form, 0)->aboutToShow();
     EXPECT_FALSE(form->save_folder_actions[0]->isEnabled());
     fixture.app->new_picture(8, 8, 72, "");
     emit top_menu(*form, 0)->aboutToShow();
     EXPECT_TRUE(form->save_folder_actions[0]->isEnabled());
+}
+
+TEST_F(MenusTest, EmptyRecentListsAddNothingToTheFileMenuAfterARestart)
+{
+    fixture.start();
+    const QStringList first = file_menu_texts(*window());
+    fixture.stop();
+    // What the exit writes for empty lists.
+    fixture.write("config/recent_files.txt", "");
+    fixture.write("config/recent_folders.txt", "");
+    fixture.start();
+    EXPECT_EQ(file_menu_texts(*window()), first);
+    EXPECT_EQ(fixture.app->recent_folders->items.size(), 0);
+    EXPECT_EQ(fixture.app->recent_files->items.size(), 0);
 }
 
 TEST_F(MenusTest, ScriptTitlesShareFolderSubmenus)

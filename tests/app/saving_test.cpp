@@ -39,6 +39,18 @@ using namespace paint;
 
 const std::string kSaveFailed = "ファイルの保存に失敗しました";
 
+// The one message of a failed save of the file (a system path), with any reason after it.
+testing::AssertionResult one_save_failure(const std::vector<std::string>& messages, const QString& file)
+{
+    const std::string head = kSaveFailed + "\r\n" + file.toStdString();
+    if (messages.size() == 1 && messages[0].rfind(head, 0) == 0)
+        return testing::AssertionSuccess();
+    std::string all;
+    for (const std::string& m : messages)
+        all += "[" + m + "]";
+    return testing::AssertionFailure() << "expected one message starting " << head << ", got " << all;
+}
+
 class SavingTest : public testing::Test {
 protected:
     SavingTest()
@@ -109,7 +121,9 @@ TEST_F(SavingTest, FailingSaveAsSaysSoOnceAndKeepsFolderAndName)
     const std::string folder = opened->folder;
     answers = {native("missing/folder/c.psd")};
     EXPECT_FALSE(save_picture_as(app(), opened, ""));
-    EXPECT_EQ(fixture.messages, std::vector<std::string>{kSaveFailed});
+    // The message names the file as the system writes its path, and the system's reason.
+    EXPECT_EQ(fixture.messages, std::vector<std::string>{kSaveFailed + "\r\n" + fixture.native("missing/folder/c.psd") +
+                                                         "\r\nNo such file or directory"});
     EXPECT_EQ(opened->folder, folder);
     EXPECT_EQ(opened->file_name, "a.psd");
     // The proposal was the picture's own path; cancelling changes nothing.
@@ -145,10 +159,24 @@ TEST_F(SavingTest, SaveForWebProposesTheWebFolderAndRemembersItApart)
     // A writer that fails is reported; a cancelled form asks no file at all.
     answers = {native("nowhere/x.jpg")};
     EXPECT_FALSE(save_picture_for_web(app(), opened));
-    EXPECT_EQ(fixture.messages, std::vector<std::string>{kSaveFailed});
+    EXPECT_TRUE(one_save_failure(fixture.messages, native("nowhere/x.jpg")));
     ok = false;
     EXPECT_FALSE(save_picture_for_web(app(), opened));
     EXPECT_EQ(requests.size(), 2u);
+}
+
+TEST_F(SavingTest, FirstSaveForWebProposesThePicturesFolder)
+{
+    Pic* opened = opened_psd("a.psd");
+    Pic* fresh = app().new_picture(20, 10, 72, "");
+    config_set_string_by_id(30701, fixture.native("last"));
+    const scoped_dialog_runner runner(answer_form<c_save_web_form>([](c_save_web_form&) { return true; }));
+    answers = {"", ""};
+    EXPECT_FALSE(save_picture_for_web(app(), opened));
+    EXPECT_FALSE(save_picture_for_web(app(), fresh));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].selection.replace('\\', '/'), native("a"));
+    EXPECT_EQ(requests[1].selection, native("last") + "/");
 }
 
 TEST_F(SavingTest, StrokeSaveProposesThePictureNameAndTheLayerName)
@@ -172,7 +200,7 @@ TEST_F(SavingTest, StrokeSaveProposesThePictureNameAndTheLayerName)
     // A file that cannot be made is reported, not taken for written.
     answers = {native("missing/s.nv")};
     EXPECT_FALSE(save_layer_strokes(app(), fresh, fresh->current_layer()));
-    EXPECT_EQ(fixture.messages, std::vector<std::string>{kSaveFailed});
+    EXPECT_TRUE(one_save_failure(fixture.messages, native("missing/s.nv")));
 }
 
 TEST_F(SavingTest, LoadingStrokesAddsALayerOnlyForAGoodFile)
@@ -427,7 +455,7 @@ TEST_F(SavingTest, DressUpCommandScalesByTheViewWhileShiftIsHeldAndReportsAFaile
     EXPECT_EQ(QImage(native("set/base.jpg")).size(), QSize(20, 10));
     std::filesystem::create_directory(fixture.native("set/b2.jpg"));
     export_kisekae(pic);
-    EXPECT_EQ(fixture.messages, std::vector<std::string>{kSaveFailed});
+    EXPECT_TRUE(one_save_failure(fixture.messages, native("set/b2.jpg")));
     export_kisekae(pic);   // cancelled: nothing more
     EXPECT_EQ(fixture.messages.size(), 1u);
     kvplatform::set_file_dialog_handler(previous);

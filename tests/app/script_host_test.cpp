@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include <QFile>
 #include <QMenu>
 
 #include "app/kvform.h"
@@ -194,6 +195,37 @@ TEST_F(ScriptHostTest, KvNasIsBuiltAtStartAndTheScriptMenuOfWindow0ListsTheEntri
     EXPECT_EQ(entries[0]->data().toInt(), 37120);
     entries[0]->trigger();
     EXPECT_EQ(trace_lines().back(), "@menu");
+}
+
+// The example the build places in the program folder, from its sources.
+TEST_F(ScriptHostTest, TheShippedExampleDrawsARedFrameFromItsSubmenu)
+{
+    for (const char* name : {"list.txt", "sample.nas"}) {
+        QFile source(QString(KV_SOURCE_DIR) + "/src/app/script_menu/" + name);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << name;
+        fixture.write(std::string("script/menu/") + name, kvplatform::utf8_to_cp932(source.readAll().toStdString()));
+    }
+    fixture.start();
+    TKovralForm* form = fixture.app->ui_mgr->new_main_form(0);
+    Pic* pic = fixture.app->new_picture(64, 48, 72, "");
+    ASSERT_NE(pic, nullptr);
+    auto* menu = form->findChild<QMenu*>("script_menu");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QMenu* sample = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->menu() && action->text() == QString::fromUtf8("サンプル"))
+            sample = action->menu();
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(sample->actions().size(), 1);
+    EXPECT_EQ(sample->actions()[0]->text(), QString::fromUtf8("赤い枠"));
+    sample->actions()[0]->trigger();
+    Layer* layer = pic->current_layer();
+    uint8_t edge[4], inside[4];
+    layer->pixel_at(edge, 10, 24);
+    layer->pixel_at(inside, 32, 24);
+    EXPECT_TRUE(edge[0] == 255 && edge[1] == 0 && edge[2] == 0 && edge[3] > 0);
+    EXPECT_EQ(inside[3], 0);
 }
 
 TEST_F(ScriptHostTest, AMissingFileOrAnIndexOutsideRunsNothing)

@@ -1,9 +1,9 @@
 // The plug-in host in the running program on a real X display: the fixture library copied into
 // a program folder as kv_devu_qt.so (its docks, a click reaching it, its popup closing when
 // another X client takes the focus or another window of the program is activated, and staying
-// open while the activation goes into it), and the real plug-in beside the program started by
-// ./scripts/run (a screenshot of its docks, a click on colour+'s ring changing the program's
-// colour). The program's debug trace (KOVRAL_DEBUG) is read from its standard error.
+// open while the activation goes into it), and the real plug-in beside the program in a program
+// folder of the test's own (a screenshot of its docks, a click on colour+'s ring changing the
+// program's colour). The program's debug trace (KOVRAL_DEBUG) is read from its standard error.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <map>
 
 #include "xvfb/kovral_windows.h"
+#include "xvfb/program_folder.h"
 #include "xvfb/x11_close.h"
 
 namespace {
@@ -30,7 +31,6 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
         environment.insert("KOVRAL_DEBUG", "1");
-        environment.insert("KV_BUILD_DIR", KV_BINARY_DIR);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(files.path());
         process.start(program, arguments);
@@ -140,10 +140,10 @@ TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
 }
 
 // The settings the program keeps in its folder's "kv.cfg" (key=value lines).
-std::map<QString, QString> program_settings()
+std::map<QString, QString> program_settings(const ProgramFolder& folder)
 {
     std::map<QString, QString> settings;
-    QFile file(QString(KV_BINARY_DIR) + "/program/config/kv.cfg");
+    QFile file(folder.path("config/kv.cfg"));
     if (!file.open(QIODevice::ReadOnly))
         return settings;
     for (const QByteArray& line : file.readAll().split('\n'))
@@ -158,42 +158,15 @@ int hue_distance(int a, int b)
     return d > 180 ? 360 - d : d;
 }
 
-// Keeps a file of the program folder as it was: the test's run writes the window layout and the
-// settings when it closes, which the other tests of the program must not inherit.
-class KeptFile {
-public:
-    explicit KeptFile(const QString& tail) : path(QString(KV_BINARY_DIR) + "/program/" + tail)
-    {
-        QFile file(path);
-        existed = file.open(QIODevice::ReadOnly);
-        if (existed)
-            bytes = file.readAll();
-    }
-    ~KeptFile()
-    {
-        QFile::remove(path);
-        if (!existed)
-            return;
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-    }
-
-private:
-    QString path;
-    bool existed = false;
-    QByteArray bytes;
-};
-
 TEST(PluginHostOnScreenTest, ClickingColourPlusRingSetsTheProgramsColour)
 {
-    const KeptFile layout("qkv2b.ini");
-    const KeptFile settings("config/kv.cfg");
-    std::map<QString, QString> before = program_settings();
+    const ProgramFolder folder;
+    ASSERT_TRUE(folder.ok);
+    std::map<QString, QString> before = program_settings(folder);
     const QString slot = before.count("color_index") ? before["color_index"] : "0";
     const int hue_before = before.count("color[" + slot + "].h") ? before["color[" + slot + "].h"].toInt() : 0;
 
-    RunningProgram program(QString(KV_SOURCE_DIR) + "/scripts/run");
+    RunningProgram program(folder.program());
     ASSERT_TRUE(program.process.waitForStarted());
     QString window;
     for (int i = 0; i < 300 && window.isEmpty(); ++i) {
@@ -236,7 +209,7 @@ TEST(PluginHostOnScreenTest, ClickingColourPlusRingSetsTheProgramsColour)
     EXPECT_TRUE(close_x11_window(window.toULong()));
     ASSERT_TRUE(program.process.waitForFinished(20000));
 
-    std::map<QString, QString> after = program_settings();
+    std::map<QString, QString> after = program_settings(folder);
     const QString now = after["color_index"];
     // The ring sets the hue (saturation and value stay as they were).
     EXPECT_LE(hue_distance(after["color[" + now + "].h"].toInt(), target_hue), 15)

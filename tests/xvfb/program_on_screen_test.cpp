@@ -1,5 +1,5 @@
-// The program on a real X display (run under Xvfb), started by ./scripts/run as a person starts
-// it: files named on the command line, messages for files it cannot open, closing the window
+// The program on a real X display (run under Xvfb), started as ./scripts/run starts it, from a
+// program folder of each test's own: files named on the command line, messages for files it cannot open, closing the window
 // ends it with status 0 and leaves the recent files in code page 932, and a read-only program
 // folder still starts and ends.
 #include <QCoreApplication>
@@ -19,6 +19,7 @@
 #include "paint/tiles/tile_mgr.h"
 #include "platform/cp932.h"
 #include "xvfb/kovral_windows.h"
+#include "xvfb/program_folder.h"
 #include "xvfb/x11_close.h"
 
 namespace {
@@ -56,13 +57,11 @@ protected:
     ProgramTest()
     {
         EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
-        // Each test meets the window as a first start shows it: the docks, bars and window size
-        // an earlier test left in "qkv2b.ini" would move the buttons and canvas it looks for.
-        QFile::remove(QString(KV_BINARY_DIR) + "/program/qkv2b.ini");
+        // Each test meets the window as a first start shows it, in a folder of its own.
+        EXPECT_TRUE(folder.ok) << "the program folder";
         // The test's own Qt runs offscreen; the program shows its windows on the display.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
-        environment.insert("KV_BUILD_DIR", KV_BINARY_DIR);   // the program of this build
         program.setProcessEnvironment(environment);
     }
     ~ProgramTest() override
@@ -73,12 +72,12 @@ protected:
         }
     }
 
-    // ./scripts/run with the arguments, from the test's folder.
-    void start(const QStringList& arguments)
+    // The program with the arguments, from the test's folder of files.
+    void start(const QStringList& arguments, QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         program.setWorkingDirectory(files.path());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QString(KV_SOURCE_DIR) + "/scripts/run", arguments);
+        program.setProcessChannelMode(channels);
+        program.start(folder.program(), arguments);
         ASSERT_TRUE(program.waitForStarted());
     }
     // Closes the main window and answers the exit status (-1 when it did not end normally).
@@ -161,9 +160,23 @@ protected:
         return QImage(path);
     }
 
+    // A press at (x0, y) of the window, moves 10 pixels apart to (x1, y), the release; paced like a
+    // hand, so that a busy machine does not merge the moves into one.
+    static void drag_across(const QString& window, int x0, int x1, int y)
+    {
+        program_output("xdotool", {"mousemove", "--window", window, QString::number(x0), QString::number(y)});
+        program_output("xdotool", {"mousedown", "1"});
+        for (int x = x0 + 10; x <= x1; x += 10) {
+            program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+            QThread::msleep(30);
+        }
+        program_output("xdotool", {"mouseup", "1"});
+    }
+
     // Screenshots until the colour shows (the view draws within a few idle ticks), at most 10 s.
     QImage wait_for_colour(const QString& window, const QString& name, QRgb colour);
 
+    ProgramFolder folder;
     QTemporaryDir files;
     QProcess program;
 };
@@ -248,14 +261,7 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     const int y = origin.y() + 60;
     // Across the red quadrant: the current layer is the bottom one, which the top layer covers
     // in the green quadrant.
-    program_output("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 10), QString::number(y)});
-    program_output("xdotool", {"mousedown", "1"});
-    // Paced like a hand, so that a busy machine does not merge the moves into one.
-    for (int x = origin.x() + 20; x <= origin.x() + 120; x += 10) {
-        program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
-        QThread::msleep(30);
-    }
-    program_output("xdotool", {"mouseup", "1"});
+    drag_across(window, origin.x() + 10, origin.x() + 120, y);
     // The view shows the stroke within a few idle ticks.
     QImage after;
     int changed_on_path = 0, changed_far = 0;
@@ -274,6 +280,77 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     EXPECT_EQ(changed_on_path, 80) << "every pixel along the path";
     EXPECT_EQ(changed_far, 0);
     EXPECT_EQ(close_answering(window, "n"), 0) << "No closes without saving";
+}
+
+// A small X client of another process playing the recorder: a top-level window of the title
+// given that prints every "KOVRAL_MESSAGE" client message it receives.
+class RecorderClient {
+public:
+    explicit RecorderClient(const QString& title)
+    {
+        process.start("/usr/bin/python3", {"-c", R"(
+import sys
+from Xlib import X, display
+d = display.Display()
+screen = d.screen()
+w = screen.root.create_window(1270, 1014, 4, 4, 0, screen.root_depth)
+w.set_wm_name(sys.argv[1])
+w.map()
+kind = d.intern_atom("KOVRAL_MESSAGE")
+d.sync()
+print("ready", flush=True)
+while True:
+    e = d.next_event()
+    if e.type == X.ClientMessage and e.client_type == kind:
+        print("message %x %d %d" % tuple(e.data[1][0:3]), flush=True)
+)", title});
+        process.waitForReadyRead(10000);
+        ready = process.readLine().trimmed() == "ready";
+    }
+    ~RecorderClient()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    // The messages received so far, after waiting up to `ms` for at least `count`.
+    QStringList messages(int count, int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (received.size() < count && timer.elapsed() < ms) {
+            process.waitForReadyRead(100);
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (!line.isEmpty())
+                    received << line;
+            }
+        }
+        return received;
+    }
+
+    QProcess process;
+    QStringList received;
+    bool ready = false;
+};
+
+// The recorder is another program, found by its window's exact title on the X display; every
+// stroke's end reaches it.
+TEST_F(ProgramTest, EveryStrokeEndReachesTheRecorderOfAnotherProcess)
+{
+    RecorderClient decoy("KovralRecorder2");
+    RecorderClient recorder("KovralRecorder");
+    ASSERT_TRUE(decoy.ready && recorder.ready) << "python3-xlib";
+    const QString window = start_on_quadrants("record.psd");
+    ASSERT_FALSE(window.isEmpty());
+    const QPoint origin = find_colour(wait_for_colour(window, "before.png", kRed), kRed);
+    ASSERT_GE(origin.x(), 0);
+    for (int y : {origin.y() + 40, origin.y() + 80}) {
+        drag_across(window, origin.x() + 10, origin.x() + 60, y);
+        QThread::msleep(200);
+    }
+    EXPECT_EQ(recorder.messages(2, 10000), (QStringList{"message 9b03 0 0", "message 9b03 0 0"}));
+    EXPECT_TRUE(decoy.messages(1, 500).isEmpty());
+    EXPECT_EQ(close_answering(window, "n"), 0);
 }
 
 // Where the icon file's middle shows in the screenshot (its top-left corner); (-1, -1) when not.
@@ -542,6 +619,37 @@ TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
     EXPECT_EQ(close_and_wait(main), 0);
 }
 
+// A sound PSD of 16 bits per channel, as ImageMagick writes one: the message box says it is not
+// supported and names the file as the system writes its path (the program's debug trace keeps
+// the text of every message box).
+TEST_F(ProgramTest, ASixteenBitPsdIsToldUnsupportedWithItsNativePath)
+{
+    program_output("convert", {"-size", "16x16", "xc:red", "-depth", "16", files.filePath("deep.psd")});
+    QFile made(files.filePath("deep.psd"));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    ASSERT_EQ(made.read(24).mid(22, 2), QByteArray("\x00\x10", 2)) << "a 16-bit file";
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert("KOVRAL_DEBUG", "1");
+    program.setProcessEnvironment(environment);
+    start({files.filePath("deep.psd")}, QProcess::SeparateChannels);
+    QStringList windows = wait_for_windows(2);
+    ASSERT_EQ(windows.size(), 2) << "the main window and one message box";
+    const QString box = window_size(windows[0]).width() < 600 ? windows[0] : windows[1];
+    const QString main = box == windows[0] ? windows[1] : windows[0];
+    const QString told = QString::fromUtf8("message box: 対応していない形式です: ") + files.filePath("deep.psd") + "\n";
+    QString trace;
+    program.setReadChannel(QProcess::StandardError);
+    for (int i = 0; i < 50 && !trace.contains(told); ++i) {
+        program.waitForReadyRead(100);
+        trace += QString::fromUtf8(program.readAllStandardError());
+    }
+    EXPECT_TRUE(trace.contains(told)) << trace.toStdString();
+    program_output("xdotool", {"windowfocus", "--sync", box});
+    program_output("xdotool", {"key", "Return"});
+    EXPECT_EQ(wait_for_windows(1), QStringList{main});
+    EXPECT_EQ(close_and_wait(main), 0);
+}
+
 TEST_F(ProgramTest, ClosingEndsWithStatusZeroAndTheRecentFilesInCodePage932)
 {
     const std::string name = write_png("絵.png", Qt::blue);
@@ -549,7 +657,7 @@ TEST_F(ProgramTest, ClosingEndsWithStatusZeroAndTheRecentFilesInCodePage932)
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(close_and_wait(windows[0]), 0);
-    const QString list = QString(KV_BINARY_DIR) + "/program/config/recent_files.txt";
+    const QString list = folder.path("config/recent_files.txt");
     const QString text = program_output("sh", {"-c", "iconv -f CP932 -t UTF-8 '" + list + "'"});
     const QString expected = QString::fromStdString(
         kvplatform::cp932_to_utf8(kvplatform::from_native_path(files.filePath("絵.png").toStdString())));
@@ -578,12 +686,10 @@ TEST_F(ProgramTest, AReadOnlyProgramFolderStillStartsAndEnds)
 
 }  // namespace
 
-// The program folder's "script" folder for one test: its menu list and scripts, taken away
-// again afterwards.
+// The "script" folder of a test's program folder: its menu list and scripts.
 class ScriptFolder {
 public:
-    ScriptFolder() : dir(QString(KV_BINARY_DIR) + "/program/script") { QDir().mkpath(dir + "/menu"); }
-    ~ScriptFolder() { QDir(dir).removeRecursively(); }
+    explicit ScriptFolder(const ProgramFolder& program) : dir(program.path("script")) { QDir().mkpath(dir + "/menu"); }
     void write(const QString& tail, const std::string& bytes) const
     {
         QFile file(dir + "/" + tail);
@@ -608,7 +714,7 @@ bool blue_near(const QImage& image, QPoint p)
 
 TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
 {
-    ScriptFolder scripts;
+    ScriptFolder scripts(folder);
     scripts.write("menu/list.txt", "rect.nas  test #" + kvplatform::utf8_to_cp932("赤い四角") +
                                        "\r\nclick.nas  test #click\r\nsave.nas  test #save\r\nesc.nas  test #esc\r\n");
     scripts.write("menu/rect.nas", "void test() {\n  set_select_color(255, 0, 0);\n  set_brush_size(5);\n"

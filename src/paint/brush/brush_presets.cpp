@@ -8,14 +8,15 @@ namespace paint {
 const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
     // 1 オイルG
     {"\x83I\x83" "C\x83\x8bG",
-     "b.bitmap_file=b3_\x89\xfc|b.bitmap_folder=|b.color=|b.layer=|b.n1=64.1387755008777|b.n10=1|"
-     "b.n100=|b.n11=0|b.n12=1|b.n13=0|b.n14=256|b.n15=1|b.n16=4|b.n17=0|b.n18=54|b.n2=63|b.n201=|"
-     "b.n202=0 0 2572 1805 3532 565 4096 4096|b.n203=|b.n204=0 0 4096 0|b.n205=0 0 4096 0|b.n21=1|"
-     "b.n22=10|b.n23=0|b.n24=0|b.n25=0|b.n26=68.9670407470057|b.n27=0|b.n28=44.8098756025012|"
-     "b.n29=64.3445129933014|b.n3=15.0008818529999|b.n30=0|b.n31=327.285159682572|b.n32=0|b.n33=0|"
-     "b.n34=0|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=0|b.n42=0|b.n43=0|"
-     "b.n44=1|b.n45=6|b.n46=0|b.n48=256|b.n49=0|b.n5=124|b.n50=0|b.n51=256|b.n52=0|b.n53=0|"
-     "b.n54=0|b.n55=0|b.n6=155|b.n8=\x92\xca\x8f\xed|b.texture_file=test|b.texture_folder=|b.tool="},
+     "b.bitmap_file=cig_real_5|b.bitmap_folder=|b.color=|b.layer=|b.n1=7.6|b.n10=3|b.n100=|"
+     "b.n11=1|b.n12=1|b.n13=18|b.n14=256|b.n15=2|b.n16=1|b.n17=0|b.n18=5|b.n2=185|"
+     "b.n201=0 0 992 460 2208 921 2656 1228 3072 1638 3424 2201 3584 2662 4096 4096|"
+     "b.n202=0 0 864 2457 1344 3686 4096 4096|b.n203=0 0 4096 4096|b.n204=0 0 4096 0|"
+     "b.n205=0 0 4096 0|b.n21=0|b.n22=10|b.n23=0|b.n24=0.154|b.n25=0|b.n26=65.44|b.n27=0|b.n28=0|"
+     "b.n29=36.2|b.n3=28.9|b.n30=1|b.n31=0|b.n32=0|b.n33=1|b.n34=1|b.n35=0|b.n36=0|b.n37=1|"
+     "b.n38=0|b.n39=0|b.n4=15|b.n40=0|b.n41=1|b.n42=1|b.n43=0|b.n44=1|b.n45=4|b.n46=0|b.n48=256|"
+     "b.n49=0|b.n5=9|b.n50=0|b.n51=256|b.n52=0|b.n53=0|b.n54=0|b.n55=0|b.n6=148|"
+     "b.n8=\x92\xca\x8f\xed|b.texture_file=|b.texture_folder=|b.tool="},
     // 2 ガッシュD
     {"\x83K\x83" "b\x83V\x83\x85" "D",
      "b.bitmap_file=kaiten|b.bitmap_folder=|b.color=|b.layer=|b.n1=42.6339757477089|b.n10=1|"
@@ -161,14 +162,12 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.texture_file=|b.texture_folder=|"},
     // 17 ペン入れ 10_916
     {"\x83y\x83\x93\x93\xfc\x82\xea 10_916",
-     "b.n2=88|b.n48=256|b.n6=0|b.n4=0|b.n13=0|b.n5=256|b.n14=256|b.n18=0|b.n17=0|b.n16=3|b.n12=1|"
-     "b.n3=20.5221565039235|b.n21=1|b.n22=1|b.n23=0|b.n24=10.2855275420428|b.n25=1|"
-     "b.n31=354.115134377953|b.n28=33.3694270540503|b.n26=59.9000504492458|b.n27=122.80034045939|"
-     "b.n29=100|b.n30=0|b.n33=0|b.n32=0|b.n34=1|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n40=0|"
-     "b.n41=0|b.n42=0|b.n43=0|b.n44=1|b.n45=8|b.n46=0|b.n201=|"
-     "b.n202=0 0 876 1768 1932 1810 4096 4096|b.n203=0 0 556 3117 4096 4096|b.n100=|b.n1=43|"
-     "b.n8=\x92\xca\x8f\xed|b.n10=2|b.n11=1|b.n15=1|b.bitmap_file=\x89~3|b.bitmap_folder=|"
-     "b.texture_file=|b.texture_folder=|"},
+     "b.n2=256|b.n48=256|b.n6=0|b.n4=0|b.n13=0|b.n5=0|b.n14=0|b.n18=0|b.n17=0|b.n16=5|b.n12=1|"
+     "b.n3=58.4106783912087|b.n21=1|b.n22=1|b.n23=0|b.n24=0|b.n25=0|b.n31=0|b.n28=0|b.n26=100|"
+     "b.n27=0|b.n29=0|b.n30=0|b.n33=0|b.n32=0|b.n34=0|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|"
+     "b.n40=0|b.n41=0|b.n42=0|b.n43=0|b.n44=1|b.n45=4|b.n46=0|b.n201=|b.n202=|b.n203=|b.n100=|"
+     "b.n1=3.07330044456825|b.n8=\x92\xca\x8f\xed|b.n10=1|b.n11=1|b.n15=1|b.bitmap_file=\x89~2|"
+     "b.bitmap_folder=|b.texture_file=|b.texture_folder="},
     // 18 厚塗り 11_214
     {"\x8c\xfa\x93h\x82\xe8 11_214",
      "b.n2=221|b.n48=141|b.n6=0|b.n4=66|b.n13=0|b.n5=256|b.n14=256|b.n18=0|b.n17=0|b.n16=4|"

@@ -53,8 +53,12 @@ private:
         for (int i = 0; i < group.items.size(); ++i) {
             c_kisekae_layer* item = group.items.at(i);
             chosen_.push_back(item);
+            // The chosen item shows first, then the others hide: a change that reverts the
+            // last one folds into its undo step.
+            set_visible(item->layer, true);
             for (int k = 0; k < group.items.size(); ++k)
-                set_visible(group.items.at(k)->layer, k == i);
+                if (k != i)
+                    set_visible(group.items.at(k)->layer, false);
             const bool written = enumerate();
             chosen_.pop_back();
             if (!written)

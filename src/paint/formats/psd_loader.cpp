@@ -145,6 +145,9 @@ void PsdLoader::read_header()
     channel_count_ = be16();
     const uint32_t height = be32(), width = be32();
     const int depth = be16(), mode = be16();
+    // 16 and 32 bits per channel are sound files this reader does not take.
+    if (depth == 16 || depth == 32)
+        throw "nop";
     if (depth != 8 || channel_count_ < 1 || channel_count_ > kPsdMaxChannels)
         throw "error";
     if (mode != 3 && mode != 1) {

@@ -105,12 +105,12 @@ bool c_config_file::load_binary(const std::string& path) {
     try {
         read_binary(path);
     } catch (const version_error&) {
-        show_message_box(read_error_text() + " " + path, 0);
+        show_message_box(read_error_text() + " " + kvplatform::shown_path(path), 0);
         return false;
     } catch (...) {
         // Open failures, damaged lengths and files cut short all end here; the pairs read
         // before the failure stay in the store.
-        show_message_box(read_error_text() + path, 0);
+        show_message_box(read_error_text() + kvplatform::shown_path(path), 0);
         return false;
     }
     loaded = true;

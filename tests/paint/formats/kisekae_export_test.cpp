@@ -136,6 +136,21 @@ TEST_F(KisekaeTest, GroupsEnumerateFirstGroupOutermostAndPagesLinkTheirNeighbour
     EXPECT_NE(parsed.find("missing:\n"), std::string::npos) << parsed;
 }
 
+TEST_F(KisekaeTest, EachChoiceShowsItsItemBeforeHidingTheOthersSoRevertsFoldIntoOneStep)
+{
+    make(8, 8, {"red@hat", "blue@hat", "tee@top", "coat@top"});
+    pic->clear_undo();
+    ASSERT_TRUE(export_set());
+    int steps = 0;
+    while (pic->can_undo() && steps < 100) {
+        pic->undo();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 8);
+    for (int i = 0; i < pic->layer_count(); ++i)
+        EXPECT_TRUE(pic->layer_at(i)->visible) << pic->layer_at(i)->name;
+}
+
 TEST_F(KisekaeTest, WithoutMarksOnePageAndOneImageAndShiftZoomScalesThem)
 {
     make(1000, 800, {"plain"});

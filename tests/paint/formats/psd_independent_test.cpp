@@ -1,7 +1,7 @@
 // Independent readers against our files and our reader against theirs: Debian's psd-tools must
 // see the same layer tree with every field and raise no warning, and composite the layers as we
-// do; ImageMagick must read our composite, and the layered files it writes must open in ours
-// with the same pixels. Each check runs when its tool is installed (scripts/install-deps).
+// do, Japanese layer names included; ImageMagick must read our composite, and the layered files
+// it writes must open in ours with the same pixels. Each check runs when its tool is installed (scripts/install-deps).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "paint/formats/psd_pixels.h"
 #include "paint/formats/raster_io.h"
 #include "paint/picture/layer_pixels.h"
+#include "platform/cp932.h"
 
 using namespace paint;
 
@@ -112,7 +113,7 @@ std::string expected_tree(const Pic& pic)
         if (!l->is_folder())
             written_rect(*l->image->base, rect, 0);
         const uint32_t key = l->blend_key;
-        out << (l->is_folder() ? ")G " : "L ") << l->name << " " << rect_text(rect) << " " << int(l->opacity) << " "
+        out << (l->is_folder() ? ")G " : "L ") << kvplatform::cp932_to_utf8(l->name) << " " << rect_text(rect) << " " << int(l->opacity) << " "
             << int(l->visible) << " " << char(key) << char(key >> 8) << char(key >> 16) << char(key >> 24) << " "
             << int(l->clipping) << " ";
         if (l->mask) {
@@ -143,11 +144,12 @@ protected:
                                    "</policymap>");
         magick = "MAGICK_CONFIGURE_PATH='" + folder.os_path("") + "' convert ";
         // A picture of normal layers, a multiply layer, a clipped layer, a hidden one and a
-        // folder with a masked layer inside; no key that strict readers refuse.
-        Layer* paper = add(0, "paper", SECTION_LAYER);
+        // folder with a masked layer inside; no key that strict readers refuse. Two names are
+        // Japanese, the second with a backslash as its second byte.
+        Layer* paper = add(0, kvplatform::utf8_to_cp932("レイヤー1").c_str(), SECTION_LAYER);
         fill_layer_rect(pic, paper, 0, 0, 150, 100, 0xFFF0E0D0);
         add(1, "folder end", SECTION_FOLDER_END);
-        Layer* inside = add(2, "inside", SECTION_LAYER);
+        Layer* inside = add(2, kvplatform::utf8_to_cp932("表示").c_str(), SECTION_LAYER);
         fill_layer_rect(pic, inside, 20, 10, 120, 90, 0xC0205080);
         inside->mask = new LayerMask(inside);
         fill_sc_rect(pic, *inside->mask->tiles, 64, 0, 100, 64, 0, 255);
@@ -206,7 +208,7 @@ TEST_F(PsdIndependentTest, PsdToolsSeesOurTreeAndCompositesAsWeDo)
     if (!tool_present("/usr/bin/python3 -c 'import psd_tools'"))
         GTEST_SKIP() << "python3-psd-tools is not installed";
     folder.write("check.py", kPsdToolsScript);
-    const std::string out = run("/usr/bin/python3 '" + folder.os_path("check.py") + "' '" + folder.os_path("ours.psd") +
+    const std::string out = run("PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + folder.os_path("check.py") + "' '" + folder.os_path("ours.psd") +
                                 "' '" + folder.os_path("tools.png") + "' 2>&1");
     const size_t warnings = out.find("warnings:");
     ASSERT_NE(warnings, std::string::npos) << out;
@@ -235,8 +237,10 @@ TEST_F(PsdIndependentTest, FoldersAreNoLayersToImageMagickAndHoldNoPixelsWhenRea
         GTEST_SKIP() << "ImageMagick is not installed";
     const std::string listed = run("MAGICK_CONFIGURE_PATH='" + folder.os_path("") + "' identify -format '%[label]|%wx%h\\n' '" +
                                    folder.os_path("ours.psd") + "' 2> /dev/null");
-    // The composite first (it has no label), then each layer's whole tiles.
-    EXPECT_EQ(listed, "|150x100\npaper|192x128\ninside|128x128\nclipped|192x64\nmultiply|128x128\nhidden|64x64\ntop|64x128\n");
+    // The composite first (it has no label), then each layer's whole tiles; ImageMagick labels
+    // them with the name field's code page 932 bytes.
+    EXPECT_EQ(listed, "|150x100\n" + kvplatform::utf8_to_cp932("レイヤー1") + "|192x128\n" + kvplatform::utf8_to_cp932("表示") +
+                          "|128x128\nclipped|192x64\nmultiply|128x128\nhidden|64x64\ntop|64x128\n");
 }
 
 TEST_F(PsdIndependentTest, ImageMagickReadsOurCompositeAndWeReadItsLayers)

@@ -114,7 +114,9 @@ TEST(PsdReader, DamagedAndUnsupportedFilesAreToldApart)
         const char* thrown;
     };
     const Case cases[] = {
-        {"depth 16", [](PsdBuilder& b) { b.depth = 16; }, "error"},
+        {"depth 16", [](PsdBuilder& b) { b.depth = 16; }, "nop"},
+        {"depth 32", [](PsdBuilder& b) { b.depth = 32; }, "nop"},
+        {"depth 7", [](PsdBuilder& b) { b.depth = 7; }, "error"},
         {"CMYK", [](PsdBuilder& b) { b.mode = 4; }, "error"},
         {"side 0", [](PsdBuilder& b) { b.width = 0; }, "error"},
         {"side 30001", [](PsdBuilder& b) { b.height = 30001; }, "error"},
