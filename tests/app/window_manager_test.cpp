@@ -268,7 +268,8 @@ TEST_F(WmTest, TitlesCarryNameSizeResolutionStarAndMemoryLoad)
     EXPECT_EQ(picture_title(&sized, false), untitled.substr(0, untitled.find(" w=")) + " w=640 h=480 72dpi");
     sized.folder = "C:\\pics\\";
     sized.file_name = "cat.psd";
-    EXPECT_EQ(picture_title(&sized, true), "C:\\pics\\cat.psd w=640 h=480 72dpi");
+    // The folder shows as the system writes paths.
+    EXPECT_EQ(picture_title(&sized, true), "C:/pics/cat.psd w=640 h=480 72dpi");
 }
 
 TEST_F(WmTest, TabsAreDrawnWithTheirGradients)

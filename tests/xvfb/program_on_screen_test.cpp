@@ -662,6 +662,10 @@ TEST_F(ProgramTest, ClosingEndsWithStatusZeroAndTheRecentFilesInCodePage932)
     const QString expected = QString::fromStdString(
         kvplatform::cp932_to_utf8(kvplatform::from_native_path(files.filePath("絵.png").toStdString())));
     EXPECT_TRUE(text.endsWith(expected)) << text.toStdString();
+    // The folder ./scripts/run uses never hears of the test's pictures.
+    QFile shared(QString(KV_BINARY_DIR) + "/program/config/recent_files.txt");
+    if (shared.open(QIODevice::ReadOnly))
+        EXPECT_FALSE(shared.readAll().contains(kvplatform::from_native_path(files.path().toStdString()).c_str()));
 }
 
 TEST_F(ProgramTest, AReadOnlyProgramFolderStillStartsAndEnds)

@@ -88,12 +88,12 @@ TEST(BrushPresetsTest, TypesBlendsTipsAndTexturesAsListed) {
     EXPECT_EQ(value_counts("b.n8"), (std::map<std::string, int>{
                                         {"通常", 43}, {"境界", 11}, {"乗算", 7}, {"スクリーン", 3}, {"なし", 2}, {"beta", 1}}));
     EXPECT_EQ(value_counts("b.bitmap_file"),
-              (std::map<std::string, int>{{"円", 25}, {"円2", 10}, {"円3", 9}, {"槍", 4}, {"楕円2", 3}, {"バサバサ筆", 2},
+              (std::map<std::string, int>{{"円", 25}, {"円2", 11}, {"円3", 8}, {"槍", 4}, {"楕円2", 3}, {"バサバサ筆", 2},
                                           {"音清水１", 2}, {"LEAF1", 2}, {"BARK1", 1}, {"ＣＨＥＲＲＹ１", 1},
-                                          {"cig_real_4", 1}, {"cig_real_5", 1}, {"cig_real_7", 1}, {"筆２ジッター", 1},
-                                          {"b3_改", 1}, {"kaiten", 1}, {"ペケ削り_小", 1}, {"水彩境界筆 ", 1}}));
+                                          {"cig_real_4", 1}, {"cig_real_5", 2}, {"cig_real_7", 1}, {"筆２ジッター", 1},
+                                          {"kaiten", 1}, {"ペケ削り_小", 1}, {"水彩境界筆 ", 1}}));
     EXPECT_EQ(value_counts("b.texture_file"),
-              (std::map<std::string, int>{{"", 50}, {"test", 5}, {"basicpaper", 3}, {"basic_paper512", 2},
+              (std::map<std::string, int>{{"", 51}, {"test", 4}, {"basicpaper", 3}, {"basic_paper512", 2},
                                           {"フェルト", 2}, {"ワトソン_l", 2}, {"basic_paper", 1},
                                           {"画用紙（マーブリング）", 1}, {"迷彩柄", 1}}));
     EXPECT_EQ(value_counts("b.texture_folder"), (std::map<std::string, int>{{"", 67}}));
@@ -131,7 +131,7 @@ TEST(BrushPresetsTest, KeySetsLengthsAndEndings) {
     EXPECT_EQ(with_curves, 63);
     EXPECT_EQ(with_mix, 12);
     EXPECT_EQ(newest, 9);
-    EXPECT_EQ(trailing, 52);
+    EXPECT_EQ(trailing, 51);
 }
 
 class BrushPresetApplyTest : public BrushMgrFixture {

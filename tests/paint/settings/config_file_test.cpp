@@ -116,7 +116,7 @@ TEST_F(ConfigFileTest, BinaryWrongVersionIsReportedWithSpaceAndChangesNothing) {
     EXPECT_FALSE(store.loaded);
     EXPECT_TRUE(store.entries().empty());
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], sjis("読み込みエラー ") + path);
+    EXPECT_EQ(boxes.texts[0], sjis("読み込みエラー ") + folder.os_path("\\v.cfgb"));   // as the system writes it
 }
 
 // Damaged files end in the read-error message, never in a crash or a huge allocation; pairs
@@ -146,7 +146,7 @@ TEST_F(ConfigFileTest, DamagedBinaryFilesAreReportedWithoutSpace) {
         EXPECT_FALSE(damaged.loaded);
         EXPECT_EQ(damaged.entries().size(), c.entries_kept);
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], sjis("読み込みエラー") + path);
+        EXPECT_EQ(boxes.texts[0], sjis("読み込みエラー") + folder.os_path("\\d.cfgb"));
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(ConfigFileTest, BinaryFileThatCannotBeOpenedIsReported) {
     folder.make_dir("/dir.cfgb");
     EXPECT_FALSE(store.load_binary(folder.path("\\dir.cfgb")));
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], sjis("読み込みエラー") + folder.path("\\dir.cfgb"));
+    EXPECT_EQ(boxes.texts[0], sjis("読み込みエラー") + folder.os_path("\\dir.cfgb"));
 }
 
 TEST_F(ConfigFileTest, TextFileThatCannotBeOpenedThrows) {

@@ -398,7 +398,7 @@ TEST_F(ConfigTest, WrongBinaryVersionIsReportedAndLeavesOptionsAtDefaults) {
     folder.write("\\kvconfig\\kvconfig.cfgb", std::string("\x02\0\0\0\0\0\0\0", 8));
     open();
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], sjis("読み込みエラー ") + folder.path("\\kvconfig\\kvconfig.cfgb"));
+    EXPECT_EQ(boxes.texts[0], sjis("読み込みエラー ") + folder.os_path("\\kvconfig\\kvconfig.cfgb"));
     EXPECT_EQ(boxes.captions[0], "Kovral");
     EXPECT_EQ(cfgb_get_int("thumbnail_size", 96), 96);
 }
