@@ -664,8 +664,8 @@ TEST_F(ProgramTest, ClosingEndsWithStatusZeroAndTheRecentFilesInCodePage932)
     EXPECT_TRUE(text.endsWith(expected)) << text.toStdString();
     // The folder ./scripts/run uses never hears of the test's pictures.
     QFile shared(QString(KV_BINARY_DIR) + "/program/config/recent_files.txt");
-    if (shared.open(QIODevice::ReadOnly))
-        EXPECT_FALSE(shared.readAll().contains(kvplatform::from_native_path(files.path().toStdString()).c_str()));
+    const QByteArray listed = shared.open(QIODevice::ReadOnly) ? shared.readAll() : QByteArray();
+    EXPECT_FALSE(listed.contains(kvplatform::from_native_path(files.path().toStdString()).c_str()));
 }
 
 TEST_F(ProgramTest, AReadOnlyProgramFolderStillStartsAndEnds)
