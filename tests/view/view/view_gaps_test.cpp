@@ -200,7 +200,8 @@ TEST(ViewGaps, OnlyThePicturesCurrentViewRedrawsOnUpdated) {
     set_pic_current_view(&painted.pic, &current);
     const std::vector<uint8_t> before = gaps_display_bytes(other);
     gaps_paint_band(painted);
-    painted.pic.recomposite_all();
+    painted.pic.update_all_tiles(TILE_DIRTY_VIEW | TILE_DIRTY_SHEET);
+    for (PicView* view : {&current, &other}) view->updated();  // as the picture tells its listeners
 
     random_picture fresh(640, 384, 23);
     gaps_paint_band(fresh);
