@@ -83,20 +83,10 @@ protected:
         ASSERT_EQ(write(tablet, &event, sizeof event), static_cast<ssize_t>(sizeof event));
     }
     // The pen over window point (x, y), in the device's units across the screen.
-    void pen_at(const QString& window, int x, int y)
+    void pen_at(int x, int y)
     {
-        const QString out = program_output("xdotool", {"getwindowgeometry", "--shell", window});
-        const QString screen = program_output("xdotool", {"getdisplaygeometry"});
-        int wx = 0, wy = 0;
-        for (const QString& line : out.split('\n')) {
-            if (line.startsWith("X="))
-                wx = line.mid(2).toInt();
-            if (line.startsWith("Y="))
-                wy = line.mid(2).toInt();
-        }
-        const double sw = screen.section(' ', 0, 0).toDouble(), sh = screen.section(' ', 1, 1).toDouble();
-        pen_event(EV_ABS, ABS_X, static_cast<int>(std::lround((wx + x + 0.5) * 32767 / sw)));
-        pen_event(EV_ABS, ABS_Y, static_cast<int>(std::lround((wy + y + 0.5) * 32767 / sh)));
+        pen_event(EV_ABS, ABS_X, static_cast<int>(std::lround((origin.x() + x + 0.5) * 32767 / screen.width())));
+        pen_event(EV_ABS, ABS_Y, static_cast<int>(std::lround((origin.y() + y + 0.5) * 32767 / screen.height())));
         pen_event(EV_SYN, SYN_REPORT, 0);
     }
 
@@ -118,17 +108,17 @@ protected:
         const QStringList windows = wait_for_windows(1);
         return windows.size() == 1 ? windows[0] : QString();
     }
-    QImage screenshot(const QString& window)
+    QImage screenshot()
     {
         program_output("import", {"-window", window, files.filePath("shot.png")});
         return QImage(files.filePath("shot.png"));
     }
     // The pointer to window point (x, y); the pen first when it is in use. The pen's pointer runs
     // 12 rows below it, so that only a stroke drawn from the pen's own samples lies on its row.
-    void move_to(const QString& window, int x, int y)
+    void move_to(int x, int y, bool pen)
     {
         if (pen)
-            pen_at(window, x, y);
+            pen_at(x, y);
         program_output("xdotool", {"mousemove", "--window", window, QString::number(x),
                                    QString::number(pen ? y + 12 : y)});
     }
@@ -145,22 +135,33 @@ protected:
         return n;
     }
 
-    // Zooms out by `zoom_outs` steps, then drags across the canvas: the columns of
-    // the stroke's first half that show while the button is held, out of `half`.
-    int first_half_while_held(int zoom_outs, int* half)
+    // Starts the program in a 1200 x 900 window and zooms out by `zoom_outs` steps; false when
+    // its window or canvas did not show.
+    bool start_zoomed(int zoom_outs)
     {
-        const QString window = start();
+        window = start();
         if (window.isEmpty())
-            return -1;
+            return false;
         program_output("xdotool", {"windowsize", "--sync", window, "1200", "900"});
         // The canvas: the widest white run across the middle, then the tallest one down its centre.
-        QImage shot = screenshot(window);
+        QImage shot = screenshot();
         auto across = white_run(shot, shot.height() / 2, false);
         for (int tries = 0; across.second - across.first < 400 && tries < 100; ++tries) {
             QThread::msleep(100);
-            shot = screenshot(window);
+            shot = screenshot();
             across = white_run(shot, shot.height() / 2, false);
         }
+        const auto down = white_run(shot, (across.first + across.second) / 2, true);
+        canvas = QRect(QPoint(across.first, down.first), QPoint(across.second, down.second));
+        const QString geometry = program_output("xdotool", {"getwindowgeometry", "--shell", window});
+        for (const QString& line : geometry.split('\n')) {
+            if (line.startsWith("X="))
+                origin.setX(line.mid(2).toInt());
+            if (line.startsWith("Y="))
+                origin.setY(line.mid(2).toInt());
+        }
+        const QString display = program_output("xdotool", {"getdisplaygeometry"});
+        screen = QSize(display.section(' ', 0, 0).toInt(), display.section(' ', 1, 1).toInt());
         // "ズームアウト(&O)" of the view menu ("ビュー(&V)").
         program_output("xdotool", {"windowfocus", "--sync", window});
         for (int i = 0; i < zoom_outs; ++i) {
@@ -169,27 +170,32 @@ protected:
             program_output("xdotool", {"key", "o"});
             QThread::msleep(300);
         }
-        const int cx = (across.first + across.second) / 2;
-        const auto down = white_run(shot, cx, true);
-        const int x0 = across.first + 20, x1 = across.second - 20, y = down.first + (down.second - down.first) / 3;
+        return canvas.width() >= 400 && screen.width() > 0;
+    }
+
+    // A drag across the canvas along row y: the columns of the stroke's first half that show
+    // while the button is held, out of `half`.
+    int first_half_while_held(int y, bool pen, int* half)
+    {
+        const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
         constexpr int kMoves = 40;
         // The first half from the first move on (the pen's stroke starts at the pointer's press),
         // but for the newest two moves, which the stroke's steadying may hold back.
         const int step = (x1 - x0) / kMoves;
         const int first = x0 + step, last = (x0 + x1) / 2 - 2 * step;
         *half = last - first + 1;
-        move_to(window, x0, y);
+        move_to(x0, y, pen);
         if (pen) {
             pen_event(EV_KEY, BTN_TOOL_PEN, 1);
-            pen_at(window, x0, y);
+            pen_at(x0, y);
             QThread::msleep(200);
             pen_event(EV_ABS, ABS_PRESSURE, 700);
             pen_event(EV_KEY, BTN_TOUCH, 1);
-            pen_at(window, x0, y);
+            pen_at(x0, y);
         }
         program_output("xdotool", {"mousedown", "1"});
         for (int i = 1; i <= kMoves / 2; ++i) {
-            move_to(window, x0 + (x1 - x0) * i / kMoves, y);
+            move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
             QThread::msleep(20);
         }
         // The button is still held: the screen must show what is drawn so far.
@@ -197,14 +203,14 @@ protected:
         timer.start();
         int shown = 0;
         do {
-            shown = painted_columns(screenshot(window), first, last, y);
+            shown = painted_columns(screenshot(), first, last, y);
         } while (shown < *half && timer.elapsed() < 3000);
         for (int i = kMoves / 2 + 1; i <= kMoves; ++i)
-            move_to(window, x0 + (x1 - x0) * i / kMoves, y);
+            move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
         if (pen) {
             pen_event(EV_ABS, ABS_PRESSURE, 0);
             pen_event(EV_KEY, BTN_TOUCH, 0);
-            pen_at(window, x1, y);
+            pen_at(x1, y);
         }
         program_output("xdotool", {"mouseup", "1"});
         if (pen) {
@@ -218,24 +224,28 @@ protected:
     QTemporaryDir files;   // the person's folder with the picture and the pen's device
     QProcess program;
     int tablet = -1;       // the pen's device, written by the test
-    bool pen = false;      // the pen draws, not the mouse
+    QString window;        // the program's window, its place on the screen and its canvas
+    QPoint origin;
+    QSize screen;
+    QRect canvas;
 };
 
 TEST_F(StrokeOnScreenTest, TheStrokeShowsWhileTheButtonIsHeld)
 {
     ASSERT_GE(tablet, 0);
     const struct {
-        const char* what;
-        bool pen;
+        const char* zoom;
         int zoom_outs;  // 1 -> 0.75 -> 0.5 -> 0.3333 -> 0.25
-    } cases[] = {{"the mouse at 100 %", false, 0}, {"the mouse at 25 %", false, 4},
-                 {"the pen at 100 %", true, 0}, {"the pen at 25 %", true, 4}};
+    } cases[] = {{"100 %", 0}, {"25 %", 4}};
     for (const auto& c : cases) {
-        pen = c.pen;
-        int half = 0;
-        const int shown = first_half_while_held(c.zoom_outs, &half);
-        ASSERT_GE(shown, 0) << "the program's window with " << c.what;
-        EXPECT_EQ(shown, half) << "columns of the first half on the screen with " << c.what;
+        ASSERT_TRUE(start_zoomed(c.zoom_outs)) << "the program's window at " << c.zoom;
+        // The mouse's stroke a third down the canvas, the pen's two thirds down.
+        for (const bool pen : {false, true}) {
+            int half = 0;
+            const int shown = first_half_while_held(canvas.top() + canvas.height() * (pen ? 2 : 1) / 3, pen, &half);
+            EXPECT_EQ(shown, half) << "columns of the first half on the screen with the " << (pen ? "pen" : "mouse")
+                                   << " at " << c.zoom;
+        }
         program.kill();
         program.waitForFinished();
     }
