@@ -61,7 +61,7 @@ protected:
         QImage white(kSide, kSide, QImage::Format_RGB32);
         white.fill(Qt::white);
         white.save(files.filePath("big.png"), "PNG", 100);
-        // The pen's device, held open so that the program never reads its end.
+        // The pen's device, held open here so that the program's reads never meet its end.
         mkfifo(files.filePath("tablet").toLocal8Bit().constData(), 0600);
         tablet = open(files.filePath("tablet").toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
     }
@@ -90,7 +90,8 @@ protected:
         pen_event(EV_SYN, SYN_REPORT, 0);
     }
 
-    // The program started with the picture, as ./scripts/run starts it: its window.
+    // The program started with the picture, as ./scripts/run starts it (the program with the file
+    // as its argument, from the person's folder), but from the test's program folder: its window.
     QString start()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
