@@ -14,6 +14,7 @@
 #include "paint/tools/tool_data.h"
 #include "app/ui_mgr.h"
 #include "paint/canvas/c_view.h"
+#include "paint/canvas/canvas_view.h"
 #include "paint/base/c_stream.h"
 #include "paint/base/file_util.h"
 #include "paint/base/t_stream.h"
@@ -236,6 +237,9 @@ void c_app0::set_current_view(c_view* view)
     current_view_ = view;
     set_current_pic(pic);
     set_current_canvas_view(c_view_canvas_view(view));
+    // The picture's current view is the one that redraws its changed tiles during a stroke.
+    if (pic)
+        set_pic_current_view(pic, c_view_canvas_view(view));
     native_hosts_set_target_view(view);
     if (!view)
         return;

@@ -16,6 +16,7 @@
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/tcui.h"
 #include "paint/formats/safe_save.h"
+#include "paint/view/pic_view.h"
 #include "paint/view/view_services.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
@@ -222,6 +223,32 @@ TEST_F(PicturesTest, MakingTheCurrentViewCurrentAgainNotifiesOnly)
     app().set_current_view(nullptr);
     EXPECT_EQ(listener.pictures.back(), nullptr);
     EXPECT_EQ(get_current_pic(), nullptr);
+}
+
+// The view made current is its picture's current view, the one that redraws the tiles a stroke
+// changes; the other views of the picture are not, and a deleted view leaves none behind.
+TEST_F(PicturesTest, TheCurrentViewIsItsPicturesCurrentViewUntilItGoes)
+{
+    Pic* pic = app().new_picture(30, 30, 72, "");
+    c_view* first = app().current_view();
+    EXPECT_EQ(pic_current_view(pic), first->canvas_view);
+    app().open_view(pic, 0);
+    c_view* second = app().current_view();
+    EXPECT_EQ(pic_current_view(pic), second->canvas_view);
+    Pic* other = app().new_picture(30, 30, 72, "");
+    EXPECT_EQ(pic_current_view(pic), second->canvas_view) << "another picture's view leaves it";
+    EXPECT_EQ(pic_current_view(other), app().current_view()->canvas_view);
+    app().set_current_view(first);
+    EXPECT_EQ(pic_current_view(pic), first->canvas_view);
+    app().close_view(first);
+    app().set_current_view(second);
+    uint8_t done = 1;
+    app().on_idle(&done);
+    EXPECT_EQ(pic_current_view(pic), second->canvas_view);
+    app().close_view(second);
+    app().set_current_view(nullptr);
+    app().on_idle(&done);
+    EXPECT_EQ(pic_current_view(pic), nullptr);
 }
 
 TEST_F(PicturesTest, ClosingTheLastViewOfAPictureClosesIt)

@@ -69,6 +69,27 @@ TEST_F(PaintingTest, AFreehandDragPaintsAlongThePathOnlyAndUndoGivesTheLayerBack
     EXPECT_EQ(layer_pixels(), before);
 }
 
+// With stroke correction the newest packets are drawn provisionally from the stroke's first
+// move on, whatever packet index an earlier, longer stroke left the feed at.
+TEST_F(PaintingTest, ACorrectedStrokeDrawsItsFirstMovesBeforeTheCorrectionPass)
+{
+    (*brushes)->set_param((*brushes)->current_brush(), 34, 1);
+    const bool option = params::canvas_tablet_option_10504;
+    params::canvas_tablet_option_10504 = true;
+    view->get_tablet()->correction_window = 64;  // a full pass only after 32 moves
+    g_fed_index = 50;
+    press(100, 200);
+    for (int x : {120, 140, 160})
+        move(x, 200);
+    ASSERT_EQ(recorder().moves.size(), 3u);
+    double p[2];
+    view->screen_to_picture(120, 200, p);
+    EXPECT_DOUBLE_EQ(recorder().moves[0][0], p[0]);
+    EXPECT_DOUBLE_EQ(recorder().moves[0][1], p[1]);
+    release(160, 200);
+    params::canvas_tablet_option_10504 = option;
+}
+
 TEST_F(PaintingTest, TheMouseRecordsPressureRisingFrom0ToFullMinusOneThen0)
 {
     layer->vector_flags[1] = 1;

@@ -1,6 +1,10 @@
 #pragma once
-// The program's windows on the display, found with xdotool.
+// The program's windows on the display, found with xdotool, and its icons in a screenshot.
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPoint>
 #include <QStringList>
+#include <QThread>
 
 #include "common/program_output.h"
 
@@ -9,4 +13,35 @@ inline QStringList kovral_windows()
 {
     const QString out = program_output("xdotool", {"search", "--onlyvisible", "--name", "^Kovral$"});
     return out.isEmpty() ? QStringList() : out.split('\n');
+}
+
+// Waits until `count` windows show (or the time runs out) and answers them.
+inline QStringList wait_for_windows(int count, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList windows = kovral_windows();
+    while (windows.size() != count && timer.elapsed() < ms) {
+        QThread::msleep(100);
+        windows = kovral_windows();
+    }
+    return windows;
+}
+
+// Where the icon file's middle shows in the screenshot (its top-left corner); (-1, -1) when not.
+inline QPoint find_icon(const QImage& shot, const QString& icon_path)
+{
+    const QImage icon = QImage(icon_path).convertToFormat(QImage::Format_RGB32);
+    if (icon.isNull())
+        return {-1, -1};
+    for (int y = 0; y + icon.height() <= shot.height(); ++y)
+        for (int x = 0; x + icon.width() <= shot.width(); ++x) {
+            bool same = true;
+            for (int iy = 4; iy < icon.height() - 4 && same; ++iy)
+                for (int ix = 2; ix < icon.width() - 2 && same; ++ix)
+                    same = (shot.pixel(x + ix, y + iy) & 0xFFFFFF) == (icon.pixel(ix, iy) & 0xFFFFFF);
+            if (same)
+                return {x, y};
+        }
+    return {-1, -1};
 }

@@ -37,19 +37,6 @@ QSize window_size(const QString& id)
     return {w, h};
 }
 
-// Waits until `count` windows show (or the time runs out) and answers them.
-QStringList wait_for_windows(int count, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QStringList windows = kovral_windows();
-    while (windows.size() != count && timer.elapsed() < ms) {
-        QThread::msleep(100);
-        windows = kovral_windows();
-    }
-    return windows;
-}
-
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00C000u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFE000u;
 
 class ProgramTest : public testing::Test {
@@ -351,24 +338,6 @@ TEST_F(ProgramTest, EveryStrokeEndReachesTheRecorderOfAnotherProcess)
     EXPECT_EQ(recorder.messages(2, 10000), (QStringList{"message 9b03 0 0", "message 9b03 0 0"}));
     EXPECT_TRUE(decoy.messages(1, 500).isEmpty());
     EXPECT_EQ(close_answering(window, "n"), 0);
-}
-
-// Where the icon file's middle shows in the screenshot (its top-left corner); (-1, -1) when not.
-QPoint find_icon(const QImage& shot, const QString& icon_path)
-{
-    const QImage icon = QImage(icon_path).convertToFormat(QImage::Format_RGB32);
-    if (icon.isNull())
-        return {-1, -1};
-    for (int y = 0; y + icon.height() <= shot.height(); ++y)
-        for (int x = 0; x + icon.width() <= shot.width(); ++x) {
-            bool same = true;
-            for (int iy = 4; iy < icon.height() - 4 && same; ++iy)
-                for (int ix = 2; ix < icon.width() - 2 && same; ++ix)
-                    same = (shot.pixel(x + ix, y + iy) & 0xFFFFFF) == (icon.pixel(ix, iy) & 0xFFFFFF);
-            if (same)
-                return {x, y};
-        }
-    return {-1, -1};
 }
 
 TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)

@@ -99,6 +99,8 @@ void c_ctools::freehand_press(int x, int y)
     tablet->poll(x, y);
     engine->button_word = tablet->status;
     tablet->begin_stroke();
+    // The packet list starts empty again: the correction feed starts at its first packet.
+    g_fed_index = 0;
     tablet->pen_down = true;
     view->stroke_open = true;
     last_point[0] = p[0];

@@ -130,6 +130,7 @@ void PicView::on_message(std::string text) {
 
 void PicView::set_picture(Pic* picture) {
     if (picture == pic) return;
+    if (pic && pic_current_view(pic) == this) set_pic_current_view(pic, nullptr);
     pic_remove_listener(pic, this);
     pic = picture;
     tile_versions.clear();

@@ -184,5 +184,36 @@ TEST(ViewGaps, RowBatchedUpdateShowsWhatAFullRecompositeShowsOnOneThreadAndOnAll
     reset_blend_task_mgr();
 }
 
+// The picture's `updated` (as after a pen event) redraws the changed tiles in its current view
+// only, as a full redraw shows them; another view of the picture waits for its timed update.
+TEST(ViewGaps, OnlyThePicturesCurrentViewRedrawsOnUpdated) {
+    random_picture painted(640, 384, 23);
+    PicView current(nullptr, &painted.pic), other(nullptr, &painted.pic);
+    for (PicView* view : {&current, &other}) {
+        view->inline_render = 1;
+        view->resize_buffers(640, 384);
+        view->set_view(320, 192, 1, 0, false);
+        int budget = 1000;
+        bool done = true;
+        view->timed_update(&budget, &done);
+    }
+    set_pic_current_view(&painted.pic, &current);
+    const std::vector<uint8_t> before = gaps_display_bytes(other);
+    gaps_paint_band(painted);
+    painted.pic.update_all_tiles(TILE_DIRTY_VIEW | TILE_DIRTY_SHEET);
+    for (PicView* view : {&current, &other}) view->updated();  // as the picture tells its listeners
+
+    random_picture fresh(640, 384, 23);
+    gaps_paint_band(fresh);
+    fresh.pic.update_all_tiles(TILE_DIRTY_VIEW | TILE_DIRTY_SHEET);
+    PicView reference(nullptr, &fresh.pic);
+    reference.inline_render = 1;
+    reference.resize_buffers(640, 384);
+    reference.set_view(320, 192, 1, 0, false);
+    reference.redraw_all();
+    EXPECT_TRUE(gaps_display_bytes(current) == gaps_display_bytes(reference));
+    EXPECT_TRUE(gaps_display_bytes(other) == before);
+}
+
 }  // namespace
 }  // namespace paint

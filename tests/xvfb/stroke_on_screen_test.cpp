@@ -1,0 +1,255 @@
+// A stroke on a large picture shows on the screen while it is drawn: the program, started from a
+// program folder of the test's own with a 4096 x 4096 white picture on its command line, is
+// dragged across with the brush, by the mouse and by a pen, and a screenshot taken with the
+// button still held must show the part of the stroke already drawn, at 100 % and at 25 %. The pen
+// is a tablet device that Qt's evdev tablet input reads (preloaded, see fake_tablet), moving the
+// pointer with it as the X server does for a real pen.
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "xvfb/kovral_windows.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+
+// The longest run of white pixels along row y (or column x when `vertical`): first and last.
+std::pair<int, int> white_run(const QImage& shot, int at, bool vertical)
+{
+    const int n = vertical ? shot.height() : shot.width();
+    std::pair<int, int> best{0, -1};
+    int start = -1;
+    for (int i = 0; i <= n; ++i) {
+        const bool white = i < n && (shot.pixel(vertical ? at : i, vertical ? i : at) & 0xFFFFFF) == 0xFFFFFF;
+        if (white && start < 0)
+            start = i;
+        if (!white && start >= 0) {
+            if (i - 1 - start > best.second - best.first)
+                best = {start, i - 1};
+            start = -1;
+        }
+    }
+    return best;
+}
+
+class StrokeOnScreenTest : public testing::Test {
+protected:
+    StrokeOnScreenTest()
+    {
+        EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
+        // The program folder: the program and the plug-in with its icons, as the build puts them.
+        const QString built = QString(KV_BINARY_DIR) + "/program/";
+        QFile::copy(built + "kovral", folder.filePath("kovral"));
+        QFile::copy(built + "kv_devu_qt.so", folder.filePath("kv_devu_qt.so"));
+        for (QDirIterator it(built + "icon", QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString tail = it.next().mid(built.size());
+            QDir().mkpath(QFileInfo(folder.filePath(tail)).path());
+            QFile::copy(built + tail, folder.filePath(tail));
+        }
+        QImage white(kSide, kSide, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        white.save(files.filePath("big.png"), "PNG", 100);
+        // The pen's device, held open here so that the program's reads never meet its end.
+        mkfifo(files.filePath("tablet").toLocal8Bit().constData(), 0600);
+        tablet = open(files.filePath("tablet").toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
+    }
+    ~StrokeOnScreenTest() override
+    {
+        program.kill();
+        program.waitForFinished();
+        if (tablet >= 0)
+            close(tablet);
+    }
+
+    // One event of the pen's device; a report ends a sample.
+    void pen_event(int type, int code, int value)
+    {
+        input_event event{};
+        event.type = static_cast<__u16>(type);
+        event.code = static_cast<__u16>(code);
+        event.value = value;
+        ASSERT_EQ(write(tablet, &event, sizeof event), static_cast<ssize_t>(sizeof event));
+    }
+    // The pen over window point (x, y), in the device's units across the screen.
+    void pen_at(int x, int y)
+    {
+        pen_event(EV_ABS, ABS_X, static_cast<int>(std::lround((origin.x() + x + 0.5) * 32767 / screen.width())));
+        pen_event(EV_ABS, ABS_Y, static_cast<int>(std::lround((origin.y() + y + 0.5) * 32767 / screen.height())));
+        pen_event(EV_SYN, SYN_REPORT, 0);
+    }
+
+    // The program started with the picture, as ./scripts/run starts it (the program with the file
+    // as its argument, from the person's folder), but from the test's program folder: its window.
+    QString start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("LD_PRELOAD", KV_TEST_TABLET);
+        // A sanitizer build's program takes the preloaded pen before its runtime.
+        const QString asan = environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "verify_asan_link_order=0");
+        environment.insert("KV_TEST_TABLET_FIFO", files.filePath("tablet"));
+        environment.insert("QT_QPA_GENERIC_PLUGINS", "evdevtablet:/dev/kv-test-tablet");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(files.path());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(folder.filePath("kovral"), {"big.png"});
+        const QStringList windows = wait_for_windows(1);
+        return windows.size() == 1 ? windows[0] : QString();
+    }
+    QImage screenshot()
+    {
+        program_output("import", {"-window", window, files.filePath("shot.png")});
+        return QImage(files.filePath("shot.png"));
+    }
+    // The pointer to window point (x, y); the pen first when it is in use. The pen's pointer runs
+    // 12 rows below it, so that only a stroke drawn from the pen's own samples lies on its row.
+    void move_to(int x, int y, bool pen)
+    {
+        if (pen)
+            pen_at(x, y);
+        program_output("xdotool", {"mousemove", "--window", window, QString::number(x),
+                                   QString::number(pen ? y + 12 : y)});
+    }
+    // Columns from x0 to x1 where rows y - 2 to y + 2 hold a pixel that is no longer white.
+    static int painted_columns(const QImage& shot, int x0, int x1, int y)
+    {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x) {
+            bool painted = false;
+            for (int dy = -2; dy <= 2 && !painted; ++dy)
+                painted = (shot.pixel(x, y + dy) & 0xFFFFFF) != 0xFFFFFF;
+            n += painted;
+        }
+        return n;
+    }
+
+    // Starts the program in a 1200 x 900 window and zooms out by `zoom_outs` steps; false when
+    // its window or canvas did not show.
+    bool start_zoomed(int zoom_outs)
+    {
+        window = start();
+        if (window.isEmpty())
+            return false;
+        program_output("xdotool", {"windowsize", "--sync", window, "1200", "900"});
+        // The canvas: the widest white run across the middle, then the tallest one down its centre.
+        QImage shot = screenshot();
+        auto across = white_run(shot, shot.height() / 2, false);
+        for (int tries = 0; across.second - across.first < 400 && tries < 100; ++tries) {
+            QThread::msleep(100);
+            shot = screenshot();
+            across = white_run(shot, shot.height() / 2, false);
+        }
+        const auto down = white_run(shot, (across.first + across.second) / 2, true);
+        canvas = QRect(QPoint(across.first, down.first), QPoint(across.second, down.second));
+        const QString geometry = program_output("xdotool", {"getwindowgeometry", "--shell", window});
+        for (const QString& line : geometry.split('\n')) {
+            if (line.startsWith("X="))
+                origin.setX(line.mid(2).toInt());
+            if (line.startsWith("Y="))
+                origin.setY(line.mid(2).toInt());
+        }
+        const QString display = program_output("xdotool", {"getdisplaygeometry"});
+        screen = QSize(display.section(' ', 0, 0).toInt(), display.section(' ', 1, 1).toInt());
+        // "ズームアウト(&O)" of the view menu ("ビュー(&V)").
+        program_output("xdotool", {"windowfocus", "--sync", window});
+        for (int i = 0; i < zoom_outs; ++i) {
+            program_output("xdotool", {"key", "alt+v"});
+            QThread::msleep(300);
+            program_output("xdotool", {"key", "o"});
+            QThread::msleep(300);
+        }
+        return canvas.width() >= 400 && screen.width() > 0;
+    }
+
+    // A drag across the canvas along row y: the columns of the stroke's first half that show
+    // while the button is held, out of `half`.
+    int first_half_while_held(int y, bool pen, int* half)
+    {
+        const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
+        constexpr int kMoves = 40;
+        // The first half from the first move on (the pen's stroke starts at the pointer's press),
+        // but for the newest two moves, which the stroke's steadying may hold back.
+        const int step = (x1 - x0) / kMoves;
+        const int first = x0 + step, last = (x0 + x1) / 2 - 2 * step;
+        *half = last - first + 1;
+        move_to(x0, y, pen);
+        if (pen) {
+            pen_event(EV_KEY, BTN_TOOL_PEN, 1);
+            pen_at(x0, y);
+            QThread::msleep(200);
+            pen_event(EV_ABS, ABS_PRESSURE, 700);
+            pen_event(EV_KEY, BTN_TOUCH, 1);
+            pen_at(x0, y);
+        }
+        program_output("xdotool", {"mousedown", "1"});
+        for (int i = 1; i <= kMoves / 2; ++i) {
+            move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
+            QThread::msleep(20);
+        }
+        // The button is still held: the screen must show what is drawn so far.
+        QElapsedTimer timer;
+        timer.start();
+        int shown = 0;
+        do {
+            shown = painted_columns(screenshot(), first, last, y);
+        } while (shown < *half && timer.elapsed() < 3000);
+        for (int i = kMoves / 2 + 1; i <= kMoves; ++i)
+            move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
+        if (pen) {
+            pen_event(EV_ABS, ABS_PRESSURE, 0);
+            pen_event(EV_KEY, BTN_TOUCH, 0);
+            pen_at(x1, y);
+        }
+        program_output("xdotool", {"mouseup", "1"});
+        if (pen) {
+            pen_event(EV_KEY, BTN_TOOL_PEN, 0);
+            pen_event(EV_SYN, SYN_REPORT, 0);
+        }
+        return shown;
+    }
+
+    QTemporaryDir folder;  // the program folder
+    QTemporaryDir files;   // the person's folder with the picture and the pen's device
+    QProcess program;
+    int tablet = -1;       // the pen's device, written by the test
+    QString window;        // the program's window, its place on the screen and its canvas
+    QPoint origin;
+    QSize screen;
+    QRect canvas;
+};
+
+TEST_F(StrokeOnScreenTest, TheStrokeShowsWhileTheButtonIsHeld)
+{
+    ASSERT_GE(tablet, 0);
+    const struct {
+        const char* zoom;
+        int zoom_outs;  // 1 -> 0.75 -> 0.5 -> 0.3333 -> 0.25
+    } cases[] = {{"100 %", 0}, {"25 %", 4}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(start_zoomed(c.zoom_outs)) << "the program's window at " << c.zoom;
+        // The mouse's stroke a third down the canvas, the pen's two thirds down.
+        for (const bool pen : {false, true}) {
+            int half = 0;
+            const int shown = first_half_while_held(canvas.top() + canvas.height() * (pen ? 2 : 1) / 3, pen, &half);
+            EXPECT_EQ(shown, half) << "columns of the first half on the screen with the " << (pen ? "pen" : "mouse")
+                                   << " at " << c.zoom;
+        }
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+}  // namespace
