@@ -177,13 +177,26 @@ void TKovralForm::timeout2()
 // arrives as a key press; the shortcut of a menu entry runs only for keys it leaves.
 bool TKovralForm::event(QEvent* event)
 {
-    if (event->type() != QEvent::ShortcutOverride || QApplication::focusWidget() != this)
+    if (event->type() != QEvent::ShortcutOverride || !keys_reach_dispatch(QApplication::focusWidget()))
         return OrvoPaint::event(event);
     sync_key_state_from_event(event);
     if (!app_takes_key(virtual_key_of(*static_cast<QKeyEvent*>(event))))
         return OrvoPaint::event(event);
     event->accept();
     return true;
+}
+
+bool TKovralForm::keys_reach_dispatch(const QWidget* focus) const
+{
+    for (const QWidget* w = focus; w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+        if (const auto* dock = dynamic_cast<const NDockWidget*>(w))
+            return dock->owner == this && dock->focus_mode == 0;
+        if (w->isWindow())
+            return false;
+    }
+    return false;
 }
 
 void TKovralForm::keyPressEvent(QKeyEvent* event)

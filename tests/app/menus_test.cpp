@@ -191,6 +191,19 @@ TEST_F(MenusTest, KeysReachTheKeyDispatchBeforeTheMenuShortcuts)
     QTest::keyClick(form, Qt::Key_A);
     EXPECT_EQ(fixture.app->tool_data->tool, TOOL_SPUIT);
     EXPECT_EQ(dried, 0);
+    // The same from a widget in a dock that passes its keys on to the window.
+    NDockWidget* dock = form->find_dock("tool_box_panel");
+    ASSERT_NE(dock, nullptr);
+    ASSERT_EQ(dock->focus_mode, 0);
+    QWidget field(dock);
+    field.setFocusPolicy(Qt::StrongFocus);
+    field.show();
+    field.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &field);
+    fixture.app->set_tool(TOOL_BRUSH);
+    QTest::keyClick(&field, Qt::Key_A);
+    EXPECT_EQ(fixture.app->tool_data->tool, TOOL_SPUIT);
+    EXPECT_EQ(dried, 0);
 
     Pic* pic = fixture.app->new_picture(32, 32, 72, "");
     pic->select_all();

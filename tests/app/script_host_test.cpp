@@ -580,9 +580,12 @@ void record_script_command(int32_t id) { g_script_commands.push_back(id); }
 
 TEST_F(ScriptHostTest, OutsideValuesAndDamagedFilesLeaveTheScriptRunning)
 {
-    menu({{"edge.nas", "test"}});
-    script("edge.nas", R"(void test() {
+    menu({{"open.nas", "test"}, {"edge.nas", "test"}});
+    script("open.nas", R"(void test() {
   kv_dputs("@open " + get_width(open_image(get_kv_dir() + "\\broken.psd")));
+}
+)");
+    script("edge.nas", R"(void test() {
   kv_image big = new_image(10, 10, 40000);
   kv_dputs("@made " + get_width(big));
   kv_canvas c = get_active_canvas();
@@ -601,15 +604,18 @@ TEST_F(ScriptHostTest, OutsideValuesAndDamagedFilesLeaveTheScriptRunning)
     fixture.start();
     const command_runner previous = set_command_runner(record_script_command);
     run(0);
+    run(1);
     set_command_runner(previous);
     EXPECT_TRUE(traced("@open 0"));
-    ASSERT_EQ(fixture.messages.size(), 1u);
-    EXPECT_NE(fixture.messages[0].find("broken.psd"), std::string::npos);
+    EXPECT_EQ(fixture.messages.size(), 1u);
+    EXPECT_NE(fixture.messages.empty() ? std::string::npos : fixture.messages[0].find("broken.psd"), std::string::npos);
     EXPECT_TRUE(traced("@made 10"));
     ASSERT_NE(get_current_pic(), nullptr);
     EXPECT_EQ(get_current_pic()->resolution[0], 32767 * 65536);
     EXPECT_TRUE(traced("@origin true true"));
     EXPECT_TRUE(traced("@angle 0"));
+    ASSERT_NE(get_current_canvas_view(), nullptr);
+    EXPECT_EQ(get_current_canvas_view()->rotation_tenths(), 0) << "the view's tenths of a degree hold the angle";
     EXPECT_EQ(g_script_commands, std::vector<int32_t>{2147483647});
     EXPECT_TRUE(traced("@end"));
 }
