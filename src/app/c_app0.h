@@ -95,6 +95,10 @@ public:
     // The key dispatch (c_app0_keys.cpp): every key press and release of a main window.
     void on_key_down(int key);
     void on_key_up(int key);
+    // True when a press of the key (with the held modifiers) is the key dispatch's: a tool key
+    // is held (every key is ignored then), a binding is in force or the key has one, or the
+    // command table has the combination. Menu shortcuts give way to such keys.
+    bool takes_key(int key) const;
 
     // Cursors (c_app0_cursors.cpp).
     HCURSOR get_cursor(int id) const;

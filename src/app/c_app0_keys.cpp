@@ -115,6 +115,18 @@ void c_app0::on_key_down(int key)
     key_time = now;
 }
 
+bool c_app0::takes_key(int key) const
+{
+    if (spring_tool != 0)
+        return true;
+    if (!tool_data)
+        return false;
+    if (key_dispatch().current_binding || find_key_binding(key))
+        return true;
+    const modifier_state& held = held_modifiers();
+    return config && config->command_for_key(key, held.ctrl, held.shift, held.alt);
+}
+
 void c_app0::on_key_up(int key)
 {
     forget_gesture_centre();

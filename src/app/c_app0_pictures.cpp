@@ -3,6 +3,8 @@
 #include "app/native_hosts.h"
 #include <QFileDialog>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 #include "app/app_text.h"
 #include "app/c_app0.h"
@@ -17,6 +19,7 @@
 #include "paint/canvas/canvas_view.h"
 #include "paint/base/c_stream.h"
 #include "paint/base/file_util.h"
+#include "paint/base/kv_bad_alloc.h"
 #include "paint/base/t_stream.h"
 #include "paint/base/utility.h"
 #include "paint/formats/psd_loader.h"
@@ -37,6 +40,15 @@ namespace {
 
 // New pictures are refused above these sides.
 constexpr int kMaxNewSide = 30000;
+
+// The resolution as the picture keeps it, 16.16 fixed point: 1 to 32767 dpi, 72 for a value that
+// is no number.
+int32_t fixed_resolution(double dpi)
+{
+    if (!std::isfinite(dpi))
+        dpi = 72;
+    return static_cast<int32_t>(std::clamp(dpi, 1.0, 32767.0) * 65536 + 0.5);
+}
 
 enum class reader { none, psd, raster };
 
@@ -141,16 +153,22 @@ Pic* c_app0::new_picture(int width, int height, double resolution, const std::st
         show_message_box(ui_text("高さが0です", "Height is 0"), 0);
     if (width <= 0 || width > kMaxNewSide || height < 1 || height > kMaxNewSide)
         return nullptr;
-    auto pic = std::make_unique<Pic>(get_tile_mgr(), width, height);
-    const int32_t fixed = static_cast<int32_t>(resolution * 65536 + 0.5);
+    std::unique_ptr<Pic> pic;
+    try {
+        pic = std::make_unique<Pic>(get_tile_mgr(), width, height);
+        Layer* layer = pic->layers.insert_new_layer(0);
+        layer->name = ui_text("レイヤー1", "layer1");
+        pic->rebuild_tree();
+        pic->set_current_layer(layer);
+    } catch (const kv_bad_alloc&) {
+        show_message_box(ui_text("メモリが足りないので新しい画像を作れません", "Not enough memory for a new picture"), 0);
+        return nullptr;
+    }
+    const int32_t fixed = fixed_resolution(resolution);
     pic->resolution[0] = fixed;
     pic->resolution[3] = fixed;
     pic->id = ++next_id;
     pic->file_name = name;
-    Layer* layer = pic->layers.insert_new_layer(0);
-    layer->name = ui_text("レイヤー1", "layer1");
-    pic->rebuild_tree();
-    pic->set_current_layer(layer);
     Pic* made = pic.release();
     open_pictures.push_back(made);
     pic_add_listener(made, app_impl.get());
@@ -301,7 +319,8 @@ Pic* new_picture_for_plugin(int width, int height, const new_picture_description
         return app->new_picture(width, height, 72, "");
     Pic* pic = app->new_picture(width, height, description->resolution, description->name);
     if (pic && !description->folder.empty()) {
-        const char separator = pic->folder.find('/') != std::string::npos ? '/' : '\\';
+        // The folder keeps the separator it is written with.
+        const char separator = description->folder.find('/') != std::string::npos ? '/' : '\\';
         pic->folder = ensure_trailing_char(description->folder, separator);
     }
     return pic;

@@ -3,6 +3,7 @@
 #include "app/command_dispatcher.h"
 
 #include <array>
+#include <limits>
 
 #include "app/c_app0.h"
 #include "app/command.h"
@@ -237,6 +238,14 @@ bool value_in(int value, int32_t id, int32_t first, std::initializer_list<int> v
 }
 
 }  // namespace
+
+std::optional<int32_t> command_id_from_relative(int value)
+{
+    constexpr int kBase = 0x8000;
+    if (value > std::numeric_limits<int32_t>::max() - kBase)
+        return std::nullopt;
+    return value + kBase;
+}
 
 int command_block_base(int32_t id)
 {

@@ -6,6 +6,7 @@
 // is_command_checked when they open, command buttons ask is_command_enabled on the 400 ms tick.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "paint/canvas/app_commands.h"
@@ -28,6 +29,10 @@ void dispatch_command(int32_t id);
 // Points paint::run_command at dispatch_command (the application does so while it exists);
 // false returns to the engine's stand-in.
 void install_command_dispatcher(bool on);
+
+// The id of a relative one (scripts and the plug-in pass id - 0x8000); none when the sum would
+// not fit an int.
+std::optional<int32_t> command_id_from_relative(int value);
 
 bool is_command_enabled(int32_t id);
 bool is_command_checked(int32_t id);

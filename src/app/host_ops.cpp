@@ -41,8 +41,6 @@ namespace paint {
 
 namespace {
 
-// Command ids cross relative to the command block base.
-constexpr int kCommandBase = 0x8000;
 // The id under which a selection made from a layer's alpha is recorded.
 constexpr int kSelectFromLayerCommand = 34322;
 
@@ -106,15 +104,17 @@ int get_config_int(const char* key, int default_value)
 
 void host_run_command(int command_id)
 {
-    run_command(command_id + kCommandBase);
+    if (const std::optional<int32_t> id = command_id_from_relative(command_id))
+        run_command(*id);
 }
 
 void get_command_state(int command_id, int out[2])
 {
     if (!out)
         return;
-    out[0] = is_command_enabled(command_id + kCommandBase) ? 1 : 0;
-    out[1] = is_command_checked(command_id + kCommandBase) ? 1 : 0;
+    const std::optional<int32_t> id = command_id_from_relative(command_id);
+    out[0] = id && is_command_enabled(*id) ? 1 : 0;
+    out[1] = id && is_command_checked(*id) ? 1 : 0;
 }
 
 void set_color_rgb(int slot, const uint8_t rgb[3])

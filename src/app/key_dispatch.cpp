@@ -175,6 +175,12 @@ void app_key_up(int key, int low_byte)
         app->on_key_up(key);
 }
 
+bool app_takes_key(int key)
+{
+    const paint::c_app0* app = paint::get_c_app0();
+    return app && app->takes_key(key);
+}
+
 app_key_observer set_app_key_observer(app_key_observer watcher)
 {
     std::swap(observer(), watcher);

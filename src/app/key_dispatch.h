@@ -40,6 +40,8 @@ void reset_key_dispatch();
 // The entry points: the virtual-key code and its low byte.
 void app_key_down(int key, int low_byte);
 void app_key_up(int key, int low_byte);
+// True when the key dispatch takes a press of the key (c_app0::takes_key).
+bool app_takes_key(int key);
 
 // Tests watch what reaches the dispatch: the observer sees each key before it is handled.
 using app_key_observer = std::function<void(bool down, int key, int low_byte)>;

@@ -31,11 +31,14 @@ Qt::KeyboardModifiers modifiers_after_key(const QKeyEvent& key)
     default:
         return modifiers;
     }
-    return key.type() == QEvent::KeyPress ? modifiers | own : modifiers & ~own;
+    return key.type() == QEvent::KeyRelease ? modifiers & ~own : modifiers | own;
 }
 
+// An input event stamps the platform's message time (commands that drop stale input compare
+// with it) and brings the held keys up to date.
 void apply_held_keys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
+    kv_stamp_message_time();
     kv_sync_key_state(modifiers, buttons);
     if (paint::c_tool_data* tools = get_tool_data()) {
         tools->poll_modifier_keys();
@@ -48,6 +51,11 @@ void apply_held_keys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 }
 
 }  // namespace
+
+void release_held_keys()
+{
+    apply_held_keys(Qt::NoModifier, Qt::NoButton);
+}
 
 void sync_key_state_from_event(const QEvent* event)
 {
@@ -72,6 +80,13 @@ void sync_key_state_from_event(const QEvent* event)
         apply_held_keys(tablet->modifiers(), tablet->buttons());
         return;
     }
+    case QEvent::ApplicationStateChange:
+        // Keys and buttons let go while another application has them never come back here: the
+        // program leaves with none held, and a key still held shows again with its next event.
+        if (static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
+            release_held_keys();
+        return;
+    case QEvent::ShortcutOverride:  // the press that follows, asked first
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto* key = static_cast<const QKeyEvent*>(event);

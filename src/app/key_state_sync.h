@@ -7,9 +7,13 @@
 
 class QEvent;
 
-// Applies the Shift, Ctrl and Alt (and mouse buttons) of a mouse, wheel, tablet or key event;
-// nothing for other events.
+// Applies the Shift, Ctrl and Alt (and mouse buttons) of a mouse, wheel, tablet or key event and
+// stamps the platform's message time with its arrival; when the program stops being the active
+// application, no key or button is held any more; nothing for other events.
 void sync_key_state_from_event(const QEvent* event);
+
+// No key or mouse button is held any more, in the platform's key state and the tool data.
+void release_held_keys();
 
 // An application-wide filter doing only that (the program's own event filter calls the function
 // itself); it never consumes an event.

@@ -13,6 +13,7 @@
 #include "app/c_app0.h"
 #include "app/kvpages.h"
 #include "app/key_dispatch.h"
+#include "app/key_state_sync.h"
 #include "app/form_services.h"
 #include "app/ui_mgr.h"
 #include "paint/base/input_devices.h"
@@ -170,6 +171,32 @@ void TKovralForm::timeout2()
         app_tick_timed_ui();
     } catch (...) {
     }
+}
+
+// The key dispatch comes before the menus' shortcuts: a key it takes is claimed here, so that it
+// arrives as a key press; the shortcut of a menu entry runs only for keys it leaves.
+bool TKovralForm::event(QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride || !keys_reach_dispatch(QApplication::focusWidget()))
+        return OrvoPaint::event(event);
+    sync_key_state_from_event(event);
+    if (!app_takes_key(virtual_key_of(*static_cast<QKeyEvent*>(event))))
+        return OrvoPaint::event(event);
+    event->accept();
+    return true;
+}
+
+bool TKovralForm::keys_reach_dispatch(const QWidget* focus) const
+{
+    for (const QWidget* w = focus; w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+        if (const auto* dock = dynamic_cast<const NDockWidget*>(w))
+            return dock->owner == this && dock->focus_mode == 0;
+        if (w->isWindow())
+            return false;
+    }
+    return false;
 }
 
 void TKovralForm::keyPressEvent(QKeyEvent* event)

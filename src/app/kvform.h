@@ -70,6 +70,7 @@ public:
     c_form_idle_handler form_idle_handler{this};
 
 protected:
+    bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -78,6 +79,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // True when a key pressed with the focus there comes to this window's key dispatch: on the
+    // window itself or inside a dock of it that passes its keys on.
+    bool keys_reach_dispatch(const QWidget* focus) const;
     // Runs f with the current canvas window holding the picture's place on the screen.
     template <class F>
     void holding_canvas_position(bool redraw_off, F f);

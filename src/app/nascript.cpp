@@ -5,6 +5,8 @@
 #include <angelscript/scriptmath.h>
 #include <angelscript/scriptstdstring.h>
 
+#include <algorithm>
+
 #include "app/app_text.h"
 #include "app/script_api.h"
 #include "app/script_form.h"
@@ -15,6 +17,8 @@
 #include "paint/seams/app_services.h"
 #include "paint/seams/script_services.h"
 #include "platform/cp932.h"
+#include "platform/win32_input.h"
+#include "platform/win32_time.h"
 
 namespace paint::nas {
 
@@ -68,6 +72,45 @@ void require(int result)
 {
     if (result < 0)
         throw "error";
+}
+
+constexpr uint32_t kLinesPerCheck = 4096;
+// A script that reads Esc itself stops only when Esc is held this long.
+constexpr uint32_t kEscHoldMs = 2000;
+constexpr uint32_t kStartUpLimitMs = 3000;
+
+using run_watch = c_angel_script::run_watch;
+
+void stop_run(asIScriptContext* context, run_watch& watch, run_watch::stop why)
+{
+    watch.stopped = why;
+    const char* section = nullptr;
+    watch.row = context->GetLineNumber(0, nullptr, &section);
+    watch.section = section ? section : "";
+    context->Abort();
+}
+
+// The line callback: every few thousand lines, the time limit and the Esc key.
+void watch_lines(asIScriptContext* context, void* param)
+{
+    run_watch& watch = *static_cast<run_watch*>(param);
+    if (++watch.lines % kLinesPerCheck != 0)
+        return;
+    const uint32_t now = timeGetTime();
+    if (watch.deadline != 0 && static_cast<int32_t>(now - watch.deadline) >= 0) {
+        stop_run(context, watch, run_watch::stop::time);
+        return;
+    }
+    if (!(GetAsyncKeyState(VK_ESCAPE) & 0x8000)) {
+        watch.esc_down = false;
+        return;
+    }
+    if (!watch.esc_down) {
+        watch.esc_down = true;
+        watch.esc_down_since = now;
+    }
+    if (!watch.esc_read || now - watch.esc_down_since >= kEscHoldMs)
+        stop_run(context, watch, run_watch::stop::esc);
 }
 
 }  // namespace
@@ -142,11 +185,14 @@ bool c_angel_script::run_function(const std::string& module_name, const std::str
     if (is_suspended() || is_running())
         return false;
     c_module* module = get_module(module_name);
+    watch = run_watch{};
     if (!module->built) {
         module->built = true;
         // A module of empty sections (a menu entry whose file is missing) has nothing to build.
-        if (module->has_code())
-            module->module->Build();
+        if (module->has_code() && module->module->Build() >= 0)
+            init_globals(*module, 0);
+        if (watch.stopped != run_watch::stop::none)
+            return false;
     }
     asIScriptFunction* function = module->module->GetFunctionByDecl(declaration.c_str());
     if (!function || context->Prepare(function) < 0)
@@ -175,6 +221,32 @@ void c_angel_script::resume()
         execute();
 }
 
+void c_angel_script::make_context()
+{
+    context = engine->CreateContext();
+    if (context)
+        context->SetLineCallback(asFUNCTION(watch_lines), &watch, asCALL_CDECL);
+}
+
+void c_angel_script::init_globals(c_module& module, uint32_t time_limit_ms)
+{
+    watch.deadline = time_limit_ms ? std::max<uint32_t>(timeGetTime() + time_limit_ms, 1) : 0;
+    module.module->ResetGlobalVars(context);
+    watch.deadline = 0;
+    end_open_script_stroke();
+    if (watch.stopped != run_watch::stop::none)
+        report_stop();
+}
+
+void c_angel_script::report_stop()
+{
+    const bool esc = watch.stopped == run_watch::stop::esc;
+    const std::string text = esc ? ui_text("Esc でスクリプトを止めました", "The script was stopped by Esc")
+                                 : ui_text("起動時のスクリプトが長すぎるので止めました",
+                                           "The start-up script ran too long and was stopped");
+    report(format_line(error_kind(), watch.section.c_str(), watch.row, text.c_str()));
+}
+
 void c_angel_script::execute()
 {
     waiting_canvas = -1;
@@ -182,6 +254,8 @@ void c_angel_script::execute()
     if (result == asEXECUTION_SUSPENDED)
         return;
     end_open_script_stroke();
+    if (result == asEXECUTION_ABORTED && watch.stopped != run_watch::stop::none)
+        report_stop();
     if (result != asEXECUTION_EXCEPTION)
         return;
     const asIScriptFunction* where = context->GetExceptionFunction();
@@ -202,6 +276,8 @@ n_angel_script::n_angel_script()
     if (!engine)
         throw "error";
     engine->SetEngineProperty(asEP_SCRIPT_SCANNER, 0);
+    // Global initialisers run in the shared context, where Esc and the time limit reach them.
+    engine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
     require(engine->SetMessageCallback(asFUNCTION(script_message_callback), nullptr, asCALL_CDECL));
     RegisterStdString(engine);
     RegisterScriptArray(engine, true);
@@ -214,14 +290,15 @@ n_angel_script::n_angel_script()
         published_host = nullptr;
         throw;
     }
+    make_context();
     const std::string start_up = script_folder_path() + "kv.nas";
     c_module* kv = get_module("kv");
     if (file_exists(start_up)) {
         kv->add_source("test.nas", read_script_file(start_up));
         kv->built = true;
-        kv->module->Build();
+        if (kv->module->Build() >= 0)
+            init_globals(*kv, kStartUpLimitMs);
     }
-    context = engine->CreateContext();
     set_script_resumer(resume_published_script);
 }
 

@@ -5,6 +5,7 @@
 // built at its first run, so its globals live on between runs. A script that waits for a click
 // on a canvas is suspended in the shared context until the canvas resumes it; no other script
 // starts meanwhile.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ public:
     void abort_suspended();
     // Continues the suspended script; nothing when none waits.
     void resume();
+    // The running script asked for Esc itself (is_esc_pressed): a held Esc stops it only late.
+    void note_esc_read() { watch.esc_read = true; }
 
     asIScriptContext* context = nullptr;
     asIScriptEngine* engine = nullptr;
@@ -84,14 +87,36 @@ public:
     // The handle of the canvas a suspended script waits on; -1 when none.
     int waiting_canvas = -1;
 
+    // What stops a running script: Esc, and for the start-up script a time limit. The context's
+    // line callback looks at both every few thousand lines.
+    struct run_watch {
+        enum class stop { none, esc, time };
+        uint32_t lines = 0;
+        uint32_t deadline = 0;       // timeGetTime at which the run is stopped; 0 for none
+        bool esc_read = false;
+        bool esc_down = false;
+        uint32_t esc_down_since = 0;
+        stop stopped = stop::none;
+        std::string section;         // where the run was stopped
+        int row = 0;
+    };
+    run_watch watch;
+
 protected:
     // Reports a line of the message format (script window and debug trace).
     virtual void report(const std::string& line) = 0;
+    // Makes the shared context with the line callback.
+    void make_context();
+    // Runs the module's global initialisers in the shared context (a module is built without
+    // them), the start-up script's within the time limit.
+    void init_globals(c_module& module, uint32_t time_limit_ms);
 
 private:
     // Runs or continues the context and reports how it ended; a run that ends (not suspended)
     // ends a script stroke left open.
     void execute();
+    // The line of a run that was stopped, in the message format.
+    void report_stop();
 };
 
 class n_angel_script : public c_angel_script {

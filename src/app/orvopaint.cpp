@@ -17,6 +17,7 @@
 #include "app/qkvedit/config_forms.h"
 #include "paint/base/file_util.h"
 #include "paint/base/string_list.h"
+#include "paint/base/utility.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/settings/config_params.h"
@@ -683,9 +684,18 @@ void OrvoPaint::script_menu_show()
     if (!paint::nas::n_angel_script::instance())
         return;
     script_menu_built = true;
+    // The script block holds 255 ids; entries past it would run nothing.
+    constexpr int kFirstScriptId = 0x9100, kLastScriptId = 0x91FE;
     const int count = script_menu_entry_count();
-    for (int i = 0; i < count; ++i)
-        add_script_menu_item(script_menu_entry_title(i), 37120 + i);
+    for (int i = 0; i < count; ++i) {
+        if (kFirstScriptId + i > kLastScriptId) {
+            debug_print_line("script menu: " + std::to_string(count - i) + " entries left out from \"" +
+                             script_menu_entry_title(i) + "\" on (the menu holds " +
+                             std::to_string(kLastScriptId - kFirstScriptId + 1) + ")");
+            return;
+        }
+        add_script_menu_item(script_menu_entry_title(i), kFirstScriptId + i);
+    }
 }
 
 void OrvoPaint::window_menu_show()

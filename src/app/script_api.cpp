@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "app/app_text.h"
 #include "app/blend_keys.h"
 #include "app/c_app0.h"
 #include "app/clipboard.h"
+#include "app/command_dispatcher.h"
 #include "app/nascript.h"
 #include "app/script_api_types.h"
 #include "app/ui_mgr.h"
@@ -50,6 +52,10 @@ CanvasView* script_canvas(kv_canvas canvas) { return get_canvas_by_handle(canvas
 
 namespace {
 
+// Bounds of the view values a script sets.
+constexpr double kFarAngle = 10000 * M_PI;
+constexpr double kFarCentre = 1e7;
+
 kv_image image_of(const Pic* pic) { return {pic ? pic->handle : -1}; }
 kv_layer layer_of(const Layer* layer) { return {layer ? layer->handle : -1}; }
 std::string cp932(const char* utf8) { return kvplatform::utf8_to_cp932(utf8); }
@@ -64,16 +70,21 @@ kv_size clipboard_size()
     return {static_cast<int32_t>(size & 0xFFFFFFFFu), static_cast<int32_t>(size >> 32)};
 }
 
-void kv_cmd(int value) { paint::run_command(value + 0x8000); }
+void kv_cmd(int value)
+{
+    if (const std::optional<int32_t> id = command_id_from_relative(value))
+        paint::run_command(*id);
+}
 
 kv_image get_active_image() { return image_of(get_current_pic()); }
 
 kv_canvas get_active_canvas() { return {canvas_handle_of(get_current_canvas_view())}; }
 
+// A file that cannot be read gives its message and -1; the script goes on.
 kv_image open_image(std::string path)
 {
     c_app0* app = get_c_app0();
-    return image_of(app ? app->open_picture(path) : nullptr);
+    return image_of(app ? open_picture_reporting(*app, path) : nullptr);
 }
 
 kv_image open_image_in(std::string path, int window)
@@ -119,7 +130,12 @@ std::string get_open_file_name()
 
 void set_window_title(std::string text) { set_current_form_title(text); }
 
-bool is_esc_pressed() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+bool is_esc_pressed()
+{
+    if (n_angel_script* host = n_angel_script::instance())
+        host->note_esc_read();
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
 
 // Pictures ------------------------------------------------------------------------------------
 
@@ -330,8 +346,11 @@ double get_scale(kv_canvas canvas)
 void set_rotate(kv_canvas canvas, double angle)
 {
     CanvasView* view = script_canvas(canvas);
-    if (view && std::isfinite(angle))
-        view->set_angle(angle, true);
+    if (!view || !std::isfinite(angle))
+        return;
+    // The view takes an angle this far out as no rotation; the view's own tenths of a degree
+    // would overflow on it.
+    view->set_angle(std::fabs(angle) > kFarAngle ? 0 : angle, true);
 }
 
 double get_rotate(kv_canvas canvas)
@@ -343,8 +362,11 @@ double get_rotate(kv_canvas canvas)
 void set_origin(kv_canvas canvas, kv_point centre)
 {
     CanvasView* view = script_canvas(canvas);
-    if (view && std::isfinite(centre.x) && std::isfinite(centre.y))
-        view->set_view(centre.x, centre.y, view->zoom, view->angle, true);
+    if (!view || !std::isfinite(centre.x) || !std::isfinite(centre.y))
+        return;
+    // Far beyond any picture; the view's fixed-point arithmetic holds points this far out.
+    const auto near = [](double v) { return std::min(std::max(v, -kFarCentre), kFarCentre); };
+    view->set_view(near(centre.x), near(centre.y), view->zoom, view->angle, true);
 }
 
 kv_point get_origin(kv_canvas canvas)

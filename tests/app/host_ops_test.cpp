@@ -10,6 +10,7 @@
 
 #include "app/host_ops.h"
 #include "app_fixture.h"
+#include "paint/canvas/app_commands.h"
 #include "paint/color/color_mgr.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
@@ -22,6 +23,7 @@
 #include "paint/settings/config.h"
 #include "paint/settings/config_file.h"
 #include "paint/tiles/tile_memory.h"
+#include "paint/tiles/failing_allocator.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tiles.h"
 
@@ -307,6 +309,41 @@ TEST_F(HostOpsTest, NewPicturesAndTheirRefusal)
     EXPECT_EQ(made->folder, "C:\\pictures\\");
     EXPECT_EQ(ops.get_app_state(5, -1), named) << "the new picture is current";
     EXPECT_EQ(ops.open_picture("C:\\no such file.png"), -1);
+}
+
+std::vector<int32_t> g_host_commands;
+void record_host_command(int32_t id) { g_host_commands.push_back(id); }
+
+// What a plug-in passes beyond what the program holds is refused or brought in, and no call
+// throws: a resolution past the 16.16 range, a picture memory cannot hold, relative command ids
+// past the int range. A given folder keeps the separator it is written with.
+TEST_F(HostOpsTest, OutsideValuesAreRefusedOrBroughtInWithoutThrowing)
+{
+    const KvNewPictureDesc slashed{"C:/pics", "named", 40000.0};
+    auto* made = dynamic_cast<Pic*>(get_picture_by_handle(ops.new_picture(40, 30, &slashed)));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->folder, "C:/pics/");
+    EXPECT_EQ(made->resolution[0], 32767 * 65536);
+    fixture.messages.clear();
+    const int pictures = fixture.app->open_pictures.size();
+    int made_id = 0;
+    {
+        const FailingAllocator no_memory(0);
+        EXPECT_NO_THROW(made_id = ops.new_picture(40, 30, nullptr));
+    }
+    EXPECT_EQ(made_id, -1);
+    EXPECT_EQ(fixture.messages.size(), 1u);
+    EXPECT_EQ(fixture.app->open_pictures.size(), pictures);
+
+    const command_runner previous = set_command_runner(record_host_command);
+    ops.run_command(0x7FFFFFFF);
+    ops.run_command(0x7FFFFFFF - 0x8000);
+    set_command_runner(previous);
+    EXPECT_EQ(g_host_commands, std::vector<int32_t>{0x7FFFFFFF});
+    int state[2] = {7, 7};
+    ops.get_command_state(0x7FFFFFFF, state);
+    EXPECT_EQ(state[0], 0);
+    EXPECT_EQ(state[1], 0);
 }
 
 TEST_F(HostOpsTest, SettingsColoursAndStates)

@@ -3,8 +3,10 @@
 
   key2_file.py check PATH    prints "version N records M", then the keys whose tenth flag is
                              false as "table:key" pairs (tables in file order), one line
-  key2_file.py write PATH    writes a version-2 file of default records where Ctrl + B is an
-                             active temporary binding that selects tool 3
+  key2_file.py write PATH [KEY TOOL]
+                             writes a version-2 file of default records where Ctrl + B is an
+                             active temporary binding that selects tool 3; with KEY (a letter)
+                             and TOOL also an active binding of the key alone selecting the tool
 """
 import struct
 import sys
@@ -60,11 +62,14 @@ def main():
         print("version %d records %d" % (version, len(records)))
         print(" ".join(off))
     elif command == "write":
+        plain_key, plain_tool = (ord(sys.argv[3]), int(sys.argv[4])) if len(sys.argv) > 4 else (-1, 2)
         out = struct.pack("<i", 2)
         for table in TABLES:
             for key in range(256):
                 if table == "ctrl" and key == ord("B"):
                     out += record(active=1, temp=1, use_tool=1, tool=3)
+                elif table == "none" and key == plain_key:
+                    out += record(active=1, use_tool=1, tool=plain_tool, spare10=0 if chr(key) in "TRVCEFWDG" else 1)
                 else:
                     out += record(spare10=0 if table == "none" and chr(key) in "TRVCEFWDG" else 1)
         open(path, "wb").write(out)

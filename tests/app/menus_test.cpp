@@ -12,6 +12,7 @@
 #include "app/app_text.h"
 #include "app/c_app0.h"
 #include "app/command_dispatcher.h"
+#include "app/key_tables.h"
 #include "app/kvform.h"
 #include "app/nascript.h"
 #include "app/ui_mgr.h"
@@ -20,6 +21,7 @@
 #include "paint/settings/cmd_info_list.h"
 #include "paint/settings/config.h"
 #include "paint/settings/config_params.h"
+#include "paint/tools/tool_data.h"
 
 namespace menus_test {
 
@@ -84,6 +86,13 @@ protected:
     }
 
     TKovralForm* window() { return fixture.app->ui_mgr->new_main_form(-1); }
+    static void bind_ctrl_z_to_undo()
+    {
+        key_binding ctrl_z;
+        ctrl_z.ctrl = 1;
+        ctrl_z.vk = 'Z';
+        get_config()->command_table()->set_command(0x8301, "undo", ctrl_z);
+    }
 
     AppFixture fixture;
 };
@@ -145,10 +154,7 @@ TEST_F(MenusTest, OpeningAMenuTakesTheCommandsStateAndClosingEnablesEverything)
 TEST_F(MenusTest, AShortcutFromTheCommandTableUndoesOneStep)
 {
     fixture.start();
-    key_binding ctrl_z;
-    ctrl_z.ctrl = 1;
-    ctrl_z.vk = 'Z';
-    get_config()->command_table()->set_command(0x8301, "undo", ctrl_z);
+    bind_ctrl_z_to_undo();
     TKovralForm* form = window();
     EXPECT_EQ(entry_with_id(*top_menu(*form, 1), 0x8301)->shortcut(), QKeySequence("Ctrl+Z"));
     Pic* pic = fixture.app->new_picture(32, 32, 72, "");
@@ -159,6 +165,57 @@ TEST_F(MenusTest, AShortcutFromTheCommandTableUndoesOneStep)
     QApplication::setActiveWindow(form);
     QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(pic->undo_stacks().undo.size(), steps - 1);
+}
+
+// Keys typed into the window reach the key dispatch before the menus' shortcuts: a binding on A
+// (whose entry carries the shortcut A) takes effect and the entry does not run, while a tool key
+// is held Ctrl+Z undoes nothing, and a key without a binding runs its entry's command once.
+TEST_F(MenusTest, KeysReachTheKeyDispatchBeforeTheMenuShortcuts)
+{
+    fixture.start();
+    bind_ctrl_z_to_undo();
+    TKovralForm* form = window();
+    QAction* dry = entry_with_id(*top_menu(*form, 3), 0x8552);
+    ASSERT_NE(dry, nullptr);
+    EXPECT_EQ(dry->shortcut(), QKeySequence("A")) << "the menu still shows the key";
+    int dried = 0;
+    QObject::connect(dry, &QAction::triggered, [&] { ++dried; });
+    c_key_cmd2& a = *fixture.app->keys.lists[kNoModifierTable]['A'];
+    a.active = a.use_tool = true;
+    a.tool = TOOL_SPUIT;
+    fixture.app->set_tool(TOOL_BRUSH);
+    QApplication::setActiveWindow(form);
+    form->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form);
+
+    QTest::keyClick(form, Qt::Key_A);
+    EXPECT_EQ(fixture.app->tool_data->tool, TOOL_SPUIT);
+    EXPECT_EQ(dried, 0);
+    // The same from a widget in a dock that passes its keys on to the window.
+    NDockWidget* dock = form->find_dock("tool_box_panel");
+    ASSERT_NE(dock, nullptr);
+    ASSERT_EQ(dock->focus_mode, 0);
+    QWidget field(dock);
+    field.setFocusPolicy(Qt::StrongFocus);
+    field.show();
+    field.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &field);
+    fixture.app->set_tool(TOOL_BRUSH);
+    QTest::keyClick(&field, Qt::Key_A);
+    EXPECT_EQ(fixture.app->tool_data->tool, TOOL_SPUIT);
+    EXPECT_EQ(dried, 0);
+
+    Pic* pic = fixture.app->new_picture(32, 32, 72, "");
+    pic->select_all();
+    const int steps = pic->undo_stacks().undo.size();
+    form->setFocus();
+    QTest::keyPress(form, Qt::Key_E);
+    EXPECT_EQ(fixture.app->tool_data->tool, TOOL_ERASE);
+    QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pic->undo_stacks().undo.size(), steps) << "a held tool key ignores every other key";
+    QTest::keyRelease(form, Qt::Key_E);
+    QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pic->undo_stacks().undo.size(), steps - 1) << "one undo, not one each from the menu and the keys";
 }
 
 TEST(PresetSizeTest, LinesGiveTheirFirstRunsOfDigits)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 
@@ -20,6 +21,7 @@
 #include "paint/base/utility.h"
 #include "paint/blend/blend_func_data.h"
 #include "paint/brush/brush_mgr.h"
+#include "paint/canvas/app_commands.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
@@ -526,6 +528,128 @@ TEST_F(ScriptHostTest, ScriptStrokesAreTiedTogetherAndClosedWhenTheRunEnds)
     EXPECT_FALSE(pic_is_painting(pic));
     first->pixel_at(px, 32, 50);
     EXPECT_GT(px[3], 0);
+}
+
+
+// A script that never ends stops on Esc, leaving the picture and its undo history as it left
+// them, and the next entry runs; a script that reads Esc itself is stopped only when Esc is held.
+TEST_F(ScriptHostTest, EscStopsAScriptThatNeverEndsAndTheProgramGoesOn)
+{
+    menu({{"loop.nas", "test"}, {"poll.nas", "test"}, {"after.nas", "test"}});
+    script("loop.nas", std::string(kPoint) + "void test() {\n  kv_canvas c = get_active_canvas();\n"
+                                             "  begin_draw_line_(c);\n  draw_line_prs_(c, pt(5, 30), 1, pt(60, 30), 1);\n"
+                                             "  while (true) {}\n}\n");
+    script("poll.nas", "void test() {\n  while (true) { is_esc_pressed(); }\n}\n");
+    script("after.nas", "void test() { kv_dputs(\"@after\"); }\n");
+    fixture.start();
+    Pic* pic = fixture.app->new_picture(64, 64, 72, "");
+    const int steps = pic->undo_stacks().undo.size();
+    kvplatform::set_key_down(VK_ESCAPE, true);
+    run(0);
+    EXPECT_FALSE(pic_is_painting(pic));
+    uint8_t px[4];
+    pic->current_layer()->pixel_at(px, 32, 30);
+    EXPECT_GT(px[3], 0) << "the line drawn before the loop stays";
+    EXPECT_EQ(pic->undo_stacks().undo.size(), steps + 1);
+    const std::string stopped = "[" + cp932("エラー ") + "] loop.nas(6): " + cp932("Esc でスクリプトを止めました");
+    EXPECT_TRUE(traced(stopped)) << kvplatform::trace_buffer();
+
+    QElapsedTimer held;
+    held.start();
+    run(1);
+    EXPECT_GE(held.elapsed(), 2000) << "a script that reads Esc gets it first";
+    EXPECT_TRUE(traced("[" + cp932("エラー ") + "] poll.nas(2): " + cp932("Esc でスクリプトを止めました")));
+    kvplatform::set_key_down(VK_ESCAPE, false);
+    run(2);
+    EXPECT_TRUE(traced("@after"));
+}
+
+// A start-up script whose initialiser never ends is stopped after a few seconds with a message in
+// the script window; the program starts and runs the menu's entries.
+TEST_F(ScriptHostTest, AStartUpScriptThatRunsTooLongIsStopped)
+{
+    fixture.write("script/kv.nas", "int forever() {\n  while (true) {}\n  return 1;\n}\nint n = forever();\n");
+    menu({{"after.nas", "test"}});
+    script("after.nas", "void test() { kv_dputs(\"@after\"); }\n");
+    QElapsedTimer started;
+    started.start();
+    fixture.start();
+    EXPECT_GE(started.elapsed(), 2500);
+    EXPECT_LT(started.elapsed(), 10000);
+    ASSERT_NE(host().script_window(), nullptr);
+    const std::string window = host().script_window()->text();
+    EXPECT_NE(window.find("test.nas(2): 起動時のスクリプトが長すぎるので止めました"), std::string::npos) << window;
+    run(0);
+    EXPECT_TRUE(traced("@after"));
+}
+
+// Entries past the script block's 255 ids are left out of the menu, with a trace of what was.
+TEST_F(ScriptHostTest, TheScriptMenuStopsAtTheLastIdOfItsBlock)
+{
+    std::string list;
+    for (int i = 0; i < 257; ++i)
+        list += "s.nas  test #entry" + std::to_string(i) + "\r\n";
+    fixture.write("script/menu/list.txt", list);
+    fixture.start();
+    TKovralForm* form = fixture.app->ui_mgr->new_main_form(0);
+    auto* menu = form->findChild<QMenu*>("script_menu");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QList<QAction*> entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            entries.push_back(action);
+    ASSERT_EQ(entries.size(), 255);
+    EXPECT_EQ(entries.back()->text(), "entry254");
+    EXPECT_EQ(entries.back()->data().toInt(), 0x91FE);
+    EXPECT_NE(kvplatform::trace_buffer().find("script menu: 2 entries left out from \"entry255\""), std::string::npos);
+}
+
+// Values outside what the program holds are refused or brought in at the script's calls, and a
+// file that cannot be read gives its message and -1 without ending the script.
+std::vector<int32_t> g_script_commands;
+void record_script_command(int32_t id) { g_script_commands.push_back(id); }
+
+TEST_F(ScriptHostTest, OutsideValuesAndDamagedFilesLeaveTheScriptRunning)
+{
+    menu({{"open.nas", "test"}, {"edge.nas", "test"}});
+    script("open.nas", R"(void test() {
+  kv_dputs("@open " + get_width(open_image(get_kv_dir() + "\\broken.psd")));
+}
+)");
+    script("edge.nas", R"(void test() {
+  kv_image big = new_image(10, 10, 40000);
+  kv_dputs("@made " + get_width(big));
+  kv_canvas c = get_active_canvas();
+  kv_point far; far.x = 1e18; far.y = -1e300;
+  set_origin(c, far);
+  kv_point o = get_origin(c);
+  kv_dputs("@origin " + (o.x == 1e7) + " " + (o.y == -1e7));
+  set_rotate(c, 4e6);
+  kv_dputs("@angle " + get_rotate(c));
+  kv_cmd(2147483647);
+  kv_cmd(2147483647 - 32768);
+  kv_dputs("@end");
+}
+)");
+    fixture.write("broken.psd", "8BPS and nothing more");
+    fixture.start();
+    const command_runner previous = set_command_runner(record_script_command);
+    run(0);
+    run(1);
+    set_command_runner(previous);
+    EXPECT_TRUE(traced("@open 0"));
+    EXPECT_EQ(fixture.messages.size(), 1u);
+    EXPECT_NE(fixture.messages.empty() ? std::string::npos : fixture.messages[0].find("broken.psd"), std::string::npos);
+    EXPECT_TRUE(traced("@made 10"));
+    ASSERT_NE(get_current_pic(), nullptr);
+    EXPECT_EQ(get_current_pic()->resolution[0], 32767 * 65536);
+    EXPECT_TRUE(traced("@origin true true"));
+    EXPECT_TRUE(traced("@angle 0"));
+    ASSERT_NE(get_current_canvas_view(), nullptr);
+    EXPECT_EQ(get_current_canvas_view()->rotation_tenths(), 0) << "the view's tenths of a degree hold the angle";
+    EXPECT_EQ(g_script_commands, std::vector<int32_t>{2147483647});
+    EXPECT_TRUE(traced("@end"));
 }
 
 }  // namespace

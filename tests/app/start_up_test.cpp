@@ -1,12 +1,14 @@
 // Start-up and the program's event filter: the debug switches, the root object with the GUI
-// scale, Tab, Alt+Space and dropped files on a main window, the 3D mouse's dead zones, folding
-// docks, the blend keys and the ruler type.
+// scale, Tab, Alt+Space, arrow keys and dropped files on a main window, the 3D mouse's dead
+// zones, folding docks, the blend keys and the ruler type.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QtTest/QTest>
 
 #include "app/app_root.h"
 #include "app/blend_keys.h"
@@ -21,9 +23,15 @@
 #include "paint/color/color_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "app_fixture.h"
+#include "paint/base/modifier_keys.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/picture/pic.h"
 #include "paint/settings/config_params.h"
+#include "paint/canvas/canvas_view.h"
+#include "paint/seams/app_picture_services.h"
+#include "platform/test_hooks.h"
+#include "platform/win32_input.h"
+#include "platform/win32_time.h"
 
 namespace {
 
@@ -126,6 +134,46 @@ TEST_F(EventFilterTest, TabOnTheMainWindowTogglesTheDocksAndAltSpaceIsSwallowed)
     field.setFocus();
     EXPECT_FALSE(send_key(&field, Qt::Key_Tab, Qt::NoModifier));
     EXPECT_FALSE(fixture.app->tool_windows_hidden);
+}
+
+DWORD g_later_clock = 0;
+DWORD later_clock() { return g_later_clock; }
+
+// Keys stamp the platform's message time wherever they arrive, so the arrow keys typed into the
+// window scroll the view with the mouse at rest (a scroll whose message is 100 ms old is dropped).
+TEST_F(EventFilterTest, ArrowKeysTypedIntoTheWindowScrollWithTheMouseAtRest)
+{
+    fixture.app->new_picture(400, 300, 72, "");
+    CanvasView* view = get_current_canvas_view();
+    ASSERT_NE(view, nullptr);
+    QApplication::setActiveWindow(form);
+    form->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form);
+    // Every message stamped so far is ten seconds old.
+    g_later_clock = timeGetTime() + 10000;
+    const kvplatform::time_source previous = kvplatform::set_time_source(later_clock);
+    const double before = view->centre_x;
+    QTest::keyClick(form, Qt::Key_Left);
+    EXPECT_NE(view->centre_x, before);
+    kvplatform::set_time_source(previous);
+}
+
+// A modifier let go while another application has the keyboard never reaches the program: it
+// holds no key once it is left, so the tools do not act as if Ctrl and Alt were still down.
+TEST_F(EventFilterTest, LeavingTheProgramLetsGoOfTheHeldKeys)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ControlModifier | Qt::AltModifier);
+    filter.eventFilter(form, &press);
+    ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+    ASSERT_TRUE(held_modifiers().alt);
+    QApplicationStateChangeEvent left(Qt::ApplicationInactive);
+    filter.eventFilter(qApp, &left);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+    EXPECT_FALSE(held_modifiers().alt);
+    EXPECT_FALSE(held_modifiers().ctrl);
 }
 
 TEST_F(EventFilterTest, DroppedFilesOpenInOrder)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -66,6 +67,14 @@ protected:
         program.setProcessChannelMode(channels);
         program.start(folder.program(), arguments);
         ASSERT_TRUE(program.waitForStarted());
+    }
+    // A file of the test's own program folder (settings, scripts) written before the start.
+    void write_in_own_folder(const QString& tail, const std::string& bytes) const
+    {
+        QDir().mkpath(QFileInfo(folder.path(tail)).path());
+        QFile file(folder.path(tail));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << tail.toStdString();
+        file.write(bytes.data(), qint64(bytes.size()));
     }
     // Closes the main window and answers the exit status (-1 when it did not end normally).
     int close_and_wait(const QString& window)
@@ -158,6 +167,43 @@ protected:
             QThread::msleep(30);
         }
         program_output("xdotool", {"mouseup", "1"});
+    }
+
+    // The Script menu, the eighth of the menu bar ("スクリプト" 540-605 pixels from the window's
+    // left edge in the 700-pixel window), opens by a click on its title.
+    static void open_the_script_menu(const QString& window)
+    {
+        program_output("xdotool", {"mousemove", "--window", window, "572", "10"});
+        program_output("xdotool", {"click", "1"});
+        QThread::msleep(400);
+    }
+    // Runs the entry (from 0): Down skips the menu's leading separator.
+    static void choose_script_entry(const QString& window, int entry)
+    {
+        open_the_script_menu(window);
+        for (int i = 0; i <= entry; ++i)
+            program_output("xdotool", {"key", "Down"});
+        program_output("xdotool", {"key", "Return"});
+        QThread::msleep(300);
+    }
+
+    // A stroke across the red quadrant 100 pixels below the picture's top (its origin on the
+    // screen): how many of the 60 pixels of its middle show green once it is drawn.
+    int green_of_a_stroke(const QString& window, QPoint origin)
+    {
+        const int y = origin.y() + 100;
+        drag_across(window, origin.x() + 10, origin.x() + 110, y);
+        int green = 0;
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QThread::msleep(100);
+            const QImage after = screenshot(window, "after.png");
+            green = 0;
+            for (int x = origin.x() + 30; x < origin.x() + 90; ++x)
+                green += qGreen(after.pixel(x, y)) > 2 * qRed(after.pixel(x, y));
+        } while (green < 60 && timer.elapsed() < 5000);
+        return green;
     }
 
     // Screenshots until the colour shows (the view draws within a few idle ticks), at most 10 s.
@@ -466,31 +512,88 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     program_output("xdotool", {"key", "ctrl+F5"});
     QThread::msleep(300);
     const QImage base = screenshot(window, "base.png");
-    const int y = origin.y() + 100;
-    move(window, QPoint(origin.x() + 10, y));
-    program_output("xdotool", {"mousedown", "1"});
-    for (int x = origin.x() + 20; x <= origin.x() + 110; x += 10) {
-        move(window, QPoint(x, y));
-        QThread::msleep(30);
-    }
-    program_output("xdotool", {"mouseup", "1"});
-    int green = 0;
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QThread::msleep(100);
-        const QImage after = screenshot(window, "after.png");
-        green = 0;
-        for (int x = origin.x() + 30; x < origin.x() + 90; ++x)
-            green += qGreen(after.pixel(x, y)) > 2 * qRed(after.pixel(x, y));
-    } while (green < 60 && timer.elapsed() < 5000);
-    EXPECT_EQ(green, 60) << "the stroke has the bound colour (green over the red quadrant)";
+    EXPECT_EQ(green_of_a_stroke(window, origin), 60) << "the stroke has the bound colour (green over the red quadrant)";
 
     // The binding lives in the program folder's key file: made inactive again ("有効" at 10, 40).
     program_output("xdotool", {"windowfocus", "--sync", keys});
     program_output("xdotool", {"key", "ctrl+F5"});
     QThread::msleep(200);
     click_in_keys(QPoint(20, 50));
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+// A binding on A in key2.dat wins over the menu entry whose shortcut is A: A takes the
+// eyedropper, a click picks green, B takes the brush back and the next stroke is green.
+TEST_F(ProgramTest, ABindingOnAKeyOfAMenuShortcutTakesEffect)
+{
+    write_quadrants("a.psd", kRed, kGreen, kYellow, kBlue);
+    QDir().mkpath(folder.path("config"));
+    program_output("/usr/bin/python3", {QString(KV_SOURCE_DIR) + "/tests/app/key2_file.py", "write",
+                                        folder.path("config/key2.dat"), "A", "11"});
+    ASSERT_TRUE(QFile::exists(folder.path("config/key2.dat")));
+    start({"a.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    const QImage before = wait_for_colour(window, "before.png", kRed);
+    const QPoint origin = find_colour(before, kRed);
+    ASSERT_GE(origin.x(), 0);
+    const auto move = [&](QPoint p) {
+        program_output("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
+    };
+    program_output("xdotool", {"windowfocus", "--sync", window});
+    move(origin + QPoint(190, 60));  // green
+    program_output("xdotool", {"key", "a"});
+    QThread::msleep(200);
+    program_output("xdotool", {"click", "1"});
+    QThread::msleep(200);
+    program_output("xdotool", {"key", "b"});
+    QThread::msleep(200);
+    EXPECT_EQ(green_of_a_stroke(window, origin), 60) << "the stroke has the picked colour (green over the red quadrant)";
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+// A Script-menu entry that never ends stops on Esc, and the program goes on: a second entry
+// draws, and closing asks about the changed picture and ends.
+TEST_F(ProgramTest, AScriptThatNeverEndsStopsOnEsc)
+{
+    write_in_own_folder("script/menu/list.txt", "loop.nas  test #loop\r\nrect.nas  test #rect\r\n");
+    write_in_own_folder("script/menu/loop.nas", "void test() {\n  while (true) {}\n}\n");
+    write_in_own_folder("script/menu/rect.nas", "void test() {\n  set_select_color(255, 0, 0);\n"
+                                                "  set_brush_size(5);\n"
+                                                "  draw_rect(get_active_canvas(), 40, 30, 200, 180);\n}\n");
+    write_psd_tools_quadrants("white.psd", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    start({"white.psd"});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    program_output("xdotool", {"windowfocus", "--sync", window});
+    choose_script_entry(window, 0);
+    QThread::msleep(1000);
+    program_output("xdotool", {"keydown", "Escape"});
+    QThread::msleep(300);
+    program_output("xdotool", {"keyup", "Escape"});
+    QThread::msleep(300);
+    choose_script_entry(window, 1);
+    const auto red_pixels = [](const QImage& shot) {
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) < 90 && qBlue(shot.pixel(x, y)) < 90;
+        return n;
+    };
+    int red = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (red < 300 && waited.elapsed() < 10000) {
+        QThread::msleep(100);
+        red = red_pixels(screenshot(window, "rect.png"));
+    }
+    EXPECT_GE(red, 300) << "the second entry drew after the first was stopped";
+    // The script window tells why the first entry stopped.
+    const QStringList script_windows = windows_named("^script$");
+    ASSERT_EQ(script_windows.size(), 1);
+    EXPECT_TRUE(close_x11_window(script_windows[0].toULong()));
     EXPECT_EQ(close_answering(window, "n"), 0);
 }
 
@@ -709,21 +812,8 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
     program_output("xdotool", {"windowfocus", "--sync", window});
-    // The Script menu, the eighth of the menu bar ("スクリプト" 540-605 pixels from the window's
-    // left edge in the 700-pixel window), opens by a click on its title; Down skips its leading
-    // separator.
-    const auto open_script_menu = [&] {
-        program_output("xdotool", {"mousemove", "--window", window, "572", "10"});
-        program_output("xdotool", {"click", "1"});
-        QThread::msleep(400);
-    };
-    const auto choose = [&](int entry) {
-        open_script_menu();
-        for (int i = 0; i <= entry; ++i)
-            program_output("xdotool", {"key", "Down"});
-        program_output("xdotool", {"key", "Return"});
-        QThread::msleep(300);
-    };
+    const auto open_script_menu = [&] { open_the_script_menu(window); };
+    const auto choose = [&](int entry) { choose_script_entry(window, entry); };
     // The menu's popup is a window of its own: the screen shows it below the menu bar.
     const auto screen = [&](const QString& name) {
         program_output("import", {"-window", "root", files.filePath(name)});

@@ -375,13 +375,12 @@ void CEdit::keyPressEvent(QKeyEvent* event)
         if (caret != anchor || caret < total_length(this))
             delete_selection_or(caret, caret + 1);
         return;
+    // At either end the caret stays, but the selection collapses as with every other move.
     case Qt::Key_Left:
-        if (caret > 0)
-            move_caret(caret - 1, extend);
+        move_caret(caret > 0 ? caret - 1 : caret, extend);
         return;
     case Qt::Key_Right:
-        if (caret < total_length(this))
-            move_caret(caret + 1, extend);
+        move_caret(caret < total_length(this) ? caret + 1 : caret, extend);
         return;
     case Qt::Key_Home: {
         int index = item_holding(caret);

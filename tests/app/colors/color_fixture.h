@@ -32,6 +32,7 @@ protected:
     {
         paint::set_command_runner(previous_runner_);
         qApp->removeEventFilter(&key_filter);
+        release_held_keys();  // what a click with modifiers left held
         paint::set_color_mgr(nullptr);
     }
 

@@ -35,7 +35,13 @@ protected:
         pic->set_current_layer(c);
         pic->clear_undo();
     }
-    ~LayerPanelTest() override { qApp->removeEventFilter(&key_filter); }
+    ~LayerPanelTest() override
+    {
+        qApp->removeEventFilter(&key_filter);
+        // A click with modifiers leaves them held in the platform's key state: the next test
+        // would see them.
+        release_held_keys();
+    }
 
     // The layer's pixels on tile (0, 0): every pixel of the rectangle gets the alpha.
     static void paint_alpha(paint::Pic* picture, paint::Layer* layer, int x0, int y0, int x1, int y1, uint8_t alpha)

@@ -162,6 +162,28 @@ TEST_F(EditorFixture, VerticalMovementStaysOnTheDocument)
     EXPECT_EQ(e.anchor, 4);
 }
 
+// Left at the start and Right at the end keep the caret but drop the selection, so the next
+// character is inserted, not typed over the selection.
+TEST(EditTest, LeftAtTheStartAndRightAtTheEndCollapseTheSelection)
+{
+    const struct {
+        Qt::Key key;
+        int caret, anchor, after;
+        const char* typed;
+    } cases[] = {{Qt::Key_Left, 0, 3, 0, "Xabcdef"}, {Qt::Key_Right, 6, 2, 6, "abcdefX"}};
+    for (const auto& c : cases) {
+        CEdit fresh;
+        insert_text(&fresh, 0, 0, "abcdef");
+        fresh.caret = c.caret;
+        fresh.anchor = c.anchor;
+        QTest::keyClick(&fresh, c.key);
+        EXPECT_EQ(fresh.caret, c.after);
+        EXPECT_EQ(fresh.anchor, c.after);
+        QTest::keyClicks(&fresh, "X");
+        EXPECT_EQ(all_text(fresh), c.typed);
+    }
+}
+
 TEST_F(EditorFixture, AClickPastARowEndingInATabStaysOnThatRow)
 {
     type("ab\t\ncd");
