@@ -9,6 +9,10 @@
 //   (the stroke is shown as it is drawn): the difference to it is the view's own cost.
 // - BM_view_mouse_move_corrected/N: the same with stroke correction on at correction interval N
 //   (8, 32; 0 is correction off), with the engine's pen_move calls per drag event as a counter.
+//   Goal: at interval 32 at most twice the time of /0.
+// - BM_default_brush_mouse_move/Z: the same drag with the brush tool's brush as a fresh program
+//   has it (size 5, the 400 x 400 default tip) at zoom Z % (100, 25): the counter s_per_move is
+//   the CPU time of one move. Goal: at most 0.25 ms at both zooms.
 // Run: bench_canvas_stroke --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // (medians; a 1000 Hz mouse allows 1 ms per event).
 #include <benchmark/benchmark.h>
@@ -63,32 +67,37 @@ const std::vector<std::array<int, 2>>& events()
     return points;
 }
 
-// The picture, engine, tool state and a view without a window at zoom 1.
+// The picture, engine, tool state and a view without a window.
 struct canvas : windowless_canvas<counting_engine> {
-    canvas() : windowless_canvas(smoke_or(512, 4096), kWindow, 1) {}
+    explicit canvas(double zoom = 1, bool default_brush = false)
+        : windowless_canvas(smoke_or(512, 4096), kWindow, zoom, false, default_brush)
+    {
+    }
 };
 
-// The canvas, after one stroke drawn and undone: the first benchmark does not pay for the
-// first touch of the tile pools and work buffers.
+// One stroke drawn and undone: the benchmarks do not pay for the first touch of the tile pools,
+// the work buffers and the tip's cache.
+void warm_up(canvas& c)
+{
+    const auto& points = events();
+    c.view->mouse_down(0, points[0][0], points[0][1]);
+    for (int i = 1; i < kEvents; ++i)
+        c.view->mouse_move(points[i][0], points[i][1]);
+    c.view->mouse_up(0, points.back()[0], points.back()[1]);
+    c.pic.undo();
+}
+
+// The canvas at zoom 1 with the brush at size 10.
 canvas& shared_canvas()
 {
     static canvas c;
-    static const bool warm = [] {
-        const auto& points = events();
-        c.view->mouse_down(0, points[0][0], points[0][1]);
-        for (int i = 1; i < kEvents; ++i)
-            c.view->mouse_move(points[i][0], points[i][1]);
-        c.view->mouse_up(0, points.back()[0], points.back()[1]);
-        c.pic.undo();
-        return true;
-    }();
+    static const bool warm = (warm_up(c), true);
     (void)warm;
     return c;
 }
 
-void BM_view_mouse_move(benchmark::State& state)
+void time_drag(benchmark::State& state, canvas& c)
 {
-    canvas& c = shared_canvas();
     const auto& points = events();
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,6 +112,8 @@ void BM_view_mouse_move(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (kEvents - 1));
 }
+
+void BM_view_mouse_move(benchmark::State& state) { time_drag(state, shared_canvas()); }
 BENCHMARK(BM_view_mouse_move)->Unit(benchmark::kMillisecond);
 
 void engine_stroke(benchmark::State& state, bool refresh)
@@ -168,5 +179,16 @@ void BM_view_mouse_move_corrected(benchmark::State& state)
     params::canvas_tablet_option_10504 = false;
 }
 BENCHMARK(BM_view_mouse_move_corrected)->Arg(0)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+void BM_default_brush_mouse_move(benchmark::State& state)
+{
+    const double zoom = state.range(0) / 100.0;
+    canvas c(zoom, true);
+    warm_up(c);
+    time_drag(state, c);
+    state.counters["s_per_move"] = benchmark::Counter(static_cast<double>(state.iterations() * (kEvents - 1)),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_default_brush_mouse_move)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond);
 
 }  // namespace

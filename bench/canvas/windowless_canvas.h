@@ -1,7 +1,7 @@
 // The canvas benchmarks' scene: a square picture with one layer, the brush engine, the tool
 // state and a canvas view without a window (its client points are screen points), the brush
-// tool with the normal brush at size 10 and stroke correction off, in a settings folder of its
-// own.
+// tool with the normal brush at size 10 (or the brush tool's brush as a fresh program has it) and
+// stroke correction off, in a settings folder of its own.
 #pragma once
 
 #include <memory>
@@ -22,8 +22,10 @@
 template <class Engine = paint::BrushEngine>
 struct windowless_canvas {
     // side: the picture's width and height; window: the view's; zoom: the view's scale, centred
-    // on the picture; vector: the layer is a vector layer.
-    windowless_canvas(int side, int window, double zoom, bool vector = false) : pic(get_tile_mgr(), side, side)
+    // on the picture; vector: the layer is a vector layer; default_brush: the brush is left as
+    // it is in a new settings folder.
+    windowless_canvas(int side, int window, double zoom, bool vector = false, bool default_brush = false)
+        : pic(get_tile_mgr(), side, side)
     {
         using namespace paint;
         layer = pic.layers.insert_new_layer(0);
@@ -37,7 +39,8 @@ struct windowless_canvas {
         set_tool_data(&data);
         set_current_pic(&pic);
         mgr->select_tool_brush(TOOL_BRUSH);
-        mgr->current_brush()->set_size(10, false);
+        if (!default_brush)
+            mgr->current_brush()->set_size(10, false);
         mgr->set_param(mgr->current_brush(), 34, 0);
         view = std::make_unique<CanvasView>(nullptr, nullptr, &pic);
         view->resize_buffers(window, window);

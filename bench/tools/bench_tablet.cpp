@@ -1,6 +1,6 @@
 // The tablet's work per packet with 300 packets pending at the strongest level, beside the
 // 5 ms between the packets of a 200 Hz pen: the counter "share_of_5ms" is the time of one
-// packet as a part of that interval (the goal is below 0.1).
+// packet as a part of that interval (the goal is below 0.05).
 //   BM_correction_step: correction level 14, strength 8 (corner passes, seven position passes,
 //                        pressure passes)
 //   BM_plain_next_packet: plain level 14 (50 repetitions of the three-point smoothing)

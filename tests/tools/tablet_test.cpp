@@ -401,3 +401,47 @@ TEST(TabletCorrection, TheQuickCornerTestDecidesAsTheReference)
     EXPECT_GT(limit_corners, 40) << "the limits are met from both sides";
     EXPECT_LT(limit_corners, 4 * 81 - 40);
 }
+
+TEST(TabletCorrection, TheBlockPassesMatchThePlainPassesToTheBit)
+{
+    // Strokes with smooth runs, sharp turns, repeated points and a pen that lifts, at every
+    // strength and at low and high levels, in both modes, stepped one packet at a time while
+    // they arrive.
+    TabletSettings settings;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> jitter(-3, 3);
+    for (const bool correction : {true, false})
+    for (const int level : {1, 4, 9, 14})
+        for (int strength = 0; strength <= 8; ++strength) {
+            SCOPED_TRACE(testing::Message() << "correction " << correction << " level " << level << " strength " << strength);
+            params::tablet_correction = 5 + strength;
+            test_tablet block, plain;
+            block.start(level, strength, correction);
+            plain.start(level, strength, correction);
+            double x = 100, y = 100;
+            for (int i = 0; i < 160; ++i) {
+                if (i % 37 == 20) {
+                    x += 25;  // a corner
+                } else if (i % 23 != 5) {
+                    x += 2 + jitter(random);
+                    y += 3 * std::sin(i * 0.2) + jitter(random);
+                }
+                const double p = 1000 + 500 * std::sin(i * 0.1);
+                block.push(x, y, p);
+                plain.push(x, y, p);
+                if (i == 150)
+                    block.pen_down = plain.pen_down = false;
+                bool stepped = true;
+                for (int k = 0; k < 2 && stepped; ++k) {
+                    stepped = correction ? block.correction_step() : block.next_packet();
+                    ASSERT_EQ(correction ? plain.correction_step_plain() : plain.next_packet_plain(), stepped);
+                }
+                ASSERT_EQ(block.read_index, plain.read_index);
+                for (int j = 0; j < block.packets.size(); ++j) {
+                    ASSERT_EQ(block.packets[j]->x, plain.packets[j]->x) << i << " " << j;
+                    ASSERT_EQ(block.packets[j]->y, plain.packets[j]->y) << i << " " << j;
+                    ASSERT_EQ(block.packets[j]->pressure, plain.packets[j]->pressure) << i << " " << j;
+                }
+            }
+        }
+}

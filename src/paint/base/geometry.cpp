@@ -3,37 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-line2d vertical_at(double x) { return line2d{0.0, 0.0, true, x}; }
-line2d through_with_slope(double slope, pos2d p) { return line2d{slope, p.y - slope * p.x, false, 0.0}; }
-}  // namespace
-
-line2d line2d_from_points(pos2d p1, pos2d p2) {
-    if (p1.x == p2.x) return vertical_at(p1.x);
-    return through_with_slope((p2.y - p1.y) / (p2.x - p1.x), p1);
-}
-
 line2d line2d_parallel_through(const line2d& line, pos2d p) {
     if (line.vertical) return vertical_at(p.x);
     return through_with_slope(line.slope, p);
-}
-
-line2d line2d_perpendicular_through(const line2d& line, pos2d p) {
-    if (line.vertical) return through_with_slope(0.0, p);
-    if (line.slope == 0.0) return vertical_at(p.x);
-    return through_with_slope(-1.0 / line.slope, p);
-}
-
-pos2d line2d_intersect(const line2d& a, const line2d& b) {
-    if (a.vertical && b.vertical) return pos2d{0.0, 0.0};
-    if (a.vertical) return pos2d{a.x, b.slope * a.x + b.intercept};
-    if (b.vertical) return pos2d{b.x, b.x * a.slope + a.intercept};
-    if (a.slope != b.slope) {
-        const double x = -(a.intercept - b.intercept) / (a.slope - b.slope);
-        return pos2d{x, a.slope * x + a.intercept};
-    }
-    // Parallel or identical lines have no single meeting point.
-    return pos2d{0.0, a.intercept};
 }
 
 pos2d vec_rotate(pos2d v, double angle) {
@@ -68,11 +40,6 @@ POINT make_point(int32_t x, int32_t y) { return POINT{x, y}; }
 
 RECT make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return RECT{left, top, right, bottom};
-}
-
-double pos2d_distance(pos2d p, pos2d q) {
-    const double dx = q.x - p.x, dy = q.y - p.y;
-    return std::sqrt(dx * dx + dy * dy);
 }
 
 namespace {

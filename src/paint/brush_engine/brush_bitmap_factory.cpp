@@ -37,7 +37,8 @@ void BrushBitmap_factory::set_src_bitmap(BrushBitmap* tip) {
     if (tip == source) return;
     const DWORD start = timeGetTime();
     source = tip;
-    passes.src = nullptr;
+    kept_passes.clear();
+    kept_values = 0;
     for (std::unique_ptr<BrushBitmap>& entry : cache) entry.reset();
     if (!tip) return;
     const int side = tip->side;
@@ -132,8 +133,14 @@ BrushBitmap* BrushBitmap_factory::resample_from(BrushBitmap* src, double a, doub
 
 namespace {
 
-constexpr int kPhases = 257;                             // offsets 0 .. 1 in 1/256
-constexpr int64_t kKeptPassesLimit = int64_t{1} << 20;  // values of all kept passes at most (4 MB)
+constexpr int kPhases = 257;                              // offsets 0 .. 1 in 1/256
+constexpr int64_t kKeptPassesLimit = int64_t{1} << 20;   // values of one scale's passes at most (4 MB)
+constexpr int64_t kKeptPassesBudget = int64_t{4} << 20;  // values of all kept scales at most (16 MB)
+// The vertical pass reads each row in blocks of eight, past the last row's end by up to seven.
+constexpr int kPassTail = 7;
+
+// Columns of a horizontal pass of a source of side d at scale e.
+int pass_width(int d, int e) { return (255 + (d - 1) * e) / 256 + 2; }
 
 void box_weights(int e, int w1[256], int w2[256]) {
     for (int f = 0; f < 256; ++f) {
@@ -162,24 +169,8 @@ bool BrushBitmap_factory::is_cache_entry(const BrushBitmap& tip) const {
 
 // The horizontal pass at the phase (the first source pixel's 8-bit offset): row y, column x is
 // the sum of the source pixels of row y that fall into tip column x, by their weights.
-const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int e, int phase) {
-    const int d = src.side;
-    const int width = (255 + (d - 1) * e) / 256 + 2;
-    if (passes.src != &src || passes.e != e || !passes.kept) {
-        passes.src = &src;
-        passes.e = e;
-        passes.width = width;
-        passes.kept = is_cache_entry(src) && int64_t{kPhases} * d * width <= kKeptPassesLimit;
-        const int slot_count = passes.kept ? kPhases : 1;
-        // Slots are cleared as they are built: a new size costs no more than one pass. The
-        // vertical pass reads each row in blocks of eight, past the last row's end by up to seven.
-        const size_t values = static_cast<size_t>(slot_count) * d * width + 7;
-        if (passes.values.size() < values) passes.values.resize(values);
-        passes.ready.assign(static_cast<size_t>(slot_count), 0);
-    }
-    const int slot = passes.kept ? phase : 0;
-    uint32_t* pass = passes.values.data() + static_cast<size_t>(slot) * d * width;
-    if (passes.ready[slot] && passes.kept) return pass;
+void BrushBitmap_factory::build_pass(const BrushBitmap& src, int e, int phase, uint32_t* pass) {
+    const int d = src.side, width = pass_width(d, e);
     int w1[256], w2[256];
     box_weights(e, w1, w2);
     std::fill_n(pass, static_cast<size_t>(d) * width, 0u);
@@ -192,7 +183,49 @@ const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int
             out[(p >> 8) + 1] += in[v] * w2[p & 255];
         }
     }
-    passes.ready[slot] = 1;
+    ++passes_built_;
+}
+
+// The kept passes of the source or a cache entry at scale e, made when they fit; null for a
+// lent tip or a scale too large to keep.
+BrushBitmap_factory::phase_passes* BrushBitmap_factory::kept_passes_of(const BrushBitmap& src, int e) {
+    for (const std::unique_ptr<phase_passes>& kept : kept_passes)
+        if (kept->src == &src && kept->e == e) return kept.get();
+    const int64_t values = int64_t{kPhases} * src.side * pass_width(src.side, e);
+    if ((&src != source && !is_cache_entry(src)) || values > kKeptPassesLimit) return nullptr;
+    while (!kept_passes.empty() && kept_values + values > kKeptPassesBudget) {
+        auto oldest = std::min_element(kept_passes.begin(), kept_passes.end(),
+                                       [](const auto& a, const auto& b) { return a->used < b->used; });
+        kept_values -= (*oldest)->values;
+        kept_passes.erase(oldest);
+    }
+    auto kept = std::make_unique<phase_passes>();
+    kept->src = &src;
+    kept->e = e;
+    kept->values = values;
+    // Slots are cleared as they are built: a new scale costs no more than one pass.
+    kept->storage.reset(new uint32_t[static_cast<size_t>(values) + kPassTail]);
+    std::fill_n(kept->storage.get() + values, kPassTail, 0u);
+    kept->ready.assign(kPhases, 0);
+    kept_values += values;
+    kept_passes.push_back(std::move(kept));
+    return kept_passes.back().get();
+}
+
+const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int e, int phase) {
+    const size_t pass_values = static_cast<size_t>(src.side) * pass_width(src.side, e);
+    phase_passes* kept = kept_passes_of(src, e);
+    if (!kept) {
+        if (passing_pass.size() < pass_values + kPassTail) passing_pass.resize(pass_values + kPassTail);
+        build_pass(src, e, phase, passing_pass.data());
+        return passing_pass.data();
+    }
+    kept->used = ++pass_clock;
+    uint32_t* pass = kept->storage.get() + static_cast<size_t>(phase) * pass_values;
+    if (!kept->ready[phase]) {
+        build_pass(src, e, phase, pass);
+        kept->ready[phase] = 1;
+    }
     return pass;
 }
 
@@ -208,7 +241,7 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
     tip_rows_job job;
     job.pass = horizontal_pass(src, e, static_cast<int>(fx * 256.0));
-    job.pass_stride = passes.width;
+    job.pass_stride = pass_width(d, e);
     job.rows = d;
     job.step = e;
     job.phase = static_cast<int>(fy * 256.0);
@@ -217,7 +250,7 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     job.tip = tip->row(0);
     job.tip_stride = tip->stride;
     job.side = n;
-    job.columns = std::min(n, passes.width);
+    job.columns = std::min(n, pass_width(d, e));
     job.scratch = acc_v.row(0);
     box_filter_rows(job);
     return tip;

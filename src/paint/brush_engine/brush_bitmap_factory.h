@@ -45,6 +45,8 @@ public:
 
     BrushBitmap* scratch() const { return scratch_tip.get(); }
     int cache_size() const { return static_cast<int>(cache.size()); }
+    // Horizontal passes computed so far: a dab of a size and phase seen before adds none.
+    int64_t passes_built() const { return passes_built_; }
 
     std::vector<std::unique_ptr<BrushBitmap>> cache;  // entry n: the source at side n
     BrushBitmap* source = nullptr;
@@ -57,19 +59,27 @@ public:
     std::unique_ptr<BrushBitmap> default_tip;
 
 private:
-    // The horizontal passes of one cached source at one scale, one per 8-bit phase (0 .. 256), built when
-    // first asked for: dabs of one size differ only in phase. Other sources (lent tips) or
-    // passes too large to keep use one slot that every dab rebuilds.
+    // The horizontal passes of the source or a cache entry at one scale, one slot per 8-bit
+    // phase (0 .. 256), each built when first asked for: dabs of one size differ only in phase.
+    // Several scales are kept, the least recently used dropped first, so that a stroke whose
+    // size follows the pressure builds each pass once.
     struct phase_passes {
         const BrushBitmap* src = nullptr;
         int e = 0;
-        int width = 0;                 // columns of a pass; its rows are the source's
-        bool kept = false;             // a slot per phase kept, else one rebuilt slot
-        std::vector<uint32_t> values;  // the slots, each src->side rows of width columns
+        int64_t values = 0;                 // of all slots
+        std::unique_ptr<uint32_t[]> storage;  // a slot per phase, each src->side rows of pass_width columns
         std::vector<uint8_t> ready;
+        uint64_t used = 0;                  // when last asked for
     };
-    phase_passes passes;
+    std::vector<std::unique_ptr<phase_passes>> kept_passes;
+    int64_t kept_values = 0;
+    uint64_t pass_clock = 0;
+    // The one pass of a lent tip or of a scale too large to keep, rebuilt for every dab.
+    std::vector<uint32_t> passing_pass;
+    int64_t passes_built_ = 0;
     const uint32_t* horizontal_pass(const BrushBitmap& src, int e, int phase);
+    phase_passes* kept_passes_of(const BrushBitmap& src, int e);
+    void build_pass(const BrushBitmap& src, int e, int phase, uint32_t* pass);
     bool is_cache_entry(const BrushBitmap& tip) const;
     BrushBitmap* tip_from_sums(int n, BrushBitmap* reuse) const;
 

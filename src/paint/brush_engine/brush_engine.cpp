@@ -251,7 +251,7 @@ void BrushEngine::restore_stroke_checkpoint() {
 
 void BrushEngine::refresh_picture() {
     if (!picture) return;
-    picture->recomposite_all();
+    picture->recomposite_changed();
     // The recomposite wrote the stroke's tiles into the layer; dabs that follow in the same tiles
     // must mark them again, or they would stay in the sheet.
     if (current_type) current_type->forget_prepared_tiles();

@@ -328,6 +328,8 @@ public:
     virtual void subtract_layer_from_selection(Layer* layer);
     virtual void begin_mask_tile_edit(int col, int row);
     void flush_sheet() override;
+    // flush_sheet for the tiles opened for painting since the sheet was last written back.
+    void flush_sheet_edits();
     be_bitmap* sheet_bitmap() const override;
     // The vector strokes of the layers (pic_vector_strokes.cpp).
     void transform_vector_stroke(CBrushEngine* engine, Layer* layer, void* view, c_pen_points* stroke,
@@ -346,6 +348,9 @@ public:
     void update_tile(int col, int row, uint32_t mask) override;
     // Re-composites every tile written from the sheet.
     void recomposite_all() override;
+    // The same, looking only at the tiles painted since the last re-composite: what a stroke
+    // refreshes after each sample, whatever the picture's size.
+    void recomposite_changed();
     // update_tile for each listed tile (once, however often listed): the tiles of one update
     // together, whole tiles per task on the workers, unless waking them costs more than it saves.
     void update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask);

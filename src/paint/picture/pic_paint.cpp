@@ -198,6 +198,8 @@ void flush_tile(Pic& pic, int col, int row)
     sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
     c_pic_tile_info& entry = pic.tile_info(col, row);
     entry.change_count += 1;
+    if ((entry.dirty & TILE_DIRTY_SHEET) == 0)
+        pic.tiles_info->sheet_writes.push_back({col, row});
     entry.dirty = TILE_DIRTY_VIEW | TILE_DIRTY_SHEET;
     if (layer)
         layer->mark_tile_changed(col, row, true);
@@ -424,6 +426,7 @@ void Pic::begin_tile_edit(int col, int row)
     if (paint_record && tile && !paint_record->saved(col, row))
         paint_record->save_tile(*tile, col, row);
     info.state = SHEET_TILE_MODIFIED;
+    tiles_info->sheet_edits.push_back({col, row});
 }
 
 void Pic::begin_mask_tile_edit(int col, int row)
@@ -445,6 +448,7 @@ void Pic::begin_mask_tile_edit(int col, int row)
             paint_record->save_mask_tile(*tile, col, row);
     }
     info.state = SHEET_TILE_MODIFIED;
+    tiles_info->sheet_edits.push_back({col, row});
 }
 
 void Pic::flush_sheet()
@@ -455,6 +459,18 @@ void Pic::flush_sheet()
                 if (paper->tile_info(col, row).state == SHEET_TILE_MODIFIED)
                     flush_tile(*this, col, row);
     });
+    tiles_info->sheet_edits.clear();
+}
+
+void Pic::flush_sheet_edits()
+{
+    std::vector<tile_pos>& edits = tiles_info->sheet_edits;
+    abandon_on_failure(*this, [&] {
+        for (const tile_pos& t : edits)
+            if (t.col < cols && t.row < rows && paper->tile_info(t.col, t.row).state == SHEET_TILE_MODIFIED)
+                flush_tile(*this, t.col, t.row);
+    });
+    edits.clear();
 }
 
 be_bitmap* Pic::sheet_bitmap() const

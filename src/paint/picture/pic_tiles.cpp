@@ -377,6 +377,8 @@ void Pic::update_all_tiles(uint32_t mask)
         for (int col = 0; col < cols; ++col)
             all.push_back({col, row});
     update_tiles(all, mask);
+    if (mask & TILE_DIRTY_SHEET)
+        tiles_info->sheet_writes.clear();
 }
 
 void Pic::update_changed_tiles()
@@ -388,6 +390,7 @@ void Pic::update_changed_tiles()
             if (tiles_info->item(col, row).dirty != 0)
                 stale.push_back({col, row});
     update_tiles(stale, ~0u);
+    tiles_info->sheet_writes.clear();
 }
 
 void Pic::invalidate_layer_tile(Layer* layer, int col, int row)
@@ -406,6 +409,14 @@ void Pic::invalidate_layer_tile(Layer* layer, int col, int row)
 void Pic::recomposite_all()
 {
     update_all_tiles(TILE_DIRTY_SHEET);
+    listeners.notify(&PicListener::updated);
+}
+
+void Pic::recomposite_changed()
+{
+    flush_sheet_edits();
+    update_tiles(tiles_info->sheet_writes, TILE_DIRTY_SHEET);
+    tiles_info->sheet_writes.clear();
     listeners.notify(&PicListener::updated);
 }
 

@@ -3,6 +3,7 @@
 // of the tile changed (its version) and whether it must be re-composited (its dirty flags).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "paint/tiles/tiles.h"
 
@@ -32,6 +33,13 @@ struct c_pic_tile_info {
 class PicTilesInfo : public t_tile_info<c_pic_tile_info> {
 public:
     using t_tile_info<c_pic_tile_info>::t_tile_info;
+
+    // What a refresh during a stroke looks at instead of every tile: the tiles opened for
+    // painting in the sheet since it was last written back, and the tiles written back from the
+    // sheet since they were last re-composited. An entry may repeat or be out of date: the
+    // sheet's state and the dirty flags decide.
+    std::vector<tile_pos> sheet_edits;
+    std::vector<tile_pos> sheet_writes;
 };
 
 // The composite of a width x height picture: (width + 3) x (height + 3) pixels, picture pixel

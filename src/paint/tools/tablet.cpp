@@ -86,14 +86,31 @@ constexpr double kStraightRadius = 1e6;
 // The pull-back strength S.
 double pull_back() { return static_cast<double>(params::tablet_correction); }
 
-pos2d pos_of(const c_packet& p) { return pos2d{p.x, p.y}; }
+template <class P>
+pos2d pos_of(const P& p) { return pos2d{p.x, p.y}; }
 
 pos2d midpoint(pos2d a, pos2d b) { return pos2d{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
-line2d perpendicular_bisector(pos2d a, pos2d b)
+inline line2d perpendicular_bisector(pos2d a, pos2d b)
 {
     return line2d_perpendicular_through(line2d_from_points(a, b), midpoint(a, b));
 }
+
+// smooth3 with the pull-back factor k given, on packets or on the block's points.
+template <class A, class P, class C>
+void smooth3_between(const A& a, P& b, const C& c, double k)
+{
+    b.x = 0.01 * a.x + 0.98 * b.x + 0.01 * c.x;
+    b.y = 0.01 * a.y + 0.98 * b.y + 0.01 * c.y;
+    b.pressure = 0.01 * a.pressure + 0.98 * b.pressure + 0.01 * c.pressure;
+    b.x = k * b.orig_x + (1 - k) * b.x;
+    b.y = k * b.orig_y + (1 - k) * b.y;
+}
+
+// A point's moved values, carried from one step of a pass to the next in registers.
+struct moved_point {
+    double x, y, pressure;
+};
 
 // One position pass over (p[i], p[i+1], p[i+2]).
 void smooth_position(const c_packet& p0, c_packet& p1, const c_packet& p2, double w, double k)
@@ -104,9 +121,43 @@ void smooth_position(const c_packet& p0, c_packet& p1, const c_packet& p2, doubl
     p1.y = (1 - k) * p1.y + k * p1.orig_y;
 }
 
-void smooth_pressure(const c_packet& p0, c_packet& p1, const c_packet& p2, double w)
+template <class P>
+void smooth_pressure(const P& p0, P& p1, const P& p2, double w)
 {
     p1.pressure = (1 - 2 * w) * p1.pressure + w * p0.pressure + w * p2.pressure;
+}
+
+// The position passes of smooth_position over the block p[0 .. n - 1], backward and forward.
+// The point just moved is the neighbour of the next one: it is carried in registers, not read
+// back from the block.
+void smooth_positions_backward(correction_point* p, int n, double w, double k)
+{
+    if (n < 3)
+        return;
+    double next_x = p[n - 1].x, next_y = p[n - 1].y;
+    for (int i = n - 3; i >= 0; --i) {
+        correction_point& m = p[i + 1];
+        double x = (1 - 2 * w) * m.x + w * p[i].x + w * next_x;
+        double y = (1 - 2 * w) * m.y + w * p[i].y + w * next_y;
+        x = (1 - k) * x + k * m.orig_x;
+        y = (1 - k) * y + k * m.orig_y;
+        m.x = next_x = x;
+        m.y = next_y = y;
+    }
+}
+
+void smooth_positions_forward(correction_point* p, int n, double w, double k)
+{
+    double last_x = p[0].x, last_y = p[0].y;
+    for (int i = 0; i < n - 2; ++i) {
+        correction_point& m = p[i + 1];
+        double x = (1 - 2 * w) * m.x + w * last_x + w * p[i + 2].x;
+        double y = (1 - 2 * w) * m.y + w * last_y + w * p[i + 2].y;
+        x = (1 - k) * x + k * m.orig_x;
+        y = (1 - k) * y + k * m.orig_y;
+        m.x = last_x = x;
+        m.y = last_y = y;
+    }
 }
 
 void build(c_hosei (&levels)[c_tablet::kLevels], const level_spec (&spec)[c_tablet::kLevels])
@@ -119,7 +170,7 @@ void build(c_hosei (&levels)[c_tablet::kLevels], const level_spec (&spec)[c_tabl
 
 // True when the angle between u and v is certainly above the one whose cosine is given, by a
 // margin far beyond the rounding of either computation; false when unsure.
-bool clearly_wider(pos2d u, pos2d v, double cos_limit)
+inline bool clearly_wider(pos2d u, pos2d v, double cos_limit)
 {
     const double n = std::sqrt((u.x * u.x + u.y * u.y) * (v.x * v.x + v.y * v.y));
     if (!(n > 0) || !std::isfinite(n))
@@ -127,45 +178,38 @@ bool clearly_wider(pos2d u, pos2d v, double cos_limit)
     return u.x * v.x + u.y * v.y < (cos_limit - 1e-9) * n;
 }
 
-pos2d from(const c_packet& centre, const c_packet& p) { return pos2d{p.x - centre.x, p.y - centre.y}; }
+template <class P>
+pos2d from(const P& centre, const P& p) { return pos2d{p.x - centre.x, p.y - centre.y}; }
 
 constexpr double kTurn = 0.34514567727426926;  // pi x 225 / 2048
 constexpr double kStraight = 2.761165418194154;  // pi x 225 / 256
 const double kCosTurn = std::cos(kTurn);
 const double kCosStraight = std::cos(kStraight);
 
-}  // namespace
-
-bool is_corner_reference(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3)
+template <class P>
+bool corner_by_angles(const P& q0, const P& q1, const P& q2, const P& q3)
 {
     if (!(std::fabs(angle_difference_about(pos_of(q1), pos_of(q3), pos_of(q2))) > kTurn))
         return false;
     return std::fabs(angle_difference_about(pos_of(q0), pos_of(q2), pos_of(q1))) > kStraight;
 }
 
-bool is_corner(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3)
+template <class P>
+bool corner(const P& q0, const P& q1, const P& q2, const P& q3)
 {
     // The angle differences run over -2 pi .. 2 pi, so an angle between the two directions above
     // the limit passes either way round (2 pi minus it is above pi): a smooth stroke's points
     // pass without the arc cosines. Near a limit the reference decides.
     if (clearly_wider(from(q2, q1), from(q2, q3), kCosTurn) && clearly_wider(from(q1, q0), from(q1, q2), kCosStraight))
         return true;
-    return is_corner_reference(q0, q1, q2, q3);
+    return corner_by_angles(q0, q1, q2, q3);
 }
 
-void smooth3(const c_packet& a, c_packet& b, const c_packet& c)
+// correct_corner on packets or on the correction's block of points.
+template <class P>
+void bend_corner(P& q0, P& q1, P& q2, P& q3, double e, double k)
 {
-    b.x = 0.01 * a.x + 0.98 * b.x + 0.01 * c.x;
-    b.y = 0.01 * a.y + 0.98 * b.y + 0.01 * c.y;
-    b.pressure = 0.01 * a.pressure + 0.98 * b.pressure + 0.01 * c.pressure;
-    const double k = pull_back() * 0.0003;
-    b.x = k * b.orig_x + (1 - k) * b.x;
-    b.y = k * b.orig_y + (1 - k) * b.y;
-}
-
-void correct_corner(c_packet& q0, c_packet& q1, c_packet& q2, c_packet& q3, double e)
-{
-    if (is_corner(q0, q1, q2, q3)) {
+    if (corner(q0, q1, q2, q3)) {
         const line2d b01 = perpendicular_bisector(pos_of(q0), pos_of(q1));
         const line2d b13 = perpendicular_bisector(pos_of(q1), pos_of(q3));
         // On a straight line the bisectors are parallel: there is no circle to bend q2 onto. On a
@@ -183,9 +227,30 @@ void correct_corner(c_packet& q0, c_packet& q1, c_packet& q2, c_packet& q3, doub
             }
         }
     }
-    const double k = pull_back() * 0.00002;
     q1.y = k * q1.orig_y + (1 - k) * q1.y;
     q1.x = k * q1.orig_x + (1 - k) * q1.x;
+}
+
+}  // namespace
+
+bool is_corner_reference(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3)
+{
+    return corner_by_angles(q0, q1, q2, q3);
+}
+
+bool is_corner(const c_packet& q0, const c_packet& q1, const c_packet& q2, const c_packet& q3)
+{
+    return corner(q0, q1, q2, q3);
+}
+
+void smooth3(const c_packet& a, c_packet& b, const c_packet& c)
+{
+    smooth3_between(a, b, c, pull_back() * 0.0003);
+}
+
+void correct_corner(c_packet& q0, c_packet& q1, c_packet& q2, c_packet& q3, double e)
+{
+    bend_corner(q0, q1, q2, q3, e, pull_back() * 0.00002);
 }
 
 c_tablet::c_tablet(HWND owner) : c_tablet_base(owner)
@@ -226,6 +291,52 @@ void c_tablet::hand_out() { c_tablet_base::next_packet(); }
 
 void c_tablet::smooth_plain()
 {
+    const int first = std::max(read_index - 1, 0);
+    const int n = packets.size() - first;
+    if (n < 3)
+        return;
+    const double k = pull_back() * 0.0003;
+    correction_point* p = load_block(first, n);
+    for (int rep = 0; rep < 50; ++rep) {
+        moved_point next{p[n - 1].x, p[n - 1].y, p[n - 1].pressure};
+        for (int i = n - 3; i >= 0; --i) {
+            correction_point& m = p[i + 1];
+            smooth3_between(p[i], m, next, k);
+            next = moved_point{m.x, m.y, m.pressure};
+        }
+        moved_point last{p[0].x, p[0].y, p[0].pressure};
+        for (int i = 0; i <= n - 3; ++i) {
+            correction_point& m = p[i + 1];
+            smooth3_between(last, m, p[i + 2], k);
+            last = moved_point{m.x, m.y, m.pressure};
+        }
+    }
+    store_block(first, n);
+}
+
+correction_point* c_tablet::load_block(int first, int n)
+{
+    block_.resize(static_cast<size_t>(n));
+    correction_point* p = block_.data();
+    for (int j = 0; j < n; ++j) {
+        const c_packet& q = *packets[first + j];
+        p[j] = correction_point{q.x, q.y, q.orig_x, q.orig_y, q.pressure};
+    }
+    return p;
+}
+
+void c_tablet::store_block(int first, int n)
+{
+    for (int j = 0; j < n; ++j) {
+        c_packet& q = *packets[first + j];
+        q.x = block_[j].x;
+        q.y = block_[j].y;
+        q.pressure = block_[j].pressure;
+    }
+}
+
+void c_tablet::smooth_plain_reference()
+{
     for (int rep = 0; rep < 50; ++rep) {
         const int s = std::max(read_index - 1, 0);
         for (int i = packets.size() - 3; i >= s; --i)
@@ -250,7 +361,43 @@ bool c_tablet::step(void (c_tablet::*rework)())
 
 bool c_tablet::next_packet() { return step(&c_tablet::smooth_plain); }
 
+bool c_tablet::next_packet_plain() { return step(&c_tablet::smooth_plain_reference); }
+
 void c_tablet::correct_pending()
+{
+    const strength_spec& strength = kStrengths[std::clamp(smoothing_level, 0, 8)];
+    const double a = level().a;
+    const double k = pull_back() * 0.00002;
+    const int first = std::max(read_index - 1, 0);
+    const int n = packets.size() - first;
+    if (n <= 0)
+        return;
+    correction_point* p = load_block(first, n);
+    for (int rep = 0; rep < strength.repetitions; ++rep) {
+        const double e = a * a * a * a * strength.f;
+        for (int j = n - 4; j >= 0; --j)
+            bend_corner(p[j], p[j + 1], p[j + 2], p[j + 3], e, k);
+        for (int j = 0; j < n - 3; ++j)
+            bend_corner(p[j + 3], p[j + 2], p[j + 1], p[j], e, k);
+        const double w = strength.g * a * 0.0002;
+        for (int pass = 0; pass < 7; ++pass) {
+            smooth_positions_backward(p, n, w, k);
+            smooth_positions_forward(p, n, w, k);
+        }
+    }
+    // The pressure passes reach back no further than the last four packets.
+    const int from_pressure = std::max(packets.size() - 4 - first, 0);
+    for (int pass = 0; pass < 5; ++pass) {
+        const double w = a * 0.05;
+        for (int j = n - 3; j >= from_pressure; --j)
+            smooth_pressure(p[j], p[j + 1], p[j + 2], w);
+        for (int j = from_pressure; j < n - 2; ++j)
+            smooth_pressure(p[j], p[j + 1], p[j + 2], w);
+    }
+    store_block(first, n);
+}
+
+void c_tablet::correct_pending_plain()
 {
     const strength_spec& strength = kStrengths[std::clamp(smoothing_level, 0, 8)];
     const double a = level().a;
@@ -285,6 +432,8 @@ void c_tablet::correct_pending()
 }
 
 bool c_tablet::correction_step() { return step(&c_tablet::correct_pending); }
+
+bool c_tablet::correction_step_plain() { return step(&c_tablet::correct_pending_plain); }
 
 void c_tablet::run_levels(bool collect)
 {

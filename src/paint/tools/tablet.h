@@ -20,6 +20,12 @@ struct c_hosei_data {
     int32_t count;
 };
 
+// A pending packet's position, its reading and its pressure, as the correction passes work on
+// them: side by side in one block instead of behind the packets' pointers.
+struct correction_point {
+    double x, y, orig_x, orig_y, pressure;
+};
+
 // One level: its rules in order and the correction strength factor `a`.
 class c_hosei {
 public:
@@ -40,8 +46,14 @@ public:
     // The stroke's bookkeeping stays until the next stroke begins.
     void end_stroke() override {}
     bool next_packet() override;
+    // The same through the plain smoothing over the packets themselves: the reference that
+    // next_packet agrees with to the bit.
+    bool next_packet_plain();
     // The correction mode's step: hands out the next packet.
     bool correction_step();
+    // The same through the plain passes over the packets themselves: the reference that
+    // correction_step agrees with to the bit.
+    bool correction_step_plain();
     // Fills `settled` (final from now on) and `tentative` (recomputed at the next call);
     // answers the packet count.
     virtual int collect_corrected();
@@ -73,8 +85,19 @@ private:
     // `collect` the packets handed out are listed.
     void run_levels(bool collect);
     void hand_out();
+    // The plain mode's smoothing of the pending packets, on a copy of them in one block, and the
+    // same on the packets themselves.
     void smooth_plain();
+    void smooth_plain_reference();
+    // The pending packets from first on (n of them) copied into the block, and back.
+    correction_point* load_block(int first, int n);
+    void store_block(int first, int n);
+    // The corner, position and pressure passes over the pending packets, on a copy of them in
+    // one block, and the same on the packets themselves.
     void correct_pending();
+    void correct_pending_plain();
+
+    std::vector<correction_point> block_;
 };
 
 // Pulls q2 onto the circle through q0, q1 and q3 when q1-q2 turns sharply and q0-q1-q2 runs

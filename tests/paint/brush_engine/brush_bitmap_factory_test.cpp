@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,34 @@ TEST_F(TipFactoryTest, ResampledTipsMatchThePlainFilter) {
     factory.box_resample_plain(*ramp, 20.5, 0.3, 0.7, &plain);
     ASSERT_EQ(tip->side, plain.side);
     for (int y = 0; y < tip->side; ++y) ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y)));
+}
+
+// A stroke whose dab size follows the pressure: each size and phase builds its horizontal pass
+// once, whatever the order the sizes come in, and every tip is the plain box filter's.
+TEST_F(TipFactoryTest, SizesSeenBeforeReuseTheirPasses) {
+    std::mt19937 rng(9);
+    auto ramp = filled_tip(256, 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) ramp->row(y)[x] = static_cast<uint16_t>(rng() % 256);
+    factory.set_src_bitmap(ramp.get());
+    const BrushBitmap* half = factory.cached_tip(128);  // the source of these sizes
+    BrushBitmap plain(factory.scratch()->capacity());
+    const int64_t built_for_cache = factory.passes_built();
+    int64_t built_by_first_round = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            const double a = std::vector<double>{4.0, 7.5, 12.25, 20.0}[(i * 7 + round) % 4];
+            const double f = (i % 5) / 4.0;
+            BrushBitmap* tip = factory.tip_for(a, f, 1.0 - f);
+            factory.box_resample_plain(*half, a, f, 1.0 - f, &plain);
+            ASSERT_EQ(tip->side, plain.side) << a;
+            for (int y = 0; y < tip->side; ++y)
+                ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y))) << a << " " << f;
+        }
+        if (round == 0) built_by_first_round = factory.passes_built();
+    }
+    EXPECT_EQ(built_by_first_round - built_for_cache, 4 * 5);
+    EXPECT_EQ(factory.passes_built(), built_by_first_round);
 }
 
 TEST_F(TipFactoryTest, HalvingAveragesTwoByTwoBlocks) {

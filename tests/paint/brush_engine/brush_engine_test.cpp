@@ -690,6 +690,52 @@ TEST_F(EngineTest, EveryStrokeOpensTheTilesItPaints) {
     EXPECT_GT(out[3], 0);
 }
 
+// A refresh during a stroke re-composites what a full re-composite would: after each one, a full
+// one finds nothing left to do (no composite pixel and no tile version changes), also after a
+// checkpoint's tail was drawn and put back, and with the stroke crossing tile rows and columns.
+TEST_F(EngineTest, RefreshLeavesNothingForAFullRecomposite) {
+    const auto composite = [&] {
+        return std::string(reinterpret_cast<const char*>(pic.composite->bits),
+                           size_t(pic.composite->stride) * (pic.height + 3));
+    };
+    const auto versions = [&] {
+        std::vector<uint32_t> out;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) out.push_back(pic.tile_version(col, row));
+        return out;
+    };
+    const std::string blank = composite();
+    int step = 0;
+    const auto refresh = [&] {
+        SCOPED_TRACE(step);
+        engine.refresh_picture();
+        const std::string seen = composite();
+        const std::vector<uint32_t> seen_versions = versions();
+        pic.recomposite_all();
+        EXPECT_TRUE(composite() == seen);
+        EXPECT_TRUE(versions() == seen_versions);
+    };
+    set(12, 1);
+    brush().set_size(14, false);
+    Samples samples;
+    for (int i = 0; i < 60; ++i) samples.push_back({10 + 4.0 * i, 96 + 80 * std::sin(i / 9.0), 1500 + 40.0 * i});
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    engine.pen_down(samples[0][0], samples[0][1], samples[0][2], 1);
+    for (step = 1; step < int(samples.size()); ++step) {
+        engine.pen_move(samples[step][0], samples[step][1], samples[step][2], 1.0 + step);
+        if (step % 10 == 4) engine.save_stroke_checkpoint();
+        if (step % 10 == 8) {
+            engine.restore_stroke_checkpoint();
+            engine.flush_stroke_tiles();
+        }
+        refresh();
+    }
+    engine.pen_up(samples.back()[0], samples.back()[1], samples.back()[2], 100);
+    refresh();
+    engine.end_stroke();
+    EXPECT_FALSE(composite() == blank);
+}
+
 class LargeEngineTest : public EngineTest {
 protected:
     LargeEngineTest() : EngineTest(2048, 2048) {}

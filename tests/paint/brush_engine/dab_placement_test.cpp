@@ -127,6 +127,8 @@ TEST(DabPlacementTest, JitterOffsets) {
 }
 
 TEST(DabPlacementTest, RandomSize) {
+    // The jitter position is process-wide: the tests after this one find it where it was.
+    const int kept_position = brush_jitter_position();
     set_brush_jitter_position(100);
     EXPECT_EQ(random_dab_radius(7.25, 100), 7.25);
     const int next = brush_jitter_random();
@@ -143,6 +145,7 @@ TEST(DabPlacementTest, RandomSize) {
     EXPECT_LE(high, 10);
     EXPECT_GT(high, 9.9);
     EXPECT_EQ(random_dab_radius(0.2, 50), 0.5);
+    set_brush_jitter_position(kept_position);
 }
 
 TEST(DabPlacementTest, TipAngle) {
