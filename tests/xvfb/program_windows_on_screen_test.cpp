@@ -3,6 +3,7 @@
 // progress window of a big picture named on the command line, and the end of the program when
 // its main window closes beside the script window.
 #include <QDir>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -99,39 +100,46 @@ protected:
         return program.exitCode();
     }
 
+    void expect_layer_rows_at_first_start(QSize size);
+
     QTemporaryDir folder;  // the program folder
     QTemporaryDir files;   // the person's files
     QProcess program;
 };
 
-// At the first start (no stored arrangement) the layer+ dock shows its layer row and every
-// dock on the right shows some of its content, at the default size and on a small screen.
-TEST_F(OwnFolderProgramTest, TheFirstStartShowsTheLayerRowsAtBothWindowSizes)
+// At the first start (no stored arrangement) the layer+ dock shows a whole layer row.
+void OwnFolderProgramTest::expect_layer_rows_at_first_start(QSize size)
 {
-    for (const QSize size : {QSize(1380, 880), QSize(1024, 768)}) {
-        const QString tag = QString::number(size.width());
-        QFile::remove(folder.filePath("qkv2b.ini"));
-        QDir(folder.filePath("config")).removeRecursively();
-        write("qkv2b.ini", QString("[Kovral0]\ngeometry=@Rect(0 0 %1 %2)\n").arg(size.width()).arg(size.height()).toStdString());
-        start({QString::fromStdString(write_png("a.png"))});
-        const QStringList windows = wait_for_windows(1);
-        ASSERT_EQ(windows.size(), 1) << tag.toStdString();
-        QImage shot;
-        int title_pixels = 0;
-        QElapsedTimer waited;
-        waited.start();
-        // The left column holds the layer+ dock; its current title shows once the panel drew.
-        while (title_pixels < 200 && waited.elapsed() < 10000) {
-            QThread::msleep(200);
-            shot = screenshot(windows[0], "first_" + tag + ".png");
-            title_pixels = 0;
-            for (int y = 0; y < shot.height(); ++y)
-                for (int x = 0; x < std::min(250, shot.width()); ++x)
-                    title_pixels += layer_title_colour(shot.pixel(x, y));
-        }
-        EXPECT_GE(title_pixels, 200) << "the layer row in the layer+ dock at " << tag.toStdString();
-        EXPECT_EQ(close_answering(windows[0], "n"), 0);
+    write("qkv2b.ini", QString("[Kovral0]\ngeometry=@Rect(0 0 %1 %2)\n").arg(size.width()).arg(size.height()).toStdString());
+    start({QString::fromStdString(write_png("a.png"))});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    // The left column holds the layer+ dock; its current layer's title is as high as a row with
+    // its thumbnail (a squeezed tree shows at most a 20-pixel strip of it).
+    int tallest = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (tallest < 30 && waited.elapsed() < 10000) {
+        QThread::msleep(200);
+        const QImage shot = screenshot(windows[0], "first.png");
+        for (int x = 0; x < std::min(250, shot.width()); ++x)
+            for (int y = 0, run = 0; y < shot.height(); ++y) {
+                run = layer_title_colour(shot.pixel(x, y)) ? run + 1 : 0;
+                tallest = std::max(tallest, run);
+            }
     }
+    EXPECT_GE(tallest, 30) << "a layer row in the layer+ dock";
+    EXPECT_EQ(close_answering(windows[0], "n"), 0);
+}
+
+TEST_F(OwnFolderProgramTest, TheFirstStartShowsTheLayerRowsAtTheDefaultSize)
+{
+    expect_layer_rows_at_first_start({1380, 880});
+}
+
+TEST_F(OwnFolderProgramTest, TheFirstStartShowsTheLayerRowsOnASmallScreen)
+{
+    expect_layer_rows_at_first_start({1024, 768});
 }
 
 // A picture named on the command line that takes a while to load: its progress window and the
