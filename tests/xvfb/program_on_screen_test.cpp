@@ -468,7 +468,8 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
     program_output("xdotool", {"windowmove", "--sync", window, "0", "0"});
     QThread::msleep(500);  // the docks laid out again for the new size
     const QImage before = wait_for_colour(window, "before.png", kRed);
-    const QPoint origin = find_colour(before, kRed);
+    // The canvas's red, not the navigator's in the right dock column.
+    const QPoint origin = find_colour(before.copy(0, 0, before.width() - 300, before.height()), kRed);
     ASSERT_GE(origin.x(), 0);
     const auto stroke = [&](int y) {
         program_output("xdotool", {"mousemove", "--window", window,
@@ -798,8 +799,8 @@ TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
-    // Tall enough for every row of the layer dock.
-    program_output("xdotool", {"windowsize", "--sync", window, "1000", "760"});
+    // Tall enough for every row of the layer dock below the other docks of its column.
+    program_output("xdotool", {"windowsize", "--sync", window, "1000", "900"});
     QThread::msleep(500);
     const QImage before = wait_for_colour(window, "before.png", kRed);
     ASSERT_GE(find_colour(before, kRed).x(), 0);
