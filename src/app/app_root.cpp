@@ -5,7 +5,9 @@
 #include "app/app_text.h"
 #include "app/c_paint_app.h"
 #include "app/event_filter.h"
+#include "app/kvform.h"
 #include "app/nplugin.h"
+#include "app/paint_shown_window.h"
 #include "app/ui_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "paint/seams/app_services.h"
@@ -90,6 +92,9 @@ int run_program(int argc, char** argv)
         return 1;
     auto filter = std::make_unique<EventFilter>();
     qt_app.installEventFilter(filter.get());
+    // The window paints before the pictures load: a big one holds the GUI thread a while.
+    if (argc > 1)
+        paint_shown_window(get_ui_mgr()->current_form);
     for (int i = 1; i < argc; ++i)
         open_picture_reporting(*root->app, kvplatform::from_native_path(argv[i]));
     const int status = QApplication::exec();

@@ -11,6 +11,7 @@
 #include "app/nplugin.h"
 #include "paint/tools/tool_data.h"
 #include "app/ui_mgr.h"
+#include "core/vcvcl/tapplication.h"
 #include "paint/canvas/c_view.h"
 #include "app/shrink_docks.h"
 #include "paint/brush_engine/brush_engine.h"
@@ -98,17 +99,20 @@ void c_app0::on_idle(uint8_t* done)
 
     if (brush_engine)
         brush_engine->refresh_pressure_tables();
+    bool all_done = *done != 0;
     if (current_view_) {
-        bool all_done = *done != 0;
         current_view_->timed_update(&budget, &all_done);
         for (int i = 0; i < open_views.size() && budget > 0; ++i)
             if (open_views[i]->picture == current_view_->picture)
                 open_views[i]->timed_update(&budget, &all_done);
-        step_outline(current_view_, &all_done);
-        idle_native_hosts(&budget, &all_done);
-        if (!all_done)
-            *done = 0;
+        // The outline's bands only while the program is the active application.
+        const TApplication* toolkit = toolkit_application();
+        if (!toolkit || toolkit->active)
+            step_outline(current_view_, &all_done);
     }
+    idle_native_hosts(&budget, &all_done);
+    if (!all_done)
+        *done = 0;
     if (temp_files)
         temp_files->idle_step(&budget, done);
     if (pic) {

@@ -53,6 +53,18 @@ int virtual_key_of(const QKeyEvent& event)
     return kv_vk_from_qt(event) & 0xFFFF;
 }
 
+// Counts a window's handlers on the stack.
+class handler_scope {
+public:
+    explicit handler_scope(int& count) : count_(count) { ++count_; }
+    ~handler_scope() { --count_; }
+    handler_scope(const handler_scope&) = delete;
+    handler_scope& operator=(const handler_scope&) = delete;
+
+private:
+    int& count_;
+};
+
 // The first main window binds the optional input-device libraries: the 3D mouse always, the
 // pointer library only with the setting "tabletpc_api", which is read here once.
 void bind_device_libraries(QWidget* window)
@@ -88,6 +100,8 @@ TKovralForm::TKovralForm(int window_index) : OrvoPaint(window_index)
     setCentralWidget(pages);
     setGeometry(50, 50, 700, 500);
     restore_settings();
+    if (!state_restored_)
+        arrange_first_start();
     idle_timer = new QTimer(this);
     connect(idle_timer, &QTimer::timeout, this, [this] { timeout(); });
     idle_timer->start(16);
@@ -114,7 +128,8 @@ void TKovralForm::restore_settings()
     const QRect stored = settings.value(group + "/geometry").toRect();
     if (settings.contains(group + "/geometry") && stored.isValid())
         setGeometry(stored);
-    if (settings.contains(group + "/windowState"))
+    state_restored_ = settings.contains(group + "/windowState");
+    if (state_restored_)
         restoreState(settings.value(group + "/windowState").toByteArray(), 0);
     for (int i = 0; i < docks.size(); ++i)
         docks[i]->load_fold_state(settings, window_index);
@@ -150,6 +165,7 @@ void TKovralForm::showEvent(QShowEvent* event)
 
 void TKovralForm::timeout()
 {
+    const handler_scope running(handlers_running_);
     try {
         if (QApplication::focusWidget() != this)
             setFocus();
@@ -165,6 +181,7 @@ void TKovralForm::timeout()
 
 void TKovralForm::timeout2()
 {
+    const handler_scope running(handlers_running_);
     if (app_stroke_in_progress())
         return;
     try {
@@ -199,14 +216,23 @@ bool TKovralForm::keys_reach_dispatch(const QWidget* focus) const
     return false;
 }
 
+void TKovralForm::stop_timers()
+{
+    idle_timer->stop();
+    ui_timer->stop();
+    ant_timer->stop();
+}
+
 void TKovralForm::keyPressEvent(QKeyEvent* event)
 {
+    const handler_scope running(handlers_running_);
     QWidget::keyPressEvent(event);
     on_key_down(event);
 }
 
 void TKovralForm::keyReleaseEvent(QKeyEvent* event)
 {
+    const handler_scope running(handlers_running_);
     QWidget::keyReleaseEvent(event);
     on_key_up(event);
 }
@@ -220,6 +246,23 @@ void note_key_state(const QKeyEvent& event, int key, bool down)
     kv_sync_key_state(event.modifiers(), QApplication::mouseButtons());
     if (key)
         kv_set_key_down(key, down);
+}
+
+bool another_form_shown(const paint::c_ui_mgr& mgr, const TKovralForm* form)
+{
+    for (int i = 0; i < mgr.forms.size(); ++i)
+        if (mgr.forms[i] != form && mgr.forms[i]->isVisible())
+            return true;
+    return false;
+}
+
+// The program ends with its last main window: the windows of its own without a parent (the
+// script window, the key settings) would otherwise keep it running.
+void close_tool_windows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !widget->parentWidget() && !dynamic_cast<TKovralForm*>(widget))
+            widget->close();
 }
 
 }  // namespace
@@ -263,6 +306,7 @@ void TKovralForm::focusInEvent(QFocusEvent*)
 
 void TKovralForm::closeEvent(QCloseEvent* event)
 {
+    const handler_scope running(handlers_running_);
     save_settings();
     paint::c_ui_mgr* mgr = paint::get_ui_mgr();
     if (!mgr) {
@@ -285,6 +329,8 @@ void TKovralForm::closeEvent(QCloseEvent* event)
         mgr->close_all_windows();
     else
         mgr->close_form(this);
+    if (!another_form_shown(*mgr, this))
+        close_tool_windows();
 }
 
 bool TKovralForm::touches_docked_layout() const
@@ -316,11 +362,22 @@ void TKovralForm::holding_canvas_position(bool redraw_off, F f)
     window->release_screen_position();
 }
 
+void TKovralForm::redraw_off_until_laid_out()
+{
+    SendMessageA(kvplatform::window_for_widget(pages), WM_SETREDRAW, 0, 0);
+    // A canvas window that takes the new size switches drawing back on; without one (no picture,
+    // or a size that did not change) the page host does it once the layout has settled.
+    QTimer::singleShot(0, pages, [host = pages] {
+        if (!host->updatesEnabled())
+            SendMessageA(kvplatform::window_for_widget(host), WM_SETREDRAW, 1, 0);
+    });
+}
+
 void TKovralForm::hide_docks()
 {
     const bool redraw_off = touches_docked_layout();
     if (redraw_off)
-        SendMessageA(kvplatform::window_for_widget(pages), WM_SETREDRAW, 0, 0);
+        redraw_off_until_laid_out();
     docks_hidden = true;
     holding_canvas_position(redraw_off, [this] {
         setUpdatesEnabled(false);
@@ -342,7 +399,7 @@ void TKovralForm::show_docks()
     if (!docks_hidden)
         return;
     if (redraw_off)
-        SendMessageA(kvplatform::window_for_widget(pages), WM_SETREDRAW, 0, 0);
+        redraw_off_until_laid_out();
     docks_hidden = false;
     holding_canvas_position(redraw_off, [this] {
         pages->set_docks_shown();

@@ -57,6 +57,10 @@ public:
     // The idle tick and the 400 ms tick.
     void timeout();
     void timeout2();
+    // A retired window ticks no more.
+    void stop_timers();
+    // True while a handler of the window runs: deleting it then would pull it from under itself.
+    bool handler_running() const { return handlers_running_ > 0; }
 
     void on_key_down(QKeyEvent* event) override;
     void on_key_up(QKeyEvent* event) override;
@@ -87,8 +91,12 @@ private:
     void holding_canvas_position(bool redraw_off, F f);
     // True when the docked layout changes: a dock to bring back (hidden) or to hide (shown).
     bool touches_docked_layout() const;
+    // The page host stops drawing while the docks move.
+    void redraw_off_until_laid_out();
 
     bool shown_once_ = false;
+    bool state_restored_ = false;
+    int handlers_running_ = 0;
 };
 
 // Registers the window's idle handler with priority 3.

@@ -1,5 +1,7 @@
 #include "app/kvp_root_widget.h"
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -127,6 +129,18 @@ KvpRootWidget::~KvpRootWidget()
         manager->popups.remove(this);
 }
 
+QSize KvpRootWidget::sizeHint() const
+{
+    return isWindow() ? QWidget::sizeHint() : QSize(200, 220);
+}
+
+QSize KvpRootWidget::minimumSizeHint() const
+{
+    // A floating dock folds to its title bar.
+    const auto* dock = qobject_cast<const QDockWidget*>(parentWidget());
+    return !dock || dock->isFloating() ? QWidget::minimumSizeHint() : QSize(100, 40);
+}
+
 void KvpRootWidget::forward_mouse(void (*callback)(const KvpMouseRecord*), const QPoint& position)
 {
     kvplatform::stamp_message_time();
@@ -139,42 +153,61 @@ void KvpRootWidget::forward_mouse(void (*callback)(const KvpMouseRecord*), const
     callback(&record);
 }
 
+namespace {
+
+bool forwarded(Qt::MouseButton button)
+{
+    return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
+}
+
+}  // namespace
+
+KvpRootWidget::button_callbacks KvpRootWidget::callbacks_of(Qt::MouseButton button) const
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return {binding.on_left_down, binding.on_left_up};
+    case Qt::RightButton:
+        return {binding.on_right_down, binding.on_right_up};
+    case Qt::MiddleButton:
+        return {binding.on_middle_down, binding.on_middle_up};
+    default:
+        return {nullptr, nullptr};
+    }
+}
+
+void KvpRootWidget::release_lost_buttons(Qt::MouseButtons held, const QPoint& position)
+{
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (!(pressed_ & button) || (held & button))
+            continue;
+        pressed_ &= ~button;
+        forward_mouse(callbacks_of(button).up, position);
+    }
+}
+
 void KvpRootWidget::mousePressEvent(QMouseEvent* event)
 {
-    switch (event->button()) {
-    case Qt::LeftButton:
-        forward_mouse(binding.on_left_down, event->pos());
-        break;
-    case Qt::RightButton:
-        forward_mouse(binding.on_right_down, event->pos());
-        break;
-    case Qt::MiddleButton:
-        forward_mouse(binding.on_middle_down, event->pos());
-        break;
-    default:
-        break;
-    }
+    if (!forwarded(event->button()))
+        return;
+    pressed_ |= event->button();
+    const button_callbacks callbacks = callbacks_of(event->button());
+    forward_mouse(callbacks.down, event->pos());
+    // A form or menu the press opened took the release: the plug-in's press ends here.
+    release_lost_buttons(QApplication::mouseButtons(), event->pos());
 }
 
 void KvpRootWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    switch (event->button()) {
-    case Qt::LeftButton:
-        forward_mouse(binding.on_left_up, event->pos());
-        break;
-    case Qt::RightButton:
-        forward_mouse(binding.on_right_up, event->pos());
-        break;
-    case Qt::MiddleButton:
-        forward_mouse(binding.on_middle_up, event->pos());
-        break;
-    default:
-        break;
-    }
+    if (!forwarded(event->button()))
+        return;
+    pressed_ &= ~event->button();
+    forward_mouse(callbacks_of(event->button()).up, event->pos());
 }
 
 void KvpRootWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    release_lost_buttons(event->buttons(), event->pos());
     forward_mouse(binding.on_mouse_move, event->pos());
 }
 

@@ -31,6 +31,10 @@ public:
     // The plug-in draws into the window itself (the only mode the program uses).
     bool native = false;
 
+    // In a dock: room for a few rows of a panel; the plug-in lays its controls out in what it gets.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -44,8 +48,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct button_callbacks {
+        void (*down)(const KvpMouseRecord*);
+        void (*up)(const KvpMouseRecord*);
+    };
+    button_callbacks callbacks_of(Qt::MouseButton button) const;
+    // Presses forwarded whose release has not come: a modal run or a popup opened from a press
+    // takes the release, so the plug-in gets it once the button is found up.
+    void release_lost_buttons(Qt::MouseButtons held, const QPoint& position);
     void forward_mouse(void (*callback)(const KvpMouseRecord*), const QPoint& position);
     void forward_key(void (*callback)(const KvpKeyRecord*), QKeyEvent* event);
+
+    Qt::MouseButtons pressed_;
 };
 
 // The three window services of the plug-ins.

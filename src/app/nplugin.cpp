@@ -115,6 +115,14 @@ std::string NPlugin::panel_title(int index) const
     return std::string(title, strnlen(title, sizeof desc.title_en));
 }
 
+std::string NPlugin::panel_id(int index) const
+{
+    KvDevuPanelDesc desc;
+    if (!panel_info(index, desc))
+        return {};
+    return std::string(desc.id, strnlen(desc.id, sizeof desc.id));
+}
+
 int NPlugin::panel_takes_focus(int index) const
 {
     KvDevuPanelDesc desc;

@@ -36,6 +36,8 @@ public:
     // The English title when interface_language_english is set, else the local one (8-bit).
     virtual std::string panel_title(int index) const;
     virtual int panel_takes_focus(int index) const;
+    // The panel's identifier ("layer", "layer_mask", "color" for kv_devu_qt); empty when unknown.
+    std::string panel_id(int index) const;
     void bind_window(KvpWindowBinding* record, int panel_index) const;
 
     // The entry table when the plug-in is loaded, else null; every call into the plug-in goes

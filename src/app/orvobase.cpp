@@ -284,6 +284,29 @@ void OrvoBase::make_plugin_docks()
     }
 }
 
+namespace {
+
+KvpDockWidget* find_plugin_dock(const ptrvector<KvpDockWidget>& docks, const paint::NPlugin* plugin, const char* id)
+{
+    for (int i = 0; i < docks.size(); ++i)
+        if (docks[i]->plugin == plugin && docks[i]->plugin->panel_id(docks[i]->panel_index) == id)
+            return docks[i];
+    return nullptr;
+}
+
+}  // namespace
+
+void OrvoBase::arrange_first_start()
+{
+    for (int i = 0; i < plugin_docks.size(); ++i) {
+        KvpDockWidget* layers = find_plugin_dock(plugin_docks, plugin_docks[i]->plugin, "layer");
+        if (plugin_docks[i]->plugin->panel_id(plugin_docks[i]->panel_index) != "layer_mask" || !layers)
+            continue;
+        tabifyDockWidget(layers, plugin_docks[i]);
+        layers->raise();
+    }
+}
+
 paint::CPicture* OrvoBase::current_picture()
 {
     return paint::get_current_cpicture();

@@ -105,6 +105,9 @@ public:
     void update_dock_actions();
     // The dock of the name, or null.
     NDockWidget* find_dock(const QString& name) const;
+    // The arrangement of a first start, without stored settings: a plug-in's layer-mask panel
+    // waits as a tab behind its layer panel, so that the column has room for the layer rows.
+    void arrange_first_start();
 
     // Every dock in creation order: the 32 named docks, then the plug-in docks; the window owns
     // them.

@@ -1,8 +1,11 @@
 #include "app/orvopanel.h"
 
+#include <QDockWidget>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "app/panel_factory.h"
+#include "paint/settings/config_params.h"
 
 OrvoPanel::OrvoPanel(OrvoBase* owner) : owner(owner) {}
 
@@ -70,12 +73,40 @@ void OrvoPanel::layout_children()
     }
 }
 
+namespace {
+
+// What a stretching item (a list, a navigator) asks for at 100 %, and the row a docked panel keeps.
+constexpr int kStretchHeight = 120;
+constexpr int kRow = 20;
+
+int scaled(int pixels)
+{
+    return pixels * paint::params::gui_scale / 100;
+}
+
+}  // namespace
+
+bool OrvoPanel::stretches() const
+{
+    return stretch_last && !items.empty();
+}
+
 QSize OrvoPanel::sizeHint() const
 {
     int height = 6;
-    for (int i = 0; i < items.size(); ++i)
+    const int fixed = items.size() - (stretches() ? 1 : 0);
+    for (int i = 0; i < fixed; ++i)
         height += items[i]->widget->height() + 4;
-    return {200, height};
+    return {200, height + (stretches() ? scaled(kStretchHeight) : 0)};
+}
+
+QSize OrvoPanel::minimumSizeHint() const
+{
+    // A floating dock folds to its title bar.
+    const auto* dock = qobject_cast<const QDockWidget*>(parentWidget());
+    if (items.empty() || !dock || dock->isFloating())
+        return {0, 0};
+    return {0, std::min(sizeHint().height(), 6 + scaled(kRow))};
 }
 
 void OrvoPanel::on_gui_scale_relayout(int)

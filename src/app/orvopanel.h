@@ -33,8 +33,11 @@ public:
     void layout_children();
 
     void on_gui_scale_relayout(int percent) override;
-    // 200 pixels wide and as high as its items, so that a new dock opens wide enough to use.
+    // 200 pixels wide and as high as its items, so that a new dock opens wide enough to use; a
+    // stretching last item asks for a few rows.
     QSize sizeHint() const override;
+    // Docked, a row of its content.
+    QSize minimumSizeHint() const override;
 
     OrvoBase* owner;
     QWidget* header = nullptr;
@@ -44,4 +47,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool stretches() const;
 };

@@ -336,6 +336,7 @@ void c_ui_mgr::retire_form(TKovralForm* form)
 {
     forms.remove(form);
     retired_forms.push_back(form);
+    form->stop_timers();
     form->hide();
     form->is_open = false;
     if (current_form == form)
@@ -349,11 +350,17 @@ void c_ui_mgr::on_idle()
         pending_widgets.pop_back();
         delete widget;
     }
+    // A window whose own handler runs this step (its idle tick, a key) waits for the next one.
+    ptrvector<TKovralForm> busy;
     while (!retired_forms.empty()) {
         TKovralForm* form = retired_forms[retired_forms.size() - 1];
         retired_forms.pop_back();
-        delete form;
+        if (form->handler_running())
+            busy.push_back(form);
+        else
+            delete form;
     }
+    retired_forms.swap(busy);
 }
 
 c_ui_mgr* get_ui_mgr()

@@ -98,6 +98,16 @@ void CWidget::mouseMoveEvent(QMouseEvent* event)
 {
     shift_held = event->modifiers() & Qt::ShiftModifier;
     const QPoint p = event->pos();
+    // A form or menu opened from a press takes the release: the press ends when the button is
+    // found up.
+    if (left_pressed && !(event->buttons() & Qt::LeftButton)) {
+        left_pressed = false;
+        on_left_up(p.x(), p.y());
+    }
+    if (right_pressed && !(event->buttons() & Qt::RightButton)) {
+        right_pressed = false;
+        on_right_up(p.x(), p.y());
+    }
     if (left_pressed)
         on_left_drag(p.x(), p.y());
     else if (right_pressed)

@@ -9,6 +9,8 @@
 #include "paint/filter/filter.h"
 #include "app/kvform.h"
 #include "app/ui_mgr.h"
+#include "core/vcvcl/tapplication.h"
+#include "paint/canvas/canvas_view.h"
 #include "app_fixture.h"
 #include "common/fake_clock.h"
 #include "paint/picture/pic.h"
@@ -167,6 +169,23 @@ TEST_F(IdleStepTest, ClosedViewsWaitWhileACommandRuns)
     fixture.app->command_depth = 0;
     step();
     EXPECT_TRUE(fixture.app->closed_views.empty());
+}
+
+TEST_F(IdleStepTest, TheOutlineAdvancesOnlyWhileTheProgramIsActive)
+{
+    TApplication::create_global(GetModuleHandleA(nullptr));
+    Pic* pic = fixture.app->new_picture(64, 64, 72, "");
+    ASSERT_NE(get_current_canvas_view(), nullptr);
+    pic->has_selection = 1;
+    CanvasView* view = get_current_canvas_view();
+    view->outline_row = 0;
+    toolkit_application()->active = false;
+    step();
+    EXPECT_EQ(view->outline_row, 0) << "another application is active";
+    toolkit_application()->active = true;
+    step();
+    EXPECT_GT(view->outline_row, 0);
+    TApplication::destroy_global();
 }
 
 TEST_F(IdleStepTest, TimedObjectsRegisterOnlyWithACompleteApplication)

@@ -182,6 +182,24 @@ TEST(PluginDocksTest, APluginPanelGetsItsOwnDockAndFoldKeys)
     fixture.app->ui_mgr->forms.remove(form);
 }
 
+// A dock squeezed by its column keeps room for some of its content (a row of a list, the first
+// controls of a stack), and asks for more than it keeps.
+TEST_F(DocksTest, EveryShownDockKeepsRoomForItsContent)
+{
+    for (int i = 0; i < form->docks.size(); ++i) {
+        NDockWidget* dock = form->docks[i];
+        if (!dock->isVisible() || !dock->content)
+            continue;
+        const QSize minimum = dock->content->minimumSizeHint();
+        const QSize hint = dock->content->sizeHint();
+        EXPECT_GE(minimum.height(), 20) << dock->name.toStdString();
+        EXPECT_GE(hint.height(), minimum.height()) << dock->name.toStdString();
+    }
+    OrvoPanel* navigator = panel_of("navi_panel");
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_GE(navigator->sizeHint().height(), 120) << "the navigator view asks for its own rows";
+}
+
 TEST_F(DocksTest, TheAntTimerMovesTheStripesUnlessASelectionToolIsCurrent)
 {
     Pic* pic = fixture.app->new_picture(64, 64, 72, "");

@@ -3,6 +3,8 @@
 // the program's services broadcast to a loaded library, and the window side (root widgets,
 // popups, the deactivation hook). The fixture traces every call it receives ("fx ..." lines).
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -349,6 +351,43 @@ TEST_F(PluginWindowTest, EventsReachTheBindingWithWholePixelsAndTheRecordsAddres
     // The right press of a panel opens the fixture's popup (covered below); close it here.
     KvHostUiOps& ui = plugin->api.host_ui_op_table;
     ui.hide_popups();
+}
+
+void (*fixture_left_down)(const KvpMouseRecord*) = nullptr;
+
+// The plug-in's press opens a form (its rename form does): the release goes to the form.
+void left_down_opening_a_form(const KvpMouseRecord* record)
+{
+    fixture_left_down(record);
+    QDialog form;
+    form.resize(100, 50);
+    QTimer::singleShot(0, &form, [&form] {
+        QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        form.accept();
+    });
+    form.exec();
+}
+
+TEST_F(PluginWindowTest, APressWhoseReleaseAFormTookEndsInThePlugin)
+{
+    KvpRootWidget root(plugin, 1);
+    root.resize(200, 100);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    const std::string b = QString::asprintf("%p", static_cast<void*>(&root.binding)).toStdString();
+    fixture_left_down = root.binding.on_left_down;
+    root.binding.on_left_down = left_down_opening_a_form;
+    kvplatform::clear_trace_buffer();
+    QTest::mousePress(&root, Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
+    root.binding.on_left_down = fixture_left_down;
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&root, &move);
+    std::vector<std::string> forwarded;
+    for (const std::string& line : fx_lines())
+        if (line.find(b) != std::string::npos)
+            forwarded.push_back(line);
+    EXPECT_EQ(forwarded, (std::vector<std::string>{"left_down 1 10 20 " + b, "left_up 1 10 20 " + b,
+                                                   "move 1 30 40 " + b}));
 }
 
 TEST_F(PluginWindowTest, PaintAndResizeGoThroughTheBinding)

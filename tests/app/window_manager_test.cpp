@@ -1,6 +1,7 @@
 // The window manager and the document tabs, offscreen with real views and the idle step:
 // window indices, closing tabs and windows, the save question and its answers, tab titles and
 // drawing, the settings file and the window's keys, wheel and timers.
+#include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "app/c_app0.h"
+#include "app/nascript.h"
+#include "app/script_form.h"
 #include "app/kvform.h"
 #include "app/kvpages.h"
 #include "app/save_dialogs.h"
@@ -225,6 +228,51 @@ TEST_F(WmTest, TheCloseButtonClosesOnTheNextIdleStep)
     idle();
     EXPECT_EQ(form->pages->pages.size(), 1);
     EXPECT_EQ(page_of(form, pic), nullptr);
+}
+
+// The tab's close runs in window 1's own idle tick and retires the window: the step must not
+// delete it under that tick, and its timers stop at once.
+TEST_F(WmTest, AWindowClosedInItsOwnTickStopsTickingAndGoesInTheNextStep)
+{
+    picture();
+    TKovralForm* one = mgr->new_main_form(-1);
+    Pic* pic = picture();
+    one->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+    QPointer<TKovralForm> watched(one);
+    QTest::mouseClick(page_of(one, pic)->close_button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    one->timeout();
+    ASSERT_FALSE(watched.isNull()) << "deleted under its own tick";
+    EXPECT_TRUE(one->isHidden());
+    EXPECT_FALSE(one->idle_timer->isActive());
+    EXPECT_FALSE(one->ui_timer->isActive());
+    EXPECT_FALSE(one->ant_timer->isActive());
+    idle();
+    EXPECT_TRUE(watched.isNull());
+}
+
+// True while a visible window without parent would keep Qt from ending the program.
+bool a_window_keeps_the_program()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !widget->parentWidget() && widget->testAttribute(Qt::WA_QuitOnClose))
+            return true;
+    return false;
+}
+
+TEST_F(WmTest, ClosingTheLastMainWindowEndsTheProgramWhateverToolWindowsAreOpen)
+{
+    picture();
+    TKovralForm* zero = mgr->current_form;
+    TKovralForm* one = mgr->new_main_form(-1);
+    fixture.app->script_host->show_script_window();
+    QWidget* script = fixture.app->script_host->script_window();
+    ASSERT_TRUE(script->isVisible());
+    EXPECT_TRUE(one->close());
+    EXPECT_TRUE(script->isVisible()) << "window 0 still shows";
+    EXPECT_TRUE(zero->close());
+    EXPECT_FALSE(script->isVisible());
+    EXPECT_FALSE(a_window_keeps_the_program());
 }
 
 std::string wm_memory_title;
@@ -464,6 +512,30 @@ TEST_F(WmTest, TheTabToggleHidesEveryDockAndBringsTheArrangementBack)
     fixture.app->toggle_tool_windows();
     EXPECT_TRUE(form->close()) << "saving shows the docks first";
     EXPECT_FALSE(form->docks_hidden);
+}
+
+// The page host stops drawing while the docks move; without a canvas window to take the new
+// size it must draw again by itself (no picture yet, or after the last one closed).
+TEST_F(WmTest, TheTabToggleWithoutAPictureLeavesThePageHostDrawing)
+{
+    TKovralForm* form = mgr->new_main_form(-1);
+    auto* docked = new NDockWidget(form, "left_panel", "left");
+    form->addDockWidget(Qt::LeftDockWidgetArea, docked);
+    form->docks.push_back(docked);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    for (int press = 0; press < 2; ++press) {
+        fixture.app->toggle_tool_windows();
+        QTest::qWait(50);
+        EXPECT_TRUE(form->pages->updatesEnabled()) << "press " << press;
+    }
+    Pic* pic = picture();
+    fixture.app->toggle_tool_windows();
+    QTest::qWait(50);
+    mgr->close_view(page_of(form, pic)->view);
+    fixture.app->toggle_tool_windows();
+    QTest::qWait(50);
+    EXPECT_TRUE(form->pages->updatesEnabled()) << "after the last picture";
 }
 
 TEST_F(WmTest, ADamagedSettingsFileLeavesTheFirstGeometry)

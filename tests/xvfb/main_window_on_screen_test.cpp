@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/tcui.h"
 #include "paint/picture/pic.h"
+#include "xvfb/x11_close.h"
 
 namespace {
 
@@ -150,6 +152,46 @@ TEST_F(MainWindowScreenTest, TwoFilesShowAsTabsAndAClickSwitchesThePicture)
     QTest::mouseClick(pages->pages[0], Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
     EXPECT_EQ(app.current_view()->picture->file_name, "first.psd");
     expect_composite_shows(shot(form, "one.png"), 0xffff0000, "first.psd", "first");
+}
+
+// Tab with no picture hides the docks while the page host draws nothing; a picture opened
+// afterwards must show.
+TEST_F(MainWindowScreenTest, TabWithoutAPictureThenOpeningOneShowsThePicture)
+{
+    const std::string file = quadrants("after_tab.psd", {"ff0000", "00ff00", "ffff00", "0000ff"});
+    paint::c_app0& app = *fixture.app;
+    TKovralForm* form = app.ui_mgr->new_main_form(-1);
+    form->setGeometry(20, 20, 900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTest::qWait(200);
+    app.toggle_tool_windows();
+    QTest::qWait(200);
+    ASSERT_NE(open_picture_reporting(app, file), nullptr);
+    expect_composite_shows(shot(form, "after_tab.png"), 0xffff0000, "after_tab.psd", "after_tab");
+}
+
+// A second window closed by the window manager's button while both windows' timers run the
+// idle step, twenty times: each goes in a later step, never under its own tick (the sanitizer
+// build and valgrind see any use of a freed window).
+TEST_F(MainWindowScreenTest, ASecondWindowClosedTwentyTimesGoesEachTime)
+{
+    paint::c_ui_mgr* mgr = fixture.app->ui_mgr.get();
+    TKovralForm* zero = mgr->new_main_form(-1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(zero));
+    for (int i = 0; i < 20; ++i) {
+        TKovralForm* one = mgr->new_main_form(-1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+        QTest::qWait(30 + 7 * i);  // the close lands at another point of the timers' cycle
+        QPointer<TKovralForm> watched(one);
+        ASSERT_TRUE(close_x11_window(one->winId()));
+        QElapsedTimer waited;
+        waited.start();
+        while (!watched.isNull() && waited.elapsed() < 5000)
+            QTest::qWait(20);
+        ASSERT_TRUE(watched.isNull()) << "close " << i;
+    }
+    EXPECT_EQ(mgr->main_form_count(), 1);
+    EXPECT_EQ(mgr->find_form(0), zero);
 }
 
 TEST_F(MainWindowScreenTest, TheWindowKeepsAGeometryTheServerGaveItAndWritesItForPython)

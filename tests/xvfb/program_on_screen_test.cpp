@@ -616,8 +616,22 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
     program_output("xdotool", {"windowsize", "--sync", window, "1270", "1000"});
     program_output("xdotool", {"windowmove", "--sync", window, "0", "0"});
     QThread::msleep(500);  // the docks laid out again for the new size
-    const QImage before = wait_for_colour(window, "before.png", kRed);
-    const QPoint origin = find_colour(before, kRed);
+    // The canvas's red, not the navigator's in the right dock column.
+    const auto canvas_red = [](const QImage& shot) { return find_colour(shot.copy(0, 0, shot.width() - 300, shot.height()), kRed); };
+    QImage before = wait_for_colour(window, "before.png", kRed);
+    QElapsedTimer drawn;
+    drawn.start();
+    while (canvas_red(before).x() < 0 && drawn.elapsed() < 10000) {
+        QThread::msleep(100);
+        before = screenshot(window, "before.png");
+    }
+    // The screen at rest: the docks and views of the new size drawn.
+    for (QImage previous; previous != before && drawn.elapsed() < 15000;) {
+        previous = before;
+        QThread::msleep(300);
+        before = screenshot(window, "before.png");
+    }
+    const QPoint origin = canvas_red(before);
     ASSERT_GE(origin.x(), 0);
     const auto stroke = [&](int y) {
         program_output("xdotool", {"mousemove", "--window", window,
@@ -967,8 +981,8 @@ TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
-    // Tall enough for every row of the layer dock.
-    program_output("xdotool", {"windowsize", "--sync", window, "1000", "760"});
+    // Tall enough for every row of the layer dock below the other docks of its column.
+    program_output("xdotool", {"windowsize", "--sync", window, "1000", "900"});
     QThread::msleep(500);
     const QImage before = wait_for_colour(window, "before.png", kRed);
     ASSERT_GE(find_colour(before, kRed).x(), 0);

@@ -63,6 +63,8 @@ void LayerTitle::on_left_down(LMouseEvent* e) {
     last_x = e->x;
     last_y = e->y;
     if ((ctrl_held() && shift_held()) || alt_held()) {
+        // The press that opens the form is no half of a double click: its release opens nothing.
+        double_click_armed = false;
         if (is_layer_valid(layer_id)) edit_layer_name(layer_id);
         return;
     }

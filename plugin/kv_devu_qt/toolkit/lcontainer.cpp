@@ -50,8 +50,11 @@ void LContainer::dock_layout(LLayoutContext* ctx) {
     bool filled = false;
     const std::vector<std::shared_ptr<LControl>> list = children_;
     for (const std::shared_ptr<LControl>& child : list) {
-        if (!child->visible || free.width <= 0 || free.height <= 0) continue;
-        if (filled) break;
+        if (!child->visible) continue;
+        // A child past the free area keeps its rectangle and is not shown.
+        const bool room = !filled && free.width > 0 && free.height > 0;
+        child->placed = room || child->dock < 1 || child->dock > 5;
+        if (!room) continue;
         switch (child->dock) {
         case 2:  // top
             child->arrange_width(ctx, free.width);

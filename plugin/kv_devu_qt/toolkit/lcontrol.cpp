@@ -92,7 +92,7 @@ void find_touching(const std::vector<std::shared_ptr<LControl>>& children, const
         if (i + kPrefetchAhead < n) __builtin_prefetch(&list[i + kPrefetchAhead]->x);
         const LControl* child = list[i].get();
         if (child->y > bottom || child->x > right || child->y + child->height < area.y ||
-            child->x + child->width < area.x || !child->visible)
+            child->x + child->width < area.x || !child->visible || !child->placed)
             continue;
         out->add(i);
     }
@@ -307,7 +307,7 @@ std::shared_ptr<LControl> LControl::hit_test(float px, float py) {
     if (!visible || px < 0 || px >= width || py < 0 || py >= height) return nullptr;
     for (size_t i = children_.size(); i-- > 0;) {
         LControl* child = children_.at(i).get();
-        if (!child->visible) continue;
+        if (!child->visible || !child->placed) continue;
         const float cx = px - child->x + scroll_x, cy = py - child->y + scroll_y;
         if (cx < 0 || cx >= child->width || cy < 0 || cy >= child->height) continue;
         if (std::shared_ptr<LControl> hit = child->hit_test(cx, cy)) return hit;
@@ -320,7 +320,7 @@ std::shared_ptr<LControl> LControl::drop_target_at(const std::shared_ptr<LContro
     if (px < 0 || px >= width || py < 0 || py >= height) return nullptr;
     for (size_t i = children_.size(); i-- > 0;) {
         const std::shared_ptr<LControl> child = children_.at(i);
-        if (!child->visible) continue;
+        if (!child->visible || !child->placed) continue;
         if (std::shared_ptr<LControl> t = child->drop_target_at(source, payload, px - child->x + scroll_x,
                                                                 py - child->y + scroll_y))
             return t;
@@ -382,7 +382,8 @@ void LControl::paint_children_in(LGraphics* g, const LRect* clip) {
         const size_t i = touching[k];
         if (i >= children_.size()) break;  // an earlier child's paint shortened the list
         const std::shared_ptr<LControl> child = children_[i];  // painting may change the list
-        if (!child->visible || !touches({child->x, child->y, child->width, child->height}, area)) continue;
+        if (!child->visible || !child->placed || !touches({child->x, child->y, child->width, child->height}, area))
+            continue;
         child_origin_scope moved(g, child->x, child->y);
         const float l = std::max(child->x, area.x), t = std::max(child->y, area.y);
         const float r = std::min(child->x + child->width, area.x + area.width);

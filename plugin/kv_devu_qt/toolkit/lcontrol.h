@@ -154,6 +154,9 @@ public:
     float width = 100;
     float height = 20;
     bool visible = true;
+    // False while its parent's dock layout had no room left for it: it keeps its old rectangle
+    // but is neither painted nor hit.
+    bool placed = true;
     bool input_enabled = true;
     LControl* parent = nullptr;
 };

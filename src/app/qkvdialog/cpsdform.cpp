@@ -4,6 +4,7 @@
 #include <QProgressBar>
 
 #include "app/app_text.h"
+#include "app/paint_shown_window.h"
 #include "app/qkvdialog/kvdialog.h"
 
 namespace {
@@ -43,6 +44,7 @@ CPsdForm::CPsdForm() : label(new QLabel(this)), bar(new QProgressBar(this))
     setGeometry(100, 100, 230, 60);
     restore_window_geometry(kPsdFormKey, this);
     show();
+    paint_shown_window(this);
 }
 
 CPsdForm::~CPsdForm()

@@ -78,6 +78,12 @@ TEST(CWidgetTest, MouseEventsReachThePerButtonOperations)
              send(w, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {3, 3});
              send(w, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {3, 3});
          }},
+        {"a press whose release a form took ends at the next move", {"left_down 1,1", "left_up 4,4", "hover 4,4"},
+         [](QWidget& w) {
+             w.setMouseTracking(true);
+             send(w, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {1, 1});
+             send(w, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {4, 4});
+         }},
         {"a middle press calls nothing", {},
          [](QWidget& w) {
              send(w, QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, {3, 3}, Qt::ShiftModifier);

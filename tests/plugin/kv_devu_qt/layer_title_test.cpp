@@ -93,6 +93,18 @@ TEST_F(LayerTitleTest, ModifiedPressesOnANameRenameAtOnceAndCtrlAloneSelects) {
         release_keys();
         EXPECT_EQ(host.calls, std::vector<std::string>{"edit_layer_name " + std::to_string(id)});
     }
+    // A rename press soon after a click is no second half of a double click: its release (which
+    // the program passes on after the form) opens no second form.
+    host.calls.clear();
+    clock() += 5000;
+    press_title(title(id), 20, 5);
+    release_title(title(id), 20, 5);
+    clock() += 200;
+    hold({VK_MENU});
+    press_title(title(id), 20, 5);
+    release_keys();
+    release_title(title(id), 20, 5);
+    EXPECT_EQ(host.count_calls("edit_layer_name"), 1);
     host.calls.clear();
     clock() += 5000;
     hold({VK_CONTROL});

@@ -41,6 +41,8 @@ TEST(ContainerTest, DockLayoutStacksTopChildrenAndEndsWithTheFill) {
     EXPECT_EQ(rect_of(b), (LRect{0, 23, 200, 10}));
     EXPECT_EQ(rect_of(fill), (LRect{0, 36, 200, 64}));
     EXPECT_EQ(rect_of(after), (LRect{7, 8, 9, 10}));
+    EXPECT_FALSE(after->placed);
+    EXPECT_TRUE(fill->placed);
 }
 
 TEST(ContainerTest, DockLayoutPlacesBottomLeftAndRightAndSkipsHiddenChildren) {
@@ -72,6 +74,13 @@ TEST(ContainerTest, AnExhaustedAreaLeavesTheRestWhereTheyWere) {
     box->layout(&ctx);
     EXPECT_EQ(rect_of(a), (LRect{0, 0, 100, 30}));
     EXPECT_EQ(rect_of(b), (LRect{1, 1, 1, 1}));
+    // Left where it was, it is not shown there: the hit finds the child under it.
+    EXPECT_FALSE(b->placed);
+    EXPECT_EQ(box->hit_test(1.5f, 1.5f), a);
+    box->set_rect({0, 0, 100, 60});
+    box->layout(&ctx);
+    EXPECT_TRUE(b->placed);
+    EXPECT_EQ(rect_of(b), (LRect{0, 33, 100, 1}));
 }
 
 TEST(ContainerTest, VerticalLinearLayoutCountsTheLeftInsetTwice) {

@@ -285,13 +285,16 @@ TEST_F(ControlTreeTest, PaintingTranslatesAndClipsEachChildToItsPartOfTheArea) {
     auto below = add_probe(box, {0, 200, 100, 20});
     auto hidden = add_probe(box, {0, 60, 100, 20});
     hidden->set_visible(false);
-    box->layout_valid = seen->layout_valid = below->layout_valid = true;
+    auto unplaced = add_probe(box, {0, 70, 100, 20});
+    unplaced->placed = false;  // no room in the layout
+    box->layout_valid = seen->layout_valid = below->layout_valid = unplaced->layout_valid = true;
     g->origin = {10, 10};
     g->clip = {0, 0, 100, 100};
     box->paint(g.get());
     EXPECT_EQ(seen->take(), Strings({"create_resources", "paint"}));
     EXPECT_TRUE(below->take().empty());
     EXPECT_TRUE(hidden->take().empty());
+    EXPECT_TRUE(unplaced->take().empty());
     ASSERT_EQ(back->calls.size(), 1u);
     EXPECT_EQ(back->calls[0].rect, (LRect{10, 0, 100, 20}));  // 10 + 40 - 50 in the window
     EXPECT_EQ(g->origin, (LPoint{10, 10}));                   // the translation is back

@@ -1,0 +1,223 @@
+// The program's windows as a person meets them (run under Xvfb), each test starting the program
+// from a program folder of its own: the first start's dock arrangement at two window sizes, the
+// progress window of a big picture named on the command line, and the end of the program when
+// its main window closes beside the script window.
+#include <QDir>
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "paint/formats/psd_pixels.h"
+#include "paint/formats/safe_save.h"
+#include "paint/picture/pic.h"
+#include "paint/tiles/tile_mgr.h"
+#include "platform/cp932.h"
+#include "xvfb/kovral_windows.h"
+#include "xvfb/x11_close.h"
+
+namespace {
+
+// The layer+ panel's current layer title: (0.6, 0.6, 1.0) at 70 % over the panel's grey.
+bool layer_title_colour(QRgb c)
+{
+    return qBlue(c) > 220 && qRed(c) > 150 && qRed(c) < 200 && qGreen(c) > 150 && qGreen(c) < 200;
+}
+
+class OwnFolderProgramTest : public testing::Test {
+protected:
+    OwnFolderProgramTest()
+    {
+        EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
+        const QString built = QString(KV_BINARY_DIR) + "/program";
+        program_output("cp", {"-r", built + "/kovral", built + "/kv_devu_qt.so", built + "/icon", folder.path()});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(files.path());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    ~OwnFolderProgramTest() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+
+    void write(const QString& tail, const std::string& bytes) const
+    {
+        const QString path = folder.filePath(tail);
+        QDir().mkpath(path.section('/', 0, -2));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+    void start(const QStringList& arguments)
+    {
+        program.start(folder.filePath("kovral"), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+    }
+    QStringList wait_for_windows(int count, int ms = 30000) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QStringList windows = kovral_windows();
+        while (windows.size() != count && timer.elapsed() < ms) {
+            QThread::msleep(100);
+            windows = kovral_windows();
+        }
+        return windows;
+    }
+    QImage screenshot(const QString& window, const QString& name) const
+    {
+        program_output("import", {"-window", window, files.filePath(name)});
+        return QImage(files.filePath(name));
+    }
+    std::string write_png(const QString& name) const
+    {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(QColor(200, 50, 50));
+        image.save(files.filePath(name), "PNG");
+        return name.toStdString();
+    }
+    // Ends the program through its main window, answering a save question with the key.
+    int close_answering(const QString& window, const QString& key)
+    {
+        EXPECT_TRUE(close_x11_window(window.toULong()));
+        QStringList windows = wait_for_windows(2, 10000);
+        windows.removeAll(window);
+        if (!windows.isEmpty()) {
+            program_output("xdotool", {"windowfocus", "--sync", windows[0]});
+            program_output("xdotool", {"key", "--window", windows[0], key});
+        }
+        if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return program.exitCode();
+    }
+
+    void expect_layer_rows_at_first_start(QSize size);
+
+    QTemporaryDir folder;  // the program folder
+    QTemporaryDir files;   // the person's files
+    QProcess program;
+};
+
+// At the first start (no stored arrangement) the layer+ dock shows a whole layer row.
+void OwnFolderProgramTest::expect_layer_rows_at_first_start(QSize size)
+{
+    write("qkv2b.ini", QString("[Kovral0]\ngeometry=@Rect(0 0 %1 %2)\n").arg(size.width()).arg(size.height()).toStdString());
+    start({QString::fromStdString(write_png("a.png"))});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    // The left column holds the layer+ dock; its current layer's title is as high as a row with
+    // its thumbnail (a squeezed tree shows at most a 20-pixel strip of it).
+    int tallest = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (tallest < 30 && waited.elapsed() < 10000) {
+        QThread::msleep(200);
+        const QImage shot = screenshot(windows[0], "first.png");
+        for (int x = 0; x < std::min(250, shot.width()); ++x)
+            for (int y = 0, run = 0; y < shot.height(); ++y) {
+                run = layer_title_colour(shot.pixel(x, y)) ? run + 1 : 0;
+                tallest = std::max(tallest, run);
+            }
+    }
+    EXPECT_GE(tallest, 30) << "a layer row in the layer+ dock";
+    EXPECT_EQ(close_answering(windows[0], "n"), 0);
+}
+
+TEST_F(OwnFolderProgramTest, TheFirstStartShowsTheLayerRowsAtTheDefaultSize)
+{
+    expect_layer_rows_at_first_start({1380, 880});
+}
+
+TEST_F(OwnFolderProgramTest, TheFirstStartShowsTheLayerRowsOnASmallScreen)
+{
+    expect_layer_rows_at_first_start({1024, 768});
+}
+
+// A picture named on the command line that takes a while to load: its progress window and the
+// main window behind it paint while it loads.
+TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWindow)
+{
+    {
+        paint::Pic pic(get_tile_mgr(), 2048, 2048);
+        for (int i = 0; i < 8; ++i)
+            fill_layer_rect(pic, pic.new_layer(i), 0, 0, 2048, 2048, 0xFF000000u | (0x1F2F3Fu * (i + 1)));
+        ASSERT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath("big.psd").toStdString())));
+    }
+    start({"big.psd"});
+    QElapsedTimer waited;
+    waited.start();
+    bool form_seen = false, form_painted = false, main_painted = false;
+    const QString pid = QString::number(program.processId());
+    while (!form_painted && waited.elapsed() < 30000 && program.state() == QProcess::Running) {
+        // The progress window is the program's window of 230 x 60.
+        for (const QString& id : program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
+            if (id.isEmpty() || !program_output("xdotool", {"getwindowgeometry", id}).contains("230x60"))
+                continue;
+            form_seen = true;
+            const QImage form = screenshot(id, "progress.png");
+            int grey = 0;
+            for (int y = 0; y < form.height(); ++y)
+                for (int x = 0; x < form.width(); ++x)
+                    grey += qGray(form.pixel(x, y)) > 200;
+            form_painted = grey > 230 * 60 / 3;
+            const QStringList main = kovral_windows();
+            if (form_painted && !main.isEmpty()) {
+                const QImage behind = screenshot(main[0], "behind.png");
+                int light = 0;
+                for (int x = 0; x < behind.width(); ++x)
+                    light += qGray(behind.pixel(x, 5)) > 200;  // the menu bar
+                main_painted = light > behind.width() / 2;
+            }
+        }
+        if (!form_seen && kovral_windows().size() == 1 && waited.elapsed() > 20000)
+            break;
+    }
+    EXPECT_TRUE(form_seen) << "the load ended before a look";
+    EXPECT_TRUE(form_painted);
+    EXPECT_TRUE(main_painted);
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(close_answering(windows[0], "n"), 0);
+}
+
+// A Script menu entry shows the script window and draws; closing the main window and answering
+// No ends the program, the script window with it.
+TEST_F(OwnFolderProgramTest, ClosingTheMainWindowBesideTheScriptWindowEndsTheProgram)
+{
+    write("script/menu/list.txt", "show.nas  test #show\r\n");
+    write("script/menu/show.nas", "void test() {\n  show_script_window();\n  set_select_color(255, 0, 0);\n"
+                                  "  draw_rect(get_active_canvas(), 10, 10, 100, 100);\n}\n");
+    start({QString::fromStdString(write_png("a.png"))});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    program_output("xdotool", {"windowfocus", "--sync", window});
+    const QString pid = QString::number(program.processId());
+    const int before = program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n').size();
+    // The Script menu (its title 540-605 pixels from the left of the 700-pixel window); Down skips
+    // its leading separator.
+    program_output("xdotool", {"mousemove", "--window", window, "572", "10"});
+    program_output("xdotool", {"click", "1"});
+    QThread::msleep(400);
+    program_output("xdotool", {"key", "Down", "Down", "Return"});
+    QElapsedTimer waited;
+    waited.start();
+    int shown = before;
+    while (shown <= before && waited.elapsed() < 10000) {
+        QThread::msleep(200);
+        shown = program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n').size();
+    }
+    ASSERT_GT(shown, before) << "the script window";
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+}  // namespace
