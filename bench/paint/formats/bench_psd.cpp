@@ -308,13 +308,13 @@ void BM_ReadRounds(benchmark::State& state)
 }
 
 // Side, layers, rounds. The table stays within about eight 8192 x 8192 layers, which convert
-// holds in some 5 GB.
+// holds in some 5 GB; a round at 8192 x 8192 takes minutes, so there is one.
 void read_table(benchmark::internal::Benchmark* b)
 {
     for (int side : {1024, 2048, 4096, 8192})
         for (int layers : {2, 8, 20, 50})
             if (int64_t(side) * side * layers <= int64_t(8192) * 8192 * 8)
-                b->Args({side, layers, 3});
+                b->Args({side, layers, side < 8192 ? 3 : 1});
 }
 
 BENCHMARK(BM_ReadRounds)->Args({4096, kLayers, 5})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
