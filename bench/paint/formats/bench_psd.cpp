@@ -185,10 +185,14 @@ double write_peak_mb()
 
 // The peaks are measured first, before this process has pooled any tile memory. The document is
 // made before: a child's peak would otherwise be that of making it, which the child waits for.
+//
+// Every child is forked before this process has started the worker threads (its own reads and
+// writes below start them): a child forked after would wait on a worker it does not have. The
+// peaks are therefore measured once, and the benchmarks run in the order they are listed.
 void BM_PsdRead(benchmark::State& state)
 {
     fixture();
-    const double peak = child_peak_mb([] { read_ours(); });
+    static const double peak = child_peak_mb([] { read_ours(); });
     write_peak_mb();
     for (auto _ : state)
         benchmark::DoNotOptimize(read_ours().get());
