@@ -43,6 +43,10 @@ bool c_dib24_base::attach_block(void* block, uint64_t size) {
 }
 
 void c_dib24_base::fill_rgb(unsigned char r, unsigned char g, unsigned char b) {
+    if (bytes_per_pixel == 3 && width > 0 && height > 0) {
+        fill_rgb_rows(r, g, b);
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         unsigned char* p = bits + static_cast<int64_t>(y) * stride;
         for (int x = 0; x < width; ++x, p += bytes_per_pixel) {
@@ -51,6 +55,22 @@ void c_dib24_base::fill_rgb(unsigned char r, unsigned char g, unsigned char b) {
             p[2] = r;
         }
     }
+}
+
+// Three bytes a pixel: the first row is laid by doubling copies, every other row copied from it
+// (the padding of the rows is left as it was, as the plain loop leaves it).
+void c_dib24_base::fill_rgb_rows(unsigned char r, unsigned char g, unsigned char b) {
+    const size_t row = static_cast<size_t>(width) * 3;
+    unsigned char* first = bits;
+    if (r == g && g == b) {
+        for (int y = 0; y < height; ++y) std::memset(bits + static_cast<int64_t>(y) * stride, b, row);
+        return;
+    }
+    first[0] = b;
+    first[1] = g;
+    first[2] = r;
+    for (size_t done = 3; done < row; done *= 2) std::memcpy(first + done, first, std::min(done, row - done));
+    for (int y = 1; y < height; ++y) std::memcpy(bits + static_cast<int64_t>(y) * stride, first, row);
 }
 
 void c_dib24_base::fill_row(int y, const unsigned char* colour) {

@@ -58,6 +58,7 @@ protected:
 
 private:
     void reverse_rows(int64_t row_bytes);
+    void fill_rgb_rows(unsigned char r, unsigned char g, unsigned char b);
 };
 
 class c_dib32b_base : public c_dib24_base {

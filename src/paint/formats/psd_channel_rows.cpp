@@ -9,7 +9,8 @@
 
 namespace paint {
 
-PsdBytes::PsdBytes(int64_t size) : data_(new (std::nothrow) uint8_t[static_cast<size_t>(std::max<int64_t>(size, 1))])
+PsdBytes::PsdBytes(int64_t size)
+    : data_(new (std::nothrow) uint8_t[static_cast<size_t>(std::max<int64_t>(size, 1))]), size_(std::max<int64_t>(size, 1))
 {
     if (!data_)
         throw kv_bad_alloc();
@@ -42,6 +43,12 @@ PsdChannelRows::PsdChannelRows(PsdBytes sizes, PsdBytes packed, int64_t width)
 {
 }
 
+PsdBytes PsdChannelRows::release()
+{
+    sizes_ = PsdBytes();
+    return std::move(bytes_);
+}
+
 int64_t PsdChannelRows::row_size(int64_t row) const
 {
     if (sizes_.empty())
@@ -49,17 +56,17 @@ int64_t PsdChannelRows::row_size(int64_t row) const
     return static_cast<int16_t>(sizes_.data()[2 * row] << 8 | sizes_.data()[2 * row + 1]);
 }
 
-void PsdChannelRows::skip(int64_t rows)
+void PsdChannelRows::skip(Cursor& at, int64_t rows) const
 {
     for (; rows > 0; --rows)
-        offset_ += row_size(row_++);
+        at.offset += row_size(at.row++);
 }
 
-void PsdChannelRows::next(uint8_t* out)
+void PsdChannelRows::next(Cursor& at, uint8_t* out) const
 {
-    const int64_t size = row_size(row_++);
-    const uint8_t* in = bytes_.data() + offset_;
-    offset_ += size;
+    const int64_t size = row_size(at.row++);
+    const uint8_t* in = bytes_.data() + at.offset;
+    at.offset += size;
     if (sizes_.empty()) {
         std::memcpy(out, in, static_cast<size_t>(size));
         return;
@@ -77,9 +84,9 @@ void PsdChannelRows::next(uint8_t* out)
     }
 }
 
-PsdStrips::PsdStrips(const std::vector<PsdChannelRows*>& channels, int64_t width) : width_(width)
+PsdStrips::PsdStrips(const std::vector<const PsdChannelRows*>& channels, int64_t width) : width_(width)
 {
-    for (PsdChannelRows* channel : channels) {
+    for (const PsdChannelRows* channel : channels) {
         if (!channel || channel->empty()) {
             strip_of_.push_back(-1);
             continue;
@@ -89,6 +96,7 @@ PsdStrips::PsdStrips(const std::vector<PsdChannelRows*>& channels, int64_t width
         if (found != distinct_.end())
             continue;
         distinct_.push_back(channel);
+        cursors_.emplace_back();
         strips_.emplace_back(width * kTileSide);
     }
 }
@@ -96,9 +104,9 @@ PsdStrips::PsdStrips(const std::vector<PsdChannelRows*>& channels, int64_t width
 void PsdStrips::load(int64_t top, int64_t count)
 {
     for (size_t i = 0; i < distinct_.size(); ++i) {
-        distinct_[i]->skip(top - next_row_);
+        distinct_[i]->skip(cursors_[i], top - next_row_);
         for (int64_t y = 0; y < count; ++y)
-            distinct_[i]->next(strips_[i].data() + y * width_);
+            distinct_[i]->next(cursors_[i], strips_[i].data() + y * width_);
     }
     top_ = top;
     next_row_ = top + count;

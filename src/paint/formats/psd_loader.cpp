@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "paint/base/c_stream.h"
 #include "paint/base/kv_bad_alloc.h"
+#include "paint/base/task_mgr.h"
 #include "paint/base/utility.h"
 #include "paint/blend/blend_kernels.h"
+#include "paint/formats/psd_bands.h"
 #include "paint/formats/psd_names.h"
+#include "paint/formats/psd_planes.h"
 #include "paint/layer/alpha_channel.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
@@ -428,13 +432,38 @@ void PsdLoader::read_channel(PsdChannel& channel, int64_t end)
         return;
     if (compression == 0) {
         need(width * height, end);
-        PsdBytes raw(width * height);
+        PsdBytes raw = take_bytes(width * height);
         in_.read(raw.data(), width * height);
         channel.rows = PsdChannelRows(std::move(raw), width);
         return;
     }
     const PsdBytes counts = read_row_counts(height, end);
     channel.rows = read_packed_rows(counts.data(), width, height, end);
+}
+
+PsdBytes PsdLoader::take_bytes(int64_t size)
+{
+    // The smallest spare buffer that holds the size; when none does, one spare goes first, so
+    // that the buffers held never outnumber the most channels held at once.
+    auto best = spare_.end();
+    for (auto it = spare_.begin(); it != spare_.end(); ++it)
+        if (it->size() >= size && (best == spare_.end() || it->size() < best->size()))
+            best = it;
+    if (best == spare_.end()) {
+        if (!spare_.empty())
+            spare_.pop_back();
+        return PsdBytes(size);
+    }
+    PsdBytes bytes = std::move(*best);
+    spare_.erase(best);
+    return bytes;
+}
+
+void PsdLoader::recycle(PsdChannelRows& rows)
+{
+    PsdBytes bytes = rows.release();
+    if (!bytes.empty())
+        spare_.push_back(std::move(bytes));
 }
 
 PsdBytes PsdLoader::read_row_counts(int64_t rows, int64_t end)
@@ -458,7 +487,7 @@ PsdChannelRows PsdLoader::read_packed_rows(const uint8_t* counts, int64_t width,
         total += count_of(y);
     }
     need(total, end);
-    PsdBytes packed(total);
+    PsdBytes packed = take_bytes(total);
     in_.read(packed.data(), total);
     int64_t offset = 0;
     for (int64_t y = 0; y < height; ++y) {
@@ -472,26 +501,6 @@ PsdChannelRows PsdLoader::read_packed_rows(const uint8_t* counts, int64_t width,
 }
 
 namespace {
-
-// One row of BGRA pixels from the channels; a missing colour gives 0, missing transparency 255.
-void assemble_row(uint8_t* out, const uint8_t* b, const uint8_t* g, const uint8_t* r, const uint8_t* a, int count)
-{
-    if (b && g && r && a) {
-        for (int i = 0; i < count; ++i, out += 4) {
-            out[0] = b[i];
-            out[1] = g[i];
-            out[2] = r[i];
-            out[3] = a[i];
-        }
-        return;
-    }
-    for (int i = 0; i < count; ++i, out += 4) {
-        out[0] = b ? b[i] : 0;
-        out[1] = g ? g[i] : 0;
-        out[2] = r ? r[i] : 0;
-        out[3] = a ? a[i] : 255;
-    }
-}
 
 // The rows of one loaded strip of each channel of a layer.
 enum { kBlue, kGreen, kRed, kAlpha };
@@ -517,66 +526,107 @@ void strip_rows(const PsdRect& rect, int row, int64_t& y0, int64_t& y1)
     y1 = std::min<int64_t>(int64_t(row + 1) * kTileSide, rect.bottom) - rect.top;
 }
 
-PsdChannelRows* rows_of(PsdChannel* channel)
+const PsdChannelRows* rows_of(const PsdChannel* channel)
 {
     return channel ? &channel->rows : nullptr;
+}
+
+// Gives the tiles of a row buffers of their kind from the pool, taken together.
+void take_buffers(TileMgr& pool, std::mutex& pool_lock, const std::vector<Tile*>& tiles)
+{
+    int counts[3] = {0, 0, 0};
+    for (const Tile* tile : tiles)
+        ++counts[tile->kind == TILE_BITS ? 1 : tile->kind == TILE_ALPHA ? 2 : 0];
+    const std::lock_guard<std::mutex> hold(pool_lock);
+    for (int kind : {int(TILE_FULL), int(TILE_BITS), int(TILE_ALPHA)})
+        pool.reserve(kind, counts[kind == TILE_BITS ? 1 : kind == TILE_ALPHA ? 2 : 0]);
+    for (Tile* tile : tiles)
+        pool.alloc_tile_buffer(tile);
+}
+
+// Tile rows r0 .. r1 - 1 of a layer from its blue, green, red and alpha rows. Tile buffers are
+// taken from the pool under pool_lock, so that bands of one layer may run side by side.
+void convert_tile_rows(Tiles& grid, TileMgr& pool, std::mutex& pool_lock,
+                       const std::vector<const PsdChannelRows*>& channels, const PsdRect& rect, const TileSpan& span,
+                       int r0, int r1)
+{
+    alignas(16) uint8_t packed_pixels[Tile::kFullBytes];
+    PsdStrips strips(channels, rect.width());
+    std::vector<Tile*> tiles;
+    std::vector<int> cols;
+    for (int row = r0; row < r1; ++row) {
+        int64_t top, bottom;
+        strip_rows(rect, row, top, bottom);
+        strips.load(top, bottom - top);
+        auto columns = [&](int col, int& x0, int& x1) {
+            x0 = std::max(col * kTileSide, rect.left);
+            x1 = int(std::min<int64_t>((col + 1) * kTileSide, rect.right));
+        };
+        tiles.clear();
+        cols.clear();
+        for (int col = span.c0; col < span.c1; ++col) {
+            int x0, x1;
+            columns(col, x0, x1);
+            if (!any_alpha(strips, top, bottom, x0 - int64_t(rect.left), x1 - x0))
+                continue;   // an empty tile keeps no buffer
+            tiles.push_back(grid.tile(col, row));
+            cols.push_back(col);
+        }
+        take_buffers(pool, pool_lock, tiles);
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            Tile* tile = tiles[i];
+            const int col = cols[i];
+            int x0, x1;
+            columns(col, x0, x1);
+            const int y0 = int(top + rect.top), y1 = int(bottom + rect.top);
+            const int64_t x = x0 - int64_t(rect.left);
+            const bool full = tile->kind == TILE_FULL;
+            uint8_t* pixels = full ? tile->data : packed_pixels;
+            if (x1 - x0 < kTileSide || y1 - y0 < kTileSide || !full)
+                std::memset(pixels, 0, Tile::kFullBytes);
+            for (int y = y0; y < y1; ++y) {
+                const int64_t in = y - int64_t(rect.top);
+                join_bgra_row(pixels + ((y - row * kTileSide) * kTileSide + (x0 - col * kTileSide)) * 4,
+                              strips.row(kBlue, in, x), strips.row(kGreen, in, x), strips.row(kRed, in, x),
+                              strips.row(kAlpha, in, x), x1 - x0);
+            }
+            if (tile->kind == TILE_BITS)
+                tile->pack_bits_from_rgba(pixels);
+            else if (!full)
+                tile->pack_alpha_from_rgba(pixels);
+            tile->revision += 1;
+        }
+    }
 }
 
 }  // namespace
 
 void PsdLoader::psd_to_layer(Layer* layer, PsdLayerRecord& record)
 {
-    PsdChannel* red = record.find(0);
-    PsdChannel* green = grayscale_ ? red : record.find(1);
-    PsdChannel* blue = grayscale_ ? red : record.find(2);
-    PsdChannel* alpha = record.find(-1);
+    const PsdChannel* red = record.find(0);
+    const PsdChannel* green = grayscale_ ? red : record.find(1);
+    const PsdChannel* blue = grayscale_ ? red : record.find(2);
+    const PsdChannel* alpha = record.find(-1);
     const PsdRect rect{layer->psd.top, layer->psd.left, layer->psd.bottom, layer->psd.right};
     const TileSpan span = tiles_under(rect, pic_->cols, pic_->rows);
-    Tiles& grid = *layer->image->base;
-    alignas(16) uint8_t packed_pixels[Tile::kFullBytes];
-    PsdStrips strips({rows_of(blue), rows_of(green), rows_of(red), rows_of(alpha)}, rect.width());
-    for (int row = span.r0; row < span.r1; ++row) {
-        int64_t top, bottom;
-        strip_rows(rect, row, top, bottom);
-        strips.load(top, bottom - top);
-        for (int col = span.c0; col < span.c1; ++col) {
-            const int x0 = std::max(col * kTileSide, rect.left), x1 = int(std::min<int64_t>((col + 1) * kTileSide, rect.right));
-            const int y0 = int(top + rect.top), y1 = int(bottom + rect.top);
-            const int64_t x = x0 - int64_t(rect.left);
-            if (!any_alpha(strips, top, bottom, x, x1 - x0))
-                continue;   // an empty tile keeps no buffer
-            Tile* tile = grid.tile(col, row);
-            const bool full = tile->kind == TILE_FULL;
-            uint8_t* pixels = packed_pixels;
-            if (full) {
-                tile_mgr_->alloc_tile_buffer(tile);
-                pixels = tile->data;
-            }
-            if (x1 - x0 < kTileSide || y1 - y0 < kTileSide || !full)
-                std::memset(pixels, 0, Tile::kFullBytes);
-            for (int y = y0; y < y1; ++y) {
-                const int64_t in = y - int64_t(rect.top);
-                assemble_row(pixels + ((y - row * kTileSide) * kTileSide + (x0 - col * kTileSide)) * 4,
-                             strips.row(kBlue, in, x), strips.row(kGreen, in, x), strips.row(kRed, in, x),
-                             strips.row(kAlpha, in, x), x1 - x0);
-            }
-            if (!full) {
-                tile_mgr_->alloc_tile_buffer(tile);
-                if (tile->kind == TILE_BITS)
-                    tile->pack_bits_from_rgba(pixels);
-                else
-                    tile->pack_alpha_from_rgba(pixels);
-            }
-            tile->revision += 1;
-        }
-    }
+    const std::vector<const PsdChannelRows*> channels{rows_of(blue), rows_of(green), rows_of(red), rows_of(alpha)};
+    // Bands of tile rows side by side, each unpacking its own strips.
+    const int tile_rows = span.r1 - span.r0;
+    c_task_mgr* workers = convert_on_workers && tile_rows > 1 ? get_task_mgr("psd_read") : nullptr;
+    const int bands = workers ? std::min(workers->worker_count() + 1, tile_rows) : 1;
+    std::mutex pool_lock;
+    run_bands(workers, bands, [&](int band) {
+        const int r0 = span.r0 + int(int64_t(tile_rows) * band / bands);
+        const int r1 = span.r0 + int(int64_t(tile_rows) * (band + 1) / bands);
+        convert_tile_rows(*layer->image->base, *tile_mgr_, pool_lock, channels, rect, span, r0, r1);
+    });
     for (PsdChannel& channel : record.channels)
         if (channel.id != -2)
-            channel.rows = PsdChannelRows();
+            recycle(channel.rows);
     if (PsdChannel* mask = record.find(-2))
         convert_mask(layer, record, *mask);
     for (PsdChannel& channel : record.channels)
-        channel.rows = PsdChannelRows();
+        recycle(channel.rows);
     pic_->invalidate_layer(layer);
 }
 
@@ -645,6 +695,7 @@ void PsdLoader::read_composite()
             fill_alpha_channel(channel.rows);
         else if (layer)
             record.channels.push_back(std::move(channel));
+        recycle(channel.rows);
     }
     if (layer)
         psd_to_layer(layer, record);

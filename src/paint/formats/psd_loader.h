@@ -64,6 +64,9 @@ public:
     virtual void read_extra_data(Layer* layer, int64_t end);
     virtual void psd_to_layer(Layer* layer, PsdLayerRecord& record);
 
+    // Whether a layer's tile rows are converted in bands on the workers (the result is the same).
+    bool convert_on_workers = true;
+
 private:
     void read_header();
     // Before the picture is made: the sections' lengths, and the composite's row counts with
@@ -81,6 +84,10 @@ private:
     PsdBytes read_row_counts(int64_t rows, int64_t end);
     // Reads the packed rows the counts give, checking that each unpacks to width bytes.
     PsdChannelRows read_packed_rows(const uint8_t* counts, int64_t width, int64_t height, int64_t end);
+    // A buffer of at least size bytes for a channel's rows: a spare one of an earlier channel
+    // when one is large enough, so that each layer does not map new memory.
+    PsdBytes take_bytes(int64_t size);
+    void recycle(PsdChannelRows& rows);
     void read_composite();
     void fill_alpha_channel(PsdChannelRows& rows);
     void convert_mask(Layer* layer, const PsdLayerRecord& record, PsdChannel& mask);
@@ -104,6 +111,7 @@ private:
     std::unique_ptr<Pic> pic_;
     PsdForm form_;
     int target_layer_ = 0;
+    std::vector<PsdBytes> spare_;
 };
 
 // Reads one document from the stream's position; the new picture is the caller's.

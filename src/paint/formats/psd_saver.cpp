@@ -14,6 +14,7 @@
 #include "paint/bitmap/dib.h"
 #include "paint/blend/blend_func_data.h"
 #include "paint/blend/blend_kernels.h"
+#include "paint/formats/psd_bands.h"
 #include "paint/formats/psd_names.h"
 #include "paint/formats/psd_planes.h"
 #include "paint/layer/alpha_channel.h"
@@ -344,20 +345,6 @@ void PsdSaver::write_layer_info()
     end_length(info);
 }
 
-namespace {
-
-// Packs one layer's channels on a worker.
-class PsdPackTask : public c_task {
-public:
-    explicit PsdPackTask(std::function<void()> work) : work_(std::move(work)) {}
-    void run() override { work_(); }
-
-private:
-    std::function<void()> work_;
-};
-
-}  // namespace
-
 void PsdSaver::pack_layer(c_task_mgr* workers, std::vector<std::vector<uint8_t>>& strips, PackedLayer& layer) const
 {
     const int bands = static_cast<int>(strips.size());
@@ -383,14 +370,7 @@ void PsdSaver::pack_layer(c_task_mgr* workers, std::vector<std::vector<uint8_t>>
         rows_of(*mask, b, r0, r1);
         pack_mask_channel(*mask, layer.mask[size_t(b)], strips[size_t(b)].data(), r0, r1);
     };
-    if (!workers || bands < 2) {
-        for (int b = 0; b < bands; ++b)
-            pack(b);
-        return;
-    }
-    for (int b = 0; b < bands; ++b)
-        workers->add_task(new PsdPackTask([&pack, b] { pack(b); }));
-    workers->run_all();
+    run_bands(workers, bands, pack);
 }
 
 void PsdSaver::write_layer_record(Layer* layer)

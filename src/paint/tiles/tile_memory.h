@@ -2,6 +2,7 @@
 // The C allocator behind every tile buffer and tile record array. Allocation goes through one
 // replaceable function so that out-of-memory paths can be exercised deterministically.
 #include <cstddef>
+#include <cstdint>
 
 namespace paint {
 
@@ -16,5 +17,10 @@ tile_malloc_fn set_tile_malloc(tile_malloc_fn fn);
 
 // tile_malloc that throws kv_bad_alloc instead of returning null.
 void* tile_malloc_or_throw(std::size_t bytes);
+
+// Has the system map the pages of fresh buffers at once, where it can: one call for each run of
+// neighbouring buffers costs far less than a page fault for every page first written. The
+// buffers' contents stay undefined.
+void tile_prefault(uint8_t* const* buffers, int count, std::size_t bytes);
 
 }  // namespace paint

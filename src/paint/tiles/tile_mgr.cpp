@@ -1,5 +1,8 @@
 #include "paint/tiles/tile_mgr.h"
 
+#include <vector>
+
+#include "paint/base/kv_bad_alloc.h"
 #include "paint/tiles/tile_memory.h"
 
 namespace paint {
@@ -55,6 +58,28 @@ void t_tile_mgr<N, BPP>::attach(tile_type* t) {
         free_list.pop_back();
     }
     t->size = static_cast<uint32_t>(bytes);
+}
+
+template <int N, int BPP>
+void t_tile_mgr<N, BPP>::reserve(int kind, int count) {
+    ptrvector<uint8_t>& free_list = pool(kind);
+    const int missing = count - free_list.size();
+    if (missing <= 0) return;
+    const std::size_t bytes = static_cast<std::size_t>(buffer_size(kind)) + BPP;
+    std::vector<uint8_t*> fresh;
+    fresh.reserve(static_cast<std::size_t>(missing));
+    for (int i = 0; i < missing; ++i) {
+        auto* buffer = static_cast<uint8_t*>(tile_malloc_or_throw(bytes));
+        try {
+            free_list.push_back(buffer);
+        } catch (...) {
+            tile_free(buffer);
+            throw kv_bad_alloc();
+        }
+        ++alloc_count_;
+        fresh.push_back(buffer);
+    }
+    tile_prefault(fresh.data(), missing, bytes);
 }
 
 template <int N, int BPP>

@@ -31,6 +31,10 @@ public:
     // Gives a tile without a buffer one of its kind (contents undefined) and sets its size;
     // throws kv_bad_alloc with the tile unchanged. A tile with a buffer is left alone.
     void attach(tile_type* t);
+    // Makes sure at least count buffers of a kind wait in its free list, taking the missing ones
+    // from the C allocator together and having their pages mapped at once; throws kv_bad_alloc
+    // when memory runs out (the buffers had so far stay pooled).
+    void reserve(int kind, int count);
     // Takes a tile's buffer back: pooled when it is a buffer of its kind's size, otherwise
     // (an encoded buffer) freed. The tile is left with state 0, no data and size 0.
     void detach(tile_type* t);

@@ -75,6 +75,26 @@ TEST(Dib24, FillRowColumnAndRgb) {
     EXPECT_EQ(pixels_of(d), expect);
 }
 
+// Every pixel of every row gets the colour, for widths around the doubling copies' steps and a
+// grey (one byte value); the padding after each row keeps what it had.
+TEST(Dib24, FillRgbCoversEveryPixelAndLeavesThePadding) {
+    for (int width : {1, 2, 3, 5, 16, 17, 33, 130})
+        for (const unsigned char* colour : {(const unsigned char*)"\x0a\x14\x1e", (const unsigned char*)"\xff\xff\xff"}) {
+            c_dib24 d;
+            ASSERT_TRUE(d.create(width, 3));
+            std::memset(d.bits, 0x5a, size_t(d.stride) * 3);
+            d.fill_rgb(colour[0], colour[1], colour[2]);
+            for (int y = 0; y < 3; ++y) {
+                const unsigned char* row = d.bits + y * d.stride;
+                for (int x = 0; x < width; ++x)
+                    EXPECT_TRUE(row[3 * x] == colour[2] && row[3 * x + 1] == colour[1] && row[3 * x + 2] == colour[0])
+                        << width << " " << x << "," << y;
+                for (int i = 3 * width; i < d.stride; ++i)
+                    EXPECT_EQ(row[i], 0x5a) << width;
+            }
+        }
+}
+
 TEST(Dib24, ScrollMatchesReference) {
     struct Case { int dx, dy; };
     const Case cases[] = {{0, 3}, {0, -3}, {4, 0}, {-4, 0}, {2, -1}, {-3, 5}, {10, 0}, {0, 10}, {0, 0}, {-9, 9}};

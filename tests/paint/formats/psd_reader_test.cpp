@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -14,7 +15,10 @@
 #include "paint/formats/psd_pixels.h"
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/blend/blend_kernels.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
 #include "paint/picture/layer_pixels.h"
+#include "paint/tiles/tiles.h"
 #include "platform/win32_msgbox.h"
 
 using namespace paint;
@@ -103,6 +107,69 @@ TEST(PsdReader, LayerRecordsOurWriterNeverWrites)
     EXPECT_EQ(layer->mask->flags[0], 1);
     EXPECT_EQ(layer->mask->flags[1], 1);
     EXPECT_EQ(pic->current_layer(), layer);
+}
+
+std::unique_ptr<Pic> load_psd_bytes_in_bands(const std::string& bytes, bool on_workers)
+{
+    c_read_stream in(new memory_stream(bytes));
+    PsdLoader loader(get_tile_mgr(), in);
+    loader.convert_on_workers = on_workers;
+    return std::unique_ptr<Pic>(loader.load());
+}
+
+// Rows whose bytes change along and across them, transparent above `clear_above`.
+std::vector<std::string> varied_plane(int width, int height, int id, int clear_above = 0)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < height; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x)
+            row.push_back(char(id == -1 && y < clear_above ? 0 : (x * 7 + y * 3 + id * 11) & 0xFF));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Layers of many tile rows, converted in bands on the workers, give the tiles of the plain order:
+// a full layer off the tile grid with a transparent top, an 8-bit layer without green and a
+// 1-bit layer without transparency.
+TEST(PsdReader, LayersConvertedOnTheWorkersEqualThePlainConversion)
+{
+    PsdBuilder b;
+    b.width = 300;
+    b.height = 450;
+    PsdLayerSpec full{-5, 3, 440, 290, {}, "norm", "a", "", ""};
+    for (int id : {-1, 0, 1, 2})
+        full.channels.push_back({id, channel_data(varied_plane(287, 445, id, 100))});
+    PsdLayerSpec eight{10, 0, 450, 300, {}, "norm", "b[8bit]", "", ""};
+    for (int id : {-1, 0, 2})
+        eight.channels.push_back({id, channel_data(varied_plane(300, 440, id), id != 0)});
+    PsdLayerSpec one{0, 64, 400, 200, {}, "norm", "c[1bit]", "", ""};
+    one.channels.push_back({0, channel_data(varied_plane(136, 400, 0))});
+    b.layers = {full, eight, one};
+    const auto plain = load_psd_bytes_in_bands(b.bytes(), false);
+    const auto banded = load_psd_bytes_in_bands(b.bytes(), true);
+    ASSERT_EQ(banded->layer_count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const Tiles& p = *plain->layer_at(i)->image->base;
+        const Tiles& q = *banded->layer_at(i)->image->base;
+        for (int row = 0; row < plain->rows; ++row)
+            for (int col = 0; col < plain->cols; ++col) {
+                const Tile* x = p.tile(col, row);
+                const Tile* y = q.tile(col, row);
+                ASSERT_EQ(!x->data, !y->data) << i << " " << col << "," << row;
+                ASSERT_EQ(x->kind, y->kind);
+                ASSERT_EQ(x->size, y->size);
+                if (x->data) {
+                    EXPECT_EQ(std::memcmp(x->data, y->data, x->size), 0) << i << " " << col << "," << row;
+                }
+            }
+    }
+    const Layer* layer = banded->layer_at(0);
+    EXPECT_EQ(at(*banded, layer, 3, 40), 0u);
+    const int x = 200, y = 300, u = x - 3, v = y + 5;
+    auto byte = [&](int id) { return uint32_t((u * 7 + v * 3 + id * 11) & 0xFF); };
+    EXPECT_EQ(at(*banded, layer, x, y), byte(-1) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2));
 }
 
 TEST(PsdReader, DamagedAndUnsupportedFilesAreToldApart)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/tiles/failing_allocator.h"
 #include "paint/tiles/tile_samples.h"
@@ -141,6 +143,29 @@ TEST(TileMgr, AllocationFailureThrowsAndChangesNothing) {
     FailingAllocator fail(0);
     mgr.alloc_tile_buffer(&t);
     EXPECT_NE(t.data, nullptr);
+    mgr.free_tile_buffer(&t);
+}
+
+// Reserving tops a kind's free list up to the count (never taking buffers back), counts every
+// buffer it asks for, and keeps the ones it had when the allocator fails part way.
+TEST(TileMgr, ReserveTopsUpAFreeList) {
+    TileMgr mgr;
+    mgr.reserve(TILE_FULL, 3);
+    EXPECT_EQ(mgr.free_count(TILE_FULL), 3);
+    EXPECT_EQ(mgr.alloc_count(), 3);
+    mgr.reserve(TILE_FULL, 2);
+    EXPECT_EQ(mgr.free_count(TILE_FULL), 3);
+    EXPECT_EQ(mgr.free_count(TILE_ALPHA), 0);
+    Tile t;
+    mgr.alloc_tile_buffer(&t);
+    std::memset(t.data, 7, Tile::kFullBytes);   // the buffer's pages are writable
+    EXPECT_EQ(mgr.alloc_count(), 3);
+    {
+        FailingAllocator fail(1);
+        EXPECT_THROW(mgr.reserve(TILE_BITS, 4), kv_bad_alloc);
+    }
+    EXPECT_EQ(mgr.free_count(TILE_BITS), 1);
+    EXPECT_EQ(mgr.alloc_count(), 4);
     mgr.free_tile_buffer(&t);
 }
 
