@@ -9,10 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "xvfb/kovral_windows.h"
+#include "xvfb/program_folder.h"
 
 namespace {
 
@@ -49,15 +46,7 @@ protected:
     StrokeOnScreenTest()
     {
         EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
-        // The program folder: the program and the plug-in with its icons, as the build puts them.
-        const QString built = QString(KV_BINARY_DIR) + "/program/";
-        QFile::copy(built + "kovral", folder.filePath("kovral"));
-        QFile::copy(built + "kv_devu_qt.so", folder.filePath("kv_devu_qt.so"));
-        for (QDirIterator it(built + "icon", QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString tail = it.next().mid(built.size());
-            QDir().mkpath(QFileInfo(folder.filePath(tail)).path());
-            QFile::copy(built + tail, folder.filePath(tail));
-        }
+        EXPECT_TRUE(folder.ok) << "the program folder";
         QImage white(kSide, kSide, QImage::Format_RGB32);
         white.fill(Qt::white);
         white.save(files.filePath("big.png"), "PNG", 100);
@@ -105,7 +94,7 @@ protected:
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(files.path());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(folder.filePath("kovral"), {"big.png"});
+        program.start(folder.program(), {"big.png"});
         const QStringList windows = wait_for_windows(1);
         return windows.size() == 1 ? windows[0] : QString();
     }
@@ -221,7 +210,7 @@ protected:
         return shown;
     }
 
-    QTemporaryDir folder;  // the program folder
+    ProgramFolder folder;
     QTemporaryDir files;   // the person's folder with the picture and the pen's device
     QProcess program;
     int tablet = -1;       // the pen's device, written by the test
