@@ -443,6 +443,45 @@ BENCHMARK(BM_DirtyTiles)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// The same updates timed side by side: per iteration once on the calling thread alone and once
+// with the workers (1: free, 2: waiting for the calling thread's CPU), the counter speedup the
+// median of the alone time over the time with workers, so that a machine whose load drifts
+// compares like with like.
+void BM_DirtyTilesSideBySide(benchmark::State& state)
+{
+    static const std::unique_ptr<Pic> pic = make_picture(20, 1024);
+    const int count = static_cast<int>(state.range(0));
+    const use_workers workers(state.range(1));
+    c_task_mgr* mgr = blend_task_mgr();
+    recomposite(*pic);
+    Layer* middle = pic->layer_at(pic->layer_count() / 2);
+    std::vector<tile_pos> tiles;
+    for (int i = 0; i < count; ++i)
+        tiles.push_back({4 + i % 8, 4 + i / 8});
+    auto update = [&](c_task_mgr* with) {
+        set_blend_task_mgr(with);
+        for (const tile_pos& t : tiles)
+            pic->mark_tile_changed(middle, t.col, t.row);
+        const auto start = std::chrono::steady_clock::now();
+        pic->update_tiles(tiles, TILE_DIRTY_VIEW);
+        return seconds_since(start);
+    };
+    std::vector<double> speedups;
+    for (auto _ : state) {
+        const double alone = update(nullptr);
+        const double shared = update(mgr);
+        state.SetIterationTime(shared);
+        speedups.push_back(alone / shared);
+    }
+    state.counters["speedup"] = median(speedups);
+}
+BENCHMARK(BM_DirtyTilesSideBySide)
+    ->ArgsProduct({{1, 32}, {1, 2}})
+    ->ArgNames({"tiles", "workers"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(several_pairs)
+    ->UseManualTime();
+
 // Collects times and ratios so that the figures can be set against their goals at the end.
 class figure_reporter : public benchmark::ConsoleReporter {
 public:
@@ -458,6 +497,9 @@ public:
             auto ratio = r.counters.find("vs_memcpy");
             if (ratio != r.counters.end())
                 ratios[name] = ratio->second.value;
+            auto speedup = r.counters.find("speedup");
+            if (speedup != r.counters.end())
+                speedups[name] = speedup->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -479,7 +521,14 @@ public:
                     a->second / w->second, goal);
     }
 
-    std::map<std::string, double> times, ratios;
+    void print_speedup(const std::string& what, const std::string& name, const char* goal) const
+    {
+        auto s = speedups.find(name);
+        if (s != speedups.end())
+            std::printf("  %-52s %5.2f times faster with workers %s\n", what.c_str(), s->second, goal);
+    }
+
+    std::map<std::string, double> times, ratios, speedups;
 };
 
 }  // namespace
@@ -513,6 +562,13 @@ int main(int argc, char** argv)
                          "BM_DirtyTiles/tiles:1/workers:2", "(goal 1.00 or more)");
     reporter.print_times("32 dirty tiles, workers waiting for a CPU (us)", "BM_DirtyTiles/tiles:32/workers:0",
                          "BM_DirtyTiles/tiles:32/workers:2", "(goal 1.00 or more)");
+    std::printf("Side by side (medians of the ratios of pairs of updates):\n");
+    reporter.print_speedup("one dirty tile under 20 layers", "BM_DirtyTilesSideBySide/tiles:1/workers:1", "(goal 1.00 or more)");
+    reporter.print_speedup("32 dirty tiles under 20 layers", "BM_DirtyTilesSideBySide/tiles:32/workers:1", "(goal 3 or more)");
+    reporter.print_speedup("one dirty tile, workers waiting for a CPU", "BM_DirtyTilesSideBySide/tiles:1/workers:2",
+                           "(goal 1.00 or more)");
+    reporter.print_speedup("32 dirty tiles, workers waiting for a CPU", "BM_DirtyTilesSideBySide/tiles:32/workers:2",
+                           "(goal 1.00 or more)");
     benchmark::Shutdown();
     return 0;
 }
