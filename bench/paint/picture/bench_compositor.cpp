@@ -10,6 +10,8 @@
 //
 // The figures, with a worker for every processor but one and the calling thread pinned to CPU 6:
 //   env KV_PIN_CPU=6 build/bench/bench_compositor
+// The dirty tiles are also updated with workers that all share the calling thread's CPU (that of
+// KV_PIN_CPU when set): what a batch costs when no worker finds a free CPU.
 // KV_PIN_CPU pins the calling thread (the workers are free within the process's CPUs). Under
 // taskset the program has fewer workers, and the figures with workers are those of that many. On
 // a busy machine add --benchmark_repetitions=5: the figures are then the medians of the
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -260,16 +263,72 @@ void start_workers()
     mgr->run_all();
 }
 
-// Uses the calling thread alone (0) or with every worker (1); the calling thread is pinned in
-// both when asked, the workers are free.
+// The CPU the calling thread shares with the busy workers: KV_PIN_CPU's, else the one it runs on.
+int shared_cpu()
+{
+    const char* cpu = std::getenv("KV_PIN_CPU");
+    return cpu ? std::atoi(cpu) : std::max(0, sched_getcpu());
+}
+
+// Pins the calling thread to one CPU for its lifetime.
+class on_cpu {
+public:
+    explicit on_cpu(int cpu)
+    {
+        if (sched_getaffinity(0, sizeof(before_), &before_) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pinned_ = sched_setaffinity(0, sizeof(one), &one) == 0;
+    }
+    ~on_cpu()
+    {
+        if (pinned_)
+            sched_setaffinity(0, sizeof(before_), &before_);
+    }
+    on_cpu(const on_cpu&) = delete;
+    on_cpu& operator=(const on_cpu&) = delete;
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+
+// A manager with as many workers as the process-wide one, all started on the calling thread's
+// CPU: a machine so loaded that no worker finds a free CPU while the calling thread works. Made
+// once, never destroyed (as the process-wide one).
+c_task_mgr* busy_task_mgr()
+{
+    static c_task_mgr* busy = [] {
+        c_task_mgr* process = blend_task_mgr();
+        auto* mgr = new c_task_mgr(process ? process->worker_count() : 1);
+        const on_cpu pinned(shared_cpu());
+        c_task nothing;
+        nothing.keep = 1;
+        mgr->add_task(&nothing);
+        mgr->run_all();   // a thread keeps the CPUs of the thread that started it
+        return mgr;
+    }();
+    return busy;
+}
+
+// Uses the calling thread alone (0), with every worker (1), or with workers that wait for the
+// calling thread's CPU (2); the calling thread is pinned when asked, and in the last case to
+// the workers' CPU; in the first two the workers are free.
 class use_workers {
 public:
     explicit use_workers(int64_t workers)
     {
-        if (workers == 0)
+        if (workers == 0) {
             set_blend_task_mgr(nullptr);
-        else
+        } else if (workers == 2) {
+            set_blend_task_mgr(busy_task_mgr());
+            shared_ = std::make_unique<on_cpu>(shared_cpu());
+            return;
+        } else {
             start_workers();
+        }
         pin_ = std::make_unique<pinned_thread>();
     }
     ~use_workers() { reset_blend_task_mgr(); }
@@ -278,6 +337,7 @@ public:
 
 private:
     std::unique_ptr<pinned_thread> pin_;
+    std::unique_ptr<on_cpu> shared_;
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start)
@@ -358,8 +418,9 @@ void BM_PaintingRecomposite(benchmark::State& state)
 BENCHMARK(BM_PaintingRecomposite)->Arg(0)->Arg(1)->ArgName("workers")->Unit(benchmark::kMillisecond)->Apply(several_pairs)->UseManualTime();
 
 // Arguments: dirty tiles (a block 8 tiles wide) under 20 layers, changed in the middle layer as
-// a stroke changes them and updated as one view update; 0 or 1 for the workers. The picture is
-// 1024 x 1024: a tile costs the same in any size, and the setup stays short.
+// a stroke changes them and updated as one view update; 0, 1 or 2 for the workers (2: workers
+// that wait for the calling thread's CPU). The picture is 1024 x 1024: a tile costs the same in
+// any size, and the setup stays short.
 void BM_DirtyTiles(benchmark::State& state)
 {
     static const std::unique_ptr<Pic> pic = make_picture(20, 1024);
@@ -377,10 +438,49 @@ void BM_DirtyTiles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DirtyTiles)
-    ->ArgsProduct({{1, 32}, {0, 1}})
+    ->ArgsProduct({{1, 32}, {0, 1, 2}})
     ->ArgNames({"tiles", "workers"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The same updates timed side by side: per iteration once on the calling thread alone and once
+// with the workers (1: free, 2: waiting for the calling thread's CPU), the counter speedup the
+// median of the alone time over the time with workers, so that a machine whose load drifts
+// compares like with like.
+void BM_DirtyTilesSideBySide(benchmark::State& state)
+{
+    static const std::unique_ptr<Pic> pic = make_picture(20, 1024);
+    const int count = static_cast<int>(state.range(0));
+    const use_workers workers(state.range(1));
+    c_task_mgr* mgr = blend_task_mgr();
+    recomposite(*pic);
+    Layer* middle = pic->layer_at(pic->layer_count() / 2);
+    std::vector<tile_pos> tiles;
+    for (int i = 0; i < count; ++i)
+        tiles.push_back({4 + i % 8, 4 + i / 8});
+    auto update = [&](c_task_mgr* with) {
+        set_blend_task_mgr(with);
+        for (const tile_pos& t : tiles)
+            pic->mark_tile_changed(middle, t.col, t.row);
+        const auto start = std::chrono::steady_clock::now();
+        pic->update_tiles(tiles, TILE_DIRTY_VIEW);
+        return seconds_since(start);
+    };
+    std::vector<double> speedups;
+    for (auto _ : state) {
+        const double alone = update(nullptr);
+        const double shared = update(mgr);
+        state.SetIterationTime(shared);
+        speedups.push_back(alone / shared);
+    }
+    state.counters["speedup"] = median(speedups);
+}
+BENCHMARK(BM_DirtyTilesSideBySide)
+    ->ArgsProduct({{1, 32}, {1, 2}})
+    ->ArgNames({"tiles", "workers"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(several_pairs)
+    ->UseManualTime();
 
 // Collects times and ratios so that the figures can be set against their goals at the end.
 class figure_reporter : public benchmark::ConsoleReporter {
@@ -397,6 +497,9 @@ public:
             auto ratio = r.counters.find("vs_memcpy");
             if (ratio != r.counters.end())
                 ratios[name] = ratio->second.value;
+            auto speedup = r.counters.find("speedup");
+            if (speedup != r.counters.end())
+                speedups[name] = speedup->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -418,7 +521,14 @@ public:
                     a->second / w->second, goal);
     }
 
-    std::map<std::string, double> times, ratios;
+    void print_speedup(const std::string& what, const std::string& name, const char* goal) const
+    {
+        auto s = speedups.find(name);
+        if (s != speedups.end())
+            std::printf("  %-52s %5.2f times faster with workers %s\n", what.c_str(), s->second, goal);
+    }
+
+    std::map<std::string, double> times, ratios, speedups;
 };
 
 }  // namespace
@@ -448,6 +558,17 @@ int main(int argc, char** argv)
                          "(goal: workers no slower, 1.00 or more)");
     reporter.print_times("32 dirty tiles under 20 layers (us)", "BM_DirtyTiles/tiles:32/workers:0", "BM_DirtyTiles/tiles:32/workers:1",
                          "(goal 3 or more)");
+    reporter.print_times("one dirty tile, workers waiting for a CPU (us)", "BM_DirtyTiles/tiles:1/workers:0",
+                         "BM_DirtyTiles/tiles:1/workers:2", "(goal 1.00 or more)");
+    reporter.print_times("32 dirty tiles, workers waiting for a CPU (us)", "BM_DirtyTiles/tiles:32/workers:0",
+                         "BM_DirtyTiles/tiles:32/workers:2", "(goal 1.00 or more)");
+    std::printf("Side by side (medians of the ratios of pairs of updates):\n");
+    reporter.print_speedup("one dirty tile under 20 layers", "BM_DirtyTilesSideBySide/tiles:1/workers:1", "(goal 1.00 or more)");
+    reporter.print_speedup("32 dirty tiles under 20 layers", "BM_DirtyTilesSideBySide/tiles:32/workers:1", "(goal 3 or more)");
+    reporter.print_speedup("one dirty tile, workers waiting for a CPU", "BM_DirtyTilesSideBySide/tiles:1/workers:2",
+                           "(goal 1.00 or more)");
+    reporter.print_speedup("32 dirty tiles, workers waiting for a CPU", "BM_DirtyTilesSideBySide/tiles:32/workers:2",
+                           "(goal 1.00 or more)");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "paint/filter/transform_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,6 +32,46 @@ inline uint32_t bilinear_pair(uint32_t s00, uint32_t s10, uint32_t s01, uint32_t
     return uint32_t((mixed >> 16) & 0xffu) | uint32_t((mixed >> 48) & 0xffu) << 16;
 }
 
+// Whether sample k of the walk lies in the width x height picture.
+inline bool sample_inside(const transform_walk& walk, int64_t k, int64_t width, int64_t height)
+{
+    const int64_t x = (walk.u + k * walk.du) >> 16, y = (walk.v + k * walk.dv) >> 16;
+    return uint64_t(x) < uint64_t(width) && uint64_t(y) < uint64_t(height);
+}
+
+// a / b rounded down, for b > 0.
+inline int64_t floor_div(int64_t a, int64_t b)
+{
+    const int64_t q = a / b;
+    return q - (a % b != 0 && a < 0);
+}
+
+// The samples k (0 <= k < count) whose position u + k du lies in 0 .. limit - 1: the run
+// first .. last - 1, empty when last <= first.
+struct sample_run {
+    int64_t first, last;
+};
+sample_run run_within(int64_t u, int64_t du, int64_t limit, int count)
+{
+    if (du == 0)
+        return u >= 0 && u < limit ? sample_run{0, count} : sample_run{0, 0};
+    if (du > 0)
+        return {-floor_div(u, du), floor_div(limit - 1 - u, du) + 1};
+    return {floor_div(u - limit, -du) + 1, floor_div(u, -du) + 1};
+}
+
+// The run of the count samples of the walk inside the width x height picture, within 0 .. count.
+sample_run samples_inside(int count, const transform_walk& walk, int64_t width, int64_t height)
+{
+    // The run is one interval: with both ends inside, every sample is.
+    if (count > 0 && sample_inside(walk, 0, width, height) && sample_inside(walk, count - 1, width, height))
+        return {0, count};
+    const sample_run x = run_within(walk.u, walk.du, width << 16, count);
+    const sample_run y = run_within(walk.v, walk.dv, height << 16, count);
+    const int64_t first = std::clamp<int64_t>(std::max(x.first, y.first), 0, count);
+    return {first, std::clamp<int64_t>(std::min(x.last, y.last), first, count)};
+}
+
 }  // namespace
 
 int64_t transform_fixed(double value)
@@ -46,11 +87,15 @@ int64_t transform_fixed(double value)
 
 void transform_row_nearest(uint32_t* out, int count, const transform_source& src, transform_walk walk)
 {
-    const uint64_t w = uint64_t(src.width), h = uint64_t(src.height);
-    for (int k = 0; k < count; ++k, walk.u += walk.du, walk.v += walk.dv) {
-        const int64_t x = walk.u >> 16, y = walk.v >> 16;
-        out[k] = uint64_t(x) < w && uint64_t(y) < h ? source_at(src, x, y) : 0;
-    }
+    // The samples inside the picture form one run along the row: find it, clear what lies
+    // before and after it, and copy the run without testing each sample.
+    const auto [first, last] = samples_inside(count, walk, src.width, src.height);
+    std::fill(out, out + first, 0u);
+    const uint32_t* pixels = src.pixels + src.stride + 1;
+    int64_t u = walk.u + first * walk.du, v = walk.v + first * walk.dv;
+    for (int64_t k = first; k < last; ++k, u += walk.du, v += walk.dv)
+        out[k] = pixels[(v >> 16) * src.stride + (u >> 16)];
+    std::fill(out + last, out + count, 0u);
 }
 
 void transform_row_bilinear(uint32_t* out, int count, const transform_source& src, transform_walk walk)

@@ -47,6 +47,33 @@ int to_int_or_min(double value)
     return static_cast<int>(std::floor(value));
 }
 
+// Asks for the line holding p. The compiler drops a loop of __builtin_prefetch alone as a loop
+// without effects, hence the instruction itself.
+inline void prefetch(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+// Asks for the source pixels of the same row in the tile to the right, so that they arrive
+// while this tile is rendered: the samples walk across source rows, where the processor's own
+// prefetching does not follow, and would wait on memory for most of them.
+void prefetch_next_tile_row(const transform_source& source, transform_walk walk)
+{
+    constexpr int kEvery = 4;
+    walk.u += kTileSide * walk.du;
+    walk.v += kTileSide * walk.dv;
+    const uint64_t w = uint64_t(source.width), h = uint64_t(source.height);
+    for (int k = 0; k < kTileSide; k += kEvery, walk.u += kEvery * walk.du, walk.v += kEvery * walk.dv) {
+        const int64_t x = walk.u >> 16, y = walk.v >> 16;
+        if (uint64_t(x) < w && uint64_t(y) < h)
+            prefetch(source.pixels + (y + 1) * source.stride + x + 1);
+    }
+}
+
 }  // namespace
 
 c_transform_src::c_transform_src(Layer* target, PicView* dialog_view) : view(dialog_view), layer(target)
@@ -239,6 +266,7 @@ void c_transform_src::render_tile(Tile& tile, int col, int row) const
     const transform_source source{bitmap.get(), bitmap_stride, pic_->width, pic_->height};
     uint32_t out[kTileSide];
     for (int y = 0; y < kTileSide; ++y, walk.u += du_row, walk.v += dv_row) {
+        prefetch_next_tile_row(source, walk);
         if (anti_alias)
             transform_row_bilinear(out, kTileSide, source, walk);
         else

@@ -238,6 +238,20 @@ TEST(TransformRows, TheRowsMatchTheirPlainTwins)
         paint::transform_reference::transform_row_bilinear(slow, 64, src, walk);
         ASSERT_EQ(std::memcmp(fast, slow, sizeof fast), 0) << i;
     }
+    // Walks along an axis, in either direction, starting or ending exactly on the picture's
+    // edges, and of a few samples only.
+    const int64_t one = 65536, right = int64_t{w} << 16, bottom = int64_t{h} << 16;
+    const paint::transform_walk edges[] = {
+        {0, 0, one, 0},           {right - 1, 5 * one, -one, 0}, {right - 1, 5 * one, one, 0}, {-1, 5 * one, one / 3, 0},
+        {5 * one, 0, 0, one},     {5 * one, bottom - 1, 0, -one}, {5 * one, -one, 0, 0},      {-64 * one, 3 * one, 2 * one, 0},
+        {right + one, one, -3 * one, one / 2}, {one, bottom + 40 * one, one / 7, -one},
+    };
+    for (const paint::transform_walk& walk : edges)
+        for (int count : {1, 2, 7, 64}) {
+            paint::transform_row_nearest(fast, count, src, walk);
+            paint::transform_reference::transform_row_nearest(slow, count, src, walk);
+            ASSERT_EQ(std::memcmp(fast, slow, count * sizeof *fast), 0) << walk.u << " " << walk.v << " " << count;
+        }
 }
 
 }  // namespace
