@@ -265,7 +265,15 @@ TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
     start({"first.psd", "second.psd"});
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
-    const QImage shot = wait_for_colour(windows[0], "two.png", kBlue);
+    // The window paints before the files open, so the first picture (blue at its bottom right)
+    // may show for a moment: wait for the second.
+    QImage shot = wait_for_colour(windows[0], "two.png", kBlue);
+    QElapsedTimer timer;
+    timer.start();
+    while (find_colour(shot, kBlue).y() >= find_colour(shot, kRed).y() && timer.elapsed() < 10000) {
+        QThread::msleep(100);
+        shot = screenshot(windows[0], "two.png");
+    }
     const QPoint blue = find_colour(shot, kBlue);
     const QPoint red = find_colour(shot, kRed);
     ASSERT_GE(blue.x(), 0);
