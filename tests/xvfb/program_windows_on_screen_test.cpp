@@ -18,6 +18,7 @@
 #include "paint/tiles/tile_mgr.h"
 #include "platform/cp932.h"
 #include "xvfb/kovral_windows.h"
+#include "xvfb/program_folder.h"
 #include "xvfb/x11_close.h"
 
 namespace {
@@ -33,8 +34,7 @@ protected:
     OwnFolderProgramTest()
     {
         EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
-        const QString built = QString(KV_BINARY_DIR) + "/program";
-        program_output("cp", {"-r", built + "/kovral", built + "/kv_devu_qt.so", built + "/icon", folder.path()});
+        EXPECT_TRUE(folder.ok) << "the program folder";
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
         program.setProcessEnvironment(environment);
@@ -51,7 +51,7 @@ protected:
 
     void write(const QString& tail, const std::string& bytes) const
     {
-        const QString path = folder.filePath(tail);
+        const QString path = folder.path(tail);
         QDir().mkpath(path.section('/', 0, -2));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -59,19 +59,8 @@ protected:
     }
     void start(const QStringList& arguments)
     {
-        program.start(folder.filePath("kovral"), arguments);
+        program.start(folder.program(), arguments);
         ASSERT_TRUE(program.waitForStarted());
-    }
-    QStringList wait_for_windows(int count, int ms = 30000) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QStringList windows = kovral_windows();
-        while (windows.size() != count && timer.elapsed() < ms) {
-            QThread::msleep(100);
-            windows = kovral_windows();
-        }
-        return windows;
     }
     QImage screenshot(const QString& window, const QString& name) const
     {
@@ -102,7 +91,7 @@ protected:
 
     void expect_layer_rows_at_first_start(QSize size);
 
-    QTemporaryDir folder;  // the program folder
+    ProgramFolder folder;
     QTemporaryDir files;   // the person's files
     QProcess program;
 };
