@@ -30,6 +30,7 @@
 #include "paint/tiles/tiles.h"
 
 #include "bench_smoke.h"
+#include "bench_timing.h"
 
 namespace {
 
@@ -139,18 +140,6 @@ void BM_Pixman(benchmark::State& state)
 }
 BENCHMARK(BM_Pixman)->ArgName("bilinear")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // One build on the calling thread, then pixman's composite, per iteration; the counter
 // vs_pixman is the median of pixman's time over ours (above 1: faster than pixman).

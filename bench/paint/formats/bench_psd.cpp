@@ -35,6 +35,7 @@
 #include "paint/formats/psd_saver.h"
 
 #include "bench_smoke.h"
+#include "bench_timing.h"
 
 namespace {
 
@@ -255,13 +256,6 @@ void magick(benchmark::State& state, const std::string& output)
 void BM_MagickRead(benchmark::State& state) { magick(state, "null:"); }
 // Reading and writing: its write alone is this time less the read's.
 void BM_MagickReadWrite(benchmark::State& state) { magick(state, fixture().os_path("magick.psd")); }
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Interleaved rounds of our read and convert's, each in a fresh process, on a document of
 // state.range(0) pixels square and state.range(1) layers.

@@ -43,6 +43,7 @@
 #include "paint/tiles/tiles.h"
 
 #include "bench_smoke.h"
+#include "bench_timing.h"
 
 namespace {
 
@@ -339,18 +340,6 @@ private:
     std::unique_ptr<pinned_thread> pin_;
     std::unique_ptr<on_cpu> shared_;
 };
-
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Times whole recomposites of the picture, each next to a memcpy moving the same bytes (up to
 // 256 MB each way), and reports the medians of their bandwidths and of their ratios.

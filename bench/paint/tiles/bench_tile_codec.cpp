@@ -12,6 +12,7 @@
 #include "paint/tiles/tile_memory.h"
 #include "paint/tiles/tile_samples.h"
 #include "paint/tiles/tile_views.h"
+#include "bench_timing.h"
 
 using namespace paint;
 using tile_samples::Pixels;
@@ -105,10 +106,6 @@ void BM_SizePass(benchmark::State& state) {
     state.SetLabel(std::string(content_name(static_cast<int>(state.range(0)))) + (plain ? " plain" : " capped"));
 }
 BENCHMARK(BM_SizePass)->ArgsProduct({{kFlat, kGradient, kStroke, kNoise}, {0, 1}});
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Decoding a compressed tile into 16 KB of BGRA; "x_memcpy" is the time of one decode over the
 // time of one memcpy of 16 KB, both measured in this run.
