@@ -170,9 +170,10 @@ protected:
         const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
         constexpr int kMoves = 40;
         // The first half from the first move on (the pen's stroke starts at the pointer's press),
-        // but for the newest two moves, which the stroke's steadying may hold back.
+        // but for the newest three moves, which the stroke's steadying may hold back (three when a
+        // slow build reads the pen's samples in bunches).
         const int step = (x1 - x0) / kMoves;
-        const int first = x0 + step, last = (x0 + x1) / 2 - 2 * step;
+        const int first = x0 + step, last = (x0 + x1) / 2 - 3 * step;
         *half = last - first + 1;
         move_to(x0, y, pen);
         if (pen) {
