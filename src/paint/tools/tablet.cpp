@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "paint/base/geometry.h"
 #include "paint/settings/config_params.h"
@@ -127,39 +128,6 @@ void smooth_pressure(const P& p0, P& p1, const P& p2, double w)
     p1.pressure = (1 - 2 * w) * p1.pressure + w * p0.pressure + w * p2.pressure;
 }
 
-// The position passes of smooth_position over the block p[0 .. n - 1], backward and forward.
-// The point just moved is the neighbour of the next one: it is carried in registers, not read
-// back from the block.
-void smooth_positions_backward(correction_point* p, int n, double w, double k)
-{
-    if (n < 3)
-        return;
-    double next_x = p[n - 1].x, next_y = p[n - 1].y;
-    for (int i = n - 3; i >= 0; --i) {
-        correction_point& m = p[i + 1];
-        double x = (1 - 2 * w) * m.x + w * p[i].x + w * next_x;
-        double y = (1 - 2 * w) * m.y + w * p[i].y + w * next_y;
-        x = (1 - k) * x + k * m.orig_x;
-        y = (1 - k) * y + k * m.orig_y;
-        m.x = next_x = x;
-        m.y = next_y = y;
-    }
-}
-
-void smooth_positions_forward(correction_point* p, int n, double w, double k)
-{
-    double last_x = p[0].x, last_y = p[0].y;
-    for (int i = 0; i < n - 2; ++i) {
-        correction_point& m = p[i + 1];
-        double x = (1 - 2 * w) * m.x + w * last_x + w * p[i + 2].x;
-        double y = (1 - 2 * w) * m.y + w * last_y + w * p[i + 2].y;
-        x = (1 - k) * x + k * m.orig_x;
-        y = (1 - k) * y + k * m.orig_y;
-        m.x = last_x = x;
-        m.y = last_y = y;
-    }
-}
-
 void build(c_hosei (&levels)[c_tablet::kLevels], const level_spec (&spec)[c_tablet::kLevels])
 {
     for (int i = 0; i < c_tablet::kLevels; ++i) {
@@ -169,13 +137,19 @@ void build(c_hosei (&levels)[c_tablet::kLevels], const level_spec (&spec)[c_tabl
 }
 
 // True when the angle between u and v is certainly above the one whose cosine is given, by a
-// margin far beyond the rounding of either computation; false when unsure.
+// margin far beyond the rounding of either computation; false when unsure. Squares stand in for
+// the lengths' square root.
 inline bool clearly_wider(pos2d u, pos2d v, double cos_limit)
 {
-    const double n = std::sqrt((u.x * u.x + u.y * u.y) * (v.x * v.x + v.y * v.y));
-    if (!(n > 0) || !std::isfinite(n))
+    const double lengths = (u.x * u.x + u.y * u.y) * (v.x * v.x + v.y * v.y);
+    const double dot = u.x * v.x + u.y * v.y;
+    const double c = cos_limit - 1e-9;
+    if (!(lengths > 0) || !std::isfinite(lengths) || !std::isfinite(dot * dot))
         return false;
-    return u.x * v.x + u.y * v.y < (cos_limit - 1e-9) * n;
+    // dot < c |u| |v|
+    if (c >= 0)
+        return dot < 0 || dot * dot < c * c * lengths;
+    return dot < 0 && dot * dot > c * c * lengths;
 }
 
 template <class P>
@@ -205,30 +179,157 @@ bool corner(const P& q0, const P& q1, const P& q2, const P& q3)
     return corner_by_angles(q0, q1, q2, q3);
 }
 
-// correct_corner on packets or on the correction's block of points.
+// Bends q2 onto the circle through q0, q1 and q3 by the factor e, when q1-q2 turns and q0-q1-q2
+// runs nearly straight; on packets or on the correction's points.
 template <class P>
-void bend_corner(P& q0, P& q1, P& q2, P& q3, double e, double k)
+void bend_onto_circle(const P& q0, const P& q1, P& q2, const P& q3, double e)
 {
-    if (corner(q0, q1, q2, q3)) {
-        const line2d b01 = perpendicular_bisector(pos_of(q0), pos_of(q1));
-        const line2d b13 = perpendicular_bisector(pos_of(q1), pos_of(q3));
-        // On a straight line the bisectors are parallel: there is no circle to bend q2 onto. On a
-        // nearly straight one the centre lies so far away that rounding, not the circle, would
-        // move q2 (by up to hundreds of pixels); such a circle is a straight line for the stroke.
-        const bool parallel = b01.vertical ? b13.vertical : !b13.vertical && b01.slope == b13.slope;
-        const pos2d x = line2d_intersect(b01, b13);
-        const double rho = pos2d_distance(pos_of(q0), x);
-        const double d = pos2d_distance(pos_of(q2), x);
-        if (!parallel && d > 0 && rho > 0 && rho < kStraightRadius) {
-            const double t = rho / d;
-            if (2.0 / 3.0 < t && t < 1.5) {
-                q2.x = e * (x.x + (q2.x - x.x) * t) + (1 - e) * q2.x;
-                q2.y = e * (x.y + (q2.y - x.y) * t) + (1 - e) * q2.y;
-            }
-        }
+    if (!corner(q0, q1, q2, q3))
+        return;
+    const line2d b01 = perpendicular_bisector(pos_of(q0), pos_of(q1));
+    const line2d b13 = perpendicular_bisector(pos_of(q1), pos_of(q3));
+    // On a straight line the bisectors are parallel: there is no circle to bend q2 onto. On a
+    // nearly straight one the centre lies so far away that rounding, not the circle, would
+    // move q2 (by up to hundreds of pixels); such a circle is a straight line for the stroke.
+    const bool parallel = b01.vertical ? b13.vertical : !b13.vertical && b01.slope == b13.slope;
+    const pos2d x = line2d_intersect(b01, b13);
+    const double rho = pos2d_distance(pos_of(q0), x);
+    const double d = pos2d_distance(pos_of(q2), x);
+    if (parallel || !(d > 0 && rho > 0 && rho < kStraightRadius))
+        return;
+    const double t = rho / d;
+    if (2.0 / 3.0 < t && t < 1.5) {
+        q2.x = e * (x.x + (q2.x - x.x) * t) + (1 - e) * q2.x;
+        q2.y = e * (x.y + (q2.y - x.y) * t) + (1 - e) * q2.y;
     }
+}
+
+// A point pulled back toward where it was read.
+inline pos2d pulled_back(pos2d q, pos2d orig, double k)
+{
+    return pos2d{k * orig.x + (1 - k) * q.x, k * orig.y + (1 - k) * q.y};
+}
+
+// correct_corner on packets.
+void bend_corner(c_packet& q0, c_packet& q1, c_packet& q2, c_packet& q3, double e, double k)
+{
+    bend_onto_circle(q0, q1, q2, q3, e);
     q1.y = k * q1.orig_y + (1 - k) * q1.y;
     q1.x = k * q1.orig_x + (1 - k) * q1.x;
+}
+
+inline bool same_bits(pos2d a, pos2d b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The correction's passes run as chains: each step writes one point from points of the pass's
+// input and the point the step before wrote, so a pass is one long chain of dependent divisions
+// and square roots. The chain is cut in segments that run side by side: a later segment starts
+// from a guess of the point before it, and once the segment before has ended its steps are
+// redone from the true point until one writes the same bits as the guessed run did; the steps
+// after that agree as well. The step of `slot` is step(slot, point before).
+template <int Segments, class Step>
+void run_chain(pos2d* out, const pos2d* in, int first, int dir, int count, pos2d entry, const Step& step)
+{
+    static_assert(Segments == 2 || Segments == 3, "two or three segments");
+    constexpr int kShortest = 24;  // below this the redone steps would cost more than they save
+    if (count < Segments * kShortest) {
+        pos2d c = entry;
+        for (int s = 0; s < count; ++s) {
+            const int o = first + dir * s;
+            out[o] = c = step(o, c);
+        }
+        return;
+    }
+    // Segments of len steps from the entry and from guesses; the last one takes the rest.
+    const int len = count / Segments;
+    const int d = dir * len;
+    pos2d a = entry, b = in[first + dir * (len - 1)], c = in[first + dir * (2 * len - 1)];
+    for (int s = 0; s < len; ++s) {
+        const int o = first + dir * s;
+        a = step(o, a);
+        b = step(o + d, b);
+        if constexpr (Segments == 3)
+            c = step(o + 2 * d, c);
+        out[o] = a;
+        out[o + d] = b;
+        if constexpr (Segments == 3)
+            out[o + 2 * d] = c;
+    }
+    pos2d& last = Segments == 3 ? c : b;
+    for (int s = Segments * len; s < count; ++s) {
+        const int o = first + dir * s;
+        out[o] = last = step(o, last);
+    }
+    for (int g = 1; g < Segments; ++g) {
+        pos2d before = out[first + dir * (g * len - 1)];
+        const int end = g + 1 < Segments ? (g + 1) * len : count;
+        for (int s = g * len; s < end; ++s) {
+            const int o = first + dir * s;
+            const pos2d v = step(o, before);
+            if (same_bits(v, out[o]))
+                break;
+            out[o] = before = v;
+        }
+    }
+}
+
+// The input's first and last points stay.
+inline void keep_ends(pos2d* out, const pos2d* in, int n)
+{
+    out[0] = in[0];
+    out[n - 1] = in[n - 1];
+}
+
+// The corner pass backward, correct_corner (p[j], p[j+1], p[j+2], p[j+3]) for j from n - 4 down
+// to 0, from `in` into `out`: p[j+2] is bent after the step before pulled it back, p[j+1]
+// pulled back.
+void corner_pass_backward(pos2d* out, const pos2d* in, const pos2d* orig, int n, double e, double k)
+{
+    keep_ends(out, in, n);
+    run_chain<2>(out, in, n - 2, -1, n - 3, in[n - 1], [=](int o, pos2d q3) {
+        pos2d q2 = o == n - 2 ? in[o] : pulled_back(in[o], orig[o], k);
+        bend_onto_circle(in[o - 2], in[o - 1], q2, q3, e);
+        return q2;
+    });
+    out[1] = pulled_back(in[1], orig[1], k);
+}
+
+// The corner pass forward, correct_corner (p[j+3], p[j+2], p[j+1], p[j]) for j from 0 to n - 4.
+void corner_pass_forward(pos2d* out, const pos2d* in, const pos2d* orig, int n, double e, double k)
+{
+    keep_ends(out, in, n);
+    run_chain<2>(out, in, 1, 1, n - 3, in[0], [=](int o, pos2d q3) {
+        pos2d q2 = o == 1 ? in[o] : pulled_back(in[o], orig[o], k);
+        bend_onto_circle(in[o + 2], in[o + 1], q2, q3, e);
+        return q2;
+    });
+    out[n - 2] = pulled_back(in[n - 2], orig[n - 2], k);
+}
+
+// The position passes: p[i+1] moves toward p[i] and p[i+2], then back toward its reading.
+void position_pass_backward(pos2d* out, const pos2d* in, const pos2d* orig, int n, double w, double k)
+{
+    keep_ends(out, in, n);
+    run_chain<3>(out, in, n - 2, -1, n - 2, in[n - 1], [=](int o, pos2d next) {
+        const pos2d m = in[o], before = in[o - 1];
+        double x = (1 - 2 * w) * m.x + w * before.x + w * next.x;
+        double y = (1 - 2 * w) * m.y + w * before.y + w * next.y;
+        x = (1 - k) * x + k * orig[o].x;
+        y = (1 - k) * y + k * orig[o].y;
+        return pos2d{x, y};
+    });
+}
+
+void position_pass_forward(pos2d* out, const pos2d* in, const pos2d* orig, int n, double w, double k)
+{
+    keep_ends(out, in, n);
+    run_chain<3>(out, in, 1, 1, n - 2, in[0], [=](int o, pos2d last) {
+        const pos2d m = in[o], after = in[o + 1];
+        double x = (1 - 2 * w) * m.x + w * last.x + w * after.x;
+        double y = (1 - 2 * w) * m.y + w * last.y + w * after.y;
+        x = (1 - k) * x + k * orig[o].x;
+        y = (1 - k) * y + k * orig[o].y;
+        return pos2d{x, y};
+    });
 }
 
 }  // namespace
@@ -372,29 +473,52 @@ void c_tablet::correct_pending()
     const int n = packets.size() - first;
     if (n <= 0)
         return;
-    correction_point* p = load_block(first, n);
+    const size_t size = static_cast<size_t>(n);
+    for (std::vector<pos2d>* v : {&points_[0], &points_[1], &orig_})
+        v->resize(size);
+    pressure_.resize(size);
+    pos2d* in = points_[0].data();
+    pos2d* out = points_[1].data();
+    for (int j = 0; j < n; ++j) {
+        const c_packet& q = *packets[first + j];
+        in[j] = pos2d{q.x, q.y};
+        orig_[j] = pos2d{q.orig_x, q.orig_y};
+        pressure_[j] = q.pressure;
+    }
+    const pos2d* orig = orig_.data();
+    // Each pass reads `in` and writes `out`; then they swap.
+    auto pass = [&](void (*run)(pos2d*, const pos2d*, const pos2d*, int, double, double), int least, double f) {
+        if (n < least)
+            return;
+        run(out, in, orig, n, f, k);
+        std::swap(in, out);
+    };
     for (int rep = 0; rep < strength.repetitions; ++rep) {
         const double e = a * a * a * a * strength.f;
-        for (int j = n - 4; j >= 0; --j)
-            bend_corner(p[j], p[j + 1], p[j + 2], p[j + 3], e, k);
-        for (int j = 0; j < n - 3; ++j)
-            bend_corner(p[j + 3], p[j + 2], p[j + 1], p[j], e, k);
+        pass(corner_pass_backward, 4, e);
+        pass(corner_pass_forward, 4, e);
         const double w = strength.g * a * 0.0002;
-        for (int pass = 0; pass < 7; ++pass) {
-            smooth_positions_backward(p, n, w, k);
-            smooth_positions_forward(p, n, w, k);
+        for (int round = 0; round < 7; ++round) {
+            pass(position_pass_backward, 3, w);
+            pass(position_pass_forward, 3, w);
         }
     }
     // The pressure passes reach back no further than the last four packets.
+    double* p = pressure_.data();
     const int from_pressure = std::max(packets.size() - 4 - first, 0);
-    for (int pass = 0; pass < 5; ++pass) {
+    for (int round = 0; round < 5; ++round) {
         const double w = a * 0.05;
         for (int j = n - 3; j >= from_pressure; --j)
-            smooth_pressure(p[j], p[j + 1], p[j + 2], w);
+            p[j + 1] = (1 - 2 * w) * p[j + 1] + w * p[j] + w * p[j + 2];
         for (int j = from_pressure; j < n - 2; ++j)
-            smooth_pressure(p[j], p[j + 1], p[j + 2], w);
+            p[j + 1] = (1 - 2 * w) * p[j + 1] + w * p[j] + w * p[j + 2];
     }
-    store_block(first, n);
+    for (int j = 0; j < n; ++j) {
+        c_packet& q = *packets[first + j];
+        q.x = in[j].x;
+        q.y = in[j].y;
+        q.pressure = p[j];
+    }
 }
 
 void c_tablet::correct_pending_plain()

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "paint/base/geometry.h"
 #include "paint/tools/tablet_base.h"
 
 namespace paint {
@@ -20,8 +21,8 @@ struct c_hosei_data {
     int32_t count;
 };
 
-// A pending packet's position, its reading and its pressure, as the correction passes work on
-// them: side by side in one block instead of behind the packets' pointers.
+// A pending packet's position, its reading and its pressure, as the plain mode's smoothing works
+// on them: side by side in one block instead of behind the packets' pointers.
 struct correction_point {
     double x, y, orig_x, orig_y, pressure;
 };
@@ -92,12 +93,17 @@ private:
     // The pending packets from first on (n of them) copied into the block, and back.
     correction_point* load_block(int first, int n);
     void store_block(int first, int n);
-    // The corner, position and pressure passes over the pending packets, on a copy of them in
-    // one block, and the same on the packets themselves.
+    // The corner, position and pressure passes over the pending packets, on copies of them that
+    // each pass reads and writes in turn, and the same on the packets themselves.
     void correct_pending();
     void correct_pending_plain();
 
     std::vector<correction_point> block_;
+    // The correction's points: two position buffers the passes read and write in turn, the
+    // readings and the pressures.
+    std::vector<pos2d> points_[2];
+    std::vector<pos2d> orig_;
+    std::vector<double> pressure_;
 };
 
 // Pulls q2 onto the circle through q0, q1 and q3 when q1-q2 turns sharply and q0-q1-q2 runs
