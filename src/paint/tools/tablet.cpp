@@ -226,19 +226,10 @@ inline bool same_bits(pos2d a, pos2d b) { return std::memcmp(&a, &b, sizeof a) =
 // from a guess of the point before it, and once the segment before has ended its steps are
 // redone from the true point until one writes the same bits as the guessed run did; the steps
 // after that agree as well. The step of `slot` is step(slot, point before).
+constexpr int kShortestSegment = 16;  // shorter ones would redo about as many steps as they save
 template <int Segments, class Step>
-void run_chain(pos2d* out, const pos2d* in, int first, int dir, int count, pos2d entry, const Step& step)
+void run_segments(pos2d* out, const pos2d* in, int first, int dir, int count, pos2d entry, const Step& step)
 {
-    static_assert(Segments == 2 || Segments == 3, "two or three segments");
-    constexpr int kShortest = 24;  // below this the redone steps would cost more than they save
-    if (count < Segments * kShortest) {
-        pos2d c = entry;
-        for (int s = 0; s < count; ++s) {
-            const int o = first + dir * s;
-            out[o] = c = step(o, c);
-        }
-        return;
-    }
     // Segments of len steps from the entry and from guesses; the last one takes the rest.
     const int len = count / Segments;
     const int d = dir * len;
@@ -268,6 +259,26 @@ void run_chain(pos2d* out, const pos2d* in, int first, int dir, int count, pos2d
             if (same_bits(v, out[o]))
                 break;
             out[o] = before = v;
+        }
+    }
+}
+
+// The chain in up to Segments segments, as many as its length allows.
+template <int Segments, class Step>
+void run_chain(pos2d* out, const pos2d* in, int first, int dir, int count, pos2d entry, const Step& step)
+{
+    static_assert(Segments == 2 || Segments == 3, "two or three segments");
+    if constexpr (Segments == 3) {
+        if (count >= 3 * kShortestSegment)
+            return run_segments<3>(out, in, first, dir, count, entry, step);
+    }
+    if (count >= 2 * kShortestSegment) {
+        run_segments<2>(out, in, first, dir, count, entry, step);
+    } else {
+        pos2d c = entry;
+        for (int s = 0; s < count; ++s) {
+            const int o = first + dir * s;
+            out[o] = c = step(o, c);
         }
     }
 }
