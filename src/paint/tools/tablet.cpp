@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "paint/base/geometry.h"
 #include "paint/settings/config_params.h"
@@ -204,6 +207,51 @@ void bend_onto_circle(const P& q0, const P& q1, P& q2, const P& q3, double e)
     }
 }
 
+#ifdef __SSE2__
+// bend_onto_circle on the correction's points with the two bisectors' slopes, their
+// perpendiculars and the two distances to the centre each worked out side by side in one
+// instruction: the division and square root unit is what the correction waits for. Lines that
+// are vertical or level take the plain way.
+inline void bend_onto_circle_paired(const pos2d& q0, const pos2d& q1, pos2d& q2, const pos2d& q3, double e)
+{
+    if (!corner(q0, q1, q2, q3))
+        return;
+    if (q0.x == q1.x || q1.x == q3.x)
+        return bend_onto_circle(q0, q1, q2, q3, e);
+    // Lane 0: the line q0-q1; lane 1: the line q1-q3.
+    const __m128d slope = _mm_div_pd(_mm_set_pd(q3.y - q1.y, q1.y - q0.y), _mm_set_pd(q3.x - q1.x, q1.x - q0.x));
+    double slopes[2];
+    _mm_storeu_pd(slopes, slope);
+    if (slopes[0] == 0.0 || slopes[1] == 0.0)
+        return bend_onto_circle(q0, q1, q2, q3, e);
+    double m[2];
+    _mm_storeu_pd(m, _mm_div_pd(_mm_set1_pd(-1.0), slope));
+    if (m[0] == m[1])
+        return;  // parallel bisectors
+    const pos2d mid01 = midpoint(q0, q1), mid13 = midpoint(q1, q3);
+    const double b01 = mid01.y - m[0] * mid01.x, b13 = mid13.y - m[1] * mid13.x;
+    const double xx = -(b01 - b13) / (m[0] - m[1]);
+    const double xy = m[0] * xx + b01;
+    // Lane 0: q0 to the centre; lane 1: q2 to the centre.
+    const __m128d dx = _mm_set_pd(xx - q2.x, xx - q0.x), dy = _mm_set_pd(xy - q2.y, xy - q0.y);
+    double dist[2];
+    _mm_storeu_pd(dist, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy))));
+    const double rho = dist[0], d = dist[1];
+    if (!(d > 0 && rho > 0 && rho < kStraightRadius))
+        return;
+    const double t = rho / d;
+    if (2.0 / 3.0 < t && t < 1.5) {
+        q2.x = e * (xx + (q2.x - xx) * t) + (1 - e) * q2.x;
+        q2.y = e * (xy + (q2.y - xy) * t) + (1 - e) * q2.y;
+    }
+}
+#else
+inline void bend_onto_circle_paired(const pos2d& q0, const pos2d& q1, pos2d& q2, const pos2d& q3, double e)
+{
+    bend_onto_circle(q0, q1, q2, q3, e);
+}
+#endif
+
 // A point pulled back toward where it was read.
 inline pos2d pulled_back(pos2d q, pos2d orig, double k)
 {
@@ -298,7 +346,7 @@ void corner_pass_backward(pos2d* out, const pos2d* in, const pos2d* orig, int n,
     keep_ends(out, in, n);
     run_chain<2>(out, in, n - 2, -1, n - 3, in[n - 1], [=](int o, pos2d q3) {
         pos2d q2 = o == n - 2 ? in[o] : pulled_back(in[o], orig[o], k);
-        bend_onto_circle(in[o - 2], in[o - 1], q2, q3, e);
+        bend_onto_circle_paired(in[o - 2], in[o - 1], q2, q3, e);
         return q2;
     });
     out[1] = pulled_back(in[1], orig[1], k);
@@ -310,7 +358,7 @@ void corner_pass_forward(pos2d* out, const pos2d* in, const pos2d* orig, int n, 
     keep_ends(out, in, n);
     run_chain<2>(out, in, 1, 1, n - 3, in[0], [=](int o, pos2d q3) {
         pos2d q2 = o == 1 ? in[o] : pulled_back(in[o], orig[o], k);
-        bend_onto_circle(in[o + 2], in[o + 1], q2, q3, e);
+        bend_onto_circle_paired(in[o + 2], in[o + 1], q2, q3, e);
         return q2;
     });
     out[n - 2] = pulled_back(in[n - 2], orig[n - 2], k);
