@@ -340,28 +340,47 @@ inline void keep_ends(pos2d* out, const pos2d* in, int n)
 
 // The corner pass backward, correct_corner (p[j], p[j+1], p[j+2], p[j+3]) for j from n - 4 down
 // to 0, from `in` into `out`: p[j+2] is bent after the step before pulled it back, p[j+1]
-// pulled back.
-void corner_pass_backward(pos2d* out, const pos2d* in, const pos2d* orig, int n, double e, double k)
+// pulled back. The paired bend pays where chains run side by side; a lone chain waits for each
+// result in turn, which the plain bend gives sooner.
+template <class Bend>
+void corner_pass_backward(pos2d* out, const pos2d* in, const pos2d* orig, int n, double e, double k, Bend bend)
 {
     keep_ends(out, in, n);
     run_chain<2>(out, in, n - 2, -1, n - 3, in[n - 1], [=](int o, pos2d q3) {
         pos2d q2 = o == n - 2 ? in[o] : pulled_back(in[o], orig[o], k);
-        bend_onto_circle_paired(in[o - 2], in[o - 1], q2, q3, e);
+        bend(in[o - 2], in[o - 1], q2, q3, e);
         return q2;
     });
     out[1] = pulled_back(in[1], orig[1], k);
 }
 
 // The corner pass forward, correct_corner (p[j+3], p[j+2], p[j+1], p[j]) for j from 0 to n - 4.
-void corner_pass_forward(pos2d* out, const pos2d* in, const pos2d* orig, int n, double e, double k)
+template <class Bend>
+void corner_pass_forward(pos2d* out, const pos2d* in, const pos2d* orig, int n, double e, double k, Bend bend)
 {
     keep_ends(out, in, n);
     run_chain<2>(out, in, 1, 1, n - 3, in[0], [=](int o, pos2d q3) {
         pos2d q2 = o == 1 ? in[o] : pulled_back(in[o], orig[o], k);
-        bend_onto_circle_paired(in[o + 2], in[o + 1], q2, q3, e);
+        bend(in[o + 2], in[o + 1], q2, q3, e);
         return q2;
     });
     out[n - 2] = pulled_back(in[n - 2], orig[n - 2], k);
+}
+
+template <bool Forward>
+void corner_pass(pos2d* out, const pos2d* in, const pos2d* orig, int n, double e, double k)
+{
+    const bool segmented = n - 3 >= 2 * kShortestSegment;
+    auto paired = [](const pos2d& q0, const pos2d& q1, pos2d& q2, const pos2d& q3, double f) {
+        bend_onto_circle_paired(q0, q1, q2, q3, f);
+    };
+    auto plain = [](const pos2d& q0, const pos2d& q1, pos2d& q2, const pos2d& q3, double f) {
+        bend_onto_circle(q0, q1, q2, q3, f);
+    };
+    if (Forward)
+        segmented ? corner_pass_forward(out, in, orig, n, e, k, paired) : corner_pass_forward(out, in, orig, n, e, k, plain);
+    else
+        segmented ? corner_pass_backward(out, in, orig, n, e, k, paired) : corner_pass_backward(out, in, orig, n, e, k, plain);
 }
 
 // The position passes: p[i+1] moves toward p[i] and p[i+2], then back toward its reading.
@@ -546,20 +565,20 @@ void c_tablet::correct_pending()
     }
     const pos2d* orig = orig_.data();
     // Each pass reads `in` and writes `out`; then they swap.
-    auto pass = [&](void (*run)(pos2d*, const pos2d*, const pos2d*, int, double, double), int least, double f) {
-        if (n < least)
-            return;
-        run(out, in, orig, n, f, k);
-        std::swap(in, out);
-    };
     for (int rep = 0; rep < strength.repetitions; ++rep) {
         const double e = a * a * a * a * strength.f;
-        pass(corner_pass_backward, 4, e);
-        pass(corner_pass_forward, 4, e);
+        if (n >= 4) {
+            corner_pass<false>(out, in, orig, n, e, k);
+            std::swap(in, out);
+            corner_pass<true>(out, in, orig, n, e, k);
+            std::swap(in, out);
+        }
         const double w = strength.g * a * 0.0002;
-        for (int round = 0; round < 7; ++round) {
-            pass(position_pass_backward, 3, w);
-            pass(position_pass_forward, 3, w);
+        for (int round = 0; round < 7 && n >= 3; ++round) {
+            position_pass_backward(out, in, orig, n, w, k);
+            std::swap(in, out);
+            position_pass_forward(out, in, orig, n, w, k);
+            std::swap(in, out);
         }
     }
     // The pressure passes reach back no further than the last four packets.
