@@ -57,10 +57,10 @@ public:
     virtual void refresh_picture();
     // refresh_picture at most once per share of a screen frame: when the last refresh of the
     // stroke is a share old (or there was none) it runs now; else it is held in the picture and
-    // runs when the share has passed, at the stroke's end, or before something reads the
-    // picture. Without an event loop to run it later it runs now.
+    // runs by a timer a share after the last refresh, at the stroke's end, or before something
+    // reads the picture. Without an event loop to run the timer it runs now.
     void refresh_picture_in_frame();
-    // The held refresh, run by its timer.
+    // The timer's tick: the held refresh, or the timer stops when none is held.
     void run_held_refresh();
 
     void set_stroke_color(Rgb rgb);
@@ -114,7 +114,7 @@ public:
     std::vector<std::unique_ptr<c_brush_type>> brush_types;
     Pic* picture = nullptr;
     // When the running stroke last refreshed its picture through refresh_picture_in_frame, and
-    // the timer of a held refresh (0: none).
+    // the timer that runs a held refresh (0: none).
     bool refreshed_in_stroke = false;
     uint32_t last_refresh = 0;
     uintptr_t held_refresh_timer = 0;

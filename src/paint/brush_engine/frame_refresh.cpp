@@ -27,28 +27,20 @@ void WINAPI held_refresh_tick(HWND, UINT, UINT_PTR, DWORD)
 void BrushEngine::refresh_picture_in_frame()
 {
     const uint32_t since = timeGetTime() - last_refresh;
-    if (!picture || !refreshed_in_stroke || since >= kRefreshShareMs) {
+    if (!picture || !refreshed_in_stroke || !held_refresh_timer || since >= kRefreshShareMs) {
         refresh_picture_now();
         return;
     }
-    if (picture->held_refresh)
-        return;
-    const UINT_PTR timer = SetTimer(nullptr, held_refresh_timer, kRefreshShareMs - since, held_refresh_tick);
-    if (!timer) {
-        refresh_picture_now();
-        return;
-    }
-    held_refresh_timer = timer;
-    g_timed_engine = this;
-    picture->held_refresh = [this] { refresh_picture_now(); };
+    if (!picture->held_refresh)
+        picture->held_refresh = [this] { refresh_picture_now(); };
 }
 
 void BrushEngine::run_held_refresh()
 {
-    const bool held = picture && picture->held_refresh;
-    drop_held_refresh();
-    if (held)
+    if (picture && picture->held_refresh)
         refresh_picture_now();
+    else
+        stop_held_refresh_timer();  // nothing came since: the next move refreshes at once
 }
 
 void BrushEngine::refresh_picture_now()
@@ -56,6 +48,12 @@ void BrushEngine::refresh_picture_now()
     refreshed_in_stroke = true;
     last_refresh = timeGetTime();
     refresh_picture();
+    // A move held from now on is refreshed a share after this refresh at the latest.
+    if (!picture)
+        return;
+    held_refresh_timer = SetTimer(nullptr, 0, kRefreshShareMs, held_refresh_tick);
+    if (held_refresh_timer)
+        g_timed_engine = this;
 }
 
 void BrushEngine::drop_held_refresh()
