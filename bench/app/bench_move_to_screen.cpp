@@ -2,15 +2,19 @@
 // the application object with a 4096 x 4096 picture in its main window (offscreen), the brush
 // tool with the default brush. One iteration is one move event sent to the canvas window, which
 // feeds the stroke, recomposites the changed tiles and blits their cells (the picture's current
-// view redraws on its `updated`), and the event loop's pass that paints the window. At 100 % and
-// at 25 %, side by side with the goal, one frame of a 60 Hz display (16.7 ms): the counter
-// frame_share is the part of that frame one move takes (goal: below 1).
+// view redraws on its `updated`), and the event loop's pass that paints the window. The stroke
+// refreshes the picture at most once a share of a frame: a move that comes sooner waits for the
+// timer of that refresh, and each move here comes right after the last one reached the window,
+// so every move but the stroke's first waits the longest a move can. At 100 % and at 25 %, side
+// by side with the goal, one frame of a 60 Hz display (16.7 ms): the counter frame_share is the
+// part of that frame one move takes (goal: below 1), longest_ms the slowest move.
 // Run: bench_move_to_screen --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -68,9 +72,12 @@ struct Program {
         return canvas->rect().center() + QPoint(int(r * std::cos(a)), int(r * std::sin(a)));
     }
 
-    // Every tile the stroke changed has been taken into the view's cells, rendered and blitted.
+    // Every tile the stroke changed has been re-composited, taken into the view's cells,
+    // rendered and blitted.
     bool all_tiles_shown() const
     {
+        if (view->pic->held_refresh)
+            return false;
         const paint::Pic& pic = *view->pic;
         for (int r = 0; r < pic.rows; ++r)
             for (int c = 0; c < pic.cols; ++c)
@@ -91,7 +98,7 @@ void BM_move_to_screen(benchmark::State& state)
 {
     Program program(state.range(0) / 100.0);
     program.send(QEvent::MouseButtonPress, program.point(), Qt::LeftButton, Qt::LeftButton);
-    std::chrono::duration<double, std::milli> spent{0};
+    std::chrono::duration<double, std::milli> spent{0}, longest{0};
     for (auto _ : state) {
         if (++program.step % kMovesPerStroke == 0) {
             // A new stroke now and then, so that the undo record stays of a usual size.
@@ -103,8 +110,12 @@ void BM_move_to_screen(benchmark::State& state)
         }
         const auto t0 = std::chrono::steady_clock::now();
         program.send(QEvent::MouseMove, program.point(), Qt::NoButton, Qt::LeftButton);
+        while (!program.all_tiles_shown() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(1))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
-        spent += std::chrono::steady_clock::now() - t0;
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+        spent += took;
+        longest = std::max(longest, took);
     }
     const bool shown = program.all_tiles_shown();
     program.send(QEvent::MouseButtonRelease, program.point(), Qt::LeftButton, Qt::NoButton);
@@ -112,6 +123,7 @@ void BM_move_to_screen(benchmark::State& state)
         state.SkipWithError("the stroke's tiles did not reach the window during the stroke");
     const double per_move = spent.count() / static_cast<double>(state.iterations());
     state.counters["frame_share"] = per_move / kFrameMs;
+    state.counters["longest_ms"] = longest.count();
     state.counters["goal_ms"] = kFrameMs;
 }
 BENCHMARK(BM_move_to_screen)->Arg(100)->Arg(25)->ArgName("zoom_percent")->Unit(benchmark::kMillisecond);

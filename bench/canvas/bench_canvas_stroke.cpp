@@ -4,6 +4,8 @@
 // - BM_view_mouse_move: CanvasView::mouse_move, i.e. routing, the tablet's packet queue and the
 //   feed into the engine (and its picture refresh). Goal: at most 10 % over BM_engine_pen_move,
 //   and the whole under 0.5 ms per event, half the 1 ms between the events of a 1000 Hz mouse.
+//   The drags run on the clock of such a mouse (each event 1 ms after the one before), so that
+//   the view refreshes the picture as often as under a real one: once a share of a frame.
 // - BM_engine_pen_move: BrushEngine::pen_move called directly with the same picture points;
 //   BM_engine_pen_move_refresh also refreshes the picture after each, as the view's feed does
 //   (the stroke is shown as it is drawn): the difference to it is the view's own cost.
@@ -22,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_qt.h"
 #include "bench_smoke.h"
 #include "windowless_canvas.h"
 #include "paint/brush/brush.h"
@@ -34,6 +37,7 @@
 #include "paint/settings/config_params.h"
 #include "paint/tools/tablet.h"
 #include "paint/tools/tool_data.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -67,12 +71,25 @@ const std::vector<std::array<int, 2>>& events()
     return points;
 }
 
-// The picture, engine, tool state and a view without a window.
-struct canvas : windowless_canvas<counting_engine> {
+// The picture, engine, tool state and a view without a window, in a Qt application as the
+// program has (its timers run the view's held refresh).
+struct qt_started {
+    qt_started() { start_offscreen_qt("bench_canvas_stroke"); }
+};
+struct canvas : qt_started, windowless_canvas<counting_engine> {
     explicit canvas(double zoom = 1, bool default_brush = false)
         : windowless_canvas(smoke_or(512, 4096), kWindow, zoom, false, default_brush)
     {
     }
+};
+
+// The clock of a 1000 Hz mouse while a drag is timed.
+DWORD g_mouse_ms = 0;
+DWORD mouse_clock() { return g_mouse_ms; }
+struct mouse_clock_scope {
+    mouse_clock_scope() : before(kvplatform::set_time_source(mouse_clock)) {}
+    ~mouse_clock_scope() { kvplatform::set_time_source(before); }
+    kvplatform::time_source before;
 };
 
 // One stroke drawn and undone: the benchmarks do not pay for the first touch of the tile pools,
@@ -99,12 +116,15 @@ canvas& shared_canvas()
 void time_drag(benchmark::State& state, canvas& c)
 {
     const auto& points = events();
+    const mouse_clock_scope clock;
     for (auto _ : state) {
         state.PauseTiming();
         c.view->mouse_down(0, points[0][0], points[0][1]);
         state.ResumeTiming();
-        for (int i = 1; i < kEvents; ++i)
+        for (int i = 1; i < kEvents; ++i) {
+            ++g_mouse_ms;
             c.view->mouse_move(points[i][0], points[i][1]);
+        }
         state.PauseTiming();
         c.view->mouse_up(0, points.back()[0], points.back()[1]);
         c.pic.undo();
@@ -158,6 +178,7 @@ void BM_view_mouse_move_corrected(benchmark::State& state)
     c.mgr->set_param(c.mgr->current_brush(), 34, interval > 0 ? 1 : 0);
     params::canvas_tablet_option_10504 = interval > 0;
     int64_t moves = 0;
+    const mouse_clock_scope clock;
     for (auto _ : state) {
         state.PauseTiming();
         c.view->mouse_down(0, points[0][0], points[0][1]);
@@ -165,8 +186,10 @@ void BM_view_mouse_move_corrected(benchmark::State& state)
         c.view->get_tablet()->correction_window = 2 * interval;
         c.engine.moves = 0;
         state.ResumeTiming();
-        for (int i = 1; i < kEvents; ++i)
+        for (int i = 1; i < kEvents; ++i) {
+            ++g_mouse_ms;
             c.view->mouse_move(points[i][0], points[i][1]);
+        }
         state.PauseTiming();
         moves += c.engine.moves;
         c.view->mouse_up(0, points.back()[0], points.back()[1]);

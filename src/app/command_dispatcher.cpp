@@ -155,6 +155,9 @@ void run_unguarded(int32_t id)
 {
     if (id == 0)
         return;
+    // Commands read and change the picture: a stroke's held refresh goes first.
+    if (Pic* current = get_current_pic())
+        current->flush_held_refresh();
     if (Command* command = find_command(id)) {
         if (command->enabled()) {
             play_command_sound(id);

@@ -462,9 +462,10 @@ void subtract_layer_alpha(int picture_id, int layer_id)
 
 void get_picture_image(int picture_id, int type, KvPixelDesc* out)
 {
-    const Pic* pic = pic_by_handle(picture_id);
+    Pic* pic = pic_by_handle(picture_id);
     if (!pic || !out)
         return;
+    pic->flush_held_refresh();
     const c_dib24_base* dib = nullptr;
     if (type == 0)
         dib = pic->composite_dib();

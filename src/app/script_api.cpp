@@ -197,6 +197,7 @@ kv_rgb get_color(kv_image image, int x, int y)
     if (!pic || !pic->is_inside(x, y))
         return {255, 255, 255};
     uint8_t rgb[3];
+    pic->flush_held_refresh();
     pic->composite_pixel(rgb, x, y);
     return {rgb[0], rgb[1], rgb[2]};
 }

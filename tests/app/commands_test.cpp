@@ -29,6 +29,7 @@
 #include "paint/seams/stroke_options.h"
 #include "paint/settings/config_params.h"
 #include "paint/tiles/tile_views.h"
+#include "platform/test_hooks.h"
 #include "platform/win32_sound.h"
 
 namespace {
@@ -382,6 +383,29 @@ TEST_F(CommandsTest, AStrokeIsUndoneAndRedoneByItsCommands)
     EXPECT_EQ(layer_pixels(*pic, layer), before);
     run_command(0x8302);
     EXPECT_EQ(layer_pixels(*pic, layer), drawn);
+}
+
+// Moves within a share of a frame hold the picture's refresh; a command run meanwhile (an
+// undo, a save, a script) finds the picture refreshed.
+TEST_F(CommandsTest, ACommandDuringAStrokeRunsTheHeldRefreshFirst)
+{
+    fixture.app->ui_mgr->new_main_form(-1);
+    pic = fixture.app->new_picture(100, 80, 72, "");
+    const kvplatform::time_source clock = kvplatform::set_time_source([]() -> DWORD { return 7000; });
+    CanvasView& canvas = view();
+    get_c_app0()->set_tool(2);
+    double at[2];
+    canvas.picture_to_screen(20, 20, at);
+    canvas.mouse_down(0, int(at[0]), int(at[1]));
+    for (int i = 1; i <= 10 && !pic->held_refresh; ++i)
+        canvas.mouse_move(int(at[0]) + 4 * i, int(at[1]) + 2 * i);
+    const bool held = static_cast<bool>(pic->held_refresh);
+    run_command(0x8B12);
+    const bool held_after = static_cast<bool>(pic->held_refresh);
+    canvas.mouse_up(0, int(at[0]) + 40, int(at[1]) + 20);
+    kvplatform::set_time_source(clock);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(held_after);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Painting through the canvas window's mouse input: freehand strokes, the shift connection, the
 // straight line, the polyline and the bucket.
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/canvas_fixture.h"
@@ -7,6 +8,7 @@
 #include "paint/layer/pen_points.h"
 #include "paint/layer/path.h"
 #include "paint/picture/pic_listener.h"
+#include "paint/view/view_services.h"
 
 namespace {
 
@@ -88,6 +90,99 @@ TEST_F(PaintingTest, ACorrectedStrokeDrawsItsFirstMovesBeforeTheCorrectionPass)
     EXPECT_DOUBLE_EQ(recorder().moves[0][1], p[1]);
     release(160, 200);
     params::canvas_tablet_option_10504 = option;
+}
+
+// A clock that stands still: every move comes within the first one's frame.
+DWORD still_clock() { return 5000; }
+
+int refreshes_logged()
+{
+    const std::vector<std::string> log = canvas_call_log();
+    return static_cast<int>(std::count(log.begin(), log.end(), "engine_refresh"));
+}
+
+// Moves within a share of a frame share one refresh: the first move of the stroke refreshes at
+// once, the next ones are held until the frame's timer runs it or something reads the picture.
+TEST_F(PaintingTest, MovesWithinAShareOfAFrameShareOneRefresh)
+{
+    kvplatform::set_time_source(still_clock);
+    const auto painted = [&](int x, int y) {
+        uint8_t rgb[3];
+        pic->composite_pixel(rgb, x, y);
+        return rgb[0] != 255 || rgb[1] != 255 || rgb[2] != 255;
+    };
+    press(100, 200);
+    clear_canvas_call_log();
+    for (int x = 110; x <= 300; x += 10)
+        move(x, 200);
+    EXPECT_EQ(refreshes_logged(), 1);
+    ASSERT_TRUE(pic->held_refresh);
+    EXPECT_FALSE(painted(250, 200));
+    set_pic_current_view(pic.get(), view.get());
+    // The frame's timer.
+    for (int i = 0; i < 50 && pic->held_refresh; ++i)
+        QTest::qWait(5);
+    EXPECT_FALSE(pic->held_refresh);
+    EXPECT_TRUE(painted(250, 200));
+    for (int x = 0; x < kSide; x += 64)
+        EXPECT_EQ(view->tile_versions[static_cast<size_t>(3 * pic->cols + x / 64)], int32_t(pic->tile_version(x / 64, 3)))
+            << "the view shows tile " << x / 64;
+    // A reader: the colour picker sees the stroke's newest part.
+    for (int x = 310; x <= 450; x += 10)
+        move(x, 200);
+    ASSERT_TRUE(pic->held_refresh);
+    set_selected_color(Rgb{0, 0, 0});
+    const int mode = eyedropper_mode();
+    set_eyedropper_mode(1);
+    view->pick_color_at(400, 200);
+    set_eyedropper_mode(mode);
+    EXPECT_FALSE(pic->held_refresh);
+    const Rgb picked = selected_color();
+    EXPECT_TRUE(picked.r > picked.b && picked.r < 255) << int(picked.r) << " " << int(picked.g) << " " << int(picked.b);
+    release(450, 200);
+    EXPECT_FALSE(pic->held_refresh);
+}
+
+// Held refreshes leave the picture as a refresh at every move does: with the correction's
+// provisional passes, halfway and at the end.
+TEST_F(PaintingTest, HeldRefreshesPaintWhatARefreshAtEveryMovePaints)
+{
+    (*brushes)->set_param((*brushes)->current_brush(), 34, 1);
+    params::canvas_tablet_option_10504 = true;
+    const auto composite = [&] {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                uint8_t rgb[3];
+                pic->composite_pixel(rgb, x, y);
+                out.insert(out.end(), rgb, rgb + 3);
+            }
+        return out;
+    };
+    kvplatform::set_time_source(still_clock);
+    std::vector<uint8_t> halfway[2], layers[2];
+    for (int run = 0; run < 2; ++run) {
+        g_packet_counter = 0;
+        view->get_tablet()->correction_window = 8;
+        press(60, 100);
+        for (int i = 1; i <= 60; ++i) {
+            move(60 + 6 * i, 100 + static_cast<int>(80 * std::sin(i / 6.0)));
+            if (run == 0)
+                pic->flush_held_refresh();
+            if (i == 30) {
+                pic->flush_held_refresh();
+                halfway[run] = composite();
+            }
+        }
+        release(420, 100 + static_cast<int>(80 * std::sin(10.0)));
+        layers[run] = layer_pixels();
+        // Undone, and the composite made again from the layer for the next run.
+        pic->undo();
+        pic->invalidate_layer(layer);
+        pic->update_changed_tiles();
+    }
+    EXPECT_TRUE(halfway[0] == halfway[1]);
+    EXPECT_TRUE(layers[0] == layers[1]);
 }
 
 TEST_F(PaintingTest, TheMouseRecordsPressureRisingFrom0ToFullMinusOneThen0)

@@ -71,6 +71,7 @@ BrushEngine::BrushEngine()
 }
 
 BrushEngine::~BrushEngine() {
+    stop_held_refresh_timer();
     set_engine_tip_receiver(nullptr);
     if (g_engine == this) set_brush_engine(nullptr);
 }
@@ -113,7 +114,9 @@ void BrushEngine::begin_stroke(Pic* pic, void* view, int tool_) {
 }
 
 void BrushEngine::begin_stroke_core(Pic* pic, void*, int tool_) {
+    drop_held_refresh();
     picture = pic;
+    refreshed_in_stroke = false;
     tool = tool_;
     brush = manager_brush();
     // A recording left by an earlier operation never reaches this stroke's layer.
@@ -217,6 +220,7 @@ void BrushEngine::end_stroke() {
     }
     stroke_count = static_cast<uint16_t>(stroke_count + 1);
     if (!picture) return;
+    drop_held_refresh();
     picture->recomposite_all();
     Pic* pic = picture;
     picture = nullptr;
@@ -251,6 +255,7 @@ void BrushEngine::restore_stroke_checkpoint() {
 
 void BrushEngine::refresh_picture() {
     if (!picture) return;
+    drop_held_refresh();
     picture->recomposite_changed();
     // The recomposite wrote the stroke's tiles into the layer; dabs that follow in the same tiles
     // must mark them again, or they would stay in the sheet.

@@ -55,6 +55,13 @@ public:
     virtual void save_stroke_checkpoint();
     virtual void restore_stroke_checkpoint();
     virtual void refresh_picture();
+    // refresh_picture at most once per share of a screen frame: when the last refresh of the
+    // stroke is a share old (or there was none) it runs now; else it is held in the picture and
+    // runs by a timer a share after the last refresh, at the stroke's end, or before something
+    // reads the picture. Without an event loop to run the timer it runs now.
+    void refresh_picture_in_frame();
+    // The timer's tick: the held refresh, or the timer stops when none is held.
+    void run_held_refresh();
 
     void set_stroke_color(Rgb rgb);
     c_brush* stroke_brush() const;
@@ -106,6 +113,11 @@ public:
     alpha_mix_state alpha_mix;
     std::vector<std::unique_ptr<c_brush_type>> brush_types;
     Pic* picture = nullptr;
+    // When the running stroke last refreshed its picture through refresh_picture_in_frame, and
+    // the timer that runs a held refresh (0: none).
+    bool refreshed_in_stroke = false;
+    uint32_t last_refresh = 0;
+    uintptr_t held_refresh_timer = 0;
     c_brush_type* current_type = nullptr;
     c_brush* brush = nullptr;
     uint16_t stroke_color[4] = {0, 0, 0, 0};  // B, G, R, A
@@ -136,6 +148,11 @@ private:
     void use_record_brush(const c_pen_points& record);
     void draw_path_segment(const vec::PathItem& a, const vec::PathItem& b);
     void gradient_write_row(int y, int x0, int x1, brush_kernel kernel);
+    // refresh_picture, noted as the stroke's last.
+    void refresh_picture_now();
+    // Forgets the held refresh and stops its timer.
+    void drop_held_refresh();
+    void stop_held_refresh_timer();
 
     bool snapping = true;
 };

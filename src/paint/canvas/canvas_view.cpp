@@ -954,7 +954,7 @@ void CanvasView::feed_tablet_packets()
             fed |= feed_packet(*pen->packets[pen->read_index - 1], static_cast<int>(pen->pressure), origin);
     }
     if (fed)
-        engine->refresh_picture();
+        engine->refresh_picture_in_frame();
 }
 
 void CanvasView::log_pen_event(int x, int value)

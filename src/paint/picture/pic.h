@@ -3,6 +3,7 @@
 // the compositing tree built from it, the current layer and channel layer, the working sheet,
 // the composite image, the paths, the undo and redo stacks and the listeners.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -351,6 +352,11 @@ public:
     // The same, looking only at the tiles painted since the last re-composite: what a stroke
     // refreshes after each sample, whatever the picture's size.
     void recomposite_changed();
+    // A stroke's refresh held back to the next frame, so that a fast pointer's moves share one
+    // re-composite; empty when none is held. Whatever reads the composite or the layers while
+    // a stroke runs calls flush_held_refresh first.
+    std::function<void()> held_refresh;
+    void flush_held_refresh();
     // update_tile for each listed tile (once, however often listed): the tiles of one update
     // together, whole tiles per task on the workers, unless waking them costs more than it saves.
     void update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask);

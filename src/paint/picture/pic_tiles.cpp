@@ -420,6 +420,15 @@ void Pic::recomposite_changed()
     listeners.notify(&PicListener::updated);
 }
 
+void Pic::flush_held_refresh()
+{
+    if (!held_refresh)
+        return;
+    const std::function<void()> refresh = std::move(held_refresh);
+    held_refresh = nullptr;
+    refresh();
+}
+
 void Pic::invalidate_layer(CLayer* object)
 {
     Layer* layer = dynamic_cast<Layer*>(object);

@@ -194,11 +194,13 @@ void Pic::mark_saved()
 
 int32_t Pic::undo()
 {
+    flush_held_refresh();
     return paint::undo(*this);
 }
 
 int32_t Pic::redo()
 {
+    flush_held_refresh();
     return paint::redo(*this);
 }
 

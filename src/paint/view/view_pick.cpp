@@ -71,6 +71,7 @@ void PicView::pick_color_at(int x, int y) {
     if (mode == 3 || (mode == 4 && !(in_client && on_picture))) return pick_screen_color(s[0], s[1]);
     if (!on_picture) return;
     uint8_t cp[3];
+    pic->flush_held_refresh();
     pic->composite_pixel(cp, p[0], p[1]);
     const Rgb composite{cp[0], cp[1], cp[2]};
     if (mode == 1) return set_selected_color(composite);
