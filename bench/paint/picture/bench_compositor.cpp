@@ -5,8 +5,9 @@
 // bytes (up to 256 MB each way): each recomposite is timed next to one such copy, and reports its
 // effective bandwidth (bytes of layer tiles read plus composite written, per second) and its
 // ratio to the copy's (bytes read plus written, per second), the medians over the iterations, so
-// that a machine whose load drifts compares like with like. The end of the run prints the
-// figures against their goals.
+// that a machine whose load drifts compares like with like; on the calling thread alone also the
+// ratio of the processor times the two took, which leaves out the slices that other processes
+// take of a shared processor. The end of the run prints the figures against their goals.
 //
 // The figures, with a worker for every processor but one and the calling thread pinned to CPU 6:
 //   env KV_PIN_CPU=6 build/bench/bench_compositor
@@ -15,7 +16,9 @@
 // KV_PIN_CPU pins the calling thread (the workers are free within the process's CPUs). Under
 // taskset the program has fewer workers, and the figures with workers are those of that many. On
 // a busy machine add --benchmark_repetitions=5: the figures are then the medians of the
-// repetitions.
+// repetitions. The recomposite on one thread, pinned with its peer to one CPU:
+//   taskset -c 5 build/bench/bench_compositor --benchmark_filter='Recomposite/layers:10/workers:0'
+//     --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -341,29 +345,45 @@ private:
     std::unique_ptr<on_cpu> shared_;
 };
 
+// The processor time the calling thread has used: unlike the elapsed time, it leaves out the
+// slices other processes take of its processor.
+double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // Times whole recomposites of the picture, each next to a memcpy moving the same bytes (up to
-// 256 MB each way), and reports the medians of their bandwidths and of their ratios.
+// 256 MB each way), and reports the medians of their bandwidths and of their ratios; on the
+// calling thread alone also the median of the ratios of the processor times the two took.
 void time_recomposites(benchmark::State& state, Pic& pic)
 {
     const double bytes = layer_bytes(pic) + 3.0 * pic.width * pic.height;
     const size_t copied = std::min(static_cast<size_t>(bytes / 2), size_t{256} << 20);
     std::vector<uint8_t> from(copied, 1), to(copied, 2);
+    const bool alone = blend_task_mgr() == nullptr;
     recomposite(pic);   // warm the caches
-    std::vector<double> bandwidths, ratios;
+    std::vector<double> bandwidths, ratios, cpu_ratios;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        double cpu = thread_cpu_seconds();
         recomposite(pic);
-        const double ours = seconds_since(start);
+        const double ours = seconds_since(start), ours_cpu = thread_cpu_seconds() - cpu;
         state.SetIterationTime(ours);
         start = std::chrono::steady_clock::now();
+        cpu = thread_cpu_seconds();
         std::memcpy(to.data(), from.data(), copied);
         benchmark::DoNotOptimize(to.data());
-        const double peer = seconds_since(start);
+        const double peer = seconds_since(start), peer_cpu = thread_cpu_seconds() - cpu;
         bandwidths.push_back(bytes / ours);
         ratios.push_back((bytes / ours) / (2.0 * copied / peer));
+        cpu_ratios.push_back((bytes / ours_cpu) / (2.0 * copied / peer_cpu));
     }
     state.counters["GB/s"] = median(bandwidths) / 1e9;
     state.counters["vs_memcpy"] = median(ratios);
+    if (alone)
+        state.counters["vs_memcpy_cpu"] = median(cpu_ratios);
 }
 
 // Enough iterations for several side-by-side pairs behind the medians (not in the smoke run).
@@ -486,6 +506,9 @@ public:
             auto ratio = r.counters.find("vs_memcpy");
             if (ratio != r.counters.end())
                 ratios[name] = ratio->second.value;
+            auto cpu_ratio = r.counters.find("vs_memcpy_cpu");
+            if (cpu_ratio != r.counters.end())
+                cpu_ratios[name] = cpu_ratio->second.value;
             auto speedup = r.counters.find("speedup");
             if (speedup != r.counters.end())
                 speedups[name] = speedup->second.value;
@@ -497,8 +520,13 @@ public:
     void print_ratio(const std::string& what, const std::string& name, const char* goal) const
     {
         auto r = ratios.find(name);
-        if (r != ratios.end())
+        if (r == ratios.end())
+            return;
+        auto cpu = cpu_ratios.find(name);
+        if (cpu == cpu_ratios.end())
             std::printf("  %-52s %6.3f of memcpy %s\n", what.c_str(), r->second, goal);
+        else
+            std::printf("  %-52s %6.3f of memcpy (%.3f by processor time) %s\n", what.c_str(), r->second, cpu->second, goal);
     }
 
     void print_times(const std::string& what, const std::string& alone, const std::string& workers, const char* goal) const
@@ -517,7 +545,7 @@ public:
             std::printf("  %-52s %5.2f times faster with workers %s\n", what.c_str(), s->second, goal);
     }
 
-    std::map<std::string, double> times, ratios, speedups;
+    std::map<std::string, double> times, ratios, cpu_ratios, speedups;
 };
 
 }  // namespace

@@ -127,6 +127,16 @@ c_task* c_task_mgr::take_next(c_task* finished) {
     return task;
 }
 
+bool c_task_mgr::run_one_queued() {
+    c_task* task = take_next(nullptr);
+    if (!task) return false;
+    run_task(task);
+    list_guard lock(list_lock_);
+    task->done.store(1, std::memory_order_release);
+    done_task_list_.push_back(task);
+    return true;
+}
+
 void c_task_mgr::keep_failure(std::exception_ptr failure) {
     list_guard lock(list_lock_);
     if (!failure_) failure_ = failure;
@@ -175,8 +185,12 @@ void c_task_mgr::pulse_workers() {
 }
 
 void c_task_mgr::wait_all() {
+    // A worker still running a task may be waiting for this very processor: offer it now and then.
     for (int i = 0; i < task_list_.size(); ++i)
-        while (!task_list_[i]->done.load(std::memory_order_acquire)) cpu_relax();
+        for (int spins = 1; !task_list_[i]->done.load(std::memory_order_acquire); ++spins) {
+            cpu_relax();
+            if (spins % 256 == 0) std::this_thread::yield();
+        }
 }
 
 void c_task_mgr::begin_batch() {

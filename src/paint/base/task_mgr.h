@@ -93,6 +93,13 @@ public:
     // it fails, before its tasks go.
     void begin_batch();
 
+    // Runs the newest task still queued in the batch the calling thread began, on the calling
+    // thread; false when none was queued. A producer that prepares tasks faster than the workers
+    // take them (or whose workers wait for a processor) works on them itself meanwhile.
+    bool run_one_queued();
+    // Tasks queued and not yet taken.
+    int queued() const { return todo_count_.load(std::memory_order_acquire); }
+
     // Spins until every task of the batch has its done flag.
     void wait_all();
 

@@ -119,36 +119,42 @@ inline int weight_at(const uint8_t* src, const uint8_t* w, int i, int opacity) {
     return Weights == weights_from::alpha ? alpha : scale_alpha(alpha, opacity);
 }
 
+// The vector loops of mix_pixels below widen each pixel's bytes to 16 bits by masks and shifts
+// rather than byte shuffles (which fewer ports run): the low bytes of its two 16-bit halves
+// (blue, red) in one register, the high bytes (green, alpha) in another, the weight on both
+// halves in the first and on the low half only in the second, so that alpha keeps the
+// backdrop's. They mix through m + b = 256 b + (s - b) w and m = that - b, one multiply: the
+// product wraps in 16 bits, but m + b is at most 65280, so the wrapped sums are exact.
 #ifdef __AVX512BW__
-// The vector loop of mix_pixels below with sixteen pixels at a time: returns the pixels done.
-// (The zero-masked forms of three intrinsics: GCC 12's plain ones warn of an uninitialised
-// register inside its own header.)
+// Sixteen pixels at a time: returns the pixels done. (The zero-masked forms of three intrinsics:
+// GCC 12's plain ones warn of an uninitialised register inside its own header.)
 template <mix_rule Rule, weights_from Weights>
 inline int mix_pixels_16(uint8_t* out, const uint8_t* back, const uint8_t* src, const uint8_t* w, int n, int opacity) {
-    const __m512i spread = _mm512_maskz_broadcast_i32x4(0xffff, _mm_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1));
-    const __m512i spread_alpha = _mm512_maskz_broadcast_i32x4(0xffff, _mm_setr_epi8(3, 3, 3, -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1));
-    const __m512i zero = _mm512_setzero_si512(), full = _mm512_set1_epi16(255);
-    const __m512i opacity16 = _mm512_set1_epi32(opacity);
+    const __m512i low_bytes = _mm512_set1_epi16(0x00ff), opacity32 = _mm512_set1_epi32(opacity);
     auto mix16 = [&](__m512i b, __m512i s, __m512i wt) {
-        const __m512i m = _mm512_add_epi16(_mm512_mullo_epi16(b, _mm512_sub_epi16(full, wt)), _mm512_mullo_epi16(s, wt));
-        const __m512i carry = _mm512_srli_epi16(Rule == mix_rule::row ? _mm512_add_epi16(m, b) : m, 8);
+        const __m512i with_b = _mm512_add_epi16(_mm512_slli_epi16(b, 8), _mm512_mullo_epi16(_mm512_sub_epi16(s, b), wt));
+        const __m512i m = _mm512_sub_epi16(with_b, b);
+        const __m512i carry = _mm512_srli_epi16(Rule == mix_rule::row ? with_b : m, 8);
         return _mm512_srli_epi16(_mm512_avg_epu16(m, carry), 7);
     };
+    // Each pixel's weight in the low half of its 32 bits, 0 in the high half.
     auto weights = [&](__m512i s, int at) {
         if (Weights == weights_from::packed)
             return _mm512_maskz_cvtepu8_epi32(0xffff, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + at)));
-        const __m512i x = _mm512_mullo_epi16(_mm512_maskz_srli_epi32(0xffff, s, 24), opacity16);
+        const __m512i alpha = _mm512_maskz_srli_epi32(0xffff, s, 24);
+        if (Weights == weights_from::alpha) return alpha;
+        const __m512i x = _mm512_mullo_epi16(alpha, opacity32);
         return _mm512_srli_epi16(_mm512_avg_epu16(x, _mm512_srli_epi16(x, 8)), 7);
     };
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m512i b = _mm512_loadu_si512(back + 4 * i);
         const __m512i s = _mm512_loadu_si512(src + 4 * i);
-        const __m512i wt = Weights == weights_from::alpha ? _mm512_shuffle_epi8(s, spread_alpha)
-                                                          : _mm512_shuffle_epi8(weights(s, i), spread);
-        const __m512i lo = mix16(_mm512_unpacklo_epi8(b, zero), _mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(wt, zero));
-        const __m512i hi = mix16(_mm512_unpackhi_epi8(b, zero), _mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(wt, zero));
-        _mm512_storeu_si512(out + 4 * i, _mm512_packus_epi16(lo, hi));
+        const __m512i odd_w = weights(s, i);
+        const __m512i even_w = _mm512_or_si512(odd_w, _mm512_maskz_slli_epi32(0xffff, odd_w, 16));
+        const __m512i even = mix16(_mm512_and_si512(b, low_bytes), _mm512_and_si512(s, low_bytes), even_w);
+        const __m512i odd = mix16(_mm512_srli_epi16(b, 8), _mm512_srli_epi16(s, 8), odd_w);
+        _mm512_storeu_si512(out + 4 * i, _mm512_or_si512(even, _mm512_slli_epi16(odd, 8)));
     }
     return i;
 }
@@ -163,33 +169,30 @@ inline void mix_pixels(uint8_t* out, const uint8_t* back, const uint8_t* src, co
     i = mix_pixels_16<Rule, Weights>(out, back, src, w, n, opacity);
 #endif
 #ifdef __AVX2__
-    // Eight pixels at a time in 16-bit lanes, each weight spread over its pixel's colour bytes.
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1, 0, 0, 0, -1, 4,
-                                            4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
-    const __m256i spread_alpha = _mm256_setr_epi8(3, 3, 3, -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1, 3, 3, 3,
-                                                  -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1);
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
-    const __m256i opacity16 = _mm256_set1_epi32(opacity);
+    // Eight pixels at a time, as mix_pixels_16.
+    const __m256i low_bytes = _mm256_set1_epi16(0x00ff), opacity32 = _mm256_set1_epi32(opacity);
     auto mix16 = [&](__m256i b, __m256i s, __m256i wt) {
-        const __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(b, _mm256_sub_epi16(full, wt)), _mm256_mullo_epi16(s, wt));
-        const __m256i carry = _mm256_srli_epi16(Rule == mix_rule::row ? _mm256_add_epi16(m, b) : m, 8);
+        const __m256i with_b = _mm256_add_epi16(_mm256_slli_epi16(b, 8), _mm256_mullo_epi16(_mm256_sub_epi16(s, b), wt));
+        const __m256i m = _mm256_sub_epi16(with_b, b);
+        const __m256i carry = _mm256_srli_epi16(Rule == mix_rule::row ? with_b : m, 8);
         return _mm256_srli_epi16(_mm256_avg_epu16(m, carry), 7);
     };
-    // Each pixel's weight in the low byte of its 32-bit lane.
     auto weights = [&](__m256i s, int at) {
         if (Weights == weights_from::packed)
             return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at)));
-        const __m256i x = _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), opacity16);
+        const __m256i alpha = _mm256_srli_epi32(s, 24);
+        if (Weights == weights_from::alpha) return alpha;
+        const __m256i x = _mm256_mullo_epi16(alpha, opacity32);
         return _mm256_srli_epi16(_mm256_avg_epu16(x, _mm256_srli_epi16(x, 8)), 7);
     };
     for (; i + 8 <= n; i += 8) {
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(back + 4 * i));
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
-        const __m256i wt = Weights == weights_from::alpha ? _mm256_shuffle_epi8(s, spread_alpha)
-                                                          : _mm256_shuffle_epi8(weights(s, i), spread);
-        const __m256i lo = mix16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(wt, zero));
-        const __m256i hi = mix16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(wt, zero));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_packus_epi16(lo, hi));
+        const __m256i odd_w = weights(s, i);
+        const __m256i even_w = _mm256_or_si256(odd_w, _mm256_slli_epi32(odd_w, 16));
+        const __m256i even = mix16(_mm256_and_si256(b, low_bytes), _mm256_and_si256(s, low_bytes), even_w);
+        const __m256i odd = mix16(_mm256_srli_epi16(b, 8), _mm256_srli_epi16(s, 8), odd_w);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_or_si256(even, _mm256_slli_epi16(odd, 8)));
     }
 #endif
     // Byte by byte with the weights of a chunk spread out first: the loop vectorises in 16-bit

@@ -78,21 +78,29 @@ void prefetch_composite_rows(const Pic& pic, int col, int row)
     }
 }
 
-// One tile of an update: its scratch tile and layer stack prepared on the calling thread; the
-// reading and blending of the stack onto the background, the writing into the composite and the
-// reduced copies done by any thread.
+// The pixels a thread composites a tile of an update in before writing it into the composite:
+// one buffer per thread, used by one tile at a time, stays in the thread's caches from tile to
+// tile (a buffer per tile would be written cold).
+uint8_t* thread_scratch_pixels()
+{
+    alignas(64) static thread_local uint8_t pixels[Tile::kFullBytes];
+    return pixels;
+}
+
+// One tile of an update: its layer stack prepared on the calling thread; the reading and
+// blending of the stack onto the background, the writing into the composite and the reduced
+// copies done by any thread.
 class c_compose_tile : public c_task {
 public:
-    c_compose_tile(Pic* pic, int col, int row) : col_(col), row_(row), pic_(pic), scratch_(pic->tile_mgr)
+    c_compose_tile(Pic* pic, int col, int row) : col_(col), row_(row), pic_(pic)
     {
-        pic->tile_mgr->alloc_tile_buffer(scratch_.get());
         stack_ = std::make_unique<tile_stack>(pic->root, pic, col, row);
         keep = 1;
     }
 
     void run() override
     {
-        uint8_t* pixels = scratch_.get()->data;
+        uint8_t* pixels = thread_scratch_pixels();
         prefetch_composite_rows(*pic_, col_, row_);
         stack_->read();
         stack_->start(pixels, pic_->background_tile.data);
@@ -104,12 +112,11 @@ public:
     // Layer pixels the tile's stack blends: the measure of its work.
     int64_t blended_pixels() const { return stack_->blended_pixels(); }
     // Bytes of tile buffers the tile holds until it goes.
-    int64_t held_bytes() const { return Tile::kFullBytes + stack_->held_bytes(); }
+    int64_t held_bytes() const { return stack_->held_bytes(); }
 
 private:
     const int col_, row_;
     Pic* pic_;
-    scratch_tile scratch_;
     std::unique_ptr<tile_stack> stack_;
 };
 
@@ -141,6 +148,11 @@ public:
         held_ += tiles_.back().held_bytes();
         if (shared_) {
             mgr_->add_task(&tiles_.back());
+            // Once more tiles wait than there are workers, the calling thread composites one
+            // between preparations: when no worker finds a free processor the batch costs what
+            // inline work does.
+            if (mgr_->queued() > mgr_->worker_count())
+                mgr_->run_one_queued();
             return;
         }
         work_ += tiles_.back().blended_pixels();

@@ -283,6 +283,31 @@ TEST(TaskMgrStress, BegunBatchesRunEachTaskOnceAsItIsQueued) {
     }
 }
 
+// The producer of a begun batch runs queued tasks between queuing them, the newest first: each
+// task runs once, and without workers in the order the producer took them.
+TEST(TaskMgr, ProducerRunsQueuedTasksBetweenQueuingThem) {
+    for (int workers : worker_counts) {
+        c_task_mgr& mgr = manager_with(workers);
+        std::vector<std::atomic<int>> runs(20);
+        std::vector<int> order;
+        std::deque<lambda_task<std::function<void()>>> tasks;
+        mgr.begin_batch();
+        for (int i = 0; i < 20; ++i) {
+            tasks.emplace_back([&runs, &order, workers, i] {
+                if (runs[i].fetch_add(1) == 0 && workers == 0) order.push_back(i);
+            });
+            mgr.add_task(&tasks.back());
+            if (i % 2 == 1) mgr.run_one_queued();
+        }
+        mgr.run_all();
+        EXPECT_FALSE(mgr.run_one_queued()) << "no batch runs";
+        for (int i = 0; i < 20; ++i) ASSERT_EQ(runs[i].load(), 1) << workers << " workers, task " << i;
+        if (workers == 0) {
+            EXPECT_EQ(order, (std::vector<int>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0}));
+        }
+    }
+}
+
 // Only the thread that began a batch finishes it: a task's run_all and a second begin_batch
 // are refused.
 TEST(TaskMgr, BegunBatchIsFinishedOnlyByItsProducer) {

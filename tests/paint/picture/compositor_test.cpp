@@ -222,6 +222,14 @@ c_task_mgr* eight_threads()
     return workers;
 }
 
+// A manager whose workers never come, as on a machine with no processor to spare: the calling
+// thread composites every tile of a batch itself.
+c_task_mgr* no_free_worker()
+{
+    static c_task_mgr* const none = new c_task_mgr(0);
+    return none;
+}
+
 // Compares the composite of tile (col, row) with the reference; reports the first few pixels
 // that differ, and returns their count.
 int expect_tile_matches(const Pic& pic, const reference::pixels& expected, int col, int row)
@@ -440,6 +448,11 @@ TEST_F(CompositorTest, MatchesTheReferenceOnTheCallingThreadAndWithWorkers) {
     cold_caches(pic);
     composite_each();
     EXPECT_TRUE(composite_bytes(pic) == single);
+    set_blend_task_mgr(no_free_worker());
+    cold_caches(pic);
+    composite_all();
+    EXPECT_TRUE(composite_bytes(pic) == single);
+    set_blend_task_mgr(eight_threads());
     // And with the layers' tiles compressed, which the workers read unpacked.
     int compressed = 0;
     for (int i = 0; i < pic.layer_count(); ++i) {
