@@ -6,7 +6,7 @@
 // of its own: a child lives inside its parent's widget, and a foreign Qt widget can be a parent
 // (win32_qt.h). Everything runs on the GUI thread.
 //
-// A window message. A toolkit window (CreateWindowExA, src/platform/win32_window.h) is a record
+// A window message. A toolkit window (CreateWindowExA) is a record
 // behind its HWND and a kv_window_widget, a plain Qt child widget of its parent's widget (a foreign
 // Qt widget can be the parent, win32_qt.h) that never asks for a native window. The widget turns
 // Qt's mouse, wheel, key, focus, enter, close and activation events into messages with Windows'

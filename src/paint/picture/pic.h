@@ -14,7 +14,7 @@
 // the same seam's stroke protocol; nothing records, as log_recording_enabled answers false), and
 // the pictures and layers of handle ids that scripts and plug-ins name (pic_handles.h).
 //
-// A pen stroke. A paint operation opens a bracket on the picture (Pic::begin_paint). Each dab first
+// A paint operation. It opens a bracket on the picture (Pic::begin_paint). Each dab first
 // touches tiles of the current layer (begin_tile_edit, load_sheet_rect): the first touch moves the
 // layer tile's buffer into the stroke's UndoPaintData and loads its pixels into the working sheet,
 // the 16-bit be_bitmap cells of c_paper, where the brushes paint. flush_sheet writes touched cells
