@@ -15,14 +15,8 @@
 // the back to the active colour, tells every ColorListener in list order (the application's
 // c_app_impl sets the brush engine's stroke colour from the active slot only), the plug-ins
 // (plugin_notify_color), and ends the transparent mode. Switching the active slot tells the
-// listeners again without a new ramp. The colour panels never keep a colour: a picker or bar writes
-// the manager (the pickers and H/S/V bars through HSV, the R/G/B bars and the named list through
-// RGB, a swatch cell as a whole record without the link), and every panel repaints from the
-// notification; a picker only marks itself dirty and recolours its triangle from its
-// saturation/value map on the next paint. The swatch palettes live in a program-wide table, read
-// from "\config\cols0<n>.act" when the panel is made and written beside each file and renamed over
-// it when the panel goes. The brush engine reads the active and back colours, the ramp, the mask
-// grey and the transparent mode through the installed source at each dab.
+// listeners again without a new ramp. The brush engine reads the active and back colours, the ramp,
+// the mask grey and the transparent mode through the installed source at each dab.
 #include <cstdint>
 
 #include "paint/base/hsv.h"
