@@ -1,4 +1,8 @@
 #pragma once
+// Area app/base, the bottom of the application: the user-interface texts, the program's folders,
+// the idle interfaces (idle handlers, timed objects, application messages) and the paint-at-once
+// window. It may use the libraries below the application only.
+//
 // The user-interface language and the texts built from a Japanese and English pair.
 #include <string>
 

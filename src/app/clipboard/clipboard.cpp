@@ -1,3 +1,4 @@
+// Part of c_app0.
 // Copy, cut and paste through the clipboard. Every access opens the clipboard with the current
 // main window's window as owner. A copy places a device-independent bitmap for other programs
 // and keeps the copied pixels in clip_source, so a paste into the main window that copied takes

@@ -1,4 +1,7 @@
 #pragma once
+// Area app/clipboard: copy, cut and paste through the system clipboard, and what scripts ask of
+// it. It may use app/core and the areas below it.
+//
 // What scripts ask of the clipboard: whether it holds an image, and its size; and the text
 // that the brush commands exchange (code page 932 inside the program).
 #include <cstdint>

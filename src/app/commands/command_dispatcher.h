@@ -1,4 +1,8 @@
 #pragma once
+// Area app/commands: every command by its id (the dispatcher, the command objects, the blocks'
+// enable rules and handlers), the save and export commands, and what menus and buttons show of a
+// command (texts, icons). It may use app/clipboard, app/core and the areas below them.
+//
 // Every command by its id. A menu-block id is 0x8000 + (block << 8) + item with item 0x00-0xFE
 // (item 0xFF belongs to no block); scripts and the plug-in pass the id minus 0x8000. Menus,
 // buttons, keys, scripts and the plug-in end in run_command (paint/canvas/app_commands.h, which

@@ -1,4 +1,5 @@
 #pragma once
+// Holds c_cmd_mgr.
 // What a menu entry or command button shows for a command id besides its enabled state: the
 // display text in the user-interface language, whether it is checkable, its checked state and
 // up to three shortcuts from the command table. Nothing is cached, so a changed command table

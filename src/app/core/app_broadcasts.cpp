@@ -1,3 +1,4 @@
+// Part of c_app0.
 // The broadcasts over the application listeners, and the listener base of Qt widgets.
 #include "app/core/app_object.h"
 #include "paint/brush_engine/brush_engine.h"

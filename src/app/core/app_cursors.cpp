@@ -1,3 +1,4 @@
+// Part of c_app0.
 // The application's cursors: the map of the "/cursor/" folder, the cursor of each tool, and the
 // cursor every view shows.
 #include "app/core/app_object.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds CApp, the base of the application object.
 // The bottom of the application object: what must exist before anything else, namely the handle
 // tables through which scripts and plug-ins name pictures and layers, and the 1-channel tile
 // pool. The application listeners are kept in the engine's listener registry

@@ -1,4 +1,5 @@
 #pragma once
+// Holds c_app_impl.
 // The application's own listener: colour changes set the brush engine's stroke colour, and a
 // visibility change of a layer or a change of the current layer makes the view cursor follow
 // the current layer. It also keeps the cursor map of the "/cursor/" folder.

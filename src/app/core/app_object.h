@@ -1,4 +1,10 @@
 #pragma once
+// Area app/core: the application object with its pictures, views, cursors and idle step, the
+// listeners and small interfaces through which it reaches the areas above it (windows.h), and
+// the helpers the panels and commands share (dialog launchers, view operations, channel to load,
+// auto-save, the navigator hosts). It may use app/base, app/forms and the libraries below.
+//
+// Holds c_app0.
 // The application object: the program's one long-lived owner of its services, pictures and
 // views, and the place where the rest of the program finds them. Only c_paint_app is made; its
 // constructor creates the services in order, and this class's destructor takes them down and

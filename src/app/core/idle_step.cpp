@@ -1,3 +1,4 @@
+// Part of c_app0.
 // The idle step, the registries of idle handlers, timed user-interface objects and application
 // messages, and the deferred deletion of closed views and pictures.
 #include "app/core/app_object.h"

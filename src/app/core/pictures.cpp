@@ -1,3 +1,4 @@
+// Part of c_app0.
 // Pictures and views: opening by path or dialog, making new pictures, and the views that show
 // them with the one current view.
 #include "app/core/native_hosts.h"

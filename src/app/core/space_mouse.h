@@ -1,4 +1,5 @@
 #pragma once
+// Holds view_motion and its helpers.
 // The turning of the 3D-mouse library's motion record into a view motion.
 #include <cstdint>
 

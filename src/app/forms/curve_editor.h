@@ -1,4 +1,5 @@
 #pragma once
+// Holds CSplineCtrl and its curve c_tone_curve.
 // The curve editor: a response curve from the unit square onto itself, shaped either as a smooth
 // curve through control points that the user adds, drags and removes, or as a table painted by
 // hand. The pressure-curve editors of the brush panels and the tone-curve forms derive from it

@@ -1,4 +1,10 @@
 #pragma once
+// Area app/forms: the modal forms (naming, sizes, tone curve, progress, save dialogs and their
+// runner, the settings editor) and the widgets bound to one setting, none of which knows the
+// application object. It may use app/base, the transform dialog (forms/transform) and the
+// libraries below the application.
+//
+// Holds KVDialog, the modal form frame, with its rows (KVDialogItem, KVDWidget, KVDLabelWidget, KVDOkCancelBtn) and CNumEdit.
 // The frame of every small modal form: a parentless dialog holding rows that it lays out itself
 // from the top left at the GUI scale, with the OK/Cancel column at the right; the input method
 // of one chosen text field switched on at the first paint and off when the form closes; the

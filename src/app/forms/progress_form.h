@@ -1,4 +1,5 @@
 #pragma once
+// Holds CPsdForm.
 // The progress window of a document load or save: the layer being converted and a bar, shown
 // while the engine's progress form lives. It keeps its place under "psd_form".
 #include <memory>

@@ -1,4 +1,5 @@
 #pragma once
+// Holds QParamCheckBox, QParamSlider, QParamMenuList and the mode buttons (QKVToolModeButton and its kin, QBrushModeButton).
 // Widgets bound at construction to one setting: a check box and sliders bound to a numbered
 // parameter of the registry, a pick list base for the option pages, and the mode buttons bound
 // to one value of a tool sub-mode. Each reads its caption, range and value from the setting and

@@ -1,4 +1,5 @@
 #pragma once
+// Holds KVEdit and its choice EditSelectInt.
 // The settings editor: the program's text editor showing a page of text with choices embedded
 // as combo boxes, each bound to an int setting that apply() writes.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// Part of c_app0.
 // The application's key press and release: key-binding tables first, then the command table,
 // with spring-loaded tool keys and hold commands.
 #include "app/core/app_object.h"

@@ -1,4 +1,8 @@
 #pragma once
+// Area app/keys: the key-binding tables and "key2.dat", the key dispatch of the main windows,
+// the held modifier keys and the key-settings window. It may use app/commands and the areas
+// below it.
+//
 // The key dispatch: every key press and release of a main window (and of panels that pass their
 // keys on) comes here. A binding of the key-binding tables wins; otherwise the command table
 // names the command of the key combination, which runs through the command dispatcher. Tool

@@ -1,4 +1,5 @@
 #pragma once
+// Holds QKeyForm and its parts (QKeyWidget and its kin).
 // The key-settings window: press a key (alone or with one modifier) and edit, in place, the
 // record of the key-binding tables that fires for it: the tool, brush, colour and layer it sets
 // while the key is used. The title shows the key and the label the command that the command

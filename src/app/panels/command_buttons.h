@@ -1,4 +1,5 @@
 #pragma once
+// Holds CCmdButton, CCmdBar and the rotate and zoom bars (CRotateCmdCtrl, CZoomCmdCtrl and their sliders).
 // Command buttons and the command bars of the navigator panels. A CCmdButton runs one command
 // and refreshes its enabled state on the 400 ms tick. The rotate and zoom bars pair a slider
 // that follows the current canvas view (and drives it) with three command buttons.

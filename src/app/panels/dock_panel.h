@@ -1,4 +1,5 @@
 #pragma once
+// Holds OrvoPanel.
 // The content of a named dock: a vertical stack of panel widgets. Items of kind 1 stack from the
 // top with 4 pixels between them, items of kind 2 from the bottom without gaps; with
 // stretch_last the last item takes the height left between them. A header widget sits at the

@@ -1,4 +1,5 @@
 #pragma once
+// Holds QKVButton and QPopupButton.
 // A program-drawn button base: it tracks whether the pressed mouse is inside it and reports a
 // click when the press ends inside. It paints nothing; subclasses draw their face from the
 // pressed-inside flag.

@@ -1,4 +1,9 @@
 #pragma once
+// Area app/panels: the dock panels' frame (the dock panel, the panel factory), the command
+// buttons and the program-drawn buttons; its sub-areas brush, colour, layer and tool hold the
+// panels themselves, each above this one in that order. It may use app/plugin_host and the
+// areas below it.
+//
 // The panel factory: what each named dock holds, in order, and the makers that build its items
 // by class name. A class without a maker gets a placeholder of its kind, 20 pixels high, that
 // shows the class name in grey, so that docks lay out, stretch, fold and keep their state before

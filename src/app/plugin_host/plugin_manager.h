@@ -1,4 +1,8 @@
 #pragma once
+// Area app/plugin_host: the plug-in manager and its plug-ins, the host operations they call and
+// the windows they draw on. It may use app/scripts and the areas below it.
+//
+// Holds NPluginManager and NPlugin.
 // The plug-in host: the manager that loads the panel plug-in libraries at start-up ("kv_devu_qt"
 // and "kv_ex", from the program's folder or its "plugin_debug" folder with the debug switches),
 // one NPlugin per library with the interface block it hands over, the queries the main window

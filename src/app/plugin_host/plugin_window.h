@@ -1,4 +1,5 @@
 #pragma once
+// Holds KvpRootWidget.
 // The windows of the plug-ins: every surface a plug-in draws on is a KvpRootWidget, which
 // carries the window's binding record and paint record, turns its mouse, wheel, key, enter,
 // leave, paint and resize events into the plug-in's callbacks and offers the plug-in six window

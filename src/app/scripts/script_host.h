@@ -1,4 +1,8 @@
 #pragma once
+// Area app/scripts: the script host (one AngelScript engine), the functions scripts see, the
+// Script menu's list and the script window. It may use app/keys and the areas below it.
+//
+// Holds c_angel_script and n_angel_script.
 // The script host: one AngelScript engine and one shared execution context for the process, the
 // modules that hold the scripts, the start-up script "kv.nas" and the Script menu's entries from
 // "\script\menu\". A menu entry's script file gets a module of its own, named after the file and

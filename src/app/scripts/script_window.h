@@ -1,4 +1,5 @@
 #pragma once
+// Holds TScriptForm.
 // The script window: a plain text window without parent that lists the script host's messages
 // (compile errors and warnings, run-time exceptions) and what scripts print.
 #include <string>

@@ -1,4 +1,8 @@
 #pragma once
+// Area app/start, the top of the application: start-up and shutdown, the application object
+// that is made (c_paint_app, which creates every service) and the program's event filter. It may
+// use every area below it; main.cpp alone is above it.
+//
 // The program's start-up and shutdown: the root object that owns the application object and
 // opens the first main window, and the whole run of the program from its arguments.
 #include <QApplication>

@@ -1,4 +1,5 @@
 #pragma once
+// Holds c_paint_app.
 // The application object that is made: its constructor creates every service in order, and it
 // keeps the layer panel's four icons.
 #include <QPixmap>

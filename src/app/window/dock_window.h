@@ -1,4 +1,5 @@
 #pragma once
+// Holds OrvoBase with its docks and toolbars (NDockWidget, KvpDockWidget, NToolBar).
 // The level of the main window that owns what stands around the canvas: the two toolbars, the
 // 32 named dock panels and one dock per plug-in panel (every dock in creation order, which the
 // window's settings and the Tab toggle walk), the 200 ms timer that keeps the selection outline

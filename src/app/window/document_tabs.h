@@ -1,4 +1,5 @@
 #pragma once
+// Holds TKVPages, TKVTab and TKVTabs.
 // The document tabs of a main window. The page host is the window's central widget: an 18-pixel
 // strip of tabs along the top and, below it, the canvas of the current page. Each open view of a
 // picture in the window is one page. A tab shows the picture's title, a star for unsaved

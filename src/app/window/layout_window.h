@@ -1,4 +1,5 @@
 #pragma once
+// Holds CLayoutWindow.
 // The bottom of the main-window chain: a QMainWindow with the layout mix-in and the command hook
 // that clicks and triggers connected to btn_clicked() or action_triggerd() reach (nothing in
 // main windows).

@@ -1,4 +1,9 @@
 #pragma once
+// Area app/window: the main windows (menus, docks, toolbars, document tabs), the window manager
+// that owns them, the panel makers that fill the docks and the configuration menu's forms. It may
+// use every area below it.
+//
+// Holds TKovralForm.
 // The main window. Each one the window manager makes is a TKovralForm with a window index (0 for
 // the first). Its central widget is the page host with the document tabs; it runs the idle timer
 // (16 ms first, then 100 ms, 16 ms while a game controller or the 3D mouse moves a view) and the

@@ -1,4 +1,5 @@
 #pragma once
+// Holds OrvoPaint and its menu pieces (OrvoMenu, NewPicAction, OpenRecentAction, SaveToFolderAction).
 // The menu level of the main window: the menu bar with one command action per entry (the action
 // carries the command id; opening a menu sets each entry's checked and enabled state from its
 // command, closing it enables them all again, and a triggered entry goes to the dispatcher), the

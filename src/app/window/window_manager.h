@@ -1,4 +1,5 @@
 #pragma once
+// Holds c_ui_mgr.
 // The window manager: it owns the main windows, makes them with the lowest free index, keeps the
 // current one, places new views as document tabs, closes views and windows with the question
 // that offers to save changed pictures, retires closed windows and deletes them on the next idle

@@ -1,4 +1,8 @@
 #pragma once
+// Area app/forms/transform: the free-transform dialog, a library of its own over the modal
+// canvas. It may use only the libraries below the application.
+//
+// Holds TModalForm.
 // The free-transform dialog: the picture in a canvas control on the left, OK, Cancel and the
 // resampling choice on a panel on the right. The dialog lifts the current layer's content when
 // it begins, shows the transformed content live while the application's idle step serves it,

@@ -1,4 +1,8 @@
 #pragma once
+// Area app/panels/brush: the brush panels (brush controls, tip and texture pickers, brush types,
+// sample brushes, brush sets). It may use app/panels and the areas below it.
+//
+// Holds the brush controls (CBrushSlider, CBrushCheckBox, CBrushComboBox and its kin, CBrushBitmapCtrl, CTextureBitmapCtrl, CBrushSplineCtrl).
 // The brush panels' controls: each shows one parameter of the current brush (a value bar, a
 // check box, a list of modes, blend names, tips or textures, a pressure-curve editor), writes
 // every user change through the brush manager, and follows every change anybody makes as one of

@@ -1,4 +1,5 @@
 #pragma once
+// Holds QBrushSetPanel and its parts (QBrushSetList, QBrushSet and their items).
 // The brush-set panel: the user's brush sets in the left column, the slots of the chosen set in
 // the right one, and four buttons above them. Clicking a named slot switches to its tool,
 // colour and layer and loads its brush; the buttons store the current brush into the slot

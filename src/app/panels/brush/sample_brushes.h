@@ -1,4 +1,5 @@
 #pragma once
+// Holds CBrushSampleList, SampleBrushModel and CSampleBrush.
 // The sample-brush list: the program's built-in ready-made brushes by name; choosing one loads
 // its brush text into the current brush, which every brush control then shows.
 #include <QAbstractListModel>

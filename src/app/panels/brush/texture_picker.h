@@ -1,4 +1,5 @@
 #pragma once
+// Holds QTextureCtrl2, QTextureCtrl and QTextureItem.
 // The texture picker: the folder list, the texture list of the current brush (its entries follow
 // the chosen folder) and the grid of 48-pixel texture thumbnails; a click sets the texture on the
 // current brush, whose texture is framed in red.

@@ -1,4 +1,5 @@
 #pragma once
+// Holds QBrushBitmapCtrl2 and its grid (CThumbnailGrid, CThumbnailItem, QBrushBitmapCtrl, QBrushBitmapItem).
 // The tip picker: a folder list over a scrolling grid of the tips' 32-pixel thumbnails, one per
 // tip the brush manager found at start-up. A click sets the tip on the current brush; the
 // current brush's tip is framed in red. The grid and its items are shared with the texture

@@ -1,4 +1,8 @@
 #pragma once
+// Area app/panels/colour: the colour panels (pickers, value bars, swatches, the named colour list
+// and their files). It may use app/panels/brush and the areas below it.
+//
+// Holds the colour controls (HsvCtrl, FHsvCtrl, BHsvCtrl, the value bars from CColorSliderBase, LayerMaskColorSlider, CFBColorCtrl).
 // The program's own colour controls: the hue-ring-and-triangle pickers for the front and the
 // back colour, the value bars of red, green, blue, hue, saturation and value, the layer-mask grey
 // bar and the front/back swatch with its transparent-colour toggle. None keeps a colour of its

@@ -1,4 +1,5 @@
 #pragma once
+// Holds CNamedColorList, NamedColorModel, NamedColorDelegate and CNamedColor.
 // The named colour list: colours with names read once from "/color_list/col.txt", a file the
 // user edits by hand, each row a colour square and its name. Choosing a row makes its colour the
 // front colour.

@@ -1,4 +1,5 @@
 #pragma once
+// Holds QTSwatchControl and its parts (QTSwatchTabs, QTSwatchTab, QTSwatchBody).
 // The swatch panel: five palettes of 256 colours, one shown at a time as a grid of cells below a
 // row of five tabs (each a tiny preview of its palette). A click on a cell makes its colour the
 // front colour (Shift: front and the next cell as back; Alt: back); Ctrl stores the front colour

@@ -1,4 +1,5 @@
 #pragma once
+// Holds QChannelCtrls and its parts (QChannelButtons, QChannelTitle, QChannelCtrl).
 // The "channel_panel" dock: six command buttons between the selection and the alpha channels,
 // above a scrolling list of the current picture's alpha channels, the newest at the top. A row's
 // load button turns its channel into the selection; its title makes the channel current on a

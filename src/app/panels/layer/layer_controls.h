@@ -1,4 +1,5 @@
 #pragma once
+// Holds the layer controls (LayerBlendModeCtrl, LayerOpacitySlider, LayerPropCheck, CLayerCmdCtrl, LayerPopupButton, LayerMaskButtons, PaintLayerMaskCheck).
 // The controls above the layer list in the "layer_panel" dock and the "layer_mask_panel" dock:
 // the layer menu button, the command bar, the blend-mode list, the opacity bar, the property
 // check boxes, the mask/selection buttons and the edit-layer-mask check box. The property

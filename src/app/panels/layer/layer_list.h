@@ -1,4 +1,8 @@
 #pragma once
+// Area app/panels/layer: the layer panel (layer list and controls), the channel panel and the
+// pen-pressure panel. It may use app/panels/colour and the areas below it.
+//
+// Holds LayerCtrls and its rows (LayerCtrl, LayerTitle, LayerThumbnail, LayerVisibleButton, LayerFolderButton).
 // The layer list of the "layer_panel" dock: one row per listed layer of the current picture, the
 // top layer first, each with an eye button, a thumbnail (a folder button for folders) and the
 // title. The list follows the current picture and its notifications; it keeps no layer state

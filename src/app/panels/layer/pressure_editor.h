@@ -1,4 +1,5 @@
 #pragma once
+// Holds QVecPrs.
 // The pen-pressure panel ("vec_prs_panel"): the pressure samples along one recorded vector
 // stroke of the current layer as small circles, four per path item and the last item's first.
 // Pressing or dragging sets a sample's height; the release renders the stroke again with its new

@@ -1,4 +1,5 @@
 #pragma once
+// Holds Key1Ctrl and its lists (CModifierClickList and its kin).
 // The modifier-click panel: for ctrl, ctrl+alt, alt, alt+space and the no-conversion key, the
 // tool the program switches to while that modifier is held. A choice goes at once into the tool
 // data's modifier-key table and into "kv.cfg", from which the panel takes it when it is built.

@@ -1,4 +1,8 @@
 #pragma once
+// Area app/panels/tool: the tool panels (tool options, tool box, modifier clicks, the ruler
+// panel). It may use app/panels/layer and the areas below it.
+//
+// Holds QToolOptionPanel and its pages (QToolOptionCtrl and its kin) and lists.
 // The tool option panel: one page of options for the current tool (brush family, magic wand,
 // bucket, eyedropper, lasso, lasso fill, shape, gradation), each control bound to a numbered
 // parameter, a string setting or a tool sub-mode. Pages are made on first need and kept.
