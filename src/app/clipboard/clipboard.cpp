@@ -7,9 +7,8 @@
 #include <cstring>
 
 #include "app/core/app_object.h"
+#include "app/core/windows.h"
 #include "app/clipboard/clipboard.h"
-#include "app/window/main_window.h"
-#include "app/window/window_manager.h"
 #include "paint/bitmap/clipboard_dib.h"
 #include "paint/bitmap/win_scope.h"
 #include "paint/layer/image_object.h"
@@ -25,8 +24,8 @@ namespace {
 
 HWND main_window()
 {
-    c_ui_mgr* ui = get_ui_mgr();
-    return ui ? kvplatform::window_for_widget(ui->current_main_form()) : nullptr;
+    c_windows* windows = get_windows();
+    return windows ? kvplatform::window_for_widget(windows->current_window()) : nullptr;
 }
 
 // The clipboard's bitmap block, locked for the scope of the clipboard opened by the caller.

@@ -8,8 +8,6 @@
 #include "app/core/app_object.h"
 #include "app/commands/command.h"
 #include "app/commands/command_blocks.h"
-#include "app/scripts/script_host.h"
-#include "app/plugin_host/plugin_manager.h"
 #include "paint/canvas/view_commands.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
@@ -40,7 +38,13 @@ constexpr std::array<int32_t, 15> kBlockBases = {0x8200, 0x8300, 0x8400, 0x8500,
 bool always(int32_t) { return true; }
 void view_command(int32_t id) { run_view_command(get_current_canvas_view(), id); }
 bool view_command_enabled(int32_t id) { return is_view_command_enabled(get_current_canvas_view(), id); }
-void script_command(int32_t id) { run_script_menu_command(id); }
+void (*script_menu_runner)(int id) = nullptr;
+
+void script_command(int32_t id)
+{
+    if (script_menu_runner)
+        script_menu_runner(id);
+}
 
 std::array<command_block_handler, kBlockBases.size()>& block_table()
 {
@@ -245,6 +249,11 @@ std::optional<int32_t> command_id_from_relative(int value)
     if (value > std::numeric_limits<int32_t>::max() - kBase)
         return std::nullopt;
     return value + kBase;
+}
+
+void set_script_menu_runner(void (*runner)(int id))
+{
+    script_menu_runner = runner;
 }
 
 int command_block_base(int32_t id)

@@ -34,6 +34,10 @@ void dispatch_command(int32_t id);
 // false returns to the engine's stand-in.
 void install_command_dispatcher(bool on);
 
+// The Script menu's commands go to the runner the script host installs while it exists; without
+// one they do nothing.
+void set_script_menu_runner(void (*runner)(int id));
+
 // The id of a relative one (scripts and the plug-in pass id - 0x8000); none when the sum would
 // not fit an int.
 std::optional<int32_t> command_id_from_relative(int value);

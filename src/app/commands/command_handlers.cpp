@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <string>
 
+#include "app/core/windows.h"
 #include "app/commands/save_commands.h"
 #include "app/core/app_object.h"
 #include "app/core/channel_to_load.h"
 #include "app/commands/command_dispatcher.h"
-#include "app/window/main_window.h"
 #include "app/commands/picture_commands.h"
-#include "app/window/window_manager.h"
 #include "paint/base/file_util.h"
 #include "paint/brush/brush_text.h"
 #include "paint/canvas/canvas_view.h"

@@ -3,12 +3,11 @@
 
 #include <map>
 
+#include "app/core/windows.h"
 #include "app/commands/save_commands.h"
 #include "app/core/app_object.h"
 #include "app/commands/command_dispatcher.h"
 #include "app/commands/picture_commands.h"
-#include "app/window/main_window.h"
-#include "app/window/window_manager.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_type.h"
 #include "paint/layer/layer.h"
@@ -111,8 +110,8 @@ KV_COMMAND(SaveAsCmd, "save as", e2, { with_app_and_pic([](c_app0& app, Pic* p) 
 KV_COMMAND(SaveWebAsCmd, "save web as", e2,
            { with_app_and_pic([](c_app0& app, Pic* p) { save_picture_for_web(app, p); }); })
 KV_COMMAND(ExitCmd, "exit", e1, {
-    c_ui_mgr* ui = get_ui_mgr();
-    if (TKovralForm* form = ui ? ui->find_form(0) : nullptr)
+    c_windows* windows = get_windows();
+    if (QWidget* form = windows ? windows->find_window(0) : nullptr)
         form->close();
 })
 KV_COMMAND(UndoCmd, "undo", e3, {

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "app/commands/save_commands.h"
+#include "app/core/windows.h"
 #include "app/core/app_object.h"
+#include "app/core/view_ops.h"
 #include "app/commands/command_dispatcher.h"
 #include "app/commands/command_handlers.h"
-#include "app/window/main_window.h"
 #include "app/core/dialog_launchers.h"
-#include "app/plugin_host/plugin_manager.h"
+#include "app/core/plugin_events.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
 #include "paint/picture/pic.h"
@@ -85,8 +86,7 @@ void recolor_layer(Pic* pic, Layer* layer)
 void flip_layer_mask_edit_mode()
 {
     layer_mask_edit_mode = layer_mask_edit_mode ? 0 : 1;
-    if (NPluginManager* manager = get_plugin_manager())
-        manager->notify_app_state_changed(kPluginStateLayerMaskEdit);
+    plugin_notify_app_state_changed(kPluginStateLayerMaskEdit);
     update_tool_cursor();
 }
 

@@ -9,13 +9,12 @@
 #include <QScreen>
 #include <emmintrin.h>
 
+#include "app/core/windows.h"
 #include "app/core/app_object.h"
 #include "app/forms/transform/transform_dialog.h"
 #include "app/forms/save_dialogs.h"
-#include "app/window/main_window.h"
 #include "app/forms/picture_size_forms.h"
 #include "app/forms/tone_curve_form.h"
-#include "app/window/window_manager.h"
 #include "app/base/app_text.h"
 #include "core/vcvcl/tapplication.h"
 #include "paint/bitmap/bitmap.h"
@@ -275,8 +274,8 @@ void run_free_transform(c_app0* app)
     Pic* pic = get_current_pic();
     if (!pic || !app)
         return;
-    c_ui_mgr* ui = get_ui_mgr();
-    QWidget* window = ui ? ui->current_main_form() : nullptr;
+    c_windows* windows = get_windows();
+    QWidget* window = windows ? windows->current_window() : nullptr;
     const c_modal_topmost modal;
     run_free_transform_form(pic, get_current_canvas_view(), window,
                             [app](TModalForm* form) { app->modal_form = form; });

@@ -12,7 +12,7 @@
 #include "app/core/list_steps.h"
 #include "app/core/form_services.h"
 #include "paint/tools/tool_data.h"
-#include "app/window/window_manager.h"
+#include "app/core/windows.h"
 #include "paint/canvas/c_view.h"
 #include "app/core/toolkit_hooks.h"
 #include "paint/color/color_mgr.h"
@@ -165,32 +165,33 @@ HDC c_app0::create_compatible_dc()
 void c_app0::add_recent_file(const std::string& path)
 {
     move_to_end(*recent_files, path);
-    if (ui_mgr)
-        ui_mgr->add_recent_file(path);
+    if (c_windows* windows = get_windows())
+        windows->add_recent_file(path);
 }
 
 void c_app0::add_recent_folder(const std::string& folder)
 {
     move_to_end(*recent_folders, folder);
-    if (ui_mgr)
-        ui_mgr->add_recent_folder(folder);
+    if (c_windows* windows = get_windows())
+        windows->add_recent_folder(folder);
 }
 
 void c_app0::toggle_tool_windows()
 {
-    if (!ui_mgr || !ui_mgr->current_main_form())
+    c_windows* windows = get_windows();
+    if (!windows || !windows->current_window())
         return;
     if (tool_windows_hidden)
-        ui_mgr->show_all_docks();
+        windows->show_all_docks();
     else
-        ui_mgr->hide_all_docks();
+        windows->hide_all_docks();
     tool_windows_hidden = !tool_windows_hidden;
 }
 
 void c_app0::show_tool_windows()
 {
-    if (ui_mgr)
-        ui_mgr->show_all_docks();
+    if (c_windows* windows = get_windows())
+        windows->show_all_docks();
 }
 
 void c_app0::show_key_form()

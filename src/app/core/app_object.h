@@ -173,7 +173,8 @@ public:
     std::unique_ptr<c_tool_data> tool_data;
     std::unique_ptr<ColorMgr> color_mgr;
     std::unique_ptr<BrushEngine> brush_engine;
-    std::unique_ptr<c_ui_mgr> ui_mgr;
+    // The window manager; its maker, above this area, gives the function that deletes it.
+    std::unique_ptr<c_ui_mgr, void (*)(c_ui_mgr*)> ui_mgr{nullptr, nullptr};
 
 protected:
     // Writes a list file; a folder that cannot be written leaves a trace line.

@@ -2,19 +2,18 @@
 // The idle step, the registries of idle handlers, timed user-interface objects and application
 // messages, and the deferred deletion of closed views and pictures.
 #include "app/core/app_object.h"
+#include "app/core/view_ops.h"
 #include "app/core/auto_save.h"
 #include "app/base/idle_handler.h"
 #include "app/forms/transform/transform_dialog.h"
 #include "app/core/native_hosts.h"
-#include "app/window/dock_window.h"
 #include "paint/canvas/canvas_view.h"
 #include "app/core/form_services.h"
-#include "app/plugin_host/plugin_manager.h"
+#include "app/core/plugin_events.h"
 #include "paint/tools/tool_data.h"
-#include "app/window/window_manager.h"
+#include "app/core/windows.h"
 #include "core/vcvcl/tapplication.h"
 #include "paint/canvas/c_view.h"
-#include "app/window/shrink_docks.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/filter/filter.h"
 #include "paint/picture/pic.h"
@@ -131,9 +130,8 @@ void c_app0::on_idle(uint8_t* done)
         if (idle_handlers[i]->priority == 3)
             idle_handlers[i]->on_idle(budget, done);
     }
-    shrink_floating_docks();
-    if (ui_mgr)
-        ui_mgr->on_idle();
+    if (c_windows* windows = get_windows())
+        windows->end_idle_step();
 }
 
 bool c_app0::deletion_allowed() const

@@ -13,9 +13,9 @@
 #include "app/core/view_ops.h"
 #include "app/forms/picture_size_forms.h"
 #include "app/forms/save_dialogs.h"
-#include "app/plugin_host/plugin_manager.h"
+#include "app/core/plugin_events.h"
 #include "paint/tools/tool_data.h"
-#include "app/window/window_manager.h"
+#include "app/core/windows.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/base/c_stream.h"
@@ -205,8 +205,9 @@ void c_app0::open_view(Pic* pic, int kind)
 {
     if (!pic)
         return;
-    if (ui_mgr && ui_mgr->main_form_count() == 0)
-        ui_mgr->new_main_form(-1);
+    c_windows* windows = get_windows();
+    if (windows && windows->main_form_count() == 0)
+        windows->open_window();
     // The holder shows itself in the current main window as it is made.
     c_view* view = new c_view(pic, kind);
     open_views.push_back(view);
@@ -220,8 +221,8 @@ void c_app0::close_view(c_view* view)
         return;
     open_views.remove(view);
     closed_views.push_back(view);
-    if (ui_mgr)
-        ui_mgr->remove_view_page(view);
+    if (c_windows* windows = get_windows())
+        windows->remove_view_page(view);
     if (count_views_of_picture(view->picture) == 0 && open_pictures.remove(view->picture) > 0)
         closed_pictures.push_back(view->picture);
     unlink_views_of(*this, view);
@@ -264,8 +265,8 @@ void c_app0::set_current_view(c_view* view)
         return;
     if (open_views.remove(view) > 0)
         open_views.push_back(view);
-    if (ui_mgr)
-        ui_mgr->show_view_page(view);
+    if (c_windows* windows = get_windows())
+        windows->show_view_page(view);
     set_view_tool_mode(view, get_current_tool());
 }
 

@@ -4,6 +4,8 @@
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/seams/app_picture_services.h"
+#include "paint/tools/tool_data.h"
+#include "paint/tools/tool_types.h"
 
 namespace paint {
 
@@ -38,3 +40,19 @@ void apply_3d_mouse_motion(int32_t pan_x, int32_t pan_y, int32_t zoom, int32_t r
 }
 
 }  // namespace paint
+
+int& selection_outline_phase()
+{
+    static int phase = 0;
+    return phase;
+}
+
+void update_tool_cursor()
+{
+    paint::c_app0* app = paint::get_c_app0();
+    if (!app)
+        return;
+    const int id = paint::tool_cursor_id(get_current_tool());
+    if (id != app->cursor_id)
+        app->set_cursor_id(id);
+}

@@ -17,3 +17,9 @@ void unlink_views_of(const c_app0& app, const c_view* closing);
 void apply_3d_mouse_motion(int32_t pan_x, int32_t pan_y, int32_t zoom, int32_t rotation);
 
 }  // namespace paint
+
+// The phase of the selection outline's stripes that the idle step hands to the current view;
+// the ant timer counts it on.
+int& selection_outline_phase();
+// The current tool's cursor, set when it differs from the application's current one.
+void update_tool_cursor();

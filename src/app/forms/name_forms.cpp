@@ -4,7 +4,6 @@
 #include <QLineEdit>
 
 #include "app/base/app_text.h"
-#include "app/core/app_object.h"
 #include "paint/base/hsv.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_set.h"
@@ -12,6 +11,8 @@
 #include "paint/layer/alpha_channel.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/cpicture.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/app_picture_services.h"
 #include "paint/settings/config_params.h"
 
 namespace {
@@ -104,7 +105,7 @@ int c_custom_brush_form::run(paint::c_custom_brush* brush, std::string name)
     name_edit->setText(paint::from_program(name));
     select_tool_key(tool_list, brush->tool_text());
     layer_list->clear();
-    if (paint::CPicture* picture = paint::get_current_cpicture()) {
+    if (paint::CPicture* picture = get_current_pic()) {
         for (int i = picture->layer_count() - 1; i >= 0; --i) {
             const paint::Layer* layer = picture->layer_at(i);
             if (layer && !layer->is_end_marker())

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "app/core/windows.h"
 #include "app/base/app_text.h"
 #include "app/core/blend_keys.h"
 #include "app/core/app_object.h"
 #include "app/commands/command_dispatcher.h"
 #include "app/core/dialog_launchers.h"
 #include "app/scripts/script_api.h"
-#include "app/window/window_manager.h"
 #include "paint/blend/blend_keys.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/brush_params.h"

@@ -234,6 +234,38 @@ void install_engine_notifications(NPluginManager* manager)
     };
 }
 
+void tell_active_picture(int picture_id)
+{
+    paint::NPluginManager* manager = paint::get_plugin_manager();
+    if (!manager)
+        return;
+    paint::Pic* pic = paint::pic_by_handle(picture_id);
+    for (int i = 0; i < manager->plugins.size(); ++i) {
+        paint::NPlugin* plugin = manager->plugins[i];
+        const KvDevuEntry* entry = plugin->entries();
+        if (!entry)
+            continue;
+        if (entry->on_active_picture_changed)
+            entry->on_active_picture_changed(picture_id);
+        if (pic)
+            paint::pic_add_listener(pic, plugin);
+    }
+}
+
+void tell_idle(uint32_t deadline_ms)
+{
+    paint::NPluginManager* manager = paint::get_plugin_manager();
+    if (!manager)
+        return;
+    KvDevuIdleRecord record{};
+    record.deadline_ms = static_cast<int32_t>(deadline_ms);
+    record.flag = 0;
+    manager->broadcast([&](const KvDevuEntry& e) {
+        if (e.on_idle)
+            e.on_idle(&record);
+    });
+}
+
 }  // namespace
 
 NPluginManager::NPluginManager() : NPluginManager(get_app_dir_string())
@@ -243,6 +275,9 @@ NPluginManager::NPluginManager() : NPluginManager(get_app_dir_string())
 NPluginManager::NPluginManager(const std::string& app_folder)
 {
     published_manager = this;
+    plugin_event_services().active_picture = tell_active_picture;
+    plugin_event_services().idle = tell_idle;
+    plugin_event_services().app_state_changed = [](int state) { published_manager->notify_app_state_changed(state); };
     install_engine_notifications(this);
     if (plugin_debug_kv_ex && !plugin_debug_kv_devu)
         OutputDebugStringA("skip kv_devu");
@@ -282,6 +317,7 @@ NPluginManager::~NPluginManager()
     }
     plugins.resize(0);
     popups.resize(0);
+    plugin_event_services() = plugin_event_hooks{};
     published_manager = nullptr;
 }
 
@@ -299,35 +335,3 @@ NPluginManager* get_plugin_manager()
 }
 
 }  // namespace paint
-
-void plugin_notify_active_picture(int picture_id)
-{
-    paint::NPluginManager* manager = paint::get_plugin_manager();
-    if (!manager)
-        return;
-    paint::Pic* pic = paint::pic_by_handle(picture_id);
-    for (int i = 0; i < manager->plugins.size(); ++i) {
-        paint::NPlugin* plugin = manager->plugins[i];
-        const KvDevuEntry* entry = plugin->entries();
-        if (!entry)
-            continue;
-        if (entry->on_active_picture_changed)
-            entry->on_active_picture_changed(picture_id);
-        if (pic)
-            paint::pic_add_listener(pic, plugin);
-    }
-}
-
-void plugin_notify_idle(uint32_t deadline_ms)
-{
-    paint::NPluginManager* manager = paint::get_plugin_manager();
-    if (!manager)
-        return;
-    KvDevuIdleRecord record{};
-    record.deadline_ms = static_cast<int32_t>(deadline_ms);
-    record.flag = 0;
-    manager->broadcast([&](const KvDevuEntry& e) {
-        if (e.on_idle)
-            e.on_idle(&record);
-    });
-}

@@ -11,6 +11,7 @@
 // process ends. GUI thread only.
 #include <string>
 
+#include "app/core/plugin_events.h"
 #include "paint/base/ptrvector.h"
 #include "paint/picture/pic_listener.h"
 #include "platform/win32_window.h"
@@ -104,8 +105,3 @@ NPluginManager* get_plugin_manager();
 extern bool plugin_debug_kv_devu;
 extern bool plugin_debug_kv_ex;
 
-// The broadcasts the rest of the program calls; each does nothing without a manager. (The
-// picture's layer and channel notifications and the brush and colour ones come through the
-// engine's seams, which the manager fills.)
-void plugin_notify_active_picture(int picture_id);
-void plugin_notify_idle(uint32_t deadline_ms);

@@ -10,9 +10,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/window/main_window.h"
+#include "app/core/windows.h"
 #include "app/plugin_host/plugin_manager.h"
-#include "app/window/window_manager.h"
 #include "platform/win32_qt.h"
 
 namespace {
@@ -93,8 +92,8 @@ void hide_popups()
 
 HWND get_main_window()
 {
-    paint::c_ui_mgr* ui = paint::get_ui_mgr();
-    QWidget* form = ui ? ui->current_main_form() : nullptr;
+    paint::c_windows* windows = paint::get_windows();
+    QWidget* form = windows ? windows->current_window() : nullptr;
     return form ? kvplatform::window_for_widget(form) : nullptr;
 }
 

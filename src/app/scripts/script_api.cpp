@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/windows.h"
 #include "app/base/app_text.h"
 #include "app/core/blend_keys.h"
 #include "app/core/app_object.h"
@@ -18,7 +19,6 @@
 #include "app/commands/command_dispatcher.h"
 #include "app/scripts/script_host.h"
 #include "app/scripts/script_api_types.h"
-#include "app/window/window_manager.h"
 #include "paint/base/hsv.h"
 #include "paint/base/utility.h"
 #include "paint/brush/brush_mgr.h"
@@ -89,8 +89,8 @@ kv_image open_image(std::string path)
 
 kv_image open_image_in(std::string path, int window)
 {
-    if (c_ui_mgr* ui = get_ui_mgr())
-        ui->target_form_index = window;
+    if (c_windows* windows = get_windows())
+        windows->set_target_window(window);
     return open_image(std::move(path));
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/base/app_text.h"
+#include "app/commands/command_dispatcher.h"
 #include "app/scripts/script_api.h"
 #include "app/scripts/script_window.h"
 #include "paint/base/file_util.h"
@@ -282,6 +283,7 @@ n_angel_script::n_angel_script()
     RegisterStdString(engine);
     RegisterScriptArray(engine, true);
     RegisterScriptMath(engine);
+    set_script_menu_runner(::run_script_menu_command);
     published_host = this;
     try {
         load_script_menu(*this, script_folder_path());
@@ -309,6 +311,7 @@ n_angel_script::~n_angel_script()
     delete form;
     form = nullptr;
     published_host = nullptr;
+    set_script_menu_runner(nullptr);
 }
 
 n_angel_script* n_angel_script::instance() { return published_host; }

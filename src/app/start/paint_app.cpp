@@ -5,6 +5,7 @@
 #include "app/core/app_listener.h"
 #include "app/commands/command_dispatcher.h"
 #include "app/core/list_steps.h"
+#include "app/panels/layer/layer_list.h"
 #include "paint/tools/tool_data.h"
 #include "app/window/window_manager.h"
 #include "app/core/toolkit_hooks.h"
@@ -71,7 +72,7 @@ c_paint_app::c_paint_app()
     app_impl->load_cursors(get_app_dir_string() + "\\cursor");
     color_mgr->add_listener(app_impl.get());
     brush_engine->set_stroke_color(color_mgr->get_select_rgb());
-    ui_mgr = std::make_unique<c_ui_mgr>();
+    ui_mgr = {new c_ui_mgr, [](c_ui_mgr* windows) { delete windows; }};
 
     layer_visible0 = icon("layer_visible0.bmp");
     layer_visible1 = icon("layer_visible1.bmp");
@@ -80,6 +81,7 @@ c_paint_app::c_paint_app()
     set_complete_app(this);
     install_command_dispatcher(true);
     script_host = std::make_unique<nas::n_angel_script>();
+    set_layer_list_icons({&layer_visible0, &layer_visible1, &folder_open, &folder_close});
 }
 
 c_paint_app::~c_paint_app()
@@ -88,6 +90,7 @@ c_paint_app::~c_paint_app()
     install_command_dispatcher(false);
     set_complete_app(nullptr);
     layer_visible0 = layer_visible1 = folder_open = folder_close = QPixmap();
+    set_layer_list_icons({});
 }
 
 }  // namespace paint

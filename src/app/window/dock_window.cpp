@@ -94,12 +94,6 @@ const dock_spec dock_table[] = {
 
 }  // namespace
 
-int& selection_outline_phase()
-{
-    static int phase = 0;
-    return phase;
-}
-
 NDockWidget::NDockWidget(OrvoBase* owner, const QString& name, const QString& title)
     : QDockWidget(title), title(title), name(name), owner(owner)
 {

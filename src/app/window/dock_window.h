@@ -10,6 +10,7 @@
 #include <QString>
 #include <QToolBar>
 
+#include "app/core/view_ops.h"
 #include "app/window/layout_window.h"
 #include "paint/base/ptrvector.h"
 
@@ -136,7 +137,3 @@ private:
     void make_named_docks();
     void make_plugin_docks();
 };
-
-// The phase of the selection outline's stripes that the idle step hands to the current view;
-// the ant timer counts it on.
-int& selection_outline_phase();

@@ -11,6 +11,7 @@
 
 #include "app/base/app_dirs.h"
 #include "app/core/app_object.h"
+#include "app/core/view_ops.h"
 #include "app/window/document_tabs.h"
 #include "app/keys/key_dispatch.h"
 #include "app/keys/key_state_sync.h"
@@ -436,30 +437,9 @@ paint::c_view* main_form_current_view(TKovralForm* form)
     return form && form->pages ? form->pages->current_view : nullptr;
 }
 
-bool has_current_main_form()
-{
-    const paint::c_ui_mgr* mgr = paint::get_ui_mgr();
-    return mgr && mgr->current_form;
-}
-
-bool current_form_has_page(int id)
-{
-    const paint::c_ui_mgr* mgr = paint::get_ui_mgr();
-    return mgr && mgr->current_form && mgr->current_form->pages->index_of_page_id(id) >= 0;
-}
-
 void set_cursor_by_id(TKovralForm*, int cursor_id)
 {
     if (const paint::c_app0* app = paint::get_c_app0())
         SetCursor(app->get_cursor(cursor_id));
 }
 
-void update_tool_cursor()
-{
-    paint::c_app0* app = paint::get_c_app0();
-    if (!app)
-        return;
-    const int id = paint::tool_cursor_id(get_current_tool());
-    if (id != app->cursor_id)
-        app->set_cursor_id(id);
-}

@@ -108,10 +108,5 @@ private:
 void register_form_idle_handler(TKovralForm* form);
 // The current view of the window's page host; null for a null window.
 paint::c_view* main_form_current_view(TKovralForm* form);
-bool has_current_main_form();
-// True when the current window has a page with the id (pages have id 0, so false for others).
-bool current_form_has_page(int id);
 // The operating-system cursor of the application's cursor for the id.
 void set_cursor_by_id(TKovralForm* form, int cursor_id);
-// The current tool's cursor, set when it differs from the application's current one.
-void update_tool_cursor();

@@ -8,6 +8,7 @@
 #include "app/core/app_object.h"
 #include "app/window/main_window.h"
 #include "app/window/document_tabs.h"
+#include "app/window/shrink_docks.h"
 #include "app/forms/save_dialogs.h"
 #include "app/panels/layer/vec_prs_panel.h"
 #include "paint/canvas/c_view.h"
@@ -56,6 +57,7 @@ bool main_window_mode()
 c_ui_mgr::c_ui_mgr()
 {
     published_ui_mgr = this;
+    set_windows(this);
     ui_mgr_services().attach_view = [](c_view* view) {
         if (published_ui_mgr)
             published_ui_mgr->add_view_to_form(view);
@@ -84,6 +86,7 @@ c_ui_mgr::~c_ui_mgr()
     ui_mgr_services() = ui_mgr_hooks{};
     app_view_services().new_main_window = nullptr;
     published_ui_mgr = nullptr;
+    set_windows(nullptr);
     for (int i = 0; i < pending_widgets.size(); ++i)
         delete pending_widgets[i];
     pending_widgets.resize(0);
@@ -363,6 +366,37 @@ void c_ui_mgr::on_idle()
     retired_forms.swap(busy);
 }
 
+QWidget* c_ui_mgr::current_window() const
+{
+    return current_form;
+}
+
+QWidget* c_ui_mgr::find_window(int index) const
+{
+    return find_form(index);
+}
+
+void c_ui_mgr::open_window()
+{
+    new_main_form(-1);
+}
+
+bool c_ui_mgr::current_window_has_page(int id) const
+{
+    return current_form && current_form->pages->index_of_page_id(id) >= 0;
+}
+
+QWidget* c_ui_mgr::current_pressure_panel() const
+{
+    return current_form ? current_form->pen_pressure_panel : nullptr;
+}
+
+void c_ui_mgr::end_idle_step()
+{
+    shrink_floating_docks();
+    on_idle();
+}
+
 c_ui_mgr* get_ui_mgr()
 {
     return published_ui_mgr;
@@ -372,19 +406,6 @@ void new_window_command()
 {
     if (published_ui_mgr)
         published_ui_mgr->new_main_form(-1);
-}
-
-void close_current_view()
-{
-    c_app0* app = get_c_app0();
-    if (published_ui_mgr && app)
-        published_ui_mgr->close_view(app->current_view());
-}
-
-void show_picture_page(const Pic* pic)
-{
-    if (published_ui_mgr)
-        published_ui_mgr->show_picture_page(pic);
 }
 
 int count_pages_of_picture(const Pic* pic)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/core/windows.h"
 #include "paint/base/ptrvector.h"
 
 class QWidget;
@@ -21,7 +22,7 @@ class CanvasView;
 class Pic;
 class c_view;
 
-class c_ui_mgr {
+class c_ui_mgr : public c_windows {
 public:
     c_ui_mgr();
     // Deletes the pending widgets, then every open and retired window.
@@ -38,21 +39,21 @@ public:
     TKovralForm* find_form_by_view(const c_view* view) const;
     TKVTab* find_page_by_picture(const Pic* pic) const;
     int count_pages_of_picture(const Pic* pic) const;
-    void show_picture_page(const Pic* pic);
+    void show_picture_page(const Pic* pic) override;
     // Activates the view's page in its window when it is not the current page there.
-    void show_view_page(const c_view* view);
+    void show_view_page(const c_view* view) override;
     // Takes the view's page out of its window and retires an emptied window (not window 0 in
     // the main-window mode); the application calls it for every view it closes.
-    void remove_view_page(const c_view* view);
+    void remove_view_page(const c_view* view) override;
     // Makes the window current and its page host's current view the application's.
     void make_current(TKovralForm* form);
-    void hide_all_docks();
-    void show_all_docks();
-    void add_recent_file(const std::string& path);
-    void add_recent_folder(const std::string& folder);
+    void hide_all_docks() override;
+    void show_all_docks() override;
+    void add_recent_file(const std::string& path) override;
+    void add_recent_folder(const std::string& folder) override;
 
     // Closes the view's page, asking first when it is its picture's last view.
-    void close_view(c_view* view);
+    void close_view(c_view* view) override;
     // The question for one changed picture: Yes saves, No goes on, Cancel clears go_on.
     void ask_save_picture(Pic* pic, bool& go_on);
     // The changed pictures shown only by this window.
@@ -67,7 +68,14 @@ public:
     void on_idle();
 
     TKovralForm* current_main_form() const { return current_form; }
-    int main_form_count() const { return forms.size(); }
+    int main_form_count() const override { return forms.size(); }
+    QWidget* current_window() const override;
+    QWidget* find_window(int index) const override;
+    void open_window() override;
+    bool current_window_has_page(int id) const override;
+    void set_target_window(int index) override { target_form_index = index; }
+    QWidget* current_pressure_panel() const override;
+    void end_idle_step() override;
 
     int32_t view_counter = 0;
     ptrvector<TKovralForm> forms;
@@ -85,8 +93,6 @@ c_ui_mgr* get_ui_mgr();
 bool main_window_mode();
 // A new window with the lowest free index; nothing without a manager.
 void new_window_command();
-void close_current_view();
-void show_picture_page(const Pic* pic);
 int count_pages_of_picture(const Pic* pic);
 // Stores b as a's linked view and copies a's transform to it.
 void link_view(CanvasView* a, CanvasView* b);

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "app/base/app_text.h"
-#include "app/start/paint_app.h"
 #include "app/core/dialog_launchers.h"
 #include "paint/base/modifier_keys.h"
 #include "paint/bitmap/dib.h"
@@ -43,9 +42,10 @@ LayerTitle* source_title(const QDropEvent* event)
     return LayerTitle::dragging;
 }
 
-const paint::c_paint_app* paint_app()
+layer_list_icons& installed_icons()
 {
-    return dynamic_cast<const paint::c_paint_app*>(paint::get_c_app0());
+    static layer_list_icons icons;
+    return icons;
 }
 
 QString title_text(const paint::Layer& layer)
@@ -233,8 +233,7 @@ void LayerVisibleButton::paintEvent(QPaintEvent*)
     if (!row->layer)
         return;
     const bool shown = row->layer->visible != 0;
-    const paint::c_paint_app* app = paint_app();
-    const QPixmap* icon = app ? (shown ? &app->layer_visible1 : &app->layer_visible0) : nullptr;
+    const QPixmap* icon = shown ? installed_icons().visible1 : installed_icons().visible0;
     if (icon && !icon->isNull()) {
         painter.drawPixmap(0, 0, *icon);
         return;
@@ -259,10 +258,10 @@ void LayerFolderButton::on_left_down(int, int)
 
 void LayerFolderButton::paintEvent(QPaintEvent*)
 {
-    const paint::c_paint_app* app = paint_app();
-    if (!row->layer || !app)
+    const layer_list_icons& icons = installed_icons();
+    if (!row->layer || !icons.folder_open || !icons.folder_close)
         return;
-    const QPixmap& icon = row->layer->is_open_folder() ? app->folder_open : app->folder_close;
+    const QPixmap& icon = row->layer->is_open_folder() ? *icons.folder_open : *icons.folder_close;
     if (!icon.isNull())
         QPainter(this).drawPixmap(0, 0, icon);
 }
@@ -441,4 +440,9 @@ void LayerCtrls::current_layer_changed(paint::Layer* now, paint::Layer* old)
             row->update();
             row->title->update();
         }
+}
+
+void set_layer_list_icons(const layer_list_icons& icons)
+{
+    installed_icons() = icons;
 }

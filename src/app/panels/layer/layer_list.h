@@ -24,6 +24,7 @@ class Pic;
 
 class LayerCtrl;
 class LayerCtrls;
+class QPixmap;
 
 class LayerTitle : public CWidget {
 public:
@@ -146,3 +147,12 @@ private:
     void release_rows(int from);
 };
 
+// The layer list's four icons. The application object that is made points the list at its own
+// while it lives; without them the rows draw text marks and folders no button.
+struct layer_list_icons {
+    const QPixmap* visible0 = nullptr;
+    const QPixmap* visible1 = nullptr;
+    const QPixmap* folder_open = nullptr;
+    const QPixmap* folder_close = nullptr;
+};
+void set_layer_list_icons(const layer_list_icons& icons);
