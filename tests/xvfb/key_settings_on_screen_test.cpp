@@ -11,7 +11,7 @@
 
 #include "app/app_fixture.h"
 #include "app/core/app_object.h"
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 #include "app/window/main_window.h"
 #include "app/keys/key_settings_window.h"
 #include "app/window/window_manager.h"

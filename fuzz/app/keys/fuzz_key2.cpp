@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 #include "fuzz/fuzz_files.h"
 
 using fuzz_files::program_path;

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/core/app_handles.h"
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 #include "paint/base/hsv.h"
 #include "paint/base/ptrvector.h"
 #include "paint/base/string_list.h"

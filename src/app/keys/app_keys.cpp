@@ -3,7 +3,7 @@
 // with spring-loaded tool keys and hold commands.
 #include "app/core/app_object.h"
 #include "app/keys/key_dispatch.h"
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 #include "paint/base/modifier_keys.h"
 #include "paint/canvas/app_commands.h"
 #include "paint/canvas/canvas_view.h"

@@ -1,7 +1,7 @@
 #include "app/keys/key_dispatch.h"
 
 #include "app/core/app_object.h"
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 #include "paint/base/modifier_keys.h"
 #include "paint/brush/brush_text.h"
 #include "paint/color/color_mgr.h"

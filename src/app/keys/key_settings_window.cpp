@@ -5,7 +5,7 @@
 
 #include "app/base/app_text.h"
 #include "app/core/app_object.h"
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 #include "app/forms/setting_controls.h"
 #include "core/kv_widgets.h"
 #include "paint/tools/tool_types.h"

@@ -1,6 +1,6 @@
 #include "app/core/app_object.h"
 #include "app/keys/key_dispatch.h"
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 #include "app/app_fixture.h"
 #include "paint/base/modifier_keys.h"
 #include "paint/canvas/app_commands.h"

@@ -7,7 +7,7 @@
 #include "app/base/app_text.h"
 #include "app/core/app_object.h"
 #include "app/panels/tool/modifier_click_panel.h"
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 #include "app/keys/key_settings_window.h"
 #include "app/app_fixture.h"
 #include "paint/color/color_mgr.h"

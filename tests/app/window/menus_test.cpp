@@ -12,7 +12,7 @@
 #include "app/base/app_text.h"
 #include "app/core/app_object.h"
 #include "app/commands/command_dispatcher.h"
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 #include "app/window/main_window.h"
 #include "app/scripts/script_host.h"
 #include "app/window/window_manager.h"

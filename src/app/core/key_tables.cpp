@@ -1,4 +1,4 @@
-#include "app/keys/key_tables.h"
+#include "app/core/key_tables.h"
 
 #include "app/core/app_object.h"
 #include "app/keys/key_dispatch.h"
