@@ -8,6 +8,27 @@
 // buttons, keys, scripts and the plug-in end in run_command (paint/canvas/app_commands.h, which
 // the application points at dispatch_command while it exists); menus ask is_command_enabled and
 // is_command_checked when they open, command buttons ask is_command_enabled on the 400 ms tick.
+//
+// The id blocks and their handlers: command_handlers.h (file, edit, image, channels, paths, sample
+// brushes, tools, windows, help), layer_commands.cpp (the layer block with the moves past folders),
+// option_commands.cpp (parameters, brush steps, colours, the division crop, brush text and the
+// log's replay), picture_commands.h (the commands with a dialog, a preview or the brush engine);
+// the 36 command objects in command_objects.h; the menu texts, checkable ids and shortcuts of
+// command ids in command_texts.h.
+//
+// A command. Menus, buttons, keys, scripts and the plug-in call run_command (the engine's
+// app_commands.h, which the application points at dispatch_command while it exists). An id with a
+// command object (36 of them, in a map built on first use and never freed) runs only that object:
+// its enable rule, its sound, its execute. Any other id is tested by is_command_enabled (id 0
+// always; a current vector layer leaves only the file, layer, view, window and help blocks and a
+// few tool and brush ids; then the rule of the id's block from the dispatcher's table of block
+// handlers); the free transform commits a floating object first; the sound plays (PlaySoundA from
+// the sound folder, Qt Multimedia, asynchronous); c_pic_set_cmd records the id on the current
+// picture (not for view, window and option ids, 0x9060 excepted) while the block's handler runs;
+// command_depth keeps closed pictures and views alive meanwhile; anything thrown ends in the
+// message "Unknown Error". The clipboard rule asks the platform, which keeps the answer until the
+// system clipboard says it changed. Brush text crosses the clipboard as CF_TEXT: a code page 932
+// block inside the program, plain UTF-8 text for other programs.
 #include <cstdint>
 #include <map>
 #include <optional>

@@ -4,6 +4,18 @@
 // of the temporary folder. They ask for a path (save_dialogs.h), remember the folders used
 // (parameters 30701 and 30702), keep each picture's folder and name after a successful save, and
 // say when a file could not be written.
+//
+// Saving from the application. The save commands ask through Qt file dialogs that go through a
+// replaceable runner (forms/save_dialogs.h; the program's runner shows FileDialog or Qt's static
+// dialogs), add the filter's extension to a name typed without one, write through
+// save_picture_file, the exports or write_nv_file, and say "ファイルの保存に失敗しました" when a writer fails or
+// throws. A stroke file is read whole and checked (read_nv_body) before the load adds its vector
+// layer; Pic::replay_nv_strokes then replays the layer's strokes and the new ones, each with its
+// colour as the active colour and its brush as the current brush. The dress-up command runs the
+// toolkit save dialog with its remembered folder (c_kv_save_dialog, key "file_dialog") and
+// write_kisekae_set, which stops at the first page or image it cannot write. Auto-save
+// (core/auto_save.h, from the idle step) writes its PSD copy through the safe save's temporary
+// file without a backup, so a failed write keeps the previous copy.
 #include <string>
 
 namespace paint {

@@ -9,6 +9,39 @@
 // views, and the place where the rest of the program finds them. Only c_paint_app is made; its
 // constructor creates the services in order, and this class's destructor takes them down and
 // writes back the recent lists. Everything here runs on the GUI thread.
+//
+// The application object is a chain of classes: CApp (core/app_handles.h) < c_app0 (this header) <
+// c_paint_app (start/paint_app.h, which builds the services in order). It owns the services,
+// pictures and views, its registries, handle tables and broadcasts, the idle step with idle
+// handlers, timed user-interface objects and queued messages, opening and making pictures, the
+// views and the current view, cursors, the zoom and brush-size steps and the recent lists. The
+// navigator and layer-view windows TNaviCtrl and TLayerViewCtrl (native_hosts.h) are rendered by
+// the idle step and reached by the current view. dialog_launchers.h opens the naming forms and
+// applies a rename as one undo step under its command. The channel the channel panel's load buttons
+// choose (channel_to_load.h) is kept with its picture's handle and forgotten when the channel
+// leaves or the picture goes.
+//
+// The idle step. Each tick of the main window's idle timer (16 ms first, then 16 ms while a view
+// moves by game controller or 3D mouse, else 100 ms) runs c_app0::on_idle: auto-save, every queued
+// message (one queued meanwhile runs in the same step), the free-transform form alone while it
+// runs, nothing more during a stroke; then the modifier keys, the deletion of views and pictures
+// closed since the last step (never while a command, a message or a stroke runs, nor in a step
+// nested in a modal loop), the budget (40 + 20 ms, 10 + 6 ms while a view moves, 300 + extra with
+// the move tool, 40 for a filter preview then + 20), the brush engine's pressure tables, the views
+// of the current picture, the spill store, the picture's background compression until 100 ms after
+// the step began and its thumbnails, the plug-ins, the idle handlers within one 10 ms window, the
+// floating docks, and the window manager's deferred deletions.
+//
+// Opening a file. A command-line argument, a dropped file (the event filter turns local URLs into
+// code page 932 paths with "\") or the open dialog calls c_app0::open_picture: a path that expands
+// to an open picture's folder + name answers that picture; a missing path or an extension other
+// than ".psd", ".bmp", ".jpg", ".jpeg", ".png" (compared in lower case) opens nothing. A PSD goes
+// through load_psd and initial_composite; an image through open_image_file, whose failure shows the
+// codec's reason. The picture gets the folder and name of the expanded full path, an id, its
+// working sheet and c_app_impl as listener; open_view makes a view in the current main window
+// (making one when there is none) and makes it current (set_current_view tells the application
+// listeners and the plug-ins, and moves the pictures' working sheets only on a change), and the
+// full path goes to the end of the recent files.
 #include <cstdint>
 #include <memory>
 #include <string>

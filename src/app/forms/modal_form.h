@@ -9,6 +9,27 @@
 // from the top left at the GUI scale, with the OK/Cancel column at the right; the input method
 // of one chosen text field switched on at the first paint and off when the form closes; the
 // form's window rectangle kept under a key of "\config\layout.cfg"; and the number field.
+//
+// The frame keeps its rectangle on the virtual screen and runs every modal through run_dialog's
+// replaceable runner. On it stand the new-picture, canvas-size, selection and web-size forms
+// (picture_size_forms.h), the brush-set, stored-brush, layer and channel name forms (name_forms.h),
+// the PSD progress window CPsdForm (progress_form.h, installed as the engine's progress form's
+// window), the tone-curve forms (tone_curve_form.h: every edit writes all of the caller's filter's
+// tables and calls its invalidate, so the idle step shows the result while the form is open) and
+// the settings editor's text editor with int choices embedded as combo boxes that its apply writes
+// (settings_editor.h), which the configuration menu's forms use (window/config_forms.h: brush-set
+// count, input method, tablet screen mapping, dock auto-fold, each writing its values only on OK).
+//
+// A form. A command makes or takes its form (the application keeps the canvas-size, selection,
+// brush-set, stored-brush, layer and channel forms for its life, so they show what was typed last;
+// the new-picture and web forms live for one run) inside a c_modal_topmost scope. The form is
+// filled, its stored rectangle restored (a value that is no number counts as missing, a size below
+// 1 keeps the form's own, and the place is pulled back onto the virtual screen), its rows laid out,
+// and run_dialog runs it (exec() in the program, a filling runner in tests). The first paint
+// switches the input method of its target field on where the setting asks; OK, Return, Cancel,
+// Escape and the frame's close button switch it off once. Only OK stores the rectangle (the
+// new-picture form stores it whenever it goes) and hands the values to the command, which applies
+// them as one undoable change.
 #include <QLineEdit>
 #include <functional>
 #include <string>

@@ -11,6 +11,18 @@
 //
 // A panel's own code registers its makers in register_panel_makers (panel_makers.cpp): one
 // register_panel_maker call per class name; a later registration replaces an earlier one.
+//
+// A dock's first show. OrvoBase makes the 32 named docks hidden or shown; only "layer_panel",
+// "channel_panel", "key1_panel" and "vec_prs_panel" make their content at once. Any other dock
+// makes it at its first visibility change (NDockWidget::make_content): an OrvoPanel whose
+// build_content looks the dock's name up in the factory table and makes each item, in order and
+// with its kind (header, from the top, from the bottom), by the maker registered for its class name
+// with the item's argument (a brush parameter, a layer-property bit); a class without a maker gets
+// a 20-pixel CPanelPlaceholder that shows its name, so layout, stretch, folding and the saved state
+// already work. The GUI-scale broadcast follows when the scale is not 100. The panel lays its items
+// out on every resize and relayout pass. A plug-in dock makes the plug-in's surface instead
+// (make_plugin_surface: a KvpRootWidget for the plug-in and panel, unless a test set its own
+// maker).
 #include <QString>
 #include <functional>
 #include <vector>

@@ -9,6 +9,47 @@
 // asks when it docks the plug-ins' panels, and the broadcasts of the program's events to every
 // loaded plug-in. Libraries are never unloaded; plug-in objects and their blocks live until the
 // process ends. GUI thread only.
+//
+// Loading. run_program makes the manager after the Qt application and before the application
+// object. It tries "kv_devu_qt" and "kv_ex" (the debug switches move a library to the
+// "plugin_debug" folder and skip the other one with the traces "skip kv_ex" or "skip kv_devu") as
+// folder + "/" + name + ".so" from the program's folder: a missing file is silent; LoadLibraryA
+// (dlopen, RTLD_NOW | RTLD_LOCAL, the loader's error to the debug trace) and GetProcAddress; a
+// version other than 1 shows "Error: kv_devu_qt.dllのバージョンが異なります" and leaves the object inert;
+// otherwise the block gets null entries, its five trailing pointers (the shared factory record is a
+// process-lifetime zeroed record, because the plug-in's objects keep using it) and both tables, and
+// kv_devu_init fills the entries. A library without init is loaded and offers nothing.
+//
+// Program to plug-in. Every call goes through the block's entry table, tested slot by slot, and
+// only for loaded plug-ins. The engine's notifications (current layer and channel, a folder's
+// state, layer properties, brush parameters, colours and colour states) are seams in paint/seams
+// (plugin_layer_notify, plugin_brush_notify, plugin_color_notify) whose sinks the manager installs
+// while it lives; plugin_notify_active_picture (from set_current_view) also makes every loaded
+// plug-in object a listener of that picture once, which passes layer added, removed and moved (with
+// the picture's id, -1 without one) and the two preview rebuilds on; plugin_notify_idle (from the
+// idle step) passes the deadline sign-extended with flag 0; the layer-mask edit command calls
+// notify_app_state_changed (4). The main window asks panel_count, panel_title, panel_dock_areas and
+// panel_takes_focus afresh into a zeroed descriptor for its docks. A root widget writes its binding
+// (panel index, itself, the six program functions), asks the plug-in to bind it and to create its
+// root, and forwards mouse, wheel (always accepted), key (with the Windows virtual key from the
+// platform), enter, leave, resize (always followed by a repaint of the whole widget) and paint
+// (native mode: the window handle, the dirty rectangle, no painter; the plug-in draws through the
+// platform's Direct2D stand-in during the paint event), each stamping the message time
+// (kvplatform::stamp_message_time) so that GetMessageTime in the plug-in reads it;
+// on_window_destroyed comes first in its destructor.
+//
+// Plug-in to program. The host operations resolve ids against the handle tables (an invalid or
+// destroyed handle, or a layer of another picture than the one named, gives the neutral result),
+// never throw (a setting that is no number gives the default), cut strings to the buffer and write
+// nothing into a buffer without room, bring hues into 0..359, answer 0 for tile records outside the
+// grid and -1 for a refused new picture, and hand out tiles decoded into the caller's scratch
+// (one-bit and eight-bit planes expanded, compressed tiles decoded) or a raw tile's own pixels. The
+// UI operations make popups (frameless tool windows above the others, shown without activation,
+// bound with index -2 before they are returned), hide the recorded popup without telling the
+// plug-in, and answer the current main window's platform handle. The event filter calls
+// hide_plugin_popups_on_deactivate with the newly active window when a program window loses the
+// activation: the recorded popup hides and hears on_popup_closed, unless the activation went into
+// that popup itself.
 #include <string>
 
 #include "app/core/plugin_events.h"

@@ -9,6 +9,30 @@
 // built at its first run, so its globals live on between runs. A script that waits for a click
 // on a canvas is suspended in the shared context until the canvas resumes it; no other script
 // starts meanwhile.
+//
+// A script. The script host paint::nas::n_angel_script is made last by c_paint_app and deleted
+// first: one AngelScript engine (Debian's library and its string, array and math add-ons, built in
+// the namespace AngelScript), the scanner reading bytes as they are so that code page 932 text
+// passes, the message callback, the Script menu's entries (load_script_menu over
+// "\script\menu\user_list.txt", "list.txt" and the numbered "test0n.nas", the lines read by
+// script_menu_list.h), the API (script_api.cpp, the drawing in script_api_draw.cpp; scripts name
+// pictures, layers and canvases by their handle ids), "kv.nas" built into module "kv", and one
+// shared context. Choosing entry i runs command 37120 + i; the dispatcher calls
+// run_script_menu_command, which gives the entry's file a module of its own named after it (read
+// whole, byte for byte, at its first run and built once, so its globals live on) and runs "void
+// function()" in the shared context. Compile messages and a run-time exception become lines "[kind]
+// section(row): text" in the script window TScriptForm (a plain text window) and the debug trace.
+// While a script waits for a click no other starts (a message says so). A stroke a script opened
+// with begin_draw_line_ is tied to its picture and canvas and ended by the host when the run
+// finishes or fails. The window's Script menu lists the entries through script_menu_entries.h.
+//
+// A script waits for a click. read_mouse_input puts the canvas view into script-input mode and
+// suspends the shared context; the menu command returns and the program goes on. The view then runs
+// no tool: the left press stores its picture point, the release (status 1) or Esc (status 0) ends
+// the mode, stores the status and calls resume_script (paint/seams/script_services.h, whose resumer
+// the host installs), which executes the context again right after the read_mouse_input call. A
+// script's loop runs without the event loop, so is_esc_pressed asks the X server for the keyboard
+// (GetAsyncKeyState, on a connection of its own) rather than the key state Qt's events keep.
 #include <cstdint>
 #include <string>
 #include <vector>

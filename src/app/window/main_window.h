@@ -11,6 +11,38 @@
 // canvas view, follows the focus, accepts dropped files, asks before unsaved work is closed, and
 // keeps its size, place and dock arrangement in "qkv2b.ini". The first main window binds the
 // optional input-device libraries.
+//
+// TKovralForm stands on OrvoPaint (menus.h: the menus and their command actions OrvoMenu) <
+// OrvoBase (dock_window.h: the two toolbars NToolBar, the 32 named docks NDockWidget, the plug-in
+// docks KvpDockWidget and the ant timer) < CLayoutWindow (layout_window.h).
+//
+// A main window. c_ui_mgr::new_main_form gives a window the lowest free index (0-9999), titles it
+// "Kovral", makes it current, shows it and registers its idle handler. The window reads "qkv2b.ini"
+// (or the older "qkv.ini" in the program folder) in its constructor and once more at its first show
+// only, so that a later show keeps what the person arranged. Its idle timer runs the application's
+// idle step (taking the keyboard focus back first; "timeout error" traced when the step throws),
+// its 400 ms timer the timed objects unless a stroke is open. Keys go to the key dispatch with the
+// platform's virtual-key code (auto-repeated releases dropped) and then to the current canvas view;
+// the wheel goes to the current canvas view with window coordinates; a focus makes the window
+// current and its page's view the application's current view. A new view holder asks the manager
+// for a page (attach_view_to_main_window): the target window's page host makes a tab and puts the
+// canvas window into a TWinHost below the 18-pixel strip; its idle handler refreshes the tabs'
+// titles (name, size, dpi, " *" for changes, the memory load above 75 %) on every step.
+//
+// Closing a tab. The tab's close button queues c_am_close_tab; the next idle step runs it:
+// c_ui_mgr::close_view asks about the picture when this is its last view (Yes saves, a name asked
+// for when it has none; Cancel or a failed save keeps everything), the page host takes the page out
+// (the next tab, or the one before the last, becomes current; with none, no current view), a window
+// left without pages is retired (hidden, deleted by the next idle step) unless it is window 0 in
+// the main-window mode, and the application closes the view (deleted by a later idle step). The
+// application's own close_view also takes out the view's page, so no tab outlives its view.
+//
+// Closing a window. TKovralForm::closeEvent writes "qkv2b.ini" first, then asks: for window 0 about
+// every changed open picture of every window (ask_save_all, its tab activated first; once per run),
+// for another window about the changed pictures only it shows (ask_save_form). Cancel keeps every
+// window open. Otherwise window 0 writes the "main_form[1|2].visible" keys of "layout.cfg" and
+// closes every window (the program ends when Qt has closed the last one), another window closes its
+// pages and views and is retired.
 #include <QByteArray>
 #include <QSettings>
 #include <QString>

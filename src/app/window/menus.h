@@ -5,6 +5,17 @@
 // command, closing it enables them all again, and a triggered entry goes to the dispatcher), the
 // new-picture entries from the parameters and "\config\preset_sizes.txt", the recent-file and
 // save-to-folder entries, the script menu, the configuration forms and the about boxes.
+//
+// A menu command. OrvoPaint::build_menus makes every entry with make_command_action: a QAction
+// whose data is the command id, checkable and with shortcuts as the command manager (command_texts)
+// says, owned by the menu's OrvoMenu holder and triggering its exec_kv_cmd, which hands the id to
+// run_command. Opening a menu (aboutToShow) runs the holder's menu_show: each entry's check from
+// is_command_checked_for_menu and its enabled state from is_command_enabled; closing it (menu_hide)
+// enables every entry again, so a shortcut always reaches the dispatcher, which checks the state
+// itself. The file menu also refreshes its save-to-folder entries, the window menu its dock entries
+// (update_dock_actions), and the script menu of window 0 fills itself from the script host's titles
+// on its first opening (add_script_menu_item, folders cut at "/" outside two-byte characters).
+// Command buttons (CCmdButton) refresh their enabled state on the 400 ms tick instead.
 #include <QAction>
 #include <QObject>
 #include <QString>

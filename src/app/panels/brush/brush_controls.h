@@ -9,6 +9,11 @@
 // the manager's brush listeners. Each registers with the application (GUI scale) and then with
 // the brush manager when made, and unregisters in the reverse order when destroyed, so that no
 // control hears of a change once its destruction has begun.
+//
+// The pressure-curve editors stand on the curve editor CSplineCtrl (forms/curve_editor.h); the tip
+// and texture pickers share their thumbnail grid (tip_picker.h, texture_picker.h). How a change
+// travels from a control through the brush manager back to every bound control is told in
+// paint/brush/brush_mgr.h.
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QStringListModel>

@@ -8,6 +8,15 @@
 // bar and the front/back swatch with its transparent-colour toggle. None keeps a colour of its
 // own: each reads the colour manager when it paints or is told of a change, writes every user
 // change into it, and follows the manager's notifications.
+//
+// The pickers and the H/S/V bars write through HSV, the R/G/B bars and the named list through RGB,
+// a swatch cell as a whole record without the link; every panel repaints from the manager's
+// notification. A picker only marks itself dirty and recolours its triangle from its
+// saturation/value map on the next paint. The five swatch palettes (swatch_panel.h) live in a
+// program-wide table, read from "\config\cols0<n>.act" (palette_file.h) when the panel is made and
+// written beside each file and renamed over it when the panel goes; the named colour list reads its
+// lines through named_color_line.h. Each colour panel is made by its class name (color_panels.h),
+// registered with the panel factory by window/panel_makers.cpp.
 #include <QImage>
 #include <memory>
 #include <vector>

@@ -7,6 +7,14 @@
 // top layer first, each with an eye button, a thumbnail (a folder button for folders) and the
 // title. The list follows the current picture and its notifications; it keeps no layer state
 // beyond the row bindings, which every structural change rebuilds from the picture.
+//
+// Title drags go through a replaceable drag runner, thumbnail clicks into the selection. The
+// controls above it and in the layer-mask dock are in layer_controls.h (blend list, opacity bar,
+// property boxes, command bar, layer menu, mask buttons, the edit-mask box); the channel panel
+// (channel_panel.h) has command buttons and the scrolling list of alpha channels. The pen-pressure
+// panel (pressure_editor.h) shows the pressure samples of a recorded stroke, filled by the sink of
+// vec_prs_panel.h, edited with the mouse and rendered again on release; it keeps the view by its
+// canvas handle.
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <functional>

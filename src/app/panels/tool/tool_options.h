@@ -6,6 +6,10 @@
 // The tool option panel: one page of options for the current tool (brush family, magic wand,
 // bucket, eyedropper, lasso, lasso fill, shape, gradation), each control bound to a numbered
 // parameter, a string setting or a tool sub-mode. Pages are made on first need and kept.
+//
+// The mode buttons' icons are drawn by scripts/make-mode-icons at build time. The modifier-click
+// panel Key1Ctrl (modifier_click_panel.h) writes the temporary tools of ctrl, ctrl+alt, alt,
+// alt+space and the no-conversion key into the tool data's modifier-key rows and "kv.cfg".
 #include <string>
 #include <vector>
 
