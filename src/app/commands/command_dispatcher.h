@@ -16,19 +16,17 @@
 // the 36 command objects in command_objects.h; the menu texts, checkable ids and shortcuts of
 // command ids in command_texts.h.
 //
-// A command. Menus, buttons, keys, scripts and the plug-in call run_command (the engine's
-// app_commands.h, which the application points at dispatch_command while it exists). An id with a
-// command object (36 of them, in a map built on first use and never freed) runs only that object:
-// its enable rule, its sound, its execute. Any other id is tested by is_command_enabled (id 0
-// always; a current vector layer leaves only the file, layer, view, window and help blocks and a
-// few tool and brush ids; then the rule of the id's block from the dispatcher's table of block
-// handlers); the free transform commits a floating object first; the sound plays (PlaySoundA from
-// the sound folder, Qt Multimedia, asynchronous); c_pic_set_cmd records the id on the current
-// picture (not for view, window and option ids, 0x9060 excepted) while the block's handler runs;
-// command_depth keeps closed pictures and views alive meanwhile; anything thrown ends in the
-// message "Unknown Error". The clipboard rule asks the platform, which keeps the answer until the
-// system clipboard says it changed. Brush text crosses the clipboard as CF_TEXT: a code page 932
-// block inside the program, plain UTF-8 text for other programs.
+// A command. An id with a command object (36 of them, in a map built on first use and never freed)
+// runs only that object: its enable rule, its sound, its execute. Any other id is tested by
+// is_command_enabled (id 0 always; a current vector layer leaves only the file, layer, view, window
+// and help blocks and a few tool and brush ids; then the rule of the id's block from the
+// dispatcher's table of block handlers); the free transform commits a floating object first; the
+// sound plays (PlaySoundA from the sound folder, Qt Multimedia, asynchronous); c_pic_set_cmd
+// records the id on the current picture (not for view, window and option ids, 0x9060 excepted)
+// while the block's handler runs; command_depth keeps closed pictures and views alive meanwhile;
+// anything thrown ends in the message "Unknown Error". The clipboard rule asks the platform, which
+// keeps the answer until the system clipboard says it changed. Brush text crosses the clipboard as
+// CF_TEXT: a code page 932 block inside the program, plain UTF-8 text for other programs.
 #include <cstdint>
 #include <map>
 #include <optional>
