@@ -1,9 +1,9 @@
 #pragma once
-// Area app/core: the application object with its pictures, views, cursors and idle step, the
-// listeners and small interfaces through which it reaches the areas above it (windows.h), and
-// the key-binding tables it owns, and the helpers the panels and commands share (dialog
-// launchers, view operations, channel to load, auto-save, the navigator hosts). It may use
-// app/base, app/forms and the libraries below.
+// Area app/core: the application object with its pictures, views, cursors, idle step and
+// key-binding tables; the interfaces and hooks through which it and the areas above it reach
+// higher ones (windows.h, plugin_events.h); and the helpers the panels and commands share
+// (dialog launchers, view operations, channel to load, auto-save, the navigator hosts). It may
+// use app/base, app/forms and the libraries below.
 //
 // Holds c_app0.
 // The application object: the program's one long-lived owner of its services, pictures and
