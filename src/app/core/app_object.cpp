@@ -6,7 +6,6 @@
 #include "app/core/app_listener.h"
 #include "app/base/idle_handler.h"
 #include "app/forms/progress_form.h"
-#include "app/keys/key_settings_window.h"
 #include "app/forms/name_forms.h"
 #include "app/forms/picture_size_forms.h"
 #include "app/core/list_steps.h"
@@ -192,15 +191,6 @@ void c_app0::show_tool_windows()
 {
     if (c_windows* windows = get_windows())
         windows->show_all_docks();
-}
-
-void c_app0::show_key_form()
-{
-    if (!key_form)
-        key_form = std::make_unique<QKeyForm>();
-    key_form->show();
-    key_form->raise();
-    key_form->activateWindow();
 }
 
 c_app0* get_c_app0()

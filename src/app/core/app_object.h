@@ -1,8 +1,9 @@
 #pragma once
-// Area app/core: the application object with its pictures, views, cursors and idle step, the
-// listeners and small interfaces through which it reaches the areas above it (windows.h), and
-// the helpers the panels and commands share (dialog launchers, view operations, channel to load,
-// auto-save, the navigator hosts). It may use app/base, app/forms and the libraries below.
+// Area app/core: the application object with its pictures, views, cursors, idle step and
+// key-binding tables; the interfaces and hooks through which it and the areas above it reach
+// higher ones (windows.h, plugin_events.h); and the helpers the panels and commands share
+// (dialog launchers, view operations, channel to load, auto-save, the navigator hosts). It may
+// use app/base, app/forms and the libraries below.
 //
 // Holds c_app0.
 // The application object: the program's one long-lived owner of its services, pictures and
@@ -95,7 +96,7 @@ public:
     // layer-editing tool would paint on, unless parameter 30004 is on).
     virtual void set_cursor_id(int id);
 
-    // Pictures and views (c_app0_pictures.cpp).
+    // Pictures and views (pictures.cpp).
     Pic* open_picture(const std::string& path);
     Pic* open_picture_dialog();
     Pic* find_open_picture_by_path(const std::string& path) const;
@@ -112,7 +113,7 @@ public:
     // The cursor the current tool gives a view of the picture.
     int view_cursor_for(const Pic* pic, int id) const;
 
-    // The idle step and the timed objects (c_app0_idle.cpp).
+    // The idle step and the timed objects (idle_step.cpp).
     void on_idle(uint8_t* done);
     void tick_timed_ui();
     void add_idle_handler(c_idle_handler* handler, int priority);
@@ -124,14 +125,14 @@ public:
     int command_depth = 0;
 
     // Saves to the picture's folder and name, or through save as when it has none; the failure
-    // message when the file could not be written (app_save.cpp).
+    // message when the file could not be written (commands/save_commands.cpp).
     bool save_picture(Pic* picture);
 
     // Recent lists and the steps over the zoom and brush-size lists.
     void add_recent_file(const std::string& path);
     void add_recent_folder(const std::string& folder);
 
-    // The key dispatch (c_app0_keys.cpp): every key press and release of a main window.
+    // The key dispatch (keys/app_keys.cpp): every key press and release of a main window.
     void on_key_down(int key);
     void on_key_up(int key);
     // True when a press of the key (with the held modifiers) is the key dispatch's: a tool key
@@ -139,14 +140,14 @@ public:
     // command table has the combination. Menu shortcuts give way to such keys.
     bool takes_key(int key) const;
 
-    // Cursors (c_app0_cursors.cpp).
+    // Cursors (app_cursors.cpp).
     HCURSOR get_cursor(int id) const;
     HCURSOR get_tool_cursor(int tool) const;
 
     // Dock panels and windows.
     void toggle_tool_windows();
     void show_tool_windows();
-    // Makes the key-settings window on first use, then shows it.
+    // Makes the key-settings window on first use, then shows it (keys/app_keys.cpp).
     void show_key_form();
 
     // Picture commands with a dialog (picture_commands.cpp): the canvas-size form, the trim to
@@ -156,7 +157,7 @@ public:
     void contract_selection_dialog();
     void expand_selection_dialog();
 
-    // The clipboard (c_app0_clipboard.cpp): copies of the current layer's selected pixels, 24
+    // The clipboard (clipboard/clipboard.cpp): copies of the current layer's selected pixels, 24
     // bits composited on white or 32 bits as stored (cut erases them), and the paste into a new
     // layer above the current one; null when nothing was pasted.
     void copy_to_clipboard(Pic* pic);
@@ -164,7 +165,7 @@ public:
     void cut_to_clipboard(Pic* pic);
     Layer* paste_clipboard(Pic* pic, int with_alpha);
 
-    // Broadcasts (c_app0_broadcasts.cpp).
+    // Broadcasts (app_broadcasts.cpp).
     void broadcast_ruler_state();
     void broadcast_tool_mode(int tool, int mode);
 
@@ -177,7 +178,8 @@ public:
     std::unique_ptr<c_custom_brush_form> custom_brush_form;
     std::unique_ptr<c_layer_option_form> layer_option_form;
     std::unique_ptr<c_channel_option_form> channel_option_form;
-    std::unique_ptr<QKeyForm> key_form;  // the key-settings window, made on first use
+    // The key-settings window, made on first use with the function that deletes it.
+    std::unique_ptr<QKeyForm, void (*)(QKeyForm*)> key_form{nullptr, nullptr};
     TModalForm* modal_form = nullptr;             // the free-transform dialog while it runs
     bool tool_windows_hidden = false;
     ptrvector<c_view> open_views;                 // owned; the current view last

@@ -1,11 +1,11 @@
 #include "app/core/key_tables.h"
 
 #include "app/core/app_object.h"
-#include "app/keys/key_dispatch.h"
 #include "paint/base/c_stream.h"
 #include "paint/base/file_util.h"
 #include "paint/base/t_stream.h"
 #include "paint/seams/app_services.h"
+#include "paint/seams/app_tool_services.h"
 #include "platform/cp932.h"
 #include "platform/win32_trace.h"
 
@@ -200,6 +200,24 @@ void close_key_tables(c_app0& app)
     }
     reset_key_dispatch();  // no binding in force may outlive its record
     for (ptrvector<c_key_cmd2>& list : app.keys.lists) delete_key_cmd2_list(list);
+}
+
+key_dispatch_state& key_dispatch()
+{
+    static key_dispatch_state state;
+    return state;
+}
+
+void set_current_key_binding(c_key_cmd2* binding)
+{
+    key_dispatch().current_binding = binding;
+    set_key_binding_priority(binding && binding->prior ? 1 : 0);
+}
+
+void reset_key_dispatch()
+{
+    set_current_key_binding(nullptr);
+    key_dispatch() = key_dispatch_state{};
 }
 
 }  // namespace paint

@@ -66,4 +66,18 @@ void init_key_tables(c_app0& app);
 void close_key_tables(c_app0& app);
 std::string key2_path();
 
+// The dispatch's state from press to release.
+struct key_dispatch_state {
+    int held_key = -1;                    // the non-modifier key whose binding is tracked
+    bool key_down = false;
+    c_key_cmd2* current_binding = nullptr;
+    unsigned last_key_time = 0;
+    bool restore_on_release = false;      // the press came over 300 ms after the one before
+};
+key_dispatch_state& key_dispatch();
+// Makes the record the binding in force (its priority flag goes to the tools).
+void set_current_key_binding(c_key_cmd2* binding);
+// Forgets every held key and binding (when the tables are deleted, and for tests).
+void reset_key_dispatch();
+
 }  // namespace paint

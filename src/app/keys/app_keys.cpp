@@ -3,6 +3,7 @@
 // with spring-loaded tool keys and hold commands.
 #include "app/core/app_object.h"
 #include "app/keys/key_dispatch.h"
+#include "app/keys/key_settings_window.h"
 #include "app/core/key_tables.h"
 #include "paint/base/modifier_keys.h"
 #include "paint/canvas/app_commands.h"
@@ -167,6 +168,15 @@ void c_app0::on_key_up(int key)
         run_command(held_command->id);
     held_command = nullptr;
     refresh_tool_cursor(*this);
+}
+
+void c_app0::show_key_form()
+{
+    if (!key_form)
+        key_form = {new QKeyForm, [](QKeyForm* form) { delete form; }};
+    key_form->show();
+    key_form->raise();
+    key_form->activateWindow();
 }
 
 }  // namespace paint

@@ -57,24 +57,6 @@ Layer* layer_named(const Pic& pic, const std::string& name)
 
 }  // namespace
 
-key_dispatch_state& key_dispatch()
-{
-    static key_dispatch_state state;
-    return state;
-}
-
-void set_current_key_binding(c_key_cmd2* binding)
-{
-    key_dispatch().current_binding = binding;
-    set_key_binding_priority(binding && binding->prior ? 1 : 0);
-}
-
-void reset_key_dispatch()
-{
-    set_current_key_binding(nullptr);
-    key_dispatch() = key_dispatch_state{};
-}
-
 bool is_non_modifier_key(int key) { return key != 16 && key != 17 && key != 18 && key != 32; }
 
 c_key_cmd2* find_key_binding(int key)

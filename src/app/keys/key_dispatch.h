@@ -1,7 +1,7 @@
 #pragma once
-// Area app/keys: the key-binding tables and "key2.dat", the key dispatch of the main windows,
-// the held modifier keys and the key-settings window. It may use app/commands and the areas
-// below it.
+// Area app/keys: the key dispatch of the main windows (the application object's key press and
+// release), the held modifier keys and the key-settings window; the tables it reads are the
+// core's (core/key_tables.h). It may use app/commands and the areas below it.
 //
 // The key dispatch: every key press and release of a main window (and of panels that pass their
 // keys on) comes here. A binding of the key-binding tables wins; otherwise the command table
@@ -32,6 +32,8 @@
 #include <functional>
 #include <string>
 
+#include "app/core/key_tables.h"
+
 namespace paint {
 
 struct c_key_cmd2;
@@ -46,19 +48,6 @@ void restore_key_binding(const c_key_cmd2* binding);
 // False for Shift, Ctrl, Alt and Space.
 bool is_non_modifier_key(int key);
 
-// The dispatch's state from press to release.
-struct key_dispatch_state {
-    int held_key = -1;                    // the non-modifier key whose binding is tracked
-    bool key_down = false;
-    c_key_cmd2* current_binding = nullptr;
-    unsigned last_key_time = 0;
-    bool restore_on_release = false;      // the press came over 300 ms after the one before
-};
-key_dispatch_state& key_dispatch();
-// Makes the record the binding in force (its priority flag goes to the tools).
-void set_current_key_binding(c_key_cmd2* binding);
-// Forgets every held key and binding (when the tables are deleted, and for tests).
-void reset_key_dispatch();
 
 }  // namespace paint
 

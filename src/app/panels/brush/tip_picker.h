@@ -3,7 +3,7 @@
 // The tip picker: a folder list over a scrolling grid of the tips' 32-pixel thumbnails, one per
 // tip the brush manager found at start-up. A click sets the tip on the current brush; the
 // current brush's tip is framed in red. The grid and its items are shared with the texture
-// picker (qkvtexturebitmap.h), whose cells are 48 pixels.
+// picker (texture_picker.h), whose cells are 48 pixels.
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QImage>
