@@ -26,9 +26,9 @@
 // The key-binding tables with "key2.dat" are owned by the application object (core/key_tables.h);
 // the key-settings window QKeyForm (key_settings_window.h) edits in place the record that the
 // dispatch fires for the key pressed, choosing the table in the dispatch's order alt, shift, ctrl;
-// the application object makes it on first use. key_state_sync.h is how the program's event filter
-// keeps GetKeyState and the tool data's modifier flags in line with every mouse and key event,
-// whatever widget it reaches.
+// c_app0::show_key_form (app_keys.cpp) makes it on first use. key_state_sync.h is how the program's
+// event filter keeps GetKeyState and the tool data's modifier flags in line with every mouse and
+// key event, whatever widget it reaches.
 #include <functional>
 #include <string>
 
