@@ -1,8 +1,10 @@
 #pragma once
+// Holds key_tables and its records c_key_cmd2.
 // The key-binding tables: for each of five modifier states a record per virtual-key code that
 // can switch the tool, load a brush, set the colours or pick a layer while the key is down.
 // They are kept in "\config\key2.dat" (with a copy "\config\key2.dat.bak" written at start);
-// the key-settings window edits them.
+// the key-settings window edits them. The binding in force while its key is held lives here too,
+// so that closing the tables forgets it.
 #include <cstdint>
 #include <string>
 

@@ -277,7 +277,10 @@ NPluginManager::NPluginManager(const std::string& app_folder)
     published_manager = this;
     plugin_event_services().active_picture = tell_active_picture;
     plugin_event_services().idle = tell_idle;
-    plugin_event_services().app_state_changed = [](int state) { published_manager->notify_app_state_changed(state); };
+    plugin_event_services().app_state_changed = [](int state) {
+        if (NPluginManager* manager = get_plugin_manager())
+            manager->notify_app_state_changed(state);
+    };
     install_engine_notifications(this);
     if (plugin_debug_kv_ex && !plugin_debug_kv_devu)
         OutputDebugStringA("skip kv_devu");
