@@ -1,5 +1,5 @@
 // The program's entry.
-#include "app/app_root.h"
+#include "app/start/app_root.h"
 
 int main(int argc, char** argv)
 {

@@ -2,6 +2,15 @@
 // The base of every custom-drawn widget: Qt's mouse events become per-button operations with
 // plain integer coordinates (a subclass overrides the left press at (x, y) instead of decoding
 // events), plus the layout mix-in and the container base with its command hook.
+//
+// The core library (kvcore) holds the program's Qt widgets: CWidget (Qt's mouse events as
+// per-button operations with integer coordinates), the layout mix-in CLayout and the container
+// CLayoutWidget with its command hook, the paint functions (fill_rect_rgb, draw_text_at...), the
+// program-drawn check box NCheckBox, the value slider CSlider/KVSlider (linear or exponential,
+// Shift at one eighth, typed values in the shown units), and the bases that follow the GUI scale
+// (KVCheckBox, KVComboBox, KVLabel, the (text, id) menu list CMenuList/KVMenuList); they mix in
+// QAppListener from the engine's application-listener seam. clayoutwidget/ holds the forms' base
+// CLayoutDialog and their OK and Cancel buttons.
 #include <QHash>
 #include <QSize>
 #include <QWidget>

@@ -5,6 +5,16 @@
 // window procedure reads, with Windows' parameters. The widget never asks for a native window
 // of its own: a child lives inside its parent's widget, and a foreign Qt widget can be a parent
 // (win32_qt.h). Everything runs on the GUI thread.
+//
+// A window message. A toolkit window (CreateWindowExA) is a record
+// behind its HWND and a kv_window_widget, a plain Qt child widget of its parent's widget (a foreign
+// Qt widget can be the parent, win32_qt.h) that never asks for a native window. The widget turns
+// Qt's mouse, wheel, key, focus, enter, close and activation events into messages with Windows'
+// parameters, stamps them with timeGetTime for GetMessageTime, and runs the window procedure at
+// once. Device contexts of the window draw into its backing store, a 32-bit DIB; each drawing call
+// asks the widget to repaint the part it changed, and the paint event first sends WM_PAINT for the
+// update region, then draws the backing store. Popup menus, file dialogs and message boxes go
+// through handlers (the program's show Qt dialogs; tests install their own).
 #include "platform/win32_gdi.h"
 #include "platform/win32_types.h"
 

@@ -10,6 +10,9 @@
 // 932, zero-terminated, fixed fields of 512 chars holding at most 511; pictures, layers and
 // channels cross as handle ids (-1 none); commands as ids relative to 0x8000. Everything is
 // called on the program's GUI thread.
+//
+// scripts/check-layering keeps the plug-in to its own folders, plugin_api/ and platform/, and the
+// program away from the plug-in's folders, so everything that crosses is declared here.
 #include <cstddef>
 #include <cstdint>
 

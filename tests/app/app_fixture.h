@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/c_paint_app.h"
+#include "app/start/paint_app.h"
 #include "paint/canvas/c_view.h"
 #include "paint/seams/app_services.h"
 #include "platform/cp932.h"

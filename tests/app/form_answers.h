@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/qkvdialog/kvdialog.h"
+#include "app/forms/modal_form.h"
 
 template <class Form, class Fill>
 dialog_runner answer_form(Fill fill)

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/app_fixture.h"
-#include "app/command_dispatcher.h"
-#include "app/command_handlers.h"
-#include "app/ui_mgr.h"
+#include "app/commands/command_dispatcher.h"
+#include "app/commands/command_handlers.h"
+#include "app/window/window_manager.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/brush_text.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/app_fixture.h"
-#include "app/ui_mgr.h"
+#include "app/window/window_manager.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"

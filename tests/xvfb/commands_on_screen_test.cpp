@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
-#include "app/command_dispatcher.h"
-#include "app/picture_commands.h"
-#include "app/ui_mgr.h"
+#include "app/commands/command_dispatcher.h"
+#include "app/commands/picture_commands.h"
+#include "app/window/window_manager.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/layer_pixels.h"

@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
-#include "app/c_app0.h"
-#include "app/event_filter.h"
-#include "app/kvform.h"
-#include "app/qkvdialog/kvdialog.h"
-#include "app/qkvdialog/picture_size_forms.h"
-#include "app/ui_mgr.h"
+#include "app/core/app_object.h"
+#include "app/start/event_filter.h"
+#include "app/window/main_window.h"
+#include "app/forms/modal_form.h"
+#include "app/forms/picture_size_forms.h"
+#include "app/window/window_manager.h"
 #include "common/program_output.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"

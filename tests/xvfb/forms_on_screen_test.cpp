@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
-#include "app/c_app0.h"
-#include "app/kvform.h"
-#include "app/qkvdialog/picture_size_forms.h"
-#include "app/qkvedit/config_forms.h"
-#include "app/ui_mgr.h"
+#include "app/core/app_object.h"
+#include "app/window/main_window.h"
+#include "app/forms/picture_size_forms.h"
+#include "app/window/config_forms.h"
+#include "app/window/window_manager.h"
 #include "paint/picture/pic.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
-#include "app/c_app0.h"
-#include "app/key_tables.h"
-#include "app/kvform.h"
-#include "app/qkvkey.h"
-#include "app/ui_mgr.h"
+#include "app/core/app_object.h"
+#include "app/core/key_tables.h"
+#include "app/window/main_window.h"
+#include "app/keys/key_settings_window.h"
+#include "app/window/window_manager.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/tcui.h"
 #include "paint/color/color_mgr.h"

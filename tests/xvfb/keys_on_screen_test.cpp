@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/app_fixture.h"
-#include "app/c_app0.h"
-#include "app/key_dispatch.h"
-#include "app/kvform.h"
-#include "app/ui_mgr.h"
+#include "app/core/app_object.h"
+#include "app/keys/key_dispatch.h"
+#include "app/window/main_window.h"
+#include "app/window/window_manager.h"
 #include "common/program_output.h"
 #include "paint/canvas/app_commands.h"
 #include "platform/win32_input.h"

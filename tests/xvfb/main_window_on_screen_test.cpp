@@ -17,10 +17,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
-#include "app/c_app0.h"
-#include "app/kvform.h"
-#include "app/kvpages.h"
-#include "app/ui_mgr.h"
+#include "app/core/app_object.h"
+#include "app/window/main_window.h"
+#include "app/window/document_tabs.h"
+#include "app/window/window_manager.h"
 #include "common/program_output.h"
 #include "core/vcvcl/twinhost.h"
 #include "paint/canvas/c_view.h"

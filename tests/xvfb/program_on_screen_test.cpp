@@ -536,7 +536,7 @@ TEST_F(ProgramTest, ABindingOnAKeyOfAMenuShortcutTakesEffect)
 {
     write_quadrants("a.psd", kRed, kGreen, kYellow, kBlue);
     QDir().mkpath(folder.path("config"));
-    program_output("/usr/bin/python3", {QString(KV_SOURCE_DIR) + "/tests/app/key2_file.py", "write",
+    program_output("/usr/bin/python3", {QString(KV_SOURCE_DIR) + "/tests/app/keys/key2_file.py", "write",
                                         folder.path("config/key2.dat"), "A", "11"});
     ASSERT_TRUE(QFile::exists(folder.path("config/key2.dat")));
     start({"a.psd"});

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "app/qkvtransform/qkvtransform.h"
+#include "app/forms/transform/transform_dialog.h"
 #include "core/vcvcl/tapplication.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"

@@ -4,6 +4,30 @@
 // popups, timers), the listener list and the holder of the shared graphics factories.
 // kv_devu_init makes it; the program never unloads the library, so it lives until the process
 // ends (tests end it with end_plugin).
+//
+// The library kv_devu_qt.so is built beside the program and loaded at run time. It is compiled with
+// hidden visibility, links only the shared kvplatform, resolves every symbol at link time and shows
+// only its two C exports, kv_devu_get_api_version and kv_devu_init (kv_devu_qt.map keeps everything
+// else local). The same objects form the static library kvdevu that tests/plugin and bench/plugin
+// link. The folder panels holds the exports, this object, the bridge of the entry points
+// (kv_devu_bridge.h, each swallowing what a control raises), the listener fan-out, the guarded host
+// calls and the panels colour+, layer mask+ and layer+; toolkit holds the control toolkit they are
+// made of; icons the build's generator of the command and layer-tree icons.
+//
+// A program window gets a panel. The program binds each window it makes for the plug-in
+// (bind_window writes the callbacks), then create_root asks KVPlugin::create_control: a panel index
+// makes a root that the registry's factory fills (the panel docked fill), -2 a popup root put into
+// the popup manager's pool, anything else an empty root. When the program destroys the window,
+// on_window_destroyed detaches the root: it forgets the binding, drops its children (their
+// listeners and idle handlers unregister) and leaves the roots and the popup lists.
+//
+// A program notification reaches the panels. An entry point broadcasts over a copy of the listener
+// list: each IKV1Listener adapter forwards to its control while the control lives (the KV1Listener
+// destructor unregisters and cuts its adapter loose, so a control destroyed during a broadcast is
+// skipped). A colour change of the active slot is followed by on_refresh of every listener. The
+// panels never keep program state: each control reads the program through the guarded host calls
+// when it refreshes or paints, writes every change straight back (a slider then shows the value the
+// program kept), and polls its scale setting and command states on the idle tick.
 #include <functional>
 #include <memory>
 #include <string>

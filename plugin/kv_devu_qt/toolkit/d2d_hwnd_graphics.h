@@ -3,6 +3,17 @@
 // window's handle, one solid brush recoloured for every operation, DirectWrite text formats
 // cached by key, clip layers, and images decoded through WIC. Bitmaps do not belong to a render
 // target here, so those made before a discarded target stay valid.
+//
+// A plug-in window draws. The bridge's paint callback (run in the program's paint event of the
+// window's widget) calls D2dHwndGraphics::draw_frame of the root's back end: the window render
+// target is made on first use from the factories in the program's record (the first library to draw
+// creates them and owns them) with the window's client size, BeginDraw opens a painter on its
+// premultiplied back buffer, the root is painted inside a clip layer over its area, and EndDraw
+// ends the painter and draws the buffer onto the widget. A failed end discards the target (the next
+// frame makes a new one); an exception from painting leaves the frame only after its clip layer was
+// popped and the drawing ended, so the next frame draws. Text is converted from code page 932 for
+// every call; text formats are cached by key; icons decode through WIC (Qt's image readers), and
+// the HSV picker copies its CPU surface into a bitmap on every paint.
 #include <memory>
 #include <string>
 #include <vector>

@@ -8,6 +8,14 @@
 //
 // Fields are public: owners set them directly, as the operations below do. The child list is
 // children_ (children() answers a copy of it, or of the child host's).
+//
+// A plug-in window repaints. A control's change invalidates its rectangle, which climbs through the
+// parents (shifted by their positions and scroll offsets, dropped below a hidden parent) to the
+// root, which asks the program (KvpWindowBinding::update_rect). On the paint, each control lays
+// itself out first if a request cleared its flag (under its layout lock, so requests during the
+// pass are ignored), makes its resources once, paints background and content, and walks its
+// children once: it asks for the backdrops, notes the visible children that touch the area, then
+// paints those, each translated to its origin with the clip narrowed to its part of the area.
 #include <any>
 #include <cfloat>
 #include <memory>

@@ -3,6 +3,14 @@
 // and drop between controls, and the wheel bubbling towards the root. It also keeps the list of
 // idle handlers. Window coordinates are the root control's own. The manager holds its controls
 // strongly, so a captured, hovered or target control lives until the manager lets it go.
+//
+// Input into a plug-in window. The program forwards each event through the window's binding; the
+// control manager hit-tests the window's root (window coordinates are the root's), captures the
+// input-enabled control under a press for that button until its release, sends moves to the left
+// capture or else to the hovered control (enter and leave on change), runs a drag that a control
+// begins from its captured moves (drop targets found by accepts_drop; the release drops and ends
+// it), and lets the wheel climb from the control under the pointer until one sets handled. Keys go
+// to the root only.
 #include <any>
 #include <memory>
 #include <vector>

@@ -2,6 +2,13 @@
 // Timers on the program's main window. Each timer has a slot in the timer manager's table whose
 // index is its timer id; one timer procedure serves them all and calls the callback of the
 // timer whose id a tick carries.
+//
+// Time for the plug-in. Its timers are platform timers on the program's main window (SetTimer over
+// a Qt timer per window and id in kvplatform), all served by one timer procedure that calls the
+// callback of the timer in the tick's table slot and catches what it throws; its idle handlers run
+// on the program's idle step, each tick over the handlers registered when it began. Popups borrow
+// pooled popup roots whose windows the program creates on request and are placed on the monitor
+// nearest to the asked point (MonitorFromPoint, GetMonitorInfoA).
 #include <functional>
 #include <memory>
 #include <vector>

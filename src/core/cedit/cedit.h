@@ -2,6 +2,21 @@
 // The program's own text editor widget: a document of items (citem.h) with a caret and a
 // selection, edited only through replace_items, which records every edit for undo. Keys, the
 // mouse, the wheel, the input method's composition and the clipboard (plain text) all end in it.
+//
+// This folder holds the program's own text editor (namespace kvedit): the document is a list of
+// items (citem: text runs, line breaks, tabs at 32-pixel stops, embedded widgets, the end marker
+// that is never removed; positions count one unit per character, break, tab or widget); CEdit
+// (cedit) holds it with the caret, the selection and the undo and redo stacks, and every change
+// goes through one path, replace_items, which splits the items at the range's ends, moves the
+// replaced items into a CUndoReplace record and inserts the new ones, so undoing is replacing again
+// with the record's items (the inverse goes on the other stack; a new edit empties the redo stack,
+// at most 1001 records are kept); keys, the clipboard's plain text, mouse placement (each item's
+// offset_at stays within the item), the wheel and the input method's composition (one record,
+// extended while composing, taken out again when the composition is cancelled) all end in it;
+// layout runs lazily before any geometric query, and shapes only the text of rows near the view
+// (farther rows take an estimate from the font's average width, which moves nothing vertically,
+// until scrolling brings them near). Edit (edit.h) puts it in a scroll area whose bars follow its
+// offset.
 #include <QFontMetrics>
 #include <QPointF>
 #include <QString>

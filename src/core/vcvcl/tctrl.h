@@ -4,6 +4,20 @@
 // nothing), keeps a tree of parent and child controls and owns a drawing surface (TCanvas). A
 // control's window is made the first time it is needed, parent first, then children depth first.
 // Everything runs on the GUI thread.
+//
+// The toolkit library (kvvcvcl) holds the native control toolkit: controls over platform windows
+// with their canvas, popup menus, file dialogs and message boxes, the value sliders, the HSV
+// pickers, and TWinHost, the Qt widget hosting a control's window; it uses only the engine's base
+// and color areas and the platform (its pickers edit the colour manager, which lists their hosts),
+// and keeps small stand-ins of its own for the settings it reads until their owners exist; the
+// pointer library it calls is base/input_devices.h.
+//
+// A control stores itself in its window's user data; toolkit_window_proc hands each message to the
+// control's window_message, which calls the matching virtual operation, catches anything a handler
+// throws (a box "error") and releases a device context fetched during the message. A TWinHost makes
+// its control's window a child of the widget's foreign window at its first polish and keeps it
+// sized to the widget; a destroyed control takes its windows along, and a host forgets a window
+// destroyed under it.
 #include <memory>
 #include <string>
 

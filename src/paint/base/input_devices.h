@@ -3,6 +3,9 @@
 // pointer input for pens. The first main window binds them from the program's "\plugin" folder
 // by export name; without them (or with a missing entry) the devices are simply absent and
 // nothing is said. The libraries stay loaded; their entry points are process-wide. GUI thread.
+//
+// They are declared in base, not with the tools, because the toolkit's window procedure calls the
+// pointer library; the setting "tabletpc_api" chooses the pointer tablet.
 #include <cstdint>
 #include <string>
 

@@ -3,6 +3,10 @@
 // The GUI thread is the only producer: it queues a batch with add_task, then run_all works on
 // the batch itself alongside the workers and returns once every task is done. No task outlives
 // its batch. The same manager serialises the bitmap allocator while a batch runs.
+//
+// Worker threads exist only here, one pool for the process. Its list lock spins (it is held for a
+// few pointer moves), and the wake event is pulsed only while a worker sleeps on it; ./scripts/test
+// --tsan runs the multi-threaded tests under ThreadSanitizer.
 #include "paint/base/ptrvector.h"
 #include "platform/win32_threads.h"
 

@@ -1,6 +1,12 @@
 #pragma once
 // Flat bitmaps of one element per pixel, for masks and fill areas: c_bitmap owns its memory
 // (one spare row before the first), c_bitmap_shift is a rectangle placed inside one.
+//
+// The bitmap area holds Windows-layout DIBs, RGB images, c_bitmap and the sheet's 16-bit be_bitmap,
+// the disc filter that grows and shrinks masks (with its plain twin), tile/bitmap exchange, the
+// clipboard's DIB blocks (the copy's block, the checked reading of a pasted one), the picture's
+// reduced copies and the row kernels between tiles and its 24-bit composite (plain twins, an AVX2
+// copy chosen at run time), clipboard and GDI scope helpers.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

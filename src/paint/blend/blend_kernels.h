@@ -5,6 +5,10 @@
 // reference twin in namespace paint::blend_reference that computes the same bits one pixel at a
 // time with branches and integer division; the optimised versions are written so that the
 // compiler can vectorise them.
+//
+// The blend area holds blend functions, keys and per-pixel kernels (a plain reference twin beside
+// each, AVX2 and AVX-512 copies chosen at run time), single-tile copies, fills and compositing,
+// masked tiles.
 #include <cstdint>
 
 namespace paint {

@@ -3,6 +3,39 @@
 // and texture records, the parameter descriptor tables and the brush listeners. Everything
 // outside the brush library reads and changes brush settings through it, so that every change
 // reaches the listeners and the plug-ins.
+//
+// The brush area holds the brush model: brushes and their text form, parameter descriptors, the
+// brush manager, curves and pressure tables, tip bitmaps, the tip and texture records with their
+// cached thumbnails (image files through a replaceable table over the codec), brush sets and
+// brush.cfg, the 67 built-in sample brushes, the fill, lasso and shape tools' textures chosen by
+// their settings, the dab kernels and row operations on sheet cells (reference twins in
+// paint::dab_reference, an AVX2 copy chosen at run time).
+//
+// A brush change. A brush panel's control (a bar's press, drag step, typed key or release, a check
+// box, a list's choice, a thumbnail's click, a curve editor's edit step) writes through the brush
+// manager's setters (set_current_brush_param, set_current_brush_string_param,
+// c_brush::set_tip_bitmap, set_texture); the manager stores the value (clamped) and
+// notify_brush_changed tells every registered brush listener in order with the parameter's number
+// (7 texture, 9 tip, 999 everything) and then the plug-ins (plugin_notify_brush_param). Every
+// control bound to that number reads the current brush again, the writer included (a bar shows what
+// the brush took; a curve editor finds its own text and reloads nothing; a list that changes its
+// index writes the same value once more, which changes nothing further); the curve editors also
+// follow whether their curve takes effect. The pressure switches 98 and 99 are stored silently by
+// the manager, so their check boxes send the notification themselves. A tool change switches the
+// manager to that tool's brush, and current_brush_switched reaches every control as a change of
+// every parameter. A sample brush or a brush-set slot loads a whole brush (apply_brush_text,
+// assign_from_custom: code 999); a slot first runs its tool's command, sets the colour and makes
+// its layer current.
+//
+// Brushes at start and exit. c_brush_mgr::init lists "\brush_bitmap\" and "\texture\" (one level of
+// sub-folders) into records that read their images only when a brush first needs them, makes the
+// eight tool brushes, reads the user's brush sets (text or binary by the setting), the sample set
+// and the "\brush_set\" folder, and last brush.cfg into the tool brushes; a slot whose records do
+// not read keeps its values and leaves a trace line. A tool change makes its brush current, loads
+// its tip and hands it to the engine's tip factories through the engine_tip_source seam. The
+// manager's destructor writes brush.cfg (keys it did not write kept) and the user's sets.
+// Thumbnails live as image files under "\config\"; a thumbnail reads its source on its own, so the
+// tip a factory holds is never replaced.
 #include "paint/base/ptrvector.h"
 #include "paint/base/string_list.h"
 #include "paint/brush/brush_params.h"

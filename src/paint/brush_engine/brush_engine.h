@@ -4,6 +4,55 @@
 // named by the stroke brush, keeps the stroke colour, the pressure tables, the work buffers and
 // the tip factories, snaps samples to the picture's ruler, records strokes on vector layers and
 // opens and closes the picture's paint operation.
+//
+// The brush_engine area holds the brush engine above the picture: BrushEngine (the stroke protocol,
+// stroke colour, stamps, snapping to a straight or curve ruler, vector-stroke recording and replay,
+// checkpoints), the brush types with their stroke pipeline (smoothing, subdivision, spacing and
+// spray walks, lattice, one-pixel filter, the dab through the kernels), the tip factory and its
+// holder (resampled, cached and turned tips, lent tips), the coverage and colour work buffers with
+// prepare_dab and the mixing rows, the dab helpers, the choice of a stroke's kernel, the fills (a
+// mask, its textured form, the whole layer through the selection) and the linear and radial
+// gradients, the jitter table, where a dab's copies go (symmetry, division of the picture, the
+// jitter table, random size, the tip angle), a dab's rows on the "drawbitmap2" workers and the blur
+// pass, the brush type families (patterns, particles, the lifted tip, connecting lines, the letter
+// tip).
+//
+// Pen samples. BrushEngine::begin_stroke opens the paint bracket and chooses the brush type named
+// by the stroke brush's n22; each pen_move (snapped to a shown ruler: a straight line, or the
+// nearest point of the picture's current ruler sub-path; recorded on a vector layer) goes to the
+// type, which smooths the samples into cubics through a window of three points, subdivides them
+// into chords under half a pixel, and walks each chord placing dabs trunc(n3) x r / 128 apart (the
+// remainder carried into the next chord and stroke). A repeated sample adds nothing to the window,
+// and pressures are clamped to the tables' 0 .. 4096 before any read. end_stroke tells a recorder
+// program, hands a recording to its layer, re-composites and closes the bracket.
+//
+// A dab. The type turns a dab of the walk into its pattern (place_dab; the letter type lends the
+// factory its glyph for one dab, ST connects each sample to kept samples in pen_move); each dab
+// goes through the picture's symmetry and division copies (dab_placement.h), then draw_dab jitters
+// its place and size and takes the tip angle (rotation mode, oscillation, spin, pen tilt, minus the
+// view's rotation). The tip factory gives the dab's tip (brush_bitmap_factory.h: resampled at its
+// exact size and sub-pixel offset up to 60 pixels, a cached copy above, or turned, the dab moved
+// out by the turned tip's margin); c_brush_data::prepare_dab multiplies it with opacity, selection
+// and texture into the coverage buffer; then each row is a brush_span that the stroke's kernel
+// (stroke_kernel) and the row operations blend into the sheet cells (brush_kernels.h), on the
+// "drawbitmap2" workers for dabs taller than 18 rows (dab_rows.h), and the blur pass follows. Cells
+// a type reads beside the rectangles its stroke prepared (the stroke eraser's and the paint-scaled
+// jitter's probes, the colour pick-up, the blur's neighbours, the particles' probes, the least
+// painted point, the cells under ST's kept points) are read through sheet_cells, which first brings
+// a stale block in as the stroke would load it (Pic::load_sheet_block_for_reading: state 2, no undo
+// copy, no write-back), so that no read sees what an earlier operation left in the sheet; a block
+// the stroke opened is read as it stands. These reads run on the calling thread, before or after a
+// dab's rows.
+//
+// A vector stroke run again. A recording keeps, besides the samples, brush and colour, the state
+// its stroke started from (stroke_start.h: the type's spacing remainder, smudge stages and
+// particles, the alpha-mix level, where the jitter table and the random generator stood).
+// Transforming, deleting and restoring strokes (pic_vector_strokes.h, undo kinds 32 to 35) run a
+// stroke again through the engine: replay_recorded_stroke feeds the recorded samples anew from that
+// state (its paint record is taken off the stack again), render_vector_stroke draws the bezier path
+// and sets the stroke's re-render flag, so that a stroke brought back is drawn from its path again.
+// Both put the live state back at their end: strokes drawn later paint as if the run had not
+// happened, and a stroke brought back paints the pixels it had.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -3,6 +3,20 @@
 // Qt canvas, which its document tab owns; any other kind holds only the picture and its number.
 // The application makes a holder when it opens a view and deletes it when the view closes; the
 // idle step drives its rendering through timed_update. GUI thread only.
+//
+// A view on screen. A view holder (c_view, kind 0) makes its canvas window TCUI, has the
+// user-interface manager show it (a document tab puts the window into a TWinHost), and makes the
+// CanvasView on the window's view_host. The window's messages reach the view: mouse buttons and
+// moves as client points (mouse_down, mouse_move, mouse_up), the wheel with the screen point turned
+// into a client point, Wintab's proximity into pen_in_range; a paint message redraws every cell, a
+// resize resizes the buffers. The idle step calls c_view::timed_update: the view's timed update
+// (each visible tile row brought up to date by one Pic::update_tiles, so the workers share it),
+// then the transform copied to a linked view. A view that dies is cleared from every view linked to
+// it, and the holder clears the window's view before deleting it. Around a change of the main
+// window's docks, hold_screen_position notes where the picture origin is on the screen (with redraw
+// off the view is suspended); the next resize scrolls a copy of the transform so that the origin
+// lands there again and switches the widget's drawing back on. The brush engine asks the current
+// canvas view for its symmetry centre and mirror axis at every dab (seams/canvas_view_services.h).
 #include <cstdint>
 
 namespace kv2 {

@@ -4,6 +4,92 @@
 // routes it by the effective tool (the tool state) to its tool controller and tool objects, and
 // drains the tablet's packet queue into the brush engine while a stroke is open. It lives in the
 // canvas window, which creates and deletes it with the view holder. GUI thread only.
+//
+// The canvas area holds the drawing view CanvasView (canvas_view.h), a PicView in the canvas
+// window: its three mouse entries (an exception below them closes what the gesture left open), the
+// left-button stages (free transform, script capture, interaction modes, the ruler), the press,
+// drag and release tables by effective tool and stroke mode, hover, keys, the right button, the
+// wheel's zoom steps, and the feed of the tablet's packets into the brush engine with and without
+// stroke correction; the tool controller c_ctools (ctools.h) with the ten tool objects (ctool.h),
+// the freehand, straight-line, polyline and bezier modes (stroke_modes.cpp), the path tool, the
+// curve and polygon tools and the curve ruler with their automatic handles (curve_tools.cpp,
+// smooth_handles.h), the vector freehand tool (vec_freehand.cpp) with its curve fitter c_conv_vec
+// (conv_vec.h), the image trace's fit to the picture's dark lines and the stroke trace along
+// recorded strokes (trace_tools.cpp, trace_fit.h), the path commit of c_curve_command
+// (curve_command.h: the picture's command listener while a multi-click path is pending, which
+// strokes, fills, selects or makes a vector object with the tool and brush that built the path, or
+// makes a curve ruler the picture's ruler); the dragged ellipse and rectangle (stroked with the
+// brush, filled, erased, selected, deselected or made a half-transparent vector object), the
+// clicked quadrilateral, the move tool and the gradation (ctools_shapes.cpp), the lasso and lasso
+// fill with their freehand and polygon outlines (ctools_lasso.cpp), the manga-panel guides
+// (koma_guide_data.h: the lines and their intersections; koma_guides.cpp: the guide tool, the
+// guides scripts add, and the snap of the line and shape tools to the nearest intersection); rubber
+// bands are drawn on the window in the rubber-band pen mode and taken off by drawing them again;
+// the navigation tools (ctools_navigation.cpp: the hand, zoom, rotate, rectangle zoom, rotate to
+// vertical, centre and the held-key hand and rotate) and the gestures (ctools_gestures.cpp: the
+// two-finger style with its gesture centre shared by every view, the pen-tilt tools), their state
+// in navigation_state.h; the navigator NaviView (navi_view.h: a small picture view of the whole
+// picture that draws the frame of the canvas view it follows and moves, recentres, zooms or turns
+// it); the editing of vector layers (vector_editing.cpp: the view's presses, drags, releases, hover
+// and keys on a vector layer, node and pressure drags re-rendering the stroke from its path, the
+// join of a stroke that continues the selected one, and the strokes the view points at checked to
+// be the current layer's before each use and forgotten before each undo push, since undo can take
+// them out and free them), the stroke eraser, the stroke deform and the node insertion into a
+// vector object's path as one undo step (vec_stroke_tools.cpp); some built operations still leave a
+// line in the call log (call_log.h) that tests read. The view fills the hooks of
+// seams/canvas_view_services.h, through which the tool state and the fill drivers (which take the
+// view) reach it; the canvas window TCUI (tcui.h: messages to the view, hold and release of the
+// picture's screen position), the view holder c_view of the two kinds (c_view.h, with the null-safe
+// c_view_rotation and c_view_is_mirrored), the key-held size slider c_key_down_ctrls and the
+// single-layer view c_layer_view. The canvas views fill the hooks of the seams: the tool state's,
+// the symmetry centre and mirror axis, the eyedropper mode and the tool cursor. Symmetry and
+// overlays: the interaction modes c_ui_mode_set_rot_center and c_ui_mode_set_mirror (ui_mode.h)
+// that the view embeds and that place the symmetry centre and the mirror axis; the brush ghosts
+// every mouse move rebuilds at the cursor and its symmetry copies, the brush-size circle, the
+// pick-layer label and the node markers drawn into the display buffer (canvas_overlays.cpp).
+// Rulers: the shift drags and clicks of the nine ruler kinds, the hover of the parallel, radial and
+// concentric rulers, the right-button move, scale and rotation, the axis change and the ruler
+// switch toggle_picture_ruler (canvas_ruler.h); the perspective grid Grid (perspective_grid.h: two
+// sets of lines from four clicks, interior lines by halving through the diagonals, a vanishing
+// point of parallel sides at infinity, the nearest line made the engine's straight ruler), which
+// the picture owns through its GridBase. The view commands 0x8B01-0x8B76 with their enable rules
+// (view_commands.h), which the command dispatcher asks and runs.
+//
+// A mouse move on the canvas. CanvasView::mouse_move first rebuilds the brush ghosts: the picture
+// point of the cursor turned about the symmetry centre once per copy, each copy's outline (and its
+// reflection across the mirror axis) put in the view's brush-cursor path and its window rectangle
+// marked, one repaint for all; then the move goes to the drag of the held button or to the ruler
+// hover, which moves a parallel, radial or concentric ruler through the cursor or makes the nearest
+// perspective-grid line the engine's straight ruler, and on to tool_hover.
+//
+// A press on the canvas. The canvas window passes a button press to CanvasView::mouse_down (refused
+// with the debug line "error mousedown drawing" while a stroke is open). The left stage polls the
+// modifier keys, then gives the press to a free transform, a waiting script (mouse_input_mode), an
+// interaction mode or, through the ruler stage, to tool_press: without a vector layer it takes the
+// effective tool (get_current_tool) as press_tool for the whole gesture and routes it, a brush-type
+// tool by the stroke mode, another tool by its number, to a c_ctools operation or a tool object
+// that receives the drag, release and hover that follow; a press the layer cannot take sets
+// press_tool to 0. A freehand press starts command 36001, sets the tablet's hold-back level,
+// correction strength and mode from the brush, opens the engine's stroke and the tablet's, and
+// (without a pen in range) queues the mouse position as a pressure-0 packet; every drag polls the
+// pen or queues a 4095 mouse packet, and feed_tablet_packets drains the tablet into
+// BrushEngine::pen_move (plain: next_packet hands out packets as the hold-back and smoothing
+// release them; with stroke correction: provisional raw packets between full passes that restore
+// the engine's checkpoint and feed the settled and tentative packets of collect_corrected) and
+// refreshes the picture; the release lifts the pen, so that every waiting packet comes out, feeds
+// them, ends both strokes and the command.
+//
+// A shape or a lasso on the canvas. An ellipse or rectangle press (command 36005 or 36006) snaps to
+// the nearest guide intersection and keeps its start; each drag takes the rubber band off the
+// window by drawing it again in the rubber-band pen mode, moves the end and draws the new one. The
+// release takes it off and, for a drag, strokes the outline with the brush, or rasterises it with
+// c_fill_path_data to fill, erase, select or deselect (alt), or renders it into a new vector
+// object; a click with the selection modes deselects (34306). A lasso press (command 35874) starts
+// the work sub-path; each drag point (the tablet's packets while the pen is in range) is appended,
+// announced, copied into the overlay path (only the new node while the overlay holds the rest) and
+// the cells under the new segment are blitted. The release closes it (fill, erase, select, add or
+// subtract by the tool, lasso mode, alt, shift and "add"), or keeps a polygon open while shift or
+// the lasso key is held, its last node following the mouse until the key's release closes it.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -2,6 +2,14 @@
 // The vector freehand tool's curve fitter. It works in 24.8 fixed point and judges a candidate
 // cubic by how many of the recorded points fall inside the bounding boxes of its pieces after a
 // few halvings; a span that fits badly is halved rather than searched further.
+//
+// A vector freehand drag. With the vector-shape tool in its freehand mode the press opens a tablet
+// stroke and the view's stroke_open; each drag adds the pointer (pressure 4096) or, with the pen in
+// range, the queued packets to the controller's c_conv_vec in 24.8 fixed point. The release adds
+// its point, fits the points into cubics (each span searched over handle lengths along its end
+// tangents, judged by the points inside the boxes of its halvings; a span that covers too little is
+// halved) and draws every cubic through draw_bezier_segment at pressure 512 as one brush stroke
+// under command 36001.
 #include <cstdint>
 
 #include "paint/base/ptrvector.h"

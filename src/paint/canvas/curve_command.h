@@ -3,6 +3,21 @@
 // commit: while a multi-click path is being built, the picture holds the curve command as its
 // command listener, so that starting any other command first turns the pending path into a
 // stroke, a fill, a selection or a vector object.
+//
+// Multi-click paths. A polyline or bezier press appends a node to the picture's work sub-path under
+// command 36003 or 36007 with the controller's c_curve_command as the picture's listener,
+// remembering the tool that started the path; Enter, a ctrl press, a tool object's finish or any
+// other command starting on the picture commits it with that tool and its brush (pressures tapering
+// to 0.01 at both ends), then drops the work path and ends the command. Curve, polygon and
+// curve-ruler nodes are clicked into the same work sub-path under command 36004; smooth nodes take
+// their handles from their neighbours (calc_smooth_handles), the hover bending the last segment
+// toward the pointer. Releasing shift commits a curve ruler: a copy goes into the picture's ruler
+// path (Pic::add_ruler_subpath), which the engine snaps to, and the work path is dropped. The image
+// trace keeps the user's nodes in its own sub-path and shows a fitted copy as the work sub-path:
+// each segment's first handle is moved to where 32 fixed-point samples of the composite are
+// darkest; its commit subdivides the fitted path, gives each node a pressure from the darkness
+// around it and strokes it. The stroke trace keeps the stroke it follows as a pointer it only
+// compares, and checks that a layer still holds it before reading its points.
 #include <cstdint>
 
 #include "paint/seams/command_recorder.h"

@@ -3,6 +3,18 @@
 // and rotate, the two-finger style gestures and the pen-tilt gestures), the gesture centre that
 // every view shares, and the small geometry the tools share. Navigation never touches the
 // picture: it changes how a view shows it.
+//
+// Moving around the picture. A press with a navigation tool (or while a key holds the hand or
+// rotate) reaches the controller's navigation operations, which change only the view's transform:
+// the hand pans with pan_by (the window's own pixels scrolled, only the exposed 32 x 32 blocks
+// rendered, in the quick quality while the view's navigating flag is set), turns or zooms about
+// where the key came down; the other tools go through set_view, set_angle and zoom_at. A move whose
+// message is 100 ms or more staler than the press's (GetMessageTime against timeGetTime) is dropped
+// whole. Every change ends in on_view_changed: on_view_transform_changed (view_services.h) erases
+// and redraws the frame of every navigator following the view (view_frame_follower), lets the
+// application's hook tell its listeners and copies the transform to a linked view; the release
+// clears the flags and redraws in full quality. A navigator drag drives the followed view the same
+// way (scroll_by, pan_by, set_zoom, set_angle), and a view's destruction lets its navigators go.
 #include <cstdint>
 
 namespace paint {

@@ -2,6 +2,12 @@
 // The program's one door to the image codec layer: an owned CxImage, the codec picked from a
 // file name's extension, 24-bit colour only, and pixels addressed top-down (y = 0 is the top
 // row) although the codec layer stores rows bottom-up.
+//
+// The codec area holds the image codec layer: CxImage (a DIB block with palette and alpha plane,
+// created under a memory limit; depth raising, resampling with the area-average shrink), the BMP
+// codec of our own, PNG over libpng and JPEG over libjpeg with the EXIF reader, the CxFile stream;
+// the program's door cx_image (codec by extension, 24 bits, rows top-down) and the DIB load, fit,
+// resample and save functions. A save writes beside the target and renames over it when complete.
 #include <cstdint>
 #include <memory>
 #include <string>

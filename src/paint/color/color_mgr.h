@@ -8,6 +8,15 @@
 // application; it installs itself as the source of the painting engine's colours
 // (paint/seams/color_services.h) and is read and written through the free functions below,
 // which answer fixed fallbacks while there is none. GUI thread only.
+//
+// A colour change. A picker of the toolkit, the eyedropper (through seams/color_services.h) or the
+// application stores into ColorMgr: the slot takes RGB and HSV together (a grey keeps its hue where
+// the store says so), the linked back colour moves first, then rebuild_ramp rebuilds the ramp from
+// the back to the active colour, tells every ColorListener in list order (the application's
+// c_app_impl sets the brush engine's stroke colour from the active slot only), the plug-ins
+// (plugin_notify_color), and ends the transparent mode. Switching the active slot tells the
+// listeners again without a new ramp. The brush engine reads the active and back colours, the ramp,
+// the mask grey and the transparent mode through the installed source at each dab.
 #include <cstdint>
 
 #include "paint/base/hsv.h"

@@ -3,6 +3,22 @@
 // around the seed (colour tolerance against the composite or the current layer, a size square,
 // contiguous or global, the selection or an alpha channel as boundary, closing of small gaps in
 // the line art, edge anti-aliasing and expansion), or goes straight into the selection.
+//
+// The fill area: bezier geometry, the path fill rasteriser (path_fill.h), mask growing and
+// shrinking over 64-pixel blocks and the selection merges, edge anti-aliasing, the scanline seed
+// fill with its busy-cursor scope, and these regions. The drivers (bucket_fill_at, magic_wand_at,
+// fill_view_path, stroke_view_path, c_fill_path_data) take the canvas view they act for and reach
+// its picture through seams/canvas_view_services.h. Their brush-engine operations go through the
+// fill_engine seam, which the brush engine fills (c_engine_fill_bridge); without one a stand-in
+// brackets the picture's paint operation and paints nothing.
+//
+// A fill. The bucket (bucket_fill_at) opens a stroke through the fill_engine seam and asks
+// seed_fill_mask for the region: a boundary map (or the composite, or the working sheet's copy of
+// the layer) is searched span by span into visited, written into the mask only when the search has
+// completed, then anti-aliased and expanded over its box; the mask goes to the engine's
+// fill_with_mask. The path tools rasterise their sub-paths with c_fill_path_data into a bordered
+// picture-sized mask, which goes to the engine, into the selection (selection_add_mask, block by
+// block with undo) or into a tile grid.
 #include <cstdint>
 
 #include "paint/bitmap/bitmap.h"

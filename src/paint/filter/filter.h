@@ -5,6 +5,22 @@
 // whole tile rows at a time within a budget, so that the picture follows the curves while
 // their dialog stays responsive. Commit makes the result one undo step; restore puts the
 // copies back. `c_filter_hsv` maps hue, saturation and value instead of the channels.
+//
+// The filter area holds the tone-curve filters of a layer with their live preview (Filter,
+// c_filter_hsv: saved copies, tiles filtered in budgeted idle steps, restore, commit as one stroke
+// record) and the free transform's lifted source (c_transform_src: the lift into a bordered bitmap
+// with its record, nearest and bilinear resampling into the floating object in 16.16 steps held in
+// 64 bits, tile rows on the view's workers, the drop on OK as one step and the put-back on Cancel);
+// their row kernels beside plain twins (the HSV rows with an AVX2 copy chosen at run time).
+//
+// A tone curve with its preview. Filter (or c_filter_hsv) copies every layer tile with content when
+// it is made; the curves' dialog writes the tables and calls invalidate, and each idle step filters
+// the tiles not yet filtered with the current curves from those copies, whole tile rows from the
+// top until 30 of its 40 ms are used, marks them (Pic::invalidate_layer_tile) and re-composites
+// what changed (update_changed_tiles). OK filters the rest and moves the copies into one stroke
+// record on the undo stack; Cancel, or a dialog that throws, copies them back into the tiles it
+// wrote (run_tone_curve_filter, run_hsv_filter, which set the application's filter_preview while
+// the dialog runs).
 #include <cstdint>
 #include <memory>
 

@@ -4,6 +4,16 @@
 // the rest in the layer and keeps the layer's previous tiles in a stroke record; `build` renders
 // the content moved, scaled and turned about the picture centre into the picture's floating
 // object, tile by tile where the source has content.
+//
+// A free transform. run_free_transform_form opens TModalForm, whose begin lifts the current layer
+// (c_transform_src: the pixels, or their selected share, into a bordered bitmap; the layer's
+// previous tiles into a stroke record; a failure puts back what was lifted). While the dialog runs
+// the application's idle step serves TModalCtrl::idle_step, which rebuilds the floating object over
+// the layer from the bitmap after every drag (build: only result tiles that can show lifted
+// content, nearest or bilinear between pixel centres) and renders the view until it is complete. OK
+// pushes the record and drops the object into the layer with it (Pic::commit_float_pending, which
+// adds every tile the drop replaces), or for a folder transforms each layer inside it into one
+// UndoSet; Cancel moves the lifted tiles back and drops the object, pushing nothing.
 #include <cstdint>
 #include <memory>
 #include <vector>

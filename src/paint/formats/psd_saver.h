@@ -2,6 +2,24 @@
 // The document writer: a picture as a PSD file (version 1, 8-bit RGB) with every layer, folder,
 // mask and alpha channel, the resolution, the current layer and the composite. Layer channels
 // cover whole 64 x 64 tiles of the content; every channel is packed with PackBits.
+//
+// Saving and opening a document. save_picture_file finishes pending edits and picks the format by
+// extension. A PSD goes through c_write_stream_temp: save_psd first brings every composite tile up
+// to date, then writes the layer records (rectangles in whole tiles, empty for folder headers and
+// dividers, names with their depth and colour tags), each channel packed once from a strip filled
+// tile by tile, its row sizes and rows kept until both are written (a layer's tile rows packed in
+// bands side by side on the workers, into blocks that pass from layer to layer, and written in file
+// order, one layer held at a time), and the composite, written row by row as it is packed with its
+// row sizes filled in afterwards, so that saving adds little to the picture's memory; the commit
+// closes the stream and, only when every write, the flush and the close succeeded, replaces the
+// target (the old file becoming the backup). load_psd checks every size against its section and the
+// file before it allocates (the sections' lengths and the composite's row counts before it makes
+// the picture), decodes one layer's channels at a time into tiles (empty tiles and uniform mask
+// tiles keep no buffer; a layer's tile rows in bands side by side on the workers, each unpacking
+// its own strips and joining them into BGRA with join_bgra_row, whose AVX2 copy and plain twin are
+// in psd_planes; each tile row's buffers reserved from the pool together, their pages mapped in one
+// call; the packed channel buffers passed from layer to layer), and leaves by "error" (damaged) or
+// "nop" (unsupported) with nothing of the new picture kept.
 #include <array>
 #include <cstddef>
 #include <cstdint>

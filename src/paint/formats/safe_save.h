@@ -3,6 +3,15 @@
 // target (its name plus ".kvtmp" when the target exists) and only a complete, flushed and
 // closed file replaces it, the old one kept as a backup or deleted. After a document save a
 // thumbnail and a preview image can follow.
+//
+// The formats area holds the file formats over the picture: the PSD reader and writer (PsdLoader,
+// PsdSaver, the name tags, the progress form PsdForm, whose window the user interface installs
+// through set_psd_form_window_maker and which repaints at every change, since a load holds the GUI
+// thread), the safe save with its backups, thumbnails and previews (c_write_stream_temp,
+// save_picture_file), raster import and export through the codec door (open_image_file, the layer,
+// flat and scaled exports), the vector-stroke file (nv_file.h; the body is the picture's write_nv /
+// read_nv_body, the records c_pen_points::write_nv_stroke and c_brush::write_nv_delta), the
+// dress-up export's groups, pages and images (kisekae_export.h).
 #include <functional>
 #include <memory>
 #include <string>

@@ -2,6 +2,14 @@
 // One element of a picture's flat layer list: a raster layer, a folder header or the end marker
 // that closes a folder. The layer owns its pixel store, its optional mask, its per-tile
 // bookkeeping and the PSD data read with it.
+//
+// The layer area: layers with their image, mask and per-tile info, their thumbnail cells, the flat
+// list and the tree nodes, image objects, recorded strokes, paths, alpha channels, ruler sets and
+// dress-up tags; the geometry of recorded strokes in namespace vec (vec_stroke.h: a dense smoothed
+// point list cut into runs, each fitted by fit_bezier of vec_fit.h, which scores candidate cubics
+// by counting points in the boxes of their halvings in 24.8 fixed point; vec_path.cpp: nearest
+// point, split, node removal with refit, crossings, bounds; point_list.h: the join's working
+// polyline). A layer reaches its picture only through layer_host.h, which the picture defines.
 #include <cstdint>
 #include <string>
 

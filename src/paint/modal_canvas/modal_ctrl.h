@@ -3,6 +3,9 @@
 // view of its own. A drag moves the transformed content, a ctrl-drag scales it and an alt-drag
 // turns it about the point pressed; the dialog's idle step rebuilds the preview when the
 // parameters changed and renders the view within its budget until the preview is complete.
+//
+// The modal_canvas area (library kvmodalcanvas) sits above the canvas views and below the
+// application's free-transform dialog, which owns this control.
 #include <memory>
 
 #include "core/vcvcl/tctrl.h"

@@ -3,6 +3,25 @@
 // base grid and a clipping group's in its base layer's clip_tiles grid; both are refreshed for a
 // tile only when the tile's revision has moved past what was last composed. The pixel rows of a
 // tile are blended on the worker threads, as batches named "blend", when there are any.
+//
+// A tile of the composite. Pic::update_tile, Pic::update_tiles (a list: the tiles of one visible
+// tile row of a view update) or recomposite_all builds the LayerNode tree from the flat list when
+// it is missing (pic_tree.cpp). For each tile the GUI thread prepares its layer stack (tile_stack:
+// folder and clipping-group caches refreshed in the layers' own grids, floating objects and masks
+// applied); reading it leaves out transparent layer tiles and stops under an opaque normal one, and
+// blending only reads prepared pixels, so both run on the "blend" workers of c_task_mgr: whole
+// tiles per task, the tiles of an update in batches of up to 256 and at most 4 MB of held tile
+// buffers (queued four tile columns apart, so that the tasks running side by side never share a
+// cache line of the composite or the reduced copies), each task writing its own area of the
+// bordered 24-bit composite; an update too small to repay waking the workers stays on the GUI
+// thread. The workers are woken while a batch is being prepared; once the tiles prepared so far are
+// worth sharing the batch begins (c_task_mgr::begin_batch), and the workers blend each tile as soon
+// as it is queued while the GUI thread prepares the next. A worker out of tasks looks for more for
+// half a millisecond before it waits on the event again, so that the batches of one update find
+// them running. A stack blends a piece of pixels of one layer at a time, prefetching the layer
+// pixels it reads a few pieces later, through row kernels that weigh each alpha by the layer's
+// opacity as they go. Each tile is then written into the composite, its version raised and the 1/2,
+// 1/4 and 1/8 copies fed (dib_cache.h, through the row kernels of dib_rows.h).
 #include <cstdint>
 #include <memory>
 #include <vector>

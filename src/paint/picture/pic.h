@@ -2,6 +2,49 @@
 // The picture document: a width x height raster in 64-pixel tiles with its flat layer list and
 // the compositing tree built from it, the current layer and channel layer, the working sheet,
 // the composite image, the paths, the undo and redo stacks and the listeners.
+//
+// The picture area holds CPicture (the interface, its operations in their fixed order) and Pic with
+// one file per family of operations, the undoable layer operations PicLayerOps, the working sheet
+// c_paper, compositing, the selection and alpha channels with their block copies, the floating
+// selection and pasted objects, the canvas size, stroke opacity, the vector strokes (transform,
+// delete and re-render through the engine's replay, reached by the stroke_replay seam, with their
+// records; a restyle's record keeps the stroke's old pixels, so undo gives them back as they were,
+// and a vector object's edit keeps its old contents in a record that exchanges them back), the
+// drawing log (anime_logger.h: records of brush operations, pen strokes and commands played through
+// the same seam's stroke protocol; nothing records, as log_recording_enabled answers false), and
+// the pictures and layers of handle ids that scripts and plug-ins name (pic_handles.h).
+//
+// A paint operation. It opens a bracket on the picture (Pic::begin_paint). Each dab first
+// touches tiles of the current layer (begin_tile_edit, load_sheet_rect): the first touch moves the
+// layer tile's buffer into the stroke's UndoPaintData and loads its pixels into the working sheet,
+// the 16-bit be_bitmap cells of c_paper, where the brushes paint. flush_sheet writes touched cells
+// back into fresh layer tiles from the pool (stroke opacity and protected transparency applied,
+// stroke_opacity.h) and marks the tiles dirty. end_paint pushes the record through the undo engine;
+// undo swaps the saved tiles back (undo_paint_record). The record's grids are sparse
+// (Tiles::sparse: only the records asked for exist) and its marks are bits (c_bit_grid), so a
+// record costs little beyond the tiles it saves, on any picture size. A failure inside the bracket
+// puts every moved tile back before the exception leaves. The next update_tile re-composites the
+// dirty tiles and tells the reduced copies.
+//
+// A selection edit. Every operation that changes the selection (select all, from a layer, a layer
+// mask or an alpha channel, grow, shrink) builds the new mask as a whole-picture bitmap and hands
+// it to Pic::set_selection_mask, a paint operation of the selection kind: it compares the mask
+// block by block and saves (save_selection_tile) and writes only the 64 x 64 blocks that differ, so
+// its UndoSelectData holds just those. Writing the selection into a layer mask keeps only the
+// changed mask tiles in an UndoPaintData; into an alpha channel, the channel's old grid.
+//
+// A move of the selection. begin_move_selection splits the selected pixels off the current layer
+// into the picture's FloatObject and pushes an UndoMoveSelect holding copies of the tiles it
+// touched; the record stays open (never spilled) while the object is out, move_float only shifts
+// the object, and commit_float composes it into the layer, the record taking every tile the drop
+// replaces, so the whole move is one undo step (an object dropped where it was lifted gives the
+// saved tiles back exactly). A folder is lifted as its composite, without a record, and dropped by
+// lifting and dropping each layer inside, one UndoSet.
+//
+// A canvas resize. resize_canvas builds everything the new size needs first (each layer's grids
+// with its tiles pasted at the offset, copies of the tiles a crop cuts, the channels' grids, a new
+// sheet, composite, reduced copies and tile bookkeeping), so that a failed allocation leaves the
+// picture untouched; only then are the listeners told and the buffers exchanged.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -3,6 +3,11 @@
 // record operation and pushes the record it returns; a record operation (`*_record`) changes
 // the picture, tells the listeners and plug-ins and returns the record that leads back, without
 // pushing it. Undo and redo call the record operations directly.
+//
+// Commands, scripts, panels and the plug-in all change layers through these operations. A public
+// operation commits a floating object before its record operation runs. Merging down, converting a
+// colour mode and the whole-layer edits (pic_layer_edits.cpp) move the tile buffers they replace
+// into their record, so undo swaps them back without copying; a flip is its own inverse.
 #include <cstdint>
 #include <string>
 

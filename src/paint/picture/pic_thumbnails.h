@@ -1,5 +1,8 @@
 #pragma once
 // The idle refresh of the layer and mask thumbnails of a picture.
+//
+// update_thumbnails redraws, within its budget, only the thumbnail cells of tiles marked changed
+// (layer/layer_thumbnail.h) and tells the listeners once per completed thumbnail.
 #include <cstdint>
 
 namespace paint {

@@ -2,6 +2,18 @@
 // The application's configuration: the four settings stores, the command table and the
 // registry of numbered parameters. One object, created and loaded at start-up and destroyed at
 // exit, when it writes the settings back.
+//
+// A settings file. c_config::load registers every numbered parameter (register_parameters: id,
+// type, limits, default, the variable in paint::params it drives), then reads each settings file
+// through a c_config_file (text lines of key "=" value, or the binary form), and loads the values
+// stored under "n" plus the id into the variables, clamped to their limits. The configuration
+// publishes itself (set_config), so settings code reads the stores through get_main_config. When
+// the configuration is destroyed it stores the variables back and writes each file beside its
+// target, renaming it over the target only when complete.
+//
+// The command table (cmd_info_list.h) holds the built-in entries of cmd_defaults.cpp overlaid by
+// "\config\key.txt", written back when the configuration is deleted, and the key page "key.html";
+// key_names.h names the keys in its files.
 #include "paint/base/ptrvector.h"
 #include "paint/settings/config_param.h"
 

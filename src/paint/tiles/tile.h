@@ -8,6 +8,10 @@
 //   state 3            blue, green, red of the whole tile, then one alpha byte per pixel
 //   state 4            four run-length planes (blue, green, red, alpha) back to back
 // State 1 marks a raw tile that does not compress below the limit; it is not tried again.
+//
+// The tiles area holds the 64 x 64 tile record and codec (an AVX-512 copy of its decoder chosen at
+// run time), run-length planes, tile memory and the pools, grids, the scoped views every pixel
+// access goes through.
 #include <cstddef>
 #include <cstdint>
 #include <utility>

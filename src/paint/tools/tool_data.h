@@ -3,6 +3,31 @@
 // the brush stroke mode and the tools' sub-modes, the modifier-key table, the end of the last
 // freehand stroke, and the brush-size circle shown while the size is dragged. One instance,
 // made by the application and published with set_tool_data. GUI thread only.
+//
+// The tools area holds the tool state that every canvas view shares (tool_data.h): the selected
+// tool and the temporary tool that held modifier keys choose from the 27 rows of the modifier-key
+// table (key_data.h; the keys are the one store of base/modifier_keys.h, which the toolkit's key
+// messages write), the stroke mode and the tools' sub-modes (kept in "kv.cfg"), the end of the last
+// freehand stroke and the brush-size circle; the tools' names, cursor ids and curve and polyline
+// tests (tool_types.h; the tool numbers themselves are seams/paint_kinds.h, below the engine, which
+// paints by them); the pen tablets: pooled packets and the mouse path (tablet_base.h), the
+// hold-back levels, the plain smoothing and the corner correction (tablet.h;
+// tests/tools/tablet_reference.py is an independent Python transcription the tests compare traces
+// with), the Wintab tablet with its binding by ordinal (wintab_tablet.h) and the pointer tablet
+// (tabletpc_tablet.h). It reaches the current canvas view through the hooks of
+// seams/canvas_view_services.h, which the canvas views fill.
+//
+// A held modifier key. A key message of a toolkit window writes the held modifier keys
+// (base/modifier_keys.h), and the application passes the key to the tool state
+// (c_tool_data::on_key_down / on_key_up; the canvas view and the idle step poll the keys as well).
+// The tool state then chooses the temporary tool: the modifier-key rows are looked up for the
+// selected tool and its sub-mode, for the tool alone, then for any tool, in table order; a row that
+// needs a pending path is skipped while the current picture has none; shift alone with the freehand
+// brush falls back to the line eraser. A change ends the old temporary tool on the current canvas
+// view and begins the new one (the held-key hand and rotate, the brush-size circle that hides the
+// mouse cursor), and makes the effective tool's own brush current. The canvas view takes the
+// effective tool (get_current_tool) at each press; the fill tools read Shift and Alt from the same
+// keys (seams/tool_modifiers.h), the brush engine the stroke mode (get_stroke_mode).
 #include <cstdint>
 #include <string>
 

@@ -8,6 +8,12 @@
 // A write that fails (a full disk, an error of the stream) keeps the tiles in memory, deletes
 // the partial file and ends spilling for the session. A file that is missing, truncated or
 // altered on disk reads as unreadable: undo and redo then drop its record.
+//
+// The spill file of a record is kv<process id>_<serial>.tmp in the application data folder
+// (set_temp_files, called by the application). The position, size and a checksum of each written
+// tile stay in memory. A file that is gone or does not match makes the engine drop that record and
+// go on below it; a failed write keeps the tiles and ends spilling for the session. Records marked
+// open (a lift while its float is out) are never written.
 #include <cstdint>
 #include <memory>
 #include <string>

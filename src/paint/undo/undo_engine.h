@@ -2,6 +2,9 @@
 // The undo engine: pushing new records, undo and redo between a picture's two stacks, and the
 // dispatcher that applies a record by kind. The picture supplies what the engine needs of it
 // through UndoHost; the record operations themselves are the picture's.
+//
+// The undo area holds the records of every kind, the two stacks, the undo engine (it reaches the
+// picture only through UndoHost), the spill files of records with saved tiles and their store.
 #include <cstdint>
 
 namespace paint {

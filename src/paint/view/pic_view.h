@@ -4,6 +4,22 @@
 // picture is rendered into, the display buffer with the overlays drawn on it), the grid of 64 x 64
 // view cells that records what must be rendered and blitted, and the picture's tile versions last
 // seen. The update pipeline (pic_view_update.cpp) renders the marked cells as worker tasks.
+//
+// A view update. PicView::timed_update walks the visible tile rows from resume_row, re-composites
+// the tiles of each row with one Pic::update_tiles (so the workers share them), and marks the 64 x
+// 64 view cells under every tile whose version changed; update_rect then renders the marked cells
+// of each cell row as one batch of worker tasks (quick quality first, refined with supersampling
+// from the reduced copies once the view has rested 500 ms), each task writing only its own cell of
+// the render buffer, copies them into the display buffer, draws the overlays there and blits the
+// cells to the window. When the budget runs out the next update resumes at the following row.
+//
+// The control a view draws into is reached through view_host.h, which the canvas window and the
+// free-transform dialog's canvas implement; what it needs of the application (navigator frames
+// redrawn and the transform copied to a linked view after a change, the desktop pixel, the
+// eyedropper mode) goes through view_services.h, which the application fills. The blit kernels step
+// 16.16 positions held in 64 bits, each beside a plain twin in paint::view_reference; every row is
+// split into the samples near and beyond the image's edges, taken with checks, and one run between,
+// taken by the loops compiled for the baseline and for AVX2.
 #include <cstdint>
 #include <memory>
 #include <string>
