@@ -1,6 +1,7 @@
 #pragma once
 // One flag per cell of a cols x rows grid, kept as bits: the marks of a record that flags a few
 // cells of a large grid take an eighth of a byte per cell.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
