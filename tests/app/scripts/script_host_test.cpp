@@ -557,7 +557,8 @@ TEST_F(ScriptHostTest, EscStopsAScriptThatNeverEndsAndTheProgramGoesOn)
     QElapsedTimer held;
     held.start();
     run(1);
-    EXPECT_GE(held.elapsed(), 2000) << "a script that reads Esc gets it first";
+    // Both clocks count whole milliseconds, so their counts of the same time can differ by one.
+    EXPECT_GE(held.elapsed(), 2000 - 1) << "a script that reads Esc gets it first";
     EXPECT_TRUE(traced("[" + cp932("エラー ") + "] poll.nas(2): " + cp932("Esc でスクリプトを止めました")));
     kvplatform::set_key_down(VK_ESCAPE, false);
     run(2);
