@@ -64,9 +64,13 @@ public:
     }
 
     void set() {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (manual_ || !release_one()) signalled_ = true;
-        if (manual_) release_all();
+        bool released = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = manual_ ? release_all() : release_one();
+            if (manual_ || !released) signalled_ = true;
+        }
+        wake_released(released);
     }
 
     void reset() {
@@ -75,12 +79,13 @@ public:
     }
 
     void pulse() {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (manual_)
-            release_all();
-        else
-            release_one();
-        signalled_ = false;
+        bool released = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = manual_ ? release_all() : release_one();
+            signalled_ = false;
+        }
+        wake_released(released);
     }
 
     int waiting() {
@@ -90,20 +95,29 @@ public:
 
 private:
     // A released waiter stays in the list until it wakes and removes itself; only waiters not
-    // yet released count.
+    // yet released count. Both answer whether they released anybody.
     bool release_one() {
         for (bool& released : waiters_) {
             if (released) continue;
             released = true;
-            changed.notify_all();
             return true;
         }
         return false;
     }
 
-    void release_all() {
-        for (bool& released : waiters_) released = true;
-        changed.notify_all();
+    bool release_all() {
+        bool any = false;
+        for (bool& released : waiters_) {
+            any = any || !released;
+            released = true;
+        }
+        return any;
+    }
+
+    // Called after the lock is given up: a waiter woken while the waker still holds it would
+    // only wait again for the lock, and cost the waker a second system call to wake it.
+    void wake_released(bool released) {
+        if (released) changed.notify_all();
     }
 
     const bool manual_;
@@ -158,6 +172,11 @@ void GetSystemInfo(LPSYSTEM_INFO info) {
 }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+DWORD GetCurrentProcessorNumber() {
+    const int cpu = sched_getcpu();
+    return cpu < 0 ? 0 : static_cast<DWORD>(cpu);
+}
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD,
                     LPDWORD thread_id) {

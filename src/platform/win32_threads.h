@@ -24,6 +24,9 @@ void GetSystemInfo(LPSYSTEM_INFO info);
 // The id of this process, which no other running process shares.
 DWORD GetCurrentProcessId();
 
+// The processor the calling thread runs on at this moment, counted from 0.
+DWORD GetCurrentProcessorNumber();
+
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
 // Starts the thread at once (creation flags are ignored). The handle becomes signalled when the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -154,4 +155,19 @@ TEST(Win32Threads, ProcessorCountCanBeReplaced) {
     GetSystemInfo(&info);
     EXPECT_EQ(info.dwNumberOfProcessors, 1u);
     kvplatform::set_processor_count(previous);
+}
+
+// The processor number follows the thread: pinned to one processor, it is that one.
+TEST(Win32Threads, CurrentProcessorIsTheOneTheThreadRunsOn) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        EXPECT_EQ(GetCurrentProcessorNumber(), static_cast<DWORD>(cpu));
+    }
+    sched_setaffinity(0, sizeof(allowed), &allowed);
 }

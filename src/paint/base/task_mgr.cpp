@@ -61,7 +61,7 @@ c_task::~c_task() {
     *static_cast<volatile int32_t*>(&dead_mark) = dead_value;
 }
 
-c_mt_event::c_mt_event() : handle(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+c_mt_event::c_mt_event(bool manual_reset) : handle(CreateEventA(nullptr, manual_reset ? TRUE : FALSE, FALSE, nullptr)) {}
 
 c_mt_event::~c_mt_event() {
     if (handle) CloseHandle(handle);
@@ -72,9 +72,15 @@ DWORD WINAPI task_worker_proc(LPVOID parameter) {
     if (!thread || thread->stop) return 0;
     c_task_mgr* mgr = thread->manager;
     do {
-        mgr->sleeping_.fetch_add(1, std::memory_order_acq_rel);
-        WaitForSingleObject(mgr->wake_event_.handle, INFINITE);
-        mgr->sleeping_.fetch_sub(1, std::memory_order_acq_rel);
+        mgr->sleep_until_woken(thread);
+        // On the producer's processor every task taken would come out of the producer's time:
+        // the worker sleeps again, and the producer works alone for a while.
+        if (mgr->on_producers_processor()) {
+            mgr->note_crowded();
+            continue;
+        }
+        // Passed on only while the batch the wake was for is still to come or running.
+        if (mgr->woken_for_.load() == mgr->generation()) mgr->wake_sleepers(2);
         do {
             for (c_task* task = mgr->take_next(nullptr); task; task = mgr->take_next(task)) mgr->run_task(task);
         } while (mgr->linger_for_batch());
@@ -89,7 +95,7 @@ c_task_mgr::c_task_mgr(int worker_count) : worker_count_(worker_count) {
 
 void c_task_mgr::add_task(c_task* task) {
     list_guard lock(list_lock_);
-    task->generation = generation_;
+    task->generation = generation();
     task_list_.push_back(task);
     todo_task_list_.push_back(task);
     todo_count_.store(todo_task_list_.size(), std::memory_order_release);
@@ -109,6 +115,7 @@ bool c_task_mgr::linger_for_batch() const {
             if (running() && todo_count_.load(std::memory_order_acquire) > 0) return true;
             cpu_relax();
         }
+        if (on_producers_processor()) return false;
         std::this_thread::yield();
     } while (std::chrono::steady_clock::now() < until);
     return false;
@@ -178,10 +185,52 @@ void c_task_mgr::start_workers() {
 }
 
 void c_task_mgr::pulse_workers() {
-    // Workers still looking for a batch find it without being woken; the pulse, a system call
-    // per sleeping worker, is for the others. One that is only about to wait sleeps through the
-    // batch, as a worker busy elsewhere at a pulse would.
-    if (sleeping_.load(std::memory_order_acquire) > 0) PulseEvent(wake_event_.handle);
+    // Workers still looking for a batch find it without being woken; the others are woken one
+    // by another. One that is only about to wait sleeps through the batch, as a worker busy
+    // elsewhere at a wake would.
+    note_producers_processor();
+    if (!workers_may_help()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (woken_for_.load() == generation() && now - last_pulse_ < std::chrono::microseconds(kLingerMicros)) return;
+    last_pulse_ = now;
+    woken_for_.store(generation());
+    wake_sleepers(1);
+}
+
+int c_task_mgr::wake_sleepers(int count) {
+    int woken = 0;
+    for (int i = 0; i < threads_.size() && woken < count; ++i) {
+        c_thread* t = threads_[i];
+        if (!t->asleep.load(std::memory_order_relaxed) || !t->asleep.exchange(false)) continue;
+        SetEvent(t->wake.handle);
+        ++woken;
+    }
+    return woken;
+}
+
+bool c_task_mgr::on_producers_processor() const {
+    return GetCurrentProcessorNumber() == producer_processor_.load(std::memory_order_relaxed);
+}
+
+void c_task_mgr::note_producers_processor() {
+    producer_processor_.store(GetCurrentProcessorNumber(), std::memory_order_relaxed);
+}
+
+void c_task_mgr::note_crowded() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCrowdedMillis);
+    crowded_until_.store(until.time_since_epoch().count());
+}
+
+bool c_task_mgr::workers_may_help() const {
+    return std::chrono::steady_clock::now().time_since_epoch().count() >= crowded_until_.load();
+}
+
+void c_task_mgr::sleep_until_woken(c_thread* thread) {
+    thread->asleep.store(true);
+    // A batch queued since the last look goes on without a wake: take part in it. Whoever took
+    // asleep back to false first sets the event, and the wait below then returns at once.
+    if (running() && todo_count_.load() > 0 && thread->asleep.exchange(false)) return;
+    WaitForSingleObject(thread->wake.handle, INFINITE);
 }
 
 void c_task_mgr::wait_all() {
@@ -249,7 +298,7 @@ void c_task_mgr::finish_batch() {
         done_task_list_.resize(0);
         todo_task_list_.resize(0);
         todo_count_.store(0, std::memory_order_release);
-        ++generation_;
+        generation_.fetch_add(1, std::memory_order_release);
         failure.swap(failure_);
     }
     if (failure) std::rethrow_exception(failure);

@@ -5,12 +5,16 @@
 // its batch. The same manager serialises the bitmap allocator while a batch runs.
 //
 // Worker threads exist only here, one pool for the process. Its list lock spins (it is held for a
-// few pointer moves), and the wake event is pulsed only while a worker sleeps on it; ./scripts/test
-// --tsan runs the multi-threaded tests under ThreadSanitizer.
+// few pointer moves). Each sleeping worker waits on an event of its own: the producer wakes one,
+// and every worker woken wakes two more before it works, so that the system calls that wake
+// them (tens of microseconds each on a virtual machine) are shared out instead of all made by
+// the producer while its batch waits. ./scripts/test --tsan runs the multi-threaded tests under
+// ThreadSanitizer.
 #include "paint/base/ptrvector.h"
 #include "platform/win32_threads.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -50,6 +54,17 @@ private:
     std::atomic<bool> held_{false};
 };
 
+// Owns one Win32 event handle, initially not signalled.
+class c_mt_event {
+public:
+    explicit c_mt_event(bool manual_reset = true);
+    ~c_mt_event();
+    c_mt_event(const c_mt_event&) = delete;
+    c_mt_event& operator=(const c_mt_event&) = delete;
+
+    HANDLE handle;
+};
+
 // One worker thread. The thread is started on the first batch and never stopped or joined.
 class c_thread {
 public:
@@ -59,17 +74,10 @@ public:
     HANDLE handle = nullptr;
     DWORD thread_id = 0;
     bool stop = false;  // nothing sets it: workers run until the process ends
-};
-
-// Owns one Win32 event handle: manual reset, initially not signalled.
-class c_mt_event {
-public:
-    c_mt_event();
-    ~c_mt_event();
-    c_mt_event(const c_mt_event&) = delete;
-    c_mt_event& operator=(const c_mt_event&) = delete;
-
-    HANDLE handle;
+    // The worker's own wake-up (auto reset), set by whoever takes asleep from true to false, so
+    // that each sleeper is woken once and by one thread.
+    c_mt_event wake{false};
+    std::atomic<bool> asleep{false};
 };
 
 class c_task_mgr {
@@ -114,8 +122,15 @@ public:
     void wake_workers();
     static constexpr int kLingerMicros = 500;
 
+    // Whether waking the workers may help: not for kCrowdedMillis after a worker woken for a
+    // batch found itself on the producer's processor (a machine with no processor to spare),
+    // where every task it took would come out of the producer's own time. Meanwhile no batch
+    // wakes anybody, and producers that can work inline do.
+    bool workers_may_help() const;
+    static constexpr int kCrowdedMillis = 100;
+
     int worker_count() const { return worker_count_; }
-    int32_t generation() const { return generation_; }
+    int32_t generation() const { return generation_.load(std::memory_order_acquire); }
     bool running() const { return running_.load(std::memory_order_acquire); }
 
 private:
@@ -132,15 +147,31 @@ private:
     void run_task(c_task* task);
     void keep_failure(std::exception_ptr failure);
     void start_workers();
-    // Pulses the wake event when a worker waits on it.
+    // Wakes the sleeping workers for the batch of the current generation: the caller wakes one,
+    // and each worker woken passes the wake on (wake_sleepers).
     void pulse_workers();
+    // Wakes up to count sleeping workers; how many it woke.
+    int wake_sleepers(int count);
+    // Parks a worker on its event until it is woken, unless a batch with tasks to take is
+    // already running.
+    void sleep_until_woken(c_thread* thread);
+    // Whether the calling worker runs on the producer's processor, where every task it took
+    // would be taken from the producer's own time.
+    bool on_producers_processor() const;
+    void note_producers_processor();
+    void note_crowded();
     void trace_lists() const;
     // Throws "error" unless no batch runs and none has left done tasks behind (under the lock).
     void check_idle() const;
     void finish_batch();
 
     std::atomic<bool> running_{false};
-    std::atomic<int> sleeping_{0};     // workers waiting on (or about to wait on) the wake event
+    // The generation the last wake was for: a worker passes a wake on only while its batch is
+    // still to come or running.
+    std::atomic<int32_t> woken_for_{-1};
+    std::chrono::steady_clock::time_point last_pulse_;  // of the last wake, on the producer's thread
+    std::atomic<DWORD> producer_processor_{~DWORD{0}};   // where the producer ran at its last wake
+    std::atomic<int64_t> crowded_until_{0};              // steady clock count; see workers_may_help
     std::atomic<int> todo_count_{0};   // todo_task_list_'s size, read without the lock
     const int worker_count_;
     ptrvector<c_thread> threads_;
@@ -152,8 +183,7 @@ private:
     // waiter, more than the work it guards.
     mutable spin_lock list_lock_;
     CRITICAL_SECTION memory_lock_;
-    c_mt_event wake_event_;
-    int32_t generation_ = 0;
+    std::atomic<int32_t> generation_{0};
     std::exception_ptr failure_;  // first exception of the current batch, under the list lock
     std::thread::id begun_by_;    // the thread that began the running batch; none when run_all started it
 };

@@ -107,12 +107,18 @@ public:
         stack_->blend(pixels, 0, Tile::kPixels);
         write_into_composite(*pic_, pixels, col_, row_);
         pic_->tile_updated(col_, row_);
+        // The stack goes here, while its lines are in this thread's caches: the calling thread
+        // would otherwise read every one back cold (about a microsecond a tile) once the batch is
+        // over. One holding scratch tiles goes with the batch: only the calling thread may give
+        // their buffers back to the pool.
+        if (stack_->held_bytes() == 0)
+            stack_.reset();
     }
 
     // Layer pixels the tile's stack blends: the measure of its work.
-    int64_t blended_pixels() const { return stack_->blended_pixels(); }
+    int64_t blended_pixels() const { return stack_ ? stack_->blended_pixels() : 0; }
     // Bytes of tile buffers the tile holds until it goes.
-    int64_t held_bytes() const { return stack_->held_bytes(); }
+    int64_t held_bytes() const { return stack_ ? stack_->held_bytes() : 0; }
 
 private:
     const int col_, row_;
@@ -356,7 +362,7 @@ void Pic::update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask)
         rebuild_tree();
     const std::vector<tile_pos> dirty = flagged_tiles(*this, tiles, mask);
     c_task_mgr* mgr = current_layer_only ? nullptr : blend_task_mgr();
-    if (!mgr || dirty.size() == 1) {
+    if (!mgr || dirty.size() == 1 || !mgr->workers_may_help()) {
         // A lone tile shares its own rows with the workers when it is worth it.
         for (const tile_pos& t : dirty)
             update_tile(t.col, t.row, mask);

@@ -12,7 +12,10 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <random>
+#include <sched.h>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -259,7 +262,9 @@ TEST(TaskMgrStress, BegunBatchesRunEachTaskOnceAsItIsQueued) {
         c_task_mgr& mgr = manager_with(workers);
         std::mt19937 gen(5);
         int ran_early = 0;
+        bool crowded = false;
         for (int batch = 0; batch < 200; ++batch) {
+            crowded = crowded || !mgr.workers_may_help();
             const size_t n = 1 + gen() % 40;
             std::vector<std::atomic<int>> runs(n);
             std::deque<lambda_task<std::function<void()>>> tasks;
@@ -277,7 +282,8 @@ TEST(TaskMgrStress, BegunBatchesRunEachTaskOnceAsItIsQueued) {
             for (size_t i = 0; i < n; ++i)
                 ASSERT_EQ(runs[i].load(), 1) << workers << " workers, batch " << batch << ", task " << i;
         }
-        if (workers > 0) {
+        // A machine with no processor to spare for the workers promises nothing early.
+        if (workers > 0 && !crowded && mgr.workers_may_help()) {
             EXPECT_GT(ran_early, 0) << workers << " workers";
         }
     }
@@ -330,6 +336,88 @@ TEST(TaskMgr, BegunBatchIsFinishedOnlyByItsProducer) {
         EXPECT_EQ(refused.load(), 2) << workers << " workers";
         EXPECT_FALSE(mgr.running());
     }
+}
+
+// Pins the calling thread to the first processor it may run on, for its lifetime.
+class pinned_to_one {
+public:
+    pinned_to_one() {
+        sched_getaffinity(0, sizeof(before_), &before_);
+        int first = 0;
+        while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &before_)) ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        sched_setaffinity(0, sizeof(one), &one);
+    }
+    ~pinned_to_one() { sched_setaffinity(0, sizeof(before_), &before_); }
+
+private:
+    cpu_set_t before_{};
+};
+
+// A batch whose tasks each wait (for at most two seconds) until every worker has come: the
+// workers asleep since the last batch are all woken by it, one waking the next, unless the
+// manager finds that it has no processor to spare for them.
+TEST(TaskMgr, OneBatchWakesEverySleepingWorker) {
+    c_task_mgr& mgr = manager_with(7);
+    auto start = make_task([] {});  // the workers start with a first batch
+    mgr.add_task(&start);
+    mgr.run_all();
+    std::this_thread::sleep_for(std::chrono::microseconds(4 * c_task_mgr::kLingerMicros));
+    std::mutex lock;
+    std::set<std::thread::id> seen;
+    std::atomic<bool> crowded{false};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto all_came = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return seen.size() == 8;
+    };
+    std::deque<lambda_task<std::function<void()>>> tasks;
+    for (int i = 0; i < 64; ++i)
+        tasks.emplace_back([&] {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                seen.insert(std::this_thread::get_id());
+            }
+            while (!all_came() && std::chrono::steady_clock::now() < until) {
+                if (!mgr.workers_may_help()) crowded = true;
+                if (crowded) return;
+                std::this_thread::yield();
+            }
+        });
+    for (auto& t : tasks) mgr.add_task(&t);
+    mgr.run_all();
+    if (!crowded) {
+        EXPECT_EQ(seen.size(), 8u);
+    }
+}
+
+// Workers that can only run on the producer's processor take nothing from it: the first one
+// woken goes back to sleep, and from then on batches wake nobody and run on the producer.
+TEST(TaskMgr, WorkersOnTheProducersProcessorLeaveItTheBatch) {
+    const pinned_to_one pinned;
+    static c_task_mgr* mgr = new c_task_mgr(3);  // its workers share this processor; never destroyed
+    std::set<std::thread::id> ran_on;
+    std::mutex lock;
+    auto batch = [&] {
+        std::deque<lambda_task<std::function<void()>>> tasks;
+        for (int i = 0; i < 8; ++i)
+            tasks.emplace_back([&] {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::lock_guard<std::mutex> hold(lock);
+                ran_on.insert(std::this_thread::get_id());
+            });
+        for (auto& t : tasks) mgr->add_task(&t);
+        mgr->run_all();
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mgr->workers_may_help() && std::chrono::steady_clock::now() < until) batch();
+    ASSERT_FALSE(mgr->workers_may_help());
+    std::this_thread::sleep_for(std::chrono::microseconds(4 * c_task_mgr::kLingerMicros));
+    ran_on.clear();
+    batch();
+    EXPECT_EQ(ran_on, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 // Runs in a fresh process: the processor count is read once per process.
