@@ -87,6 +87,9 @@ uint8_t* thread_scratch_pixels()
     return pixels;
 }
 
+// Layers from which a tile's stack is freed by the thread that blended it.
+constexpr int64_t kLayersFreedWhereBlended = 16;
+
 // One tile of an update: its layer stack prepared on the calling thread; the reading and
 // blending of the stack onto the background, the writing into the composite and the reduced
 // copies done by any thread.
@@ -107,11 +110,12 @@ public:
         stack_->blend(pixels, 0, Tile::kPixels);
         write_into_composite(*pic_, pixels, col_, row_);
         pic_->tile_updated(col_, row_);
-        // The stack goes here, while its lines are in this thread's caches: the calling thread
-        // would otherwise read every one back cold (about a microsecond a tile) once the batch is
-        // over. One holding scratch tiles goes with the batch: only the calling thread may give
-        // their buffers back to the pool.
-        if (stack_->held_bytes() == 0)
+        // A stack of many layers goes here, while its lines are in this thread's caches: the
+        // calling thread would read every part back cold once the batch is over (about a
+        // microsecond for 20 layers). A small one goes with the batch, as freeing on another
+        // thread makes the threads wait for the allocator's lock; so does one holding scratch
+        // tiles, whose buffers only the calling thread may give back to the pool.
+        if (stack_->blended_pixels() >= kLayersFreedWhereBlended * Tile::kPixels && stack_->held_bytes() == 0)
             stack_.reset();
     }
 
