@@ -3,10 +3,25 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
+#include <QProcess>
 #include <QStringList>
 #include <QThread>
 
 #include "common/program_output.h"
+
+// Polls the condition until it holds or the time runs out; whether it held.
+template <class Condition>
+bool wait_until(Condition holds, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!holds()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
 
 // The visible top-level windows titled "Kovral" (the main window and any message box).
 inline QStringList kovral_windows()
@@ -23,6 +38,19 @@ inline QStringList wait_for_windows(int count, int ms = 30000)
     QStringList windows = kovral_windows();
     while (windows.size() != count && timer.elapsed() < ms) {
         QThread::msleep(100);
+        windows = kovral_windows();
+    }
+    return windows;
+}
+
+// Waits until `count` windows show, or the program ends, or the time runs out; the windows.
+inline QStringList wait_for_windows_or_end(int count, QProcess& program, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList windows = kovral_windows();
+    while (windows.size() != count && program.state() != QProcess::NotRunning && timer.elapsed() < ms) {
+        program.waitForFinished(100);
         windows = kovral_windows();
     }
     return windows;

@@ -3,6 +3,7 @@
 // ends it with status 0 and leaves the recent files in code page 932, and a read-only program
 // folder still starts and ends.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -503,8 +504,7 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     const QString keys = key_windows[0];
     program_output("xdotool", {"windowfocus", "--sync", keys});
     program_output("xdotool", {"key", "ctrl+F5"});
-    QThread::msleep(300);
-    EXPECT_EQ(windows_named("^ctrl \\+ F5$").size(), 1) << "the title names the key";
+    EXPECT_TRUE(wait_until([] { return windows_named("^ctrl \\+ F5$").size() == 1; })) << "the title names the key";
     // "更新" of the colour part: the part's row at 100-125, its button the last 40 pixels of
     // the 200-pixel row that starts at 10.
     const auto click_in_keys = [&](QPoint p) {
@@ -889,12 +889,15 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     EXPECT_TRUE(blue_near(clicked, origin + QPoint(105, 160))) << "the line's middle";
     EXPECT_FALSE(blue_near(clicked, origin + QPoint(105, 100)));
 
+    // The save replaces the file at once when it is written.
+    const QString saved_path = files.filePath("white.psd");
+    const QDateTime opened = QFileInfo(saved_path).lastModified();
     choose(2);
-    QThread::msleep(500);
+    EXPECT_TRUE(wait_until([&] { return QFileInfo(saved_path).lastModified() > opened; })) << "the save";
     const QString composite = files.filePath("saved.png");
     program_output("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
                                               "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
-                                        files.filePath("white.psd"), composite});
+                                        saved_path, composite});
     const QImage saved(composite);
     ASSERT_FALSE(saved.isNull());
     int red_saved = 0;

@@ -74,17 +74,19 @@ protected:
         image.save(files.filePath(name), "PNG");
         return name.toStdString();
     }
-    // Ends the program through its main window, answering a save question with the key.
+    // Ends the program through its main window, answering a save question with the key when
+    // one shows.
     int close_answering(const QString& window, const QString& key)
     {
         EXPECT_TRUE(close_x11_window(window.toULong()));
-        QStringList windows = wait_for_windows(2, 10000);
+        QStringList windows = wait_for_windows_or_end(2, program);
         windows.removeAll(window);
         if (!windows.isEmpty()) {
             program_output("xdotool", {"windowfocus", "--sync", windows[0]});
             program_output("xdotool", {"key", "--window", windows[0], key});
         }
-        if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+        program.waitForFinished(20000);
+        if (program.state() != QProcess::NotRunning || program.exitStatus() != QProcess::NormalExit)
             return -1;
         return program.exitCode();
     }
