@@ -43,6 +43,25 @@ inline QStringList wait_for_windows(int count, int ms = 30000)
     return windows;
 }
 
+// How many windows of the program's process show: its main window, its message boxes and the
+// popups of its open menus.
+inline int visible_windows_of(const QProcess& program)
+{
+    const QString out =
+        program_output("xdotool", {"search", "--onlyvisible", "--pid", QString::number(program.processId())});
+    return out.split('\n', Qt::SkipEmptyParts).size();
+}
+
+// Clicks the menu title at (x, y) of the window; whether the menu's popup showed. Keys typed once
+// it shows go to the menu.
+inline bool open_menu(const QProcess& program, const QString& window, int x, int y)
+{
+    const int shown = visible_windows_of(program);
+    program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+    program_output("xdotool", {"click", "1"});
+    return wait_until([&] { return visible_windows_of(program) > shown; });
+}
+
 // Waits until `count` windows show, or the program ends, or the time runs out; the windows.
 inline QStringList wait_for_windows_or_end(int count, QProcess& program, int ms = 10000)
 {

@@ -172,14 +172,13 @@ protected:
 
     // The Script menu, the eighth of the menu bar ("スクリプト" 540-605 pixels from the window's
     // left edge in the 700-pixel window), opens by a click on its title.
-    static void open_the_script_menu(const QString& window)
+    void open_the_script_menu(const QString& window)
     {
-        program_output("xdotool", {"mousemove", "--window", window, "572", "10"});
-        program_output("xdotool", {"click", "1"});
-        QThread::msleep(400);
+        EXPECT_TRUE(open_menu(program, window, 572, 10)) << "the Script menu";
     }
-    // Runs the entry (from 0): Down skips the menu's leading separator.
-    static void choose_script_entry(const QString& window, int entry)
+    // Runs the entry (from 0): Down skips the menu's leading separator. The script then starts,
+    // which nothing on the screen shows: a moment for it before the next input.
+    void choose_script_entry(const QString& window, int entry)
     {
         open_the_script_menu(window);
         for (int i = 0; i <= entry; ++i)
@@ -491,9 +490,7 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     // The Window menu's first entry opens the key-settings window ("ウィンドウ(W)" about 440-520
     // pixels from the left edge of the 700-pixel window).
     program_output("xdotool", {"windowfocus", "--sync", window});
-    move(window, QPoint(478, 10));
-    program_output("xdotool", {"click", "1"});
-    QThread::msleep(400);
+    ASSERT_TRUE(open_menu(program, window, 478, 10)) << "the Window menu";
     program_output("xdotool", {"key", "Down", "Return"});
     QStringList key_windows;
     for (int i = 0; i < 50 && key_windows.isEmpty(); ++i) {
@@ -842,15 +839,21 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
         return QImage(files.filePath(name));
     };
     const QImage closed = screen("closed.png");
+    const int shown = visible_windows_of(program);
     open_script_menu();
-    const QImage open = screen("menu.png");
-    program_output("xdotool", {"key", "Escape"});
-    QThread::msleep(200);
+    // The popup paints its entries soon after it shows.
     int popup = 0;
-    for (int y = 40; y < std::min(open.height(), 200); ++y)
-        for (int x = 0; x < open.width(); ++x)
-            popup += open.pixel(x, y) != closed.pixel(x, y);
+    wait_until([&] {
+        const QImage open = screen("menu.png");
+        popup = 0;
+        for (int y = 40; y < std::min(open.height(), 200); ++y)
+            for (int x = 0; x < open.width(); ++x)
+                popup += open.pixel(x, y) != closed.pixel(x, y);
+        return popup > 1000;
+    });
     EXPECT_GT(popup, 1000) << "the menu's entries";
+    program_output("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(wait_until([&] { return visible_windows_of(program) == shown; })) << "Escape closes the menu";
 
     choose(0);
     QImage drawn;

@@ -192,22 +192,13 @@ TEST_F(OwnFolderProgramTest, ClosingTheMainWindowBesideTheScriptWindowEndsThePro
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
     program_output("xdotool", {"windowfocus", "--sync", window});
-    const QString pid = QString::number(program.processId());
-    const int before = program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n').size();
     // The Script menu (its title 540-605 pixels from the left of the 700-pixel window); Down skips
     // its leading separator.
-    program_output("xdotool", {"mousemove", "--window", window, "572", "10"});
-    program_output("xdotool", {"click", "1"});
-    QThread::msleep(400);
+    ASSERT_TRUE(open_menu(program, window, 572, 10)) << "the Script menu";
     program_output("xdotool", {"key", "Down", "Down", "Return"});
-    QElapsedTimer waited;
-    waited.start();
-    int shown = before;
-    while (shown <= before && waited.elapsed() < 10000) {
-        QThread::msleep(200);
-        shown = program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n').size();
-    }
-    ASSERT_GT(shown, before) << "the script window";
+    ASSERT_TRUE(wait_until([] {
+        return !program_output("xdotool", {"search", "--onlyvisible", "--name", "^script$"}).isEmpty();
+    })) << "the script window";
     EXPECT_EQ(close_answering(window, "n"), 0);
 }
 

@@ -152,13 +152,17 @@ protected:
         }
         const QString display = program_output("xdotool", {"getdisplaygeometry"});
         screen = QSize(display.section(' ', 0, 0).toInt(), display.section(' ', 1, 1).toInt());
-        // "ズームアウト(&O)" of the view menu ("ビュー(&V)").
+        // "ズームアウト(&O)" of the view menu ("ビュー(&V)"): the menu's popup shows, and goes
+        // once the entry ran.
         program_output("xdotool", {"windowfocus", "--sync", window});
+        const int shown = visible_windows_of(program);
         for (int i = 0; i < zoom_outs; ++i) {
             program_output("xdotool", {"key", "alt+v"});
-            QThread::msleep(300);
+            if (!wait_until([&] { return visible_windows_of(program) > shown; }))
+                return false;
             program_output("xdotool", {"key", "o"});
-            QThread::msleep(300);
+            if (!wait_until([&] { return visible_windows_of(program) == shown; }))
+                return false;
         }
         return canvas.width() >= 400 && screen.width() > 0;
     }
