@@ -43,23 +43,28 @@ inline QStringList wait_for_windows(int count, int ms = 30000)
     return windows;
 }
 
-// How many windows of the program's process show: its main window, its message boxes and the
-// popups of its open menus.
-inline int visible_windows_of(const QProcess& program)
+// How many popups of open menus the program shows: its untitled windows, which carry the
+// program's name in lower case (xdotool's search ignores case, so the names are compared here).
+inline int open_popups_of(const QProcess& program)
 {
     const QString out =
         program_output("xdotool", {"search", "--onlyvisible", "--pid", QString::number(program.processId())});
-    return out.split('\n', Qt::SkipEmptyParts).size();
+    int popups = 0;
+    for (const QString& id : out.split('\n', Qt::SkipEmptyParts))
+        popups += program_output("xdotool", {"getwindowname", id}) == "kovral";
+    return popups;
 }
 
 // Clicks the menu title at (x, y) of the window; whether the menu's popup showed. Keys typed once
-// it shows go to the menu.
+// it shows go to the menu. A menu entry that runs a while keeps its menu's popup on the screen
+// until it ends: the click waits for that.
 inline bool open_menu(const QProcess& program, const QString& window, int x, int y)
 {
-    const int shown = visible_windows_of(program);
+    if (!wait_until([&] { return open_popups_of(program) == 0; }))
+        return false;
     program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
     program_output("xdotool", {"click", "1"});
-    return wait_until([&] { return visible_windows_of(program) > shown; });
+    return wait_until([&] { return open_popups_of(program) > 0; });
 }
 
 // Waits until `count` windows show, or the program ends, or the time runs out; the windows.

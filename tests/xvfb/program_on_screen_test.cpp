@@ -839,7 +839,6 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
         return QImage(files.filePath(name));
     };
     const QImage closed = screen("closed.png");
-    const int shown = visible_windows_of(program);
     open_script_menu();
     // The popup paints its entries soon after it shows.
     int popup = 0;
@@ -853,7 +852,7 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     });
     EXPECT_GT(popup, 1000) << "the menu's entries";
     program_output("xdotool", {"key", "Escape"});
-    EXPECT_TRUE(wait_until([&] { return visible_windows_of(program) == shown; })) << "Escape closes the menu";
+    EXPECT_TRUE(wait_until([&] { return open_popups_of(program) == 0; })) << "Escape closes the menu";
 
     choose(0);
     QImage drawn;
