@@ -474,7 +474,8 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     const auto move = [&](const QString& on, QPoint p) {
         program_output("xdotool", {"mousemove", "--window", on, QString::number(p.x()), QString::number(p.y())});
     };
-    // Alt held is the eyedropper: the colour under a click becomes the select colour.
+    // Alt held is the eyedropper: the colour under a click becomes the select colour. The tool
+    // the held key takes shows nowhere on the screen: pauses around the click.
     const auto pick = [&](QPoint p) {
         program_output("xdotool", {"windowfocus", "--sync", window});
         move(window, p);
@@ -574,11 +575,12 @@ TEST_F(ProgramTest, AScriptThatNeverEndsStopsOnEsc)
     const QString window = windows[0];
     program_output("xdotool", {"windowfocus", "--sync", window});
     choose_script_entry(window, 0);
+    // The loop runs, which the screen does not show; it reads Esc from the key state while the
+    // key is held. Its menu's popup stays until it ends, and the next entry's click waits for that.
     QThread::msleep(1000);
     program_output("xdotool", {"keydown", "Escape"});
     QThread::msleep(300);
     program_output("xdotool", {"keyup", "Escape"});
-    QThread::msleep(300);
     choose_script_entry(window, 1);
     const auto red_pixels = [](const QImage& shot) {
         int n = 0;
