@@ -191,6 +191,12 @@ protected:
             pen_at(x0, y);
         }
         program_output("xdotool", {"mousedown", "1"});
+        // The pen's stroke starts at the press, which reaches the program through the X server
+        // while the pen's samples come their own way, and which nothing on the screen shows: the
+        // pen rests a moment after it, as a hand does, so that a busy machine does not take the
+        // first moves before the press.
+        if (pen)
+            QThread::msleep(300);
         for (int i = 1; i <= kMoves / 2; ++i) {
             move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
             QThread::msleep(20);
