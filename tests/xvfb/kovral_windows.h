@@ -3,10 +3,25 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
+#include <QProcess>
 #include <QStringList>
 #include <QThread>
 
 #include "common/program_output.h"
+
+// Polls the condition until it holds or the time runs out; whether it held.
+template <class Condition>
+bool wait_until(Condition holds, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!holds()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
 
 // The visible top-level windows titled "Kovral" (the main window and any message box).
 inline QStringList kovral_windows()
@@ -23,6 +38,43 @@ inline QStringList wait_for_windows(int count, int ms = 30000)
     QStringList windows = kovral_windows();
     while (windows.size() != count && timer.elapsed() < ms) {
         QThread::msleep(100);
+        windows = kovral_windows();
+    }
+    return windows;
+}
+
+// How many popups of open menus the program shows: its untitled windows, which carry the
+// program's name in lower case (xdotool's search ignores case, so the names are compared here).
+inline int open_popups_of(const QProcess& program)
+{
+    const QString out =
+        program_output("xdotool", {"search", "--onlyvisible", "--pid", QString::number(program.processId())});
+    int popups = 0;
+    for (const QString& id : out.split('\n', Qt::SkipEmptyParts))
+        popups += program_output("xdotool", {"getwindowname", id}) == "kovral";
+    return popups;
+}
+
+// Clicks the menu title at (x, y) of the window; whether the menu's popup showed. Keys typed once
+// it shows go to the menu. A menu entry that runs a while keeps its menu's popup on the screen
+// until it ends: the click waits for that.
+inline bool open_menu(const QProcess& program, const QString& window, int x, int y)
+{
+    if (!wait_until([&] { return open_popups_of(program) == 0; }))
+        return false;
+    program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+    program_output("xdotool", {"click", "1"});
+    return wait_until([&] { return open_popups_of(program) > 0; });
+}
+
+// Waits until `count` windows show, or the program ends, or the time runs out; the windows.
+inline QStringList wait_for_windows_or_end(int count, QProcess& program, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList windows = kovral_windows();
+    while (windows.size() != count && program.state() != QProcess::NotRunning && timer.elapsed() < ms) {
+        program.waitForFinished(100);
         windows = kovral_windows();
     }
     return windows;

@@ -3,6 +3,7 @@
 // ends it with status 0 and leaves the recent files in code page 932, and a read-only program
 // folder still starts and ends.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -171,14 +172,13 @@ protected:
 
     // The Script menu, the eighth of the menu bar ("スクリプト" 540-605 pixels from the window's
     // left edge in the 700-pixel window), opens by a click on its title.
-    static void open_the_script_menu(const QString& window)
+    void open_the_script_menu(const QString& window)
     {
-        program_output("xdotool", {"mousemove", "--window", window, "572", "10"});
-        program_output("xdotool", {"click", "1"});
-        QThread::msleep(400);
+        EXPECT_TRUE(open_menu(program, window, 572, 10)) << "the Script menu";
     }
-    // Runs the entry (from 0): Down skips the menu's leading separator.
-    static void choose_script_entry(const QString& window, int entry)
+    // Runs the entry (from 0): Down skips the menu's leading separator. The script then starts,
+    // which nothing on the screen shows: a moment for it before the next input.
+    void choose_script_entry(const QString& window, int entry)
     {
         open_the_script_menu(window);
         for (int i = 0; i <= entry; ++i)
@@ -474,7 +474,8 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     const auto move = [&](const QString& on, QPoint p) {
         program_output("xdotool", {"mousemove", "--window", on, QString::number(p.x()), QString::number(p.y())});
     };
-    // Alt held is the eyedropper: the colour under a click becomes the select colour.
+    // Alt held is the eyedropper: the colour under a click becomes the select colour. The tool
+    // the held key takes shows nowhere on the screen: pauses around the click.
     const auto pick = [&](QPoint p) {
         program_output("xdotool", {"windowfocus", "--sync", window});
         move(window, p);
@@ -490,9 +491,7 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     // The Window menu's first entry opens the key-settings window ("ウィンドウ(W)" about 440-520
     // pixels from the left edge of the 700-pixel window).
     program_output("xdotool", {"windowfocus", "--sync", window});
-    move(window, QPoint(478, 10));
-    program_output("xdotool", {"click", "1"});
-    QThread::msleep(400);
+    ASSERT_TRUE(open_menu(program, window, 478, 10)) << "the Window menu";
     program_output("xdotool", {"key", "Down", "Return"});
     QStringList key_windows;
     for (int i = 0; i < 50 && key_windows.isEmpty(); ++i) {
@@ -503,8 +502,7 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     const QString keys = key_windows[0];
     program_output("xdotool", {"windowfocus", "--sync", keys});
     program_output("xdotool", {"key", "ctrl+F5"});
-    QThread::msleep(300);
-    EXPECT_EQ(windows_named("^ctrl \\+ F5$").size(), 1) << "the title names the key";
+    EXPECT_TRUE(wait_until([] { return windows_named("^ctrl \\+ F5$").size() == 1; })) << "the title names the key";
     // "更新" of the colour part: the part's row at 100-125, its button the last 40 pixels of
     // the 200-pixel row that starts at 10.
     const auto click_in_keys = [&](QPoint p) {
@@ -577,11 +575,12 @@ TEST_F(ProgramTest, AScriptThatNeverEndsStopsOnEsc)
     const QString window = windows[0];
     program_output("xdotool", {"windowfocus", "--sync", window});
     choose_script_entry(window, 0);
+    // The loop runs, which the screen does not show; it reads Esc from the key state while the
+    // key is held. Its menu's popup stays until it ends, and the next entry's click waits for that.
     QThread::msleep(1000);
     program_output("xdotool", {"keydown", "Escape"});
     QThread::msleep(300);
     program_output("xdotool", {"keyup", "Escape"});
-    QThread::msleep(300);
     choose_script_entry(window, 1);
     const auto red_pixels = [](const QImage& shot) {
         int n = 0;
@@ -843,14 +842,19 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     };
     const QImage closed = screen("closed.png");
     open_script_menu();
-    const QImage open = screen("menu.png");
-    program_output("xdotool", {"key", "Escape"});
-    QThread::msleep(200);
+    // The popup paints its entries soon after it shows.
     int popup = 0;
-    for (int y = 40; y < std::min(open.height(), 200); ++y)
-        for (int x = 0; x < open.width(); ++x)
-            popup += open.pixel(x, y) != closed.pixel(x, y);
+    wait_until([&] {
+        const QImage open = screen("menu.png");
+        popup = 0;
+        for (int y = 40; y < std::min(open.height(), 200); ++y)
+            for (int x = 0; x < open.width(); ++x)
+                popup += open.pixel(x, y) != closed.pixel(x, y);
+        return popup > 1000;
+    });
     EXPECT_GT(popup, 1000) << "the menu's entries";
+    program_output("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(wait_until([&] { return open_popups_of(program) == 0; })) << "Escape closes the menu";
 
     choose(0);
     QImage drawn;
@@ -889,12 +893,15 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     EXPECT_TRUE(blue_near(clicked, origin + QPoint(105, 160))) << "the line's middle";
     EXPECT_FALSE(blue_near(clicked, origin + QPoint(105, 100)));
 
+    // The save replaces the file at once when it is written.
+    const QString saved_path = files.filePath("white.psd");
+    const QDateTime opened = QFileInfo(saved_path).lastModified();
     choose(2);
-    QThread::msleep(500);
+    EXPECT_TRUE(wait_until([&] { return QFileInfo(saved_path).lastModified() > opened; })) << "the save";
     const QString composite = files.filePath("saved.png");
     program_output("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
                                               "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
-                                        files.filePath("white.psd"), composite});
+                                        saved_path, composite});
     const QImage saved(composite);
     ASSERT_FALSE(saved.isNull());
     int red_saved = 0;

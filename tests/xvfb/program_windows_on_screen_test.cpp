@@ -74,17 +74,19 @@ protected:
         image.save(files.filePath(name), "PNG");
         return name.toStdString();
     }
-    // Ends the program through its main window, answering a save question with the key.
+    // Ends the program through its main window, answering a save question with the key when
+    // one shows.
     int close_answering(const QString& window, const QString& key)
     {
         EXPECT_TRUE(close_x11_window(window.toULong()));
-        QStringList windows = wait_for_windows(2, 10000);
+        QStringList windows = wait_for_windows_or_end(2, program);
         windows.removeAll(window);
         if (!windows.isEmpty()) {
             program_output("xdotool", {"windowfocus", "--sync", windows[0]});
             program_output("xdotool", {"key", "--window", windows[0], key});
         }
-        if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+        program.waitForFinished(20000);
+        if (program.state() != QProcess::NotRunning || program.exitStatus() != QProcess::NormalExit)
             return -1;
         return program.exitCode();
     }
@@ -190,22 +192,13 @@ TEST_F(OwnFolderProgramTest, ClosingTheMainWindowBesideTheScriptWindowEndsThePro
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
     program_output("xdotool", {"windowfocus", "--sync", window});
-    const QString pid = QString::number(program.processId());
-    const int before = program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n').size();
     // The Script menu (its title 540-605 pixels from the left of the 700-pixel window); Down skips
     // its leading separator.
-    program_output("xdotool", {"mousemove", "--window", window, "572", "10"});
-    program_output("xdotool", {"click", "1"});
-    QThread::msleep(400);
+    ASSERT_TRUE(open_menu(program, window, 572, 10)) << "the Script menu";
     program_output("xdotool", {"key", "Down", "Down", "Return"});
-    QElapsedTimer waited;
-    waited.start();
-    int shown = before;
-    while (shown <= before && waited.elapsed() < 10000) {
-        QThread::msleep(200);
-        shown = program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n').size();
-    }
-    ASSERT_GT(shown, before) << "the script window";
+    ASSERT_TRUE(wait_until([] {
+        return !program_output("xdotool", {"search", "--onlyvisible", "--name", "^script$"}).isEmpty();
+    })) << "the script window";
     EXPECT_EQ(close_answering(window, "n"), 0);
 }
 

@@ -112,8 +112,9 @@ protected:
         program_output("xdotool", {"mousemove", "--window", window, QString::number(x),
                                    QString::number(pen ? y + 12 : y)});
     }
-    // Columns from x0 to x1 where rows y - 2 to y + 2 hold a pixel that is no longer white.
-    static int painted_columns(const QImage& shot, int x0, int x1, int y)
+    // Columns from x0 to x1 where rows y - 2 to y + 2 hold a pixel that is no longer white; the
+    // unpainted ones go to `missing` (relative to x0).
+    static int painted_columns(const QImage& shot, int x0, int x1, int y, QString* missing = nullptr)
     {
         int n = 0;
         for (int x = x0; x <= x1; ++x) {
@@ -121,6 +122,8 @@ protected:
             for (int dy = -2; dy <= 2 && !painted; ++dy)
                 painted = (shot.pixel(x, y + dy) & 0xFFFFFF) != 0xFFFFFF;
             n += painted;
+            if (!painted && missing)
+                *missing += QString(" %1").arg(x - x0);
         }
         return n;
     }
@@ -152,20 +155,23 @@ protected:
         }
         const QString display = program_output("xdotool", {"getdisplaygeometry"});
         screen = QSize(display.section(' ', 0, 0).toInt(), display.section(' ', 1, 1).toInt());
-        // "ズームアウト(&O)" of the view menu ("ビュー(&V)").
+        // "ズームアウト(&O)" of the view menu ("ビュー(&V)"): the menu's popup shows, and goes
+        // once the entry ran.
         program_output("xdotool", {"windowfocus", "--sync", window});
         for (int i = 0; i < zoom_outs; ++i) {
             program_output("xdotool", {"key", "alt+v"});
-            QThread::msleep(300);
+            if (!wait_until([&] { return open_popups_of(program) > 0; }))
+                return false;
             program_output("xdotool", {"key", "o"});
-            QThread::msleep(300);
+            if (!wait_until([&] { return open_popups_of(program) == 0; }))
+                return false;
         }
         return canvas.width() >= 400 && screen.width() > 0;
     }
 
     // A drag across the canvas along row y: the columns of the stroke's first half that show
-    // while the button is held, out of `half`.
-    int first_half_while_held(int y, bool pen, int* half)
+    // while the button is held, out of `half`; those that do not go to `missing`.
+    int first_half_while_held(int y, bool pen, int* half, QString* missing)
     {
         const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
         constexpr int kMoves = 40;
@@ -185,6 +191,12 @@ protected:
             pen_at(x0, y);
         }
         program_output("xdotool", {"mousedown", "1"});
+        // The pen's stroke starts at the press, which reaches the program through the X server
+        // while the pen's samples come their own way, and which nothing on the screen shows: the
+        // pen rests a moment after it, as a hand does, so that a busy machine does not take the
+        // first moves before the press.
+        if (pen)
+            QThread::msleep(300);
         for (int i = 1; i <= kMoves / 2; ++i) {
             move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
             QThread::msleep(20);
@@ -194,7 +206,8 @@ protected:
         timer.start();
         int shown = 0;
         do {
-            shown = painted_columns(screenshot(), first, last, y);
+            missing->clear();
+            shown = painted_columns(screenshot(), first, last, y, missing);
         } while (shown < *half && timer.elapsed() < 3000);
         for (int i = kMoves / 2 + 1; i <= kMoves; ++i)
             move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
@@ -233,9 +246,11 @@ TEST_F(StrokeOnScreenTest, TheStrokeShowsWhileTheButtonIsHeld)
         // The mouse's stroke a third down the canvas, the pen's two thirds down.
         for (const bool pen : {false, true}) {
             int half = 0;
-            const int shown = first_half_while_held(canvas.top() + canvas.height() * (pen ? 2 : 1) / 3, pen, &half);
+            QString missing;
+            const int shown =
+                first_half_while_held(canvas.top() + canvas.height() * (pen ? 2 : 1) / 3, pen, &half, &missing);
             EXPECT_EQ(shown, half) << "columns of the first half on the screen with the " << (pen ? "pen" : "mouse")
-                                   << " at " << c.zoom;
+                                   << " at " << c.zoom << "; missing:" << missing.toStdString();
         }
         program.kill();
         program.waitForFinished();
