@@ -424,18 +424,21 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
             QThread::msleep(30);
         }
         program_output("xdotool", {"mouseup", "1"});
+        // A slow program (the sanitizer build) may still be drawing the stroke's later moves:
+        // the screen is taken once the change has stopped growing.
         QImage after;
-        int changed = 0;
+        int changed = 0, before_now = -1;
         QElapsedTimer timer;
         timer.start();
         do {
+            before_now = changed;
             QThread::msleep(100);
             after = screenshot(window, "after.png");
             changed = 0;
             for (int y = from.y() - 20; y < to.y() + 20; ++y)
                 for (int x = from.x() - 20; x < to.x() + 20; ++x)
                     changed += after.pixel(x, y) != base.pixel(x, y);
-        } while (changed < 60 && timer.elapsed() < 5000);
+        } while ((changed < 60 || changed != before_now) && timer.elapsed() < 5000);
         EXPECT_GE(changed, 60) << "something was painted";
         return after;
     };
