@@ -61,7 +61,7 @@ c_task::~c_task() {
     *static_cast<volatile int32_t*>(&dead_mark) = dead_value;
 }
 
-c_mt_event::c_mt_event(bool manual_reset) : handle(CreateEventA(nullptr, manual_reset ? TRUE : FALSE, FALSE, nullptr)) {}
+c_mt_event::c_mt_event() : handle(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
 
 c_mt_event::~c_mt_event() {
     if (handle) CloseHandle(handle);
@@ -197,15 +197,13 @@ void c_task_mgr::pulse_workers() {
     wake_sleepers(1);
 }
 
-int c_task_mgr::wake_sleepers(int count) {
-    int woken = 0;
-    for (int i = 0; i < threads_.size() && woken < count; ++i) {
+void c_task_mgr::wake_sleepers(int count) {
+    for (int i = 0; i < threads_.size() && count > 0; ++i) {
         c_thread* t = threads_[i];
         if (!t->asleep.load(std::memory_order_relaxed) || !t->asleep.exchange(false)) continue;
         SetEvent(t->wake.handle);
-        ++woken;
+        --count;
     }
-    return woken;
 }
 
 bool c_task_mgr::on_producers_processor() const {

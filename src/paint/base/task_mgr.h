@@ -54,10 +54,10 @@ private:
     std::atomic<bool> held_{false};
 };
 
-// Owns one Win32 event handle, initially not signalled.
+// Owns one Win32 event handle: auto reset, initially not signalled.
 class c_mt_event {
 public:
-    explicit c_mt_event(bool manual_reset = true);
+    c_mt_event();
     ~c_mt_event();
     c_mt_event(const c_mt_event&) = delete;
     c_mt_event& operator=(const c_mt_event&) = delete;
@@ -74,9 +74,9 @@ public:
     HANDLE handle = nullptr;
     DWORD thread_id = 0;
     bool stop = false;  // nothing sets it: workers run until the process ends
-    // The worker's own wake-up (auto reset), set by whoever takes asleep from true to false, so
-    // that each sleeper is woken once and by one thread.
-    c_mt_event wake{false};
+    // The worker's own wake-up, set by whoever takes asleep from true to false, so that each
+    // sleeper is woken once and by one thread.
+    c_mt_event wake;
     std::atomic<bool> asleep{false};
 };
 
@@ -150,8 +150,8 @@ private:
     // Wakes the sleeping workers for the batch of the current generation: the caller wakes one,
     // and each worker woken passes the wake on (wake_sleepers).
     void pulse_workers();
-    // Wakes up to count sleeping workers; how many it woke.
-    int wake_sleepers(int count);
+    // Wakes up to count sleeping workers.
+    void wake_sleepers(int count);
     // Parks a worker on its event until it is woken, unless a batch with tasks to take is
     // already running.
     void sleep_until_woken(c_thread* thread);
