@@ -588,6 +588,7 @@ void count_plugin_row(uint8_t*, const uint8_t*, const uint8_t*, int, int, int, i
 TEST_F(CompositorTest, PluginBlendSeesTransparentTiles) {
     // A plug-in's function may change the backdrop where the weights are 0, so a transparent
     // tile still goes to it.
+    g_plugin_rows = 0;
     c_blend_func_data f{"counter", count_plugin_row, nullptr, 0};
     add(SECTION_LAYER, blend_keys::normal, false);
     Layer* l = add(SECTION_LAYER, blend_keys::plugin, false);
