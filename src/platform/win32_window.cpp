@@ -259,8 +259,16 @@ HWND foreign_handle(QWidget* widget) {
     return h;
 }
 
-// WM_ACTIVATEAPP goes to the top-level windows when the application becomes active or
-// inactive, as Windows sends it to the top-level windows of the thread.
+// True for a toolkit window at the top of its tree: a top-level window, or a window inside a Qt
+// widget, which stands for the program's top-level window that holds it.
+bool top_of_tree(const kv_window& w) {
+    if (w.foreign()) return false;
+    const kv_window* parent = w.parent ? kv_window_from(w.parent) : nullptr;
+    return !parent || parent->foreign();
+}
+
+// WM_ACTIVATEAPP goes to the windows at the top of each tree when the application becomes active
+// or inactive, as Windows sends it to the top-level windows of the thread.
 void follow_application_state() {
     static bool active = true;
     static const bool connected = [] {
@@ -270,7 +278,7 @@ void follow_application_state() {
             active = now;
             std::vector<HWND> tops;
             for (const auto& [handle, w] : reg().windows)
-                if (!w->foreign() && !(w->style & WS_CHILD)) tops.push_back(w->handle);
+                if (top_of_tree(*w)) tops.push_back(w->handle);
             for (HWND h : tops)
                 if (kv_window* w = kv_own_window_from(h)) kv_send(w, WM_ACTIVATEAPP, now ? TRUE : FALSE, 0);
         });

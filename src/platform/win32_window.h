@@ -260,8 +260,9 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
 // afterwards.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
-// Calls the procedure for every top-level window in the order they were made, until it answers
-// FALSE. Only this process's windows exist here: other programs' windows are never found.
+// Calls the procedure for every top-level window in the order they were made, then for the
+// windows of other programs on the X display (their client windows, inside a window manager's
+// frames), until it answers FALSE.
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lparam);
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -50,22 +50,89 @@ bool without_errors(Display* display, Requests&& requests)
     return !g_failed;
 }
 
+// The 32-bit items of a window's property of the type given (format 32): window ids, cardinals;
+// empty when the window has no such property.
+std::vector<unsigned long> property_items(Display* display, Window window, const char* name, Atom type)
+{
+    std::vector<unsigned long> items;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, property, 0, 65536, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && actual == type && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data)
+        XFree(data);
+    return items;
+}
+
 // The process id a window gives in _NET_WM_PID; 0 when it gives none.
 unsigned long window_pid(Display* display, Window window)
 {
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    const std::vector<unsigned long> pid = property_items(display, window, "_NET_WM_PID", XA_CARDINAL);
+    return pid.size() == 1 ? pid[0] : 0;
+}
+
+// True when a window manager manages the window as a program's client window (it carries WM_STATE).
+bool is_client_window(Display* display, Window window)
+{
+    const Atom state = XInternAtom(display, "WM_STATE", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    unsigned long pid = 0;
-    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && count == 1)
-        pid = *reinterpret_cast<unsigned long*>(data);
+    const bool found = XGetWindowProperty(display, window, state, 0, 0, False, AnyPropertyType, &type, &format,
+                                          &count, &after, &data) == Success &&
+                       type != 0;
     if (data)
         XFree(data);
-    return pid;
+    return found;
+}
+
+std::vector<Window> children_of(Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> list;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) && children)
+        list.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return list;
+}
+
+// The first window at or below this one that carries WM_STATE, depth first; 0 when none does.
+Window client_below(Display* display, Window window)
+{
+    if (is_client_window(display, window))
+        return window;
+    for (Window child : children_of(display, window))
+        if (const Window client = client_below(display, child))
+            return client;
+    return 0;
+}
+
+// The programs' client windows as a desktop finds them: the window manager's list on the root
+// (_NET_CLIENT_LIST); without one, for each child of the root the window inside it that carries
+// WM_STATE (a window manager puts each client window in a frame of its own), else the child
+// itself (no window manager runs).
+std::vector<Window> client_windows(Display* display)
+{
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> clients = property_items(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
+    if (!clients.empty())
+        return clients;
+    for (Window top : children_of(display, root)) {
+        const Window client = client_below(display, top);
+        clients.push_back(client ? client : top);
+    }
+    return clients;
 }
 
 // The window's title: _NET_WM_NAME in UTF-8, else WM_NAME.
@@ -104,19 +171,12 @@ std::vector<HWND> other_program_windows()
     Display* display = x_display();
     if (!display)
         return handles;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
     const unsigned long own = static_cast<unsigned long>(getpid());
     without_errors(display, [&] {
-        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-            return;
-        for (unsigned int i = 0; i < count; ++i)
-            if (window_pid(display, children[i]) != own)
-                handles.push_back(handle_of(children[i]));
+        for (Window window : client_windows(display))
+            if (window_pid(display, window) != own)
+                handles.push_back(handle_of(window));
     });
-    if (children)
-        XFree(children);
     return handles;
 }
 

@@ -1,15 +1,16 @@
 #pragma once
-// Top-level windows of other programs on the X display, as EnumWindows, GetWindowTextA and
-// SendMessageA meet them: such a handle carries the X window's id, in a range the program's own
-// handles never reach.
+// The windows of other programs on the X display, as EnumWindows, GetWindowTextA and SendMessageA
+// meet them: such a handle carries the X window's id, in a range the program's own handles never
+// reach.
 #include <vector>
 
 #include "platform/win32_window.h"
 
 namespace kvplatform {
 
-// The top-level windows of other processes on the display, in the server's stacking order;
-// none off X11.
+// The client windows of other processes on the display, where a window manager's frame holds
+// them: those it lists on the root, else the client window inside each child of the root (the
+// child itself without a window manager); none off X11.
 std::vector<HWND> other_program_windows();
 bool is_other_program_window(HWND window);
 // The window's title in code page 932, copied as GetWindowTextA copies it; 0 when it has none.

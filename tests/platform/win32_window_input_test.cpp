@@ -2,6 +2,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <set>
 
 #include "platform/test_hooks.h"
 #include "platform/win32_input.h"
@@ -200,14 +201,21 @@ TEST_F(WindowInputTest, WindowAndApplicationActivationReachTopLevelWindows) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(LOWORD(got[0].wparam), WA_ACTIVE);
     EXPECT_EQ(LOWORD(got[1].wparam), WA_INACTIVE);
-    // The application state reaches the top-level windows, not the children.
+    // The application state reaches the top of each tree: the top-level window and the window
+    // inside a Qt widget (the program's top-level window holding it), not a child of either.
+    const HWND inner = child(1, 1, 5, 5, window_);
     log().clear();
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     const auto app = of(WM_ACTIVATEAPP);
-    ASSERT_EQ(app.size(), 2u);
-    EXPECT_EQ(app[0].window, top);
+    ASSERT_EQ(app.size(), 4u);
+    std::set<HWND> told;
+    for (const recorded_message& m : app) told.insert(m.window);
+    EXPECT_EQ(told, (std::set<HWND>{top, window_}));
     EXPECT_EQ(app[0].wparam, static_cast<WPARAM>(FALSE));
-    EXPECT_EQ(app[1].wparam, static_cast<WPARAM>(TRUE));
+    EXPECT_EQ(app[1].wparam, static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(app[2].wparam, static_cast<WPARAM>(TRUE));
+    EXPECT_EQ(app[3].wparam, static_cast<WPARAM>(TRUE));
+    DestroyWindow(inner);
     DestroyWindow(top);
 }

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "xvfb/kovral_windows.h"
+#include "xvfb/other_program_window.h"
 #include "xvfb/program_folder.h"
 #include "xvfb/x11_close.h"
 
@@ -107,22 +108,14 @@ TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
     EXPECT_FALSE(program.traced_after(from, "fx popup_closed"));
 
     // Another X client takes the input focus: the popup closes and the fixture is told.
-    QProcess other;
-    other.start("xmessage", {"-geometry", "+600+500", "other"});
-    ASSERT_TRUE(other.waitForStarted());
-    QString other_window;
-    for (int i = 0; i < 100 && other_window.isEmpty(); ++i) {
-        QThread::msleep(100);
-        other_window =
-            program_output("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).section('\n', 0, 0);
+    {
+        const OtherProgramWindow other(600, 500);
+        ASSERT_FALSE(other.id.isEmpty());
+        program_output("xdotool", {"windowfocus", "--sync", window});
+        from = program.trace.size();
+        other.take_focus();
+        EXPECT_TRUE(program.wait_for("fx popup_closed -2", 10000).hasMatch());
     }
-    ASSERT_FALSE(other_window.isEmpty());
-    program_output("xdotool", {"windowfocus", "--sync", window});
-    from = program.trace.size();
-    program_output("xdotool", {"windowfocus", "--sync", other_window});
-    EXPECT_TRUE(program.wait_for("fx popup_closed -2", 10000).hasMatch());
-    other.kill();
-    other.waitForFinished();
 
     // Open again; activating another window of the program closes it too.
     program_output("xdotool", {"windowfocus", "--sync", window});

@@ -21,7 +21,9 @@
 #include "paint/tiles/tile_mgr.h"
 #include "platform/cp932.h"
 #include "xvfb/kovral_windows.h"
+#include "xvfb/other_program_window.h"
 #include "xvfb/program_folder.h"
+#include "xvfb/recorder_client.h"
 #include "xvfb/x11_close.h"
 
 namespace {
@@ -323,57 +325,6 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     EXPECT_EQ(close_answering(window, "n"), 0) << "No closes without saving";
 }
 
-// A small X client of another process playing the recorder: a top-level window of the title
-// given that prints every "KOVRAL_MESSAGE" client message it receives.
-class RecorderClient {
-public:
-    explicit RecorderClient(const QString& title)
-    {
-        process.start("/usr/bin/python3", {"-c", R"(
-import sys
-from Xlib import X, display
-d = display.Display()
-screen = d.screen()
-w = screen.root.create_window(1270, 1014, 4, 4, 0, screen.root_depth)
-w.set_wm_name(sys.argv[1])
-w.map()
-kind = d.intern_atom("KOVRAL_MESSAGE")
-d.sync()
-print("ready", flush=True)
-while True:
-    e = d.next_event()
-    if e.type == X.ClientMessage and e.client_type == kind:
-        print("message %x %d %d" % tuple(e.data[1][0:3]), flush=True)
-)", title});
-        process.waitForReadyRead(10000);
-        ready = process.readLine().trimmed() == "ready";
-    }
-    ~RecorderClient()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-    // The messages received so far, after waiting up to `ms` for at least `count`.
-    QStringList messages(int count, int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (received.size() < count && timer.elapsed() < ms) {
-            process.waitForReadyRead(100);
-            while (process.canReadLine()) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                if (!line.isEmpty())
-                    received << line;
-            }
-        }
-        return received;
-    }
-
-    QProcess process;
-    QStringList received;
-    bool ready = false;
-};
-
 // The recorder is another program, found by its window's exact title on the X display; every
 // stroke's end reaches it.
 TEST_F(ProgramTest, EveryStrokeEndReachesTheRecorderOfAnotherProcess)
@@ -392,6 +343,67 @@ TEST_F(ProgramTest, EveryStrokeEndReachesTheRecorderOfAnotherProcess)
     EXPECT_EQ(recorder.messages(2, 10000), (QStringList{"message 9b03 0 0", "message 9b03 0 0"}));
     EXPECT_TRUE(decoy.messages(1, 500).isEmpty());
     EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+// Under a window manager the recorder's window lies inside the frame the manager made for it, one
+// level below the root's children: a stroke's end reaches it there.
+TEST_F(ProgramTest, AStrokeEndReachesTheRecorderInsideAWindowManagersFrame)
+{
+    RecorderClient recorder("KovralRecorder", {"--frame"});
+    ASSERT_TRUE(recorder.ready) << "python3-xlib";
+    const QString window = start_on_quadrants("framed.psd");
+    ASSERT_FALSE(window.isEmpty());
+    const QPoint origin = find_colour(wait_for_colour(window, "before.png", kRed), kRed);
+    ASSERT_GE(origin.x(), 0);
+    drag_across(window, origin.x() + 10, origin.x() + 60, origin.y() + 40);
+    EXPECT_EQ(recorder.messages(1, 10000), QStringList{"message 9b03 0 0"});
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+// The selection's outline moves while the program is the active application and stands still
+// while another program's window has the input focus.
+TEST_F(ProgramTest, TheSelectionOutlineStopsWhileAnotherProgramHasTheFocus)
+{
+    write_in_own_folder("script/menu/list.txt", "all.nas  test #all\r\n");
+    write_in_own_folder("script/menu/all.nas", "void test() {\n  kv_cmd(0x601);\n}\n");  // select all
+    const QString window = start_on_quadrants("ants.psd");
+    ASSERT_FALSE(window.isEmpty());
+    const QPoint origin = find_colour(wait_for_colour(window, "before.png", kRed), kRed);
+    ASSERT_GE(origin.x(), 0);
+    program_output("xdotool", {"windowfocus", "--sync", window});
+    choose_script_entry(window, 0);
+    // The picture's edge with a few pixels around it, where the outline runs.
+    const auto edge = [&] { return screenshot(window, "edge.png").copy(origin.x() - 4, origin.y() - 4, 264, 264); };
+    const auto changed = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    // Whether the edge changes between two screens taken a while apart, within a few tries.
+    const auto moves = [&] {
+        for (int i = 0; i < 10; ++i) {
+            const QImage first = edge();
+            QThread::msleep(400);
+            if (changed(edge(), first) > 0)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(moves()) << "the outline moves";
+
+    const OtherProgramWindow other(1000, 900);
+    ASSERT_FALSE(other.id.isEmpty());
+    other.take_focus();
+    QThread::msleep(1500);  // the program hears of it, and a pass begun draws to its end
+    const QImage still = edge();
+    QThread::msleep(1500);
+    EXPECT_EQ(changed(edge(), still), 0) << "another program has the focus: the outline stands";
+
+    program_output("xdotool", {"windowfocus", "--sync", window});
+    EXPECT_TRUE(moves()) << "the focus back: the outline moves again";
+    EXPECT_EQ(close_answering(window, "n"), 0) << "No closes without saving the selection";
 }
 
 TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)

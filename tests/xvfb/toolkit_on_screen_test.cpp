@@ -1,7 +1,8 @@
 // A slider and a ring picker of the toolkit inside a Qt window on a real X display (run under
 // Xvfb): dragged with the mouse, their value and colour follow, and a screenshot shows their
-// faces drawn.
+// faces drawn. Another program taking the input focus makes the toolkit's application inactive.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "core/vcvcl/tapplication.h"
 #include "core/vcvcl/twinhost.h"
 #include "core/vcvcl/v_hsv_ctrl2.h"
+#include "xvfb/other_program_window.h"
 #include "platform/win32_qt.h"
 
 namespace {
@@ -43,6 +45,17 @@ bool screen_shows(QScreen* screen, QPoint at, QRgb colour) {
     return false;
 }
 
+// A top-level Qt window at (30, 30) of the size given, the control hosted in its whole area.
+struct HostWindow {
+    HostWindow(sgui::TWinControl2* control, int width, int height) : host(control, &top) {
+        top.setGeometry(30, 30, width, height);
+        host.setGeometry(0, 0, width, height);
+        top.show();
+    }
+    QWidget top;
+    TWinHost host;
+};
+
 QPoint on_screen(HWND window, int x, int y) {
     POINT p{x, y};
     ClientToScreen(window, &p);
@@ -66,11 +79,8 @@ TEST(ToolkitOnScreen, DraggedSliderAndPickerFollowTheMouseAndShowTheirFaces) {
         picker.set_parent(&panel);
         picker.set_bounds(10, 40, 150, 150);
 
-        QWidget top;
-        top.setGeometry(30, 30, 260, 220);
-        TWinHost host(&panel, &top);
-        host.setGeometry(0, 0, 260, 220);
-        top.show();
+        HostWindow shown(&panel, 260, 220);
+        QWidget& top = shown.top;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
         ASSERT_NE(slider.window, nullptr);
 
@@ -106,6 +116,56 @@ TEST(ToolkitOnScreen, DraggedSliderAndPickerFollowTheMouseAndShowTheirFaces) {
         EXPECT_LT(qRed(apex), 60);
     }
     paint::set_color_mgr(nullptr);
+    TApplication::destroy_global();
+}
+
+namespace {
+
+// A panel that notes what the application's activation tells it.
+class ActivationPanel : public sgui::TWinControl2 {
+public:
+    void on_activate_app(bool active) override { told.push_back(active); }
+    std::vector<bool> told;
+};
+
+// Runs the event loop until the toolkit's active flag is the one given, or a while has passed.
+bool toolkit_becomes(bool active) {
+    QElapsedTimer timer;
+    timer.start();
+    while (toolkit_application()->active != active && timer.elapsed() < 5000) QTest::qWait(20);
+    return toolkit_application()->active == active;
+}
+
+}  // namespace
+
+// The toolkit's windows lie inside Qt widgets; when another program's window takes the input
+// focus the application becomes inactive all the same: the toolkit's active flag clears, the
+// tablet proximity count starts afresh, and the focus coming back makes it active again.
+TEST(ToolkitOnScreen, AnotherProgramTakingTheFocusMakesTheToolkitInactive) {
+    TApplication::create_global(GetModuleHandleA(nullptr));
+    {
+        ActivationPanel panel;
+        HostWindow shown(&panel, 200, 150);
+        QWidget& top = shown.top;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+        const QString own = QString::number(top.winId());
+        program_output("xdotool", {"windowfocus", "--sync", own});
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+        ASSERT_TRUE(toolkit_becomes(true));
+        SendMessageA(panel.window, 0x7FF5, 0, MAKELPARAM(1, 0));  // the pen comes near
+        ASSERT_EQ(panel.proximity_count, 1);
+
+        const OtherProgramWindow other(300, 300);
+        ASSERT_FALSE(other.id.isEmpty());
+        other.take_focus();
+        EXPECT_TRUE(toolkit_becomes(false)) << "another program has the focus";
+        EXPECT_EQ(panel.proximity_count, 0);
+        EXPECT_EQ(panel.told, std::vector<bool>{false});
+
+        program_output("xdotool", {"windowfocus", "--sync", own});
+        EXPECT_TRUE(toolkit_becomes(true));
+        EXPECT_EQ(panel.told, (std::vector<bool>{false, true}));
+    }
     TApplication::destroy_global();
 }
 

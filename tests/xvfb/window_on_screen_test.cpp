@@ -1,15 +1,19 @@
 // A toolkit window inside a Qt widget on a real X display (run under Xvfb): what is drawn into
-// its backing store is what a screenshot of the screen shows.
+// its backing store is what a screenshot of the screen shows. Other programs' windows are found
+// where a window manager keeps them and receive what is sent them.
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/win32_qt.h"
 #include "platform/win32_window.h"
+#include "xvfb/recorder_client.h"
 
 namespace {
 
@@ -75,6 +79,45 @@ TEST(WindowOnScreen, TheScreenshotHasThePixelsDrawn) {
     DestroyWindow(w);
     DeleteObject(red);
     DeleteObject(green);
+}
+
+namespace {
+
+// The windows EnumWindows meets whose title is exactly the one given.
+std::vector<HWND> windows_titled(const char* title) {
+    struct search {
+        const char* title;
+        std::vector<HWND> found;
+    } s{title, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<search*>(data);
+            char text[256] = {};
+            GetWindowTextA(window, text, sizeof text);
+            if (std::strcmp(text, s->title) == 0) s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+}  // namespace
+
+// Another program's window is found by its title whether it is a child of the root (no window
+// manager), inside a frame with WM_STATE as window managers keep it, or named only in the root's
+// client list; a message sent to it arrives there.
+TEST(WindowOnScreen, OtherProgramsWindowsAreFoundInsideWindowManagerFrames) {
+    for (const QStringList& placement : {QStringList{}, QStringList{"--frame"}, QStringList{"--listed"}}) {
+        SCOPED_TRACE(placement.join(' ').toStdString());
+        RecorderClient other("KovralRecorder", placement);
+        ASSERT_TRUE(other.ready) << "python3-xlib";
+        const std::vector<HWND> found = windows_titled("KovralRecorder");
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(SendMessageA(found[0], 0x9B03, 2, 3), 1);
+        EXPECT_EQ(other.messages(1, 5000), QStringList{"message 9b03 2 3"});
+    }
+    // Once the window is gone nothing is left to find.
+    EXPECT_TRUE(windows_titled("KovralRecorder").empty());
 }
 
 int main(int argc, char** argv) {

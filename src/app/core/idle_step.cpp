@@ -107,21 +107,21 @@ void c_app0::on_idle(uint8_t* done)
         for (int i = 0; i < open_views.size() && budget > 0; ++i)
             if (open_views[i]->picture == current_view_->picture)
                 open_views[i]->timed_update(&budget, &all_done);
-        // The outline's bands only while the program is the active application.
-        const TApplication* toolkit = toolkit_application();
-        if (!toolkit || toolkit->active)
-            step_outline(current_view_, &all_done);
     }
-    idle_native_hosts(&budget, &all_done);
-    if (!all_done)
-        *done = 0;
     if (temp_files)
         temp_files->idle_step(&budget, done);
+    idle_native_hosts(deadline, &budget, &all_done);
     if (pic) {
         pic->idle_compress(start + 100);
         if (budget > 0)
             update_thumbnails(pic, &budget, done, 2);
     }
+    // The outline's bands only while the program is the active application.
+    const TApplication* toolkit = toolkit_application();
+    if (current_view_ && (!toolkit || toolkit->active))
+        step_outline(current_view_, &all_done);
+    if (!all_done)
+        *done = 0;
     plugin_notify_idle(deadline);
     const uint32_t handlers_start = timeGetTime();
     for (int i = 0; i < idle_handlers.size(); ++i) {

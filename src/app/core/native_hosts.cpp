@@ -9,6 +9,7 @@
 #include "paint/canvas/layer_view.h"
 #include "paint/seams/app_picture_services.h"
 #include "platform/win32_qt.h"
+#include "platform/win32_time.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ bool shown(const TControl& control)
 {
     const QWidget* widget = control.window ? kvplatform::widget_for_window(control.window) : nullptr;
     return widget && widget->isVisible();
+}
+
+// True while the system timer is before the deadline; safe across the timer's wrap.
+bool before(uint32_t deadline)
+{
+    return static_cast<int32_t>(deadline - timeGetTime()) > 0;
 }
 
 paint::CanvasView* canvas_of(paint::c_view* view)
@@ -141,12 +148,12 @@ void remove_layer_view_ctrl(TLayerViewCtrl* ctrl) { remove_from(layer_view_ctrls
 void add_navi_ctrl(TNaviCtrl* ctrl) { navi_ctrls().push_back(ctrl); }
 void remove_navi_ctrl(TNaviCtrl* ctrl) { remove_from(navi_ctrls(), ctrl); }
 
-void idle_native_hosts(int* budget_ms, bool* all_done)
+void idle_native_hosts(uint32_t deadline, int* budget_ms, bool* all_done)
 {
-    for (TNaviCtrl* ctrl : std::vector<TNaviCtrl*>(navi_ctrls()))
-        if (*budget_ms > 0 && shown(*ctrl))
-            ctrl->on_idle(budget_ms, all_done);
     for (TLayerViewCtrl* ctrl : std::vector<TLayerViewCtrl*>(layer_view_ctrls()))
+        if (before(deadline) && shown(*ctrl))
+            ctrl->on_idle(budget_ms, all_done);
+    for (TNaviCtrl* ctrl : std::vector<TNaviCtrl*>(navi_ctrls()))
         if (*budget_ms > 0 && shown(*ctrl))
             ctrl->on_idle(budget_ms, all_done);
 }

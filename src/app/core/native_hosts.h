@@ -51,7 +51,7 @@ public:
     void on_hover(int x, int y, WPARAM flags) override;
     void on_resize() override;
     // The navigator's timed update, then its frame.
-    void on_idle(int* budget_ms, bool* all_done);
+    virtual void on_idle(int* budget_ms, bool* all_done);
     // Null detaches; the same canvas view changes nothing.
     void set_target_view(paint::c_view* target);
 
@@ -64,7 +64,8 @@ void remove_layer_view_ctrl(TLayerViewCtrl* ctrl);
 void add_navi_ctrl(TNaviCtrl* ctrl);
 void remove_navi_ctrl(TNaviCtrl* ctrl);
 
-// The idle step's share: every registered window whose Qt widget is visible.
-void idle_native_hosts(int* budget_ms, bool* all_done);
+// The idle step's share for the windows whose Qt widget is visible: the layer views while the
+// system timer is before the step's deadline, then the navigators while budget is left.
+void idle_native_hosts(uint32_t deadline, int* budget_ms, bool* all_done);
 // A new current view (null: none) reaches every registered window.
 void native_hosts_set_target_view(paint::c_view* view);

@@ -2,8 +2,8 @@
 // The companion recorder program: a separate process that shows a top-level window titled
 // exactly "KovralRecorder" and is told of every brush stroke that ends (message 0x9B03). The
 // window is searched for once and kept for the rest of the process; while none has been found,
-// every notice searches again. Here only this process's windows can be enumerated, so a real
-// recorder program is never found and the notice costs one enumeration.
+// every notice searches again, among this process's windows and the other programs' windows on
+// the X display.
 #include "platform/win32_window.h"
 
 constexpr UINT kRecorderStrokeMessage = 0x9B03;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
 
 #include "app/base/idle_handler.h"
+#include "app/core/native_hosts.h"
+#include "core/vcvcl/twinhost.h"
 #include "app/forms/transform/transform_dialog.h"
 #include "paint/filter/filter.h"
 #include "app/window/main_window.h"
@@ -185,6 +190,68 @@ TEST_F(IdleStepTest, TheOutlineAdvancesOnlyWhileTheProgramIsActive)
     toolkit_application()->active = true;
     step();
     EXPECT_GT(view->outline_row, 0);
+    TApplication::destroy_global();
+}
+
+// A layer-view or navigator window that notes its turn in the step (with the current view's
+// outline row then) instead of drawing, and may spend the step's counter or its clock.
+template <class Control>
+class HostProbe : public Control {
+public:
+    HostProbe(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name))
+    {
+        top.resize(100, 100);
+        host = std::make_unique<TWinHost>(this, &top);
+        host->resize(100, 100);
+        top.show();
+    }
+    ~HostProbe() override { host.reset(); }
+    void on_idle(int* budget, bool*) override
+    {
+        const CanvasView* view = get_current_canvas_view();
+        log.push_back(name + " row " + std::to_string(view ? view->outline_row : -1));
+        *budget -= spend_budget;
+        fake_clock_now += spend_clock;
+    }
+    std::vector<std::string>& log;
+    std::string name;
+    int spend_budget = 0;
+    DWORD spend_clock = 0;
+    QWidget top;
+    std::unique_ptr<TWinHost> host;
+};
+
+// After the views: the layer views until the step's deadline, whatever the counter holds; the
+// navigators while the counter is left; the selection outline's band last.
+TEST_F(IdleStepTest, LayerViewsRunToTheDeadlineNavigatorsOnTheBudgetAndTheOutlineAfterThem)
+{
+    TApplication::create_global(GetModuleHandleA(nullptr));
+    Pic* pic = fixture.app->new_picture(64, 64, 72, "");
+    pic->has_selection = 1;
+    CanvasView* view = get_current_canvas_view();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> log;
+    {
+        HostProbe<TLayerViewCtrl> first(log, "layer view 1"), second(log, "layer view 2");
+        HostProbe<TNaviCtrl> navigator(log, "navigator");
+        ASSERT_TRUE(first.window && second.window && navigator.window);
+
+        // The counter spent while the clock stands: the layer views still run, the navigator not.
+        first.spend_budget = 1000;
+        view->outline_row = 0;
+        step();
+        EXPECT_EQ(log, (std::vector<std::string>{"layer view 1 row 0", "layer view 2 row 0"}));
+        EXPECT_GT(view->outline_row, 0) << "the outline's band once they are done";
+
+        // The clock past the deadline with the counter left: the navigator runs, the layer view not.
+        log.clear();
+        first.spend_budget = 0;
+        first.spend_clock = 61;
+        view->outline_row = 0;
+        step();
+        EXPECT_EQ(log, (std::vector<std::string>{"layer view 1 row 0", "navigator row 0"}));
+        EXPECT_GT(view->outline_row, 0);
+    }
     TApplication::destroy_global();
 }
 

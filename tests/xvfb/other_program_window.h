@@ -1,0 +1,32 @@
+#pragma once
+// Another X client's window (xmessage) that a test gives the input focus, as a person turns to
+// another program.
+#include <QProcess>
+#include <QString>
+#include <QThread>
+
+#include "common/program_output.h"
+
+class OtherProgramWindow {
+public:
+    // Starts it with its top-left corner at (x, y) and waits until its window shows.
+    OtherProgramWindow(int x, int y)
+    {
+        process.start("xmessage", {"-geometry", QString("+%1+%2").arg(x).arg(y), "other"});
+        if (!process.waitForStarted())
+            return;
+        for (int i = 0; i < 100 && id.isEmpty(); ++i) {
+            QThread::msleep(100);
+            id = program_output("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).section('\n', 0, 0);
+        }
+    }
+    ~OtherProgramWindow()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    void take_focus() const { program_output("xdotool", {"windowfocus", "--sync", id}); }
+
+    QProcess process;
+    QString id;  // empty when the window did not show
+};
