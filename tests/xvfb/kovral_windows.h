@@ -43,16 +43,22 @@ inline QStringList wait_for_windows(int count, int ms = 30000)
     return windows;
 }
 
-// How many popups of open menus the program shows: its untitled windows, which carry the
-// program's name in lower case (xdotool's search ignores case, so the names are compared here).
-inline int open_popups_of(const QProcess& program)
+// The popups of open menus the program shows: its untitled windows, which carry the program's
+// name in lower case (xdotool's search ignores case, so the names are compared here).
+inline QStringList menu_popups(const QProcess& program)
 {
     const QString out =
         program_output("xdotool", {"search", "--onlyvisible", "--pid", QString::number(program.processId())});
-    int popups = 0;
+    QStringList popups;
     for (const QString& id : out.split('\n', Qt::SkipEmptyParts))
-        popups += program_output("xdotool", {"getwindowname", id}) == "kovral";
+        if (program_output("xdotool", {"getwindowname", id}) == "kovral")
+            popups << id;
     return popups;
+}
+
+inline int open_popups_of(const QProcess& program)
+{
+    return menu_popups(program).size();
 }
 
 // Clicks the menu title at (x, y) of the window; whether the menu's popup showed. Keys typed once

@@ -1,7 +1,8 @@
 // The program's windows as a person meets them (run under Xvfb), each test starting the program
 // from a program folder of its own: the first start's dock arrangement at two window sizes, the
-// progress window of a big picture named on the command line, and the end of the program when
-// its main window closes beside the script window.
+// progress window of a big picture named on the command line, the end of the program when
+// its main window closes beside the script window, and the first window current again whenever
+// a second one closes.
 #include <QDir>
 #include <algorithm>
 #include <QElapsedTimer>
@@ -200,6 +201,61 @@ TEST_F(OwnFolderProgramTest, ClosingTheMainWindowBesideTheScriptWindowEndsThePro
         return !program_output("xdotool", {"search", "--onlyvisible", "--name", "^script$"}).isEmpty();
     })) << "the script window";
     EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+int pixels_where(const QImage& shot, bool (*holds)(QRgb))
+{
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            count += holds(shot.pixel(x, y));
+    return count;
+}
+
+// A second main window (ビュー > 新規ﾋﾞｭｰ) made and closed ten times: each time the remaining
+// window is current at once, so its layer panel lists the picture's layers and its view menu
+// opens with its entries enabled, before anything else touches the window.
+TEST_F(OwnFolderProgramTest, ASecondMainWindowClosedLeavesTheFirstCurrent)
+{
+    write("qkv2b.ini", "[Kovral0]\ngeometry=@Rect(0 0 1024 768)\n");
+    start({QString::fromStdString(write_png("a.png"))});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString first = windows[0];
+    // The layer panel's current layer row: (130, 130, 190).
+    auto current_row = [](QRgb c) { return (c & 0xFFFFFF) == 0x8282BE; };
+    // The text of an enabled menu entry is black; a disabled one is grey.
+    auto black = [](QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; };
+    ASSERT_TRUE(wait_until([&] { return pixels_where(screenshot(first, "start.png"), current_row) > 100; }))
+        << "the layer panel at the start";
+    // The view menu's title, about 275-345 pixels from the window's left; its text as it shows
+    // with the picture's view current.
+    auto view_menu_text = [&] {
+        if (!open_menu(program, first, 310, 10))
+            return -1;
+        const QStringList popups = menu_popups(program);
+        const int count = popups.size() == 1 ? pixels_where(screenshot(popups[0], "menu.png"), black) : -1;
+        program_output("xdotool", {"key", "Escape"});
+        return wait_until([&] { return menu_popups(program).isEmpty(); }) ? count : -1;
+    };
+    const int enabled_text = view_menu_text();
+    ASSERT_GT(enabled_text, 0) << "the view menu at the start";
+    for (int i = 0; i < 10; ++i) {
+        program_output("xdotool", {"windowfocus", "--sync", first});
+        program_output("xdotool", {"key", "alt+v"});
+        ASSERT_TRUE(wait_until([&] { return !menu_popups(program).isEmpty(); })) << "the view menu, " << i;
+        program_output("xdotool", {"key", "Return"});
+        ASSERT_EQ(wait_for_windows(2).size(), 2) << "the second window, " << i;
+        QStringList both = kovral_windows();
+        both.removeAll(first);
+        ASSERT_EQ(both.size(), 1);
+        ASSERT_TRUE(close_x11_window(both[0].toULong()));
+        ASSERT_EQ(wait_for_windows(1).size(), 1) << "closed, " << i;
+        EXPECT_TRUE(wait_until([&] { return pixels_where(screenshot(first, "after.png"), current_row) > 100; }, 3000))
+            << "the layer panel lists the layers, " << i;
+        EXPECT_EQ(view_menu_text(), enabled_text) << "every entry enabled, " << i;
+    }
+    EXPECT_EQ(close_answering(first, "n"), 0);
 }
 
 }  // namespace

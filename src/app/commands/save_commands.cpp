@@ -1,5 +1,6 @@
 #include "app/commands/save_commands.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -52,6 +53,14 @@ QString picture_filter()
 QString strokes_filter()
 {
     return qt_text("画像 (*.nv)", "Images (*.nv)");
+}
+
+// The last folder of the save dialogs; before the first one the person's home folder, so that a
+// fresh install never starts at the root of the file system.
+std::string last_folder()
+{
+    const std::string folder = config_get_string_by_id(kLastFolder, "");
+    return folder.empty() ? to_program(QDir::homePath()) : folder;
 }
 
 // A save dialog without the folder rules of get_save_file_name: Qt's own, from the start given.
@@ -131,7 +140,7 @@ std::string web_save_folder(const Pic& picture)
     if (!web.empty())
         return web;
     if (picture.folder.empty())
-        return config_get_string_by_id(kLastFolder, "");
+        return last_folder();
     // The picture's folder ends with one backslash; the proposal adds a separator of its own.
     return picture.folder.substr(0, picture.folder.size() - 1);
 }
@@ -162,12 +171,11 @@ bool save_picture_as(c_app0& app, Pic* picture, const std::string& folder)
         return false;
     std::string proposed = picture->folder + picture->file_name;
     if (proposed.empty())
-        proposed = config_get_string_by_id(kLastFolder, "");
+        proposed = last_folder();
     if (!folder.empty())
         proposed = in_folder(folder, picture->file_name);
     // A picture never saved opens the dialog in the last folder rather than at the root.
-    const std::string dialog_folder =
-        picture->folder.empty() ? config_get_string_by_id(kLastFolder, "") : picture->folder;
+    const std::string dialog_folder = picture->folder.empty() ? last_folder() : picture->folder;
     return save_through_dialog(app, picture, dialog_folder, proposed);
 }
 
@@ -202,8 +210,7 @@ bool export_layer_png(c_app0&, Pic* picture, Layer* layer)
     if (!picture || !layer)
         return false;
     const QString chosen = ask_file(qt_file_request::save_file, qt_text("保存", "save"),
-                                    from_program(config_get_string_by_id(kLastFolder, "")),
-                                    qt_text("画像 (*.png)", "Images (*.png)"));
+                                    from_program(last_folder()), qt_text("画像 (*.png)", "Images (*.png)"));
     if (chosen.isEmpty())
         return false;
     remember_folder(kLastFolder, chosen);
@@ -217,7 +224,7 @@ bool save_layer_strokes(c_app0&, Pic* picture, Layer* layer)
         return false;
     std::string proposed = picture->folder + strip_extension(picture->file_name);
     if (proposed.empty())
-        proposed = config_get_string_by_id(kLastFolder, "") + "\\";
+        proposed = last_folder() + "\\";
     proposed += "_" + layer->name;
     const QString chosen =
         ask_file(qt_file_request::save_file, qt_text("保存", "save"), from_program(proposed), strokes_filter());

@@ -97,9 +97,3 @@ void sync_key_state_from_event(const QEvent* event)
         return;
     }
 }
-
-bool KeyStateFilter::eventFilter(QObject*, QEvent* event)
-{
-    sync_key_state_from_event(event);
-    return false;
-}

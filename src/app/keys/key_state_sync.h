@@ -2,9 +2,8 @@
 // The held modifier keys follow every mouse and key event the program receives, whatever widget
 // it reaches (on Windows the system keeps this key state for every window): Shift, Ctrl and Alt
 // as GetKeyState reports them, and the modifier flags of the tool data with them. So a Ctrl-click
-// on a panel of a dock sees Ctrl as a click on the canvas does.
-#include <QObject>
-
+// on a panel of a dock sees Ctrl as a click on the canvas does. The program's event filter
+// (start/event_filter.h) runs it for every event of the application.
 class QEvent;
 
 // Applies the Shift, Ctrl and Alt (and mouse buttons) of a mouse, wheel, tablet or key event and
@@ -14,10 +13,3 @@ void sync_key_state_from_event(const QEvent* event);
 
 // No key or mouse button is held any more, in the platform's key state and the tool data.
 void release_held_keys();
-
-// An application-wide filter doing only that (the program's own event filter calls the function
-// itself); it never consumes an event.
-class KeyStateFilter : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};

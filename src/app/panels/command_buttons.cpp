@@ -11,6 +11,9 @@
 
 namespace {
 
+// Without a picture the bars read the rotation and the zoom a view starts with.
+constexpr double kStartRotation = 0;
+constexpr double kStartZoom = 1;
 
 }  // namespace
 
@@ -34,6 +37,12 @@ void CCmdButton::clicked_()
     paint::run_command(command_id);
 }
 
+CRotateSlider::CRotateSlider()
+{
+    set_value(kStartRotation);
+    follow_view();
+}
+
 void CRotateSlider::follow_view()
 {
     if (paint::CanvasView* view = get_current_canvas_view()) {
@@ -45,12 +54,24 @@ void CRotateSlider::follow_view()
 void CRotateSlider::on_view_changed2(void*) { follow_view(); }
 void CRotateSlider::on_view_changed(paint::PicView*) { follow_view(); }
 
+void CRotateSlider::on_picture_changed(paint::Pic* pic)
+{
+    if (!pic)
+        set_value(kStartRotation);
+}
+
 void CRotateSlider::on_value_changed()
 {
     paint::CanvasView* view = get_current_canvas_view();
     if (!view)
         return;
     view->set_rotation_tenths(static_cast<int>(-value));
+    follow_view();
+}
+
+CZoomSlider::CZoomSlider()
+{
+    set_value(kStartZoom);
     follow_view();
 }
 
@@ -64,6 +85,12 @@ void CZoomSlider::follow_view()
 
 void CZoomSlider::on_view_changed2(void*) { follow_view(); }
 void CZoomSlider::on_view_changed(paint::PicView*) { follow_view(); }
+
+void CZoomSlider::on_picture_changed(paint::Pic* pic)
+{
+    if (!pic)
+        set_value(kStartZoom);
+}
 
 void CZoomSlider::on_value_changed()
 {

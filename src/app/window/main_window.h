@@ -42,7 +42,8 @@
 // for another window about the changed pictures only it shows (ask_save_form). Cancel keeps every
 // window open. Otherwise window 0 writes the "main_form[1|2].visible" keys of "layout.cfg" and
 // closes every window (the program ends when Qt has closed the last one), another window closes its
-// pages and views and is retired.
+// pages and views and is retired. A retired window that was current hands that on at once to the
+// window of the most recently current open view, whatever the focus does.
 #include <QByteArray>
 #include <QSettings>
 #include <QString>

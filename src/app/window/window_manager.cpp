@@ -330,6 +330,8 @@ void c_ui_mgr::close_all_windows()
             layout->set_int("main_form[" + std::to_string(i) + "].visible", visible ? 1 : 0);
         }
     }
+    // Every window goes: none takes over from another.
+    current_form = nullptr;
     for (int i = forms.size() - 1; i >= 0; --i)
         if (i < forms.size())
             close_form(forms[i]);
@@ -342,8 +344,21 @@ void c_ui_mgr::retire_form(TKovralForm* form)
     form->stop_timers();
     form->hide();
     form->is_open = false;
-    if (current_form == form)
-        current_form = nullptr;
+    if (current_form != form)
+        return;
+    current_form = nullptr;
+    // Another window takes over at once: the focus the window manager hands on may reach none of
+    // ours, or only a child widget, which tells its window nothing.
+    make_current(successor_form());
+}
+
+TKovralForm* c_ui_mgr::successor_form() const
+{
+    if (const c_app0* app = get_c_app0())
+        for (int i = app->open_views.size() - 1; i >= 0; --i)
+            if (TKovralForm* form = find_form_by_view(app->open_views[i]))
+                return form;
+    return forms.empty() ? nullptr : forms[0];
 }
 
 void c_ui_mgr::on_idle()

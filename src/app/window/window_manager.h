@@ -63,7 +63,10 @@ public:
     void close_form(TKovralForm* form);
     // Closing window 0: the window keys of "\config\layout.cfg", then every window.
     void close_all_windows();
+    // Hides the window until the next idle step deletes it; when it was current, the window of
+    // the most recently current open view (else the first window) becomes current.
     void retire_form(TKovralForm* form);
+    TKovralForm* successor_form() const;
     // Deletes the pending widgets and the retired windows.
     void on_idle();
 

@@ -179,6 +179,44 @@ TEST_F(SavingTest, FirstSaveForWebProposesThePicturesFolder)
     EXPECT_EQ(requests[1].selection, native("last") + "/");
 }
 
+// The person's home folder for as long as the test runs.
+class scoped_home {
+public:
+    explicit scoped_home(const std::string& folder) : before_(qgetenv("HOME"))
+    {
+        std::filesystem::create_directory(folder);
+        qputenv("HOME", QByteArray::fromStdString(folder));
+    }
+    ~scoped_home() { qputenv("HOME", before_); }
+
+private:
+    QByteArray before_;
+};
+
+// On a fresh install no folder is known: the save dialogs of a picture never saved open at the
+// person's home folder, not at the root of the file system.
+TEST_F(SavingTest, WithNoFolderKnownTheSaveDialogsOpenAtHome)
+{
+    const scoped_home home(fixture.native("home"));
+    Pic* fresh = app().new_picture(20, 10, 72, "");
+    fresh->current_layer()->name = "Lines";
+    const scoped_dialog_runner runner(answer_form<c_save_web_form>([](c_save_web_form&) { return true; }));
+    answers = {"", "", "", ""};
+    EXPECT_FALSE(save_picture_as(app(), fresh, ""));
+    EXPECT_FALSE(save_picture_for_web(app(), fresh));
+    EXPECT_FALSE(export_layer_png(app(), fresh, fresh->current_layer()));
+    EXPECT_FALSE(save_layer_strokes(app(), fresh, fresh->current_layer()));
+    ASSERT_EQ(requests.size(), 4u);
+    const QString folder = native("home");
+    EXPECT_EQ(requests[0].directory, folder + "/") << "save as";
+    EXPECT_EQ(requests[0].selection, folder);
+    EXPECT_EQ(requests[1].directory, folder + "/") << "save for web";
+    EXPECT_EQ(requests[1].selection, folder + "/");
+    EXPECT_EQ(requests[2].directory, folder) << "layer as PNG";
+    EXPECT_EQ(requests[3].selection, folder + "\\_Lines") << "layer strokes";
+    EXPECT_EQ(config_get_string_by_id(30701, ""), "") << "cancelled: nothing remembered";
+}
+
 TEST_F(SavingTest, StrokeSaveProposesThePictureNameAndTheLayerName)
 {
     Pic* opened = opened_psd("a.psd");

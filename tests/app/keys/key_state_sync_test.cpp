@@ -1,12 +1,11 @@
 // The held modifier keys follow the events of any widget: GetKeyState and the modifier flags the
-// tool data polls, through the program's own event filter and the stand-alone one.
+// tool data polls, through the program's own event filter.
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
 #include "app/start/event_filter.h"
-#include "app/keys/key_state_sync.h"
 #include "paint/base/modifier_keys.h"
 #include "paint/tools/tool_data.h"
 #include "platform/test_hooks.h"
@@ -29,7 +28,7 @@ protected:
 
 TEST_F(KeyStateSyncTest, KeysAndMouseEventsOfAnyWidgetSetTheKeyState)
 {
-    KeyStateFilter filter;
+    paint::EventFilter filter;
     qApp->installEventFilter(&filter);
     QTest::keyPress(&plain, Qt::Key_Shift);
     EXPECT_TRUE(down(VK_SHIFT));

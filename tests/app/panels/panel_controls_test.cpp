@@ -123,6 +123,30 @@ TEST_F(ControlsTest, TheSlidersFollowAndDriveTheCurrentView)
     EXPECT_DOUBLE_EQ(view->zoom, 3.0);
 }
 
+// With no picture the bars read the zoom and rotation a new view starts with (100 and 0), in
+// bars made then and once the last picture is closed.
+TEST_F(ControlsTest, WithoutAPictureTheBarsReadANewViewsZoomAndRotation)
+{
+    auto shown = [](const CCmdBar& bar) {
+        const KVSlider& s = *bar.slider;
+        return format_value(s.shown_max * s.value / s.maximum, s.one_decimal != 0);
+    };
+    CZoomCmdCtrl zoom;
+    CRotateCmdCtrl rotate;
+    EXPECT_EQ(shown(zoom), "100");
+    EXPECT_EQ(shown(rotate), "0");
+
+    fixture.app->new_picture(64, 64, 72, "");
+    run_command(0x8B12);
+    get_current_canvas_view()->set_rotation_tenths(-450);
+    EXPECT_NE(shown(zoom), "100");
+    EXPECT_EQ(shown(rotate), "45");
+    fixture.app->ui_mgr->close_view(fixture.app->current_view());
+    ASSERT_EQ(get_current_pic(), nullptr);
+    EXPECT_EQ(shown(zoom), "100");
+    EXPECT_EQ(shown(rotate), "0");
+}
+
 // The buttons per row of a tool box at the width.
 std::vector<int> row_sizes(CToolBox& box, int width)
 {

@@ -20,6 +20,8 @@
 #include "app/window/document_tabs.h"
 #include "app/forms/save_dialogs.h"
 #include "app/keys/key_dispatch.h"
+#include "app/commands/command_dispatcher.h"
+#include "app/panels/layer/layer_list.h"
 #include "app/window/window_manager.h"
 #include "app/app_fixture.h"
 #include "paint/canvas/canvas_view.h"
@@ -167,8 +169,7 @@ TEST_F(WmTest, TheLastTabOfAWindowRetiresItExceptWindowZeroInTheMainWindowMode)
     EXPECT_EQ(mgr->find_form(1), nullptr);
     idle();
     EXPECT_TRUE(watched.isNull()) << "deleted by the next idle step";
-    EXPECT_EQ(mgr->current_form, nullptr);
-    mgr->make_current(zero);  // as the focus does when window 1 goes
+    EXPECT_EQ(mgr->current_form, zero) << "the remaining window took over";
 
     mgr->close_view(page_of(zero, first)->view);
     EXPECT_EQ(mgr->find_form(0), zero) << "window 0 stays open and empty";
@@ -179,6 +180,33 @@ TEST_F(WmTest, TheLastTabOfAWindowRetiresItExceptWindowZeroInTheMainWindowMode)
     Pic* third = picture();
     mgr->close_view(page_of(zero, third)->view);
     EXPECT_EQ(mgr->find_form(0), nullptr) << "retired with the mode off";
+}
+
+// A second main window of the picture's view, closed by its own close ten times: each time the
+// remaining window is current at once, with no focus event, its view the application's, the view
+// commands enabled and the layer panel showing the picture's layers.
+TEST_F(WmTest, ClosingASecondWindowMakesTheRemainingOneCurrentAtOnce)
+{
+    Pic* pic = picture();
+    TKovralForm* zero = mgr->current_form;
+    LayerCtrls layers;
+    for (int i = 0; i < 10; ++i) {
+        paint::run_command(0x8B01);
+        TKovralForm* one = mgr->current_form;
+        ASSERT_TRUE(one && one != zero) << "a second window, " << i;
+        ASSERT_EQ(page_of(one, pic)->view, fixture.app->current_view());
+        ASSERT_TRUE(one->close());
+        for (int step = 0; step < 2; ++step) {
+            EXPECT_EQ(mgr->current_form, zero) << i;
+            EXPECT_EQ(fixture.app->current_view(), page_of(zero, pic)->view) << i;
+            EXPECT_TRUE(is_command_enabled(0x8B12)) << "zoom in, " << i;
+            ASSERT_NE(layers.rows.size(), 0);
+            EXPECT_EQ(layers.rows[0]->layer, pic->layer_at(0)) << i;
+            EXPECT_TRUE(layers.rows[0]->isVisibleTo(&layers)) << i;
+            idle();  // and still so once the closed window and view are gone
+            QApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(WmTest, ClosingATabActivatesItsNeighbour)

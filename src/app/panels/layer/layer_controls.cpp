@@ -141,6 +141,7 @@ LayerOpacitySlider::LayerOpacitySlider() : paint::PicListener("layer_opacity")
     set_caption(paint::qt_text("不透明度", "opacity"));
     set_range(0, 255);
     shown_max = 100;
+    show_opacity_of(layer_now(get_current_pic()));
 }
 
 LayerOpacitySlider::~LayerOpacitySlider()
@@ -169,8 +170,13 @@ void LayerOpacitySlider::on_picture_changed(paint::Pic* pic)
 
 void LayerOpacitySlider::current_layer_changed(paint::Layer* now, paint::Layer*)
 {
-    if (now)
-        set_value(now->opacity);
+    show_opacity_of(now);
+}
+
+void LayerOpacitySlider::show_opacity_of(const paint::Layer* layer)
+{
+    // No layer (no picture) reads 0, the opacity the host reports for no layer.
+    set_value(layer ? layer->opacity : 0);
 }
 
 void LayerOpacitySlider::layer_changed(paint::Layer*, int32_t code)

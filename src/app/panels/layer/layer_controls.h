@@ -79,6 +79,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void show_opacity_of(const paint::Layer* layer);
 };
 
 class LayerPropCheck : public KVCheckBox, public paint::PicListener {

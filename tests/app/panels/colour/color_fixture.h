@@ -1,5 +1,5 @@
 #pragma once
-// The real colour manager for the colour panels' tests, with the program's key-state filter on
+// The real colour manager for the colour panels' tests, with the program's event filter on
 // the application so that QTest's modifiers reach the panels as a person's keys do, a command
 // runner that records the commands the panels run (36944 switches the transparent mode as the
 // program's command does), and a temporary program folder for the panels' files (the
@@ -12,6 +12,7 @@
 #include "app/app_fixture.h"
 #include "app/drag_to.h"
 #include "app/keys/key_state_sync.h"
+#include "app/start/event_filter.h"
 #include "paint/canvas/app_commands.h"
 #include "paint/color/color_mgr.h"
 
@@ -46,7 +47,7 @@ protected:
 
     AppFixture program;
     paint::ColorMgr colours;
-    KeyStateFilter key_filter;
+    paint::EventFilter key_filter;
 
 private:
     paint::command_runner previous_runner_ = nullptr;

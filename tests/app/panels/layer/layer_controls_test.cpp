@@ -121,6 +121,22 @@ TEST_F(LayerControlsTest, OpacityShowsOneDecimalUnlessTheSettingSaysOtherwise)
     EXPECT_EQ(shown(), "50");
 }
 
+// With no picture the opacity reads 0, what the host reports for no layer, both in a slider made
+// then and once the current picture is gone; a slider made while a picture is current reads its
+// current layer at once.
+TEST_F(LayerControlsTest, WithoutAPictureTheOpacityReadsZero)
+{
+    auto shown = [](const LayerOpacitySlider& s) {
+        return format_value(s.value * s.shown_max / s.maximum, s.one_decimal != 0);
+    };
+    LayerOpacitySlider opacity;
+    EXPECT_EQ(shown(opacity), "100");
+    fixture.app->set_current_view(nullptr);
+    EXPECT_EQ(shown(opacity), "0");
+    LayerOpacitySlider made_without;
+    EXPECT_EQ(shown(made_without), "0");
+}
+
 TEST_F(LayerControlsTest, ADragAlongTheOpacityBarIsOneUndoStep)
 {
     LayerOpacitySlider opacity;

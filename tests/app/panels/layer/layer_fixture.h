@@ -1,11 +1,12 @@
 #pragma once
 // A running application with one picture of a bottom layer "a", a folder "f" holding "b", and
-// "c" on top, and the program's key-state filter on the application so that QTest's modifiers
+// "c" on top, and the program's event filter on the application so that QTest's modifiers
 // reach the panels as a person's keys do.
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include "app/keys/key_state_sync.h"
+#include "app/start/event_filter.h"
 #include "app/window/window_manager.h"
 #include "app/app_fixture.h"
 #include "app/drag_to.h"
@@ -61,7 +62,7 @@ protected:
     }
 
     AppFixture fixture;
-    KeyStateFilter key_filter;
+    paint::EventFilter key_filter;
     paint::Pic* pic = nullptr;
     paint::Layer* a = nullptr;
     paint::Layer* folder = nullptr;
