@@ -27,6 +27,7 @@
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/paint_kinds.h"
+#include "platform/cp932.h"
 
 namespace paint {
 
@@ -98,7 +99,7 @@ private:
 void resize_or_say(Pic* pic, int left, int top, int right, int bottom)
 {
     if (!pic->resize_canvas(left, top, right, bottom))
-        TApplication::show_message(kCanvasSizeFailed);
+        TApplication::show_message(kvplatform::utf8_to_cp932(kCanvasSizeFailed));
 }
 
 // The number field: a whole decimal number, anything else 0.

@@ -20,6 +20,7 @@
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tiles.h"
+#include "platform/cp932.h"
 #include "platform/win32_msgbox.h"
 #include "platform/win32_time.h"
 
@@ -155,7 +156,8 @@ void PsdLoader::read_header()
     if (depth != 8 || channel_count_ < 1 || channel_count_ > kPsdMaxChannels)
         throw "error";
     if (mode != 3 && mode != 1) {
-        MessageBoxA(nullptr, "対応していないモード", "ファイルオープンエラー", MB_OK);
+        MessageBoxA(nullptr, kvplatform::utf8_to_cp932("対応していないモード").c_str(),
+                    kvplatform::utf8_to_cp932("ファイルオープンエラー").c_str(), MB_OK);
         throw "error";
     }
     if (width < 1 || height < 1 || width > uint32_t(kMaxPictureSide) || height > uint32_t(kMaxPictureSide))
