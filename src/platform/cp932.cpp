@@ -48,23 +48,18 @@ private:
     iconv_t cd_;
 };
 
-std::string convert_or_keep(converter& c, const std::string& text) {
-    if (is_ascii(text)) return text;
-    std::string out;
-    return c.convert(text, out) ? out : text;
+// The length of the UTF-8 sequence a lead byte starts; 0 for a byte that starts none.
+size_t utf8_sequence_length(unsigned char c) {
+    return c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
 }
 
-bool is_valid_utf8(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-        if (extra == 4 || i + extra >= text.size()) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
-        i += extra + 1;
-    }
-    return true;
+// The length of the well-formed sequence at i; 0 when there is none.
+size_t utf8_sequence_at(const std::string& text, size_t i) {
+    const size_t length = utf8_sequence_length(static_cast<unsigned char>(text[i]));
+    if (length == 0 || i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return 0;
+    return length;
 }
 
 bool exists(const std::string& native) {
@@ -81,26 +76,61 @@ std::string replace_all(std::string text, char from, char to) {
 // settings, written back as they go) may still convert after the thread's own converters are
 // gone: they then get a converter for that one call.
 template <int Direction>
-std::string convert_on_thread(const char* to, const char* from, const std::string& text) {
+bool convert_on_thread(const char* to, const char* from, const std::string& text, std::string& out) {
     thread_local bool gone = false;  // trivially destructible: readable to the thread's very end
     struct holder {
         converter c;
         holder(const char* t, const char* f) : c(t, f) {}
         ~holder() { gone = true; }
     };
+    if (is_ascii(text)) {
+        out = text;
+        return true;
+    }
     if (gone) {
         converter once(to, from);
-        return convert_or_keep(once, text);
+        return once.convert(text, out);
     }
     thread_local holder h(to, from);
-    return convert_or_keep(h.c, text);
+    return h.c.convert(text, out);
 }
+
+template <int Direction>
+std::string convert_or_keep(const char* to, const char* from, const std::string& text) {
+    std::string out;
+    return convert_on_thread<Direction>(to, from, text, out) ? out : text;
+}
+
+bool to_cp932(const std::string& text, std::string& out) { return convert_on_thread<1>("CP932", "UTF-8", text, out); }
 
 }  // namespace
 
-std::string cp932_to_utf8(const std::string& text) { return convert_on_thread<0>("UTF-8", "CP932", text); }
+std::string cp932_to_utf8(const std::string& text) { return convert_or_keep<0>("UTF-8", "CP932", text); }
 
-std::string utf8_to_cp932(const std::string& text) { return convert_on_thread<1>("CP932", "UTF-8", text); }
+std::string utf8_to_cp932(const std::string& text) { return convert_or_keep<1>("CP932", "UTF-8", text); }
+
+bool is_valid_utf8(const std::string& text) {
+    for (size_t i = 0, length = 0; i < text.size(); i += length)
+        if ((length = utf8_sequence_at(text, i)) == 0) return false;
+    return true;
+}
+
+// Character by character only when the whole text has no form, so that the common case is one
+// conversion.
+std::string utf8_to_cp932_replacing(const std::string& text, bool* exact) {
+    std::string out;
+    const bool whole = to_cp932(text, out);
+    if (exact) *exact = whole;
+    if (whole) return out;
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8_sequence_at(text, i);
+        std::string character;
+        out += length > 0 && to_cp932(text.substr(i, length), character) ? character : "?";
+        i += std::max<size_t>(length, 1);
+    }
+    return out;
+}
 
 // In UTF-8 the byte 0x5C is always the backslash itself, so separators are swapped after the
 // CP932 trail bytes (which may be 0x5C) have been converted away.

@@ -16,6 +16,11 @@ inline bool is_cp932_lead_byte(unsigned char c) {
 std::string cp932_to_utf8(const std::string& text);
 // UTF-8 to CP932. Text with no CP932 form (or invalid UTF-8) is returned unchanged.
 std::string utf8_to_cp932(const std::string& text);
+// UTF-8 to CP932 where it can be: a character with no CP932 form, or a byte that is not UTF-8,
+// becomes '?'. exact, when given, tells whether every character had a form.
+std::string utf8_to_cp932_replacing(const std::string& text, bool* exact = nullptr);
+// Whether the bytes are well-formed UTF-8 (ASCII is).
+bool is_valid_utf8(const std::string& text);
 
 // A program path ("\" separators, CP932) as the system's path ("/" separators, UTF-8).
 std::string to_native_path(const std::string& path);

@@ -1,6 +1,7 @@
 #pragma once
 // An application object in a temporary program folder: message boxes are recorded instead of
-// shown, and the folder's "config" files are written and read by their plain paths.
+// shown (as UTF-8, or marked when the text handed over was not code page 932), and the folder's
+// "config" files are written and read by their plain paths.
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ public:
         dir_.setAutoRemove(true);
         set_app_dir_string(kvplatform::from_native_path(dir_.path().toStdString()));
         previous_ = kvplatform::set_message_box_handler([this](HWND, const char* text, const char*, UINT) {
-            messages.push_back(kvplatform::cp932_to_utf8(text));
+            messages.push_back(shown_text(text));
             return 1;
         });
     }
@@ -31,6 +32,14 @@ public:
         app.reset();
         kvplatform::set_message_box_handler(previous_);
         set_app_dir_string("");
+    }
+
+    // What a box shows of its text: code page 932 read as UTF-8. A text that does not come back
+    // the same from its reading, such as UTF-8 handed over as it is, is shown garbled.
+    static std::string shown_text(const std::string& text)
+    {
+        const std::string read = kvplatform::cp932_to_utf8(text);
+        return kvplatform::utf8_to_cp932(read) == text ? read : "not code page 932: " + text;
     }
 
     void start() { app = std::make_unique<paint::c_paint_app>(); }

@@ -21,6 +21,27 @@ TEST(Cp932, TextWithoutAFormComesBackUnchanged) {
     EXPECT_EQ(cp932_to_utf8(cut_lead_byte), cut_lead_byte);
 }
 
+// A character without a form, or a byte that is not UTF-8, becomes '?'; the rest converts.
+TEST(Cp932, ReplacingConvertsWhatHasAForm) {
+    struct Case {
+        std::string utf8, cp932;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"a" + hyo_utf8, "a" + hyo_cp932, true},
+        {"Caf\xC3\xA9 " + hyo_utf8, "Caf? " + hyo_cp932, false},
+        {"x\xFFy\xE3\x81", "x?y??", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        bool exact = !c.exact;
+        EXPECT_EQ(utf8_to_cp932_replacing(c.utf8, &exact), c.cp932) << c.utf8;
+        EXPECT_EQ(exact, c.exact) << c.utf8;
+    }
+    EXPECT_TRUE(is_valid_utf8("a" + hyo_utf8));
+    EXPECT_FALSE(is_valid_utf8("a" + hyo_cp932));
+}
+
 // Objects that end with their thread (the application's settings, written back as they go) still
 // convert after the thread's own converters have gone.
 TEST(Cp932, ConvertsWhileItsThreadEnds) {

@@ -27,6 +27,7 @@
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/paint_kinds.h"
+#include "platform/cp932.h"
 
 namespace paint {
 
@@ -98,7 +99,7 @@ private:
 void resize_or_say(Pic* pic, int left, int top, int right, int bottom)
 {
     if (!pic->resize_canvas(left, top, right, bottom))
-        TApplication::show_message(kCanvasSizeFailed);
+        TApplication::show_message(kvplatform::utf8_to_cp932(kCanvasSizeFailed));
 }
 
 // The number field: a whole decimal number, anything else 0.
@@ -313,7 +314,10 @@ void dry_layer(Pic* pic)
     const uint8_t clipping = layer->clipping;
     const uint32_t colour = layer->color_mode | uint32_t{layer->color[0]} << 8 | uint32_t{layer->color[1]} << 16 |
                             uint32_t{layer->color[2]} << 24;
+    // The fresh layer stands for the dried one: its name, with the Unicode name its file gave.
     const std::string name = layer->name;
+    const std::u16string unicode_name = layer->psd.unicode_name;
+    const std::string unicode_name_of = layer->psd.unicode_name_of;
     const uint8_t opacity = layer->opacity;
     const bool multiply = layer->blend_key == blend_keys::multiply;
     ops->merge_down(layer);
@@ -330,6 +334,8 @@ void dry_layer(Pic* pic)
     if (multiply)
         fresh->blend_key = blend_keys::multiply;
     fresh->name = name;
+    fresh->psd.unicode_name = unicode_name;
+    fresh->psd.unicode_name_of = unicode_name_of;
     pic->set_current_layer(fresh);
     pic->rebuild_tree();
     pic->invalidate_layer(fresh);

@@ -258,7 +258,7 @@ void OrvoBase::make_plugin_docks()
             const std::string t = plugin->panel_title(j);
             const QString name = QString::fromStdString(kvplatform::cp932_to_utf8(p + "_" + t));
             const QString title = QString::fromStdString(kvplatform::cp932_to_utf8(p + " " + t));
-            debug_print_line(("kvp_dock_widget : " + name + "," + title).toStdString());
+            debug_print_line("kvp_dock_widget : " + p + "_" + t + "," + p + " " + t);
             auto* dock = new KvpDockWidget(this, name, title);
             dock->plugin = plugin;
             dock->panel_index = j;

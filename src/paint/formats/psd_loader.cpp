@@ -20,6 +20,7 @@
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tiles.h"
+#include "platform/cp932.h"
 #include "platform/win32_msgbox.h"
 #include "platform/win32_time.h"
 
@@ -155,7 +156,8 @@ void PsdLoader::read_header()
     if (depth != 8 || channel_count_ < 1 || channel_count_ > kPsdMaxChannels)
         throw "error";
     if (mode != 3 && mode != 1) {
-        MessageBoxA(nullptr, "対応していないモード", "ファイルオープンエラー", MB_OK);
+        MessageBoxA(nullptr, kvplatform::utf8_to_cp932("対応していないモード").c_str(),
+                    kvplatform::utf8_to_cp932("ファイルオープンエラー").c_str(), MB_OK);
         throw "error";
     }
     if (width < 1 || height < 1 || width > uint32_t(kMaxPictureSide) || height > uint32_t(kMaxPictureSide))
@@ -316,10 +318,12 @@ void PsdLoader::read_layer_record(Layer* layer, PsdLayerRecord& record, int64_t 
         throw "error";
     read_mask_data(record, end);
     read_blending_ranges(end);
-    apply_name(layer, read_layer_name(end));
+    const std::string field = read_layer_name(end);
     if (record.find(-2) && !record.has_mask)
         throw "error";
+    unicode_name_.reset();
     read_extra_data(layer, end);
+    apply_psd_file_name(*layer, psd_file_name(field, unicode_name_ ? &*unicode_name_ : nullptr));
     seek_to(end);
 }
 
@@ -380,13 +384,18 @@ std::string PsdLoader::read_layer_name(int64_t end)
     }
 }
 
-void PsdLoader::apply_name(Layer* layer, const std::string& stored)
+// A count that does not fit its block leaves the record with its name field alone.
+void PsdLoader::read_unicode_name(uint32_t length)
 {
-    const PsdNameTags tags = parse_psd_layer_name(stored);
-    layer->name = tags.name;
-    if (tags.mode != COLOR_MODE_FULL || tags.has_color)
-        layer->set_color_mode(uint32_t(tags.mode) | uint32_t(tags.color[0]) << 8 | uint32_t(tags.color[1]) << 16 |
-                              uint32_t(tags.color[2]) << 24);
+    const uint32_t count = be32();
+    if (count > (length - 4) / 2)
+        return;
+    std::u16string text(count, u'\0');
+    for (char16_t& c : text)
+        c = be16();
+    while (!text.empty() && text.back() == 0)   // some writers end the text with a zero
+        text.pop_back();
+    unicode_name_ = std::move(text);
 }
 
 void PsdLoader::read_extra_data(Layer* layer, int64_t end)
@@ -410,6 +419,8 @@ void PsdLoader::read_extra_data(Layer* layer, int64_t end)
                 if (std::memcmp(pass + 4, "pass", 4) == 0)
                     layer->pass_through = 1;
             }
+        } else if (std::memcmp(key, "luni", 4) == 0 && length >= 4) {
+            read_unicode_name(length);
         } else if (length > 1200) {
             auto kept = std::make_unique<LayerExtraData>();
             std::memcpy(&kept->key, key, 4);

@@ -9,6 +9,7 @@
 // nothing of the picture being built survives.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,8 @@ private:
     void read_mask_data(PsdLayerRecord& record, int64_t end);
     void read_blending_ranges(int64_t end);
     std::string read_layer_name(int64_t end);
-    void apply_name(Layer* layer, const std::string& stored);
+    // The Unicode name block of a record, its length given.
+    void read_unicode_name(uint32_t length);
     void read_channel(PsdChannel& channel, int64_t end);
     PsdBytes read_row_counts(int64_t rows, int64_t end);
     // Reads the packed rows the counts give, checking that each unpacks to width bytes.
@@ -112,6 +114,7 @@ private:
     PsdForm form_;
     int target_layer_ = 0;
     std::vector<PsdBytes> spare_;
+    std::optional<std::u16string> unicode_name_;   // of the record being read
 };
 
 // Reads one document from the stream's position; the new picture is the caller's.

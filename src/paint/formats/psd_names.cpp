@@ -1,5 +1,9 @@
 #include "paint/formats/psd_names.h"
 
+#include <algorithm>
+
+#include <QString>
+
 #include "paint/layer/layer.h"
 #include "platform/cp932.h"
 
@@ -54,10 +58,39 @@ bool find_color_tag(const std::string& text, size_t from, uint8_t color[3])
     return false;
 }
 
-void erase_all(std::string& text, const std::string& tag)
+template <class Text>
+void erase_all(Text& text, const Text& tag)
 {
-    for (size_t pos = text.find(tag); pos != std::string::npos; pos = text.find(tag))
+    for (size_t pos = text.find(tag); pos != Text::npos; pos = text.find(tag))
         text.erase(pos, tag.size());
+}
+
+std::u16string utf16_of(const std::string& utf8) { return QString::fromStdString(utf8).toStdU16String(); }
+
+std::string utf8_of(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
+
+// The text before the first "[1bit]", else before the first "[8bit]", as the name is cut.
+std::u16string cut_at_depth_tag(const std::u16string& text)
+{
+    size_t cut = text.find(u"[1bit]");
+    if (cut == std::u16string::npos)
+        cut = text.find(u"[8bit]");
+    return text.substr(0, cut);
+}
+
+bool is_utf8_name(const std::string& field)
+{
+    const bool long_sequence = std::any_of(field.begin(), field.end(), [](char c) { return uint8_t(c) >= 0xE0; });
+    return long_sequence && kvplatform::is_valid_utf8(field);
+}
+
+// The tags a 1-bit or 8-bit layer's name gets, its depth and its colour; none for other layers.
+std::string depth_tags(const Layer& layer)
+{
+    if (layer.color_mode != COLOR_MODE_1BIT && layer.color_mode != COLOR_MODE_8BIT)
+        return {};
+    return std::string(layer.color_mode == COLOR_MODE_1BIT ? kBitTag : kByteTag) + "[#" + std::to_string(layer.color[0]) +
+           "," + std::to_string(layer.color[1]) + "," + std::to_string(layer.color[2]) + "]";
 }
 
 }  // namespace
@@ -93,17 +126,46 @@ PsdNameTags parse_psd_layer_name(const std::string& stored)
     return tags;
 }
 
+PsdFileName psd_file_name(const std::string& field, const std::u16string* block)
+{
+    if (block && !block->empty()) {
+        const bool same = utf16_of(kvplatform::cp932_to_utf8(field)) == *block;
+        return {same ? field : kvplatform::utf8_to_cp932_replacing(utf8_of(*block)), *block, true};
+    }
+    if (is_utf8_name(field))
+        return {kvplatform::utf8_to_cp932_replacing(field), utf16_of(field), true};
+    return {field, {}, false};
+}
+
+void apply_psd_file_name(Layer& layer, const PsdFileName& name)
+{
+    const PsdNameTags tags = parse_psd_layer_name(name.text);
+    layer.name = tags.name;
+    if (tags.mode != COLOR_MODE_FULL || tags.has_color)
+        layer.set_color_mode(uint32_t(tags.mode) | uint32_t(tags.color[0]) << 8 | uint32_t(tags.color[1]) << 16 |
+                             uint32_t(tags.color[2]) << 24);
+    layer.psd.unicode_name = name.has_unicode ? cut_at_depth_tag(name.unicode) : std::u16string();
+    layer.psd.unicode_name_of = name.has_unicode ? layer.name : std::string();
+}
+
 std::string psd_layer_name_to_write(const Layer& layer)
 {
     std::string text = layer.name;
-    erase_all(text, kBitTag);
-    erase_all(text, kByteTag);
-    if (layer.color_mode != COLOR_MODE_1BIT && layer.color_mode != COLOR_MODE_8BIT)
-        return cut_cp932(text, 255);
-    const std::string tag = std::string(layer.color_mode == COLOR_MODE_1BIT ? kBitTag : kByteTag) + "[#" +
-                            std::to_string(layer.color[0]) + "," + std::to_string(layer.color[1]) + "," +
-                            std::to_string(layer.color[2]) + "]";
-    return cut_cp932(text, 255 - tag.size()) + tag;
+    erase_all(text, std::string(kBitTag));
+    erase_all(text, std::string(kByteTag));
+    const std::string tags = depth_tags(layer);
+    return cut_cp932(text, 255 - tags.size()) + tags;
+}
+
+std::u16string psd_layer_unicode_name_to_write(const Layer& layer)
+{
+    const std::u16string* kept = layer.file_unicode_name();
+    if (!kept)
+        return utf16_of(kvplatform::cp932_to_utf8(psd_layer_name_to_write(layer)));
+    std::u16string text = *kept;
+    erase_all(text, std::u16string(u"[1bit]"));
+    erase_all(text, std::u16string(u"[8bit]"));
+    return text + utf16_of(depth_tags(layer));
 }
 
 }  // namespace paint

@@ -24,10 +24,7 @@
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
-#include "platform/cp932.h"
 #include "platform/win32_time.h"
-
-#include <QString>
 
 namespace paint {
 
@@ -416,7 +413,7 @@ void PsdSaver::write_layer_record(Layer* layer)
     out_.write(name.data(), static_cast<int64_t>(name.size()));
     const uint8_t pad[3] = {};
     out_.write(pad, 3 - static_cast<int64_t>(name.size() % 4));
-    write_unicode_name(name);
+    write_unicode_name(psd_layer_unicode_name_to_write(*layer));
     if (layer->section_type != SECTION_LAYER) {
         const bool pass = layer->is_folder() && layer->pass_through;
         out_.write("8BIMlsct", 8);
@@ -430,14 +427,13 @@ void PsdSaver::write_layer_record(Layer* layer)
 
 // The name again as UTF-16: other programs read the code-page bytes of the name field in a
 // code page of their own, and take this block before it.
-void PsdSaver::write_unicode_name(const std::string& name)
+void PsdSaver::write_unicode_name(const std::u16string& text)
 {
-    const QString text = QString::fromStdString(kvplatform::cp932_to_utf8(name));
     out_.write("8BIMluni", 8);
     out_.write_be32(static_cast<uint32_t>(4 + 2 * text.size()));
     out_.write_be32(static_cast<uint32_t>(text.size()));
-    for (const QChar c : text)
-        out_.write_be_uint16(c.unicode());
+    for (const char16_t c : text)
+        out_.write_be_uint16(c);
 }
 
 void PsdSaver::write_channel_data(const c_saver_channel& channel, const std::vector<const PsdPackedRows*>& parts)

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "paint/formats/psd_form.h"
@@ -70,8 +71,8 @@ private:
     void write_resources();
     void write_layer_record(Layer* layer);
     struct PackedLayer;
-    // Writes the name's Unicode block.
-    void write_unicode_name(const std::string& name);
+    // Writes a layer name's Unicode block.
+    void write_unicode_name(const std::u16string& text);
     // Writes the channel's data: the rows of the parts one after another.
     void write_channel_data(const c_saver_channel& channel, const std::vector<const PsdPackedRows*>& parts);
     // Packs a layer's channels in one band of tile rows per strip, on the workers when there are

@@ -157,6 +157,18 @@ bool Layer::effective_visible() const
     return parent->effective_visible() && visible;
 }
 
+const std::u16string* Layer::file_unicode_name() const
+{
+    return !psd.unicode_name_of.empty() && psd.unicode_name_of == name ? &psd.unicode_name : nullptr;
+}
+
+void Layer::copy_name_from(const Layer& source)
+{
+    name = source.name;
+    psd.unicode_name = source.psd.unicode_name;
+    psd.unicode_name_of = source.psd.unicode_name_of;
+}
+
 void Layer::set_color_mode(uint32_t packed)
 {
     color_mode = static_cast<uint8_t>(packed & 0xFF);

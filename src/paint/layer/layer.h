@@ -108,6 +108,11 @@ public:
         int32_t mask_value0 = 0;
         int32_t mask_value1 = 0;
         ptrvector<c_psd_channel> channels;   // owned: every channel read
+        // The name as the file's Unicode name gave it (UTF-16, cut where the name is cut at its
+        // depth tag) and the name it stands for: it holds only while the layer's name is still
+        // that text, so a rename from anywhere, and its undo and redo, needs no notice here.
+        std::u16string unicode_name;
+        std::string unicode_name_of;
     };
 
     // A layer of the picture with every field at its default; not yet in the picture's list.
@@ -135,6 +140,10 @@ public:
     void refresh_listed();
     bool effective_visible() const;
     bool has_mask() const { return mask != nullptr; }
+    // The Unicode name the layer's file gave, while the name is unchanged; null otherwise.
+    const std::u16string* file_unicode_name() const;
+    // The source's name, with the Unicode name its file gave when it holds.
+    void copy_name_from(const Layer& source);
     // packed: mode in the low byte, then red, green, blue. Empty base tiles take the mode as
     // their kind; every base tile takes the colour. Pixels are not converted.
     void set_color_mode(uint32_t packed);

@@ -48,7 +48,7 @@ void PicLayerOps::duplicate_folder(Layer* header, bool visible_only)
 Layer* PicLayerOps::copy_layer(Layer* source, int index)
 {
     Layer* copy = pic->new_layer_quiet(index);
-    copy->name = source->name;
+    copy->copy_name_from(*source);
     copy->visible = source->visible;
     copy->protect_alpha = source->protect_alpha;
     copy->clipping = source->clipping;

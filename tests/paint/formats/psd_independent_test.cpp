@@ -1,12 +1,16 @@
 // Independent readers against our files and our reader against theirs: Debian's psd-tools must
 // see the same layer tree with every field and raise no warning, and composite the layers as we
 // do, Japanese layer names included; ImageMagick must read our composite, and the layered files
-// it writes must open in ours with the same pixels. Each check runs when its tool is installed (scripts/install-deps).
+// it writes must open in ours with the same pixels; layer names psd-tools, ImageMagick and GIMP
+// wrote must show in ours and come back to them after a save of ours. Each check runs when its tool
+// is installed (scripts/install-deps; GIMP only by hand).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "paint/blend/blend_kernels.h"
 #include "paint/codec/cx_image.h"
@@ -21,14 +25,10 @@ using namespace paint;
 
 namespace {
 
-// Prints the layer tree bottom to top: "L" layers and "G" groups after their children in
-// parentheses, with name, record rectangle, opacity, visibility, blend key, clipping and mask,
-// and for groups the data lengths of their colour and transparency channels; then "warnings:"
-// and every warning psd-tools logged or raised; and writes its own composite of the layers,
-// flattened on white, to the PNG given.
-const char kPsdToolsScript[] = R"(
+// The start of each psd-tools script: every warning logged is kept in `caught`, the script's
+// body runs with the raised ones kept in `raised`, and its last line prints both.
+const char kCatchWarnings[] = R"(
 import logging, sys, warnings
-from PIL import Image
 caught = []
 class Keep(logging.Handler):
     def emit(self, record):
@@ -36,6 +36,15 @@ class Keep(logging.Handler):
 logging.getLogger().addHandler(Keep())
 logging.getLogger().setLevel(logging.WARNING)
 warnings.simplefilter("always")
+)";
+
+// Prints the layer tree bottom to top: "L" layers and "G" groups after their children in
+// parentheses, with name, record rectangle, opacity, visibility, blend key, clipping and mask,
+// and for groups the data lengths of their colour and transparency channels; then "warnings:"
+// and every warning psd-tools logged or raised; and writes its own composite of the layers,
+// flattened on white, to the PNG given.
+const std::string kPsdToolsScript = kCatchWarnings + std::string(R"(
+from PIL import Image
 with warnings.catch_warnings(record=True) as raised:
     from psd_tools import PSDImage
     psd = PSDImage.open(sys.argv[1])
@@ -60,7 +69,24 @@ with warnings.catch_warnings(record=True) as raised:
     white = Image.new("RGBA", image.size, (255, 255, 255, 255))
     Image.alpha_composite(white, image).convert("RGB").save(sys.argv[2])
 print("warnings:" + "|".join(caught + [str(w.message) for w in raised]))
-)";
+)");
+
+// Lists the layer names bottom to top, one a line, then "warnings:" and every warning; with
+// more arguments, first gives the layers those names, bottom first, and saves the file under the
+// second argument.
+const std::string kPsdToolsNames = kCatchWarnings + std::string(R"(
+with warnings.catch_warnings(record=True) as raised:
+    from psd_tools import PSDImage
+    psd = PSDImage.open(sys.argv[1])
+    if len(sys.argv) > 2:
+        for layer, name in zip(list(psd), sys.argv[3:]):
+            layer.name = name
+        psd.save(sys.argv[2])
+        psd = PSDImage.open(sys.argv[2])
+    for layer in psd:
+        print(layer.name)
+print("warnings:" + "|".join(caught + [str(w.message) for w in raised]))
+)");
 
 bool tool_present(const std::string& check) { return std::system((check + " > /dev/null 2>&1").c_str()) == 0; }
 
@@ -129,6 +155,24 @@ std::string expected_tree(const Pic& pic)
     return out.str();
 }
 
+// The names one a line, as the script prints them.
+std::string lines(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& name : names)
+        out += name + "\n";
+    return out;
+}
+
+// The layer names of a picture as UTF-8, bottom first.
+std::vector<std::string> shown_names(const Pic& pic)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < pic.layer_count(); ++i)
+        out.push_back(kvplatform::cp932_to_utf8(pic.layer_at(i)->name));
+    return out;
+}
+
 class PsdIndependentTest : public testing::Test {
 protected:
     PsdIndependentTest()
@@ -175,6 +219,21 @@ protected:
         pic.replace_current_layer(paper, false);
         folder.write("ours.psd", psd_bytes(pic));
         EXPECT_TRUE(export_flat_image(folder.path("ours.png"), &pic));
+    }
+
+    // The names psd-tools reads from a file of ours, one a line, and its warnings.
+    std::string psd_tools_names(const std::string& file)
+    {
+        folder.write("names.py", kPsdToolsNames);
+        return run("PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + folder.os_path("names.py") + "' '" + folder.os_path(file) + "' 2>&1");
+    }
+
+    // Opens another program's file, checks the names it shows, and saves it as ours.psd again.
+    void open_and_save(const std::string& file, const std::vector<std::string>& shown)
+    {
+        const auto loaded = load_psd_bytes(folder.read(file));
+        EXPECT_EQ(shown_names(*loaded), shown);
+        folder.write("resaved.psd", psd_bytes(*loaded));
     }
 
     Layer* add(int index, const char* name, int32_t section)
@@ -279,6 +338,72 @@ TEST_F(PsdIndependentTest, ImageMagickReadsOurCompositeAndWeReadItsLayers)
             EXPECT_EQ(layer_pixels(*loaded, loaded->layer_at(i)), layer_pixels(pic, source)) << i;
         }
     }
+}
+
+// Names other programs wrote show in code page 932 where they can and come back to those programs,
+// after a save of ours, as they wrote them: psd-tools writes "?" or Mac Roman in the name field,
+// ImageMagick UTF-8 and no Unicode name, GIMP UTF-8 and a Unicode name.
+const std::vector<std::string> kOtherNames = {"レイヤー 1", "Café", "表示 Ωμ", "plain"};
+const std::vector<std::string> kOtherNamesShown = {"レイヤー 1", "Caf?", "表示 Ωμ", "plain"};
+
+TEST_F(PsdIndependentTest, NamesPsdToolsWroteComeBackToIt)
+{
+    if (!tool_present("/usr/bin/python3 -c 'import psd_tools'"))
+        GTEST_SKIP() << "python3-psd-tools is not installed";
+    Pic plain{get_tile_mgr(), 64, 64};
+    for (int i = 0; i < 4; ++i)
+        plain.layers.insert_new_layer(i)->name = "x";
+    folder.write("plain.psd", psd_bytes(plain));
+    folder.write("names.py", kPsdToolsNames);
+    std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + folder.os_path("names.py") + "' '" +
+                          folder.os_path("plain.psd") + "' '" + folder.os_path("tools.psd") + "'";
+    for (const std::string& name : kOtherNames)
+        command += " '" + name + "'";
+    ASSERT_EQ(run(command + " 2>&1"), lines(kOtherNames) + "warnings:\n");
+    open_and_save("tools.psd", kOtherNamesShown);
+    EXPECT_EQ(psd_tools_names("resaved.psd"), lines(kOtherNames) + "warnings:\n");
+}
+
+// A name ImageMagick writes in UTF-8 is read so when it holds a character of three bytes or more;
+// the two-byte "é" alone would be just as well two half-width katakana.
+TEST_F(PsdIndependentTest, NamesImageMagickWroteComeBackInTheUnicodeName)
+{
+    if (!tool_present("convert -version") || !tool_present("/usr/bin/python3 -c 'import psd_tools'"))
+        GTEST_SKIP() << "ImageMagick or python3-psd-tools is not installed";
+    const std::vector<std::string> labels = {"レイヤー 1", "Café レイヤー", "plain"};
+    const std::string png = "'" + folder.os_path("ours.png") + "'";
+    std::string command = magick + png;   // the composite
+    for (const std::string& label : labels)
+        command += " \\( " + png + " -set label '" + label + "' \\)";
+    ASSERT_EQ(std::system((command + " -compress RLE '" + folder.os_path("magick.psd") + "'").c_str()), 0);
+    open_and_save("magick.psd", {"レイヤー 1", "Caf? レイヤー", "plain"});
+    EXPECT_EQ(psd_tools_names("resaved.psd"), lines(labels) + "warnings:\n");
+}
+
+TEST_F(PsdIndependentTest, NamesGimpWroteComeBackToIt)
+{
+    if (!tool_present("gimp-console --version"))
+        GTEST_SKIP() << "GIMP is not installed";
+    const std::string gimp = "HOME='" + folder.os_path("") + "' timeout 600 gimp-console -i -b '";
+    std::string make = "(let* ((image (car (gimp-image-new 64 64 RGB))))";
+    for (const std::string& name : kOtherNames)
+        make += " (let ((layer (car (gimp-layer-new image 64 64 RGBA-IMAGE \"" + name +
+                "\" 100 LAYER-MODE-NORMAL)))) (gimp-image-insert-layer image layer 0 -1))";
+    make += " (file-psd-save RUN-NONINTERACTIVE image (car (gimp-image-get-active-drawable image)) \"" +
+            folder.os_path("gimp.psd") + "\" \"gimp.psd\" 1 0))";
+    ASSERT_EQ(std::system((gimp + make + "' -b '(gimp-quit 0)' > /dev/null 2>&1").c_str()), 0);
+    // GIMP lists the top layer first: each new layer went on top.
+    open_and_save("gimp.psd", kOtherNamesShown);
+    const std::string path = folder.os_path("resaved.psd");
+    const std::string list = "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"" + path + "\" \"" + path +
+                             "\"))) (layers (vector->list (cadr (gimp-image-get-layers image))))) (gimp-message "
+                             "(apply string-append \"names:\" (map (lambda (l) (string-append (car (gimp-item-get-name l)) "
+                             "\"|\")) (reverse layers)))))";
+    const std::string out = run(gimp + list + "' -b '(gimp-quit 0)' 2>&1");
+    std::string expected = "names:";
+    for (const std::string& name : kOtherNames)
+        expected += name + "|";
+    EXPECT_NE(out.find(expected + "\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "paint/layer/layer_image.h"
 #include "paint/picture/layer_pixels.h"
 #include "paint/tiles/tiles.h"
+#include "platform/cp932.h"
 #include "platform/win32_msgbox.h"
 
 using namespace paint;
@@ -170,6 +171,26 @@ TEST(PsdReader, LayersConvertedOnTheWorkersEqualThePlainConversion)
     const int x = 200, y = 300, u = x - 3, v = y + 5;
     auto byte = [&](int id) { return uint32_t((u * 7 + v * 3 + id * 11) & 0xFF); };
     EXPECT_EQ(at(*banded, layer, x, y), byte(-1) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2));
+}
+
+// The message box takes code page 932: the texts arrive there as the person is to read them.
+TEST(PsdReader, TheUnsupportedModeMessageReachesTheBoxInCodePage932)
+{
+    std::string text, caption;
+    kvplatform::message_box_handler previous =
+        kvplatform::set_message_box_handler([&](HWND, const char* t, const char* c, UINT) {
+            text = t;
+            caption = c;
+            return 1;
+        });
+    PsdBuilder b;
+    b.mode = 4;
+    b.layers = {layer_spec(0, 0, 3, 4, 1)};
+    b.set_composite({1, 2, 3});
+    EXPECT_EQ(load_failure(b.bytes()), "error");
+    kvplatform::set_message_box_handler(previous);
+    EXPECT_EQ(text, kvplatform::utf8_to_cp932("対応していないモード"));
+    EXPECT_EQ(caption, kvplatform::utf8_to_cp932("ファイルオープンエラー"));
 }
 
 TEST(PsdReader, DamagedAndUnsupportedFilesAreToldApart)

@@ -8,6 +8,10 @@
 #include "paint/blend/blend_kernels.h"
 #include "paint/formats/psd_names.h"
 #include "paint/picture/layer_pixels.h"
+#include "paint/picture/pic_layer_ops.h"
+#include "platform/cp932.h"
+
+#include <QString>
 
 using namespace paint;
 
@@ -18,7 +22,17 @@ struct RecordInfo {
     std::vector<std::pair<int, uint32_t>> channels;   // id, data length
     int32_t mask[4] = {0, 0, 0, 0};
     std::string name;
+    std::string unicode = "-";   // the Unicode name block as UTF-8; "-" for none
 };
+
+// The text of a Unicode name block's data: a count, then that many UTF-16 units.
+std::string unicode_block_text(const std::string& b, size_t at)
+{
+    std::u16string text;
+    for (uint32_t i = 0, n = read_be32(b, at); i < n; ++i)
+        text.push_back(char16_t(uint16_t(read_be16(b, at + 4 + 2 * i))));
+    return QString::fromStdU16String(text).toStdString();
+}
 
 
 // Offset of the layer and mask information section's length field.
@@ -50,6 +64,9 @@ std::vector<RecordInfo> layer_records(const std::string& b)
         at += 4 + read_be32(b, at);
         at += 4 + read_be32(b, at);
         r.name = b.substr(at + 1, uint8_t(b[at]));
+        for (at += (uint8_t(b[at]) + 4) / 4 * 4; at + 12 <= extra_end; at += 12 + read_be32(b, at + 8))
+            if (b.compare(at + 4, 4, "luni") == 0)
+                r.unicode = unicode_block_text(b, at + 12);
         out.push_back(r);
         at = extra_end;
     }
@@ -297,6 +314,97 @@ TEST_F(PsdWriterTest, LongNamesAreCutOnACharacterBoundary)
     EXPECT_EQ(loaded->layer_at(1)->color[2], 3);
     EXPECT_EQ(loaded->layer_at(2)->name, long_kanji.substr(0, 254));
     EXPECT_EQ(loaded->alpha_channels[0]->name, long_kanji.substr(0, 254));
+}
+
+// A record's Unicode name block as other programs write it.
+std::string unicode_block(const std::string& utf8)
+{
+    const std::u16string text = QString::fromStdString(utf8).toStdU16String();
+    std::string data = be32(int64_t(text.size()));
+    for (char16_t c : text)
+        data += be16(c);
+    return "8BIMluni" + be32(int64_t(data.size())) + data;
+}
+
+// A file of one empty layer whose record holds the name field and the extra blocks given.
+std::string one_layer_file(const std::string& field, const std::string& extra)
+{
+    PsdBuilder b;
+    PsdLayerSpec layer;
+    layer.name = field;
+    layer.extra = extra;
+    b.layers = {layer};
+    b.set_composite({1, 2, 3});
+    return b.bytes();
+}
+
+std::string utf8(const std::string& cp932) { return kvplatform::cp932_to_utf8(cp932); }
+std::string cp932(const std::string& utf8) { return kvplatform::utf8_to_cp932(utf8); }
+
+// Other programs write their own code page or UTF-8 in the name field and the name itself in the
+// Unicode block: the name shows in code page 932 where it can, and a save writes the Unicode name
+// back as the file gave it, the name field in code page 932.
+TEST(PsdNames, OtherProgramsNamesShowAndSaveAsTheyWereWritten)
+{
+    struct Case {
+        const char* what;
+        std::string field;
+        std::string extra;
+        const char* shown;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"code page 932, no block", cp932("レイヤー1"), "", "レイヤー1", "レイヤー1"},
+        {"half-width katakana, no block", cp932("ﾚｲﾔｰ"), "", "ﾚｲﾔｰ", "ﾚｲﾔｰ"},
+        {"code page 932 and its block", cp932("表示"), unicode_block("表示"), "表示", "表示"},
+        {"UTF-8, no block (ImageMagick)", "レイヤー 1", "", "レイヤー 1", "レイヤー 1"},
+        {"UTF-8 and a block (GIMP)", "レイヤー 1", unicode_block("レイヤー 1"), "レイヤー 1", "レイヤー 1"},
+        {"UTF-8 outside the code page", "Café", unicode_block("Café"), "Caf?", "Café"},
+        {"Mac Roman (psd-tools)", "Caf\x8e", unicode_block("Café"), "Caf?", "Café"},
+        {"only the block (psd-tools, Krita)", "?", unicode_block("レイヤー 1"), "レイヤー 1", "レイヤー 1"},
+        {"a block ended by a zero", "?", unicode_block(std::string("絵", 3) + std::string(1, '\0')), "絵", "絵"},
+        {"a block whose count overruns it", "name", "8BIMluni" + be32(4) + be32(9), "name", "name"},
+        {"an empty block", "name", unicode_block(""), "name", "name"},
+        {"depth tags in the block", "?", unicode_block("線画Ω[8bit][#1,2,3]"), "線画Ω", "線画Ω[8bit][#1,2,3]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto loaded = load_psd_bytes(one_layer_file(c.field, c.extra));
+        const Layer* layer = loaded->layer_at(0);
+        EXPECT_EQ(utf8(layer->name), c.shown);
+        const std::vector<RecordInfo> saved = layer_records(psd_bytes(*loaded));
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].name, psd_layer_name_to_write(*layer));
+        EXPECT_EQ(saved[0].unicode, c.saved);
+    }
+}
+
+// The file's Unicode name holds while the name is the one it came with: a rename from the program
+// writes its own, and undoing the rename gives the file's back. A copy's " のコピー" makes its
+// name one of the program; a colour changed in the program shows in the tags of the file's name.
+TEST(PsdNames, TheFilesUnicodeNameHoldsOnlyWhileTheNameIsUnchanged)
+{
+    const auto pic = load_psd_bytes(one_layer_file("Caf\x8e", unicode_block("Café")));
+    Layer* layer = pic->layer_at(0);
+    PicLayerOps ops(pic.get());
+    auto saved = [&] {
+        std::vector<std::string> names;
+        for (const RecordInfo& r : layer_records(psd_bytes(*pic)))
+            names.push_back(r.unicode);
+        return names;
+    };
+    ops.set_name(layer, cp932("カフェ"));
+    EXPECT_EQ(saved(), std::vector<std::string>{"カフェ"});
+    pic->undo();
+    EXPECT_EQ(saved(), std::vector<std::string>{"Café"});
+    pic->redo();
+    EXPECT_EQ(saved(), std::vector<std::string>{"カフェ"});
+    pic->undo();
+    ops.set_name(layer, "Caf?");   // the same name again: nothing changed
+    EXPECT_EQ(saved(), std::vector<std::string>{"Café"});
+    ops.duplicate_layer(layer);
+    layer->set_color_mode(COLOR_MODE_1BIT | 9 << 8);
+    EXPECT_EQ(saved(), (std::vector<std::string>{"Café[1bit][#9,0,0]", "Caf? のコピー"}));
 }
 
 TEST(PsdNames, TagsAreParsed)
