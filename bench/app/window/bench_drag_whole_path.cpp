@@ -86,8 +86,8 @@ public:
         press(true);
         // The moves are due on the clock whatever the program does, as a device sends them: a
         // tick finds those that came due since the last one. The pen's samples are each an event;
-        // the mouse's moves that queued meanwhile reach the program as one, the newest, as the
-        // windowing system's queued motions do.
+        // the pointer's moves that queued meanwhile reach the program as one, the newest, as the
+        // windowing system's queued motions do (the pen moves the pointer too, as under X).
         QEventLoop loop;
         QTimer clock;
         clock.setTimerType(Qt::PreciseTimer);
@@ -96,10 +96,14 @@ public:
         int sent = 0;
         QObject::connect(&clock, &QTimer::timeout, [&] {
             const int due = std::min<int>(kMoves, static_cast<int>(since_press.nsecsElapsed() / 1000000));
-            if (due > sent && !pen_)
+            if (due <= sent)
+                return;
+            if (!pen_)
                 sent = due - 1;
             while (sent < due)
                 move(x_at(++sent));
+            if (pen_)
+                post_mouse(QEvent::MouseMove, x_at(due), Qt::NoButton, Qt::LeftButton);
             if (sent == kMoves)
                 loop.quit();
         });
