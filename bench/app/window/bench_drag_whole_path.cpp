@@ -1,4 +1,5 @@
-// A drag as a person makes it, through the whole running program: the application object with a
+// A drag as a person makes it, through the whole running program: the program started as its
+// start-up starts it (toolkit, application object, first main window, event filter), with a
 // 4096 x 4096 white PNG opened in its 1200 x 900 main window (offscreen), the brush tool with the
 // default brush, at 100 % and at 25 %. One iteration is one drag of 200 moves, 1 ms apart, along a
 // row of the canvas (each iteration a row of its own): every move is posted to the canvas window
@@ -53,7 +54,7 @@ double process_cpu_seconds()
 // The program with the white picture opened from its file in its shown 1200 x 900 main window, at
 // the zoom.
 struct Program : ProgramInWindow {
-    explicit Program(double zoom) : ProgramInWindow("bench_drag_whole_path")
+    explicit Program(double zoom) : ProgramInWindow("bench_drag_whole_path", true)
     {
         QImage white(kSide, kSide, QImage::Format_RGB32);
         white.fill(Qt::white);
@@ -84,6 +85,8 @@ public:
         QApplication::processEvents();
         const double cpu0 = process_cpu_seconds();
         press(true);
+        if (pen_)
+            rest(300);  // as measure-drag's pen rests after its press, the idle program's time counted
         // The moves are due on the clock whatever the program does, as a device sends them: a
         // tick finds those that came due since the last one. The pen's samples are each an event;
         // the pointer's moves that queued meanwhile reach the program as one, the newest, as the
@@ -145,6 +148,13 @@ private:
         program_.view->picture_to_screen(0, 0, a);
         program_.view->picture_to_screen(kSide, kSide, b);
         return QRect(QPoint(int(a[0]), int(a[1])), QPoint(int(b[0]) - 1, int(b[1]) - 1)) & program_.canvas->rect();
+    }
+    // The event loop runs for `ms` with nothing coming.
+    static void rest(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     QPoint x_at(int i) const { return {x0_ + (x1_ - x0_) * i / kMoves, row_}; }
 

@@ -1,5 +1,7 @@
 // The program as a benchmark runs it: its application object in a folder of its own, offscreen,
-// with the current picture shown in the main window at a zoom (centred) and the brush tool.
+// with the current picture shown in the main window at a zoom (centred) and the brush tool. Started
+// as the program starts (`as_program`), the toolkit, the first main window and the program's
+// event filter come with it.
 #pragma once
 
 #include <QApplication>
@@ -7,6 +9,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/start/app_root.h"
+#include "app/start/event_filter.h"
 #include "app/start/paint_app.h"
 #include "bench_qt.h"
 #include "paint/canvas/c_view.h"
@@ -19,15 +23,25 @@
 #include "platform/win32_qt.h"
 
 struct ProgramInWindow {
-    explicit ProgramInWindow(const char* name)
+    explicit ProgramInWindow(const char* name, bool as_program = false)
     {
         start_offscreen_qt(name);
         set_app_dir_string(kvplatform::from_native_path(folder.path().toStdString()));
-        app = std::make_unique<paint::c_paint_app>();
+        if (!as_program) {
+            own_app = std::make_unique<paint::c_paint_app>();
+            app = own_app.get();
+            return;
+        }
+        root = std::make_unique<paint::AppRoot>();
+        app = root->app.get();
+        filter = std::make_unique<paint::EventFilter>();
+        qApp->installEventFilter(filter.get());
     }
     ~ProgramInWindow()
     {
-        app.reset();
+        filter.reset();
+        own_app.reset();
+        root.reset();
         set_app_dir_string("");
     }
 
@@ -46,7 +60,10 @@ struct ProgramInWindow {
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<paint::c_paint_app> app;
+    std::unique_ptr<paint::AppRoot> root;
+    std::unique_ptr<paint::c_paint_app> own_app;
+    std::unique_ptr<paint::EventFilter> filter;
+    paint::c_paint_app* app = nullptr;
     paint::CanvasView* view = nullptr;
     QWidget* canvas = nullptr;
 };
