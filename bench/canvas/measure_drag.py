@@ -191,7 +191,7 @@ class Program:
         the tallest one down its centre."""
         ox, oy = self.origin
         w, h = WINDOW
-        for _ in range(100):
+        for _ in range(600):  # a loaded machine may take a while to show a big picture
             pixels = self.grab(ox, oy, w, h)
             across = self._white_run(pixels, w, 4, (h // 2) * w * 4)
             if across[1] - across[0] >= 400:
@@ -313,31 +313,39 @@ def main():
     print(f"{args.moves} moves {args.interval_ms} ms apart, {args.runs} drags each, on {SIDE} x {SIDE}; "
           f"{os.cpu_count()} processors; CPU ms per move from /proc/PID/stat (ticks of {1000 // TICK} ms) "
           "and from schedstat; end latency ms from the last move")
+    failed = 0
     for zoom in args.zoom or [100, 25]:
         for device in args.device or ["mouse", "pen"]:
-            with tempfile.TemporaryDirectory(prefix="kv-measure-") as workdir:
-                program = Program(args.build, zoom, workdir, tablet_library)
-                try:
-                    top, bottom = program.canvas[1], program.canvas[3]
-                    results = []
-                    for run in range(args.runs):
-                        row = top + (bottom - top) * (run + 1) // (args.runs + 1)
-                        load = os.getloadavg()[0]
-                        results.append(drag(program, row, args.moves, args.interval_ms / 1000.0, device == "pen",
-                                            args.settle_ms / 1000.0, args.driver) + (load,))
-                        r = results[-1]
-                        print(f"  {zoom:3d} % {device:5s} drag {run + 1}: stat {r[0]:.3f}  schedstat {r[1]:.3f}  "
-                              f"end {r[2]:.1f}  drag {r[3]:.0f} ms  load {r[4]:.2f}", flush=True)
-                finally:
-                    program.close()
-            columns = list(zip(*results))
-            print(f"{zoom:3d} % {device:5s} CPU ms/move stat {summary(columns[0])}  schedstat {summary(columns[1])}")
-            print(f"{zoom:3d} % {device:5s} end latency ms  {summary(columns[2])}  load {summary(columns[4])}",
-                  flush=True)
+            try:
+                measure_case(args, zoom, device, tablet_library)
+            except MeasureError as e:  # the other cases are still measured
+                print(f"{zoom:3d} % {device:5s} not measured: {e}", flush=True)
+                failed += 1
+    if failed:
+        sys.exit(1)
+
+
+def measure_case(args, zoom, device, tablet_library):
+    """The drags of one zoom and device in a program of their own; the summary lines."""
+    with tempfile.TemporaryDirectory(prefix="kv-measure-") as workdir:
+        program = Program(args.build, zoom, workdir, tablet_library)
+        try:
+            top, bottom = program.canvas[1], program.canvas[3]
+            results = []
+            for run in range(args.runs):
+                row = top + (bottom - top) * (run + 1) // (args.runs + 1)
+                load = os.getloadavg()[0]
+                results.append(drag(program, row, args.moves, args.interval_ms / 1000.0, device == "pen",
+                                    args.settle_ms / 1000.0, args.driver) + (load,))
+                r = results[-1]
+                print(f"  {zoom:3d} % {device:5s} drag {run + 1}: stat {r[0]:.3f}  schedstat {r[1]:.3f}  "
+                      f"end {r[2]:.1f}  drag {r[3]:.0f} ms  load {r[4]:.2f}", flush=True)
+        finally:
+            program.close()
+    columns = list(zip(*results))
+    print(f"{zoom:3d} % {device:5s} CPU ms/move stat {summary(columns[0])}  schedstat {summary(columns[1])}")
+    print(f"{zoom:3d} % {device:5s} end latency ms  {summary(columns[2])}  load {summary(columns[4])}", flush=True)
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except MeasureError as e:
-        sys.exit(f"measure_drag: {e}")
+    main()
