@@ -4,7 +4,8 @@
 // default brush, at 100 % and at 25 %. One iteration is one drag of 200 moves, 1 ms apart, along a
 // row of the canvas (each iteration a row of its own): every move is posted to the canvas window
 // as the windowing system's event, by the mouse or by the pen (the tablet event, then the mouse
-// event Qt makes of it), and delivered by the Qt event loop, which runs between the moves as it
+// event Qt makes of it; the pen comes into the tablet's range before and leaves after), and
+// delivered by the Qt event loop, which runs between the moves as it
 // runs in the program: the tool, the engine, the held refresh and the idle step, the view's
 // render into its cells and the blit into the window all happen there.
 // Counters (medians over the iterations; min and max beside them):
@@ -80,8 +81,10 @@ public:
     // showed.
     bool run(double* cpu_per_move, double* end_ms)
     {
-        if (pen_)
-            post_pen(QEvent::TabletMove, x_at(0), Qt::NoButton, Qt::NoButton, 0);  // hovering first
+        if (pen_) {
+            proximity(QEvent::TabletEnterProximity);  // the pen arrives, then hovers
+            post_pen(QEvent::TabletMove, x_at(0), Qt::NoButton, Qt::NoButton, 0);
+        }
         QApplication::processEvents();
         const double cpu0 = process_cpu_seconds();
         press(true);
@@ -129,6 +132,8 @@ public:
         *cpu_per_move = (shown->cpu - cpu0) / kMoves;
         *end_ms = shown->ms;
         press(false);
+        if (pen_)
+            proximity(QEvent::TabletLeaveProximity);
         QApplication::processEvents();
         return final_column >= 0;
     }
@@ -148,6 +153,13 @@ private:
         program_.view->picture_to_screen(0, 0, a);
         program_.view->picture_to_screen(kSide, kSide, b);
         return QRect(QPoint(int(a[0]), int(a[1])), QPoint(int(b[0]) - 1, int(b[1]) - 1)) & program_.canvas->rect();
+    }
+    // The pen coming into or leaving the tablet's range: an event of the application's.
+    static void proximity(QEvent::Type type)
+    {
+        QCoreApplication::postEvent(qApp, new QTabletEvent(type, QPointF(), QPointF(), QTabletEvent::Stylus,
+                                                           QTabletEvent::Pen, 0, 0, 0, 0, 0, 0, Qt::NoModifier, 1,
+                                                           Qt::NoButton, Qt::NoButton));
     }
     // The event loop runs for `ms` with nothing coming.
     static void rest(int ms)
