@@ -5,9 +5,9 @@
 // row of the canvas (each iteration a row of its own): every move is posted to the canvas window
 // as the windowing system's event, by the mouse or by the pen (the tablet event, then the mouse
 // event Qt makes of it; the pen comes into the tablet's range before and leaves after), and
-// delivered by the Qt event loop, which runs between the moves as it
-// runs in the program: the tool, the engine, the held refresh and the idle step, the view's
-// render into its cells and the blit into the window all happen there.
+// delivered by the Qt event loop, which runs between the moves as it runs in the program: the
+// tool, the engine, the held refresh and the idle step, the view's render into its cells and the
+// blit into the window all happen there.
 // Counters (medians over the iterations; min and max beside them):
 // - cpu_ms_per_move: the process's CPU time, every thread, from the press to the moment the
 //   stroke's end shows, over the moves (the manual time of an iteration is this too);
