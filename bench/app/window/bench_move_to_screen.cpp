@@ -11,25 +11,13 @@
 // Run: bench_move_to_screen --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <QApplication>
 #include <QMouseEvent>
-#include <QTemporaryDir>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <memory>
 
-#include "app/start/paint_app.h"
-#include "bench_qt.h"
+#include "app/window/program_in_window.h"
 #include "bench_smoke.h"
-#include "paint/canvas/c_view.h"
-#include "paint/canvas/canvas_view.h"
-#include "paint/canvas/tcui.h"
-#include "paint/picture/pic.h"
-#include "paint/seams/app_services.h"
-#include "paint/tools/tool_types.h"
-#include "platform/cp932.h"
-#include "platform/win32_qt.h"
 
 namespace {
 
@@ -37,26 +25,12 @@ constexpr double kFrameMs = 1000.0 / 60;
 const int kSide = smoke_or(512, 4096);
 constexpr int kMovesPerStroke = 400;
 
-// The program with the picture open in its shown main window, at the zoom.
-struct Program {
-    explicit Program(double zoom)
+// The program with a new picture in its shown main window, at the zoom.
+struct Program : ProgramInWindow {
+    explicit Program(double zoom) : ProgramInWindow("bench_move_to_screen")
     {
-        start_offscreen_qt("bench_move_to_screen");
-        set_app_dir_string(kvplatform::from_native_path(folder.path().toStdString()));
-        app = std::make_unique<paint::c_paint_app>();
         app->new_picture(kSide, kSide, 72, "");
-        view = app->current_view()->canvas_view;
-        canvas = kvplatform::widget_for_window(app->current_view()->window->window);
-        canvas->window()->show();
-        QApplication::processEvents();
-        view->set_view(kSide / 2.0, kSide / 2.0, zoom, 0, true);
-        app->set_tool(paint::TOOL_BRUSH);
-        QApplication::processEvents();
-    }
-    ~Program()
-    {
-        app.reset();
-        set_app_dir_string("");
+        show(zoom);
     }
 
     void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
@@ -87,10 +61,6 @@ struct Program {
         return true;
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<paint::c_paint_app> app;
-    paint::CanvasView* view = nullptr;
-    QWidget* canvas = nullptr;
     int step = 0;
 };
 

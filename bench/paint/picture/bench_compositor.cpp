@@ -33,6 +33,7 @@
 #include <random>
 #include <sched.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "paint/blend/blend_kernels.h"
@@ -452,14 +453,30 @@ BENCHMARK(BM_DirtyTiles)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// The processors the process may run on.
+int process_processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
 // The same updates timed side by side: per iteration once on the calling thread alone and once
 // with the workers (1: free, 2: waiting for the calling thread's CPU), the counter speedup the
 // median of the alone time over the time with workers, so that a machine whose load drifts
-// compares like with like.
+// compares like with like. Arguments past the workers: 0 for updates back to back, with the
+// workers still looking for the next batch; 1 for workers asleep at each update, as between the
+// refreshes of a stroke: each update comes after a rest of four times the time a worker keeps
+// looking for a batch. Only update_tiles is timed: the tiles' marking and the rest are left out.
+// The counters processors and workers give what the workers had: the processors they could run
+// on (the calling thread's one when they wait for it) and their number.
 void BM_DirtyTilesSideBySide(benchmark::State& state)
 {
     static const std::unique_ptr<Pic> pic = make_picture(20, 1024);
     const int count = static_cast<int>(state.range(0));
+    const bool waiting = state.range(1) == 2;
+    const bool asleep = state.range(2) != 0;
+    const int processors = waiting ? 1 : process_processors();
     const use_workers workers(state.range(1));
     c_task_mgr* mgr = blend_task_mgr();
     recomposite(*pic);
@@ -471,6 +488,8 @@ void BM_DirtyTilesSideBySide(benchmark::State& state)
         set_blend_task_mgr(with);
         for (const tile_pos& t : tiles)
             pic->mark_tile_changed(middle, t.col, t.row);
+        if (asleep)
+            std::this_thread::sleep_for(std::chrono::microseconds(4 * c_task_mgr::kLingerMicros));
         const auto start = std::chrono::steady_clock::now();
         pic->update_tiles(tiles, TILE_DIRTY_VIEW);
         return seconds_since(start);
@@ -483,12 +502,21 @@ void BM_DirtyTilesSideBySide(benchmark::State& state)
         speedups.push_back(alone / shared);
     }
     state.counters["speedup"] = median(speedups);
+    state.counters["processors"] = processors;
+    state.counters["workers"] = mgr ? mgr->worker_count() : 0;
 }
 BENCHMARK(BM_DirtyTilesSideBySide)
-    ->ArgsProduct({{1, 32}, {1, 2}})
-    ->ArgNames({"tiles", "workers"})
+    ->ArgsProduct({{1, 32}, {1, 2}, {0}})
+    ->ArgNames({"tiles", "workers", "asleep"})
     ->Unit(benchmark::kMicrosecond)
     ->Apply(several_pairs)
+    ->UseManualTime();
+// Each pair of the asleep case rests 4 ms: a fixed count of pairs, a few seconds' worth.
+BENCHMARK(BM_DirtyTilesSideBySide)
+    ->ArgsProduct({{1, 32}, {1, 2}, {1}})
+    ->ArgNames({"tiles", "workers", "asleep"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(smoke_or(5, 500))
     ->UseManualTime();
 
 // Collects times and ratios so that the figures can be set against their goals at the end.
@@ -512,6 +540,10 @@ public:
             auto speedup = r.counters.find("speedup");
             if (speedup != r.counters.end())
                 speedups[name] = speedup->second.value;
+            auto processors = r.counters.find("processors");
+            auto workers = r.counters.find("workers");
+            if (processors != r.counters.end() && workers != r.counters.end())
+                had[name] = {processors->second.value, workers->second.value};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -541,11 +573,18 @@ public:
     void print_speedup(const std::string& what, const std::string& name, const char* goal) const
     {
         auto s = speedups.find(name);
-        if (s != speedups.end())
+        if (s == speedups.end())
+            return;
+        auto h = had.find(name);
+        if (h == had.end())
             std::printf("  %-52s %5.2f times faster with workers %s\n", what.c_str(), s->second, goal);
+        else
+            std::printf("  %-64s %5.2f times faster (%.0f workers, %.0f processors) %s\n", what.c_str(), s->second,
+                        h->second.second, h->second.first, goal);
     }
 
     std::map<std::string, double> times, ratios, cpu_ratios, speedups;
+    std::map<std::string, std::pair<double, double>> had;  // processors, workers
 };
 
 }  // namespace
@@ -580,12 +619,18 @@ int main(int argc, char** argv)
     reporter.print_times("32 dirty tiles, workers waiting for a CPU (us)", "BM_DirtyTiles/tiles:32/workers:0",
                          "BM_DirtyTiles/tiles:32/workers:2", "(goal 1.00 or more)");
     std::printf("Side by side (medians of the ratios of pairs of updates):\n");
-    reporter.print_speedup("one dirty tile under 20 layers", "BM_DirtyTilesSideBySide/tiles:1/workers:1", "(goal 1.00 or more)");
-    reporter.print_speedup("32 dirty tiles under 20 layers", "BM_DirtyTilesSideBySide/tiles:32/workers:1", "(goal 3 or more)");
-    reporter.print_speedup("one dirty tile, workers waiting for a CPU", "BM_DirtyTilesSideBySide/tiles:1/workers:2",
-                           "(goal 1.00 or more)");
-    reporter.print_speedup("32 dirty tiles, workers waiting for a CPU", "BM_DirtyTilesSideBySide/tiles:32/workers:2",
-                           "(goal 1.00 or more)");
+    for (const char* asleep : {"0", "1"}) {
+        const std::string when = asleep[0] == '1' ? ", asleep at each update" : ", back to back";
+        const std::string tail = std::string("/asleep:") + asleep;
+        reporter.print_speedup("one dirty tile under 20 layers" + when, "BM_DirtyTilesSideBySide/tiles:1/workers:1" + tail,
+                               "(goal 1.00 or more)");
+        reporter.print_speedup("32 dirty tiles under 20 layers" + when, "BM_DirtyTilesSideBySide/tiles:32/workers:1" + tail,
+                               "(goal 3 or more)");
+        reporter.print_speedup("one dirty tile, workers waiting for a CPU" + when,
+                               "BM_DirtyTilesSideBySide/tiles:1/workers:2" + tail, "(goal 1.00 or more)");
+        reporter.print_speedup("32 dirty tiles, workers waiting for a CPU" + when,
+                               "BM_DirtyTilesSideBySide/tiles:32/workers:2" + tail, "(goal 1.00 or more)");
+    }
     benchmark::Shutdown();
     return 0;
 }
