@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "paint/base/task_mgr.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_tiles.h"
@@ -170,6 +171,25 @@ TEST_F(PicViewTest, CellTasksGiveTheSameBytesOnOneThreadAndOnAllWorkers) {
         const auto all = render_all(view, false);
         ASSERT_EQ(one, all) << "zoom " << t.zoom << " angle " << t.angle;
     }
+}
+
+// The few cells a stroke's refresh marks render on the calling thread: no batch wakes the
+// workers, which would then linger for the next. A whole window goes to the workers.
+TEST_F(PicViewTest, AFewCellsRenderWithoutWakingTheWorkers) {
+    c_task_mgr* workers = get_task_mgr("view_update2");
+    if (!workers) GTEST_SKIP() << "one processor: no workers";
+    random_picture picture(300, 200, 9);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(260, 150);
+    view.set_view(150, 100, 0.8, 0.3, false);
+    view.update_rect(0, 0, view.width, view.height, 0);
+    const int32_t before = workers->generation();
+    view.mark_screen_rect_dirty(70, 70, 60, 40);  // 2 x 2 cells
+    view.update_rect(0, 0, view.width, view.height, 0);
+    EXPECT_EQ(workers->generation(), before);
+    view.mark_all_cells_dirty();
+    view.update_rect(0, 0, view.width, view.height, 0);
+    EXPECT_GT(workers->generation(), before);
 }
 
 // A window wider than any shared accumulator row: every cell sums its own sub-samples.
