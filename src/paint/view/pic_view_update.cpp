@@ -55,8 +55,9 @@ public:
 };
 
 // Fewer cells than this for a pass go on the calling thread: waking the workers, and their
-// lingering after the batch, would cost more than the few cells they could share.
-constexpr int kCellsWorthWorkers = 8;
+// lingering after each batch, would cost more than the cells they could share. A stroke's
+// refresh stays below it at every zoom; a new zoom, scroll or size goes to the workers.
+constexpr int kCellsWorthWorkers = 32;
 
 // Whether at least kCellsWorthWorkers cells of the range have work for a pass.
 template <class HasWork>
