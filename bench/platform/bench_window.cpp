@@ -1,6 +1,6 @@
 // Toolkit windows on Qt: mouse moves turned into messages and dispatched to a window
-// procedure, and a full-HD backing store shown after a full-window BitBlt, beside QPainter
-// drawing the same image straight onto a widget.
+// procedure, a full-HD backing store shown after a full-window BitBlt, beside QPainter
+// drawing the same image straight onto a widget, and the row copy from 24-bit sections.
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/win32_dib_layout.h"
 #include "platform/win32_qt.h"
 #include "platform/win32_window.h"
 
@@ -142,5 +144,22 @@ void BM_QPainterDrawsTheSameImage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_QPainterDrawsTheSameImage)->Unit(benchmark::kMillisecond);
+
+// The rows of a full-HD 24-bit view buffer copied into 32-bit window pixels, as BitBlt copies a
+// view's display buffer into its window: the word-per-pixel copy, then its plain twin. Times the
+// row copies alone (no clipping, no repaint).
+void BM_RowsFrom24To32Bits(benchmark::State& state) {
+    const bool plain = state.range(0) != 0;
+    const auto copy = plain ? kv_row_bgr_to_bgr0_plain : kv_row_bgr_to_bgr0;
+    std::vector<unsigned char> src(size_t{3} * kWidth * kHeight), dst(size_t{4} * kWidth * kHeight);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<unsigned char>(i * 7);
+    for (auto _ : state) {
+        for (size_t y = 0; y < kHeight; ++y) copy(dst.data() + 4 * kWidth * y, src.data() + 3 * kWidth * y, kWidth);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetLabel(plain ? "plain twin" : "word per pixel");
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_RowsFrom24To32Bits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

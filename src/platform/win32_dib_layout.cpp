@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 bool kv_dib_layout_from_header(const BITMAPINFOHEADER& h, unsigned char* bits, kv_dib_layout* out) {
     if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
@@ -71,4 +72,27 @@ bool kv_clip_copy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int dw, in
     dx = static_cast<int>(x), dy = static_cast<int>(y), sx = static_cast<int>(u), sy = static_cast<int>(v);
     w = static_cast<int>(cw), h = static_cast<int>(ch);
     return true;
+}
+
+void kv_row_bgr_to_bgr0(unsigned char* d, const unsigned char* s, int n) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the pixel's bytes are read as one word");
+    // Each pixel but the last is read as a word whose fourth byte, the next pixel's first, is
+    // cleared; the last one is copied byte by byte, so that nothing past the row is read.
+    int i = 0;
+    for (; i + 1 < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, s + 3 * static_cast<int64_t>(i), 4);
+        v &= 0x00FFFFFFu;
+        std::memcpy(d + 4 * static_cast<int64_t>(i), &v, 4);
+    }
+    if (i < n) kv_row_bgr_to_bgr0_plain(d + 4 * static_cast<int64_t>(i), s + 3 * static_cast<int64_t>(i), n - i);
+}
+
+void kv_row_bgr_to_bgr0_plain(unsigned char* d, const unsigned char* s, int n) {
+    for (int i = 0; i < n; ++i, d += 4, s += 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = 0;
+    }
 }

@@ -20,3 +20,8 @@ void kv_dib_from_image(const kv_dib_layout& dib, const QImage& image);
 // Clips a copy of w x h pixels from a source of sw x sh at (sx, sy) to a target of dw x dh at
 // (dx, dy): a negative start moves both starts by the same amount. False when nothing is left.
 bool kv_clip_copy(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int dw, int dh, int sw, int sh);
+
+// A row of n 24-bit pixels copied into 32-bit ones whose fourth byte is 0, as BitBlt copies a
+// 24-bit section into a window; the plain twin does it byte by byte and gives the same bytes.
+void kv_row_bgr_to_bgr0(unsigned char* d, const unsigned char* s, int n);
+void kv_row_bgr_to_bgr0_plain(unsigned char* d, const unsigned char* s, int n);

@@ -239,6 +239,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
             std::memmove(dp, sp, static_cast<size_t>(width) * d.bytes_per_pixel);
             continue;
         }
+        if (d.bytes_per_pixel == 4) {  // a view's 24-bit buffer to a window
+            kv_row_bgr_to_bgr0(dp, sp, width);
+            continue;
+        }
         for (int c = 0; c < width; ++c) copy_pixel(dp + c * d.bytes_per_pixel, d.bytes_per_pixel, sp + c * s.bytes_per_pixel, s.bytes_per_pixel);
     }
     kv_gdi_changed(dest, RECT{x, y, x + width, y + height});

@@ -1,9 +1,11 @@
 #include "platform/win32_gdi.h"
+#include "platform/win32_dib_layout.h"
 
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -101,6 +103,26 @@ TEST(GdiBitBlt, CopiesClippedRectanglesBetweenDepths) {
             EXPECT_EQ(p[2], 200);
         }
     EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 0x00EE0086));  // only copies
+}
+
+// The row copy from 24 to 32 bits and its plain twin give the same bytes for every length, and
+// neither writes past the row's last pixel.
+TEST(GdiBitBlt, TheRowCopyToThirtyTwoBitsMatchesItsPlainTwin) {
+    std::mt19937 rng(11);
+    for (int n = 0; n <= 70; ++n) {
+        std::vector<unsigned char> src(3 * static_cast<size_t>(n));
+        for (unsigned char& b : src) b = static_cast<unsigned char>(rng());
+        std::vector<unsigned char> fast(4 * static_cast<size_t>(n) + 8, 0xA5), plain(fast);
+        kv_row_bgr_to_bgr0(fast.data(), src.data(), n);
+        kv_row_bgr_to_bgr0_plain(plain.data(), src.data(), n);
+        ASSERT_EQ(fast, plain) << n << " pixels";
+        for (size_t i = 4 * static_cast<size_t>(n); i < fast.size(); ++i) {
+            ASSERT_EQ(fast[i], 0xA5) << n;
+        }
+        if (n > 0) {
+            EXPECT_EQ(plain[4 * n - 1], 0);
+        }
+    }
 }
 
 TEST(GdiBitBlt, OverlappingCopiesWithinOneBitmapReadBeforeTheyWrite) {

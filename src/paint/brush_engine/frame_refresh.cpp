@@ -1,5 +1,6 @@
 // A stroke's picture refresh paced to the screen: the moves of a fast pointer between two
-// refreshes share one re-composite, and no move waits more than about a share of a frame.
+// refreshes share one re-composite, no move waits more than about a share of a frame, and the
+// last move before the pointer rests shows a few milliseconds after it.
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/picture/pic.h"
 #include "platform/win32_time.h"
@@ -13,11 +14,31 @@ namespace {
 // move held back still reaches the screen within the frame.
 constexpr uint32_t kRefreshShareMs = 8;
 
-// The engine whose held refresh the timer runs.
+// A move held when the pointer comes to rest is refreshed this long after it, without waiting for
+// the rest of the share: the stroke's end shows at once. Moves that keep coming sooner (a fast
+// pointer) restart the wait and still share the refresh.
+constexpr uint32_t kRestMs = 3;
+
+// The engine whose held refresh the timers run, and the timer of the pointer's rest (0: none).
 BrushEngine* g_timed_engine = nullptr;
+UINT_PTR g_rest_timer = 0;
 
 void WINAPI held_refresh_tick(HWND, UINT, UINT_PTR, DWORD)
 {
+    if (g_timed_engine)
+        g_timed_engine->run_held_refresh();
+}
+
+void stop_rest_timer()
+{
+    if (g_rest_timer)
+        KillTimer(nullptr, g_rest_timer);
+    g_rest_timer = 0;
+}
+
+void WINAPI rest_tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    stop_rest_timer();
     if (g_timed_engine)
         g_timed_engine->run_held_refresh();
 }
@@ -33,6 +54,7 @@ void BrushEngine::refresh_picture_in_frame()
     }
     if (!picture->held_refresh)
         picture->held_refresh = [this] { refresh_picture_now(); };
+    g_rest_timer = SetTimer(nullptr, g_rest_timer, kRestMs, rest_tick);
 }
 
 void BrushEngine::run_held_refresh()
@@ -68,8 +90,10 @@ void BrushEngine::stop_held_refresh_timer()
     if (held_refresh_timer)
         KillTimer(nullptr, held_refresh_timer);
     held_refresh_timer = 0;
-    if (g_timed_engine == this)
-        g_timed_engine = nullptr;
+    if (g_timed_engine != this)
+        return;
+    g_timed_engine = nullptr;
+    stop_rest_timer();
 }
 
 }  // namespace paint

@@ -11,7 +11,9 @@
 // of each cell row as one batch of worker tasks (quick quality first, refined with supersampling
 // from the reduced copies once the view has rested 500 ms), each task writing only its own cell of
 // the render buffer, copies them into the display buffer, draws the overlays there and blits the
-// cells to the window. When the budget runs out the next update resumes at the following row.
+// cells to the window, each run of neighbouring cells of a row as one rectangle. An update of
+// fewer than 32 cells (a stroke's refresh) renders them on the calling thread instead: waking the
+// workers would cost more. When the budget runs out the next update resumes at the following row.
 //
 // The control a view draws into is reached through view_host.h, which the canvas window and the
 // free-transform dialog's canvas implement; what it needs of the application (navigator frames

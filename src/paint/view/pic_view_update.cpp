@@ -54,6 +54,21 @@ public:
     PicView* view = nullptr;
 };
 
+// Fewer cells than this for a pass go on the calling thread: waking the workers, and their
+// lingering after each batch, would cost more than the cells they could share. A stroke's
+// refresh stays below it at every zoom; a new zoom, scroll or size goes to the workers.
+constexpr int kCellsWorthWorkers = 32;
+
+// Whether at least kCellsWorthWorkers cells of the range have work for a pass.
+template <class HasWork>
+bool worth_workers(int c0, int c1, int r0, int r1, HasWork has_work) {
+    int count = 0;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (has_work(c, r) && ++count >= kCellsWorthWorkers) return true;
+    return false;
+}
+
 // Runs the tasks of one cell row as a batch, for the columns c0..c1 whose cell has work: a task
 // for any other cell would find nothing to do, and a row without work costs no batch. `set_up`
 // fills a task for a column. The tasks outlive the batch.
@@ -259,8 +274,11 @@ void PicView::update_rect(int x, int y, int w, int h, int refine_budget_ms) {
     const int c0 = std::max(0, x / 64), c1 = std::min(cell_columns - 1, (x + w) / 64);
     const int r0 = std::max(0, y / 64), r1 = std::min(cell_rows - 1, (y + h) / 64);
     if (c0 > c1 || r0 > r1) return;
-    c_task_mgr* mgr = inline_render ? nullptr : get_task_mgr("view_update2");
+    c_task_mgr* const workers = inline_render ? nullptr : get_task_mgr("view_update2");
     const bool refine_allowed = high_quality_pass && t0 - last_change_time >= 500;
+    c_task_mgr* mgr = workers && worth_workers(c0, c1, r0, r1, [&](int c, int r) {
+        return has_render_work(*cell(c, r), refine_allowed);
+    }) ? workers : nullptr;
     for (int r = r0; r <= r1; ++r) {
         if (layer_mode) update_picture_under_cells(c0, c1, r);
         const bool refine = refine_allowed && static_cast<int64_t>(timeGetTime() - t0) < refine_budget_ms;
@@ -277,6 +295,9 @@ void PicView::update_rect(int x, int y, int w, int h, int refine_budget_ms) {
                 task.view = this;
             });
     }
+    mgr = workers && worth_workers(c0, c1, r0, r1, [&](int c, int r) { return has_copy_work(*cell(c, r)); })
+              ? workers
+              : nullptr;
     for (int r = r0; r <= r1; ++r) {
         if (!mgr) {
             for (int c = c0; c <= c1; ++c)
@@ -292,13 +313,19 @@ void PicView::update_rect(int x, int y, int w, int h, int refine_budget_ms) {
             });
     }
     draw_overlay_paths();
-    for (int r = r0; r <= r1; ++r)
+    for (int r = r0; r <= r1; ++r) {
+        // Each run of neighbouring cells of the row to blit goes to the window as one rectangle.
+        int run = c0;
         for (int c = c0; c <= c1; ++c) {
             view_cell* v = cell(c, r);
-            if (has_copy_work(*v) && !full_blit_pending)
-                blit_display_rect(64 * c, 64 * r, 64, 64, blitter.memory_dc());
+            if (!has_copy_work(*v) || full_blit_pending) {
+                if (run < c) blit_display_rect(64 * run, 64 * r, 64 * (c - run), 64, blitter.memory_dc());
+                run = c + 1;
+            }
             v->needs_render = v->needs_blit = v->rendered = 0;
         }
+        if (run <= c1) blit_display_rect(64 * run, 64 * r, 64 * (c1 + 1 - run), 64, blitter.memory_dc());
+    }
     if (!full_blit_pending) return;
     blit_display_rect(0, 0, width, height, blitter.memory_dc());
     full_blit_pending = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "paint/base/task_mgr.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_tiles.h"
@@ -170,6 +171,26 @@ TEST_F(PicViewTest, CellTasksGiveTheSameBytesOnOneThreadAndOnAllWorkers) {
         const auto all = render_all(view, false);
         ASSERT_EQ(one, all) << "zoom " << t.zoom << " angle " << t.angle;
     }
+}
+
+// The few cells a stroke's refresh marks render on the calling thread: no batch wakes the
+// workers, which would then linger for the next. A whole window goes to the workers, and
+// gives the bytes it gives on one thread.
+TEST_F(PicViewTest, AFewCellsRenderWithoutWakingTheWorkers) {
+    c_task_mgr* workers = get_task_mgr("view_update2");
+    if (!workers) GTEST_SKIP() << "one processor: no workers";
+    random_picture picture(300, 200, 9);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(600, 300);  // 10 x 5 cells
+    view.set_view(150, 100, 1.8, 0.3, false);
+    const auto one = render_all(view, true);
+    view.inline_render = 0;
+    const int32_t before = workers->generation();
+    view.mark_screen_rect_dirty(70, 70, 250, 100);  // 5 x 3 cells
+    view.update_rect(0, 0, view.width, view.height, 0);
+    EXPECT_EQ(workers->generation(), before);
+    EXPECT_EQ(render_all(view, false), one);
+    EXPECT_GT(workers->generation(), before);
 }
 
 // A window wider than any shared accumulator row: every cell sums its own sub-samples.
