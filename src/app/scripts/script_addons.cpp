@@ -8,6 +8,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -394,13 +395,219 @@ void register_string_functions(asIScriptEngine* engine)
     global(engine, "double parseFloat(const string &in, uint &out byteCount = 0)", asFUNCTION(parse_float));
 }
 
-// Array memory -----------------------------------------------------------------------------------
+// Arrays ---------------------------------------------------------------------------------------
 
 // The add-on takes all its memory here: an array's elements in one block, each array itself, and
-// what it keeps for each array type.
+// what it keeps for each array type. Growing an array past the bound stops the script with the
+// add-on's own "Out of memory".
 void* allocate_array_memory(size_t size) { return size <= kMaxScriptArrayBytes ? std::malloc(size) : nullptr; }
 
 void free_array_memory(void* block) { std::free(block); }
+
+// The bytes an element takes: its value, or the add-on's pointer to an object of its own. An
+// object of a reference type costs 1 KiB, whatever its size: the engine counts each one against
+// its type, and stops the program when a type has a million.
+uint64_t element_cost(const asITypeInfo* type)
+{
+    const int element = type->GetSubTypeId();
+    asIScriptEngine* engine = type->GetEngine();
+    if (!(element & asTYPEID_MASK_OBJECT))
+        return uint64_t(engine->GetSizeOfPrimitiveType(element));
+    if (element & asTYPEID_OBJHANDLE)
+        return sizeof(void*);
+    const asITypeInfo* object = engine->GetTypeInfoById(element);
+    return object->GetFlags() & asOBJ_VALUE ? sizeof(void*) + object->GetSize() : 1024;
+}
+
+// True when an array of the type may hold that many elements; else the script stops. An array
+// made with a size is refused here, before the add-on, which fills a refused block of elements as
+// though it had been given.
+bool array_fits(const asITypeInfo* type, uint64_t count)
+{
+    // Room for the add-on's header in front of the elements.
+    if (element_cost(type) * count <= kMaxScriptArrayBytes - 64)
+        return true;
+    fail("Out of memory");
+    return false;
+}
+
+CScriptArray* make_array(asITypeInfo* type) { return CScriptArray::Create(type); }
+
+CScriptArray* make_sized_array(asITypeInfo* type, asUINT length)
+{
+    return array_fits(type, length) ? CScriptArray::Create(type, length) : nullptr;
+}
+
+CScriptArray* make_filled_array(asITypeInfo* type, asUINT length, void* value)
+{
+    return array_fits(type, length) ? CScriptArray::Create(type, length, value) : nullptr;
+}
+
+// The list's first word is its element count.
+CScriptArray* make_listed_array(asITypeInfo* type, void* list)
+{
+    asUINT count = 0;
+    std::memcpy(&count, list, sizeof count);
+    return array_fits(type, count) ? CScriptArray::Create(type, list) : nullptr;
+}
+
+// The add-on adds a range's start and count in 32 bits, so a range far past the end can wrap
+// into one it takes as inside. Here the range is checked whole, as the add-on means to.
+void sort_range(CScriptArray& array, asUINT start, asUINT count, bool ascending)
+{
+    if (count >= 2 && uint64_t(start) + count > array.GetSize()) {
+        fail("Index out of bounds");
+        return;
+    }
+    array.Sort(start, count, ascending);
+}
+
+void sort_ascending(asUINT start, asUINT count, CScriptArray& array) { sort_range(array, start, count, true); }
+void sort_descending(asUINT start, asUINT count, CScriptArray& array) { sort_range(array, start, count, false); }
+
+void resize_array(asUINT length, CScriptArray& array)
+{
+    if (array_fits(array.GetArrayObjectType(), length))
+        array.Resize(length);
+}
+
+void insert_array(asUINT index, const CScriptArray& other, CScriptArray& array)
+{
+    if (array_fits(array.GetArrayObjectType(), uint64_t(array.GetSize()) + other.GetSize()))
+        array.InsertAt(index, other);
+}
+
+// Up to the end of the array.
+void remove_range(asUINT start, asUINT count, CScriptArray& array)
+{
+    if (start < array.GetSize())
+        array.RemoveRange(start, asUINT(std::min<uint64_t>(count, array.GetSize() - start)));
+}
+
+// Whether a type's default constructor (value type) or default factory (reference type) exists.
+bool has_default_constructor(const asITypeInfo* type)
+{
+    for (asUINT i = 0; i < type->GetBehaviourCount(); ++i) {
+        asEBehaviours behaviour;
+        const asIScriptFunction* function = type->GetBehaviourByIndex(i, &behaviour);
+        if (behaviour == asBEHAVE_CONSTRUCT && function->GetParamCount() == 0)
+            return true;
+    }
+    return false;
+}
+
+bool has_default_factory(const asITypeInfo* type)
+{
+    for (asUINT i = 0; i < type->GetFactoryCount(); ++i)
+        if (type->GetFactoryByIndex(i)->GetParamCount() == 0)
+            return true;
+    return false;
+}
+
+// The array type of an element type may be made when its elements can be made; it needs no
+// garbage collection when its elements cannot refer back to it.
+bool array_type_allowed(asITypeInfo* type, bool& no_garbage_collection)
+{
+    const int element = type->GetSubTypeId();
+    asIScriptEngine* engine = type->GetEngine();
+    if (element == asTYPEID_VOID)
+        return false;
+    if (!(element & asTYPEID_MASK_OBJECT)) {
+        no_garbage_collection = true;
+        return true;
+    }
+    const asDWORD flags = engine->GetTypeInfoById(element)->GetFlags();
+    if (element & asTYPEID_OBJHANDLE) {
+        // A final script class or a type of the program can only be collected when it says so.
+        no_garbage_collection =
+            !(flags & asOBJ_GC) && (!(flags & asOBJ_SCRIPT_OBJECT) || (flags & asOBJ_NOINHERIT));
+        return true;
+    }
+    const asITypeInfo* element_type = engine->GetTypeInfoById(element);
+    if ((flags & asOBJ_VALUE) && !(flags & asOBJ_POD) && !has_default_constructor(element_type)) {
+        engine->WriteMessage("array", 0, 0, asMSGTYPE_ERROR, "The subtype has no default constructor");
+        return false;
+    }
+    if ((flags & asOBJ_REF) &&
+        (engine->GetEngineProperty(asEP_DISALLOW_VALUE_ASSIGN_FOR_REF_TYPE) || !has_default_factory(element_type))) {
+        engine->WriteMessage("array", 0, 0, asMSGTYPE_ERROR, "The subtype has no default factory");
+        return false;
+    }
+    no_garbage_collection = !(flags & asOBJ_GC);
+    return true;
+}
+
+void array_behaviour(asIScriptEngine* engine, asEBehaviours behaviour, const char* declaration,
+                     const asSFuncPtr& function, asDWORD convention)
+{
+    check(engine->RegisterObjectBehaviour("array<T>", behaviour, declaration, function, convention));
+}
+
+void array_method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    check(engine->RegisterObjectMethod("array<T>", declaration, function, asCALL_THISCALL));
+}
+
+// The add-on's array type with the same declarations, made through factories that check the size.
+void register_array_type(asIScriptEngine* engine)
+{
+    check(engine->RegisterObjectType("array<class T>", 0, asOBJ_REF | asOBJ_GC | asOBJ_TEMPLATE));
+    array_behaviour(engine, asBEHAVE_TEMPLATE_CALLBACK, "bool f(int&in, bool&out)", asFUNCTION(array_type_allowed),
+                    asCALL_CDECL);
+    array_behaviour(engine, asBEHAVE_FACTORY, "array<T>@ f(int&in)", asFUNCTION(make_array), asCALL_CDECL);
+    array_behaviour(engine, asBEHAVE_FACTORY, "array<T>@ f(int&in, uint length) explicit",
+                    asFUNCTION(make_sized_array), asCALL_CDECL);
+    array_behaviour(engine, asBEHAVE_FACTORY, "array<T>@ f(int&in, uint length, const T &in value)",
+                    asFUNCTION(make_filled_array), asCALL_CDECL);
+    array_behaviour(engine, asBEHAVE_LIST_FACTORY, "array<T>@ f(int&in type, int&in list) {repeat T}",
+                    asFUNCTION(make_listed_array), asCALL_CDECL);
+    array_behaviour(engine, asBEHAVE_ADDREF, "void f()", asMETHOD(CScriptArray, AddRef), asCALL_THISCALL);
+    array_behaviour(engine, asBEHAVE_RELEASE, "void f()", asMETHOD(CScriptArray, Release), asCALL_THISCALL);
+    array_method(engine, "T &opIndex(uint index)", asMETHODPR(CScriptArray, At, (asUINT), void*));
+    array_method(engine, "const T &opIndex(uint index) const", asMETHODPR(CScriptArray, At, (asUINT) const, const void*));
+    array_method(engine, "array<T> &opAssign(const array<T>&in)", asMETHOD(CScriptArray, operator=));
+    array_method(engine, "void insertAt(uint index, const T&in value)",
+                 asMETHODPR(CScriptArray, InsertAt, (asUINT, void*), void));
+    check(engine->RegisterObjectMethod("array<T>", "void insertAt(uint index, const array<T>& arr)",
+                                       asFUNCTION(insert_array), asCALL_CDECL_OBJLAST));
+    array_method(engine, "void insertLast(const T&in value)", asMETHOD(CScriptArray, InsertLast));
+    array_method(engine, "void removeAt(uint index)", asMETHOD(CScriptArray, RemoveAt));
+    array_method(engine, "void removeLast()", asMETHOD(CScriptArray, RemoveLast));
+    check(engine->RegisterObjectMethod("array<T>", "void removeRange(uint start, uint count)", asFUNCTION(remove_range),
+                                       asCALL_CDECL_OBJLAST));
+    array_method(engine, "uint length() const", asMETHOD(CScriptArray, GetSize));
+    array_method(engine, "void reserve(uint length)", asMETHOD(CScriptArray, Reserve));
+    check(engine->RegisterObjectMethod("array<T>", "void resize(uint length)", asFUNCTION(resize_array),
+                                       asCALL_CDECL_OBJLAST));
+    array_method(engine, "void sortAsc()", asMETHODPR(CScriptArray, SortAsc, (), void));
+    check(engine->RegisterObjectMethod("array<T>", "void sortAsc(uint startAt, uint count)", asFUNCTION(sort_ascending),
+                                       asCALL_CDECL_OBJLAST));
+    array_method(engine, "void sortDesc()", asMETHODPR(CScriptArray, SortDesc, (), void));
+    check(engine->RegisterObjectMethod("array<T>", "void sortDesc(uint startAt, uint count)",
+                                       asFUNCTION(sort_descending), asCALL_CDECL_OBJLAST));
+    array_method(engine, "void reverse()", asMETHOD(CScriptArray, Reverse));
+    array_method(engine, "int find(const T&in if_handle_then_const value) const",
+                 asMETHODPR(CScriptArray, Find, (void*) const, int));
+    array_method(engine, "int find(uint startAt, const T&in if_handle_then_const value) const",
+                 asMETHODPR(CScriptArray, Find, (asUINT, void*) const, int));
+    array_method(engine, "int findByRef(const T&in if_handle_then_const value) const",
+                 asMETHODPR(CScriptArray, FindByRef, (void*) const, int));
+    array_method(engine, "int findByRef(uint startAt, const T&in if_handle_then_const value) const",
+                 asMETHODPR(CScriptArray, FindByRef, (asUINT, void*) const, int));
+    array_method(engine, "bool opEquals(const array<T>&in) const", asMETHOD(CScriptArray, operator==));
+    array_method(engine, "bool isEmpty() const", asMETHOD(CScriptArray, IsEmpty));
+    check(engine->RegisterFuncdef("bool array<T>::less(const T&in if_handle_then_const a, const T&in if_handle_then_const b)"));
+    array_method(engine, "void sort(const less &in, uint startAt = 0, uint count = uint(-1))",
+                 asMETHODPR(CScriptArray, Sort, (asIScriptFunction*, asUINT, asUINT), void));
+    array_behaviour(engine, asBEHAVE_GETREFCOUNT, "int f()", asMETHOD(CScriptArray, GetRefCount), asCALL_THISCALL);
+    array_behaviour(engine, asBEHAVE_SETGCFLAG, "void f()", asMETHOD(CScriptArray, SetFlag), asCALL_THISCALL);
+    array_behaviour(engine, asBEHAVE_GETGCFLAG, "bool f()", asMETHOD(CScriptArray, GetFlag), asCALL_THISCALL);
+    array_behaviour(engine, asBEHAVE_ENUMREFS, "void f(int&in)", asMETHOD(CScriptArray, EnumReferences),
+                    asCALL_THISCALL);
+    array_behaviour(engine, asBEHAVE_RELEASEREFS, "void f(int&in)", asMETHOD(CScriptArray, ReleaseAllHandles),
+                    asCALL_THISCALL);
+    check(engine->RegisterDefaultArrayType("array<T>"));
+}
 
 }  // namespace
 }  // namespace addons
@@ -409,10 +616,8 @@ void register_script_addons(asIScriptEngine* engine)
 {
     addons::register_string_type(engine);
     addons::register_string_functions(engine);
-    // An array refused its memory stops the script with the add-on's own "Out of memory". Only a
-    // block of elements gets near the bound: an array's and its type's own records are small.
     CScriptArray::SetMemoryFunctions(addons::allocate_array_memory, addons::free_array_memory);
-    RegisterScriptArray(engine, true);
+    addons::register_array_type(engine);
     RegisterScriptMath(engine);
 }
 

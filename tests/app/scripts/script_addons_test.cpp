@@ -1,12 +1,15 @@
 // The script's string type against the AngelScript string add-on: within the add-on's safe
-// bounds both give the same text for every function and operator a script reaches; an array's
-// elements have a bound too.
+// bounds both give the same text for every function and operator a script reaches, and scripts
+// see the same declarations; an array's elements have a bound too.
 #include <gtest/gtest.h>
 
 #include <angelscript.h>
+#include <angelscript/scriptarray.h>
+#include <angelscript/scriptmath.h>
 #include <angelscript/scriptstdstring.h>
 
 #include <string>
+#include <vector>
 
 #include "app/scripts/script_addons.h"
 
@@ -19,10 +22,13 @@ class engine_of {
 public:
     explicit engine_of(bool ours) : engine(asCreateScriptEngine(ANGELSCRIPT_VERSION))
     {
-        if (ours)
+        if (ours) {
             paint::nas::register_script_addons(engine);
-        else
-            RegisterStdString(engine);
+            return;
+        }
+        RegisterStdString(engine);
+        RegisterScriptArray(engine, true);
+        RegisterScriptMath(engine);
     }
     ~engine_of() { engine->ShutDownAndRelease(); }
     engine_of(const engine_of&) = delete;
@@ -51,13 +57,44 @@ public:
         return result;
     }
 
+    // Every declaration a script sees: each type's behaviours, factories and methods, and the
+    // global functions.
+    std::vector<std::string> declarations() const
+    {
+        std::vector<std::string> lines;
+        for (asUINT t = 0; t < engine->GetObjectTypeCount(); ++t) {
+            const asITypeInfo* type = engine->GetObjectTypeByIndex(t);
+            lines.push_back(std::string("type ") + type->GetName() + " " + std::to_string(type->GetFlags()));
+            for (asUINT i = 0; i < type->GetBehaviourCount(); ++i) {
+                asEBehaviours behaviour;
+                const asIScriptFunction* function = type->GetBehaviourByIndex(i, &behaviour);
+                lines.push_back(std::to_string(behaviour) + " " + function->GetDeclaration(true, false, true));
+            }
+            for (asUINT i = 0; i < type->GetFactoryCount(); ++i)
+                lines.push_back(type->GetFactoryByIndex(i)->GetDeclaration(true, false, true));
+            for (asUINT i = 0; i < type->GetMethodCount(); ++i)
+                lines.push_back(type->GetMethodByIndex(i)->GetDeclaration(true, false, true));
+        }
+        for (asUINT i = 0; i < engine->GetGlobalFunctionCount(); ++i)
+            lines.push_back(engine->GetGlobalFunctionByIndex(i)->GetDeclaration(true, false, true));
+        return lines;
+    }
+
 private:
     asIScriptEngine* engine;
 };
 
+TEST(ScriptAddOnsTest, ScriptsSeeTheAddOnsDeclarations)
+{
+    engine_of ours(true);
+    engine_of addon(false);
+    EXPECT_EQ(ours.declarations(), addon.declarations());
+}
+
 TEST(ScriptStringTest, TheSameTextsAsTheAddOnWithinItsBounds)
 {
-    engine_of ours(true), addon(false);
+    engine_of ours(true);
+    engine_of addon(false);
     const char* expressions[] = {
         "formatInt(42)", "formatInt(-42, \"+\", 6)", "formatInt(42, \" \")", "formatInt(255, \"h\")",
         "formatInt(-1, \"H\", 4)", "formatInt(7, \"l0\", 5)", "formatInt(7, \"0\", 5)",
@@ -103,10 +140,28 @@ TEST(ScriptArrayTest, ElementsBeyondTheBoundStopTheScript)
     engine_of ours(true);
     EXPECT_EQ(ours.eval("\"\" + array<int>(1000, 7)[999] + array<array<int>>(1000).length()"), "71000");
     EXPECT_EQ(ours.eval("\"\" + array<uint8>(40 << 20).length()"), std::to_string(40 << 20));
-    for (const char* body : {"array<uint8> a(70 << 20);", "array<int> a;\n  a.resize(20 << 20);",
+    EXPECT_EQ(ours.eval("\"\" + array<array<int>>(60000).length() + array<string>(1 << 20).length()"), "600001048576");
+    for (const char* body : {"array<uint8> a(70 << 20);", "array<int> a(20 << 20, 7);", "array<int> a;\n  a.resize(20 << 20);",
                              "array<int> a;\n  a.reserve(20 << 20);", "array<array<int>> a(9 << 20);",
+                             "array<array<int>> a;\n  a.resize(1 << 20);", "array<array<int>> a(65536);",
+                             "array<array<int>> a(40000);\n  a.insertAt(0, a);",
                              "array<string> a(1, \"x\");\n  a.resize(9 << 20);"})
         EXPECT_EQ(ours.run(std::string(body) + "\n  return \"\";"), "exception: Out of memory") << body;
+}
+
+// A range's start and count past the end, whose sum wraps in 32 bits.
+TEST(ScriptArrayTest, RangesFarPastTheEnd)
+{
+    engine_of ours(true);
+    const std::string four = "array<int> a = {3, 1, 2, 5};\n  ";
+    const std::string text = "\n  s = \"\";\n  for (uint i = 0; i < a.length(); ++i) s += a[i];\n  return s;";
+    EXPECT_EQ(ours.run(four + "a.removeRange(1, 4294967295);" + text), "3");
+    EXPECT_EQ(ours.run(four + "a.removeRange(4, 1);" + text), "3125");
+    EXPECT_EQ(ours.run(four + "a.sortAsc(1, 3);" + text), "3125");
+    EXPECT_EQ(ours.run(four + "a.sortDesc(0, 3);" + text), "3215");
+    for (const char* sort : {"a.sortDesc(2147483648, 2147483650);", "a.sortAsc(2, 4294967295);", "a.sortAsc(3, 2);"})
+        EXPECT_EQ(ours.run(four + sort + text), "exception: Index out of bounds") << sort;
+    EXPECT_EQ(ours.run(four + "a.sortAsc(9, 1);" + text), "3125");
 }
 
 }  // namespace
