@@ -404,6 +404,12 @@ void* allocate_array_memory(size_t size) { return size <= kMaxScriptArrayBytes ?
 
 void free_array_memory(void* block) { std::free(block); }
 
+// The add-on keeps what it looked up for an array type's comparisons as the type's user data of
+// this kind; whoever registers the type frees it with the type.
+constexpr asPWORD kArrayCache = 1000;
+
+void free_array_cache(asITypeInfo* type) { free_array_memory(type->GetUserData(kArrayCache)); }
+
 // The bytes an element takes: its value, or the add-on's pointer to an object of its own. An
 // object of a reference type costs 1 KiB, whatever its size: the engine counts each one against
 // its type, and stops the program when a type has a million.
@@ -607,6 +613,7 @@ void register_array_type(asIScriptEngine* engine)
     array_behaviour(engine, asBEHAVE_RELEASEREFS, "void f(int&in)", asMETHOD(CScriptArray, ReleaseAllHandles),
                     asCALL_THISCALL);
     check(engine->RegisterDefaultArrayType("array<T>"));
+    engine->SetTypeInfoUserDataCleanupCallback(free_array_cache, kArrayCache);
 }
 
 }  // namespace
