@@ -188,6 +188,41 @@ protected:
         program_output("xdotool", {"key", "Return"});
         QThread::msleep(300);
     }
+    // The Script-menu file "rect.nas", whose "test" draws a red rectangle's outline.
+    void write_red_rect_script() const
+    {
+        write_in_own_folder("script/menu/rect.nas", "void test() {\n  set_select_color(255, 0, 0);\n"
+                                                    "  set_brush_size(5);\n"
+                                                    "  draw_rect(get_active_canvas(), 40, 30, 200, 180);\n}\n");
+    }
+    // The program started on a white picture: its one window, focused; empty when it did not
+    // show exactly one.
+    QString start_on_white()
+    {
+        write_psd_tools_quadrants("white.psd", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+        start({"white.psd"});
+        const QStringList windows = wait_for_windows(1);
+        if (windows.size() != 1)
+            return QString();
+        program_output("xdotool", {"windowfocus", "--sync", windows[0]});
+        return windows[0];
+    }
+    // The red pixels in the window once they are 300 or more, or after 10 seconds.
+    int wait_for_red_rect(const QString& window)
+    {
+        int red = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (red < 300 && waited.elapsed() < 10000) {
+            QThread::msleep(100);
+            const QImage shot = screenshot(window, "rect.png");
+            red = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    red += qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) < 90 && qBlue(shot.pixel(x, y)) < 90;
+        }
+        return red;
+    }
 
     // A stroke across the red quadrant 100 pixels below the picture's top (its origin on the
     // screen): how many of the 60 pixels of its middle show green once it is drawn.
@@ -580,15 +615,9 @@ TEST_F(ProgramTest, AScriptThatNeverEndsStopsOnEsc)
 {
     write_in_own_folder("script/menu/list.txt", "loop.nas  test #loop\r\nrect.nas  test #rect\r\n");
     write_in_own_folder("script/menu/loop.nas", "void test() {\n  while (true) {}\n}\n");
-    write_in_own_folder("script/menu/rect.nas", "void test() {\n  set_select_color(255, 0, 0);\n"
-                                                "  set_brush_size(5);\n"
-                                                "  draw_rect(get_active_canvas(), 40, 30, 200, 180);\n}\n");
-    write_psd_tools_quadrants("white.psd", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
-    start({"white.psd"});
-    const QStringList windows = wait_for_windows(1);
-    ASSERT_EQ(windows.size(), 1);
-    const QString window = windows[0];
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    write_red_rect_script();
+    const QString window = start_on_white();
+    ASSERT_FALSE(window.isEmpty());
     choose_script_entry(window, 0);
     // The loop runs, which the screen does not show; it reads Esc from the key state while the
     // key is held. Its menu's popup stays until it ends, and the next entry's click waits for that.
@@ -597,22 +626,35 @@ TEST_F(ProgramTest, AScriptThatNeverEndsStopsOnEsc)
     QThread::msleep(300);
     program_output("xdotool", {"keyup", "Escape"});
     choose_script_entry(window, 1);
-    const auto red_pixels = [](const QImage& shot) {
-        int n = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                n += qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) < 90 && qBlue(shot.pixel(x, y)) < 90;
-        return n;
-    };
-    int red = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (red < 300 && waited.elapsed() < 10000) {
-        QThread::msleep(100);
-        red = red_pixels(screenshot(window, "rect.png"));
-    }
-    EXPECT_GE(red, 300) << "the second entry drew after the first was stopped";
+    EXPECT_GE(wait_for_red_rect(window), 300) << "the second entry drew after the first was stopped";
     // The script window tells why the first entry stopped.
+    const QStringList script_windows = windows_named("^script$");
+    ASSERT_EQ(script_windows.size(), 1);
+    EXPECT_TRUE(close_x11_window(script_windows[0].toULong()));
+    EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+// Script-menu entries that print numbers far wider than a field get their whole text (the window's
+// title shows its length); one that asks for a field wider than a string may hold stops with its
+// message; the program goes on: a third entry draws, and closing ends the program normally.
+TEST_F(ProgramTest, AScriptPrintingHugeNumbersLeavesTheProgramSound)
+{
+    write_in_own_folder("script/menu/list.txt", "big.nas  test #big\r\nwide.nas  test #wide\r\nrect.nas  test #rect\r\n");
+    write_in_own_folder("script/menu/big.nas", "void test() {\n  string s;\n"
+                                               "  for (int i = 0; i < 50; ++i) s += formatFloat(1e300);\n"
+                                               "  set_window_title(\"digits \" + s.length());\n}\n");
+    write_in_own_folder("script/menu/wide.nas", "void test() {\n  set_window_title(formatInt(5, \"\", 4294967270));\n}\n");
+    write_red_rect_script();
+    const QString window = start_on_white();
+    ASSERT_FALSE(window.isEmpty());
+    choose_script_entry(window, 0);
+    EXPECT_TRUE(wait_until([] { return windows_named("^digits 15050$").size() == 1; })) << "50 times 301 digits";
+    choose_script_entry(window, 1);
+    EXPECT_TRUE(wait_until([] { return windows_named("^script$").size() == 1; })) << "the message of the stop";
+    EXPECT_EQ(windows_named("^digits 15050$").size(), 1u) << "the stopped entry set no title";
+    program_output("xdotool", {"windowfocus", "--sync", window});
+    choose_script_entry(window, 2);
+    EXPECT_GE(wait_for_red_rect(window), 300) << "the third entry drew";
     const QStringList script_windows = windows_named("^script$");
     ASSERT_EQ(script_windows.size(), 1);
     EXPECT_TRUE(close_x11_window(script_windows[0].toULong()));

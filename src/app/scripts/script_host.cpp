@@ -1,14 +1,12 @@
 #include "app/scripts/script_host.h"
 
 #include <angelscript.h>
-#include <angelscript/scriptarray.h>
-#include <angelscript/scriptmath.h>
-#include <angelscript/scriptstdstring.h>
 
 #include <algorithm>
 
 #include "app/base/app_text.h"
 #include "app/commands/command_dispatcher.h"
+#include "app/scripts/script_addons.h"
 #include "app/scripts/script_api.h"
 #include "app/scripts/script_window.h"
 #include "paint/base/file_util.h"
@@ -112,6 +110,26 @@ void watch_lines(asIScriptContext* context, void* param)
     }
     if (!watch.esc_read || now - watch.esc_down_since >= kEscHoldMs)
         stop_run(context, watch, run_watch::stop::esc);
+}
+
+// The row and section where an exception stopped the script; for one raised in the engine's own
+// code (making an array), the script's call of it.
+int exception_place(asIScriptContext* context, const char*& section)
+{
+    const asIScriptFunction* where = context->GetExceptionFunction();
+    const char* named = where ? where->GetScriptSectionName() : nullptr;
+    if (named && *named) {
+        section = named;
+        return context->GetExceptionLineNumber();
+    }
+    for (asUINT level = 1; level < context->GetCallstackSize(); ++level) {
+        const int row = context->GetLineNumber(level, nullptr, &named);
+        if (named && *named) {
+            section = named;
+            return row;
+        }
+    }
+    return context->GetExceptionLineNumber();
 }
 
 }  // namespace
@@ -259,9 +277,9 @@ void c_angel_script::execute()
         report_stop();
     if (result != asEXECUTION_EXCEPTION)
         return;
-    const asIScriptFunction* where = context->GetExceptionFunction();
-    const char* section = where ? where->GetScriptSectionName() : "";
-    report(format_line(error_kind(), section, context->GetExceptionLineNumber(), context->GetExceptionString()));
+    const char* section = "";
+    const int row = exception_place(context, section);
+    report(format_line(error_kind(), section, row, context->GetExceptionString()));
 }
 
 void c_angel_script::add_menu_script(const std::string& file, const std::string& function, const std::string& title)
@@ -280,9 +298,7 @@ n_angel_script::n_angel_script()
     // Global initialisers run in the shared context, where Esc and the time limit reach them.
     engine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
     require(engine->SetMessageCallback(asFUNCTION(script_message_callback), nullptr, asCALL_CDECL));
-    RegisterStdString(engine);
-    RegisterScriptArray(engine, true);
-    RegisterScriptMath(engine);
+    register_script_addons(engine);
     set_script_menu_runner(::run_script_menu_command);
     published_host = this;
     try {

@@ -11,8 +11,8 @@
 // starts meanwhile.
 //
 // A script. The script host paint::nas::n_angel_script is made last by c_paint_app and deleted
-// first: one AngelScript engine (Debian's library and its string, array and math add-ons, built in
-// the namespace AngelScript), the scanner reading bytes as they are so that code page 932 text
+// first: one AngelScript engine (Debian's library, built in the namespace AngelScript, with the
+// string type of script_addons.h, whose sizes are bounded, and the array and math add-ons), the scanner reading bytes as they are so that code page 932 text
 // passes, the message callback, the Script menu's entries (load_script_menu over
 // "\script\menu\user_list.txt", "list.txt" and the numbered "test0n.nas", the lines read by
 // script_menu_list.h), the API (script_api.cpp, the drawing in script_api_draw.cpp; scripts name

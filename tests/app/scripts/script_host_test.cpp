@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include <QElapsedTimer>
@@ -604,6 +605,55 @@ TEST_F(ScriptHostTest, TheScriptMenuStopsAtTheLastIdOfItsBlock)
     EXPECT_EQ(entries.back()->text(), "entry254");
     EXPECT_EQ(entries.back()->data().toInt(), 0x91FE);
     EXPECT_NE(kvplatform::trace_buffer().find("script menu: 2 entries left out from \"entry255\""), std::string::npos);
+}
+
+// Numbers printed at any width and precision give their whole text, and a string or array larger
+// than a script may hold stops that script with its message; the next entry runs.
+TEST_F(ScriptHostTest, LargeNumbersGiveTheirTextAndHugeSizesStopTheScript)
+{
+    const std::vector<std::pair<std::string, std::string>> stopping = {
+        {"wide_int.nas", "formatInt(5, \"\", 4294967270)"},
+        {"wide_uint.nas", "formatUInt(5, \"l\", 4000000000)"},
+        {"wide_float.nas", "formatFloat(5, \"\", 4294967250)"},
+        {"precise.nas", "formatFloat(1, \"\", 0, 100000000)"},
+        {"resize.nas", "\"\"; s.resize(100000000)"},
+        {"double.nas", "\"x\"; for (int i = 0; i < 27; ++i) s += s"},
+        {"insert.nas", "\"ab\"; s.insert(3, \"x\")"},
+        {"array.nas", "\"\"; array<int> a; a.resize(100000000)"},
+        {"array_made.nas", "\"\"; array<double> b(20000000)"},
+    };
+    std::vector<std::pair<std::string, std::string>> entries = {{"format.nas", "test"}};
+    for (const auto& [file, code] : stopping) {
+        entries.push_back({file, "test"});
+        script(file, "void test() {\n  string s = " + code + ";\n  kv_dputs(\"@not stopped \" + s.length());\n}\n");
+    }
+    menu(entries);
+    script("format.nas", R"(void test() {
+  kv_dputs("@float " + formatFloat(1e300));
+  kv_dputs("@exp " + formatFloat(-1e300, "E+", 12, 3) + "|" + formatFloat(1.5, "l", 6, 2) + "|");
+  kv_dputs("@digits " + formatFloat(1.5, "", 0, 200).length() + " " + formatFloat(1.5, "0", 300).length());
+  kv_dputs("@int " + formatInt(-42, "0", 8) + " " + formatInt(255, "H") + " " + formatUInt(18446744073709551615));
+  kv_dputs("@wide " + formatInt(7, "l", 100000).length());
+})");
+    fixture.start();
+    for (int index = 0; index < int(entries.size()); ++index)
+        run(index);
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.0f", 1e300);
+    EXPECT_TRUE(traced("@float " + std::string(digits)));
+    EXPECT_TRUE(traced("@exp  -1.000E+300|1.50  |"));
+    EXPECT_TRUE(traced("@digits 202 300"));
+    EXPECT_TRUE(traced("@int -0000042 FF 18446744073709551615"));
+    EXPECT_TRUE(traced("@wide 100000"));
+    const std::string error = "[" + cp932("エラー ") + "] ";
+    for (const auto& [file, code] : stopping) {
+        const std::string text = file == "insert.nas"  ? "Out of range"
+                                 : file.rfind("array", 0) == 0 ? "Out of memory"
+                                                                : "String too long (more than 64 MiB)";
+        EXPECT_TRUE(traced(error + file + "(2): " + text)) << code;
+    }
+    for (const std::string& line : trace_lines())
+        EXPECT_EQ(line.find("@not stopped"), std::string::npos) << line;
 }
 
 // Values outside what the program holds are refused or brought in at the script's calls, and a

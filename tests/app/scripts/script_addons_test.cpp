@@ -1,0 +1,167 @@
+// The script's string type against the AngelScript string add-on: within the add-on's safe
+// bounds both give the same text for every function and operator a script reaches, and scripts
+// see the same declarations; an array's elements have a bound too.
+#include <gtest/gtest.h>
+
+#include <angelscript.h>
+#include <angelscript/scriptarray.h>
+#include <angelscript/scriptmath.h>
+#include <angelscript/scriptstdstring.h>
+
+#include <string>
+#include <vector>
+
+#include "app/scripts/script_addons.h"
+
+namespace {
+
+using namespace AngelScript;
+
+// An engine with the string type of one kind, which evaluates string expressions.
+class engine_of {
+public:
+    explicit engine_of(bool ours) : engine(asCreateScriptEngine(ANGELSCRIPT_VERSION))
+    {
+        if (ours) {
+            paint::nas::register_script_addons(engine);
+            return;
+        }
+        RegisterStdString(engine);
+        RegisterScriptArray(engine, true);
+        RegisterScriptMath(engine);
+    }
+    ~engine_of() { engine->ShutDownAndRelease(); }
+    engine_of(const engine_of&) = delete;
+    engine_of& operator=(const engine_of&) = delete;
+
+    // The value of the expression, or "exception: " and the script's message.
+    std::string eval(const std::string& expression) { return run("return " + expression + ";"); }
+    // The string s after the statement.
+    std::string edit(const std::string& statement) { return run(statement + "; return s;"); }
+    // What the function body returns.
+    std::string run(const std::string& body)
+    {
+        const std::string code = "string f() {\n  uint n = 0; string s = \"abcabc\";\n  " + body + "\n}\n";
+        asIScriptModule* module = engine->GetModule("m", asGM_ALWAYS_CREATE);
+        module->AddScriptSection("s", code.data(), code.size());
+        if (module->Build() < 0)
+            return "build failed";
+        asIScriptContext* context = engine->CreateContext();
+        context->Prepare(module->GetFunctionByDecl("string f()"));
+        std::string result;
+        if (context->Execute() == asEXECUTION_FINISHED)
+            result = *static_cast<std::string*>(context->GetReturnObject());
+        else
+            result = std::string("exception: ") + context->GetExceptionString();
+        context->Release();
+        return result;
+    }
+
+    // Every declaration a script sees: each type's behaviours, factories and methods, and the
+    // global functions.
+    std::vector<std::string> declarations() const
+    {
+        std::vector<std::string> lines;
+        for (asUINT t = 0; t < engine->GetObjectTypeCount(); ++t) {
+            const asITypeInfo* type = engine->GetObjectTypeByIndex(t);
+            lines.push_back(std::string("type ") + type->GetName() + " " + std::to_string(type->GetFlags()));
+            for (asUINT i = 0; i < type->GetBehaviourCount(); ++i) {
+                asEBehaviours behaviour;
+                const asIScriptFunction* function = type->GetBehaviourByIndex(i, &behaviour);
+                lines.push_back(std::to_string(behaviour) + " " + function->GetDeclaration(true, false, true));
+            }
+            for (asUINT i = 0; i < type->GetFactoryCount(); ++i)
+                lines.push_back(type->GetFactoryByIndex(i)->GetDeclaration(true, false, true));
+            for (asUINT i = 0; i < type->GetMethodCount(); ++i)
+                lines.push_back(type->GetMethodByIndex(i)->GetDeclaration(true, false, true));
+        }
+        for (asUINT i = 0; i < engine->GetGlobalFunctionCount(); ++i)
+            lines.push_back(engine->GetGlobalFunctionByIndex(i)->GetDeclaration(true, false, true));
+        return lines;
+    }
+
+private:
+    asIScriptEngine* engine;
+};
+
+TEST(ScriptAddOnsTest, ScriptsSeeTheAddOnsDeclarations)
+{
+    engine_of ours(true);
+    engine_of addon(false);
+    EXPECT_EQ(ours.declarations(), addon.declarations());
+}
+
+TEST(ScriptStringTest, TheSameTextsAsTheAddOnWithinItsBounds)
+{
+    engine_of ours(true);
+    engine_of addon(false);
+    const char* expressions[] = {
+        "formatInt(42)", "formatInt(-42, \"+\", 6)", "formatInt(42, \" \")", "formatInt(255, \"h\")",
+        "formatInt(-1, \"H\", 4)", "formatInt(7, \"l0\", 5)", "formatInt(7, \"0\", 5)",
+        "formatInt(-9223372036854775807 - 1)", "formatUInt(18446744073709551615)", "formatUInt(255, \"0H\", 8)",
+        "formatUInt(3, \"l+\", 3) + \"|\"", "formatFloat(3.14159, \"\", 8, 3)", "formatFloat(-1e10, \"e\", 0, 4)",
+        "formatFloat(1.5, \"E+\", 12, 2)", "formatFloat(0.5, \" \")", "formatFloat(parseFloat(\"-inf\"), \"+\", 6)", "formatFloat(-0.0, \"+\")",
+        "formatFloat(2.5, \"l0\", 7, 1) + \"|\"",
+        "\"\" + parseInt(\"-123abc\", 10, n) + \" \" + n", "\"\" + parseInt(\"+ff\", 16, n) + \" \" + n",
+        "\"\" + parseInt(\"12\", 8, n) + \" \" + n", "\"\" + parseInt(\"-\", 10, n) + \" \" + n",
+        "\"\" + parseInt(\"99999999999999999999\")", "\"\" + parseUInt(\"-1\", 10, n) + n", "\"\" + parseUInt(\"+1\", 10, n) + n", "\"\" + parseUInt(\"FFz\", 16, n) + n",
+        "\"\" + parseFloat(\" 1.5e3x\", n) + \" \" + n", "\"\" + parseFloat(\"0x1p4\")", "\"\" + parseFloat(\"inf\")",
+        "\"\" + parseFloat(\"\", n) + n",
+        "\"ab\" + 1.5", "1.5 + \"ab\"", "\"x\" + float(0.1)", "\"\" + int64(-5)", "\"\" + uint64(5) + true + false",
+        "\"\" + 1e300 + \" \" + 1e-7 + \" \" + 123456789.0", "s + 1", "2 + s",
+        "s.substr(1)", "s.substr(6)", "s.substr(60)", "s.substr(1, 0)", "s.substr(2, 2)", "s.substr(4, 100)",
+        "\"\" + s.findFirst(\"c\") + s.findFirst(\"c\", 3) + s.findFirst(\"c\", 99) + s.findFirst(\"\", 6)",
+        "\"\" + s.findLast(\"b\") + s.findLast(\"b\", 3) + s.findLast(\"b\", -5) + s.findLast(\"z\")",
+        "\"\" + s.findFirstOf(\"cb\", 2) + s.findFirstNotOf(\"ab\") + s.findLastOf(\"a\", 2) + s.findLastNotOf(\"c\")",
+        "\"\" + s.length() + s.isEmpty() + string().isEmpty()", "\"\" + (s == \"abcabc\") + (s < \"b\") + (\"b\" > s)",
+        "\"\" + s[2]", "\"\" + s[6]", "\"\" + s.opCmp(\"abd\") + s.opCmp(s) + \"b\".opCmp(s)",
+        "formatInt(s.length(), \"\", 3) + s.substr(0, -1)",
+    };
+    for (const char* expression : expressions)
+        EXPECT_EQ(ours.eval(expression), addon.eval(expression)) << expression;
+    const char* edits[] = {
+        "s.insert(0, \"x\")", "s.insert(6, s)", "s.insert(3, \"\")", "s.erase(1)", "s.erase(1, 2)", "s.erase(6)",
+        "s.erase(0, 0)", "s.resize(3)", "s.resize(8)", "s += s", "s += 1.5", "s = 7", "s = true",
+        "s = float(2.5)", "s += uint64(9)", "s[0] = 65",
+    };
+    for (const char* edit : edits)
+        EXPECT_EQ(ours.edit(edit), addon.edit(edit)) << edit;
+}
+
+TEST(ScriptStringTest, PositionsOutsideTheStringStopTheScript)
+{
+    engine_of ours(true);
+    for (const char* statement : {"s.insert(7, \"x\")", "s[6] = 1", "s.erase(7)"})
+        EXPECT_EQ(ours.edit(statement), "exception: Out of range") << statement;
+}
+
+TEST(ScriptArrayTest, ElementsBeyondTheBoundStopTheScript)
+{
+    engine_of ours(true);
+    EXPECT_EQ(ours.eval("\"\" + array<int>(1000, 7)[999] + array<array<int>>(1000).length()"), "71000");
+    EXPECT_EQ(ours.eval("\"\" + array<uint8>(40 << 20).length()"), std::to_string(40 << 20));
+    EXPECT_EQ(ours.eval("\"\" + array<array<int>>(60000).length() + array<string>(1 << 20).length()"), "600001048576");
+    for (const char* body : {"array<uint8> a(70 << 20);", "array<int> a(20 << 20, 7);", "array<int> a;\n  a.resize(20 << 20);",
+                             "array<int> a;\n  a.reserve(20 << 20);", "array<array<int>> a(9 << 20);",
+                             "array<array<int>> a;\n  a.resize(1 << 20);", "array<array<int>> a(65536);",
+                             "array<array<int>> a(40000);\n  a.insertAt(0, a);",
+                             "array<string> a(1, \"x\");\n  a.resize(9 << 20);"})
+        EXPECT_EQ(ours.run(std::string(body) + "\n  return \"\";"), "exception: Out of memory") << body;
+}
+
+// A range's start and count past the end, whose sum wraps in 32 bits.
+TEST(ScriptArrayTest, RangesFarPastTheEnd)
+{
+    engine_of ours(true);
+    const std::string four = "array<int> a = {3, 1, 2, 5};\n  ";
+    const std::string text = "\n  s = \"\";\n  for (uint i = 0; i < a.length(); ++i) s += a[i];\n  return s;";
+    EXPECT_EQ(ours.run(four + "a.removeRange(1, 4294967295);" + text), "3");
+    EXPECT_EQ(ours.run(four + "a.removeRange(4, 1);" + text), "3125");
+    EXPECT_EQ(ours.run(four + "a.sortAsc(1, 3);" + text), "3125");
+    EXPECT_EQ(ours.run(four + "a.sortDesc(0, 3);" + text), "3215");
+    for (const char* sort : {"a.sortDesc(2147483648, 2147483650);", "a.sortAsc(2, 4294967295);", "a.sortAsc(3, 2);"})
+        EXPECT_EQ(ours.run(four + sort + text), "exception: Index out of bounds") << sort;
+    EXPECT_EQ(ours.run(four + "a.sortAsc(9, 1);" + text), "3125");
+}
+
+}  // namespace
