@@ -1,9 +1,11 @@
 // libFuzzer target: the vector-stroke file's reader, given any bytes. It must either read a body
 // whose every position, pressure and brush size is finite and within its limits, or refuse the
-// file with "error", never crash, hang or allocate beyond the data. With KV_NV_SEEDS set to a
-// folder, a file from our writer is written there first.
+// file with "error", never crash, hang or allocate beyond the data. What it reads, our writer
+// must write into a file that it reads again with the same points and that exports the same
+// bytes again. With KV_NV_SEEDS set to a folder, a file from our writer is written there first.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "paint/base/memory_stream.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_params.h"
+#include "paint/formats/nv_round_trip.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/pen_points.h"
 #include "paint/picture/pic.h"
@@ -69,19 +72,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    c_read_stream in(new memory_stream(std::string(reinterpret_cast<const char*>(data), size)), 1024);
+    const std::string file(reinterpret_cast<const char*>(data), size);
+    nv_body body;
     try {
-        const nv_body body = read_nv_body(in, 640, 480);
-        for (const auto& stroke : body.strokes) {
-            for (int i = 0; i < stroke->points.size(); ++i)
-                check_point(*stroke->points.at(i));
-            for (int i = 0; i < stroke->recorded.size(); ++i)
-                check_point(*stroke->recorded.at(i));
-            const double size = stroke->brush->size();
-            if (!(size >= min_brush_size && size <= max_brush_size()))
-                std::abort();
-        }
+        body = nv_round_trip::read(file, 640, 480);
     } catch (const char*) {
+        return 0;
+    }
+    for (const auto& stroke : body.strokes) {
+        for (int i = 0; i < stroke->points.size(); ++i)
+            check_point(*stroke->points.at(i));
+        for (int i = 0; i < stroke->recorded.size(); ++i)
+            check_point(*stroke->recorded.at(i));
+        const double size = stroke->brush->size();
+        if (!(size >= min_brush_size && size <= max_brush_size()))
+            std::abort();
+    }
+    const std::string wrong = nv_round_trip::difference(body, 640, 480);
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "%s\n", wrong.c_str());
+        std::abort();
     }
     return 0;
 }

@@ -130,6 +130,26 @@ TEST_F(NavigationTest, RotateToolWithShiftSnapsToQuarterTurnsAndKeepsItsPointWhi
     release(around_centre(-44).x(), around_centre(-44).y());
 }
 
+// The snap ignores a move only when it lands exactly on the view's angle: from 3 pi/2, a move
+// just past the start turns the view to -pi/2 (the same quarter, stored as 3 pi/2 again) and
+// takes the point as the last one.
+TEST_F(NavigationTest, RotateToolSnapIgnoresOnlyTheViewsOwnAngle)
+{
+    select_tool(TOOL_ROTATE);
+    view->set_angle(3 * M_PI / 2, true);
+    press(356, 256);
+    key(VK_SHIFT, true);
+    move(356, 254);
+    EXPECT_NEAR(angle_gap(view->angle, 3 * M_PI / 2), 0, 1e-12);
+    EXPECT_EQ(view->tools->nav.last_point[0], 356);
+    EXPECT_EQ(view->tools->nav.last_point[1], 254);
+    // 50 degrees further on from that point: the next quarter.
+    move_to(around_centre(-51));
+    EXPECT_NEAR(angle_gap(view->angle, 0), 0, 1e-12);
+    release(around_centre(-51).x(), around_centre(-51).y());
+    key(VK_SHIFT, false);
+}
+
 TEST_F(NavigationTest, RotateToolTurnsByTheMirrorParity)
 {
     select_tool(TOOL_ROTATE);

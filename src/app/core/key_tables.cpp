@@ -129,8 +129,8 @@ void load_key2(key_tables& tables, const std::string& path)
 {
     if (!file_exists(path)) return;
     c_read_stream in(new t_file_stream(path, 0));
+    // Every version below 2 has records without the last byte.
     const int version = in.read_int32();
-    if (version < 1) throw "error";
     std::vector<c_key_cmd2> read;
     read.reserve(kKeyTableCount * kKeyTableSize);
     for (key_table_index t : kFileOrder) {

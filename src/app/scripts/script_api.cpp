@@ -52,10 +52,6 @@ CanvasView* script_canvas(kv_canvas canvas) { return get_canvas_by_handle(canvas
 
 namespace {
 
-// Bounds of the view values a script sets.
-constexpr double kFarAngle = 10000 * M_PI;
-constexpr double kFarCentre = 1e7;
-
 kv_image image_of(const Pic* pic) { return {pic ? pic->handle : -1}; }
 kv_layer layer_of(const Layer* layer) { return {layer ? layer->handle : -1}; }
 std::string cp932(const char* utf8) { return kvplatform::utf8_to_cp932(utf8); }
@@ -349,9 +345,8 @@ void set_rotate(kv_canvas canvas, double angle)
     CanvasView* view = script_canvas(canvas);
     if (!view || !std::isfinite(angle))
         return;
-    // The view takes an angle this far out as no rotation; the view's own tenths of a degree
-    // would overflow on it.
-    view->set_angle(std::fabs(angle) > kFarAngle ? 0 : angle, true);
+    // The view takes an angle beyond its far angle as no rotation.
+    view->set_angle(angle, true);
 }
 
 double get_rotate(kv_canvas canvas)
@@ -365,9 +360,8 @@ void set_origin(kv_canvas canvas, kv_point centre)
     CanvasView* view = script_canvas(canvas);
     if (!view || !std::isfinite(centre.x) || !std::isfinite(centre.y))
         return;
-    // Far beyond any picture; the view's fixed-point arithmetic holds points this far out.
-    const auto near = [](double v) { return std::min(std::max(v, -kFarCentre), kFarCentre); };
-    view->set_view(near(centre.x), near(centre.y), view->zoom, view->angle, true);
+    // The view keeps its centre within its far bounds.
+    view->set_view(centre.x, centre.y, view->zoom, view->angle, true);
 }
 
 kv_point get_origin(kv_canvas canvas)

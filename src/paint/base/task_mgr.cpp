@@ -39,6 +39,21 @@ private:
 // The process-wide manager; atomic because tasks of any manager may allocate bitmap memory.
 std::atomic<c_task_mgr*> g_task_mgr{nullptr};
 
+// Whether the calling thread is inside a task's run: a run_all there could only wait for itself.
+thread_local bool t_in_task = false;
+
+// Marks the calling thread as running a task for one scope.
+class in_task_scope {
+public:
+    in_task_scope() : outer_(t_in_task) { t_in_task = true; }
+    ~in_task_scope() { t_in_task = outer_; }
+    in_task_scope(const in_task_scope&) = delete;
+    in_task_scope& operator=(const in_task_scope&) = delete;
+
+private:
+    bool outer_;
+};
+
 void cpu_relax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -156,6 +171,7 @@ void c_task_mgr::run_task(c_task* task) {
         return;
     }
     task->started = 1;
+    const in_task_scope inside;
     try {
         task->run();
     } catch (...) {
@@ -260,6 +276,9 @@ void c_task_mgr::check_idle() const {
 }
 
 void c_task_mgr::run_all() {
+    // Also when the task runs on the thread that began the batch (run_one_queued): the batch
+    // cannot end before the task that would wait for it.
+    if (t_in_task) throw "error";
     bool begun = false;
     {
         list_guard lock(list_lock_);

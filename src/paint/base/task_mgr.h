@@ -93,8 +93,8 @@ public:
     void add_task(c_task* task);
 
     // Runs the batch and returns when every task is done; tasks with keep 0 are deleted. Throws
-    // "error" when called while a batch runs (from inside a task), unless the calling thread
-    // began it, or when the lists are inconsistent. An exception thrown by a task does not stop
+    // "error" when called from inside a task's run (whichever thread runs it), while a batch runs
+    // that the calling thread did not begin, or when the lists are inconsistent. An exception thrown by a task does not stop
     // the batch: the first one is rethrown here once the batch is over, and the manager stays
     // usable.
     void run_all();

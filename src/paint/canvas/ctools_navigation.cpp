@@ -33,6 +33,8 @@ constexpr uint32_t kClickMs = 430;
 constexpr double kClickTravel = 30;
 // Rotate to vertical: a release within 5 pixels of the press (squared) is a click.
 constexpr double kVerticalClickSquared = 25;
+// How far from a quarter turn the rotate tool's shift snap reaches: pi/4 + 0.001.
+constexpr double kSnapReach = 0.7863981633974483;
 
 bool key_held(int virtual_key) { return GetKeyState(virtual_key) < 0; }
 
@@ -111,7 +113,7 @@ double snap_quarter_turn(double new_angle)
     while (new_angle > 2 * M_PI)
         new_angle -= 2 * M_PI;
     double g = -2 * M_PI;
-    while (std::fabs(g - new_angle) > M_PI / 4 + 0.001) {
+    while (std::fabs(g - new_angle) > kSnapReach) {
         g += M_PI / 2;
         if (g >= 4 * M_PI)
             return new_angle;
@@ -166,8 +168,9 @@ void stamp_press(navigation_state& nav, int x, int y)
 }
 
 // The rotate tool's turn from the last point to (x, y) about the window centre, mirrored when
-// exactly one mirror flag is set, snapped with shift. False when the snap lands where the view
-// already is (the move is ignored and the last point kept).
+// exactly one mirror flag is set, snapped with shift. False when the snap lands exactly on the
+// view's angle (the move is ignored and the last point kept); a snap to the same quarter written
+// another way (-pi/2 for a view at 3 pi/2) still turns the view to it and takes the point.
 bool rotated_angle(const CanvasView& view, const navigation_state& nav, int x, int y, double* out)
 {
     double centre[2];
@@ -179,7 +182,7 @@ bool rotated_angle(const CanvasView& view, const navigation_state& nav, int x, i
     double angle = view.angle + delta;
     if (held_modifiers().shift) {
         angle = snap_quarter_turn(angle);
-        if (std::fabs(std::remainder(view.angle - angle, 2 * M_PI)) < 1e-9)
+        if (view.angle == angle)
             return false;
     }
     *out = angle;

@@ -165,7 +165,8 @@ void subdivide_stroke_cubic(c_pen_points& stroke, double x0, double y0, double x
 double stroke_distance(const c_pen_points* stroke, const ptrvector<c_pen_point>* points);
 
 // One 13-byte point record (x, y, pressure as little-endian float32, flag), the position
-// scaled; "error" when a value is not finite or the pressure lies outside 0 .. 4096.
+// scaled; "error" when a value is not finite, a scaled position lies beyond float32's range (the
+// writer could not store it) or the pressure lies outside 0 .. 4096.
 std::unique_ptr<c_pen_point> read_nv_point(const char* record, double x_scale, double y_scale);
 // A count of records of item_bytes each; "error" when it is negative or more records than the
 // bytes left in the stream could hold.

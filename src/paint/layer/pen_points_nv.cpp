@@ -1,4 +1,6 @@
 // The stroke and point records of the vector-stroke file.
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -17,16 +19,20 @@ constexpr int64_t kPointBytes = 13;
 constexpr int64_t kPathItemBytes = 41;
 constexpr double kMaxPressure = 4096.0;
 
-double nv_checked(double value)
+// A value read (a position once scaled to the picture) must be finite and fit the float32 the
+// writer stores it in, so that every stroke read can be written and read back. A file whose
+// positions leave that range only when scaled is refused: clamping would move those points and
+// write back another file, while a refused file stays as it is, and so does the layer.
+double nv_storable(double value)
 {
-    if (!std::isfinite(value))
+    if (!(std::fabs(value) <= FLT_MAX))
         throw "error";
     return value;
 }
 
 double nv_read_scaled(c_read_stream& in, double scale)
 {
-    return nv_checked(in.read_float() * scale);
+    return nv_storable(in.read_float() * scale);
 }
 
 // The packed point records of one list, kept between lists so that it is allocated once.
@@ -37,7 +43,14 @@ std::string& nv_point_block(size_t bytes)
     return block;
 }
 
-float as_float(double value) { return static_cast<float>(value); }
+// Narrows to float32, a finite value beyond its range to the largest float of its sign (the
+// plain narrowing of such a value is undefined).
+float as_float(double value)
+{
+    if (std::isfinite(value))
+        value = std::min(std::max(value, double(-FLT_MAX)), double(FLT_MAX));
+    return static_cast<float>(value);
+}
 
 // A point list packed into one block and written at once.
 void nv_write_points(const ptrvector<c_pen_point>& list, c_write_stream& out)
@@ -71,11 +84,11 @@ void nv_write_path(const vec::Path& path, c_write_stream& out)
     out.write_int32(static_cast<int32_t>(path.items.size()));
     for (const vec::PathItem& item : path.items) {
         for (const vec::Point& p : {item.anchor, item.in, item.out}) {
-            out.write_float(static_cast<float>(p.x));
-            out.write_float(static_cast<float>(p.y));
+            out.write_float(as_float(p.x));
+            out.write_float(as_float(p.y));
         }
         for (double pressure : item.pressure)
-            out.write_float(static_cast<float>(pressure));
+            out.write_float(as_float(pressure));
         out.write_u8(item.draw);
     }
 }
@@ -91,7 +104,7 @@ vec::Path* nv_read_path(c_read_stream& in, double x_scale, double y_scale)
             p->y = nv_read_scaled(in, y_scale);
         }
         for (double& pressure : item.pressure)
-            pressure = nv_checked(in.read_float());
+            pressure = nv_storable(in.read_float());
         item.draw = in.read_u8();
     }
     return path.release();
@@ -112,9 +125,9 @@ std::unique_ptr<c_pen_point> read_nv_point(const char* record, double x_scale, d
     float values[3];
     std::memcpy(values, record, sizeof values);
     auto point = std::make_unique<c_pen_point>();
-    point->x = nv_checked(values[0] * x_scale);
-    point->y = nv_checked(values[1] * y_scale);
-    point->pressure = nv_checked(values[2]);
+    point->x = nv_storable(values[0] * x_scale);
+    point->y = nv_storable(values[1] * y_scale);
+    point->pressure = nv_storable(values[2]);
     if (point->pressure < 0 || point->pressure > kMaxPressure)
         throw "error";
     point->flag = static_cast<uint8_t>(record[12]);

@@ -22,7 +22,9 @@ struct nv_body {
 
 // Reads the whole body for a picture of width x height: positions scaled to its size, brush
 // sizes by the square root of the area ratio. Throws "error" for a wrong magic, a stored side
-// of 0 or less, a count beyond the bytes left, a value that is not finite or a damaged brush.
+// of 0 or less, a count beyond the bytes left, a value that is not finite, a position that leaves
+// float32's range once scaled, or a damaged brush. Whatever it reads, Pic::write_nv writes back
+// into a file it reads again.
 nv_body read_nv_body(c_read_stream& in, int width, int height);
 
 }  // namespace paint

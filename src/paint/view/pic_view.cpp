@@ -32,7 +32,29 @@ std::vector<PicView*>& live_views() {
     return views;
 }
 
-int32_t tenths_of(double angle) { return static_cast<int32_t>(angle * 3600 / kTwoPi); }
+// An angle taken as no rotation: beyond the far angle, or not a number.
+bool far_angle(double angle) { return !(std::fabs(angle) <= kFarViewAngle); }
+
+// Tenths of a degree of the requested angle; 0 for an angle taken as no rotation.
+int32_t tenths_of(double angle) { return far_angle(angle) ? 0 : static_cast<int32_t>(angle * 3600 / kTwoPi); }
+
+// A centre coordinate the view can hold; one that is not a number keeps the current one.
+double bounded_centre(double requested, double current) {
+    if (std::isnan(requested)) return current;
+    return std::min(std::max(requested, -kFarViewCentre), kFarViewCentre);
+}
+
+// A zoom of set_view: clamped to its range; one that is not a number keeps the current one.
+double view_zoom(double requested, double current) {
+    if (std::isnan(requested)) return current;
+    return std::min(std::max(requested, kMinViewZoom), kMaxViewZoom);
+}
+
+// Whole window pixels of a scroll by -d (truncated), within the farthest scroll; 0 for no number.
+int whole_pixels(double d) {
+    if (std::isnan(d)) return 0;
+    return static_cast<int>(std::min(std::max(-d, -kFarViewScroll), kFarViewScroll));
+}
 
 // The x and y extents of a w x h rectangle turned by the angle.
 void rotated_extents(double w, double h, double angle, double* ex, double* ey) {
@@ -80,9 +102,9 @@ void c_view_transform::screen_to_picture(double x, double y, double out[2]) {
 void c_view_transform::scroll_by(double dx, double dy) {
     double q0[2], q1[2];
     screen_to_picture(0, 0, q0);
-    screen_to_picture(static_cast<int>(-dx), static_cast<int>(-dy), q1);
-    centre_x += q1[0] - q0[0];
-    centre_y += q1[1] - q0[1];
+    screen_to_picture(whole_pixels(dx), whole_pixels(dy), q1);
+    centre_x = bounded_centre(centre_x + q1[0] - q0[0], centre_x);
+    centre_y = bounded_centre(centre_y + q1[1] - q0[1], centre_y);
 }
 
 PicView::PicView(view_host* host, Pic* picture) : PicListener("pic_view"), host(host) {
@@ -202,7 +224,7 @@ void PicView::get_transform(c_view_transform& out) const {
 
 void PicView::normalise_angle(double requested) {
     double a = requested;
-    if (a < -10000 * M_PI || a > 10000 * M_PI) a = 0;
+    if (far_angle(a)) a = 0;
     while (a < 0) a += kTwoPi;
     while (a > kTwoPi) a -= kTwoPi;
     if (std::fabs(a) < M_PI / 360 || std::fabs(kTwoPi - a) < M_PI / 360) a = 0;
@@ -220,7 +242,9 @@ void PicView::zoom_changed() {
 
 void PicView::set_view(double cx, double cy, double z, double a, bool redraw) {
     angle_tenths = tenths_of(a);
-    z = std::min(std::max(z, kMinViewZoom), kMaxViewZoom);
+    z = view_zoom(z, zoom);
+    cx = bounded_centre(cx, centre_x);
+    cy = bounded_centre(cy, centre_y);
     if (cx == centre_x && cy == centre_y && z == zoom && a == angle) return;
     apply_view(cx, cy, z, a, redraw);
 }
@@ -250,13 +274,16 @@ void PicView::set_zoom(double z) {
 void PicView::keep_point(const double q1[2], const double p[2], bool redraw) {
     double q2[2];
     screen_to_picture(p[0], p[1], q2);
-    // The whole update runs even when the centre stays, as when p is the window centre.
-    apply_view(centre_x - (q2[0] - q1[0]), centre_y - (q2[1] - q1[1]),
-               std::min(std::max(zoom, kMinViewZoom), kMaxViewZoom), angle, redraw);
+    // set_view with the stored angle: its tenths are those of the angle as it now stands. The
+    // whole update runs even when the centre stays, as when p is the window centre.
+    angle_tenths = tenths_of(angle);
+    const double cx = bounded_centre(centre_x - (q2[0] - q1[0]), centre_x);
+    const double cy = bounded_centre(centre_y - (q2[1] - q1[1]), centre_y);
+    apply_view(cx, cy, view_zoom(zoom, zoom), angle, redraw);
 }
 
 void PicView::zoom_at(double z, const double p[2]) {
-    if (z == 0 || z == zoom) return;
+    if (z == 0 || z == zoom || std::isnan(z)) return;
     double q1[2];
     screen_to_picture(p[0], p[1], q1);
     zoom = z;
@@ -299,7 +326,6 @@ void PicView::rotate_about(double delta, const double p[2]) {
     const double d = signed_rotation(delta, mirror_x, mirror_y);
     double q1[2];
     screen_to_picture(p[0], p[1], q1);
-    angle_tenths = tenths_of(angle + d);
     normalise_angle(angle + d);
     keep_point(q1, p, true);
 }
@@ -336,7 +362,7 @@ void PicView::set_mirror_y_about(bool m, const double p[2]) {
 
 bool PicView::dragged_centre(double dx, double dy, double out[2], bool add_difference) {
     if (!pic) return false;
-    const int f = static_cast<int>(-dx), g = static_cast<int>(-dy);
+    const int f = whole_pixels(dx), g = whole_pixels(dy);
     if (f == 0 && g == 0) return false;
     double q0[2], q1[2];
     screen_to_picture(0, 0, q0);
@@ -354,7 +380,7 @@ bool PicView::dragged_centre(double dx, double dy, double out[2], bool add_diffe
 void PicView::scroll_by(double dx, double dy) {
     double centre[2];
     if (!dragged_centre(dx, dy, centre)) return;
-    const int f = static_cast<int>(-dx), g = static_cast<int>(-dy);
+    const int f = whole_pixels(dx), g = whole_pixels(dy);
     double cx = centre[0], cy = centre[1];
     if (cx >= 0 && cx < pic->width && cy >= 0 && cy < pic->height) {
         centre_x = cx;
@@ -400,6 +426,8 @@ void PicView::scroll_by(double dx, double dy) {
 void PicView::pan_by(double dx, double dy) {
     double centre[2];
     if (!dragged_centre(dx, dy, centre, true)) return;
+    centre[0] = bounded_centre(centre[0], centre_x);
+    centre[1] = bounded_centre(centre[1], centre_y);
     if (centre[0] == centre_x && centre[1] == centre_y) return;
     centre_x = centre[0];
     centre_y = centre[1];
@@ -409,7 +437,7 @@ void PicView::pan_by(double dx, double dy) {
         mark_all_cells_dirty();
         return on_view_changed();
     }
-    const int f = static_cast<int>(-dx), g = static_cast<int>(-dy);
+    const int f = whole_pixels(dx), g = whole_pixels(dy);
     HRGN exposed = CreateRectRgn(0, 0, 0, 0);
     ScrollWindowEx(window, -f, -g, nullptr, nullptr, exposed, nullptr, 0);
     for (int y = 0; y < height; y += 32)

@@ -75,6 +75,13 @@ constexpr double kMaxViewZoom = 16.0;
 // corner drags, scripts).
 constexpr double kMinFreeZoom = 0.001;
 constexpr double kMaxFreeZoom = 32.0;
+// How far the view's setters go, so that the rotation's tenths of a degree and the blit kernels'
+// 16.16 positions hold every view: an angle beyond +-kFarViewAngle (or not finite) is taken as no
+// rotation, a centre is kept within +-kFarViewCentre picture pixels (one that is not a number
+// leaves the centre where it is), and a scroll or pan moves at most kFarViewScroll window pixels.
+constexpr double kFarViewAngle = 10000 * 3.14159265358979323846;
+constexpr double kFarViewCentre = 1e7;
+constexpr double kFarViewScroll = 1e9;
 
 class PicView : public PicListener, public CCanvasUI {
 public:
@@ -255,7 +262,8 @@ public:
     uint8_t inline_render = 0;
 
 private:
-    // Stores an angle in [0, 2π), resetting one beyond ±10000π, and refreshes cos and sin.
+    // Stores an angle in [0, 2π), resetting one beyond ±10000π or not finite, and refreshes cos
+    // and sin.
     void normalise_angle(double requested);
     void zoom_changed();
     // set_view's update after its equality test: store, mark, rebuild, redraw, notify, stamp.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -252,29 +253,36 @@ TEST_F(KeyDispatchTest, FileFromAnIndependentWriterLoadsAndActs)
     EXPECT_TRUE(g_commands_run.empty());
 }
 
-TEST_F(KeyDispatchTest, VersionOneFileLoadsWithoutTransparentAndIsSavedAsVersionTwo)
+// Every version below 2 has records of 94 bytes.
+TEST_F(KeyDispatchTest, VersionOneOrBelowLoadsWithoutTransparentAndIsSavedAsVersionTwo)
 {
     start();
     fixture.stop();
     const std::string v2 = fixture.read("config/key2.dat");
-    std::string v1("\x01\x00\x00\x00", 4);
-    for (std::size_t pos = 4; pos + 95 <= v2.size(); pos += 95)
-        v1 += v2.substr(pos, 94);
-    const std::size_t q_record = 4 + 81 * 94;
-    v1[q_record] = 1;                    // active
-    v1[q_record + 1 + 94] = 1;           // the next key's temp
-    fixture.write("config/key2.dat", v1);
-    start();
-    EXPECT_TRUE(record(kNoModifierTable, 'Q').active);
-    EXPECT_TRUE(record(kNoModifierTable, 'R').temp);
-    EXPECT_FALSE(record(kNoModifierTable, 'R').spare10);
-    for (const auto& list : fixture.app->keys.lists)
-        for (int i = 0; i < list.size(); ++i)
-            EXPECT_FALSE(list[i]->transparent);
-    fixture.stop();
-    const std::string saved = fixture.read("config/key2.dat");
-    ASSERT_EQ(saved.size(), 121604u);
-    EXPECT_EQ(saved.substr(0, 4), std::string("\x02\x00\x00\x00", 4));
+    for (const int32_t version : {1, 0, -3}) {
+        std::string old(4, '\0');
+        std::memcpy(&old[0], &version, 4);
+        for (std::size_t pos = 4; pos + 95 <= v2.size(); pos += 95)
+            old += v2.substr(pos, 94);
+        const std::size_t q_record = 4 + 81 * 94;
+        old[q_record] = 1;                    // active
+        old[q_record + 1 + 94] = 1;           // the next key's temp
+        fixture.write("config/key2.dat", old);
+        // Without a backup to fall back on, which a refused file would load instead.
+        QFile::remove(QString::fromStdString(fixture.native("config/key2.dat.bak")));
+        start();
+        EXPECT_TRUE(record(kNoModifierTable, 'Q').active) << version;
+        EXPECT_TRUE(record(kNoModifierTable, 'R').temp) << version;
+        EXPECT_FALSE(record(kNoModifierTable, 'R').spare10) << version;
+        EXPECT_TRUE(fixture.messages.empty()) << version;
+        for (const auto& list : fixture.app->keys.lists)
+            for (int i = 0; i < list.size(); ++i)
+                EXPECT_FALSE(list[i]->transparent) << version;
+        fixture.stop();
+        const std::string saved = fixture.read("config/key2.dat");
+        ASSERT_EQ(saved.size(), 121604u) << version;
+        EXPECT_EQ(saved.substr(0, 4), std::string("\x02\x00\x00\x00", 4)) << version;
+    }
 }
 
 TEST_F(KeyDispatchTest, DamagedFileLoadsTheBackupOrKeepsTheDefaultsWithAMessage)

@@ -315,27 +315,29 @@ TEST(TaskMgr, ProducerRunsQueuedTasksBetweenQueuingThem) {
 }
 
 // Only the thread that began a batch finishes it: a task's run_all and a second begin_batch
-// are refused.
+// are refused, also in a task that the producer runs itself before its run_all.
 TEST(TaskMgr, BegunBatchIsFinishedOnlyByItsProducer) {
-    for (int workers : worker_counts) {
-        c_task_mgr& mgr = manager_with(workers);
-        std::atomic<int> refused{0};
-        auto nested = make_task([&] {
-            for (auto call : {&c_task_mgr::run_all, &c_task_mgr::begin_batch}) {
-                try {
-                    (mgr.*call)();
-                } catch (const char* e) {
-                    if (std::string(e) == "error") ++refused;
+    for (int workers : worker_counts)
+        for (bool producer_runs_it : {false, true}) {
+            c_task_mgr& mgr = manager_with(workers);
+            std::atomic<int> refused{0};
+            auto nested = make_task([&] {
+                for (auto call : {&c_task_mgr::run_all, &c_task_mgr::begin_batch}) {
+                    try {
+                        (mgr.*call)();
+                    } catch (const char* e) {
+                        if (std::string(e) == "error") ++refused;
+                    }
                 }
-            }
-        });
-        mgr.begin_batch();
-        EXPECT_THROW(mgr.begin_batch(), const char*);
-        mgr.add_task(&nested);
-        mgr.run_all();
-        EXPECT_EQ(refused.load(), 2) << workers << " workers";
-        EXPECT_FALSE(mgr.running());
-    }
+            });
+            mgr.begin_batch();
+            EXPECT_THROW(mgr.begin_batch(), const char*);
+            mgr.add_task(&nested);
+            if (producer_runs_it) mgr.run_one_queued();
+            mgr.run_all();
+            EXPECT_EQ(refused.load(), 2) << workers << " workers, " << producer_runs_it;
+            EXPECT_FALSE(mgr.running());
+        }
 }
 
 // Pins the calling thread to the first processor it may run on, for its lifetime.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "paint/brush/brush_resources.h"
 #include "paint/brush_engine/engine_fixture.h"
 #include "paint/formats/format_folder.h"
+#include "paint/formats/nv_round_trip.h"
 #include "paint/layer/image_object.h"
 #include "paint/layer/pen_points.h"
 #include "paint/seams/stroke_options.h"
@@ -306,6 +308,49 @@ TEST_F(NvFileTest, DamagedFilesChangeNothing)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], kNvNewerVersionMessage);
     EXPECT_EQ(target->strokes.size(), 0);
+}
+
+// Whatever the reader takes, the writer writes back into a file the reader takes again with the
+// same points; a position that leaves float32's range only once scaled to the picture makes the
+// reader refuse the file instead.
+TEST_F(NvFileTest, WhatTheReaderTakesIsWrittenBackReadably)
+{
+    stroke({{100, 100, 4096}, {300, 100, 4096}, {500, 120, 2000}});
+    layer->strokes.at(0)->path = new vec::Path;
+    layer->strokes.at(0)->path->items.resize(1);
+    const std::string good = written("edge.nv");
+    const size_t point_x = 24, point_y = 28, path_x = good.size() - 41, path_y = good.size() - 37;
+    const struct {
+        int32_t stored_width, stored_height;
+        int width, height;
+        size_t at;
+        float value;
+        bool refused;
+    } cases[] = {
+        {1000, 90, 1000, 508, point_y, -1.70141e38f, true},
+        {1000, 508, 1000, 90, point_y, -1.70141e38f, false},
+        {1000, 1000, 1000, 1000, point_x, FLT_MAX, false},
+        {1000, 1000, 1000, 1000, point_y, -FLT_MAX, false},
+        {1, 1000, 2, 1000, point_x, FLT_MAX, true},
+        {1000, 1000, 999, 1000, point_x, FLT_MAX, false},
+        {1000, 90, 1000, 508, path_y, -1.70141e38f, true},
+        {90, 1000, 508, 1000, path_x, 1.70141e38f, true},
+        {508, 1000, 90, 1000, path_x, 1.70141e38f, false},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = good;
+        std::memcpy(&bytes[8], &c.stored_width, 4);
+        std::memcpy(&bytes[12], &c.stored_height, 4);
+        std::memcpy(&bytes[c.at], &c.value, 4);
+        try {
+            const nv_body body = nv_round_trip::read(bytes, c.width, c.height);
+            EXPECT_FALSE(c.refused) << c.at << " " << c.value;
+            EXPECT_EQ(nv_round_trip::difference(body, c.width, c.height), "") << c.at << " " << c.value;
+        } catch (const char* what) {
+            EXPECT_STREQ(what, "error");
+            EXPECT_TRUE(c.refused) << c.at << " " << c.value;
+        }
+    }
 }
 
 // A write the disk refuses makes the save answer false and leaves the file that was there.

@@ -193,6 +193,88 @@ TEST_F(PicViewTest, AFewCellsRenderWithoutWakingTheWorkers) {
     EXPECT_GT(workers->generation(), before);
 }
 
+// The changes about a window point end as set_view with the stored angle: the tenths of a
+// degree become those of the angle as it now stands, in 0 .. 3599.
+TEST_F(PicViewTest, ChangesAboutAPointTakeTheTenthsOfTheStoredAngle) {
+    random_picture picture(200, 100, 12);
+    const double centre[2] = {64, 32}, corner[2] = {3, 5};
+    const struct {
+        double angle;
+        bool mirror_x;
+        int change;  // 0 zoom_at, 1 rotate_about by 0.2, 2 set_mirror_x_about, 3 set_mirror_y_about
+        int tenths;
+    } cases[] = {
+        {-0.1, false, 0, 3542}, {-0.1, false, 2, 3542}, {-0.1, true, 3, 3542},
+        {6.2, true, 1, 66},     {0.1, false, 1, 3542},  {1.0, false, 0, 572},
+    };
+    for (const auto& c : cases) {
+        counting_view view(nullptr, &picture.pic);
+        view.resize_buffers(128, 64);
+        view.mirror_x = c.mirror_x;
+        view.set_angle(c.angle, false);
+        EXPECT_EQ(view.angle_tenths, static_cast<int>(c.angle * 3600 / (2 * M_PI)));
+        if (c.change == 0) view.zoom_at(2, centre);
+        if (c.change == 1) view.rotate_about(0.2, corner);
+        if (c.change == 2) view.set_mirror_x_about(true, corner);
+        if (c.change == 3) view.set_mirror_y_about(true, corner);
+        EXPECT_EQ(view.angle_tenths, c.tenths) << c.angle << " " << c.change;
+        EXPECT_EQ(view.angle_tenths, static_cast<int>(view.angle * 3600 / (2 * M_PI))) << c.angle << " " << c.change;
+    }
+}
+
+// No setter takes the view beyond what its tenths of a degree and its kernels' 16.16 positions
+// hold: far or non-finite angles are no rotation, centres stay within the far bounds, a zoom
+// that is not a number changes nothing, and scrolls of any size move a bounded distance. The
+// window renders after each (the sanitizer build checks every conversion on the way).
+TEST_F(PicViewTest, SettersBoundFarAndNonFiniteValuesAndTheViewStillRenders) {
+    random_picture picture(200, 100, 13);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(128, 64);
+    const double nan = std::nan(""), inf = INFINITY;
+    const double corner[2] = {3, 5};
+    const auto expect_view = [&](const char* step, double cx, double cy, double zoom, double angle, int tenths) {
+        EXPECT_EQ(view.centre_x, cx) << step;
+        EXPECT_EQ(view.centre_y, cy) << step;
+        EXPECT_EQ(view.zoom, zoom) << step;
+        EXPECT_EQ(view.angle, angle) << step;
+        EXPECT_EQ(view.angle_tenths, tenths) << step;
+        render_all(view, true);
+    };
+    view.set_view(1e18, -1e300, 1, 5.7e302, false);
+    expect_view("far centre and angle", kFarViewCentre, -kFarViewCentre, 1, 0, 0);
+    view.set_view(nan, 50, nan, nan, false);
+    expect_view("no numbers", kFarViewCentre, 50, 1, 0, 0);
+    view.set_view(100, 50, inf, -inf, false);
+    expect_view("infinities", 100, 50, kMaxViewZoom, 0, 0);
+    view.set_angle(-5.7e302, false);
+    expect_view("far set_angle", 100, 50, kMaxViewZoom, 0, 0);
+    view.rotate_about(1e300, corner);
+    expect_view("far rotate_about", view.centre_x, view.centre_y, kMaxViewZoom, 0, 0);
+    view.set_view(100, 50, 1, 0, false);
+    view.rotate_by(nan);
+    view.apply_angle(nan, false);
+    view.zoom_at(nan, corner);
+    expect_view("no numbers again", 100, 50, 1, 0, 0);
+    view.zoom_at(1e-320, corner);
+    EXPECT_LE(std::fabs(view.centre_x), kFarViewCentre);
+    render_all(view, true);
+
+    view.set_view(100, 50, 0.0625, 0, false);
+    view.scroll_by(-1e300, nan);
+    expect_view("far scroll", 200, 50, 0.0625, 0, 0);
+    view.set_zoom(0.001);
+    view.pan_by(-1e300, 1e300);
+    expect_view("far pan", kFarViewCentre, -kFarViewCentre, 0.001, 0, 0);
+    view.shift_centre_by(1e300, nan);
+    expect_view("far shift", 0, 0, 0.001, 0, 0);  // into the picture
+
+    c_view_transform t;
+    view.get_transform(t);
+    t.scroll_by(-1e300, 1e300);
+    EXPECT_EQ(t.centre_x, kFarViewCentre);
+    EXPECT_EQ(t.centre_y, -kFarViewCentre);
+}
+
 // A window wider than any shared accumulator row: every cell sums its own sub-samples.
 TEST_F(PicViewTest, SupersamplingAWindowTwelveThousandPixelsWide) {
     random_picture picture(200, 130, 6);
