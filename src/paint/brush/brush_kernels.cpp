@@ -189,6 +189,32 @@ void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, i
     for (int r = 0; r < rows; ++r) scale(tip + r * tip_stride, out + r * out_stride, count, k);
 }
 
+box_span box_span_of(int step, int phase, int inputs, int output) {
+    // The first input that lands on output o or later.
+    const auto start = [&](int o) {
+        const int64_t need = int64_t{256} * o - phase;
+        if (need <= 0) return 0;
+        if (step <= 0) return inputs;
+        return static_cast<int>(std::min<int64_t>((need + step - 1) / step, inputs));
+    };
+    box_span s;
+    s.before = s.first = s.last = s.after = start(output);
+    const int end = start(output + 1);
+    if (end > s.first) {
+        s.last = end - 1;
+        s.after = end;
+        const int f = (phase + s.last * step) & 255;
+        s.w_last = static_cast<uint32_t>(f + step < 256 ? step : 256 - f);
+    }
+    // The input before the first reaches into this output when it lies across the boundary.
+    const int p = phase + (s.first - 1) * step;
+    if (s.first >= 1 && (p >> 8) == output - 1 && (p & 255) + step > 256) {
+        s.before = s.first - 1;
+        s.w_before = static_cast<uint32_t>((p & 255) + step - 256);
+    }
+    return s;
+}
+
 void box_filter_rows(const tip_rows_job& job) { kernel_set().box_rows(job); }
 
 void selection_add_row(brush_span& span) {

@@ -39,6 +39,7 @@ void BrushBitmap_factory::set_src_bitmap(BrushBitmap* tip) {
     source = tip;
     kept_passes.clear();
     kept_values = 0;
+    kept_sums.clear();
     for (std::unique_ptr<BrushBitmap>& entry : cache) entry.reset();
     if (!tip) return;
     const int side = tip->side;
@@ -136,7 +137,8 @@ namespace {
 constexpr int kPhases = 257;                              // offsets 0 .. 1 in 1/256
 constexpr int64_t kKeptPassesLimit = int64_t{1} << 20;   // values of one scale's passes at most (4 MB)
 constexpr int64_t kKeptPassesBudget = int64_t{4} << 20;  // values of all kept scales at most (16 MB)
-// The vertical pass reads each row in blocks of eight, past the last row's end by up to seven.
+// The vertical pass reads each row of sums in blocks of eight, past the last row's end by up to
+// seven.
 constexpr int kPassTail = 7;
 
 // Columns of a horizontal pass of a source of side d at scale e.
@@ -167,20 +169,52 @@ bool BrushBitmap_factory::is_cache_entry(const BrushBitmap& tip) const {
     return tip.side >= 0 && tip.side < cache_size() && cache[tip.side].get() == &tip;
 }
 
-// The horizontal pass at the phase (the first source pixel's 8-bit offset): row y, column x is
-// the sum of the source pixels of row y that fall into tip column x, by their weights.
-void BrushBitmap_factory::build_pass(const BrushBitmap& src, int e, int phase, uint32_t* pass) {
-    const int d = src.side, width = pass_width(d, e);
-    int w1[256], w2[256];
-    box_weights(e, w1, w2);
-    std::fill_n(pass, static_cast<size_t>(d) * width, 0u);
+// The running sums along each row of a tip: row y holds side + 1 values, value v the sum of
+// pixels 0 .. v - 1.
+void BrushBitmap_factory::build_row_sums(const BrushBitmap& src, std::vector<uint32_t>& sums) {
+    const int d = src.side;
+    sums.resize(static_cast<size_t>(d) * (d + 1));
     for (int y = 0; y < d; ++y) {
         const uint16_t* in = src.row(y);
-        uint32_t* out = pass + static_cast<size_t>(y) * width;
-        int p = phase;
-        for (int v = 0; v < d; ++v, p += e) {
-            out[p >> 8] += in[v] * w1[p & 255];
-            out[(p >> 8) + 1] += in[v] * w2[p & 255];
+        uint32_t* out = sums.data() + static_cast<size_t>(y) * (d + 1);
+        out[0] = 0;
+        for (int v = 0; v < d; ++v) out[v + 1] = out[v] + in[v];
+    }
+}
+
+// The row sums of the source or a cache entry are kept until the source changes; those of a
+// lent tip are made again for every dab.
+const uint32_t* BrushBitmap_factory::row_sums_of(const BrushBitmap& src) {
+    if (&src != source && !is_cache_entry(src)) {
+        build_row_sums(src, passing_row_sums);
+        return passing_row_sums.data();
+    }
+    for (const kept_row_sums& kept : kept_sums)
+        if (kept.src == &src) return kept.sums.data();
+    kept_sums.push_back({&src, {}});
+    build_row_sums(src, kept_sums.back().sums);
+    return kept_sums.back().sums.data();
+}
+
+// The horizontal pass at the phase (the first source pixel's 8-bit offset) as running sums down
+// its rows: row y + 1 adds to row y the pass of source row y, whose column x is the sum of the
+// source pixels of the row that fall into tip column x, by their weights. Each column takes its
+// pixels' sum from the source's row sums (box_span_of).
+void BrushBitmap_factory::build_pass(const BrushBitmap& src, int e, int phase, uint32_t* pass) {
+    const int d = src.side, width = pass_width(d, e);
+    const uint32_t* rows = row_sums_of(src);
+    column_spans.resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) column_spans[x] = box_span_of(e, phase, d, x);
+    std::fill_n(pass, width, 0u);
+    const uint32_t step = static_cast<uint32_t>(e);
+    for (int y = 0; y < d; ++y) {
+        const uint32_t* in = rows + static_cast<size_t>(y) * (d + 1);
+        const uint32_t* above = pass + static_cast<size_t>(y) * width;
+        uint32_t* out = pass + static_cast<size_t>(y + 1) * width;
+        for (int x = 0; x < width; ++x) {
+            const box_span& s = column_spans[x];
+            out[x] = above[x] + step * (in[s.last] - in[s.first]) + s.w_last * (in[s.after] - in[s.last]) +
+                     s.w_before * (in[s.first] - in[s.before]);
         }
     }
     ++passes_built_;
@@ -191,7 +225,7 @@ void BrushBitmap_factory::build_pass(const BrushBitmap& src, int e, int phase, u
 BrushBitmap_factory::phase_passes* BrushBitmap_factory::kept_passes_of(const BrushBitmap& src, int e) {
     for (const std::unique_ptr<phase_passes>& kept : kept_passes)
         if (kept->src == &src && kept->e == e) return kept.get();
-    const int64_t values = int64_t{kPhases} * src.side * pass_width(src.side, e);
+    const int64_t values = int64_t{kPhases} * (src.side + 1) * pass_width(src.side, e);
     if ((&src != source && !is_cache_entry(src)) || values > kKeptPassesLimit) return nullptr;
     while (!kept_passes.empty() && kept_values + values > kKeptPassesBudget) {
         auto oldest = std::min_element(kept_passes.begin(), kept_passes.end(),
@@ -213,7 +247,7 @@ BrushBitmap_factory::phase_passes* BrushBitmap_factory::kept_passes_of(const Bru
 }
 
 const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int e, int phase) {
-    const size_t pass_values = static_cast<size_t>(src.side) * pass_width(src.side, e);
+    const size_t pass_values = static_cast<size_t>(src.side + 1) * pass_width(src.side, e);
     phase_passes* kept = kept_passes_of(src, e);
     if (!kept) {
         if (passing_pass.size() < pass_values + kPassTail) passing_pass.resize(pass_values + kPassTail);
@@ -232,16 +266,17 @@ const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int
 // Area-weighted box filter with 8-bit sub-pixel phases, one pass per axis. One source pixel is
 // e/256 of a tip pixel wide (e <= 256, so it covers at most two) and its weights add up to e in
 // each pass: a covered tip pixel of value 255 stays 255. The horizontal pass comes from the kept
-// passes, the vertical one from the row kernel. Sums of products are exact, so the order of the
-// additions does not matter and the tip is the plain filter's to the bit.
+// passes as running sums down its rows, from which the row kernel takes each tip row in a few
+// steps. Sums are taken modulo 2^32 and every true value fits, so the order of the additions
+// does not matter and the tip is the plain filter's to the bit.
 BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a, double fx, double fy,
                                                BrushBitmap* reuse) {
     const int d = src.side;
     const int e = static_cast<int>(a * 256.0 / d);
     const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
     tip_rows_job job;
-    job.pass = horizontal_pass(src, e, static_cast<int>(fx * 256.0));
-    job.pass_stride = pass_width(d, e);
+    job.sums = horizontal_pass(src, e, static_cast<int>(fx * 256.0));
+    job.sums_stride = pass_width(d, e);
     job.rows = d;
     job.step = e;
     job.phase = static_cast<int>(fy * 256.0);
@@ -251,7 +286,6 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     job.tip_stride = tip->stride;
     job.side = n;
     job.columns = std::min(n, pass_width(d, e));
-    job.scratch = acc_v.row(0);
     box_filter_rows(job);
     return tip;
 }

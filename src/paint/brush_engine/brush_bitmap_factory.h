@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paint/bitmap/bitmap.h"
+#include "paint/brush/brush_kernels.h"
 #include "paint/brush/brush_bitmap.h"
 
 namespace paint {
@@ -67,7 +68,7 @@ private:
         const BrushBitmap* src = nullptr;
         int e = 0;
         int64_t values = 0;                 // of all slots
-        std::unique_ptr<uint32_t[]> storage;  // a slot per phase, each src->side rows of pass_width columns
+        std::unique_ptr<uint32_t[]> storage;  // a slot per phase, each src->side + 1 rows of pass_width columns
         std::vector<uint8_t> ready;
         uint64_t used = 0;                  // when last asked for
     };
@@ -77,6 +78,16 @@ private:
     // The one pass of a lent tip or of a scale too large to keep, rebuilt for every dab.
     std::vector<uint32_t> passing_pass;
     int64_t passes_built_ = 0;
+    // The row sums of the source and of the cache entries that passes were built from.
+    struct kept_row_sums {
+        const BrushBitmap* src = nullptr;
+        std::vector<uint32_t> sums;
+    };
+    std::vector<kept_row_sums> kept_sums;
+    std::vector<uint32_t> passing_row_sums;
+    std::vector<box_span> column_spans;
+    static void build_row_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
+    const uint32_t* row_sums_of(const BrushBitmap& src);
     const uint32_t* horizontal_pass(const BrushBitmap& src, int e, int phase);
     phase_passes* kept_passes_of(const BrushBitmap& src, int e);
     void build_pass(const BrushBitmap& src, int e, int phase, uint32_t* pass);
