@@ -190,12 +190,13 @@ void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, i
 }
 
 box_span box_span_of(int step, int phase, int inputs, int output) {
-    // The first input that lands on output o or later.
+    // The first input that lands on output o or later (outputs and inputs are tip and source
+    // sides, far below 2^23, so the 32-bit division cannot overflow).
     const auto start = [&](int o) {
-        const int64_t need = int64_t{256} * o - phase;
+        const int need = 256 * o - phase;
         if (need <= 0) return 0;
         if (step <= 0) return inputs;
-        return static_cast<int>(std::min<int64_t>((need + step - 1) / step, inputs));
+        return std::min((need + step - 1) / step, inputs);
     };
     box_span s;
     s.before = s.first = s.last = s.after = start(output);
