@@ -68,8 +68,9 @@ void BM_tip_for(benchmark::State& state) {
 BENCHMARK(BM_tip_for)->Arg(5)->Arg(20)->Arg(60);
 
 // A brush without a tip image, as a new picture's default brush: small dabs are resampled from
-// the 200-pixel copy of the 400-pixel default tip, at random sub-pixel offsets. The factory's
-// kept passes (warmed up first) beside its plain box filter from the same copy.
+// the 200-pixel copy of the 400-pixel default tip, at random sub-pixel offsets. Each times one
+// tip (the factory's, its summed areas made before timing, beside the plain box filter from the
+// same copy) and leaves out the dab's drawing.
 struct DefaultTipFixture {
     explicit DefaultTipFixture(double a) : factory(400.0), a(a) {
         factory.tip_for(a, 0.5, 0.5);
@@ -103,7 +104,8 @@ void BM_tip_plain_default_tip(benchmark::State& state) {
 }
 BENCHMARK(BM_tip_plain_default_tip)->Arg(5)->Arg(20)->Arg(60);
 
-// The vertical pass alone on a 200-row pass: the row kernel beside its plain reference twin.
+// The vertical pass alone from the running sums of a 200-row pass, at random phases: the row
+// kernel beside its plain reference twin; the sums are made before timing.
 void box_rows_bench(benchmark::State& state, void (*rows)(const tip_rows_job&)) {
     const int side = static_cast<int>(state.range(0)), d = 200, step = side * 256 / d, width = side + 2;
     std::vector<uint32_t> sums(static_cast<size_t>(d + 1) * width + 7);
