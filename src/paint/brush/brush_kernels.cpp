@@ -189,31 +189,45 @@ void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, i
     for (int r = 0; r < rows; ++r) scale(tip + r * tip_stride, out + r * out_stride, count, k);
 }
 
-box_span box_span_of(int step, int phase, int inputs, int output) {
-    // The first input that lands on output o or later (outputs and inputs are tip and source
-    // sides, far below 2^23, so the 32-bit division cannot overflow).
-    const auto start = [&](int o) {
-        const int need = 256 * o - phase;
-        if (need <= 0) return 0;
-        if (step <= 0) return inputs;
-        return std::min((need + step - 1) / step, inputs);
-    };
+namespace {
+
+// The first input that lands on output o or later (outputs are tip sides, far below 2^23, so
+// the 32-bit division cannot overflow).
+int box_start(int step, int phase, int inputs, int o) {
+    const int need = 256 * o - phase;
+    if (need <= 0) return 0;
+    if (step <= 0) return inputs;
+    return std::min((need + step - 1) / step, inputs);
+}
+
+// The span of an output whose inputs are begin .. end - 1.
+box_span span_between(int step, int phase, int output, int begin, int end) {
     box_span s;
-    s.before = s.first = s.last = s.after = start(output);
-    const int end = start(output + 1);
-    if (end > s.first) {
+    s.before = s.first = s.last = s.after = begin;
+    if (end > begin) {
         s.last = end - 1;
         s.after = end;
         const int f = (phase + s.last * step) & 255;
         s.w_last = static_cast<uint32_t>(f + step < 256 ? step : 256 - f);
     }
     // The input before the first reaches into this output when it lies across the boundary.
-    const int p = phase + (s.first - 1) * step;
-    if (s.first >= 1 && (p >> 8) == output - 1 && (p & 255) + step > 256) {
-        s.before = s.first - 1;
+    const int p = phase + (begin - 1) * step;
+    if (begin >= 1 && (p >> 8) == output - 1 && (p & 255) + step > 256) {
+        s.before = begin - 1;
         s.w_before = static_cast<uint32_t>((p & 255) + step - 256);
     }
     return s;
+}
+
+}  // namespace
+
+void box_spans(int step, int phase, int inputs, int first, int count, box_span* spans) {
+    int begin = box_start(step, phase, inputs, first);
+    for (int i = 0; i < count; ++i) {
+        const int end = box_start(step, phase, inputs, first + i + 1);
+        spans[i] = span_between(step, phase, first + i, begin, end);
+        begin = end;
+    }
 }
 
 void box_filter_rows(const tip_rows_job& job) { kernel_set().box_rows(job); }

@@ -83,14 +83,16 @@ struct box_span {
     int32_t before = 0, first = 0, last = 0, after = 0;
     uint32_t w_before = 0, w_last = 0;
 };
-box_span box_span_of(int step, int phase, int inputs, int output);
+// The spans of outputs first .. first + count - 1, into spans.
+void box_spans(int step, int phase, int inputs, int first, int count, box_span* spans);
 
-// The vertical pass of a tip's box filter (the axis of box_span_of, over the rows of the
+// The vertical pass of a tip's box filter (the axis of box_spans, over the rows of the
 // horizontal pass). The job holds the running sums of the pass down its rows: row y is the sum
-// of pass rows 0 .. y - 1, rows + 1 of them (only their differences count, so they may wrap). Tip row r (0 <= r < side) receives its sums >> 16
-// in its first `columns` values (at most side), 0 in the rest. Columns are worked eight at a
-// time: each sums row may be read up to columns rounded up to 8 (the values past `columns` are
-// not used). The work grows with the tip, not with the pass's rows.
+// of pass rows 0 .. y - 1, rows + 1 of them (only their differences count, so they may wrap).
+// Tip row r (0 <= r < side) receives its sums >> 16 in its first `columns` values (at most
+// side), 0 in the rest. Columns are worked eight at a time: each sums row may be read up to
+// columns rounded up to 8 (the values past `columns` are not used). The work grows with the
+// tip, not with the pass's rows.
 struct tip_rows_job {
     const uint32_t* sums = nullptr;
     int64_t sums_stride = 0;

@@ -774,12 +774,14 @@ void tip_coverage(const uint16_t* tip, uint16_t* out, int count, uint32_t opacit
     for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
 }
 
-// Each tip row from four rows of the running sums (box_span_of), eight columns at a time.
+// Each tip row from four rows of the running sums (box_spans), eight columns at a time.
 void box_rows(const tip_rows_job& job) {
-    constexpr int kBlock = 8;
+    constexpr int kBlock = 8, kSpans = 64;
     const uint32_t step = static_cast<uint32_t>(job.step);
+    box_span spans[kSpans];
     for (int r = 0; r < job.side; ++r) {
-        const box_span s = box_span_of(job.step, job.phase, job.rows, r);
+        if (r % kSpans == 0) box_spans(job.step, job.phase, job.rows, r, imin(kSpans, job.side - r), spans);
+        const box_span& s = spans[r % kSpans];
         const uint32_t* before = job.sums + s.before * job.sums_stride;
         const uint32_t* first = job.sums + s.first * job.sums_stride;
         const uint32_t* last = job.sums + s.last * job.sums_stride;

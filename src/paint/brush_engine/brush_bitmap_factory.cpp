@@ -206,14 +206,19 @@ const uint32_t* BrushBitmap_factory::area_sums_of(const BrushBitmap& src) {
 
 // Row k of the running sums of the horizontal pass down its rows (the sum of its rows 0 .. k - 1)
 // in its first `columns` values: each column's source pixels by their weights (column_spans),
-// from row k of the summed areas.
+// from row k of the summed areas. Where a weight is not 0, a column's input after its last is
+// the next column's first and its input before its first the previous column's last, so each
+// column reads two values.
 void BrushBitmap_factory::pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const {
     const uint32_t* in = areas + static_cast<size_t>(k) * (d + 1);
     const uint32_t step = static_cast<uint32_t>(e);
+    uint32_t first = in[column_spans[0].first], last_before = first;
     for (int x = 0; x < columns; ++x) {
         const box_span& s = column_spans[x];
-        out[x] = step * (in[s.last] - in[s.first]) + s.w_last * (in[s.after] - in[s.last]) +
-                 s.w_before * (in[s.first] - in[s.before]);
+        const uint32_t last = in[s.last], after = in[s.after];
+        out[x] = step * (last - first) + s.w_last * (after - last) + s.w_before * (first - last_before);
+        first = after;
+        last_before = last;
     }
 }
 
@@ -233,15 +238,16 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     const int columns = std::min(n, pass_width(d, e));
     const uint32_t* areas = area_sums_of(src);
     column_spans.resize(static_cast<size_t>(columns));
-    for (int x = 0; x < columns; ++x) column_spans[x] = box_span_of(e, phase_x, d, x);
+    box_spans(e, phase_x, d, 0, columns, column_spans.data());
+    row_spans.resize(static_cast<size_t>(n));
+    box_spans(e, phase_y, d, 0, n, row_spans.data());
     // Only the rows of sums that the tip's rows read are made, each once, into acc_v.
     if (row_made.size() < static_cast<size_t>(d) + 1) row_made.assign(static_cast<size_t>(d) + 1, 0);
     if (++row_stamp == 0) {
         std::fill(row_made.begin(), row_made.end(), 0u);
         row_stamp = 1;
     }
-    for (int r = 0; r < n; ++r) {
-        const box_span s = box_span_of(e, phase_y, d, r);
+    for (const box_span& s : row_spans) {
         for (int k : {s.before, s.first, s.last, s.after}) {
             if (row_made[k] == row_stamp) continue;
             row_made[k] = row_stamp;

@@ -78,6 +78,7 @@ private:
     std::vector<uint32_t> passing_sums;   // of a lent tip
     int64_t area_sums_built_ = 0;
     std::vector<box_span> column_spans;   // of the dab being resampled
+    std::vector<box_span> row_spans;
     std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made
     uint32_t row_stamp = 0;
     void build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
