@@ -1,4 +1,6 @@
-// One dab end to end: the tip factory (tip_for at 5, 20 and 60 pixels, a turned 200-pixel tip),
+// One dab end to end: the tip factory (tip_for at 5, 20 and 60 pixels from a tip image and from
+// the default tip beside the plain box filter, the vertical pass beside its reference, a turned
+// 200-pixel tip),
 // prepare_dab plus the normal kernel over the sheet at 5 to 400 pixels with and without
 // selection and texture, and the normal kernel against pixman's solid colour through an 8-bit
 // mask for the same dab over the same pixels. Rates are dabs per second (items) and million
@@ -64,6 +66,72 @@ void BM_tip_for(benchmark::State& state) {
     set_dab_rate(state, state.range(0));
 }
 BENCHMARK(BM_tip_for)->Arg(5)->Arg(20)->Arg(60);
+
+// A brush without a tip image, as a new picture's default brush: small dabs are resampled from
+// the 200-pixel copy of the 400-pixel default tip, at random sub-pixel offsets. Each times one
+// tip (the factory's, its summed areas made before timing, beside the plain box filter from the
+// same copy) and leaves out the dab's drawing.
+struct DefaultTipFixture {
+    explicit DefaultTipFixture(double a) : factory(400.0), a(a) {
+        factory.tip_for(a, 0.5, 0.5);
+        source = factory.cached_tip(200);
+        for (int i = 0; i < 300; ++i) next();
+    }
+    BrushBitmap* next() {
+        const double fx = (random() % 1000) / 1000.0, fy = (random() % 1000) / 1000.0;
+        return factory.tip_for(a, fx, fy);
+    }
+    BrushBitmap_factory factory;
+    double a;
+    BrushBitmap* source = nullptr;
+    std::minstd_rand random{11};
+};
+
+void BM_tip_for_default_tip(benchmark::State& state) {
+    DefaultTipFixture f(static_cast<double>(state.range(0)) - 0.37);
+    for (auto _ : state) benchmark::DoNotOptimize(f.next());
+    set_dab_rate(state, state.range(0));
+}
+BENCHMARK(BM_tip_for_default_tip)->Arg(5)->Arg(20)->Arg(60);
+
+void BM_tip_plain_default_tip(benchmark::State& state) {
+    DefaultTipFixture f(static_cast<double>(state.range(0)) - 0.37);
+    for (auto _ : state) {
+        const double fx = (f.random() % 1000) / 1000.0, fy = (f.random() % 1000) / 1000.0;
+        benchmark::DoNotOptimize(f.factory.box_resample_plain(*f.source, f.a, fx, fy, f.factory.scratch()));
+    }
+    set_dab_rate(state, state.range(0));
+}
+BENCHMARK(BM_tip_plain_default_tip)->Arg(5)->Arg(20)->Arg(60);
+
+// The vertical pass alone from the running sums of a 200-row pass, at random phases: the row
+// kernel beside its plain reference twin; the sums are made before timing.
+void box_rows_bench(benchmark::State& state, void (*rows)(const tip_rows_job&)) {
+    const int side = static_cast<int>(state.range(0)), d = 200, step = side * 256 / d, width = side + 2;
+    std::vector<uint32_t> sums(static_cast<size_t>(d + 1) * width + 7);
+    std::minstd_rand random(5);
+    for (size_t i = width; i < sums.size(); ++i) sums[i] = sums[i - width] + random() % 65281;
+    std::vector<uint16_t> tip(static_cast<size_t>(side) * (side + 2));
+    tip_rows_job job;
+    job.sums = sums.data();
+    job.sums_stride = width;
+    job.rows = d;
+    job.step = step;
+    job.tip = tip.data();
+    job.tip_stride = side + 2;
+    job.side = side;
+    job.columns = side;
+    for (auto _ : state) {
+        job.phase = static_cast<int>(random() % 257);
+        rows(job);
+        benchmark::ClobberMemory();
+    }
+    set_dab_rate(state, side);
+}
+void BM_box_filter_rows(benchmark::State& state) { box_rows_bench(state, box_filter_rows); }
+BENCHMARK(BM_box_filter_rows)->Arg(5)->Arg(20)->Arg(60);
+void BM_box_filter_rows_reference(benchmark::State& state) { box_rows_bench(state, dab_reference::box_filter_rows); }
+BENCHMARK(BM_box_filter_rows_reference)->Arg(5)->Arg(20)->Arg(60);
 
 void BM_rotated_tip_for(benchmark::State& state) {
     TipFixture f;

@@ -1,7 +1,12 @@
 #include "paint/bitmap/be_bitmap.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "paint/base/kv_bad_alloc.h"
 #include "platform/win32_trace.h"
@@ -37,7 +42,7 @@ be_bitmap::be_bitmap(uint32_t w, int32_t h) : width(w), height(h)
         throw kv_bad_alloc();
     }
     // Zeroed, so that no border cell ever reads as stale memory.
-    cells = static_cast<be_cell*>(std::calloc(bytes / sizeof(be_cell), sizeof(be_cell)));
+    cells = bytes >= kLargePage ? map_large(bytes) : static_cast<be_cell*>(std::calloc(bytes / sizeof(be_cell), sizeof(be_cell)));
     if (!cells) {
         trace_failed_size(w, h);
         throw kv_bad_alloc();
@@ -46,8 +51,37 @@ be_bitmap::be_bitmap(uint32_t w, int32_t h) : width(w), height(h)
     data = cells + stride + 1;
 }
 
+// A sheet of picture size is mapped on its own (zero, like calloc), aligned to large pages and
+// advised to use them, and its memory is made present at once: a stroke that reaches a block
+// for the first time then finds its 64 rows there instead of taking a page fault on each.
+be_cell* be_bitmap::map_large(uint64_t bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const size_t length = static_cast<size_t>(bytes) + kLargePage;
+    void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+    mapping = block;
+    mapped_bytes = length;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~uintptr_t{kLargePage - 1};
+    void* aligned = reinterpret_cast<void*>(start);
+    madvise(aligned, static_cast<size_t>(bytes), MADV_HUGEPAGE);
+    // Without the memory at hand the pages come on first touch, as they would anyway.
+    madvise(aligned, static_cast<size_t>(bytes), MADV_POPULATE_WRITE);
+    return static_cast<be_cell*>(aligned);
+#else
+    return static_cast<be_cell*>(std::calloc(bytes / sizeof(be_cell), sizeof(be_cell)));
+#endif
+}
+
 be_bitmap::~be_bitmap()
 {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (mapping) {
+        munmap(mapping, mapped_bytes);
+        return;
+    }
+#endif
     std::free(cells);
 }
 

@@ -2,6 +2,7 @@
 // The working sheet's pixels: 12-byte cells of 16-bit channels with one border cell on every
 // side. A channel holds an 8-bit value v as v x 256, so 65280 is full; kernels may leave values
 // up to 65535.
+#include <cstddef>
 #include <cstdint>
 
 namespace paint {
@@ -37,6 +38,12 @@ public:
     int32_t stride = 0;         // width + 2, in cells
     uint32_t width = 0;
     int32_t height = 0;
+
+private:
+    static constexpr uint64_t kLargePage = uint64_t{2} << 20;
+    be_cell* map_large(uint64_t bytes);
+    void* mapping = nullptr;   // the mapping of a large bitmap, which holds the cells
+    size_t mapped_bytes = 0;
 };
 
 }  // namespace paint

@@ -189,6 +189,47 @@ void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, i
     for (int r = 0; r < rows; ++r) scale(tip + r * tip_stride, out + r * out_stride, count, k);
 }
 
+namespace {
+
+// The first input that lands on output o or later (outputs are tip sides, far below 2^23, so
+// the 32-bit division cannot overflow).
+int box_start(int step, int phase, int inputs, int o) {
+    const int need = 256 * o - phase;
+    if (need <= 0) return 0;
+    if (step <= 0) return inputs;
+    return std::min((need + step - 1) / step, inputs);
+}
+
+// The span of an output whose inputs are begin .. end - 1.
+box_span span_between(int step, int phase, int output, int begin, int end) {
+    box_span s;
+    s.before = s.first = s.last = s.after = begin;
+    if (end > begin) {
+        s.last = end - 1;
+        s.after = end;
+        const int f = (phase + s.last * step) & 255;
+        s.w_last = static_cast<uint32_t>(f + step < 256 ? step : 256 - f);
+    }
+    // The input before the first reaches into this output when it lies across the boundary.
+    const int p = phase + (begin - 1) * step;
+    if (begin >= 1 && (p >> 8) == output - 1 && (p & 255) + step > 256) {
+        s.before = begin - 1;
+        s.w_before = static_cast<uint32_t>((p & 255) + step - 256);
+    }
+    return s;
+}
+
+}  // namespace
+
+void box_spans(int step, int phase, int inputs, int first, int count, box_span* spans) {
+    int begin = box_start(step, phase, inputs, first);
+    for (int i = 0; i < count; ++i) {
+        const int end = box_start(step, phase, inputs, first + i + 1);
+        spans[i] = span_between(step, phase, first + i, begin, end);
+        begin = end;
+    }
+}
+
 void box_filter_rows(const tip_rows_job& job) { kernel_set().box_rows(job); }
 
 void selection_add_row(brush_span& span) {

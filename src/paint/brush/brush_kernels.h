@@ -73,16 +73,29 @@ void pressure_erase_row(brush_span& span, int strength, int amount);
 void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, int64_t out_stride, int count,
                        int rows, int opacity);
 
-// The vertical pass of a tip's box filter. Row y (0 <= y < rows) of the horizontal pass lands at
-// phase p = phase + y step (step 0 to 256, in 1/256 of a tip row; f = p & 255) and adds its
-// values times w1 to tip row p >> 8 and times w2 to the row after: w1 = step and w2 = 0 while
-// f + step < 256, else w1 = 256 - f and w2 = f + step - 256. Tip row r (0 <= r < side) receives
-// its sums >> 16 in its first `columns` values (at most side), 0 in the rest. Columns are worked
-// eight at a time: each pass row may be read up to columns rounded up to 8 (the values past
-// `columns` are not used), and scratch holds twice that many values.
+// One output of a box filter along an axis whose input i lands at phase p = phase + i step (step
+// 0 to 256, in 1/256 of an output; f = p & 255) and adds its value times w1 to output p >> 8 and
+// times w2 to the one after: w1 = step and w2 = 0 while f + step < 256, else w1 = 256 - f and
+// w2 = f + step - 256. Over the running sums S of the inputs (S[i] the sum of inputs 0 .. i - 1),
+// output = step (S[last] - S[first]) + w_last (S[after] - S[last]) + w_before (S[first] - S[before]);
+// every index lies in 0 .. inputs, and sums taken modulo 2^32 give the exact value.
+struct box_span {
+    int32_t before = 0, first = 0, last = 0, after = 0;
+    uint32_t w_before = 0, w_last = 0;
+};
+// The spans of outputs first .. first + count - 1, into spans.
+void box_spans(int step, int phase, int inputs, int first, int count, box_span* spans);
+
+// The vertical pass of a tip's box filter (the axis of box_spans, over the rows of the
+// horizontal pass). The job holds the running sums of the pass down its rows: row y is the sum
+// of pass rows 0 .. y - 1, rows + 1 of them (only their differences count, so they may wrap).
+// Tip row r (0 <= r < side) receives its sums >> 16 in its first `columns` values (at most
+// side), 0 in the rest. Columns are worked eight at a time: each sums row may be read up to
+// columns rounded up to 8 (the values past `columns` are not used). The work grows with the
+// tip, not with the pass's rows.
 struct tip_rows_job {
-    const uint32_t* pass = nullptr;
-    int64_t pass_stride = 0;
+    const uint32_t* sums = nullptr;
+    int64_t sums_stride = 0;
     int rows = 0;
     int step = 0;
     int phase = 0;
@@ -90,7 +103,6 @@ struct tip_rows_job {
     int64_t tip_stride = 0;
     int side = 0;
     int columns = 0;
-    uint32_t* scratch = nullptr;
 };
 void box_filter_rows(const tip_rows_job& job);
 void selection_add_row(brush_span& span);

@@ -289,7 +289,7 @@ void box_filter_rows(const tip_rows_job& job) {
         const uint32_t w1 = static_cast<uint32_t>(f + job.step < 256 ? job.step : 256 - f);
         const uint32_t w2 = static_cast<uint32_t>(f + job.step < 256 ? 0 : f + job.step - 256);
         for (int x = 0; x < job.columns; ++x) {
-            const uint32_t v = job.pass[y * job.pass_stride + x];
+            const uint32_t v = job.sums[(y + 1) * job.sums_stride + x] - job.sums[y * job.sums_stride + x];
             if (r < job.side) sums[static_cast<size_t>(r) * job.columns + x] += v * w1;
             if (r + 1 < job.side) sums[static_cast<size_t>(r + 1) * job.columns + x] += v * w2;
         }

@@ -774,115 +774,30 @@ void tip_coverage(const uint16_t* tip, uint16_t* out, int count, uint32_t opacit
     for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
 }
 
-// Tip rows are finished in order as the pass rows go by: finish(row) once tip row `row` has every
-// sum, add(in, k, 0) for a pass row within one tip row and add(in, k, k2) for one that reaches
-// into the next by weight k2. Sums of products are exact, so the order of the additions does
-// not matter.
-template <class Finish, class Add>
-void walk_pass_rows(const tip_rows_job& job, Finish finish_row, Add add) {
-    int row = 0, p = job.phase;
-    // A pass row from tip row `side` on adds only to rows past the tip.
-    for (int y = 0; y < job.rows && (p >> 8) < job.side; ++y, p += job.step) {
-        while (row < (p >> 8)) finish_row(row++);
-        const int f = p & 255;
-        const uint32_t* in = job.pass + y * job.pass_stride;
-        if (f + job.step < 256)
-            add(in, static_cast<uint32_t>(job.step), 0u);
-        else
-            add(in, static_cast<uint32_t>(256 - f), static_cast<uint32_t>(f + job.step - 256));
-    }
-    while (row < job.side) finish_row(row++);
-}
-
-// Two accumulator rows serve, the row being summed and the next. Columns go eight at a time,
-// past `columns` into the values the job allows.
-void box_rows_in_memory(const tip_rows_job& job) {
-    constexpr int kBlock = 8;
-    const int columns = job.columns, width = (columns + kBlock - 1) / kBlock * kBlock;
-    uint32_t* sum = job.scratch;
-    uint32_t* next = job.scratch + width;
-    for (int x = 0; x < 2 * width; ++x) job.scratch[x] = 0;
-    const auto finish_row = [&](int row) {
-        uint16_t* out = job.tip + row * job.tip_stride;
-        for (int x = 0; x < columns; ++x) out[x] = static_cast<uint16_t>(sum[x] >> 16);
-        for (int x = columns; x < job.side; ++x) out[x] = 0;
-        uint32_t* done = sum;
-        sum = next;
-        next = done;
-        for (int x = 0; x < width; ++x) next[x] = 0;
-    };
-    const auto add_to = [width](uint32_t* to, const uint32_t* in, uint32_t k) {
-        for (int x = 0; x < width; x += kBlock)
-#pragma GCC ivdep
-            for (int i = 0; i < kBlock; ++i) to[x + i] += in[x + i] * k;
-    };
-    walk_pass_rows(job, finish_row, [&](const uint32_t* in, uint32_t k, uint32_t k2) {
-        add_to(sum, in, k);
-        if (k2) add_to(next, in, k2);
-    });
-}
-
-#ifdef __AVX2__
-// Tips of up to 64 columns (every tip resampled per dab) keep both accumulator rows in registers:
-// Blocks blocks of eight columns each.
-template <int Blocks>
-void box_rows_in_registers(const tip_rows_job& job) {
-    __m256i sum[Blocks], next[Blocks];
-    for (int b = 0; b < Blocks; ++b) sum[b] = next[b] = _mm256_setzero_si256();
-    // Lanes of the last block from `columns` on hold values past the pass row: they give 0.
-    const __m256i last_lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(job.columns - 8 * (Blocks - 1)),
-                                                  _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const auto finish_row = [&](int row) {
-        uint16_t* out = job.tip + row * job.tip_stride;
-        for (int b = 0; b < Blocks; ++b) {
-            __m256i v = _mm256_srli_epi32(sum[b], 16);
-            if (b == Blocks - 1) v = _mm256_and_si256(v, last_lanes);
-            const __m128i packed = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0xd8));
-            if (8 * b + 8 <= job.side) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * b), packed);
-            } else {
-                uint16_t part[8];
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(part), packed);
-                for (int x = 8 * b; x < job.side; ++x) out[x] = part[x - 8 * b];
-            }
-            sum[b] = next[b];
-            next[b] = _mm256_setzero_si256();
-        }
-        for (int x = 8 * Blocks; x < job.side; ++x) out[x] = 0;
-    };
-    walk_pass_rows(job, finish_row, [&](const uint32_t* in, uint32_t k, uint32_t k2) {
-        const __m256i k1v = _mm256_set1_epi32(static_cast<int>(k));
-        if (!k2) {
-            for (int b = 0; b < Blocks; ++b)
-                sum[b] = _mm256_add_epi32(
-                    sum[b], _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * b)), k1v));
-            return;
-        }
-        const __m256i k2v = _mm256_set1_epi32(static_cast<int>(k2));
-        for (int b = 0; b < Blocks; ++b) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * b));
-            sum[b] = _mm256_add_epi32(sum[b], _mm256_mullo_epi32(v, k1v));
-            next[b] = _mm256_add_epi32(next[b], _mm256_mullo_epi32(v, k2v));
-        }
-    });
-}
-
+// Each tip row from four rows of the running sums (box_spans), eight columns at a time.
 void box_rows(const tip_rows_job& job) {
-    switch ((job.columns + 7) / 8) {
-    case 1: return box_rows_in_registers<1>(job);
-    case 2: return box_rows_in_registers<2>(job);
-    case 3: return box_rows_in_registers<3>(job);
-    case 4: return box_rows_in_registers<4>(job);
-    case 5: return box_rows_in_registers<5>(job);
-    case 6: return box_rows_in_registers<6>(job);
-    case 7: return box_rows_in_registers<7>(job);
-    case 8: return box_rows_in_registers<8>(job);
-    default: return box_rows_in_memory(job);
+    constexpr int kBlock = 8, kSpans = 64;
+    const uint32_t step = static_cast<uint32_t>(job.step);
+    box_span spans[kSpans];
+    for (int r = 0; r < job.side; ++r) {
+        if (r % kSpans == 0) box_spans(job.step, job.phase, job.rows, r, imin(kSpans, job.side - r), spans);
+        const box_span& s = spans[r % kSpans];
+        const uint32_t* before = job.sums + s.before * job.sums_stride;
+        const uint32_t* first = job.sums + s.first * job.sums_stride;
+        const uint32_t* last = job.sums + s.last * job.sums_stride;
+        const uint32_t* after = job.sums + s.after * job.sums_stride;
+        uint16_t* out = job.tip + r * job.tip_stride;
+        for (int x = 0; x < job.columns; x += kBlock) {
+            uint16_t v[kBlock];
+#pragma GCC ivdep
+            for (int i = 0; i < kBlock; ++i)
+                v[i] = static_cast<uint16_t>((step * (last[x + i] - first[x + i]) + s.w_last * (after[x + i] - last[x + i]) +
+                                              s.w_before * (first[x + i] - before[x + i])) >> 16);
+            std::memcpy(out + x, v, sizeof(uint16_t) * static_cast<size_t>(imin(kBlock, job.columns - x)));
+        }
+        for (int x = job.columns; x < job.side; ++x) out[x] = 0;
     }
 }
-#else
-void box_rows(const tip_rows_job& job) { box_rows_in_memory(job); }
-#endif
 
 template <class K>
 constexpr dab_row_kernel row_kernel() {

@@ -37,13 +37,14 @@ void BrushBitmap_factory::set_src_bitmap(BrushBitmap* tip) {
     if (tip == source) return;
     const DWORD start = timeGetTime();
     source = tip;
-    kept_passes.clear();
-    kept_values = 0;
+    kept_sums.clear();
     for (std::unique_ptr<BrushBitmap>& entry : cache) entry.reset();
+    ++cache_changes;
     if (!tip) return;
     const int side = tip->side;
     if (cache.size() < static_cast<size_t>(side) + 1) cache.resize(static_cast<size_t>(side) + 1);
     cache[side].reset(tip->copy());
+    ++cache_changes;
     cached_tip(side / 2);
     for (int n : {320, 240, 200}) cached_tip(n);
     OutputDebugStringA(("set_src_bitmap:" + std::to_string(timeGetTime() - start)).c_str());
@@ -82,7 +83,10 @@ BrushBitmap* BrushBitmap_factory::cached_tip(int n) {
         ensure_source();
         tip = resample_from(resample_source(n), n, 0.0, 0.0, nullptr);
     }
-    if (tip) cache[n].reset(tip);
+    if (tip) {
+        cache[n].reset(tip);
+        ++cache_changes;
+    }
     return tip;
 }
 
@@ -99,12 +103,19 @@ BrushBitmap* BrushBitmap_factory::halved(const BrushBitmap& big) const {
 }
 
 // The smallest cached copy at least 1.2 times the dab (and at least 2), else the source itself.
+// The answer for a size is kept until the cache changes: dabs of a stroke come in few sizes.
 BrushBitmap* BrushBitmap_factory::resample_source(double a) {
     const double wanted = std::max(2.0, 1.2 * a);
     const int first = wanted < cache_size() ? static_cast<int>(wanted) : cache_size();
+    if (first == found.first && cache_changes == found.cache_changes) return found.tip;
+    BrushBitmap* tip = source;
     for (int n = first; n < cache_size(); ++n)
-        if (cache[n]) return cache[n].get();
-    return source;
+        if (cache[n]) {
+            tip = cache[n].get();
+            break;
+        }
+    found = {first, cache_changes, tip};
+    return tip;
 }
 
 void BrushBitmap_factory::ensure_source() {
@@ -132,12 +143,6 @@ BrushBitmap* BrushBitmap_factory::resample_from(BrushBitmap* src, double a, doub
 }
 
 namespace {
-
-constexpr int kPhases = 257;                              // offsets 0 .. 1 in 1/256
-constexpr int64_t kKeptPassesLimit = int64_t{1} << 20;   // values of one scale's passes at most (4 MB)
-constexpr int64_t kKeptPassesBudget = int64_t{4} << 20;  // values of all kept scales at most (16 MB)
-// The vertical pass reads each row in blocks of eight, past the last row's end by up to seven.
-constexpr int kPassTail = 7;
 
 // Columns of a horizontal pass of a source of side d at scale e.
 int pass_width(int d, int e) { return (255 + (d - 1) * e) / 256 + 2; }
@@ -167,91 +172,100 @@ bool BrushBitmap_factory::is_cache_entry(const BrushBitmap& tip) const {
     return tip.side >= 0 && tip.side < cache_size() && cache[tip.side].get() == &tip;
 }
 
-// The horizontal pass at the phase (the first source pixel's 8-bit offset): row y, column x is
-// the sum of the source pixels of row y that fall into tip column x, by their weights.
-void BrushBitmap_factory::build_pass(const BrushBitmap& src, int e, int phase, uint32_t* pass) {
-    const int d = src.side, width = pass_width(d, e);
-    int w1[256], w2[256];
-    box_weights(e, w1, w2);
-    std::fill_n(pass, static_cast<size_t>(d) * width, 0u);
-    for (int y = 0; y < d; ++y) {
-        const uint16_t* in = src.row(y);
-        uint32_t* out = pass + static_cast<size_t>(y) * width;
-        int p = phase;
-        for (int v = 0; v < d; ++v, p += e) {
-            out[p >> 8] += in[v] * w1[p & 255];
-            out[(p >> 8) + 1] += in[v] * w2[p & 255];
+// The summed areas of a tip: (side + 1) rows of side + 1 values, value (y, v) the sum of the
+// pixels above row y and left of column v.
+void BrushBitmap_factory::build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums) {
+    const size_t d = static_cast<size_t>(src.side), w = d + 1;
+    sums.assign(w * w, 0u);
+    for (size_t y = 0; y < d; ++y) {
+        const uint16_t* in = src.row(static_cast<int>(y));
+        const uint32_t* above = sums.data() + y * w;
+        uint32_t* out = sums.data() + (y + 1) * w;
+        uint32_t row = 0;
+        for (size_t v = 0; v < d; ++v) {
+            row += in[v];
+            out[v + 1] = above[v + 1] + row;
         }
     }
-    ++passes_built_;
+    ++area_sums_built_;
 }
 
-// The kept passes of the source or a cache entry at scale e, made when they fit; null for a
-// lent tip or a scale too large to keep.
-BrushBitmap_factory::phase_passes* BrushBitmap_factory::kept_passes_of(const BrushBitmap& src, int e) {
-    for (const std::unique_ptr<phase_passes>& kept : kept_passes)
-        if (kept->src == &src && kept->e == e) return kept.get();
-    const int64_t values = int64_t{kPhases} * src.side * pass_width(src.side, e);
-    if ((&src != source && !is_cache_entry(src)) || values > kKeptPassesLimit) return nullptr;
-    while (!kept_passes.empty() && kept_values + values > kKeptPassesBudget) {
-        auto oldest = std::min_element(kept_passes.begin(), kept_passes.end(),
-                                       [](const auto& a, const auto& b) { return a->used < b->used; });
-        kept_values -= (*oldest)->values;
-        kept_passes.erase(oldest);
+// The summed areas of the source or a cache entry are kept until the source changes; those of a
+// lent tip are made again for every dab.
+const uint32_t* BrushBitmap_factory::area_sums_of(const BrushBitmap& src) {
+    if (&src != source && !is_cache_entry(src)) {
+        build_area_sums(src, passing_sums);
+        return passing_sums.data();
     }
-    auto kept = std::make_unique<phase_passes>();
-    kept->src = &src;
-    kept->e = e;
-    kept->values = values;
-    // Slots are cleared as they are built: a new scale costs no more than one pass.
-    kept->storage.reset(new uint32_t[static_cast<size_t>(values) + kPassTail]);
-    std::fill_n(kept->storage.get() + values, kPassTail, 0u);
-    kept->ready.assign(kPhases, 0);
-    kept_values += values;
-    kept_passes.push_back(std::move(kept));
-    return kept_passes.back().get();
+    for (const kept_area_sums& kept : kept_sums)
+        if (kept.src == &src) return kept.sums.data();
+    kept_sums.push_back({&src, {}});
+    build_area_sums(src, kept_sums.back().sums);
+    return kept_sums.back().sums.data();
 }
 
-const uint32_t* BrushBitmap_factory::horizontal_pass(const BrushBitmap& src, int e, int phase) {
-    const size_t pass_values = static_cast<size_t>(src.side) * pass_width(src.side, e);
-    phase_passes* kept = kept_passes_of(src, e);
-    if (!kept) {
-        if (passing_pass.size() < pass_values + kPassTail) passing_pass.resize(pass_values + kPassTail);
-        build_pass(src, e, phase, passing_pass.data());
-        return passing_pass.data();
+// Row k of the running sums of the horizontal pass down its rows (the sum of its rows 0 .. k - 1)
+// in its first `columns` values: each column's source pixels by their weights (column_spans),
+// from row k of the summed areas. Where a weight is not 0, a column's input after its last is
+// the next column's first and its input before its first the previous column's last, so each
+// column reads two values.
+void BrushBitmap_factory::pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const {
+    const uint32_t* in = areas + static_cast<size_t>(k) * (d + 1);
+    const uint32_t step = static_cast<uint32_t>(e);
+    uint32_t first = in[column_spans[0].first], last_before = first;
+    for (int x = 0; x < columns; ++x) {
+        const box_span& s = column_spans[x];
+        const uint32_t last = in[s.last], after = in[s.after];
+        out[x] = step * (last - first) + s.w_last * (after - last) + s.w_before * (first - last_before);
+        first = after;
+        last_before = last;
     }
-    kept->used = ++pass_clock;
-    uint32_t* pass = kept->storage.get() + static_cast<size_t>(phase) * pass_values;
-    if (!kept->ready[phase]) {
-        build_pass(src, e, phase, pass);
-        kept->ready[phase] = 1;
-    }
-    return pass;
 }
 
 // Area-weighted box filter with 8-bit sub-pixel phases, one pass per axis. One source pixel is
 // e/256 of a tip pixel wide (e <= 256, so it covers at most two) and its weights add up to e in
-// each pass: a covered tip pixel of value 255 stays 255. The horizontal pass comes from the kept
-// passes, the vertical one from the row kernel. Sums of products are exact, so the order of the
+// each pass: a covered tip pixel of value 255 stays 255. The horizontal pass is never made whole:
+// the rows of its running sums that the tip's rows need come from the source's summed areas,
+// and the row kernel takes each tip row from four of them, so the work grows with the tip and
+// not with its source. Sums are taken modulo 2^32 and every true value fits, so the order of the
 // additions does not matter and the tip is the plain filter's to the bit.
 BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a, double fx, double fy,
                                                BrushBitmap* reuse) {
     const int d = src.side;
     const int e = static_cast<int>(a * 256.0 / d);
     const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
+    const int phase_x = static_cast<int>(fx * 256.0), phase_y = static_cast<int>(fy * 256.0);
+    const int columns = std::min(n, pass_width(d, e));
+    const uint32_t* areas = area_sums_of(src);
+    column_spans.resize(static_cast<size_t>(columns));
+    box_spans(e, phase_x, d, 0, columns, column_spans.data());
+    row_spans.resize(static_cast<size_t>(n));
+    box_spans(e, phase_y, d, 0, n, row_spans.data());
+    // Only the rows of sums that the tip's rows read are made, each once, into acc_v.
+    if (row_made.size() < static_cast<size_t>(d) + 1) row_made.assign(static_cast<size_t>(d) + 1, 0);
+    if (++row_stamp == 0) {
+        std::fill(row_made.begin(), row_made.end(), 0u);
+        row_stamp = 1;
+    }
+    for (const box_span& s : row_spans) {
+        for (int k : {s.before, s.first, s.last, s.after}) {
+            if (row_made[k] == row_stamp) continue;
+            row_made[k] = row_stamp;
+            pass_sums_row(areas, d, e, k, columns, acc_v.row(k));
+        }
+    }
     tip_rows_job job;
-    job.pass = horizontal_pass(src, e, static_cast<int>(fx * 256.0));
-    job.pass_stride = pass_width(d, e);
+    job.sums = acc_v.row(0);
+    job.sums_stride = acc_v.stride;
     job.rows = d;
     job.step = e;
-    job.phase = static_cast<int>(fy * 256.0);
+    job.phase = phase_y;
     BrushBitmap* tip = reuse ? reuse : new BrushBitmap(n);
     tip->side = n;
     job.tip = tip->row(0);
     job.tip_stride = tip->stride;
     job.side = n;
-    job.columns = std::min(n, pass_width(d, e));
-    job.scratch = acc_v.row(0);
+    job.columns = columns;
     box_filter_rows(job);
     return tip;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paint/bitmap/bitmap.h"
+#include "paint/brush/brush_kernels.h"
 #include "paint/brush/brush_bitmap.h"
 
 namespace paint {
@@ -45,8 +46,9 @@ public:
 
     BrushBitmap* scratch() const { return scratch_tip.get(); }
     int cache_size() const { return static_cast<int>(cache.size()); }
-    // Horizontal passes computed so far: a dab of a size and phase seen before adds none.
-    int64_t passes_built() const { return passes_built_; }
+    // Summed-area tables made so far: one per source or cache entry that dabs are resampled
+    // from, whatever their sizes and offsets.
+    int64_t area_sums_built() const { return area_sums_built_; }
 
     std::vector<std::unique_ptr<BrushBitmap>> cache;  // entry n: the source at side n
     BrushBitmap* source = nullptr;
@@ -59,27 +61,29 @@ public:
     std::unique_ptr<BrushBitmap> default_tip;
 
 private:
-    // The horizontal passes of the source or a cache entry at one scale, one slot per 8-bit
-    // phase (0 .. 256), each built when first asked for: dabs of one size differ only in phase.
-    // Several scales are kept, the least recently used dropped first, so that a stroke whose
-    // size follows the pressure builds each pass once.
-    struct phase_passes {
-        const BrushBitmap* src = nullptr;
-        int e = 0;
-        int64_t values = 0;                 // of all slots
-        std::unique_ptr<uint32_t[]> storage;  // a slot per phase, each src->side rows of pass_width columns
-        std::vector<uint8_t> ready;
-        uint64_t used = 0;                  // when last asked for
+    // The cache entry resample_source found last, for the first index it looked at.
+    struct found_source {
+        int first = -1;
+        uint64_t cache_changes = 0;
+        BrushBitmap* tip = nullptr;
     };
-    std::vector<std::unique_ptr<phase_passes>> kept_passes;
-    int64_t kept_values = 0;
-    uint64_t pass_clock = 0;
-    // The one pass of a lent tip or of a scale too large to keep, rebuilt for every dab.
-    std::vector<uint32_t> passing_pass;
-    int64_t passes_built_ = 0;
-    const uint32_t* horizontal_pass(const BrushBitmap& src, int e, int phase);
-    phase_passes* kept_passes_of(const BrushBitmap& src, int e);
-    void build_pass(const BrushBitmap& src, int e, int phase, uint32_t* pass);
+    uint64_t cache_changes = 0;  // entries made or dropped so far
+    found_source found;
+    // The summed areas of the source and of the cache entries that tips were resampled from.
+    struct kept_area_sums {
+        const BrushBitmap* src = nullptr;
+        std::vector<uint32_t> sums;
+    };
+    std::vector<kept_area_sums> kept_sums;
+    std::vector<uint32_t> passing_sums;   // of a lent tip
+    int64_t area_sums_built_ = 0;
+    std::vector<box_span> column_spans;   // of the dab being resampled
+    std::vector<box_span> row_spans;
+    std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made
+    uint32_t row_stamp = 0;
+    void build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
+    const uint32_t* area_sums_of(const BrushBitmap& src);
+    void pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const;
     bool is_cache_entry(const BrushBitmap& tip) const;
     BrushBitmap* tip_from_sums(int n, BrushBitmap* reuse) const;
 

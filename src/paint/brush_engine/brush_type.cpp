@@ -456,12 +456,18 @@ void c_brush_type::prepare_tiles(int x, int y, int w, int h) {
     const int row1 = std::min(floor_div64(std::min(y + h - 1, pic->height - 1)), pic->rows - 1);
     for (int row = row0; row <= row1; ++row)
         for (int col = col0; col <= col1; ++col) {
-            std::vector<be_cell>& block = saved_blocks[{col, row}];
-            if (!block.empty()) continue;
-            block.resize(64 * 64);
+            std::unique_ptr<be_cell[]>& block = saved_blocks[{col, row}];
+            if (block) continue;
+            // Only the cells copied here are ever put back: the storage needs no clearing.
+            if (spare_blocks.empty()) {
+                block.reset(new be_cell[64 * 64]);
+            } else {
+                block = std::move(spare_blocks.back());
+                spare_blocks.pop_back();
+            }
             for (int j = 0; j < 64 && row * 64 + j < int(sheet->height); ++j) {
                 const int n = std::min<int>(64, int(sheet->width) - col * 64);
-                std::copy_n(sheet->row(row * 64 + j) + col * 64, n, block.begin() + j * 64);
+                std::copy_n(sheet->row(row * 64 + j) + col * 64, n, block.get() + j * 64);
             }
         }
 }
@@ -474,9 +480,10 @@ void c_brush_type::flush_tiles() {
         pic->touch_rect(pos.first * 64, pos.second * 64, 64, 64);
         for (int j = 0; j < 64 && pos.second * 64 + j < int(sheet->height); ++j) {
             const int n = std::min<int>(64, int(sheet->width) - pos.first * 64);
-            std::copy_n(block.begin() + j * 64, n, sheet->row(pos.second * 64 + j) + pos.first * 64);
+            std::copy_n(block.get() + j * 64, n, sheet->row(pos.second * 64 + j) + pos.first * 64);
         }
     }
+    for (auto& entry : saved_blocks) spare_blocks.push_back(std::move(entry.second));
     saved_blocks.clear();
 }
 

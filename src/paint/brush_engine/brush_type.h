@@ -169,8 +169,10 @@ private:
         bool valid = false;
     };
     smoothing_memo window_memo;
-    // The sheet blocks saved while a checkpoint is held, by block column and row.
-    std::map<std::pair<int, int>, std::vector<be_cell>> saved_blocks;
+    // The sheet blocks saved while a checkpoint is held, by block column and row; when they are
+    // put back their storage waits in spare_blocks for the next checkpoint's.
+    std::map<std::pair<int, int>, std::unique_ptr<be_cell[]>> saved_blocks;
+    std::vector<std::unique_ptr<be_cell[]>> spare_blocks;
     // The tiles last prepared for painting, in which picture and paint operation: preparing a
     // tile again in the same operation changes nothing, so a chord or dab within them skips
     // the picture's work. Forgotten at every stroke start.

@@ -184,9 +184,14 @@ void flush_tile(Pic& pic, int col, int row)
         sheet.store_mask_tile(layer->mask->tiles->tile(col, row), x, y);
     } else if (layer) {
         Tiles& base = *layer->image->base;
-        base.alloc_tile(col, row);
+        // The sheet's plain write covers every pixel of the tile.
+        const bool whole = pic.stroke_opacity_on || !layer->protect_alpha;
+        if (whole)
+            base.alloc_tile_to_overwrite(col, row);
+        else
+            base.alloc_tile(col, row);
         Tile* tile = base.tile(col, row);
-        if (pic.stroke_opacity_on || !layer->protect_alpha) {
+        if (whole) {
             sheet.store_tile(tile, x, y);
             if (pic.stroke_opacity_on)
                 apply_stroke_opacity_to_tile(pic, layer, tile, col, row);

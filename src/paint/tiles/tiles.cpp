@@ -169,6 +169,17 @@ void Tiles::alloc_tile(int col, int row) {
     if (!view.empty()) std::memset(view.pixels(), 0, view.length());
 }
 
+void Tiles::alloc_tile_to_overwrite(int col, int row) {
+    Tile* t = tile(col, row);
+    if (!t || t->data) return;
+    if (t->kind != TILE_FULL) {
+        alloc_tile(col, row);
+        return;
+    }
+    mgr()->alloc_tile_buffer(t);
+    ++t->revision;
+}
+
 void Tiles::paste_tile(const Tile* src, int x, int y) {
     const c_tile_rgba_read read(src);
     if (read.length() < static_cast<uint32_t>(Tile::kFullBytes)) return;

@@ -122,6 +122,9 @@ public:
     // Gives an empty tile inside the grid a buffer cleared to transparent black (revision + 1);
     // nothing for a tile outside the grid or one with a buffer.
     void alloc_tile(int col, int row);
+    // The same for a caller that writes every pixel next: a full-pixel tile's buffer is left
+    // as it comes from the pool.
+    void alloc_tile_to_overwrite(int col, int row);
     // Puts a 64 x 64 block (any kind or state) with its top-left pixel at (x, y), which may be
     // negative or unaligned. Each of the up to four tiles under the block's cell that lies in
     // the grid is opened for writing (revision + 1). Nothing for a source without pixels.

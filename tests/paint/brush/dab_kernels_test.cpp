@@ -223,8 +223,8 @@ TEST_P(DabKernelTwinTest, TipCoverageMatchesItsReference) {
 }
 
 // The vertical pass of the tip filter on passes of the factory's range (sums of 8-bit values
-// times weights up to 256), tips wider than the pass, tips the pass rows run past, and tips too
-// wide for the AVX2 copy's registers.
+// times weights up to 256, given as running sums down the rows that wrap past 2^32 as those of a
+// long pass do), tips wider than the pass, tips the pass rows run past or stop short of.
 TEST_P(DabKernelTwinTest, BoxFilterRowsMatchTheirReference) {
     std::mt19937 rng(77);
     for (int step : {0, 1, 37, 128, 200, 255, 256})
@@ -232,12 +232,13 @@ TEST_P(DabKernelTwinTest, BoxFilterRowsMatchTheirReference) {
             for (int rows : {1, 5, 32, 70})
                 for (int side : {1, 9, 17, 40, 70}) {
                     const int stride = side + 3, columns = std::max(1, side - static_cast<int>(rng() % 3));
-                    std::vector<uint32_t> pass(static_cast<size_t>(rows) * stride + 7), scratch(2 * stride + 16);
-                    for (uint32_t& v : pass) v = rng() % 65281;
+                    std::vector<uint32_t> sums(static_cast<size_t>(rows + 1) * stride + 7);
+                    for (size_t i = 0; i < sums.size(); ++i)
+                        sums[i] = i < static_cast<size_t>(stride) ? 0xFFFF0000u + rng() % 65536 : sums[i - stride] + rng() % 65281;
                     std::vector<uint16_t> fast(static_cast<size_t>(side) * (side + 2), 7), ref = fast;
                     tip_rows_job job;
-                    job.pass = pass.data();
-                    job.pass_stride = stride;
+                    job.sums = sums.data();
+                    job.sums_stride = stride;
                     job.rows = rows;
                     job.step = step;
                     job.phase = phase;
@@ -245,7 +246,6 @@ TEST_P(DabKernelTwinTest, BoxFilterRowsMatchTheirReference) {
                     job.tip_stride = side + 2;
                     job.side = side;
                     job.columns = columns;
-                    job.scratch = scratch.data();
                     box_filter_rows(job);
                     job.tip = ref.data();
                     dab_reference::box_filter_rows(job);

@@ -52,7 +52,7 @@ TEST_F(TipFactoryTest, LargeDabsUseTheCachedTipOfTheirSize) {
     EXPECT_EQ(factory.cached_tip(factory.cache_size()), nullptr);
 }
 
-// Small dabs reuse the horizontal pass of their phase: every size and offset, asked for twice,
+// Small dabs come from the summed areas of their source: every size and offset, asked for twice,
 // gives the plain box filter's tip, also after the source changes, from a lent tip and for the
 // cached sizes.
 TEST_F(TipFactoryTest, ResampledTipsMatchThePlainFilter) {
@@ -90,9 +90,10 @@ TEST_F(TipFactoryTest, ResampledTipsMatchThePlainFilter) {
     for (int y = 0; y < tip->side; ++y) ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y)));
 }
 
-// A stroke whose dab size follows the pressure: each size and phase builds its horizontal pass
-// once, whatever the order the sizes come in, and every tip is the plain box filter's.
-TEST_F(TipFactoryTest, SizesSeenBeforeReuseTheirPasses) {
+// A stroke whose dab size follows the pressure: the copy the sizes are resampled from gets its
+// summed areas once, whatever the sizes and offsets and the order they come in, and every tip
+// is the plain box filter's.
+TEST_F(TipFactoryTest, SizesSeenBeforeReuseTheirSums) {
     std::mt19937 rng(9);
     auto ramp = filled_tip(256, 0);
     for (int y = 0; y < 256; ++y)
@@ -100,7 +101,7 @@ TEST_F(TipFactoryTest, SizesSeenBeforeReuseTheirPasses) {
     factory.set_src_bitmap(ramp.get());
     const BrushBitmap* half = factory.cached_tip(128);  // the source of these sizes
     BrushBitmap plain(factory.scratch()->capacity());
-    const int64_t built_for_cache = factory.passes_built();
+    const int64_t built_for_cache = factory.area_sums_built();
     int64_t built_by_first_round = 0;
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 40; ++i) {
@@ -112,10 +113,10 @@ TEST_F(TipFactoryTest, SizesSeenBeforeReuseTheirPasses) {
             for (int y = 0; y < tip->side; ++y)
                 ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y))) << a << " " << f;
         }
-        if (round == 0) built_by_first_round = factory.passes_built();
+        if (round == 0) built_by_first_round = factory.area_sums_built();
     }
-    EXPECT_EQ(built_by_first_round - built_for_cache, 4 * 5);
-    EXPECT_EQ(factory.passes_built(), built_by_first_round);
+    EXPECT_EQ(built_by_first_round - built_for_cache, 1);
+    EXPECT_EQ(factory.area_sums_built(), built_by_first_round);
 }
 
 TEST_F(TipFactoryTest, HalvingAveragesTwoByTwoBlocks) {
