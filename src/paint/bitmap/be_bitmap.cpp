@@ -52,11 +52,12 @@ be_bitmap::be_bitmap(uint32_t w, int32_t h) : width(w), height(h)
 }
 
 // A sheet of picture size is mapped on its own (zero, like calloc), aligned to large pages and
-// advised to use them, and its memory is made present at once: a stroke that reaches a block
-// for the first time then finds its 64 rows there instead of taking a page fault on each.
+// advised to use them: a stroke that reaches a block for the first time then takes one page
+// fault for many rows of blocks instead of one on each of its 64 rows. The memory still comes
+// on first touch, so a large picture holds only what is painted and opens without waiting.
 be_cell* be_bitmap::map_large(uint64_t bytes)
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
     const size_t length = static_cast<size_t>(bytes) + kLargePage;
     void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
@@ -66,8 +67,6 @@ be_cell* be_bitmap::map_large(uint64_t bytes)
     const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~uintptr_t{kLargePage - 1};
     void* aligned = reinterpret_cast<void*>(start);
     madvise(aligned, static_cast<size_t>(bytes), MADV_HUGEPAGE);
-    // Without the memory at hand the pages come on first touch, as they would anyway.
-    madvise(aligned, static_cast<size_t>(bytes), MADV_POPULATE_WRITE);
     return static_cast<be_cell*>(aligned);
 #else
     return static_cast<be_cell*>(std::calloc(bytes / sizeof(be_cell), sizeof(be_cell)));
@@ -76,7 +75,7 @@ be_cell* be_bitmap::map_large(uint64_t bytes)
 
 be_bitmap::~be_bitmap()
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (mapping) {
         munmap(mapping, mapped_bytes);
         return;
