@@ -416,6 +416,9 @@ void c_brush_type::save_checkpoint() {
     if (checkpoint_held) return;
     checkpoint = {point_count, p0, p1, p2, t1, t2, carry, p1_pressure};
     checkpoint_held = 1;
+    // The last chord's rectangle was prepared before the checkpoint and so not saved: the next
+    // dab prepares its own square unless a chord drawn from now on covers it.
+    std::fill(std::begin(segment_rect), std::end(segment_rect), 0);
 }
 
 void c_brush_type::restore_checkpoint() {
@@ -456,34 +459,69 @@ void c_brush_type::prepare_tiles(int x, int y, int w, int h) {
     const int row1 = std::min(floor_div64(std::min(y + h - 1, pic->height - 1)), pic->rows - 1);
     for (int row = row0; row <= row1; ++row)
         for (int col = col0; col <= col1; ++col) {
-            std::unique_ptr<be_cell[]>& block = saved_blocks[{col, row}];
-            if (block) continue;
-            // Only the cells copied here are ever put back: the storage needs no clearing.
-            if (spare_blocks.empty()) {
-                block.reset(new be_cell[64 * 64]);
-            } else {
-                block = std::move(spare_blocks.back());
-                spare_blocks.pop_back();
+            const int64_t bx = int64_t{col} * 64, by = int64_t{row} * 64;
+            block_part want;
+            want.x0 = static_cast<int>(std::max<int64_t>(x - bx, 0));
+            want.y0 = static_cast<int>(std::max<int64_t>(y - by, 0));
+            want.x1 = static_cast<int>(std::min<int64_t>({int64_t{x} + w - bx, 64, int64_t{sheet->width} - bx}));
+            want.y1 = static_cast<int>(std::min<int64_t>({int64_t{y} + h - by, 64, int64_t{sheet->height} - by}));
+            if (want.x0 >= want.x1 || want.y0 >= want.y1) continue;
+            saved_block& saved = saved_blocks[{col, row}];
+            if (!saved.cells) {
+                // Only the cells copied here are ever put back: the storage needs no clearing.
+                if (spare_blocks.empty()) {
+                    saved.cells.reset(new be_cell[64 * 64]);
+                } else {
+                    saved.cells = std::move(spare_blocks.back());
+                    spare_blocks.pop_back();
+                }
+                saved.part = want;
+                copy_block_part(*sheet, col, row, saved.cells.get(), want, false);
+                continue;
             }
-            for (int j = 0; j < 64 && row * 64 + j < int(sheet->height); ++j) {
-                const int n = std::min<int>(64, int(sheet->width) - col * 64);
-                std::copy_n(sheet->row(row * 64 + j) + col * 64, n, block.get() + j * 64);
-            }
+            save_more_of_block(*sheet, col, row, saved, want);
         }
+}
+
+// Grows the saved part of a block to the bounding box of it and `want`, copying the cells it
+// gains: the strips above and below the part, and those beside it.
+void c_brush_type::save_more_of_block(be_bitmap& sheet, int col, int row, saved_block& saved, const block_part& want) {
+    const block_part& old = saved.part;
+    if (want.x0 >= old.x0 && want.y0 >= old.y0 && want.x1 <= old.x1 && want.y1 <= old.y1) return;
+    const block_part grown{std::min(old.x0, want.x0), std::min(old.y0, want.y0), std::max(old.x1, want.x1),
+                           std::max(old.y1, want.y1)};
+    const block_part strips[] = {{grown.x0, grown.y0, grown.x1, old.y0},
+                                 {grown.x0, old.y1, grown.x1, grown.y1},
+                                 {grown.x0, old.y0, old.x0, old.y1},
+                                 {old.x1, old.y0, grown.x1, old.y1}};
+    for (const block_part& strip : strips) copy_block_part(sheet, col, row, saved.cells.get(), strip, false);
+    saved.part = grown;
+}
+
+// Copies a part of sheet block (col, row) into its saved cells, or back when to_sheet is set.
+void c_brush_type::copy_block_part(be_bitmap& sheet, int col, int row, be_cell* cells, const block_part& part,
+                                   bool to_sheet) {
+    if (part.x0 >= part.x1 || part.y0 >= part.y1) return;
+    const int n = part.x1 - part.x0;
+    for (int j = part.y0; j < part.y1; ++j) {
+        be_cell* on_sheet = sheet.row(row * 64 + j) + col * 64 + part.x0;
+        be_cell* kept = cells + j * 64 + part.x0;
+        if (to_sheet)
+            std::copy_n(kept, n, on_sheet);
+        else
+            std::copy_n(on_sheet, n, kept);
+    }
 }
 
 void c_brush_type::flush_tiles() {
     Pic* pic = engine->picture;
     be_bitmap* sheet = pic ? pic->sheet_bitmap() : nullptr;
-    for (auto& [pos, block] : saved_blocks) {
+    for (auto& [pos, saved] : saved_blocks) {
         if (!sheet) break;
         pic->touch_rect(pos.first * 64, pos.second * 64, 64, 64);
-        for (int j = 0; j < 64 && pos.second * 64 + j < int(sheet->height); ++j) {
-            const int n = std::min<int>(64, int(sheet->width) - pos.first * 64);
-            std::copy_n(block.get() + j * 64, n, sheet->row(pos.second * 64 + j) + pos.first * 64);
-        }
+        copy_block_part(*sheet, pos.first, pos.second, saved.cells.get(), saved.part, true);
     }
-    for (auto& entry : saved_blocks) spare_blocks.push_back(std::move(entry.second));
+    for (auto& entry : saved_blocks) spare_blocks.push_back(std::move(entry.second.cells));
     saved_blocks.clear();
 }
 

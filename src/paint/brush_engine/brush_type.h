@@ -169,9 +169,24 @@ private:
         bool valid = false;
     };
     smoothing_memo window_memo;
+    // A rectangle of a block's cells, in the block's own coordinates: columns x0 .. x1 - 1, rows
+    // y0 .. y1 - 1.
+    struct block_part {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    // Of a sheet block, the part that the rectangles prepared while a checkpoint is held cover
+    // (grown to their bounding box), copied as it was when first covered. Every write while the
+    // checkpoint is held lies in a prepared rectangle, so the rest of the block is untouched.
+    struct saved_block {
+        std::unique_ptr<be_cell[]> cells;
+        block_part part;
+    };
     // The sheet blocks saved while a checkpoint is held, by block column and row; when they are
     // put back their storage waits in spare_blocks for the next checkpoint's.
-    std::map<std::pair<int, int>, std::unique_ptr<be_cell[]>> saved_blocks;
+    std::map<std::pair<int, int>, saved_block> saved_blocks;
+    void save_more_of_block(be_bitmap& sheet, int col, int row, saved_block& saved, const block_part& want);
+    static void copy_block_part(be_bitmap& sheet, int col, int row, be_cell* cells, const block_part& part,
+                                bool to_sheet);
     std::vector<std::unique_ptr<be_cell[]>> spare_blocks;
     // The tiles last prepared for painting, in which picture and paint operation: preparing a
     // tile again in the same operation changes nothing, so a chord or dab within them skips

@@ -690,6 +690,57 @@ TEST_F(EngineTest, EveryStrokeOpensTheTilesItPaints) {
     EXPECT_GT(out[3], 0);
 }
 
+// Every byte of the working sheet, row by row.
+std::string sheet_bytes(const Pic& pic) {
+    const be_bitmap* sheet = pic.sheet_bitmap();
+    std::string out;
+    for (int y = 0; y < sheet->height; ++y)
+        out.append(reinterpret_cast<const char*>(sheet->row(y)), sheet->width * sizeof(be_cell));
+    return out;
+}
+
+// Flushing puts back every cell drawn over since the checkpoint, whole (colour, coverage and
+// the rest), over paint that was there before: with moves that reach into a block again from
+// each side after its first dabs, with and without smoothing and blur, checkpoint after
+// checkpoint in one stroke.
+TEST_F(EngineTest, FlushPutsBackEveryCellDrawnSinceTheCheckpoint) {
+    struct Case {
+        const char* name;
+        int smoothing, blur;
+    };
+    const Case cases[] = {{"plain", 0, 0}, {"smoothed", 1, 0}, {"blurred", 0, 60}, {"smoothed and blurred", 1, 60}};
+    const Samples rounds[] = {
+        {{140, 70, 3000}, {150, 140, 1500}, {60, 150, 4096}, {50, 40, 2500}, {120, 30, 4096}, {130, 90, 1000}},
+        {{70, 70, 4096}, {20, 120, 2000}, {200, 170, 4096}, {240, 20, 3000}},
+    };
+    brush().set_size(14, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set(12, c.smoothing);
+        set(18, c.blur);
+        stroke(line(5, 100, 250, 100, 8));
+        stroke(line(100, 5, 100, 185, 8));
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        // The whole sheet comes in first: a block the moves bring in later was not there to keep.
+        pic.touch_rect(0, 0, pic.width, pic.height);
+        engine.pen_down(100, 60, 4096, 1);
+        engine.pen_move(110, 62, 4096, 2);
+        double time = 3;
+        for (const Samples& round : rounds) {
+            engine.save_stroke_checkpoint();
+            const std::string at_checkpoint = sheet_bytes(pic);
+            for (const auto& s : round) engine.pen_move(s[0], s[1], s[2], time++);
+            EXPECT_FALSE(sheet_bytes(pic) == at_checkpoint);
+            engine.restore_stroke_checkpoint();
+            engine.flush_stroke_tiles();
+            EXPECT_TRUE(sheet_bytes(pic) == at_checkpoint);
+            engine.pen_move(112, 64, 4096, time++);
+        }
+        engine.pen_up(112, 64, 4096, time);
+        engine.end_stroke();
+    }
+}
+
 // A refresh during a stroke re-composites what a full re-composite would: after each one, a full
 // one finds nothing left to do (no composite pixel and no tile version changes), also after a
 // checkpoint's tail was drawn and put back, and with the stroke crossing tile rows and columns.
