@@ -389,6 +389,11 @@ void c_brush_type::symmetry_copies(double x, double y, double radius, dab_color 
     symmetry_settings settings;
     settings.mirror_on = params::mirror_on;
     settings.rot_symmetry = std::min(std::max(params::rot_symmetry, 1), 60);
+    // Without symmetry the dab is its only copy: no list of one is made for every dab.
+    if (!settings.mirror_on && settings.rot_symmetry == 1) {
+        dispatch_dab(x, y, radius, colour);
+        return;
+    }
     double axis[2], centre[2];
     current_mirror_axis_point(axis);
     settings.mirror_axis_point = {axis[0], axis[1]};
@@ -400,16 +405,22 @@ void c_brush_type::symmetry_copies(double x, double y, double radius, dab_color 
 
 void c_brush_type::dispatch_dab(double x, double y, double radius, dab_color colour) {
     const Pic* pic = engine->picture;
-    const std::vector<pos2d> positions =
-        pic ? division_positions({x, y}, division_mode, pic->width, pic->height) : std::vector<pos2d>{{x, y}};
-    for (const pos2d& p : positions) {
-        if (kernel == brush_px_border) {
-            double bw = brush_value(*brush, 37);
-            if (brush_int(*brush, 43)) bw = bw * dab_pressure / 4096;
-            draw_dab(p.x, p.y, std::max(radius - bw, 0.4 * radius), colour, brush_px_border_inner);
-        }
-        draw_dab(p.x, p.y, radius, colour, nullptr);
+    // Undivided, the dab goes alone (a picture's none at a non-finite position), with no list.
+    if (!pic || division_mode == 0) {
+        if (!pic || (std::isfinite(x) && std::isfinite(y))) draw_dab_and_border(x, y, radius, colour);
+        return;
     }
+    for (const pos2d& p : division_positions({x, y}, division_mode, pic->width, pic->height))
+        draw_dab_and_border(p.x, p.y, radius, colour);
+}
+
+void c_brush_type::draw_dab_and_border(double x, double y, double radius, dab_color colour) {
+    if (kernel == brush_px_border) {
+        double bw = brush_value(*brush, 37);
+        if (brush_int(*brush, 43)) bw = bw * dab_pressure / 4096;
+        draw_dab(x, y, std::max(radius - bw, 0.4 * radius), colour, brush_px_border_inner);
+    }
+    draw_dab(x, y, radius, colour, nullptr);
 }
 
 void c_brush_type::save_checkpoint() {

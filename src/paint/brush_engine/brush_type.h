@@ -139,6 +139,8 @@ private:
     void spacing_walk(double x0, double y0, double pr0, double x1, double y1, double pr1);
     void spray_walk(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0, double t1);
     void one_pixel_dab(double x, double y, double radius, dab_color colour);
+    // One copy of a dab, after its border's inner dab when the kernel draws a border.
+    void draw_dab_and_border(double x, double y, double radius, dab_color colour);
     // The tip angle of the next dab (radians, screen-relative); advances the spin every dab.
     double next_tip_angle();
     // The tip of a dab of radius r whose top-left cell is (left, top) at offsets fx, fy: turned
