@@ -3,10 +3,12 @@
 #include "platform/test_hooks.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -44,6 +46,25 @@ void system_memory_status(MEMORYSTATUS* s) {
     s->dwAvailVirtual = address_space - used_space;
 }
 
+// The system's figures, read again at most every 100 ms: the program asks on every idle step,
+// and reading the two /proc files costs far more than the figures change in that time.
+void recent_memory_status(MEMORYSTATUS* s) {
+    using clock = std::chrono::steady_clock;
+    static std::mutex lock;
+    static MEMORYSTATUS kept{};
+    static clock::time_point read_at{};
+    static bool read = false;
+    const std::lock_guard<std::mutex> hold(lock);
+    const clock::time_point now = clock::now();
+    if (!read || now - read_at >= std::chrono::milliseconds(100)) {
+        system_memory_status(&kept);
+        kept.dwLength = sizeof(kept);
+        read_at = now;
+        read = true;
+    }
+    *s = kept;
+}
+
 // Every block starts with this header; the handle is the address right after it.
 struct alignas(std::max_align_t) block_header {
     SIZE_T size;
@@ -69,7 +90,7 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     if (kvplatform::memory_status_source source = g_memory_source.load())
         source(status);
     else
-        system_memory_status(status);
+        recent_memory_status(status);
 }
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
