@@ -295,6 +295,7 @@ BrushBitmap_factory::kept_passes& BrushBitmap_factory::kept_passes_for(const Bru
     oldest->scale = e;
     oldest->used = ++passes_used;
     if (++oldest->stamp == 0) {
+        std::fill(std::begin(oldest->seen), std::end(oldest->seen), 0u);
         std::fill(std::begin(oldest->made), std::end(oldest->made), 0u);
         oldest->stamp = 1;
     }
@@ -302,8 +303,9 @@ BrushBitmap_factory::kept_passes& BrushBitmap_factory::kept_passes_for(const Bru
 }
 
 // The whole horizontal pass of a kept source at scale e and phase, every row at its full width
-// (a column's sums do not depend on how many columns are made), made when new. Null for a lent
-// tip, whose sums are made again for every dab, and for passes too large to keep 256 of.
+// (a column's sums do not depend on how many columns are made), made the second time its phase
+// is asked for. Null before then, for a lent tip, whose sums are made again for every dab, and
+// for passes too large to keep 256 of.
 const uint32_t* BrushBitmap_factory::kept_pass_of(const BrushBitmap& src, const uint32_t* areas, int e, int phase,
                                                   int64_t* stride) {
     const int d = src.side, width = pass_width(d, e);
@@ -314,6 +316,10 @@ const uint32_t* BrushBitmap_factory::kept_pass_of(const BrushBitmap& src, const 
     *stride = row_stride;
     std::vector<uint32_t>& table = kept.tables[phase];
     if (kept.made[phase] == kept.stamp) return table.data();
+    if (kept.seen[phase] != kept.stamp) {
+        kept.seen[phase] = kept.stamp;
+        return nullptr;
+    }
     table.assign(static_cast<size_t>((d + 1) * row_stride), 0u);
     column_spans.resize(static_cast<size_t>(width));
     box_spans(e, phase, d, 0, width, column_spans.data());

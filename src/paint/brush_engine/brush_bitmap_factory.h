@@ -85,7 +85,8 @@ private:
     uint32_t row_stamp = 0;
     // The running sums of the horizontal pass of one kept source at one scale, every row, one
     // table per sub-pixel phase of x: dabs of one size (a mouse stroke) differ only in their
-    // phases, so each table is made once and the dab's own work is the vertical pass. A few
+    // phases, so each table is made once and the dab's own work is the vertical pass. A table
+    // is made when its phase is asked for again (a dab alone makes only the rows it reads). A few
     // scales are kept, the least recently used given up: a smoothed stroke's sizes straddle a
     // step of the scale.
     struct kept_passes {
@@ -93,7 +94,8 @@ private:
         int scale = -1;
         uint64_t used = 0;
         uint32_t stamp = 0;
-        uint32_t made[256] = {};  // the stamp a phase's table was made at
+        uint32_t seen[256] = {};  // the stamp a phase was first asked for at
+        uint32_t made[256] = {};  // the stamp its table was made at
         std::vector<uint32_t> tables[256];
     };
     static constexpr int kKeptScales = 3;

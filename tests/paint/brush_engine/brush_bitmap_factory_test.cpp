@@ -120,8 +120,8 @@ TEST_F(TipFactoryTest, SizesSeenBeforeReuseTheirSums) {
 }
 
 // A stroke of one dab size (the mouse's): every dab's tip is the plain filter's, the horizontal
-// pass of each phase of x is made once, and a new source of the same side (whose copies may take
-// the old ones' addresses) is filtered anew.
+// pass of each phase of x is made once, sizes that change every dab make none, and a new source
+// of the same side (whose copies may take the old ones' addresses) is filtered anew.
 TEST_F(TipFactoryTest, OneSizeMakesEachPhasesPassOnce) {
     std::mt19937 rng(11);
     BrushBitmap plain(factory.scratch()->capacity());
@@ -145,6 +145,10 @@ TEST_F(TipFactoryTest, OneSizeMakesEachPhasesPassOnce) {
         EXPECT_LE(factory.passes_built() - built_before, 128);
         expect_plain(small, 7.25, 0.5, 0.5);
         for (int i = 0; i < 20; ++i) expect_plain(small, 5.0, fx_of(i), (rng() % 1000) / 1000.0);
+        // Sizes that change with every dab (a pen pressing harder) make no whole pass.
+        const int64_t built_by_one_size = factory.passes_built();
+        for (int i = 0; i < 40; ++i) expect_plain(small, 4.0 + i * 0.1, 0.25, 0.75);
+        EXPECT_EQ(factory.passes_built(), built_by_one_size);
     }
 }
 
