@@ -2,12 +2,14 @@
 
 #include "platform/test_hooks.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <mutex>
 #include <string>
 
@@ -15,33 +17,55 @@ namespace {
 
 std::atomic<kvplatform::memory_status_source> g_memory_source{nullptr};
 
-// "Name: value kB" lines of a /proc file, in bytes.
-std::map<std::string, uint64_t> read_kib_fields(const char* path) {
-    std::map<std::string, uint64_t> fields;
-    std::ifstream in(path);
-    std::string name;
-    uint64_t value;
-    while (in >> name >> value) {
-        fields[name] = value * 1024;
-        in.ignore(1 << 10, '\n');
+// A /proc file's text, empty when it cannot be read (the files read here are a few KB).
+std::string proc_text(const char* path) {
+    std::string text;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; text.size() < (1u << 16) && (n = read(fd, buffer, sizeof(buffer))) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return text;
+}
+
+// The value of the "Name: value kB" line of that name, in bytes; absent lines have none.
+bool kib_field(const std::string& text, const char* name, uint64_t* bytes) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        if (at != 0 && text[at - 1] != '\n') continue;
+        *bytes = std::strtoull(text.c_str() + at + std::strlen(name), nullptr, 10) * 1024;
+        return true;
     }
-    return fields;
+    return false;
+}
+
+uint64_t kib_field_or_zero(const std::string& text, const char* name) {
+    uint64_t bytes = 0;
+    kib_field(text, name, &bytes);
+    return bytes;
+}
+
+// The process's address space in use: the first figure of /proc/self/statm, in pages.
+uint64_t address_space_used() {
+    const std::string statm = proc_text("/proc/self/statm");
+    return std::strtoull(statm.c_str(), nullptr, 10) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 void system_memory_status(MEMORYSTATUS* s) {
-    auto mem = read_kib_fields("/proc/meminfo");
-    auto self = read_kib_fields("/proc/self/status");
-    uint64_t total = mem["MemTotal:"];
-    uint64_t avail = mem.count("MemAvailable:") ? mem["MemAvailable:"] : mem["MemFree:"] + mem["Cached:"];
+    const std::string mem = proc_text("/proc/meminfo");
+    const uint64_t total = kib_field_or_zero(mem, "MemTotal:");
+    uint64_t avail = 0;
+    if (!kib_field(mem, "MemAvailable:", &avail))
+        avail = kib_field_or_zero(mem, "MemFree:") + kib_field_or_zero(mem, "Cached:");
     avail = avail > total ? total : avail;
     // The user address space of a 64-bit Windows process: 128 TB.
     constexpr uint64_t address_space = uint64_t(1) << 47;
-    uint64_t used_space = self["VmSize:"] < address_space ? self["VmSize:"] : address_space;
+    const uint64_t used_space = std::min(address_space_used(), address_space);
     s->dwMemoryLoad = total ? static_cast<DWORD>((total - avail) * 100 / total) : 0;
     s->dwTotalPhys = total;
     s->dwAvailPhys = avail;
-    s->dwTotalPageFile = total + mem["SwapTotal:"];
-    s->dwAvailPageFile = avail + mem["SwapFree:"];
+    s->dwTotalPageFile = total + kib_field_or_zero(mem, "SwapTotal:");
+    s->dwAvailPageFile = avail + kib_field_or_zero(mem, "SwapFree:");
     s->dwTotalVirtual = address_space;
     s->dwAvailVirtual = address_space - used_space;
 }
