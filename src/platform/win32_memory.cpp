@@ -70,7 +70,7 @@ void system_memory_status(MEMORYSTATUS* s) {
     s->dwAvailVirtual = address_space - used_space;
 }
 
-// The system's figures, read again at most every 100 ms: the program asks on every idle step,
+// The system's figures, read again at most once a second: the program asks on every idle step,
 // and reading the two /proc files costs far more than the figures change in that time.
 void recent_memory_status(MEMORYSTATUS* s) {
     using clock = std::chrono::steady_clock;
@@ -80,7 +80,7 @@ void recent_memory_status(MEMORYSTATUS* s) {
     static bool read = false;
     const std::lock_guard<std::mutex> hold(lock);
     const clock::time_point now = clock::now();
-    if (!read || now - read_at >= std::chrono::milliseconds(100)) {
+    if (!read || now - read_at >= std::chrono::seconds(1)) {
         system_memory_status(&kept);
         kept.dwLength = sizeof(kept);
         read_at = now;
