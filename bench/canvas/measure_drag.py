@@ -5,17 +5,21 @@ along rows of its canvas with the default brush, by the mouse or by the pen (a t
 Qt's evdev tablet input reads, as the screen tests drive it). The mouse's moves are the XTest
 requests xdotool sends, sent from here each at its time on a 1 ms clock (or, with --driver
 xdotool, as one xdotool command of moves and sleeps); the pen's samples go to its device with the
-pointer's move beside each.
+pointer's move beside each. The device "hover" is the mouse moving the same way with no button
+held: what the pointer's moves alone cost the program (event delivery, the tool's hover, the idle
+step), the floor under a drag's figure.
 
 For each drag it reports
   - the CPU time per move of the program's process: utime + stime of /proc/PID/stat (clock
     ticks) from the press until the stroke's end shows, divided by the moves; and the same from the
     nanosecond counters of /proc/PID/task/*/schedstat, which the ticks' coarse steps do not blur;
   - the end latency: from the last move to the first time the stroke's end shows in the window, as
-    far to the right as it shows once the drag has settled, the button still held;
+    far to the right as it shows once the drag has settled, the button still held (a hover has no
+    stroke: its CPU time is counted up to 20 ms after the last move);
 and medians of the drags with min and max, with the load average beside them."""
 import argparse
 import glob
+import math
 import os
 import shutil
 import statistics
@@ -218,9 +222,10 @@ def rightmost_painted(pixels, w, h):
     return -1
 
 
-def drag(program, row, moves, interval, pen, settle, driver):
-    """One drag along the screen row; (CPU ms per move by ticks, by schedstat, end latency ms,
-    the drag's own duration ms)."""
+def drag(program, row, moves, interval, device, settle, driver):
+    """One drag along the screen row; (CPU ms per move by ticks, by schedstat, end latency ms (NaN
+    for a hover), the drag's own duration ms)."""
+    pen, held = device == "pen", device != "hover"
     left, _, right, _ = program.canvas
     x0, x1 = left + 20, right - 40
     xs = [x0 + (x1 - x0) * i // moves for i in range(moves + 1)]
@@ -243,15 +248,16 @@ def drag(program, row, moves, interval, pen, settle, driver):
     time.sleep(0.1)
     ticks0, ns0 = cpu_ticks(program.process.pid), cpu_ns(program.process.pid)
     if driver == "xdotool" and not pen:
-        chain = ["mousedown", "1"]
+        chain = ["mousedown", "1"] if held else []
         for px in xs[1:]:
             chain += ["mousemove", px, row, "sleep", interval]
         begin = time.monotonic()
         xdotool(*chain[:-2])  # no sleep after the last move
         last = time.monotonic()
     else:
-        xtest.fake_input(x, X.ButtonPress, 1)
-        x.sync()
+        if held:
+            xtest.fake_input(x, X.ButtonPress, 1)
+            x.sync()
         if pen:
             time.sleep(0.3)  # the press reaches the program through the X server, the samples their own way
         # Each move at its own time on the clock, a late one sent at once, as a device reports them.
@@ -275,11 +281,17 @@ def drag(program, row, moves, interval, pen, settle, driver):
         tablet.event(3, 0x18, 0)
         tablet.event(1, 0x14a, 0)
         tablet.at(xs[-1], row, screen)
-    xtest.fake_input(x, X.ButtonRelease, 1)
-    x.sync()
+    if held:
+        xtest.fake_input(x, X.ButtonRelease, 1)
+        x.sync()
     if pen:
         tablet.event(1, 0x140, 0)
         tablet.event(0, 0, 0)
+    if not held:
+        _, _, ticks1, ns1 = next(look for look in seen if look[0] >= 0.02)
+        time.sleep(0.3)
+        return ((ticks1 - ticks0) * 1000.0 / TICK / moves, (ns1 - ns0) / 1e6 / moves, math.nan,
+                (last - begin) * 1000.0)
     final = seen[-1][1]
     if final < 0:
         raise MeasureError("the stroke's end never showed")
@@ -300,7 +312,7 @@ def main():
     parser.add_argument("--build", default="build", help="the build folder whose program/ is measured")
     parser.add_argument("--tablet", help="the preloaded pen library (default: BUILD/tests/kv_test_tablet.so)")
     parser.add_argument("--zoom", type=int, choices=sorted(ZOOM_OUTS), action="append")
-    parser.add_argument("--device", choices=["mouse", "pen"], action="append")
+    parser.add_argument("--device", choices=["mouse", "pen", "hover"], action="append")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--moves", type=int, default=200)
     parser.add_argument("--interval-ms", type=float, default=1.0)
@@ -335,7 +347,7 @@ def measure_case(args, zoom, device, tablet_library):
             for run in range(args.runs):
                 row = top + (bottom - top) * (run + 1) // (args.runs + 1)
                 load = os.getloadavg()[0]
-                results.append(drag(program, row, args.moves, args.interval_ms / 1000.0, device == "pen",
+                results.append(drag(program, row, args.moves, args.interval_ms / 1000.0, device,
                                     args.settle_ms / 1000.0, args.driver) + (load,))
                 r = results[-1]
                 print(f"  {zoom:3d} % {device:5s} drag {run + 1}: stat {r[0]:.3f}  schedstat {r[1]:.3f}  "
@@ -344,7 +356,8 @@ def measure_case(args, zoom, device, tablet_library):
             program.close()
     columns = list(zip(*results))
     print(f"{zoom:3d} % {device:5s} CPU ms/move stat {summary(columns[0])}  schedstat {summary(columns[1])}")
-    print(f"{zoom:3d} % {device:5s} end latency ms  {summary(columns[2])}  load {summary(columns[4])}", flush=True)
+    end = "(no stroke)" if device == "hover" else summary(columns[2])
+    print(f"{zoom:3d} % {device:5s} end latency ms  {end}  load {summary(columns[4])}", flush=True)
 
 
 if __name__ == "__main__":
