@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kDefaultTipSide = 400;
 constexpr double kExactSizeLimit = 60.0;  // dabs up to this diameter are resampled per dab
-constexpr int64_t kKeptPassValues = 4096;  // the largest table of a kept pass (256 of them)
 
 // The factory's working side: trunc(1.5 M + 2). A maximum size that is not a positive number
 // counts as the default 400.
@@ -39,7 +38,6 @@ void BrushBitmap_factory::set_src_bitmap(BrushBitmap* tip) {
     const DWORD start = timeGetTime();
     source = tip;
     kept_sums.clear();
-    for (kept_passes& kept : passes) kept.src = nullptr;  // a new entry may take a dropped one's address
     for (std::unique_ptr<BrushBitmap>& entry : cache) entry.reset();
     ++cache_changes;
     if (!tip) return;
@@ -239,32 +237,11 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     const int phase_x = static_cast<int>(fx * 256.0), phase_y = static_cast<int>(fy * 256.0);
     const int columns = std::min(n, pass_width(d, e));
     const uint32_t* areas = area_sums_of(src);
-    tip_rows_job job;
-    job.sums = kept_pass_of(src, areas, e, phase_x, &job.sums_stride);
-    if (!job.sums) {
-        job.sums = dab_pass_of(areas, d, e, phase_x, phase_y, n, columns);
-        job.sums_stride = acc_v.stride;
-    }
-    job.rows = d;
-    job.step = e;
-    job.phase = phase_y;
-    BrushBitmap* tip = reuse ? reuse : new BrushBitmap(n);
-    tip->side = n;
-    job.tip = tip->row(0);
-    job.tip_stride = tip->stride;
-    job.side = n;
-    job.columns = columns;
-    box_filter_rows(job);
-    return tip;
-}
-
-// The rows of the horizontal pass that one dab's rows read, each made once, into acc_v.
-const uint32_t* BrushBitmap_factory::dab_pass_of(const uint32_t* areas, int d, int e, int phase_x, int phase_y,
-                                                 int n, int columns) {
     column_spans.resize(static_cast<size_t>(columns));
     box_spans(e, phase_x, d, 0, columns, column_spans.data());
     row_spans.resize(static_cast<size_t>(n));
     box_spans(e, phase_y, d, 0, n, row_spans.data());
+    // Only the rows of sums that the tip's rows read are made, each once, into acc_v.
     if (row_made.size() < static_cast<size_t>(d) + 1) row_made.assign(static_cast<size_t>(d) + 1, 0);
     if (++row_stamp == 0) {
         std::fill(row_made.begin(), row_made.end(), 0u);
@@ -277,56 +254,20 @@ const uint32_t* BrushBitmap_factory::dab_pass_of(const uint32_t* areas, int d, i
             pass_sums_row(areas, d, e, k, columns, acc_v.row(k));
         }
     }
-    return acc_v.row(0);
-}
-
-// The kept passes of a source at scale e: those made for it, else the least recently used,
-// emptied for it.
-BrushBitmap_factory::kept_passes& BrushBitmap_factory::kept_passes_for(const BrushBitmap& src, int e) {
-    kept_passes* oldest = &passes[0];
-    for (kept_passes& kept : passes) {
-        if (kept.src == &src && kept.scale == e) {
-            kept.used = ++passes_used;
-            return kept;
-        }
-        if (kept.used < oldest->used) oldest = &kept;
-    }
-    oldest->src = &src;
-    oldest->scale = e;
-    oldest->used = ++passes_used;
-    if (++oldest->stamp == 0) {
-        std::fill(std::begin(oldest->seen), std::end(oldest->seen), 0u);
-        std::fill(std::begin(oldest->made), std::end(oldest->made), 0u);
-        oldest->stamp = 1;
-    }
-    return *oldest;
-}
-
-// The whole horizontal pass of a kept source at scale e and phase, every row at its full width
-// (a column's sums do not depend on how many columns are made), made the second time its phase
-// is asked for. Null before then, for a lent tip, whose sums are made again for every dab, and
-// for passes too large to keep 256 of.
-const uint32_t* BrushBitmap_factory::kept_pass_of(const BrushBitmap& src, const uint32_t* areas, int e, int phase,
-                                                  int64_t* stride) {
-    const int d = src.side, width = pass_width(d, e);
-    const int64_t row_stride = (width + 15) / 16 * 16;  // box_rows reads whole blocks of columns
-    if (&src != source && !is_cache_entry(src)) return nullptr;
-    if ((d + 1) * row_stride > kKeptPassValues || phase < 0 || phase > 255) return nullptr;
-    kept_passes& kept = kept_passes_for(src, e);
-    *stride = row_stride;
-    std::vector<uint32_t>& table = kept.tables[phase];
-    if (kept.made[phase] == kept.stamp) return table.data();
-    if (kept.seen[phase] != kept.stamp) {
-        kept.seen[phase] = kept.stamp;
-        return nullptr;
-    }
-    table.assign(static_cast<size_t>((d + 1) * row_stride), 0u);
-    column_spans.resize(static_cast<size_t>(width));
-    box_spans(e, phase, d, 0, width, column_spans.data());
-    for (int k = 0; k <= d; ++k) pass_sums_row(areas, d, e, k, width, table.data() + k * row_stride);
-    kept.made[phase] = kept.stamp;
-    ++passes_built_;
-    return table.data();
+    tip_rows_job job;
+    job.sums = acc_v.row(0);
+    job.sums_stride = acc_v.stride;
+    job.rows = d;
+    job.step = e;
+    job.phase = phase_y;
+    BrushBitmap* tip = reuse ? reuse : new BrushBitmap(n);
+    tip->side = n;
+    job.tip = tip->row(0);
+    job.tip_stride = tip->stride;
+    job.side = n;
+    job.columns = columns;
+    box_filter_rows(job);
+    return tip;
 }
 
 BrushBitmap* BrushBitmap_factory::box_resample_plain(const BrushBitmap& src, double a, double fx, double fy,

@@ -49,8 +49,6 @@ public:
     // Summed-area tables made so far: one per source or cache entry that dabs are resampled
     // from, whatever their sizes and offsets.
     int64_t area_sums_built() const { return area_sums_built_; }
-    // Horizontal passes made so far for the kept passes: one per source, scale and phase of x.
-    int64_t passes_built() const { return passes_built_; }
 
     std::vector<std::unique_ptr<BrushBitmap>> cache;  // entry n: the source at side n
     BrushBitmap* source = nullptr;
@@ -83,28 +81,6 @@ private:
     std::vector<box_span> row_spans;
     std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made
     uint32_t row_stamp = 0;
-    // The running sums of the horizontal pass of one kept source at one scale, every row, one
-    // table per sub-pixel phase of x: dabs of one size (a mouse stroke) differ only in their
-    // phases, so each table is made once and the dab's own work is the vertical pass. A table
-    // is made when its phase is asked for again (a dab alone makes only the rows it reads). A few
-    // scales are kept, the least recently used given up: a smoothed stroke's sizes straddle a
-    // step of the scale.
-    struct kept_passes {
-        const BrushBitmap* src = nullptr;
-        int scale = -1;
-        uint64_t used = 0;
-        uint32_t stamp = 0;
-        uint32_t seen[256] = {};  // the stamp a phase was first asked for at
-        uint32_t made[256] = {};  // the stamp its table was made at
-        std::vector<uint32_t> tables[256];
-    };
-    static constexpr int kKeptScales = 3;
-    kept_passes passes[kKeptScales];
-    uint64_t passes_used = 0;
-    kept_passes& kept_passes_for(const BrushBitmap& src, int e);
-    int64_t passes_built_ = 0;
-    const uint32_t* dab_pass_of(const uint32_t* areas, int d, int e, int phase_x, int phase_y, int n, int columns);
-    const uint32_t* kept_pass_of(const BrushBitmap& src, const uint32_t* areas, int e, int phase, int64_t* stride);
     void build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
     const uint32_t* area_sums_of(const BrushBitmap& src);
     void pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const;

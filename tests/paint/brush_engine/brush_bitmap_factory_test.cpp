@@ -119,39 +119,6 @@ TEST_F(TipFactoryTest, SizesSeenBeforeReuseTheirSums) {
     EXPECT_EQ(factory.area_sums_built(), built_by_first_round);
 }
 
-// A stroke of one dab size (the mouse's): every dab's tip is the plain filter's, the horizontal
-// pass of each phase of x is made once, sizes that change every dab make none, and a new source
-// of the same side (whose copies may take the old ones' addresses) is filtered anew.
-TEST_F(TipFactoryTest, OneSizeMakesEachPhasesPassOnce) {
-    std::mt19937 rng(11);
-    BrushBitmap plain(factory.scratch()->capacity());
-    const auto expect_plain = [&](const BrushBitmap& source, double a, double fx, double fy) {
-        BrushBitmap* tip = factory.tip_for(a, fx, fy);
-        factory.box_resample_plain(source, a, fx, fy, &plain);
-        ASSERT_EQ(tip->side, plain.side);
-        for (int y = 0; y < tip->side; ++y)
-            ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y))) << a << " " << fx << " " << fy;
-    };
-    for (int source_round = 0; source_round < 2; ++source_round) {
-        auto ramp = filled_tip(256, 0);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) ramp->row(y)[x] = static_cast<uint16_t>(rng() % 256);
-        factory.set_src_bitmap(ramp.get());
-        const BrushBitmap& small = *factory.cached_tip(10);  // the copy sizes 5 and 7.25 come from
-        const int64_t built_before = factory.passes_built();
-        // 128 phases of x: (i % 8) / 8 plus up to 15/256.
-        const auto fx_of = [&](int i) { return (i % 8) / 8.0 + (rng() % 16) / 256.0; };
-        for (int i = 0; i < 300; ++i) expect_plain(small, 5.0, fx_of(i), (rng() % 1000) / 1000.0);
-        EXPECT_LE(factory.passes_built() - built_before, 128);
-        expect_plain(small, 7.25, 0.5, 0.5);
-        for (int i = 0; i < 20; ++i) expect_plain(small, 5.0, fx_of(i), (rng() % 1000) / 1000.0);
-        // Sizes that change with every dab (a pen pressing harder) make no whole pass.
-        const int64_t built_by_one_size = factory.passes_built();
-        for (int i = 0; i < 40; ++i) expect_plain(small, 4.0 + i * 0.1, 0.25, 0.75);
-        EXPECT_EQ(factory.passes_built(), built_by_one_size);
-    }
-}
-
 TEST_F(TipFactoryTest, HalvingAveragesTwoByTwoBlocks) {
     auto source = filled_tip(4, 0);
     source->row(0)[0] = 255;
