@@ -19,9 +19,11 @@ void shrink_floating_docks()
     // Only floating docks fold; asking X where the cursor is costs a round trip, made only for them.
     QList<NDockWidget*> docks;
     for (int i = 0; i < mgr->forms.size(); ++i)
-        for (int j = 0; j < mgr->forms[i]->docks.size(); ++j)
-            if (mgr->forms[i]->docks[j]->isVisible() && mgr->forms[i]->docks[j]->isFloating())
-                docks += mgr->forms[i]->docks[j];
+        for (int j = 0; j < mgr->forms[i]->docks.size(); ++j) {
+            NDockWidget* dock = mgr->forms[i]->docks[j];
+            if (dock->isVisible() && dock->isFloating())
+                docks += dock;
+        }
     if (docks.isEmpty())
         return;
     shrink_floating_docks(docks, QCursor::pos(), QApplication::mouseButtons() & Qt::LeftButton);
