@@ -1,6 +1,6 @@
 // One dab end to end: the tip factory (tip_for at 5, 20 and 60 pixels from a tip image and from
-// the default tip beside the plain box filter, the vertical pass beside its reference, a turned
-// 200-pixel tip),
+// the default tip beside the plain box filter, along a straight stroke whose small tips recur,
+// the vertical pass beside its reference, a turned 200-pixel tip),
 // prepare_dab plus the normal kernel over the sheet at 5 to 400 pixels with and without
 // selection and texture, and the normal kernel against pixman's solid colour through an 8-bit
 // mask for the same dab over the same pixels. Rates are dabs per second (items) and million
@@ -58,14 +58,30 @@ struct TipFixture {
 void BM_tip_for(benchmark::State& state) {
     TipFixture f;
     const double a = static_cast<double>(state.range(0)) - 0.37;  // up to 60: resampled every dab
-    double phase = 0;
+    // Random sub-pixel offsets: the pairs of phases seldom come back, so small tips are made, not
+    // found in the factory's memo.
+    std::minstd_rand random(7);
     for (auto _ : state) {
-        phase = phase > 0.9 ? 0.0 : phase + 0.13;  // a fresh sub-pixel offset every dab
-        benchmark::DoNotOptimize(f.factory.tip_for(a, phase, 1 - phase));
+        const double fx = (random() % 1000) / 1000.0, fy = (random() % 1000) / 1000.0;
+        benchmark::DoNotOptimize(f.factory.tip_for(a, fx, fy));
     }
     set_dab_rate(state, state.range(0));
 }
 BENCHMARK(BM_tip_for)->Arg(5)->Arg(20)->Arg(60);
+
+// The dabs of a straight horizontal stroke, 0.39 pixel apart: the y offset stays, the x offset
+// comes back to values seen, and small tips (up to 8 pixels) come from the factory's memo.
+void BM_tip_for_straight_stroke(benchmark::State& state) {
+    TipFixture f;
+    const double a = static_cast<double>(state.range(0)) - 0.37;
+    double x = 0;
+    for (auto _ : state) {
+        x += 0.39;
+        benchmark::DoNotOptimize(f.factory.tip_for(a, x - std::floor(x), 0.25));
+    }
+    set_dab_rate(state, state.range(0));
+}
+BENCHMARK(BM_tip_for_straight_stroke)->Arg(5)->Arg(20);
 
 // A brush without a tip image, as a new picture's default brush: small dabs are resampled from
 // the 200-pixel copy of the 400-pixel default tip, at random sub-pixel offsets. Each times one

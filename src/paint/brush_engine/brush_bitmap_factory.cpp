@@ -38,6 +38,7 @@ void BrushBitmap_factory::set_src_bitmap(BrushBitmap* tip) {
     const DWORD start = timeGetTime();
     source = tip;
     kept_sums.clear();
+    ++source_changes;
     for (std::unique_ptr<BrushBitmap>& entry : cache) entry.reset();
     ++cache_changes;
     if (!tip) return;
@@ -235,6 +236,13 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     const int e = static_cast<int>(a * 256.0 / d);
     const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
     const int phase_x = static_cast<int>(fx * 256.0), phase_y = static_cast<int>(fy * 256.0);
+    memo_tip* kept = reuse ? memo_slot(src, e, n, phase_x, phase_y) : nullptr;
+    if (kept && kept->src == &src && kept->sources == source_changes && kept->scale == e && kept->side == n &&
+        kept->phase_x == phase_x && kept->phase_y == phase_y) {
+        reuse->side = n;
+        for (int y = 0; y < n; ++y) std::copy_n(kept->cells + y * n, n, reuse->row(y));
+        return reuse;
+    }
     const int columns = std::min(n, pass_width(d, e));
     const uint32_t* areas = area_sums_of(src);
     column_spans.resize(static_cast<size_t>(columns));
@@ -267,7 +275,22 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     job.side = n;
     job.columns = columns;
     box_filter_rows(job);
+    if (kept) {
+        *kept = memo_tip{&src, source_changes, e, n, phase_x, phase_y, {}};
+        for (int y = 0; y < n; ++y) std::copy_n(tip->row(y), n, kept->cells + y * n);
+    }
     return tip;
+}
+
+// The memo's slot for a small tip of the source or a cache entry (whose cells stay as they are
+// until the source changes); null for larger tips and passing ones.
+BrushBitmap_factory::memo_tip* BrushBitmap_factory::memo_slot(const BrushBitmap& src, int e, int n, int phase_x,
+                                                             int phase_y) {
+    if (n > kMemoSide || (&src != source && !is_cache_entry(src))) return nullptr;
+    if (memo.empty()) memo.resize(kMemoSlots);
+    const uint32_t key = (static_cast<uint32_t>(phase_x) * 0x9E3779B1u) ^ (static_cast<uint32_t>(phase_y) * 0x85EBCA77u) ^
+                         (static_cast<uint32_t>(e) * 0xC2B2AE3Du) ^ static_cast<uint32_t>(n);
+    return &memo[(key ^ (key >> 15)) % kMemoSlots];
 }
 
 BrushBitmap* BrushBitmap_factory::box_resample_plain(const BrushBitmap& src, double a, double fx, double fy,

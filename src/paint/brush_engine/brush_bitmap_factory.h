@@ -77,6 +77,20 @@ private:
     std::vector<kept_area_sums> kept_sums;
     std::vector<uint32_t> passing_sums;   // of a lent tip
     int64_t area_sums_built_ = 0;
+    // The small tips made last, for dabs that come back to a size and sub-pixel phases already
+    // seen (a tip is a function of its source, scale, side and two phases): straight strokes
+    // and strokes drawn again under correction repeat them.
+    static constexpr int kMemoSide = 8;
+    static constexpr int kMemoSlots = 1024;
+    struct memo_tip {
+        const BrushBitmap* src = nullptr;
+        uint64_t sources = 0;  // source_changes when made
+        int32_t scale = -1, side = 0, phase_x = 0, phase_y = 0;
+        uint16_t cells[kMemoSide * kMemoSide];
+    };
+    std::vector<memo_tip> memo;
+    uint64_t source_changes = 0;
+    memo_tip* memo_slot(const BrushBitmap& src, int e, int n, int phase_x, int phase_y);
     std::vector<box_span> column_spans;   // of the dab being resampled
     std::vector<box_span> row_spans;
     std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made

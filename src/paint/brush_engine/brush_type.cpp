@@ -292,14 +292,16 @@ void c_brush_type::spacing_walk(double x0, double y0, double pr0, double x1, dou
     };
     if (!(step > 0.0)) return;
     increments();
-    double walked = 0, x = x0, y = y0, p = pr0;
+    // The distance since the last dab stays in a register between dabs: the walk takes many small
+    // steps a dab, and the member is written where a dab or the end can see it.
+    double walked = 0, x = x0, y = y0, p = pr0, since_dab = carry;
     while (walked < length) {
         if (stamp_first_dab && engine->first_chord) {
-            carry = step;
+            since_dab = step;
             engine->first_chord = 0;
             p = pr1;
         }
-        if (carry >= step) {
+        if (since_dab >= step) {
             r = radius_at(p);
             dab_opacity = opacity_at(p);
             dab_pressure = p;
@@ -307,8 +309,9 @@ void c_brush_type::spacing_walk(double x0, double y0, double pr0, double x1, dou
             const dab_color colour{uint16_t((col_b.r * w + col_a.r * (4096 - w)) / 4096),
                                    uint16_t((col_b.g * w + col_a.g * (4096 - w)) / 4096),
                                    uint16_t((col_b.b * w + col_a.b * (4096 - w)) / 4096)};
+            carry = since_dab;
             place_dab(x, y, r, colour);
-            carry = 0;
+            since_dab = carry = 0;
             step = s * r / 128;
             if (!(step > 0.0)) return;
             increments();
@@ -317,8 +320,9 @@ void c_brush_type::spacing_walk(double x0, double y0, double pr0, double x1, dou
         const double adv = std::min(reach, length - walked);
         walked += sub;
         x += ix, y += iy, p += ip;
-        carry += adv;
+        since_dab += adv;
     }
+    carry = since_dab;
 }
 
 void c_brush_type::spray_walk(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0,

@@ -119,6 +119,36 @@ TEST_F(TipFactoryTest, SizesSeenBeforeReuseTheirSums) {
     EXPECT_EQ(factory.area_sums_built(), built_by_first_round);
 }
 
+// Small tips come back from the factory's memo when a size and both sub-pixel phases recur (a
+// straight stroke's dabs): every x phase at two y phases, swept twice, then again after the
+// source changed its cells and was set anew (its copies may reuse the old ones' memory): each tip
+// is the plain filter's of the copy it is resampled from at that time.
+TEST_F(TipFactoryTest, RecurringSmallTipsStayThePlainFiltersAfterTheSourceChanges) {
+    std::mt19937 rng(3);
+    auto source = filled_tip(200, 0);
+    auto other = filled_tip(200, 255);
+    BrushBitmap plain(factory.scratch()->capacity());
+    for (int change = 0; change < 2; ++change) {
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) source->row(y)[x] = static_cast<uint16_t>(rng() % 256);
+        factory.set_src_bitmap(other.get());
+        factory.tip_for(5.0, 0.5, 0.5);
+        factory.set_src_bitmap(source.get());
+        const BrushBitmap* from = factory.cached_tip(100);  // the smallest copy at least 1.2 a
+        for (int sweep = 0; sweep < 2; ++sweep)
+            for (double a : {3.4, 5.0, 7.0})
+                for (int px = 0; px < 256; ++px) {
+                    const double fx = px / 256.0, fy = (sweep + 1) / 3.0;
+                    BrushBitmap* tip = factory.tip_for(a, fx, fy);
+                    factory.box_resample_plain(*from, a, fx, fy, &plain);
+                    ASSERT_EQ(tip->side, plain.side) << a;
+                    for (int y = 0; y < tip->side; ++y)
+                        ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y)))
+                            << change << " " << a << " " << px;
+                }
+    }
+}
+
 TEST_F(TipFactoryTest, HalvingAveragesTwoByTwoBlocks) {
     auto source = filled_tip(4, 0);
     source->row(0)[0] = 255;
