@@ -158,6 +158,7 @@ private:
     // What the rows of one dab share, gathered once per dab (brush_type_dab.cpp).
     struct dab_rows_setup;
     void dab_row(const dab_rows_setup& setup, int row);
+    bool composite_small_dab(const dab_rows_setup& setup, int row0, int row1);
 
     pos2d chord{0, 0};  // the current chord's dx, dy
     double chord_direction = 0;

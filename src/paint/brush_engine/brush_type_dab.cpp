@@ -187,9 +187,54 @@ void c_brush_type::composite_dab_rows(int left, int top, dab_color colour, brush
     // An erase before the floor would take the alpha below it, which the floor row never raises again.
     setup.floor_erases = engine->brush_data.texture_mode == 1 && setup.tool == PAINT_ERASE;
     setup.erase_strength = table_value(4, dab_pressure);
+    if (composite_small_dab(setup, row0, row1)) return;
     // The workers are made only once a dab needs them.
     c_task_mgr* workers = engine->threaded_rows && side > kSerialDabRows ? get_task_mgr("drawbitmap2") : nullptr;
     draw_dab_rows(workers, row0, row1, side, [&](int32_t row) { dab_row(setup, row); });
+}
+
+// A small dab under the plain normal rule, its rows side by side in one run through the kernel:
+// the kernel's fixed cost (a dab's rows are a few cells each) is paid once a dab, not once a row.
+// The normal rule works each cell alone and leaves its stamp byte as it is, so the cells come out
+// as the rows one by one would leave them; the stamps follow row by row. False, with nothing
+// drawn, when the dab needs more than the kernel's run (another rule, a mix, erasing, a texture,
+// the selection tools, the alpha mix) or is too large.
+bool c_brush_type::composite_small_dab(const dab_rows_setup& setup, int row0, int row1) {
+    constexpr int kMostCells = 256;
+    const int rows = row1 - row0, count = setup.col1 - setup.col0;
+    if (rows < 2 || int64_t{rows} * count > kMostCells) return false;
+    if (setup.override_kernel || kernel != brush_px_normal || setup.mode == 2 || setup.mode == 5) return false;
+    if (setup.tool == PAINT_SELECT_BRUSH || setup.tool == PAINT_SELECT_ERASE) return false;
+    if (setup.erase_strength != 0 || setup.floor_erases || engine->alpha_mix.a2 > 0) return false;
+    const c_brush_data& data = engine->brush_data;
+    if (data.texture_mode == 1) return false;
+    be_cell cells[kMostCells];
+    uint16_t coverage[kMostCells];
+    auto sheet_row = [&](int row) { return setup.sheet->row(row) + setup.col0; };
+    auto coverage_row = [&](int row) { return data.coverage.row(row - setup.top) + (setup.col0 - setup.left); };
+    for (int i = 0; i < rows; ++i) {
+        std::copy_n(sheet_row(row0 + i), count, cells + i * count);
+        std::copy_n(coverage_row(row0 + i), count, coverage + i * count);
+    }
+    brush_span run;
+    run.coverage = coverage;
+    run.cells = cells;
+    run.count = rows * count;
+    run.x = setup.col0;
+    run.y = row0;
+    run.brush = brush;
+    mixed_color_at(run, setup.colour);
+    kernel(run);
+    for (int i = 0; i < rows; ++i) std::copy_n(cells + i * count, count, sheet_row(row0 + i));
+    if (!stamping_on) return true;
+    for (int row = row0; row < row1; ++row) {
+        brush_span span;
+        span.coverage = coverage_row(row);
+        span.cells = sheet_row(row);
+        span.count = count;
+        stamp_row(span);
+    }
+    return true;
 }
 
 void c_brush_type::dab_row(const dab_rows_setup& setup, int row) {

@@ -82,6 +82,32 @@ TEST_F(DabStageTest, PaintScaledJitterOutsideThePictureIsNoJitter) {
 
 // Dabs of 60 pixels are drawn in rows on the workers, the alpha-mix rows adding to the
 // stroke's totals from every row.
+// Small dabs under the normal rule go through the kernel with all their rows at once; given the
+// kernel as an override they go row by row. The same dabs, half opaque, over the same paint (a
+// layer of dabs beneath, some cut by the picture's top edge), in two strokes 128 pixels apart,
+// leave the same pixels.
+TEST_F(DabStageTest, SmallDabsAllRowsAtOnceLeaveWhatRowByRowLeaves) {
+    set(2, 140);
+    auto dabs = [&](double dx, brush_kernel kernel, double radius_scale) {
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        for (int i = 0; i < 60; ++i) {
+            const double x = 6.3 + i * 1.87 + dx, y = (i % 7) * 9.4 - 2.2 + (i % 3) * 0.37;
+            normal->draw_dab(x, y, (0.8 + (i % 9) * 0.9) * radius_scale, normal->current_color(), kernel);
+        }
+        engine.end_stroke();
+    };
+    for (double dx : {0.0, 128.0}) dabs(dx, brush_px_normal, 1.3);
+    dabs(0, nullptr, 1.0);
+    dabs(128, brush_px_normal, 1.0);
+    int painted_pixels = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 128; ++x) {
+            ASSERT_EQ(pixel(x, y), pixel(x + 128, y)) << x << "," << y;
+            painted_pixels += painted(x, y);
+        }
+    EXPECT_GT(painted_pixels, 1000);
+}
+
 TEST_F(DabStageTest, DabRowsThreadTallDabs) {
     brush().set_size(60, false);
     set(50, 100);
