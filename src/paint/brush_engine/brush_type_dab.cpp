@@ -193,12 +193,11 @@ void c_brush_type::composite_dab_rows(int left, int top, dab_color colour, brush
     draw_dab_rows(workers, row0, row1, side, [&](int32_t row) { dab_row(setup, row); });
 }
 
-// A small dab under the plain normal rule, its rows side by side in one run through the kernel:
-// the kernel's fixed cost (a dab's rows are a few cells each) is paid once a dab, not once a row.
-// The normal rule works each cell alone and leaves its stamp byte as it is, so the cells come out
-// as the rows one by one would leave them; the stamps follow row by row. False, with nothing
-// drawn, when the dab needs more than the kernel's run (another rule, a mix, erasing, a texture,
-// the selection tools, the alpha mix) or is too large.
+// A small dab under the plain normal rule, its rows side by side in one run through the kernel
+// and the stamps: their fixed cost (a dab's rows are a few cells each) is paid once a dab, not
+// once a row. Both work each cell alone, so the cells come out as the rows one by one would leave
+// them. False, with nothing drawn, when the dab needs more than that (another rule, a mix,
+// erasing, a texture, the selection tools, the alpha mix) or is too large.
 bool c_brush_type::composite_small_dab(const dab_rows_setup& setup, int row0, int row1) {
     constexpr int kMostCells = 256;
     const int rows = row1 - row0, count = setup.col1 - setup.col0;
@@ -225,15 +224,8 @@ bool c_brush_type::composite_small_dab(const dab_rows_setup& setup, int row0, in
     run.brush = brush;
     mixed_color_at(run, setup.colour);
     kernel(run);
+    if (stamping_on) stamp_row(run);
     for (int i = 0; i < rows; ++i) std::copy_n(cells + i * count, count, sheet_row(row0 + i));
-    if (!stamping_on) return true;
-    for (int row = row0; row < row1; ++row) {
-        brush_span span;
-        span.coverage = coverage_row(row);
-        span.cells = sheet_row(row);
-        span.count = count;
-        stamp_row(span);
-    }
     return true;
 }
 
