@@ -108,7 +108,16 @@ double c_brush_type::next_tip_angle() {
 }
 
 BrushBitmap* c_brush_type::dab_tip(double x, double y, double r, double fx, double fy, int& left, int& top) {
-    const double angle = next_tip_angle();
+    // An unturned tip needs no angle, only the spin state carried on as every dab carries it.
+    const bool turned = brush_int(*brush, 25) != 0;
+    const double angle = turned ? next_tip_angle() : 0.0;
+    if (!turned) {
+        tip_angle_inputs in;
+        in.spin_step = brush_value(*brush, 32);
+        in.sin_step = brush_value(*brush, 56);
+        in.cos_step = brush_value(*brush, 58);
+        advance_dab_spin(in, spin);
+    }
     BrushBitmapFactory& tips = engine->tip_factories;
     if (!brush->aa() && r <= 0.5) {
         if (brush->prs_flags() & prs_size) return tips.next_scaled_tip(1, fx, fy);
@@ -116,7 +125,7 @@ BrushBitmap* c_brush_type::dab_tip(double x, double y, double r, double fx, doub
         return tips.next_scaled_tip(1, 0, 0);
     }
     if (r <= 0.001) return nullptr;
-    if (brush_int(*brush, 25) == 0) return tips.next_scaled_tip(2 * r, fx, fy);
+    if (!turned) return tips.next_scaled_tip(2 * r, fx, fy);
     int margin = 0;
     BrushBitmap* tip = tips.next_rotated_tip(2 * r, fx, fy, angle, &margin);
     left -= margin, top -= margin;

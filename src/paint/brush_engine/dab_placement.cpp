@@ -187,13 +187,7 @@ double dab_tip_angle(const tip_angle_inputs& in, dab_spin& spin) {
     const double wave_sin = in.sin_step != 0 ? (std::sin(s) - std::sin(s - in.sin_step)) * in.sin_amount * kPi : 0.0;
     const double wave_cos = in.cos_step != 0 ? (std::cos(c) - std::cos(c - in.cos_step)) * in.cos_amount * kPi : 0.0;
     a += wave_sin + wave_cos + spin.angle;
-    spin.sin_phase += in.sin_step;
-    spin.cos_phase += in.cos_step;
-    spin.angle += in.spin_step * kPi / 180;
-    if (in.spin_step != spin.step_seen) {
-        spin.angle = 0;
-        spin.step_seen = in.spin_step;
-    }
+    advance_dab_spin(in, spin);
     if (in.rotation_mode != 0) {
         if (in.angle_jitter != 0) a += (0.5 - brush_jitter_random() / 65536.0) * in.angle_jitter * 2 * kPi / 360;
         if (in.rotation_mode == 4) {
@@ -202,6 +196,16 @@ double dab_tip_angle(const tip_angle_inputs& in, dab_spin& spin) {
         }
     }
     return a - in.view_rotation;
+}
+
+void advance_dab_spin(const tip_angle_inputs& in, dab_spin& spin) {
+    spin.sin_phase += in.sin_step;
+    spin.cos_phase += in.cos_step;
+    spin.angle += in.spin_step * kPi / 180;
+    if (in.spin_step != spin.step_seen) {
+        spin.angle = 0;
+        spin.step_seen = in.spin_step;
+    }
 }
 
 }  // namespace paint

@@ -84,5 +84,7 @@ struct dab_spin {
 // The screen-relative tip angle of the next dab (radians); advances the spin state for every
 // dab, whatever the rotation mode.
 double dab_tip_angle(const tip_angle_inputs& in, dab_spin& spin);
+// What dab_tip_angle does to the spin state, alone: for dabs whose tip is not turned.
+void advance_dab_spin(const tip_angle_inputs& in, dab_spin& spin);
 
 }  // namespace paint
