@@ -110,8 +110,10 @@ double c_brush_type::next_tip_angle() {
 BrushBitmap* c_brush_type::dab_tip(double x, double y, double r, double fx, double fy, int& left, int& top) {
     // An unturned tip needs no angle, only the spin state carried on as every dab carries it.
     const bool turned = brush_int(*brush, 25) != 0;
-    const double angle = turned ? next_tip_angle() : 0.0;
-    if (!turned) {
+    double angle = 0;
+    if (turned) {
+        angle = next_tip_angle();
+    } else {
         tip_angle_inputs in;
         in.spin_step = brush_value(*brush, 32);
         in.sin_step = brush_value(*brush, 56);

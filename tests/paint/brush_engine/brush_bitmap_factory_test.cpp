@@ -136,16 +136,17 @@ TEST_F(TipFactoryTest, RecurringSmallTipsStayThePlainFiltersAfterTheSourceChange
         factory.set_src_bitmap(source.get());
         const BrushBitmap* from = factory.cached_tip(100);  // the smallest copy at least 1.2 a
         for (int sweep = 0; sweep < 2; ++sweep)
-            for (double a : {3.4, 5.0, 7.0})
-                for (int px = 0; px < 256; ++px) {
-                    const double fx = px / 256.0, fy = (sweep + 1) / 3.0;
-                    BrushBitmap* tip = factory.tip_for(a, fx, fy);
-                    factory.box_resample_plain(*from, a, fx, fy, &plain);
-                    ASSERT_EQ(tip->side, plain.side) << a;
-                    for (int y = 0; y < tip->side; ++y)
-                        ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y)))
-                            << change << " " << a << " " << px;
-                }
+            for (double fy : {1 / 3.0, 2 / 3.0})
+                for (double a : {3.4, 5.0, 7.0})
+                    for (int px = 0; px < 256; ++px) {
+                        const double fx = px / 256.0;
+                        BrushBitmap* tip = factory.tip_for(a, fx, fy);
+                        factory.box_resample_plain(*from, a, fx, fy, &plain);
+                        ASSERT_EQ(tip->side, plain.side) << a;
+                        for (int y = 0; y < tip->side; ++y)
+                            ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y)))
+                                << change << " " << sweep << " " << a << " " << px;
+                    }
     }
 }
 
