@@ -85,8 +85,8 @@ BENCHMARK(BM_tip_for_straight_stroke)->Arg(5)->Arg(20);
 
 // A brush without a tip image, as a new picture's default brush: small dabs are resampled from
 // the 200-pixel copy of the 400-pixel default tip, at random sub-pixel offsets. Each times one
-// tip (the factory's, its summed areas made before timing, beside the plain box filter from the
-// same copy) and leaves out the dab's drawing.
+// tip (the factory's, which covers the tip's pixels, every cell of the copy being 255, beside the
+// plain box filter from the same copy) and leaves out the dab's drawing.
 struct DefaultTipFixture {
     explicit DefaultTipFixture(double a) : factory(400.0), a(a) {
         factory.tip_for(a, 0.5, 0.5);

@@ -148,6 +148,47 @@ namespace {
 // Columns of a horizontal pass of a source of side d at scale e.
 int pass_width(int d, int e) { return (255 + (d - 1) * e) / 256 + 2; }
 
+// The value of every cell of a tip whose cells all hold one, else -1.
+int32_t uniform_value(const BrushBitmap& tip) {
+    if (tip.side < 1) return -1;
+    const uint16_t v = tip.row(0)[0];
+    for (int y = 0; y < tip.side; ++y) {
+        const uint16_t* row = tip.row(y);
+        if (std::any_of(row, row + tip.side, [v](uint16_t c) { return c != v; })) return -1;
+    }
+    return v;
+}
+
+// How much of each of the n tip pixels along an axis (in 256ths) the d source pixels cover, the
+// first starting at phase and each e wide: the sum of the weights the box filter gives them there.
+void axis_cover(int e, int phase, int d, int n, uint32_t* cover) {
+    const int64_t from = phase, to = phase + int64_t{d} * e;
+    for (int r = 0; r < n; ++r) {
+        const int64_t start = 256 * int64_t{r};
+        const int64_t lo = std::max(start, from), hi = std::min(start + 256, to);
+        cover[r] = static_cast<uint32_t>(std::max<int64_t>(hi - lo, 0));
+    }
+}
+
+// The box filter of a source whose d x d cells all hold v: v times the area of each tip pixel it
+// covers, the product of the two axes' cover. The filter's own sum comes to the same integer.
+BrushBitmap* uniform_tip(uint32_t v, int d, int e, int n, int phase_x, int phase_y, BrushBitmap* reuse,
+                         std::vector<uint32_t>& cover) {
+    cover.resize(2 * static_cast<size_t>(n));
+    uint32_t* across = cover.data();
+    uint32_t* down = across + n;
+    axis_cover(e, phase_x, d, n, across);
+    axis_cover(e, phase_y, d, n, down);
+    BrushBitmap* tip = reuse ? reuse : new BrushBitmap(n);
+    tip->side = n;
+    for (int y = 0; y < n; ++y) {
+        uint16_t* out = tip->row(y);
+        const uint64_t row = uint64_t{v} * down[y];
+        for (int x = 0; x < n; ++x) out[x] = static_cast<uint16_t>((row * across[x]) >> 16);
+    }
+    return tip;
+}
+
 void box_weights(int e, int w1[256], int w2[256]) {
     for (int f = 0; f < 256; ++f) {
         w1[f] = f + e < 256 ? e : 256 - f;
@@ -194,15 +235,19 @@ void BrushBitmap_factory::build_area_sums(const BrushBitmap& src, std::vector<ui
 // The summed areas of the source or a cache entry are kept until the source changes; those of a
 // lent tip are made again for every dab.
 const uint32_t* BrushBitmap_factory::area_sums_of(const BrushBitmap& src) {
-    if (&src != source && !is_cache_entry(src)) {
-        build_area_sums(src, passing_sums);
-        return passing_sums.data();
-    }
+    if (const kept_area_sums* kept = kept_sums_of(src)) return kept->sums.data();
+    build_area_sums(src, passing_sums);
+    return passing_sums.data();
+}
+
+// The kept sums of the source or a cache entry, made the first time; null for a lent tip.
+const BrushBitmap_factory::kept_area_sums* BrushBitmap_factory::kept_sums_of(const BrushBitmap& src) {
+    if (&src != source && !is_cache_entry(src)) return nullptr;
     for (const kept_area_sums& kept : kept_sums)
-        if (kept.src == &src) return kept.sums.data();
-    kept_sums.push_back({&src, {}});
+        if (kept.src == &src) return &kept;
+    kept_sums.push_back({&src, {}, uniform_value(src)});
     build_area_sums(src, kept_sums.back().sums);
-    return kept_sums.back().sums.data();
+    return &kept_sums.back();
 }
 
 // Row k of the running sums of the horizontal pass down its rows (the sum of its rows 0 .. k - 1)
@@ -236,6 +281,10 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     const int e = static_cast<int>(a * 256.0 / d);
     const int n = static_cast<int>(std::ceil(std::max(fx, fy) + a));
     const int phase_x = static_cast<int>(fx * 256.0), phase_y = static_cast<int>(fy * 256.0);
+    // A source of one value everywhere (the default tip and its copies) needs no filtering.
+    const kept_area_sums* sums = kept_sums_of(src);
+    if (sums && sums->uniform >= 0)
+        return uniform_tip(static_cast<uint32_t>(sums->uniform), d, e, n, phase_x, phase_y, reuse, axis_covers);
     memo_tip* kept = reuse ? memo_slot(src, e, n, phase_x, phase_y) : nullptr;
     if (kept && kept->src == &src && kept->sources == source_changes && kept->scale == e && kept->side == n &&
         kept->phase_x == phase_x && kept->phase_y == phase_y) {
@@ -244,7 +293,7 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
         return reuse;
     }
     const int columns = std::min(n, pass_width(d, e));
-    const uint32_t* areas = area_sums_of(src);
+    const uint32_t* areas = sums ? sums->sums.data() : area_sums_of(src);
     column_spans.resize(static_cast<size_t>(columns));
     box_spans(e, phase_x, d, 0, columns, column_spans.data());
     row_spans.resize(static_cast<size_t>(n));

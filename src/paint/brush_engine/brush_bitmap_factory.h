@@ -69,10 +69,12 @@ private:
     };
     uint64_t cache_changes = 0;  // entries made or dropped so far
     found_source found;
-    // The summed areas of the source and of the cache entries that tips were resampled from.
+    // The summed areas of the source and of the cache entries that tips were resampled from,
+    // and the value of every cell of one whose cells are all the same (else -1).
     struct kept_area_sums {
         const BrushBitmap* src = nullptr;
         std::vector<uint32_t> sums;
+        int32_t uniform = -1;
     };
     std::vector<kept_area_sums> kept_sums;
     std::vector<uint32_t> passing_sums;   // of a lent tip
@@ -93,10 +95,12 @@ private:
     memo_tip* memo_slot(const BrushBitmap& src, int e, int n, int phase_x, int phase_y);
     std::vector<box_span> column_spans;   // of the dab being resampled
     std::vector<box_span> row_spans;
+    std::vector<uint32_t> axis_covers;    // of a dab from a source of one value
     std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made
     uint32_t row_stamp = 0;
     void build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
     const uint32_t* area_sums_of(const BrushBitmap& src);
+    const kept_area_sums* kept_sums_of(const BrushBitmap& src);
     void pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const;
     bool is_cache_entry(const BrushBitmap& tip) const;
     BrushBitmap* tip_from_sums(int n, BrushBitmap* reuse) const;

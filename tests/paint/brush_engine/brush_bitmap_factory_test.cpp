@@ -90,6 +90,44 @@ TEST_F(TipFactoryTest, ResampledTipsMatchThePlainFilter) {
     for (int y = 0; y < tip->side; ++y) ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y)));
 }
 
+// A source of one value everywhere is not filtered but covered: its tips still come out as the
+// plain filter's at every size and offset, for sources whose side is no multiple of the dab's
+// (their last pixels only partly covered), for the largest cell value, and for the program's
+// default tip (no source set): each from the copy it is resampled from.
+TEST_F(TipFactoryTest, TipsOfOneValueSourcesMatchThePlainFilter) {
+    std::mt19937 rng(11);
+    BrushBitmap plain(factory.scratch()->capacity());
+    std::vector<std::unique_ptr<BrushBitmap>> sources;
+    for (auto [side, value] : {std::pair{7, 200}, {13, 65535}, {97, 1}, {256, 255}})
+        sources.push_back(filled_tip(side, static_cast<uint16_t>(value)));
+    sources.push_back(nullptr);  // the default tip
+    const auto same = [](const BrushBitmap& tip, const BrushBitmap& want) {
+        if (tip.side != want.side) return false;
+        for (int y = 0; y < tip.side; ++y)
+            if (!std::equal(tip.row(y), tip.row(y) + tip.side, want.row(y))) return false;
+        return true;
+    };
+    for (const auto& source : sources) {
+        BrushBitmap_factory tips(400.0);
+        if (source) tips.set_src_bitmap(source.get());
+        for (int i = 0; i < 300; ++i) {
+            double a = 0.3 + (rng() % 6000) / 100.0, fx = (rng() % 1000) / 999.0, fy = (rng() % 1000) / 999.0;
+            if (i % 10 == 0) a = std::ceil(a), fx = fy = 0;  // whole sizes, as the cache's copies are made
+            BrushBitmap* tip = tips.resample(a, fx, fy, tips.scratch());
+            ASSERT_NE(tip, nullptr) << a;
+            // Resampled from the smallest copy at least 1.2 times the dab (and 2), else the source.
+            const BrushBitmap* from = tips.source;
+            for (int n = static_cast<int>(std::max(2.0, 1.2 * a)); n < tips.cache_size(); ++n)
+                if (tips.cache[n]) {
+                    from = tips.cache[n].get();
+                    break;
+                }
+            tips.box_resample_plain(*from, a, fx, fy, &plain);
+            ASSERT_TRUE(same(*tip, plain)) << a << " " << fx << " " << fy << " from " << from->side;
+        }
+    }
+}
+
 // A stroke whose dab size follows the pressure: the copy the sizes are resampled from gets its
 // summed areas once, whatever the sizes and offsets and the order they come in, and every tip
 // is the plain box filter's.
