@@ -161,20 +161,21 @@ int32_t uniform_value(const BrushBitmap& tip) {
 
 // How much of each of the n tip pixels along an axis (in 256ths) the d source pixels cover, the
 // first starting at phase and each e wide: the sum of the weights the box filter gives them there.
+// (d <= 16384 and e <= 256: the ends fit an int.)
 void axis_cover(int e, int phase, int d, int n, uint32_t* cover) {
-    const int64_t from = phase, to = phase + int64_t{d} * e;
+    const int from = phase, to = phase + d * e;
     for (int r = 0; r < n; ++r) {
-        const int64_t start = 256 * int64_t{r};
-        const int64_t lo = std::max(start, from), hi = std::min(start + 256, to);
-        cover[r] = static_cast<uint32_t>(std::max<int64_t>(hi - lo, 0));
+        const int lo = std::max(256 * r, from), hi = std::min(256 * r + 256, to);
+        cover[r] = static_cast<uint32_t>(std::max(hi - lo, 0));
     }
 }
 
 // The box filter of a source whose d x d cells all hold v: v times the area of each tip pixel it
-// covers, the product of the two axes' cover. The filter's own sum comes to the same integer.
+// covers, the product of the two axes' cover. The filter's own sum comes to the same integer,
+// which fits 32 bits (65535 x 256 x 256 at most).
 BrushBitmap* uniform_tip(uint32_t v, int d, int e, int n, int phase_x, int phase_y, BrushBitmap* reuse,
                          std::vector<uint32_t>& cover) {
-    cover.resize(2 * static_cast<size_t>(n));
+    if (cover.size() < 2 * static_cast<size_t>(n)) cover.resize(2 * static_cast<size_t>(n));
     uint32_t* across = cover.data();
     uint32_t* down = across + n;
     axis_cover(e, phase_x, d, n, across);
@@ -183,7 +184,7 @@ BrushBitmap* uniform_tip(uint32_t v, int d, int e, int n, int phase_x, int phase
     tip->side = n;
     for (int y = 0; y < n; ++y) {
         uint16_t* out = tip->row(y);
-        const uint64_t row = uint64_t{v} * down[y];
+        const uint32_t row = v * down[y];
         for (int x = 0; x < n; ++x) out[x] = static_cast<uint16_t>((row * across[x]) >> 16);
     }
     return tip;
