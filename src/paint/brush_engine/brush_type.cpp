@@ -212,22 +212,26 @@ void c_brush_type::window_step(double x, double y, double pressure, double time)
 
 void c_brush_type::draw_bezier(const pos2d& a, const pos2d& b, const pos2d& c, const pos2d& d, double pa, double pb,
                                double ta, double tb, int depth) {
-    const Pic* pic = engine->picture;
-    if (!pic || !brush) return;
-    if (!std::isfinite(a.x + a.y + b.x + b.y + c.x + c.y + d.x + d.y)) return;
-    const double r = brush->size();
-    const double lo = std::trunc(-r), hi_x = std::trunc(pic->width + r), hi_y = std::trunc(pic->height + r);
-    if (std::max({a.x, b.x, c.x, d.x}) < lo || std::max({a.y, b.y, c.y, d.y}) < lo ||
-        std::min({a.x, b.x, c.x, d.x}) > hi_x || std::min({a.y, b.y, c.y, d.y}) > hi_y)
-        return;
+    halve_bezier(a, b, c, d, pa, pb, ta, tb, depth, false);
+}
+
+// Halves lie within the hull of their piece: once a piece is wholly inside the picture's reach,
+// every later piece is too, and they are not checked again.
+void c_brush_type::halve_bezier(const pos2d& a, const pos2d& b, const pos2d& c, const pos2d& d, double pa, double pb,
+                                double ta, double tb, int depth, bool inside) {
+    if (!inside) {
+        const Pic* pic = engine->picture;
+        if (!pic || !brush) return;
+        if (!std::isfinite(a.x + a.y + b.x + b.y + c.x + c.y + d.x + d.y)) return;
+        const double r = brush->size();
+        const double lo = std::trunc(-r), hi_x = std::trunc(pic->width + r), hi_y = std::trunc(pic->height + r);
+        const double min_x = std::min({a.x, b.x, c.x, d.x}), max_x = std::max({a.x, b.x, c.x, d.x});
+        const double min_y = std::min({a.y, b.y, c.y, d.y}), max_y = std::max({a.y, b.y, c.y, d.y});
+        if (max_x < lo || max_y < lo || min_x > hi_x || min_y > hi_y) return;
+        inside = min_x >= lo && min_y >= lo && max_x <= hi_x && max_y <= hi_y;
+    }
     if (within_half_pixel(a, b) && within_half_pixel(a, c) && within_half_pixel(a, d)) {
-        c_pen_points* rec = engine->recording.get();
-        if (rec && !rec->points.empty() && !checkpoint_held) {
-            const c_pen_point* last = rec->points.back();
-            const double dx = last->x - a.x, dy = last->y - a.y;
-            if (dx * dx + dy * dy > 9.0) rec->points.push_back(new c_pen_point{a.x, a.y, pa, ta, 0});
-        }
-        draw_segment(a.x, a.y, pa, d.x, d.y, pb, ta, tb);
+        draw_bezier_piece(a, d, pa, pb, ta, tb);
         return;
     }
     // A piece still wide after every halving a real curve needs has points far outside any
@@ -236,8 +240,20 @@ void c_brush_type::draw_bezier(const pos2d& a, const pos2d& b, const pos2d& c, c
     const pos2d ab = midpoint(a, b), bc = midpoint(b, c), cd = midpoint(c, d);
     const pos2d abc = midpoint(ab, bc), bcd = midpoint(bc, cd), m = midpoint(abc, bcd);
     const double pm = (pa + pb) / 2.0, tm = (ta + tb) / 2.0;
-    draw_bezier(a, ab, abc, m, pa, pm, ta, tm, depth + 1);
-    draw_bezier(m, bcd, cd, d, pm, pb, tm, tb, depth + 1);
+    halve_bezier(a, ab, abc, m, pa, pm, ta, tm, depth + 1, inside);
+    halve_bezier(m, bcd, cd, d, pm, pb, tm, tb, depth + 1, inside);
+}
+
+// A piece short enough to be its chord: recorded (when recording, not while a checkpoint is
+// held, and 3 pixels or more from the last point) and drawn.
+void c_brush_type::draw_bezier_piece(const pos2d& a, const pos2d& d, double pa, double pb, double ta, double tb) {
+    c_pen_points* rec = engine->recording.get();
+    if (rec && !rec->points.empty() && !checkpoint_held) {
+        const c_pen_point* last = rec->points.back();
+        const double dx = last->x - a.x, dy = last->y - a.y;
+        if (dx * dx + dy * dy > 9.0) rec->points.push_back(new c_pen_point{a.x, a.y, pa, ta, 0});
+    }
+    draw_segment(a.x, a.y, pa, d.x, d.y, pb, ta, tb);
 }
 
 bool c_brush_type::draw_segment(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0,

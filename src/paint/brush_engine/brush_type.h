@@ -136,6 +136,9 @@ private:
     // back, so that the stroke shown reaches the pen: the window steps on with its newest point
     // repeated, which the repeated-sample guard of smooth3 would drop.
     void draw_held_tail();
+    void halve_bezier(const pos2d& a, const pos2d& b, const pos2d& c, const pos2d& d, double pa, double pb, double ta,
+                      double tb, int depth, bool inside);
+    void draw_bezier_piece(const pos2d& a, const pos2d& d, double pa, double pb, double ta, double tb);
     void spacing_walk(double x0, double y0, double pr0, double x1, double y1, double pr1);
     void spray_walk(double x0, double y0, double pr0, double x1, double y1, double pr1, double t0, double t1);
     void one_pixel_dab(double x, double y, double radius, dab_color colour);
