@@ -128,7 +128,7 @@ struct canvas {
 
     QApplication& app = application();
     ColorMgr colours;
-    SettingsFolder folder;
+    SettingsFolder& folder = lasting_settings_folder();  // this fixture is never taken down
     PublishedBrushMgr mgr;
     Pic pic;
     Layer* layer = nullptr;

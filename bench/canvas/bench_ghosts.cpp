@@ -96,7 +96,7 @@ struct Scene {
     }
 
     QApplication& app = application();
-    SettingsFolder folder;
+    SettingsFolder& folder = lasting_settings_folder();  // this fixture is never taken down
     PublishedBrushMgr brushes;
     Pic pic;
     QWidget top;

@@ -116,7 +116,7 @@ struct Scene {
     }
 
     QApplication& app = application();
-    SettingsFolder folder;
+    SettingsFolder& folder = lasting_settings_folder();  // this fixture is never taken down
     Pic pic;
     QWidget top;
     HWND window = nullptr;

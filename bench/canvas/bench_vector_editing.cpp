@@ -67,17 +67,19 @@ void draw_wave(Scene& s, int n)
     s.engine.end_stroke();
 }
 
-// The scene with a 1000-point stroke drawn and fitted, made once for every run.
+// The scene with a 1000-point stroke drawn and fitted, made once for every run and taken down
+// (its folder with it) when the program ends.
 Scene& drag_scene()
 {
-    static Scene* s = [] {
-        auto* scene = new Scene;
-        draw_wave(*scene, 1000);
-        c_pen_points* stroke = scene->layer->strokes.back();
-        stroke->path = stroke->pen_points_to_path(scene->view->zoom);
-        return scene;
+    static Scene s;
+    static const bool drawn = [] {
+        draw_wave(s, 1000);
+        c_pen_points* stroke = s.layer->strokes.back();
+        stroke->path = stroke->pen_points_to_path(s.view->zoom);
+        return true;
     }();
-    return *s;
+    (void)drawn;
+    return s;
 }
 
 void BM_node_drag_move(benchmark::State& state)

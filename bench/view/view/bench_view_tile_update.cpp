@@ -152,7 +152,7 @@ struct Scene {
     }
 
     QApplication& app = application();
-    SettingsFolder folder;
+    SettingsFolder& folder = lasting_settings_folder();  // this fixture is never taken down
     PublishedBrushMgr mgr;
     Pic pic;
     BrushEngine engine;

@@ -60,6 +60,13 @@ private:
     QTemporaryDir root_;
 };
 
+// The folder of a fixture that is never taken down (a benchmark's windows outlive its runs): made
+// on first use, removed when the program ends.
+inline SettingsFolder& lasting_settings_folder() {
+    static SettingsFolder folder;
+    return folder;
+}
+
 // Program text (CP932) from UTF-8 source text.
 inline std::string sjis(const std::string& utf8) { return kvplatform::utf8_to_cp932(utf8); }
 
