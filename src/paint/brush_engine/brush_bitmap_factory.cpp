@@ -233,21 +233,15 @@ void BrushBitmap_factory::build_area_sums(const BrushBitmap& src, std::vector<ui
     ++area_sums_built_;
 }
 
-// The summed areas of the source or a cache entry are kept until the source changes; those of a
-// lent tip are made again for every dab.
-const uint32_t* BrushBitmap_factory::area_sums_of(const BrushBitmap& src) {
-    if (const kept_area_sums* kept = kept_sums_of(src)) return kept->sums.data();
-    build_area_sums(src, passing_sums);
-    return passing_sums.data();
-}
-
-// The kept sums of the source or a cache entry, made the first time; null for a lent tip.
+// The kept sums of the source or a cache entry, made the first time and kept until the source
+// changes (none for a source of one value); null for a lent tip, whose sums are made every dab.
 const BrushBitmap_factory::kept_area_sums* BrushBitmap_factory::kept_sums_of(const BrushBitmap& src) {
     if (&src != source && !is_cache_entry(src)) return nullptr;
     for (const kept_area_sums& kept : kept_sums)
         if (kept.src == &src) return &kept;
+    // A source of one value is never filtered: it needs no sums.
     kept_sums.push_back({&src, {}, uniform_value(src)});
-    build_area_sums(src, kept_sums.back().sums);
+    if (kept_sums.back().uniform < 0) build_area_sums(src, kept_sums.back().sums);
     return &kept_sums.back();
 }
 
@@ -294,7 +288,8 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
         return reuse;
     }
     const int columns = std::min(n, pass_width(d, e));
-    const uint32_t* areas = sums ? sums->sums.data() : area_sums_of(src);
+    if (!sums) build_area_sums(src, passing_sums);
+    const uint32_t* areas = sums ? sums->sums.data() : passing_sums.data();
     column_spans.resize(static_cast<size_t>(columns));
     box_spans(e, phase_x, d, 0, columns, column_spans.data());
     row_spans.resize(static_cast<size_t>(n));

@@ -47,7 +47,7 @@ public:
     BrushBitmap* scratch() const { return scratch_tip.get(); }
     int cache_size() const { return static_cast<int>(cache.size()); }
     // Summed-area tables made so far: one per source or cache entry that dabs are resampled
-    // from, whatever their sizes and offsets.
+    // from, whatever their sizes and offsets (none for one whose cells all hold one value).
     int64_t area_sums_built() const { return area_sums_built_; }
 
     std::vector<std::unique_ptr<BrushBitmap>> cache;  // entry n: the source at side n
@@ -70,7 +70,7 @@ private:
     uint64_t cache_changes = 0;  // entries made or dropped so far
     found_source found;
     // The summed areas of the source and of the cache entries that tips were resampled from,
-    // and the value of every cell of one whose cells are all the same (else -1).
+    // or the value of every cell of one whose cells are all the same (else -1; it has no sums).
     struct kept_area_sums {
         const BrushBitmap* src = nullptr;
         std::vector<uint32_t> sums;
@@ -99,7 +99,6 @@ private:
     std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made
     uint32_t row_stamp = 0;
     void build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
-    const uint32_t* area_sums_of(const BrushBitmap& src);
     const kept_area_sums* kept_sums_of(const BrushBitmap& src);
     void pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const;
     bool is_cache_entry(const BrushBitmap& tip) const;

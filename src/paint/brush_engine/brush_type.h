@@ -146,6 +146,7 @@ private:
     void draw_dab_and_border(double x, double y, double radius, dab_color colour);
     // The tip angle of the next dab (radians, screen-relative); advances the spin every dab.
     double next_tip_angle();
+    tip_angle_inputs spin_inputs() const;
     // The tip of a dab of radius r whose top-left cell is (left, top) at offsets fx, fy: turned
     // by the tip angle when the brush rotates its tip (left and top then move out by the turned
     // tip's margin), one pixel for small aliased dabs. Null when there is none.

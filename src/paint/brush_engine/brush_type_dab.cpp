@@ -89,15 +89,21 @@ void c_brush_type::draw_dab(double x, double y, double radius, dab_color colour,
     blur_dab(*sheet, engine->brush_data.coverage, left, top, side, blur, pic->width, pic->height);
 }
 
-double c_brush_type::next_tip_angle() {
+// The brush's steps of the spin state, which every dab carries on.
+tip_angle_inputs c_brush_type::spin_inputs() const {
     tip_angle_inputs in;
+    in.spin_step = brush_value(*brush, 32);
+    in.sin_step = brush_value(*brush, 56);
+    in.cos_step = brush_value(*brush, 58);
+    return in;
+}
+
+double c_brush_type::next_tip_angle() {
+    tip_angle_inputs in = spin_inputs();
     in.rotation_mode = brush_int(*brush, 25);
     in.angle = brush_value(*brush, 31);
-    in.spin_step = brush_value(*brush, 32);
     in.angle_jitter = brush_value(*brush, 27);
-    in.sin_step = brush_value(*brush, 56);
     in.sin_amount = brush_value(*brush, 57);
-    in.cos_step = brush_value(*brush, 58);
     in.cos_amount = brush_value(*brush, 59);
     // Only the modes along and against the stroke read its direction.
     if (in.rotation_mode == 1 || in.rotation_mode == 2) in.direction = direction();
@@ -111,15 +117,10 @@ BrushBitmap* c_brush_type::dab_tip(double x, double y, double r, double fx, doub
     // An unturned tip needs no angle, only the spin state carried on as every dab carries it.
     const bool turned = brush_int(*brush, 25) != 0;
     double angle = 0;
-    if (turned) {
+    if (turned)
         angle = next_tip_angle();
-    } else {
-        tip_angle_inputs in;
-        in.spin_step = brush_value(*brush, 32);
-        in.sin_step = brush_value(*brush, 56);
-        in.cos_step = brush_value(*brush, 58);
-        advance_dab_spin(in, spin);
-    }
+    else
+        advance_dab_spin(spin_inputs(), spin);
     BrushBitmapFactory& tips = engine->tip_factories;
     if (!brush->aa() && r <= 0.5) {
         if (brush->prs_flags() & prs_size) return tips.next_scaled_tip(1, fx, fy);
