@@ -5,7 +5,9 @@
 
 #include "canvas/canvas_fixture.h"
 #include "canvas/recording_doubles.h"
+#include "paint/brush_engine/brush_fills.h"
 #include "paint/layer/pen_points.h"
+#include "platform/crt_rand.h"
 #include "paint/layer/path.h"
 #include "paint/picture/pic_listener.h"
 #include "paint/view/view_services.h"
@@ -143,11 +145,26 @@ TEST_F(PaintingTest, MovesWithinAShareOfAFrameShareOneRefresh)
     EXPECT_FALSE(pic->held_refresh);
 }
 
-// Held refreshes leave the picture as a refresh at every move does: with the correction's
-// provisional passes, halfway and at the end.
-TEST_F(PaintingTest, HeldRefreshesPaintWhatARefreshAtEveryMovePaints)
+// Held refreshes leave the picture as a refresh at every move does, halfway and at the end:
+// with the correction's provisional passes (window 8) and with a full pass at every move (window
+// 0), whose provisional tail waits for the refresh when the brush's dabs leave nothing behind.
+// The brushes whose dabs do leave something (the random generator's place, the running colour,
+// the one-pixel filter's pending pixel) must draw every tail as they go.
+struct held_refresh_case {
+    const char* name;
+    int window;
+    std::vector<std::pair<int, double>> params;  // brush parameter, value
+};
+
+class HeldRefreshTest : public PaintingTest, public ::testing::WithParamInterface<held_refresh_case> {};
+
+TEST_P(HeldRefreshTest, PaintsWhatARefreshAtEveryMovePaints)
 {
-    (*brushes)->set_param((*brushes)->current_brush(), 34, 1);
+    c_brush* brush = (*brushes)->current_brush();
+    (*brushes)->set_param(brush, 34, 1);
+    for (const auto& [n, value] : GetParam().params)
+        (*brushes)->set_param(brush, n, value);
+    const bool option = params::canvas_tablet_option_10504;
     params::canvas_tablet_option_10504 = true;
     const auto composite = [&] {
         std::vector<uint8_t> out;
@@ -160,10 +177,20 @@ TEST_F(PaintingTest, HeldRefreshesPaintWhatARefreshAtEveryMovePaints)
         return out;
     };
     kvplatform::set_time_source(still_clock);
+    // What a stroke carries on to the next: both runs start from the same.
+    const unsigned random_state = kvplatform::crt_rand_state();
+    const int jitter_position = brush_jitter_position();
+    // A running colour apart from the pen's, which the pen's then tints dab by dab.
+    const uint16_t stroke_color[4] = {0, 40000, 0, 65025};
     std::vector<uint8_t> halfway[2], layers[2];
     for (int run = 0; run < 2; ++run) {
+        kvplatform::crt_srand(random_state);
+        set_brush_jitter_position(jitter_position);
+        std::copy_n(stroke_color, 4, engine->stroke_color);
+        for (auto& type : engine->brush_types)
+            type->carry = 0;
         g_packet_counter = 0;
-        view->get_tablet()->correction_window = 8;
+        view->get_tablet()->correction_window = GetParam().window;
         press(60, 100);
         for (int i = 1; i <= 60; ++i) {
             move(60 + 6 * i, 100 + static_cast<int>(80 * std::sin(i / 6.0)));
@@ -181,9 +208,20 @@ TEST_F(PaintingTest, HeldRefreshesPaintWhatARefreshAtEveryMovePaints)
         pic->invalidate_layer(layer);
         pic->update_changed_tiles();
     }
+    params::canvas_tablet_option_10504 = option;
+    EXPECT_NE(layers[0], layer_pixels()) << "the stroke painted";
     EXPECT_TRUE(halfway[0] == halfway[1]);
     EXPECT_TRUE(layers[0] == layers[1]);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Brushes, HeldRefreshTest,
+    ::testing::Values(held_refresh_case{"ProvisionalPasses", 8, {}}, held_refresh_case{"FullPasses", 0, {}},
+                      held_refresh_case{"PositionJitter", 0, {{24, 1}}},
+                      held_refresh_case{"ColourJitter", 0, {{53, 90}, {55, 60}}},
+                      held_refresh_case{"RunningColour", 0, {{15, 1}, {14, 0}, {5, 8}}},
+                      held_refresh_case{"OnePixelDabs", 0, {{11, 0}, {1, 1}, {99, 0}}}),
+    [](const ::testing::TestParamInfo<held_refresh_case>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintingTest, TheMouseRecordsPressureRisingFrom0ToFullMinusOneThen0)
 {

@@ -115,6 +115,9 @@ void BrushEngine::begin_stroke(Pic* pic, void* view, int tool_) {
 
 void BrushEngine::begin_stroke_core(Pic* pic, void*, int tool_) {
     drop_held_refresh();
+    // A tail an unended stroke kept is that stroke's.
+    keeping_tail = tail_waits = false;
+    tail_moves.clear();
     picture = pic;
     refreshed_in_stroke = false;
     tool = tool_;
@@ -163,6 +166,10 @@ void BrushEngine::pen_down(double x, double y, double pressure, double time) {
 }
 void BrushEngine::pen_move(double x, double y, double pressure, double time) {
     if (i_anime_logger* log = recording_log(picture)) log->stroke_point(x, y, pressure, log_time(time));
+    if (keeping_tail) {
+        tail_moves.push_back({x, y, pressure, time, {pen_orientation[0], pen_orientation[1], pen_orientation[2]}});
+        return;
+    }
     feed(sample_kind::move, x, y, pressure, time);
 }
 void BrushEngine::pen_up(double x, double y, double pressure, double time) {
@@ -171,6 +178,7 @@ void BrushEngine::pen_up(double x, double y, double pressure, double time) {
 }
 
 void BrushEngine::feed(sample_kind kind, double x, double y, double pressure, double time) {
+    draw_waiting_tail();
     const c_brush* b = stroke_brush();
     if (kind == sample_kind::down && b && b->mix_mode() == 5 && picture && std::isfinite(x) && std::isfinite(y)) {
         const Rgb sel = selected_color();
@@ -197,12 +205,14 @@ void BrushEngine::snap_to_ruler(double& x, double& y) const {
 }
 
 void BrushEngine::draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_a, double pressure_b) {
+    draw_waiting_tail();
     if (!current_type) return;
     current_type->draw_bezier(p0, c1, c2, p1, clamped_pressure(pressure_a), clamped_pressure(pressure_b), 0, 0);
 }
 
 void BrushEngine::draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_start,
                                      double pressure_mid, double pressure_end) {
+    draw_waiting_tail();
     if (!current_type) return;
     const auto mid = [](pos2d a, pos2d b) { return pos2d{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
     const pos2d a = mid(p0, c1), b = mid(c1, c2), c = mid(c2, p1), ab = mid(a, b), bc = mid(b, c), m = mid(ab, bc);
@@ -211,6 +221,7 @@ void BrushEngine::draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, dou
 }
 
 void BrushEngine::end_stroke() {
+    draw_waiting_tail();
     if (i_anime_logger* log = recording_log(picture)) log->end_paint();
     // A recorder program, when one runs, hears of every stroke.
     notify_recorder_window();
@@ -242,19 +253,62 @@ void BrushEngine::finish_recording() {
 }
 
 void BrushEngine::flush_stroke_tiles() {
+    drop_waiting_tail();
     if (current_type) current_type->flush_tiles();
 }
 
 void BrushEngine::save_stroke_checkpoint() {
+    draw_waiting_tail();
     if (current_type) current_type->save_checkpoint();
 }
 
 void BrushEngine::restore_stroke_checkpoint() {
+    if (tail_waits) {
+        drop_waiting_tail();
+        return;
+    }
     if (current_type) current_type->restore_checkpoint();
+}
+
+void BrushEngine::begin_provisional_tail() {
+    draw_waiting_tail();
+    tail_moves.clear();
+    keeping_tail = current_type && current_type->checkpoint_held && current_type->dabs_leave_no_trace();
+}
+
+void BrushEngine::end_provisional_tail() {
+    const bool kept = keeping_tail;
+    keeping_tail = false;
+    if (kept && !tail_moves.empty()) {
+        tail_waits = true;
+        return;
+    }
+    restore_stroke_checkpoint();
+}
+
+// Draws the kept tail as its feed would have, then puts the checkpoint back.
+void BrushEngine::draw_waiting_tail() {
+    if (!tail_waits) return;
+    tail_waits = false;
+    for (const tail_move& move : tail_moves) {
+        std::copy_n(move.orientation, 3, pen_orientation);
+        feed(sample_kind::move, move.x, move.y, move.pressure, move.time);
+    }
+    tail_moves.clear();
+    if (current_type) current_type->restore_checkpoint();
+}
+
+// Nothing was drawn since the checkpoint, so its state is the type's own: only the hold goes.
+void BrushEngine::drop_waiting_tail() {
+    if (!tail_waits) return;
+    tail_waits = false;
+    tail_moves.clear();
+    if (current_type) current_type->release_checkpoint();
 }
 
 void BrushEngine::refresh_picture() {
     if (!picture) return;
+    draw_waiting_tail();
     drop_held_refresh();
     picture->recomposite_changed();
     // The recomposite wrote the stroke's tiles into the layer; dabs that follow in the same tiles

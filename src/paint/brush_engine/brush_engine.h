@@ -103,6 +103,15 @@ public:
     virtual void flush_stroke_tiles();
     virtual void save_stroke_checkpoint();
     virtual void restore_stroke_checkpoint();
+    // The provisional tail of a corrected stroke, fed after the checkpoint's save and put back
+    // unseen by the next feed unless the picture is refreshed first. A fast pointer feeds several
+    // times a refresh; so when the stroke's dabs leave nothing a later dab reads
+    // (c_brush_type::dabs_leave_no_trace), the tail's moves are kept and drawn, with the
+    // checkpoint's restore, only when something needs the sheet: a refresh, a sample or segment
+    // that follows, a new checkpoint or the stroke's end. Restoring or flushing first drops them.
+    void begin_provisional_tail();
+    // Restores the checkpoint now, or keeps it with the tail's moves.
+    void end_provisional_tail();
     virtual void refresh_picture();
     // refresh_picture at most once per share of a screen frame: when the last refresh of the
     // stroke is a share old (or there was none) it runs now; else it is held in the picture and
@@ -204,6 +213,17 @@ private:
     void stop_held_refresh_timer();
 
     bool snapping = true;
+
+    // A move of the kept provisional tail, with the pen's orientation it came with.
+    struct tail_move {
+        double x, y, pressure, time;
+        int32_t orientation[3];
+    };
+    std::vector<tail_move> tail_moves;
+    bool keeping_tail = false;  // the tail's moves are being kept
+    bool tail_waits = false;    // kept moves and the held checkpoint wait to be drawn
+    void draw_waiting_tail();
+    void drop_waiting_tail();
 };
 
 // The process-wide engine (null before the application makes it).

@@ -6,6 +6,7 @@
 
 #include "paint/base/geometry.h"
 #include "paint/brush/brush.h"
+#include "paint/brush/stroke_stamps.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/brush_engine/brush_values.h"
 #include "paint/brush_engine/dab_helpers.h"
@@ -461,6 +462,26 @@ void c_brush_type::restore_checkpoint() {
     carry = checkpoint.carry;
     p1_pressure = checkpoint.p1_pressure;
     checkpoint_held = 0;
+}
+
+bool c_brush_type::dabs_leave_no_trace() const {
+    // Spray keeps a clock, an aliased dab may wait as the one-pixel filter's pending pixel.
+    if (!draws_plain_dabs() || !brush || spray || !brush->aa()) return false;
+    // Mix mode 1 with neither the canvas (n4, n13) nor the pen (n5) let in keeps the running
+    // colour exactly as it is.
+    const int mode = brush->mix_mode();
+    const bool colour_stays =
+        mode == 0 || (mode == 1 && brush_int(*brush, 4) == 0 && brush_int(*brush, 13) == 0 && brush_int(*brush, 5) == 0);
+    if (!colour_stays || engine->alpha_mix.a2 > 0) return false;
+    // Position, size, angle and colour jitter draw from the random generator.
+    if (brush_value(*brush, 24) != 0 || brush_int(*brush, 26) != 100) return false;
+    if (brush_int(*brush, 25) != 0 && brush_value(*brush, 27) != 0) return false;
+    if (brush_int(*brush, 53) >= 1 || brush_int(*brush, 54) >= 1 || brush_int(*brush, 55) >= 1) return false;
+    const tip_angle_inputs steps = spin_inputs();
+    if (steps.spin_step != 0 || steps.sin_step != 0 || steps.cos_step != 0 || spin.step_seen != 0) return false;
+    // The paint-scaled jitter's probes and the blur's neighbours bring cells in beside the dab.
+    if (brush_int(*brush, 46) != 0 || brush_int(*brush, 18) != 0) return false;
+    return !(stamp_first_dab && engine->first_chord) && erase_target_stamp != -1;
 }
 
 void c_brush_type::draw_held_tail() {

@@ -64,6 +64,8 @@ public:
     virtual void end_stroke();
     virtual uint16_t* color_source();
     virtual void reset_points() {}
+    // Whether the type draws its dabs through this pipeline alone, with no state of its own.
+    virtual bool draws_plain_dabs() const { return false; }
 
     // The cubic a, b, c, d (x, y pairs) subdivided until all four points of a piece lie within
     // half a pixel of its start in both axes, each such chord drawn with draw_segment. Pieces
@@ -76,7 +78,15 @@ public:
     // state back. flush_tiles puts back the sheet blocks saved since the checkpoint.
     void save_checkpoint();
     void restore_checkpoint();
+    // Lets go of a held checkpoint whose state nothing has changed since it was saved.
+    void release_checkpoint() { checkpoint_held = 0; }
     void flush_tiles();
+    // Whether the stroke's dabs leave nothing behind, besides the smoothing and spacing state a
+    // checkpoint puts back, that a later dab reads: no random draws, running colour or alpha
+    // level, spin, spray clock, pending one-pixel dab, first-dab stamp or eraser target still to
+    // choose, and no cells read beside the dab. Dabs drawn after a checkpoint and put back unseen
+    // then change nothing, and need not be drawn at all.
+    bool dabs_leave_no_trace() const;
     // The picture wrote the sheet's tiles back: the next dab marks its tiles again.
     void forget_prepared_tiles() { prepared_pic = nullptr; }
     // Brings the rectangle's tiles into the working sheet for the stroke, and while a checkpoint
@@ -207,6 +217,7 @@ private:
 class c_bt_normal : public c_brush_type {
 public:
     c_bt_normal() : c_brush_type(1) {}
+    bool draws_plain_dabs() const override { return true; }
 };
 
 }  // namespace paint

@@ -936,9 +936,10 @@ void CanvasView::feed_tablet_packets()
             for (int i = 0; i < pen->settled.size(); ++i)
                 fed |= feed_packet(*pen->settled[i], pen->settled[i]->pressure, origin);
             engine->save_stroke_checkpoint();
+            engine->begin_provisional_tail();
             for (int i = 0; i < pen->tentative.size(); ++i)
                 fed |= feed_packet(*pen->tentative[i], pen->tentative[i]->pressure, origin);
-            engine->restore_stroke_checkpoint();
+            engine->end_provisional_tail();
             g_fed_index = pen->packet_count();
         } else {
             pen->advance_corrected();
