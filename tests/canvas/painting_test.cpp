@@ -5,6 +5,7 @@
 
 #include "canvas/canvas_fixture.h"
 #include "canvas/recording_doubles.h"
+#include "paint/base/kv_bad_alloc.h"
 #include "paint/brush_engine/brush_fills.h"
 #include "paint/layer/pen_points.h"
 #include "platform/crt_rand.h"
@@ -222,6 +223,58 @@ INSTANTIATE_TEST_SUITE_P(
                       held_refresh_case{"RunningColour", 0, {{15, 1}, {14, 0}, {5, 8}}},
                       held_refresh_case{"OnePixelDabs", 0, {{11, 0}, {1, 1}, {99, 0}}}),
     [](const ::testing::TestParamInfo<held_refresh_case>& info) { return std::string(info.param.name); });
+
+// The plain brush type, whose dabs fail for want of memory while `failing` is set.
+class failing_normal : public c_bt_normal {
+public:
+    void draw_dab(double x, double y, double radius, dab_color colour, brush_kernel kernel) override
+    {
+        if (failing)
+            throw kv_bad_alloc();
+        c_bt_normal::draw_dab(x, y, radius, colour, kernel);
+    }
+    bool failing = false;
+};
+
+// A kept tail is drawn by the refresh, which a timer or a reader may run outside the pointer's
+// handlers: when it cannot be drawn, it is put back whole and the stroke goes on, and paints what
+// it paints without the failure.
+TEST_F(PaintingTest, ATailThatCannotBeDrawnAtARefreshIsPutBackAndTheStrokeGoesOn)
+{
+    auto owned = std::make_unique<failing_normal>();
+    failing_normal* type = owned.get();
+    type->engine = engine.get();
+    engine->brush_types[0] = std::move(owned);
+    (*brushes)->set_param((*brushes)->current_brush(), 34, 1);
+    const bool option = params::canvas_tablet_option_10504;
+    params::canvas_tablet_option_10504 = true;
+    view->get_tablet()->correction_window = 0;
+    kvplatform::set_time_source(still_clock);
+    std::vector<uint8_t> layers[2];
+    for (int run = 0; run < 2; ++run) {
+        type->carry = 0;
+        g_packet_counter = 0;
+        press(60, 100);
+        for (int i = 1; i <= 40; ++i) {
+            move(60 + 8 * i, 100 + static_cast<int>(60 * std::sin(i / 5.0)));
+            if (i == 20) {
+                ASSERT_TRUE(pic->held_refresh);
+                type->failing = run == 1;
+                EXPECT_NO_THROW(pic->flush_held_refresh());
+                type->failing = false;
+            }
+        }
+        release(380, 100 + static_cast<int>(60 * std::sin(8.0)));
+        EXPECT_FALSE(view->stroke_open);
+        layers[run] = layer_pixels();
+        pic->undo();
+        pic->invalidate_layer(layer);
+        pic->update_changed_tiles();
+    }
+    params::canvas_tablet_option_10504 = option;
+    EXPECT_NE(layers[0], layer_pixels()) << "the stroke painted";
+    EXPECT_TRUE(layers[0] == layers[1]);
+}
 
 TEST_F(PaintingTest, TheMouseRecordsPressureRisingFrom0ToFullMinusOneThen0)
 {

@@ -286,24 +286,33 @@ void BrushEngine::end_provisional_tail() {
     restore_stroke_checkpoint();
 }
 
-// Draws the kept tail as its feed would have, then puts the checkpoint back.
+// Draws the kept tail as its feed would have, then puts the checkpoint back. A refresh may run
+// it from a timer, outside the pointer's handlers: a tail that cannot be drawn (memory for the
+// sheet's tiles) is put back whole, and the stroke shows without it until the next feed.
 void BrushEngine::draw_waiting_tail() {
     if (!tail_waits) return;
     tail_waits = false;
-    for (const tail_move& move : tail_moves) {
-        std::copy_n(move.orientation, 3, pen_orientation);
-        feed(sample_kind::move, move.x, move.y, move.pressure, move.time);
-    }
+    const std::vector<tail_move> moves = std::move(tail_moves);
     tail_moves.clear();
-    if (current_type) current_type->restore_checkpoint();
+    if (!current_type) return;
+    try {
+        for (const tail_move& move : moves) {
+            std::copy_n(move.orientation, 3, pen_orientation);
+            feed(sample_kind::move, move.x, move.y, move.pressure, move.time);
+        }
+        current_type->restore_checkpoint();
+    } catch (...) {
+        current_type->put_back_checkpoint();
+        current_type->flush_tiles();
+    }
 }
 
-// Nothing was drawn since the checkpoint, so its state is the type's own: only the hold goes.
+// Nothing was drawn since the checkpoint: its state is the type's own, only the hold goes.
 void BrushEngine::drop_waiting_tail() {
     if (!tail_waits) return;
     tail_waits = false;
     tail_moves.clear();
-    if (current_type) current_type->release_checkpoint();
+    if (current_type) current_type->put_back_checkpoint();
 }
 
 void BrushEngine::refresh_picture() {

@@ -456,6 +456,10 @@ void c_brush_type::save_checkpoint() {
 void c_brush_type::restore_checkpoint() {
     if (!checkpoint_held) return;
     draw_held_tail();
+    put_back_checkpoint();
+}
+
+void c_brush_type::put_back_checkpoint() {
     point_count = checkpoint.point_count;
     p0 = checkpoint.p0, p1 = checkpoint.p1, p2 = checkpoint.p2;
     t1 = checkpoint.t1, t2 = checkpoint.t2;

@@ -78,8 +78,8 @@ public:
     // state back. flush_tiles puts back the sheet blocks saved since the checkpoint.
     void save_checkpoint();
     void restore_checkpoint();
-    // Lets go of a held checkpoint whose state nothing has changed since it was saved.
-    void release_checkpoint() { checkpoint_held = 0; }
+    // Puts the checkpoint's state back and lets go of it, drawing nothing.
+    void put_back_checkpoint();
     void flush_tiles();
     // Whether the stroke's dabs leave nothing behind, besides the smoothing and spacing state a
     // checkpoint puts back, that a later dab reads: no random draws, running colour or alpha
