@@ -43,6 +43,16 @@ protected:
         release(x, y);
     }
     int records() const { return pic->undo_stacks().undo.size(); }
+    // The layer's pixels after a stroke, which is then undone and the composite made again from
+    // the layer, for a next stroke to start from the same.
+    std::vector<uint8_t> painted_and_undone()
+    {
+        std::vector<uint8_t> painted = layer_pixels();
+        pic->undo();
+        pic->invalidate_layer(layer);
+        pic->update_changed_tiles();
+        return painted;
+    }
 };
 
 // Notes every command that starts on the picture while it is the picture's listener.
@@ -203,11 +213,7 @@ TEST_P(HeldRefreshTest, PaintsWhatARefreshAtEveryMovePaints)
             }
         }
         release(420, 100 + static_cast<int>(80 * std::sin(10.0)));
-        layers[run] = layer_pixels();
-        // Undone, and the composite made again from the layer for the next run.
-        pic->undo();
-        pic->invalidate_layer(layer);
-        pic->update_changed_tiles();
+        layers[run] = painted_and_undone();
     }
     params::canvas_tablet_option_10504 = option;
     EXPECT_NE(layers[0], layer_pixels()) << "the stroke painted";
@@ -266,10 +272,7 @@ TEST_F(PaintingTest, ATailThatCannotBeDrawnAtARefreshIsPutBackAndTheStrokeGoesOn
         }
         release(380, 100 + static_cast<int>(60 * std::sin(8.0)));
         EXPECT_FALSE(view->stroke_open);
-        layers[run] = layer_pixels();
-        pic->undo();
-        pic->invalidate_layer(layer);
-        pic->update_changed_tiles();
+        layers[run] = painted_and_undone();
     }
     params::canvas_tablet_option_10504 = option;
     EXPECT_NE(layers[0], layer_pixels()) << "the stroke painted";
