@@ -7,11 +7,11 @@
 #include "canvas/recording_doubles.h"
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/brush_engine/brush_fills.h"
-#include "paint/layer/pen_points.h"
-#include "platform/crt_rand.h"
 #include "paint/layer/path.h"
+#include "paint/layer/pen_points.h"
 #include "paint/picture/pic_listener.h"
 #include "paint/view/view_services.h"
+#include "platform/crt_rand.h"
 
 namespace {
 
