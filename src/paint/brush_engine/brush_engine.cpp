@@ -272,7 +272,7 @@ void BrushEngine::restore_stroke_checkpoint() {
 
 void BrushEngine::begin_provisional_tail() {
     draw_waiting_tail();
-    tail_moves.clear();
+    tail_moves.clear();  // moves an interrupted feed kept
     keeping_tail = current_type && current_type->checkpoint_held && current_type->dabs_leave_no_trace();
 }
 
@@ -292,16 +292,21 @@ void BrushEngine::end_provisional_tail() {
 void BrushEngine::draw_waiting_tail() {
     if (!tail_waits) return;
     tail_waits = false;
-    const std::vector<tail_move> moves = std::move(tail_moves);
-    tail_moves.clear();
-    if (!current_type) return;
+    if (!current_type) {
+        tail_moves.clear();
+        return;
+    }
+    // The moves are fed straight to the type, which keeps none: the list keeps its storage for
+    // the next feed's tail.
     try {
-        for (const tail_move& move : moves) {
+        for (const tail_move& move : tail_moves) {
             std::copy_n(move.orientation, 3, pen_orientation);
             feed(sample_kind::move, move.x, move.y, move.pressure, move.time);
         }
+        tail_moves.clear();
         current_type->restore_checkpoint();
     } catch (...) {
+        tail_moves.clear();
         current_type->put_back_checkpoint();
         current_type->flush_tiles();
     }
