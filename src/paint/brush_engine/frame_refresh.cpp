@@ -10,9 +10,11 @@ namespace paint {
 
 namespace {
 
-// At most one refresh in this many milliseconds: half a frame of a 60 Hz display, so that a
-// move held back still reaches the screen within the frame.
-constexpr uint32_t kRefreshShareMs = 8;
+// At most one refresh in this many milliseconds: three quarters of a frame of a 60 Hz display.
+// A move held back still reaches the screen within the frame, the rest of it left for the
+// re-composite, the view's render and the blit; the refreshes a display could not show (every
+// other one at half a frame) are not made.
+constexpr uint32_t kRefreshShareMs = 12;
 
 // A move held when the pointer comes to rest is refreshed this long after it, without waiting for
 // the rest of the share: the stroke's end shows at once. Moves that keep coming sooner (a fast
