@@ -1,8 +1,8 @@
 // The program's windows as a person meets them (run under Xvfb), each test starting the program
-// from a program folder of its own: the first start's dock arrangement at two window sizes, the
-// progress window of a big picture named on the command line, the end of the program when
-// its main window closes beside the script window, and the first window current again whenever
-// a second one closes.
+// from a program folder of its own: the first start's dock arrangement at two window sizes and
+// every dock's controls inside it, the progress window of a big picture named on the command
+// line, the end of the program when its main window closes beside the script window, and the
+// first window current again whenever a second one closes.
 #include <QDir>
 #include <algorithm>
 #include <QElapsedTimer>
@@ -21,8 +21,14 @@
 #include "xvfb/kovral_windows.h"
 #include "xvfb/program_folder.h"
 #include "xvfb/x11_close.h"
+#include "xvfb/x11_tree.h"
 
 namespace {
+
+std::string rect_text(const QRect& r)
+{
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
 
 // The layer+ panel's current layer title: (0.6, 0.6, 1.0) at 70 % over the panel's grey.
 bool layer_title_colour(QRgb c)
@@ -132,6 +138,79 @@ TEST_F(OwnFolderProgramTest, TheFirstStartShowsTheLayerRowsAtTheDefaultSize)
 TEST_F(OwnFolderProgramTest, TheFirstStartShowsTheLayerRowsOnASmallScreen)
 {
     expect_layer_rows_at_first_start({1024, 768});
+}
+
+// Every window below `part` that shows, at any depth.
+void windows_that_show(const x11_window& part, std::vector<const x11_window*>& found)
+{
+    for (const x11_window& child : part.children) {
+        if (!child.shows)
+            continue;
+        found.push_back(&child);
+        windows_that_show(child, found);
+    }
+}
+
+// At the first start (the main window 700 x 500, no stored arrangement) every dock keeps its
+// controls inside it. The program runs with a window of the X server for every widget, so the
+// server knows where each control lies: the window's parts (docks, toolbars, menu bar, middle)
+// do not overlap, and each control lies within the width of the part that holds it and below its
+// top. Below its bottom it may go on: a dock shorter than its stack shows the first rows.
+TEST_F(OwnFolderProgramTest, TheFirstStartShowsNoControlOutsideItsDock)
+{
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert("QT_USE_NATIVE_WINDOWS", "1");
+    program.setProcessEnvironment(environment);
+    start({});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    // The docks' contents are made as they show: the layout is read once two reads agree.
+    std::vector<unsigned long> shown;
+    std::vector<x11_window> parts;
+    QString layout, last;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        last = layout;
+        QThread::msleep(300);
+        shown.clear();
+        parts.clear();
+        for (const x11_window& top : x11_screen_windows().children) {
+            if (!top.shows)
+                continue;
+            shown.push_back(top.id);
+            if (top.id == windows[0].toULong())
+                for (const x11_window& part : top.children)
+                    if (part.shows)
+                        parts.push_back(part);
+        }
+        layout.clear();
+        for (const x11_window& part : parts) {
+            std::vector<const x11_window*> controls;
+            windows_that_show(part, controls);
+            for (const x11_window* control : controls)
+                layout += QString::fromStdString(rect_text(control->rect)) + ";";
+        }
+    } while ((layout.isEmpty() || layout != last) && waited.elapsed() < 10000);
+    // No window of the program shows beside the main window.
+    EXPECT_EQ(shown, std::vector<unsigned long>{windows[0].toULong()});
+    EXPECT_GE(parts.size(), 10u) << "the menu bar, two toolbars, the middle and the docks";
+    for (size_t a = 0; a < parts.size(); ++a)
+        for (size_t b = a + 1; b < parts.size(); ++b)
+            EXPECT_FALSE(parts[a].rect.intersects(parts[b].rect)) << rect_text(parts[a].rect) << " " << rect_text(parts[b].rect);
+    size_t seen = 0;
+    for (const x11_window& part : parts) {
+        std::vector<const x11_window*> controls;
+        windows_that_show(part, controls);
+        seen += controls.size();
+        for (const x11_window* control : controls) {
+            const QRect& r = control->rect;
+            EXPECT_TRUE(r.left() >= part.rect.left() && r.right() <= part.rect.right() && r.top() >= part.rect.top())
+                << rect_text(r) << " in " << rect_text(part.rect);
+        }
+    }
+    EXPECT_GT(seen, 100u) << "the docks' controls";
+    EXPECT_EQ(close_answering(windows[0], "n"), 0);
 }
 
 // A picture named on the command line that takes a while to load: its progress window and the
