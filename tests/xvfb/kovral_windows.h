@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 #include <QThread>
 
@@ -41,6 +42,24 @@ inline QStringList wait_for_windows(int count, int ms = 30000)
         windows = kovral_windows();
     }
     return windows;
+}
+
+// Where the window shows on the screen, as xdotool reports it.
+inline QRect window_rect(const QString& id)
+{
+    QRect rect;
+    for (const QString& line : program_output("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
+        const QString value = line.section('=', 1);
+        if (line.startsWith("X="))
+            rect.moveLeft(value.toInt());
+        else if (line.startsWith("Y="))
+            rect.moveTop(value.toInt());
+        else if (line.startsWith("WIDTH="))
+            rect.setWidth(value.toInt());
+        else if (line.startsWith("HEIGHT="))
+            rect.setHeight(value.toInt());
+    }
+    return rect;
 }
 
 // The popups of open menus the program shows: its untitled windows, which carry the program's

@@ -28,18 +28,7 @@
 
 namespace {
 
-QSize window_size(const QString& id)
-{
-    const QString out = program_output("xdotool", {"getwindowgeometry", "--shell", id});
-    int w = 0, h = 0;
-    for (const QString& line : out.split('\n')) {
-        if (line.startsWith("WIDTH="))
-            w = line.mid(6).toInt();
-        if (line.startsWith("HEIGHT="))
-            h = line.mid(7).toInt();
-    }
-    return {w, h};
-}
+QSize window_size(const QString& id) { return window_rect(id).size(); }
 
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00C000u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFE000u;
 
@@ -659,6 +648,43 @@ TEST_F(ProgramTest, AScriptPrintingHugeNumbersLeavesTheProgramSound)
     ASSERT_EQ(script_windows.size(), 1);
     EXPECT_TRUE(close_x11_window(script_windows[0].toULong()));
     EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+// A script's window, closed after a first stop, takes the lines the script prints meanwhile and
+// opens again at its next stop: beside the main window, clear of its menu bar and on the screen,
+// with the reason in sight. The printed lines are short, the reason's line long: text far to the
+// right is that line.
+TEST_F(ProgramTest, TheScriptWindowShowsWhyAScriptStoppedBesideTheMainWindow)
+{
+    write_in_own_folder("script/menu/list.txt", "long.nas  test #long\r\n");
+    write_in_own_folder("script/menu/long.nas", "void test() {\n  for (int i = 0; i < 20; ++i) puts(\"\" + i);\n"
+                                                "  string s;\n  s.resize(100000000);\n}\n");
+    const QString window = start_on_white();
+    ASSERT_FALSE(window.isEmpty());
+    choose_script_entry(window, 0);
+    ASSERT_TRUE(wait_until([] { return windows_named("^script$").size() == 1; })) << "the first stop";
+    EXPECT_TRUE(close_x11_window(windows_named("^script$")[0].toULong()));
+    ASSERT_TRUE(wait_until([] { return windows_named("^script$").isEmpty(); }));
+    program_output("xdotool", {"windowfocus", "--sync", window});
+    choose_script_entry(window, 0);
+    ASSERT_TRUE(wait_until([] { return windows_named("^script$").size() == 1; })) << "the second stop";
+    const QString script = windows_named("^script$")[0];
+    QThread::msleep(500);  // drawn
+    const QRect main = window_rect(window), beside = window_rect(script);
+    const QString display = program_output("xdotool", {"getdisplaygeometry"});
+    const QRect screen(0, 0, display.section(' ', 0, 0).toInt(), display.section(' ', 1, 1).toInt());
+    EXPECT_TRUE(screen.contains(beside)) << "on the screen";
+    EXPECT_FALSE(beside.intersects(main)) << "clear of the main window and its menu bar";
+    EXPECT_TRUE(beside.left() == main.right() + 1 || beside.right() + 1 == main.left()) << "beside it";
+    EXPECT_EQ(beside.top(), main.top());
+    const QImage shot = screenshot(script, "script.png");
+    int far_text = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 150; x < shot.width() - 30; ++x)
+            far_text += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(far_text, 50) << "the reason's line shows";
+    EXPECT_TRUE(close_x11_window(script.toULong()));
+    EXPECT_EQ(close_and_wait(window), 0);
 }
 
 // The height of the run of changed pixels in column x around row y (the stroke's width there).

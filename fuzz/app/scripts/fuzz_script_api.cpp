@@ -113,14 +113,14 @@ class arguments {
 public:
     ~arguments()
     {
-        for (std::string* text : texts)
+        for (paint::nas::script_string* text : texts)
             delete text;
         for (CScriptArray* array : arrays)
             array->Release();
     }
-    std::string* text(input& in)
+    paint::nas::script_string* text(input& in)
     {
-        texts.push_back(new std::string(in.text()));
+        texts.push_back(new paint::nas::script_string(in.text()));
         return texts.back();
     }
     void* array(asITypeInfo* type, input& in);
@@ -140,7 +140,7 @@ private:
     struct alignas(16) block {
         unsigned char bytes[64] = {};
     };
-    std::vector<std::string*> texts;
+    std::vector<paint::nas::script_string*> texts;
     std::vector<CScriptArray*> arrays;
     std::deque<block> blocks;   // where the arguments point: never moved
 };
@@ -168,7 +168,7 @@ void* arguments::array(asITypeInfo* type, input& in)
     arrays.push_back(made);
     for (asUINT i = 0; i < made->GetSize(); ++i) {
         if (made->GetElementTypeId() == g_string->GetTypeId()) {
-            *static_cast<std::string*>(made->At(i)) = in.text();
+            static_cast<paint::nas::script_string*>(made->At(i))->text() = in.text();
             continue;
         }
         if (made->GetElementTypeId() & asTYPEID_MASK_OBJECT)

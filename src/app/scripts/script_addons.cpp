@@ -49,15 +49,18 @@ void out_of_range() { fail("Out of range"); }
 // The string literals of compiled scripts, each one a string of its own.
 class string_constants final : public asIStringFactory {
 public:
-    const void* GetStringConstant(const char* data, asUINT length) override { return new string(data, length); }
+    const void* GetStringConstant(const char* data, asUINT length) override
+    {
+        return new script_string(string(data, length));
+    }
     int ReleaseStringConstant(const void* text) override
     {
-        delete static_cast<const string*>(text);
+        delete static_cast<const script_string*>(text);
         return asSUCCESS;
     }
     int GetRawStringData(const void* text, char* data, asUINT* length) const override
     {
-        const auto* s = static_cast<const string*>(text);
+        const string* s = &static_cast<const script_string*>(text)->text();
         if (length)
             *length = asUINT(s->size());
         if (data)
@@ -70,16 +73,21 @@ string_constants constants;
 
 // Lifetime, assignment, comparison ---------------------------------------------------------------
 
-void construct(string* self) { new (self) string(); }
-void copy_construct(const string& other, string* self) { new (self) string(other); }
-void destruct(string* self) { self->~string(); }
+void construct(script_string* self) { new (self) script_string(); }
+void copy_construct(const script_string& other, script_string* self) { new (self) script_string(other); }
+void destruct(script_string* self) { self->~script_string(); }
 
-string& assign(const string& other, string& self) { return self = other; }
+script_string& assign(const script_string& other, script_string& self) { return self = other; }
 
-string& add_assign(const string& other, string& self)
+void append(string& self, const string& other)
 {
     if (fits(uint64_t(self.size()) + other.size()))
         self += other;
+}
+
+script_string& add_assign(const script_string& other, script_string& self)
+{
+    append(self.text(), other.text());
     return self;
 }
 
@@ -133,15 +141,17 @@ string text_of(bool value)
 }
 
 template <typename T>
-string& assign_value(T value, string& self)
+script_string& assign_value(T value, script_string& self)
 {
-    return self = text_of(value);
+    self.text() = text_of(value);
+    return self;
 }
 
 template <typename T>
-string& add_assign_value(T value, string& self)
+script_string& add_assign_value(T value, script_string& self)
 {
-    return add_assign(text_of(value), self);
+    append(self.text(), text_of(value));
+    return self;
 }
 
 template <typename T>
@@ -331,18 +341,25 @@ void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& 
     check(engine->RegisterObjectMethod("string", declaration, function, asCALL_CDECL_OBJLAST));
 }
 
+// A method that works on the text.
+template <auto Function>
+void text_method(asIScriptEngine* engine, const char* declaration)
+{
+    method(engine, declaration, asFUNCTION(engine_call<Function>::call));
+}
+
 template <typename T>
 void register_value_text(asIScriptEngine* engine, const string& type)
 {
     method(engine, ("string &opAssign(" + type + ")").c_str(), asFUNCTION(assign_value<T>));
     method(engine, ("string &opAddAssign(" + type + ")").c_str(), asFUNCTION(add_assign_value<T>));
-    method(engine, ("string opAdd(" + type + ") const").c_str(), asFUNCTION(add_value<T>));
-    method(engine, ("string opAdd_r(" + type + ") const").c_str(), asFUNCTION(value_add<T>));
+    text_method<add_value<T>>(engine, ("string opAdd(" + type + ") const").c_str());
+    text_method<value_add<T>>(engine, ("string opAdd_r(" + type + ") const").c_str());
 }
 
 void register_string_type(asIScriptEngine* engine)
 {
-    check(engine->RegisterObjectType("string", sizeof(string), asOBJ_VALUE | asGetTypeTraits<string>()));
+    check(engine->RegisterObjectType("string", sizeof(script_string), asOBJ_VALUE | asGetTypeTraits<script_string>()));
     check(engine->RegisterStringFactory("string", &constants));
     check(engine->RegisterObjectBehaviour("string", asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(construct),
                                           asCALL_CDECL_OBJLAST));
@@ -352,47 +369,46 @@ void register_string_type(asIScriptEngine* engine)
                                           asCALL_CDECL_OBJLAST));
     method(engine, "string &opAssign(const string &in)", asFUNCTION(assign));
     method(engine, "string &opAddAssign(const string &in)", asFUNCTION(add_assign));
-    method(engine, "bool opEquals(const string &in) const", asFUNCTION(equals));
-    method(engine, "int opCmp(const string &in) const", asFUNCTION(compare));
-    method(engine, "string opAdd(const string &in) const", asFUNCTION(add));
-    method(engine, "uint length() const", asFUNCTION(length));
-    method(engine, "void resize(uint)", asFUNCTION(resize));
-    method(engine, "bool isEmpty() const", asFUNCTION(is_empty));
-    method(engine, "uint8 &opIndex(uint)", asFUNCTION(at));
-    method(engine, "const uint8 &opIndex(uint) const", asFUNCTION(at));
+    text_method<equals>(engine, "bool opEquals(const string &in) const");
+    text_method<compare>(engine, "int opCmp(const string &in) const");
+    text_method<add>(engine, "string opAdd(const string &in) const");
+    text_method<length>(engine, "uint length() const");
+    text_method<resize>(engine, "void resize(uint)");
+    text_method<is_empty>(engine, "bool isEmpty() const");
+    text_method<at>(engine, "uint8 &opIndex(uint)");
+    text_method<at>(engine, "const uint8 &opIndex(uint) const");
     register_value_text<double>(engine, "double");
     register_value_text<float>(engine, "float");
     register_value_text<int64_t>(engine, "int64");
     register_value_text<uint64_t>(engine, "uint64");
     register_value_text<bool>(engine, "bool");
-    method(engine, "string substr(uint start = 0, int count = -1) const", asFUNCTION(substring));
-    method(engine, "int findFirst(const string &in, uint start = 0) const", asFUNCTION(find_first));
-    method(engine, "int findFirstOf(const string &in, uint start = 0) const", asFUNCTION(find_first_of));
-    method(engine, "int findFirstNotOf(const string &in, uint start = 0) const", asFUNCTION(find_first_not_of));
-    method(engine, "int findLast(const string &in, int start = -1) const", asFUNCTION(find_last));
-    method(engine, "int findLastOf(const string &in, int start = -1) const", asFUNCTION(find_last_of));
-    method(engine, "int findLastNotOf(const string &in, int start = -1) const", asFUNCTION(find_last_not_of));
-    method(engine, "void insert(uint pos, const string &in other)", asFUNCTION(insert));
-    method(engine, "void erase(uint pos, int count = -1)", asFUNCTION(erase));
+    text_method<substring>(engine, "string substr(uint start = 0, int count = -1) const");
+    text_method<find_first>(engine, "int findFirst(const string &in, uint start = 0) const");
+    text_method<find_first_of>(engine, "int findFirstOf(const string &in, uint start = 0) const");
+    text_method<find_first_not_of>(engine, "int findFirstNotOf(const string &in, uint start = 0) const");
+    text_method<find_last>(engine, "int findLast(const string &in, int start = -1) const");
+    text_method<find_last_of>(engine, "int findLastOf(const string &in, int start = -1) const");
+    text_method<find_last_not_of>(engine, "int findLastNotOf(const string &in, int start = -1) const");
+    text_method<insert>(engine, "void insert(uint pos, const string &in other)");
+    text_method<erase>(engine, "void erase(uint pos, int count = -1)");
 }
 
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+// A global function that works on texts.
+template <auto Function>
+void global(asIScriptEngine* engine, const char* declaration)
 {
-    check(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL));
+    check(engine->RegisterGlobalFunction(declaration, asFUNCTION(engine_call<Function>::call), asCALL_CDECL));
 }
 
 void register_string_functions(asIScriptEngine* engine)
 {
-    global(engine, "string formatInt(int64 val, const string &in options = \"\", uint width = 0)",
-           asFUNCTION(format_int));
-    global(engine, "string formatUInt(uint64 val, const string &in options = \"\", uint width = 0)",
-           asFUNCTION(format_uint));
-    global(engine, "string formatFloat(double val, const string &in options = \"\", uint width = 0, uint precision = 0)",
-           asFUNCTION(format_float));
-    global(engine, "int64 parseInt(const string &in, uint base = 10, uint &out byteCount = 0)", asFUNCTION(parse_int));
-    global(engine, "uint64 parseUInt(const string &in, uint base = 10, uint &out byteCount = 0)",
-           asFUNCTION(parse_uint));
-    global(engine, "double parseFloat(const string &in, uint &out byteCount = 0)", asFUNCTION(parse_float));
+    global<format_int>(engine, "string formatInt(int64 val, const string &in options = \"\", uint width = 0)");
+    global<format_uint>(engine, "string formatUInt(uint64 val, const string &in options = \"\", uint width = 0)");
+    global<format_float>(engine,
+                         "string formatFloat(double val, const string &in options = \"\", uint width = 0, uint precision = 0)");
+    global<parse_int>(engine, "int64 parseInt(const string &in, uint base = 10, uint &out byteCount = 0)");
+    global<parse_uint>(engine, "uint64 parseUInt(const string &in, uint base = 10, uint &out byteCount = 0)");
+    global<parse_float>(engine, "double parseFloat(const string &in, uint &out byteCount = 0)");
 }
 
 // Arrays ---------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "app/core/app_object.h"
 #include "app/clipboard/clipboard.h"
 #include "app/commands/command_dispatcher.h"
+#include "app/scripts/script_addons.h"
 #include "app/scripts/script_host.h"
 #include "app/scripts/script_api_types.h"
 #include "paint/base/hsv.h"
@@ -587,7 +588,9 @@ void register_command_ids(asIScriptEngine* engine)
         check_registration(engine->RegisterEnumValue("kv_command_id", name, value));
 }
 
-#define KV_FN(decl, fn) check_registration(engine->RegisterGlobalFunction(decl, asFUNCTION(fn), asCALL_CDECL))
+// The engine hands strings over as script_string.
+#define KV_FN(decl, fn) \
+    check_registration(engine->RegisterGlobalFunction(decl, asFUNCTION(engine_call<fn>::call), asCALL_CDECL))
 #define KV_FNPR(decl, fn, params, ret) \
     check_registration(engine->RegisterGlobalFunction(decl, asFUNCTIONPR(fn, params, ret), asCALL_CDECL))
 

@@ -20,7 +20,7 @@ using namespace AngelScript;
 // An engine with the string type of one kind, which evaluates string expressions.
 class engine_of {
 public:
-    explicit engine_of(bool ours) : engine(asCreateScriptEngine(ANGELSCRIPT_VERSION))
+    explicit engine_of(bool ours) : engine(asCreateScriptEngine(ANGELSCRIPT_VERSION)), ours(ours)
     {
         if (ours) {
             paint::nas::register_script_addons(engine);
@@ -41,7 +41,11 @@ public:
     // What the function body returns.
     std::string run(const std::string& body)
     {
-        const std::string code = "string f() {\n  uint n = 0; string s = \"abcabc\";\n  " + body + "\n}\n";
+        return run_module("string f() {\n  uint n = 0; string s = \"abcabc\";\n  " + body + "\n}\n");
+    }
+    // What the module's "string f()" returns.
+    std::string run_module(const std::string& code)
+    {
         asIScriptModule* module = engine->GetModule("m", asGM_ALWAYS_CREATE);
         module->AddScriptSection("s", code.data(), code.size());
         if (module->Build() < 0)
@@ -50,7 +54,8 @@ public:
         context->Prepare(module->GetFunctionByDecl("string f()"));
         std::string result;
         if (context->Execute() == asEXECUTION_FINISHED)
-            result = *static_cast<std::string*>(context->GetReturnObject());
+            result = ours ? static_cast<paint::nas::script_string*>(context->GetReturnObject())->text()
+                          : *static_cast<std::string*>(context->GetReturnObject());
         else
             result = std::string("exception: ") + context->GetExceptionString();
         context->Release();
@@ -82,6 +87,7 @@ public:
 
 private:
     asIScriptEngine* engine;
+    bool ours;
 };
 
 TEST(ScriptAddOnsTest, ScriptsSeeTheAddOnsDeclarations)
@@ -89,6 +95,29 @@ TEST(ScriptAddOnsTest, ScriptsSeeTheAddOnsDeclarations)
     engine_of ours(true);
     engine_of addon(false);
     EXPECT_EQ(ours.declarations(), addon.declarations());
+}
+
+// A script's strings sit among its other values wherever its frame puts them: after values of
+// odd sizes, as arguments, in loops and in objects. (The sanitizer build checks each string
+// where the string's functions take it.)
+TEST(ScriptStringTest, StringsWorkWhereverTheFrameKeepsThem)
+{
+    engine_of ours(true);
+    const std::pair<const char*, const char*> cases[] = {
+        {"string f() { return g(1, \"x\"); }\nstring g(int8 a, string t) { string u = t + a; return u; }", "x1"},
+        {"string f() { int i = 1; string a = \"a\"; int j = 2; string b = a + i + j; return b; }", "a12"},
+        {"string f() { double d = 0.5; int8 c = 3; string t; t = \"v\" + d; return t + c; }", "v0.53"},
+        {"string f() { string r; for (int i = 0; i < 3; ++i) { int k = i; string p = \"\" + k; r += p; } return r; }",
+         "012"},
+        {"class C { int8 b; string m; }\nstring f() { C c; c.b = 2; c.m = \"m\"; return c.m + c.b; }", "m2"},
+        {"string h(int a, int b, int c, string s, double d) { string t = s; t += a + b + c; return t + d; }\n"
+         "string f() { return h(1, 2, 3, \"q\", 0.25); }",
+         "q60.25"},
+        {"string f() { array<string> a = {\"b\", \"a\"}; a.sortAsc(); int8 c = 1; string t = a[0]; return t + c + a[1]; }",
+         "a1b"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(ours.run_module(code), text) << code;
 }
 
 TEST(ScriptStringTest, TheSameTextsAsTheAddOnWithinItsBounds)

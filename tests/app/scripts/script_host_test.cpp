@@ -141,6 +141,32 @@ TEST(ScriptBlendNamesTest, BothLanguagesCustomFunctionsAndUnknownKeys)
     registered_blend_funcs().resize(0);
 }
 
+// The script window opens beside the main window: right, else left, level with its top and on
+// the screen; with no room on either side, in the screen's bottom-right corner below the menu bar.
+TEST(ScriptWindowPlaceTest, BesideTheMainWindowElseClearOfItsMenuBar)
+{
+    const QSize size(480, 240);
+    const QRect screen(0, 0, 1280, 1024), second(1280, 0, 1280, 1024);
+    struct placed {
+        QRect main_window;
+        int menu_bottom;
+        QRect screen;
+        QPoint at;
+    };
+    const placed cases[] = {
+        {QRect(50, 50, 700, 500), 80, screen, QPoint(750, 50)},       // room to the right
+        {QRect(790, 50, 490, 500), 80, screen, QPoint(310, 50)},      // to the left
+        {QRect(50, 900, 700, 500), 930, screen, QPoint(750, 784)},    // its top kept on the screen
+        {QRect(0, 0, 1280, 1024), 30, screen, QPoint(800, 784)},      // maximised
+        {QRect(0, 0, 1280, 300), 30, screen, QPoint(800, 784)},
+        {QRect(300, 0, 900, 900), 800, screen, QPoint(720, 800)},     // not over the menu bar
+        {QRect(1330, 50, 700, 500), 80, second, QPoint(2030, 50)},    // on the main window's screen
+    };
+    for (const placed& c : cases)
+        EXPECT_EQ(nas::script_window_place(c.main_window, c.menu_bottom, c.screen, size), c.at)
+            << c.main_window.x() << "," << c.main_window.y() << " " << c.main_window.width();
+}
+
 // Running scripts -----------------------------------------------------------------------------
 
 class ScriptHostTest : public testing::Test {
