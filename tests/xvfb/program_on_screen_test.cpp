@@ -826,6 +826,133 @@ TEST_F(ProgramTest, ASixteenBitPsdIsToldUnsupportedWithItsNativePath)
     EXPECT_EQ(close_and_wait(main), 0);
 }
 
+// Sound PSDs in colour modes the program does not hold (CMYK and indexed, as ImageMagick writes
+// them) each get the reader's one box saying so, and a damaged file the damaged-file box; no box
+// calls the sound ones damaged.
+TEST_F(ProgramTest, ACmykOrIndexedPsdIsToldItsModeOnceAndOnlyADamagedOneIsCalledDamaged)
+{
+    program_output("convert",
+                   {"-size", "8x8", "xc:red", "-colorspace", "CMYK", "-depth", "8", files.filePath("cmyk.psd")});
+    program_output("convert", {"-size", "8x8", "xc:red", "-type", "Palette", files.filePath("indexed.psd")});
+    QFile broken(files.filePath("broken.psd"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("8BPS and nothing more");
+    broken.close();
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert("KOVRAL_DEBUG", "1");
+    program.setProcessEnvironment(environment);
+    start({"cmyk.psd", "indexed.psd", "broken.psd"}, QProcess::SeparateChannels);
+    // Each box is answered as it shows: the reader's by its title, the program's (titled as the
+    // main window) by its size.
+    const auto box_showing = [] {
+        const QStringList mode = windows_named(QString::fromUtf8("^ファイルオープンエラー$"));
+        if (!mode.isEmpty())
+            return mode[0];
+        const QStringList named = kovral_windows();
+        for (const QString& id : named)
+            if (named.size() == 2 && window_size(id).width() < 600)
+                return id;
+        return QString();
+    };
+    QStringList titles;
+    for (int box = 0; box < 6; ++box) {
+        QString shown;
+        if (!wait_until([&] { return !(shown = box_showing()).isEmpty(); }, box < 3 ? 10000 : 2000))
+            break;
+        titles << program_output("xdotool", {"getwindowname", shown});
+        program_output("xdotool", {"windowfocus", "--sync", shown});
+        program_output("xdotool", {"key", "Return"});
+        wait_until([&] { return box_showing() != shown; });
+    }
+    EXPECT_EQ(titles.join(", ").toStdString(),
+              "ファイルオープンエラー, ファイルオープンエラー, Kovral");
+    const QStringList windows = kovral_windows();
+    ASSERT_EQ(windows.size(), 1) << "the main window alone";
+    EXPECT_EQ(close_and_wait(windows[0]), 0);
+    QStringList told;
+    for (const QString& line : QString::fromUtf8(program.readAllStandardError()).split('\n'))
+        if (line.startsWith("message box: "))
+            told << line.mid(13);
+    EXPECT_EQ(told.join('\n').toStdString(), "対応していないモード\n対応していないモード\nファイルが壊れています: broken.psd");
+}
+
+// A picture never saved, made by a Script-menu entry that then runs the command: Save As, Save
+// for web, the layer's PNG and the layer's strokes open the real dialog in the home folder of a
+// fresh install and, after a first save, in the folder remembered, with nothing in the name field
+// but the proposed name; a name typed there and Enter save into that folder. The field is read
+// through the clipboard: a mark typed at its end and the whole text copied, so that an empty
+// field copies the mark alone.
+TEST_F(ProgramTest, ANewPicturesSaveDialogsOpenInTheFolderWithOnlyTheProposedName)
+{
+    write_in_own_folder("script/menu/list.txt",
+                        "as.nas  test #as\r\nweb.nas  test #web\r\npng.nas  test #png\r\nnv.nas  test #nv\r\n");
+    const std::string fresh = "void test() { kv_image i = new_image(64, 48, 72); ";
+    write_in_own_folder("script/menu/as.nas", fresh + "kv_cmd(KV_SAVE_AS); }\n");
+    write_in_own_folder("script/menu/web.nas", fresh + "kv_cmd(KV_SAVE_WEB_AS); }\n");
+    write_in_own_folder("script/menu/png.nas", fresh + "kv_cmd(0x537); }\n");
+    // A vector layer named Lines, whose strokes are saved; then the first layer is current again,
+    // since the Script menu's entries are off while a vector layer is.
+    write_in_own_folder("script/menu/nv.nas", fresh + "kv_cmd(0x507); set_name(get_active_layer(i), \"Lines\"); "
+                                                      "kv_cmd(0x541); set_active_layer(i, get_layer(i, 0)); }\n");
+    const QString home = files.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(home + "/art"));
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert("HOME", home);
+    program.setProcessEnvironment(environment);
+    start({});
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    program_output("xdotool", {"windowfocus", "--sync", window});
+    enum entry { save_as, web, png, strokes };
+    const struct {
+        entry command;
+        const char* typed;
+        const char* field;
+        const char* saved;   // in the home folder
+    } steps[] = {
+        // Nothing remembered, and then the home folder remembered by the saves into it.
+        {save_as, "one", "", "one.psd"},
+        {web, "web", "", "web.jpg"},
+        {png, "layer", "", "layer.png"},
+        {strokes, "lines", "_Lines", "lines.nv"},
+        // A save into a folder below: that folder is remembered; the web dialog keeps its own.
+        {save_as, "art/two", "", "art/two.psd"},
+        {save_as, "three", "", "art/three.psd"},
+        {png, "layer2", "", "art/layer2.png"},
+        {strokes, "lines2", "_Lines", "art/lines2.nv"},
+        {web, "web2", "", "web2.jpg"},
+    };
+    int step_number = 0;
+    for (const auto& step : steps) {
+        const QString mark = "|" + QString::number(++step_number);
+        SCOPED_TRACE(step.saved);
+        choose_script_entry(window, step.command);
+        if (step.command == web) {
+            // The size form first, untitled; Enter takes its OK.
+            QStringList forms;
+            ASSERT_TRUE(wait_until([&] { return (forms = menu_popups(program)).size() == 1; })) << "the size form";
+            program_output("xdotool", {"windowfocus", "--sync", forms[0]});
+            program_output("xdotool", {"key", "Return"});
+        }
+        QStringList dialogs;
+        ASSERT_TRUE(wait_until([&] { return (dialogs = windows_named(QString::fromUtf8("^保存$"))).size() == 1; }))
+            << "the save dialog";
+        program_output("xdotool", {"windowfocus", "--sync", dialogs[0]});
+        program_output("xdotool", {"key", "End"});
+        program_output("xdotool", {"type", mark});
+        program_output("xdotool", {"key", "ctrl+a", "ctrl+c"});
+        QString field;
+        wait_until([&] { return (field = program_output("xclip", {"-o", "-selection", "clipboard"})).endsWith(mark); });
+        EXPECT_EQ(field.toStdString(), step.field + mark.toStdString()) << "the name field";
+        program_output("xdotool", {"key", "ctrl+a"});
+        program_output("xdotool", {"type", step.typed});
+        program_output("xdotool", {"key", "Return"});
+        EXPECT_TRUE(wait_until([&] { return QFile::exists(home + "/" + step.saved); })) << "saved in the folder shown";
+        ASSERT_TRUE(wait_until([&] { return windows_named(QString::fromUtf8("^保存$")).isEmpty(); }));
+    }
+}
+
 TEST_F(ProgramTest, ClosingEndsWithStatusZeroAndTheRecentFilesInCodePage932)
 {
     const std::string name = write_png("絵.png", Qt::blue);

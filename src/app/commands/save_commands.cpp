@@ -63,6 +63,13 @@ std::string last_folder()
     return folder.empty() ? to_program(QDir::homePath()) : folder;
 }
 
+// A folder as a dialog's proposal: with its trailing separator, so that the dialog opens the
+// folder itself rather than selecting it as a file in the one above.
+std::string folder_proposal(const std::string& folder)
+{
+    return ensure_trailing_char(folder, '\\');
+}
+
 // A save dialog without the folder rules of get_save_file_name: Qt's own, from the start given.
 QString ask_file(qt_file_request::kind_t kind, const QString& title, const QString& start, const QString& filter)
 {
@@ -114,7 +121,7 @@ bool save_through_dialog(c_app0& app, Pic* picture, const std::string& dialog_fo
 
 std::string in_folder(const std::string& folder, const std::string& name)
 {
-    return name.empty() ? folder : ensure_trailing_char(folder, '\\') + name;
+    return folder_proposal(folder) + name;
 }
 
 // True when a file can be made in the folder (a probe file, deleted again).
@@ -171,7 +178,7 @@ bool save_picture_as(c_app0& app, Pic* picture, const std::string& folder)
         return false;
     std::string proposed = picture->folder + picture->file_name;
     if (proposed.empty())
-        proposed = last_folder();
+        proposed = folder_proposal(last_folder());
     if (!folder.empty())
         proposed = in_folder(folder, picture->file_name);
     // A picture never saved opens the dialog in the last folder rather than at the root.
@@ -210,7 +217,8 @@ bool export_layer_png(c_app0&, Pic* picture, Layer* layer)
     if (!picture || !layer)
         return false;
     const QString chosen = ask_file(qt_file_request::save_file, qt_text("保存", "save"),
-                                    from_program(last_folder()), qt_text("画像 (*.png)", "Images (*.png)"));
+                                    from_program(folder_proposal(last_folder())),
+                                    qt_text("画像 (*.png)", "Images (*.png)"));
     if (chosen.isEmpty())
         return false;
     remember_folder(kLastFolder, chosen);
@@ -224,7 +232,7 @@ bool save_layer_strokes(c_app0&, Pic* picture, Layer* layer)
         return false;
     std::string proposed = picture->folder + strip_extension(picture->file_name);
     if (proposed.empty())
-        proposed = last_folder() + "\\";
+        proposed = folder_proposal(last_folder());
     proposed += "_" + layer->name;
     const QString chosen =
         ask_file(qt_file_request::save_file, qt_text("保存", "save"), from_program(proposed), strokes_filter());

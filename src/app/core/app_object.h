@@ -261,7 +261,7 @@ void set_ruler_type(int type);
 int get_ruler_type();
 // open_picture for the command line, dropped files and the open command: a file that the PSD
 // reader rejects shows a message naming it, damaged ("error") or not supported ("nop"), and
-// opens nothing.
+// opens nothing; one the reader has already told the person about gets no second message.
 Pic* open_picture_reporting(c_app0& app, const std::string& path);
 // The plug-in host's open and new-picture operations.
 Pic* open_picture_for_plugin(const std::string& path);

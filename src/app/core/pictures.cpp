@@ -296,6 +296,9 @@ Pic* open_picture_reporting(c_app0& app, const std::string& path)
     try {
         return app.open_picture(path);
     } catch (const char* what) {
+        // The reader has said why already.
+        if (what == kPsdErrorTold)
+            return nullptr;
         const bool unsupported = what && std::string(what) == "nop";
         show_message_box(unsupported ? ui_text("対応していない形式です: ", "Kovral does not support this file: ") + kvplatform::shown_path(path)
                                      : ui_text("ファイルが壊れています: ", "The file is damaged: ") + kvplatform::shown_path(path),

@@ -62,7 +62,13 @@ std::optional<QString> show_qt_dialog(const qt_file_request& request)
         dialog.setNameFilter(request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDirectory(native(request.directory));
-        dialog.selectFile(native(request.selection));
+        // A proposal of a folder alone (it ends with a separator) opens that folder with an empty
+        // name field: selected as a file, Qt would put the folder's own name there.
+        const QString selection = native(request.selection);
+        if (selection.endsWith('/'))
+            dialog.setDirectory(selection);
+        else
+            dialog.selectFile(selection);
         dialog.open_ime = params::dialog_ime_on;
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();

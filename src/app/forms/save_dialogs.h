@@ -69,7 +69,8 @@ private:
 };
 
 // What a Qt file dialog of the save commands asks: its kind, title, folder, proposed path (the
-// folder and name to select) and name filter.
+// folder and name to select; one ending with a separator opens that folder, its name field
+// empty) and name filter.
 struct qt_file_request {
     enum kind_t { save_file, open_file, folder } kind = save_file;
     QString title;

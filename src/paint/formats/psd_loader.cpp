@@ -58,6 +58,8 @@ void check_rect(const PsdRect& rect)
 
 }  // namespace
 
+const char kPsdErrorTold[] = "error";
+
 PsdChannel* PsdLayerRecord::find(int id)
 {
     PsdChannel* found = nullptr;
@@ -158,7 +160,7 @@ void PsdLoader::read_header()
     if (mode != 3 && mode != 1) {
         MessageBoxA(nullptr, kvplatform::utf8_to_cp932("対応していないモード").c_str(),
                     kvplatform::utf8_to_cp932("ファイルオープンエラー").c_str(), MB_OK);
-        throw "error";
+        throw kPsdErrorTold;
     }
     if (width < 1 || height < 1 || width > uint32_t(kMaxPictureSide) || height > uint32_t(kMaxPictureSide))
         throw "error";

@@ -117,6 +117,11 @@ private:
     std::optional<std::u16string> unicode_name_;   // of the record being read
 };
 
+// The "error" of a load that has already shown the person its own message of why (a colour mode
+// the program does not hold): the same text, known by its address, so that the caller adds no
+// second message.
+extern const char kPsdErrorTold[];
+
 // Reads one document from the stream's position; the new picture is the caller's.
 Pic* load_psd(TileMgr* tile_mgr, c_read_stream& in);
 

@@ -3,7 +3,10 @@
 // commands and the temporary folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -209,12 +212,89 @@ TEST_F(SavingTest, WithNoFolderKnownTheSaveDialogsOpenAtHome)
     ASSERT_EQ(requests.size(), 4u);
     const QString folder = native("home");
     EXPECT_EQ(requests[0].directory, folder + "/") << "save as";
-    EXPECT_EQ(requests[0].selection, folder);
+    EXPECT_EQ(requests[0].selection, folder + "\\");
     EXPECT_EQ(requests[1].directory, folder + "/") << "save for web";
     EXPECT_EQ(requests[1].selection, folder + "/");
-    EXPECT_EQ(requests[2].directory, folder) << "layer as PNG";
+    EXPECT_EQ(requests[2].directory, folder + "\\") << "layer as PNG";
     EXPECT_EQ(requests[3].selection, folder + "\\_Lines") << "layer strokes";
     EXPECT_EQ(config_get_string_by_id(30701, ""), "") << "cancelled: nothing remembered";
+}
+
+// The Qt save dialogs themselves for the scope: each one, once it shows, is read (its folder and
+// the text of its name field) and cancelled, so that nothing waits for a person.
+class real_dialog_watch {
+public:
+    struct shown_dialog {
+        QString folder;
+        QString name;
+        bool operator==(const shown_dialog& other) const { return folder == other.folder && name == other.name; }
+    };
+
+    real_dialog_watch() : previous_(set_qt_file_runner(nullptr))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { read_and_cancel(); });
+        timer_.start(10);
+    }
+    ~real_dialog_watch() { set_qt_file_runner(previous_); }
+    real_dialog_watch(const real_dialog_watch&) = delete;
+    real_dialog_watch& operator=(const real_dialog_watch&) = delete;
+
+    std::vector<shown_dialog> shown;
+
+private:
+    void read_and_cancel()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            const auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            shown.push_back({dialog->directory().absolutePath(), field ? field->text() : "no name field"});
+            dialog->reject();
+        }
+    }
+
+    qt_file_runner previous_;
+    QTimer timer_;
+};
+
+void PrintTo(const real_dialog_watch::shown_dialog& shown, std::ostream* out)
+{
+    *out << "{" << shown.folder.toStdString() << ", \"" << shown.name.toStdString() << "\"}";
+}
+
+// A picture never saved: Save As, Save for web, the layer's PNG and the layer's strokes open the
+// real dialog in the home folder of a fresh install, and after a first save in the folder it
+// remembers, with nothing but the proposed name in the name field; saving into a recent folder
+// opens that folder. A name typed there lands in the folder, not in the one above it.
+TEST_F(SavingTest, TheRealDialogsOfANewPictureOpenInTheFolderWithAnEmptyName)
+{
+    const scoped_home home(fixture.native("home"));
+    std::filesystem::create_directory(fixture.native("home/art"));
+    const scoped_dialog_runner runner(answer_form<c_save_web_form>([](c_save_web_form&) { return true; }));
+    const auto shown_for_a_new_picture = [&] {
+        Pic* fresh = app().new_picture(20, 10, 72, "");
+        Layer* layer = fresh->current_layer();
+        layer->name = "Lines";
+        const real_dialog_watch watch;
+        EXPECT_FALSE(save_picture_as(app(), fresh, ""));
+        EXPECT_FALSE(save_picture_for_web(app(), fresh));
+        EXPECT_FALSE(export_layer_png(app(), fresh, layer));
+        EXPECT_FALSE(save_layer_strokes(app(), fresh, layer));
+        EXPECT_FALSE(save_picture_to_folder(app(), fresh, fixture.native("home/art")));
+        return watch.shown;
+    };
+    using shown = std::vector<real_dialog_watch::shown_dialog>;
+    const QString home_folder = native("home");
+    const QString art = native("home/art");
+    EXPECT_EQ(shown_for_a_new_picture(), (shown{{home_folder, ""}, {home_folder, ""}, {home_folder, ""},
+                                                {home_folder, "_Lines"}, {art, ""}}));
+
+    // The first saves, through the runner: the folders they remember.
+    answers = {native("home/art/first.psd"), native("home/art/web.jpg")};
+    EXPECT_TRUE(save_picture_as(app(), app().new_picture(20, 10, 72, ""), ""));
+    EXPECT_TRUE(save_picture_for_web(app(), app().new_picture(20, 10, 72, "")));
+    EXPECT_EQ(shown_for_a_new_picture(), (shown{{art, ""}, {art, ""}, {art, ""}, {art, "_Lines"}, {art, ""}}));
 }
 
 TEST_F(SavingTest, StrokeSaveProposesThePictureNameAndTheLayerName)

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <filesystem>
 
 #include "app/base/app_dirs.h"
@@ -143,6 +145,47 @@ TEST_F(PicturesTest, ARejectedFileNamesItselfAndWhy)
     EXPECT_GT(fixture.messages[2].size(), fixture.path("bad.png").size() + 2);
     EXPECT_TRUE(app().open_pictures.empty());
     EXPECT_TRUE(app().open_views.empty());
+}
+
+// Sound files in colour modes the program does not hold, as ImageMagick writes them (CMYK and
+// indexed): the reader's own box says why, and the open adds no second box calling them damaged.
+// A damaged file still gets that message.
+TEST_F(PicturesTest, AnUnsupportedColourModeIsToldOnceAndADamagedFileAsDamaged)
+{
+    const QString convert = "/usr/bin/convert";   // Debian's ImageMagick
+    if (!QFileInfo::exists(convert))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    const auto magick = [&](const QStringList& arguments, const std::string& tail) {
+        EXPECT_EQ(QProcess::execute(convert, arguments + QStringList{QString::fromStdString(fixture.native(tail))}), 0);
+        return fixture.path(tail);
+    };
+    const std::string cmyk = magick({"-size", "8x8", "xc:red", "-colorspace", "CMYK", "-depth", "8"}, "cmyk.psd");
+    const std::string indexed = magick({"-size", "8x8", "xc:red", "-type", "Palette"}, "indexed.psd");
+    const std::string rgb = magick({"-size", "8x8", "xc:red", "-depth", "8"}, "rgb.psd");
+    fixture.write("cut.psd", fixture.read("rgb.psd").substr(0, 60));
+    const std::string cut = fixture.path("cut.psd");
+    std::vector<std::string> boxes;   // caption: text
+    const kvplatform::message_box_handler previous =
+        kvplatform::set_message_box_handler([&](HWND, const char* text, const char* caption, UINT) {
+            boxes.push_back(kvplatform::cp932_to_utf8(caption) + ": " + kvplatform::cp932_to_utf8(text));
+            return IDOK;
+        });
+    const std::string unsupported = "ファイルオープンエラー: 対応していないモード";
+    const struct {
+        const std::string& path;
+        std::vector<std::string> told;
+    } cases[] = {
+        {cmyk, {unsupported}},
+        {indexed, {unsupported}},
+        {cut, {"Kovral: ファイルが壊れています: " + kvplatform::shown_path(cut)}},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        EXPECT_EQ(open_picture_reporting(app(), c.path), nullptr) << c.path;
+        EXPECT_EQ(boxes, c.told) << c.path;
+    }
+    kvplatform::set_message_box_handler(previous);
+    EXPECT_NE(app().open_picture(rgb), nullptr) << "the same picture in RGB opens";
 }
 
 TEST_F(PicturesTest, NewPictures)
