@@ -24,6 +24,7 @@
 #include "app/panels/layer/layer_list.h"
 #include "app/window/window_manager.h"
 #include "app/app_fixture.h"
+#include "core/vcvcl/twinhost.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/view_commands.h"
 #include "paint/seams/app_picture_services.h"
@@ -246,6 +247,23 @@ TEST_F(WmTest, ClosingAWindowThatIsNotCurrentKeepsAWindowCurrent)
     QApplication::sendEvent(zero, &focus);
     close(one, "after the focus went back");
     EXPECT_EQ(mgr->current_form, zero);
+}
+
+// A picture made and closed in one step (a script's new_image then kv_cmd close, a plug-in's
+// new_picture then the close command) in a window not shown, so that nothing polished the view's
+// host yet: the idle step deletes the view's window before the host's posted polish request
+// arrives, which must then find nothing of it.
+TEST_F(WmTest, AViewClosedBeforeTheEventLoopRanIsLetGoByItsHost)
+{
+    mgr->new_main_form(-1)->hide();
+    Pic* pic = picture();
+    auto* host = dynamic_cast<TWinHost*>(page_of(mgr->current_form, pic)->content);
+    ASSERT_NE(host, nullptr);
+    paint::run_command(0x8208);
+    ASSERT_EQ(mgr->current_form->pages->pages.size(), 0);
+    idle();
+    QApplication::processEvents();
+    EXPECT_EQ(host->control, nullptr);
 }
 
 TEST_F(WmTest, ClosingATabActivatesItsNeighbour)
