@@ -98,6 +98,16 @@ protected:
         return program.exitCode();
     }
 
+    // The program on a picture in a main window of 1024 x 768; the window, empty when it did not
+    // show.
+    QString start_on_picture()
+    {
+        write("qkv2b.ini", "[Kovral0]\ngeometry=@Rect(0 0 1024 768)\n");
+        start({QString::fromStdString(write_png("a.png"))});
+        const QStringList windows = wait_for_windows(1);
+        return windows.size() == 1 ? windows[0] : QString();
+    }
+
     void expect_layer_rows_at_first_start(QSize size);
 
     ProgramFolder folder;
@@ -296,11 +306,8 @@ int pixels_where(const QImage& shot, bool (*holds)(QRgb))
 // opens with its entries enabled, before anything else touches the window.
 TEST_F(OwnFolderProgramTest, ASecondMainWindowClosedLeavesTheFirstCurrent)
 {
-    write("qkv2b.ini", "[Kovral0]\ngeometry=@Rect(0 0 1024 768)\n");
-    start({QString::fromStdString(write_png("a.png"))});
-    const QStringList windows = wait_for_windows(1);
-    ASSERT_EQ(windows.size(), 1);
-    const QString first = windows[0];
+    const QString first = start_on_picture();
+    ASSERT_FALSE(first.isEmpty());
     // The layer panel's current layer row: (130, 130, 190).
     auto current_row = [](QRgb c) { return (c & 0xFFFFFF) == 0x8282BE; };
     // The text of an enabled menu entry is black; a disabled one is grey.
@@ -333,6 +340,117 @@ TEST_F(OwnFolderProgramTest, ASecondMainWindowClosedLeavesTheFirstCurrent)
         EXPECT_TRUE(wait_until([&] { return pixels_where(screenshot(first, "after.png"), current_row) > 100; }, 3000))
             << "the layer panel lists the layers, " << i;
         EXPECT_EQ(view_menu_text(), enabled_text) << "every entry enabled, " << i;
+    }
+    EXPECT_EQ(close_answering(first, "n"), 0);
+}
+
+QPoint window_origin(const QString& id)
+{
+    QPoint origin;
+    for (const QString& line : program_output("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
+        if (line.startsWith("X="))
+            origin.setX(line.mid(2).toInt());
+        if (line.startsWith("Y="))
+            origin.setY(line.mid(2).toInt());
+    }
+    return origin;
+}
+
+void move_to(const QString& window, QPoint p)
+{
+    program_output("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
+}
+
+void click_at(const QString& window, QPoint p)
+{
+    move_to(window, p);
+    program_output("xdotool", {"click", "1"});
+}
+
+void drag_across(const QString& window, QPoint from, QPoint to)
+{
+    move_to(window, from);
+    program_output("xdotool", {"mousedown", "1"});
+    for (int i = 1; i <= 10; ++i)
+        move_to(window, from + (to - from) * i / 10);
+    program_output("xdotool", {"mouseup", "1"});
+}
+
+// The same with nothing but the mouse and no window ever given the focus, as without a window
+// manager, where the newest window is the current one. Each round opens two more windows from
+// the first window's view menu and closes the older one first, while the newer is current, then
+// the newer: after each close the first window shows the picture's layers, and its view menu and
+// its undo and redo buttons (one stroke undone of two) are as before.
+TEST_F(OwnFolderProgramTest, SecondMainWindowsClosedWithoutFocusLeaveTheFirstCurrent)
+{
+    const QString first = start_on_picture();
+    ASSERT_FALSE(first.isEmpty());
+    // The layer panel's current layer row at the right: (130, 130, 190). New windows open at
+    // (50, 50) with 700 x 500 pixels, clear of it and of the tool bar's undo and redo buttons.
+    const QRect layer_panel(827, 260, 197, 300), history(10, 28, 60, 20);
+    auto current_row = [](QRgb c) { return (c & 0xFFFFFF) == 0x8282BE; };
+    auto black = [](QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; };
+    auto layers_listed = [&] {
+        return pixels_where(screenshot(first, "layers.png").copy(layer_panel), current_row) > 100;
+    };
+    auto buttons = [&] { return screenshot(first, "buttons.png").copy(history); };
+    ASSERT_TRUE(wait_until(layers_listed)) << "the layer panel at the start";
+    const QImage none = buttons();
+    drag_across(first, {400, 300}, {600, 350});
+    drag_across(first, {400, 400}, {600, 450});
+    QImage undo_only;
+    ASSERT_TRUE(wait_until([&] { return (undo_only = buttons()) != none; })) << "undo enabled";
+    click_at(first, {27, 37});
+    move_to(first, {500, 10});  // off the button, which shows the pointer over it
+    QImage undo_redo;
+    ASSERT_TRUE(wait_until([&] { return (undo_redo = buttons()) != undo_only && undo_redo != none; }))
+        << "redo enabled";
+    // The view menu ("ビュー(&V)", about 360-420 pixels from the window's left) and its first
+    // entry, "新規ﾋﾞｭｰ(&V)". Its text but for the last entry, "次のﾋﾞｭｰ", which only more than one
+    // open view enables.
+    const QPoint view_menu(390, 10);
+    auto view_menu_text = [&] {
+        if (!open_menu(program, first, view_menu.x(), view_menu.y()))
+            return -1;
+        const QStringList popups = menu_popups(program);
+        if (popups.size() != 1)
+            return -1;
+        const QImage shot = screenshot(popups[0], "menu.png");
+        const int count = pixels_where(shot.copy(0, 0, shot.width(), shot.height() - 28), black);
+        click_at(first, view_menu);
+        return wait_until([&] { return menu_popups(program).isEmpty(); }) ? count : -1;
+    };
+    auto new_view = [&](int count) {
+        const QStringList before = kovral_windows();
+        if (!open_menu(program, first, view_menu.x(), view_menu.y()))
+            return QString();
+        const QStringList popups = menu_popups(program);
+        if (popups.size() != 1)
+            return QString();
+        const QPoint entry = window_origin(popups[0]) + QPoint(40, 12);
+        program_output("xdotool", {"mousemove", QString::number(entry.x()), QString::number(entry.y())});
+        program_output("xdotool", {"click", "1"});
+        QStringList added = wait_for_windows(count);
+        for (const QString& id : before)
+            added.removeAll(id);
+        return added.size() == 1 ? added[0] : QString();
+    };
+    const int enabled_text = view_menu_text();
+    ASSERT_GT(enabled_text, 0) << "the view menu at the start";
+    for (int i = 0; i < 10; ++i) {
+        const QString older = new_view(2);
+        ASSERT_FALSE(older.isEmpty()) << "the second window, " << i;
+        const QString newer = new_view(3);
+        ASSERT_FALSE(newer.isEmpty()) << "the third window, " << i;
+        for (const QString& closed : {older, newer}) {
+            const int left = closed == older ? 2 : 1;
+            ASSERT_TRUE(close_x11_window(closed.toULong()));
+            ASSERT_EQ(wait_for_windows(left).size(), left) << "closed, " << i;
+            EXPECT_TRUE(wait_until(layers_listed, 3000)) << "the layer panel lists the layers, " << i << ", " << left;
+            EXPECT_TRUE(wait_until([&] { return buttons() == undo_redo; }, 3000))
+                << "undo and redo enabled, " << i << ", " << left;
+            EXPECT_EQ(view_menu_text(), enabled_text) << "every entry enabled, " << i << ", " << left;
+        }
     }
     EXPECT_EQ(close_answering(first, "n"), 0);
 }

@@ -332,9 +332,11 @@ void c_ui_mgr::close_all_windows()
     }
     // Every window goes: none takes over from another.
     current_form = nullptr;
+    closing_all = true;
     for (int i = forms.size() - 1; i >= 0; --i)
         if (i < forms.size())
             close_form(forms[i]);
+    closing_all = false;
 }
 
 void c_ui_mgr::retire_form(TKovralForm* form)
@@ -344,12 +346,15 @@ void c_ui_mgr::retire_form(TKovralForm* form)
     form->stop_timers();
     form->hide();
     form->is_open = false;
-    if (current_form != form)
+    if (closing_all)
         return;
+    // The window's last page took the application's current view along, whichever window was
+    // current: a remaining one takes over at once with its view. The focus the window manager
+    // hands on may reach none of ours, or only a child widget, which tells its window nothing,
+    // and without one nothing gets the focus at all.
+    TKovralForm* next = current_form && current_form != form ? current_form : successor_form();
     current_form = nullptr;
-    // Another window takes over at once: the focus the window manager hands on may reach none of
-    // ours, or only a child widget, which tells its window nothing.
-    make_current(successor_form());
+    make_current(next);
 }
 
 TKovralForm* c_ui_mgr::successor_form() const

@@ -63,8 +63,10 @@ public:
     void close_form(TKovralForm* form);
     // Closing window 0: the window keys of "\config\layout.cfg", then every window.
     void close_all_windows();
-    // Hides the window until the next idle step deletes it; when it was current, the window of
-    // the most recently current open view (else the first window) becomes current.
+    // Hides the window until the next idle step deletes it. Its last page took the application's
+    // current view along: the current window, or when it was this one, the window of the most
+    // recently current open view (else the first window) becomes current with its view, except
+    // while every window closes.
     void retire_form(TKovralForm* form);
     TKovralForm* successor_form() const;
     // Deletes the pending widgets and the retired windows.
@@ -88,6 +90,8 @@ public:
     int target_form_index = -1;
     // Set once every changed picture has been asked for in this run.
     bool all_asked = false;
+    // Set while close_all_windows runs.
+    bool closing_all = false;
 };
 
 // The window manager, or null outside its life.

@@ -81,6 +81,11 @@ void update_modifier_keys(bool key_down, WPARAM virtual_key) {
 TControl::TControl() : canvas(new TCanvas(this)) {}
 
 TControl::~TControl() {
+    while (!watchers.empty()) {
+        TControlWatcher* watcher = watchers.back();
+        watchers.pop_back();
+        watcher->control_gone();
+    }
     for (int i = 0; i < children.size(); ++i) children[i]->parent = nullptr;
     destroy_window();
     if (parent) parent->children.remove(this);

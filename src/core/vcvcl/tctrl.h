@@ -17,7 +17,7 @@
 // throws (a box "error") and releases a device context fetched during the message. A TWinHost makes
 // its control's window a child of the widget's foreign window at its first polish and keeps it
 // sized to the widget; a destroyed control takes its windows along, and a host forgets a window
-// destroyed under it.
+// destroyed under it and, watching its control, a control deleted under it.
 #include <memory>
 #include <string>
 
@@ -39,6 +39,15 @@ struct TMessage {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     int32_t result = 0;
+};
+
+// Told by a control's destructor, before anything of the control goes, that it goes.
+class TControlWatcher {
+public:
+    virtual void control_gone() = 0;
+
+protected:
+    ~TControlWatcher() = default;
 };
 
 class TControl : public TComponent {
@@ -121,6 +130,8 @@ public:
     TControl* parent = nullptr;
     HWND parent_window = nullptr;
     ptrvector<TControl> children;
+    // Told when the control goes; a watcher that goes first takes itself off.
+    ptrvector<TControlWatcher> watchers;
     std::string caption;
     bool enabled = true;
     int32_t cursor_id = 1;

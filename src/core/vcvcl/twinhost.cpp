@@ -9,11 +9,23 @@ TWinHost::TWinHost(sgui::TWinControl2* hosted_control, QWidget* parent, Qt::Wind
     : QWidget(parent, flags), control(hosted_control) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    if (control) control->watchers.push_back(static_cast<TControlWatcher*>(this));
 }
 
 TWinHost::~TWinHost() {
-    if (previous_proc && IsWindow(hosted)) SetWindowLongPtrA(hosted, GWLP_WNDPROC, previous_proc);
+    if (control) control->watchers.remove(static_cast<TControlWatcher*>(this));
+    restore_proc();
     if (created && IsWindow(hosted)) DestroyWindow(hosted);
+}
+
+void TWinHost::control_gone() {
+    restore_proc();
+    forget_window();
+    control = nullptr;
+}
+
+void TWinHost::restore_proc() {
+    if (previous_proc && IsWindow(hosted)) SetWindowLongPtrA(hosted, GWLP_WNDPROC, previous_proc);
 }
 
 HWND TWinHost::create_native_window(HWND parent, HINSTANCE) {

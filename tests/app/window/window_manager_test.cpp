@@ -24,6 +24,7 @@
 #include "app/panels/layer/layer_list.h"
 #include "app/window/window_manager.h"
 #include "app/app_fixture.h"
+#include "core/vcvcl/twinhost.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/view_commands.h"
 #include "paint/seams/app_picture_services.h"
@@ -207,6 +208,62 @@ TEST_F(WmTest, ClosingASecondWindowMakesTheRemainingOneCurrentAtOnce)
             QApplication::processEvents();
         }
     }
+}
+
+// Windows of the picture's view closed while another one is current: two more windows, each
+// current when made with no focus event, the older closed first, then the newer; and a second
+// window closed after the first took the focus back. Each time a remaining window is current
+// with its view the application's, the view commands enabled and the layer panel showing the
+// picture's layers.
+TEST_F(WmTest, ClosingAWindowThatIsNotCurrentKeepsAWindowCurrent)
+{
+    Pic* pic = picture();
+    TKovralForm* zero = mgr->current_form;
+    LayerCtrls layers;
+    auto close = [&](TKovralForm* form, const std::string& what) {
+        ASSERT_TRUE(form->close()) << what;
+        ASSERT_NE(mgr->current_form, nullptr) << what;
+        EXPECT_EQ(fixture.app->current_view(), mgr->current_form->pages->current_view) << what;
+        EXPECT_TRUE(is_command_enabled(0x8B12)) << "zoom in, " << what;
+        ASSERT_NE(layers.rows.size(), 0) << what;
+        EXPECT_EQ(layers.rows[0]->layer, pic->layer_at(0)) << what;
+        idle();
+        QApplication::processEvents();
+    };
+    for (int i = 0; i < 3; ++i) {
+        paint::run_command(0x8B01);
+        TKovralForm* older = mgr->current_form;
+        paint::run_command(0x8B01);
+        TKovralForm* newer = mgr->current_form;
+        ASSERT_TRUE(older != zero && newer != zero && newer != older) << i;
+        close(older, "the older, " + std::to_string(i));
+        EXPECT_EQ(mgr->current_form, newer) << i;
+        close(newer, "the newer, " + std::to_string(i));
+        EXPECT_EQ(mgr->current_form, zero) << i;
+    }
+    paint::run_command(0x8B01);
+    TKovralForm* one = mgr->current_form;
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(zero, &focus);
+    close(one, "after the focus went back");
+    EXPECT_EQ(mgr->current_form, zero);
+}
+
+// A picture made and closed in one step (a script's new_image then kv_cmd close, a plug-in's
+// new_picture then the close command) in a window not shown, so that nothing polished the view's
+// host yet: the idle step deletes the view's window before the host's posted polish request
+// arrives, which must then find nothing of it.
+TEST_F(WmTest, AViewClosedBeforeTheEventLoopRanIsLetGoByItsHost)
+{
+    mgr->new_main_form(-1)->hide();
+    Pic* pic = picture();
+    auto* host = dynamic_cast<TWinHost*>(page_of(mgr->current_form, pic)->content);
+    ASSERT_NE(host, nullptr);
+    paint::run_command(0x8208);
+    ASSERT_EQ(mgr->current_form->pages->pages.size(), 0);
+    idle();
+    QApplication::processEvents();
+    EXPECT_EQ(host->control, nullptr);
 }
 
 TEST_F(WmTest, ClosingATabActivatesItsNeighbour)

@@ -113,6 +113,20 @@ TEST_F(TWinHostTest, AControlDestroyedWhileItsHostLivesGetsNoMoreCalls) {
     widget.reset();  // clean: nothing of the control is touched
 }
 
+// A control deleted before its host's first polish, as a view closed before the event loop ran
+// once in a window not shown: the polish request the host's making posted reaches it later and
+// must not make the freed control's window. The host lets go of the control.
+TEST_F(TWinHostTest, AControlDeletedBeforeTheFirstPolishIsLetGo) {
+    QWidget hidden;
+    auto control = std::make_unique<Hosted>();
+    TWinHost widget(control.get(), &hidden);
+    control.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(widget.control, nullptr);
+    hidden.show();
+    EXPECT_EQ(widget.hosted, nullptr);
+}
+
 // WM_SETFOCUS sent to the host's own window passes the focus on and is handled there; other
 // messages keep their Qt handling (a key message still reaches Qt as a key event).
 TEST_F(TWinHostTest, SetFocusToTheHostsWindowEndsInTheHostedWindow) {
