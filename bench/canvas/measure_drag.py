@@ -56,6 +56,21 @@ def white_png(path, side):
                 + chunk(b"IDAT", raw) + chunk(b"IEND", b""))
 
 
+def light_run(pixels, n, stride, offset, floor=255):
+    """The longest run (first, last) of the n pixels at offset, stride bytes apart, whose three
+    channels are all at least floor (255: white)."""
+    best, start = (0, -1), -1
+    for i in range(n + 1):
+        light = i < n and min(pixels[offset + i * stride:offset + i * stride + 3]) >= floor
+        if light and start < 0:
+            start = i
+        if not light and start >= 0:
+            if i - 1 - start > best[1] - best[0]:
+                best = (start, i - 1)
+            start = -1
+    return best
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True, text=True).stdout.strip()
 
@@ -106,29 +121,32 @@ class Tablet:
 
 class Program:
     """The program from a temporary program folder of its own, with the picture in the person's
-    folder beside it; its window sized and zoomed."""
+    folder beside it (a white one of SIDE x SIDE unless one is given); its window sized and zoomed
+    out by the view menu's steps. The canvas is found by its white."""
 
-    def __init__(self, build, zoom, workdir, tablet_library):
+    def __init__(self, build, zoom_outs, workdir, tablet_library, picture=None):
         built = os.path.join(build, "program")
         folder = os.path.join(workdir, "program")
         os.mkdir(folder)
         shutil.copy2(os.path.join(built, "kovral"), folder)
         for name in ("kv_devu_qt.so", "icon"):
             os.symlink(os.path.join(os.path.abspath(built), name), os.path.join(folder, name))
-        white_png(os.path.join(workdir, "big.png"), SIDE)
+        if not picture:
+            picture = "big.png"
+            white_png(os.path.join(workdir, picture), SIDE)
         self.tablet = Tablet(os.path.join(workdir, "tablet"))
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)
         env.update(LD_PRELOAD=tablet_library, KV_TEST_TABLET_FIFO=self.tablet.path,
                    QT_QPA_GENERIC_PLUGINS="evdevtablet:/dev/kv-test-tablet")
-        self.process = subprocess.Popen([os.path.join(folder, "kovral"), "big.png"], cwd=workdir, env=env)
+        self.process = subprocess.Popen([os.path.join(folder, "kovral"), picture], cwd=workdir, env=env)
         try:
-            self._show(zoom)
+            self._show(zoom_outs)
         except BaseException:
             self.close()
             raise
 
-    def _show(self, zoom):
+    def _show(self, zoom_outs):
         self.x = xdisplay.Display()
         self.root = self.x.screen().root
         self.screen = (self.x.screen().width_in_pixels, self.x.screen().height_in_pixels)
@@ -137,8 +155,8 @@ class Program:
         xdotool("windowfocus", "--sync", self.window)
         geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", self.window).split("\n"))
         self.origin = (int(geometry["X"]), int(geometry["Y"]))
-        for _ in range(ZOOM_OUTS[zoom]):
-            self._menu_key("o")
+        for _ in range(zoom_outs):
+            self.menu_key("o")
         self.canvas = self._find_canvas()
 
     def _find_window(self):
@@ -159,7 +177,7 @@ class Program:
                              capture_output=True, text=True).stdout.split()
         return sum(xdotool("getwindowname", w) == "kovral" for w in out)
 
-    def _menu_key(self, key):
+    def menu_key(self, key):
         # "ズームアウト(&O)" of the view menu ("ビュー(&V)"); its popup shows, and goes once it ran.
         # A busy machine may take the first key before the window has the focus: tried again.
         for _ in range(3):
@@ -178,18 +196,6 @@ class Program:
         """The screen's pixels of the rectangle, rows of 32-bit BGRX."""
         return self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
 
-    def _white_run(self, pixels, n, stride, offset):
-        best, start = (0, -1), -1
-        for i in range(n + 1):
-            white = i < n and pixels[offset + i * stride:offset + i * stride + 3] == b"\xff\xff\xff"
-            if white and start < 0:
-                start = i
-            if not white and start >= 0:
-                if i - 1 - start > best[1] - best[0]:
-                    best = (start, i - 1)
-                start = -1
-        return best
-
     def _find_canvas(self):
         """The canvas in screen coordinates: the widest white run across the window's middle, then
         the tallest one down its centre."""
@@ -197,13 +203,13 @@ class Program:
         w, h = WINDOW
         for _ in range(600):  # a loaded machine may take a while to show a big picture
             pixels = self.grab(ox, oy, w, h)
-            across = self._white_run(pixels, w, 4, (h // 2) * w * 4)
+            across = light_run(pixels, w, 4, (h // 2) * w * 4)
             if across[1] - across[0] >= 400:
                 break
             time.sleep(0.1)
         else:
             raise MeasureError("no canvas in the window")
-        down = self._white_run(pixels, h, w * 4, ((across[0] + across[1]) // 2) * 4)
+        down = light_run(pixels, h, w * 4, ((across[0] + across[1]) // 2) * 4)
         return (ox + across[0], oy + down[0], ox + across[1], oy + down[1])
 
     def close(self):
@@ -340,7 +346,7 @@ def main():
 def measure_case(args, zoom, device, tablet_library):
     """The drags of one zoom and device in a program of their own; the summary lines."""
     with tempfile.TemporaryDirectory(prefix="kv-measure-") as workdir:
-        program = Program(args.build, zoom, workdir, tablet_library)
+        program = Program(args.build, ZOOM_OUTS[zoom], workdir, tablet_library)
         try:
             top, bottom = program.canvas[1], program.canvas[3]
             results = []

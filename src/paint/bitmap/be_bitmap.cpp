@@ -73,6 +73,41 @@ be_cell* be_bitmap::map_large(uint64_t bytes)
 #endif
 }
 
+// The last page may end past the last row: the mapping reaches a large page beyond the cells.
+void be_bitmap::page_bytes(int32_t first, int32_t end, uint64_t& begin, uint64_t& stop) const
+{
+    begin = stop = 0;
+    if (!mapping || first >= end)
+        return;
+    const uint64_t row_bytes = uint64_t(stride) * sizeof(be_cell);
+    const uint64_t total = byte_size(width, height);
+    const uint64_t from = uint64_t(int64_t(first) + 1) * row_bytes, to = uint64_t(int64_t(end) + 1) * row_bytes;
+    begin = (from + kLargePage - 1) & ~(kLargePage - 1);
+    stop = to >= total ? total : to & ~(kLargePage - 1);
+    if (stop < begin)
+        stop = begin;
+}
+
+be_bitmap::row_span be_bitmap::page_rows(int32_t first, int32_t end) const
+{
+    uint64_t begin = 0, stop = 0;
+    page_bytes(first, end, begin, stop);
+    if (stop <= begin)
+        return {};
+    const uint64_t row_bytes = uint64_t(stride) * sizeof(be_cell);
+    return {int32_t(begin / row_bytes) - 1, int32_t((stop + row_bytes - 1) / row_bytes) - 1};
+}
+
+void be_bitmap::release_rows(int32_t first, int32_t end)
+{
+    uint64_t begin = 0, stop = 0;
+    page_bytes(first, end, begin, stop);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (stop > begin)
+        madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_DONTNEED);
+#endif
+}
+
 be_bitmap::~be_bitmap()
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

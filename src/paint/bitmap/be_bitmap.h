@@ -33,6 +33,18 @@ public:
 
     be_cell* row(int32_t y) const { return data + static_cast<int64_t>(y) * stride; }
 
+    // Rows first .. end - 1, where -1 and height are the border rows.
+    struct row_span {
+        int32_t first = 0;
+        int32_t end = 0;
+        bool empty() const { return first >= end; }
+    };
+    // The rows that the whole large pages inside rows [first, end) reach, partly or whole: what
+    // release_rows would give back. Empty for a bitmap not mapped on large pages.
+    row_span page_rows(int32_t first, int32_t end) const;
+    // Gives the memory of those pages back to the system; their cells read as zero afterwards.
+    void release_rows(int32_t first, int32_t end);
+
     be_cell* cells = nullptr;   // the allocation
     be_cell* data = nullptr;    // the cell at column 0, row 0
     int32_t stride = 0;         // width + 2, in cells
@@ -42,6 +54,8 @@ public:
 private:
     static constexpr uint64_t kLargePage = uint64_t{2} << 20;
     be_cell* map_large(uint64_t bytes);
+    // The bytes from the first cell of the whole large pages inside the rows, [begin, stop).
+    void page_bytes(int32_t first, int32_t end, uint64_t& begin, uint64_t& stop) const;
     void* mapping = nullptr;   // the mapping of a large bitmap, which holds the cells
     size_t mapped_bytes = 0;
 };

@@ -4,8 +4,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/bitmap.h"
@@ -25,6 +27,50 @@ void fill_transparent(be_cell* cell, int32_t stride)
             c.alpha = 0;
             c.b = c.g = c.r = 65535;
             c.inner = c.outer = 0;
+        }
+}
+
+// Byte 10 of the block's cells (the stamps, or the channel layer's alpha) as runs of a count
+// (1 to 255) and a value, row by row; nothing when every byte is 0.
+std::vector<uint8_t> pack_plane(const be_cell* cell, int32_t stride)
+{
+    std::vector<uint8_t> runs;
+    bool any = false;
+    uint8_t value = 0;
+    int count = 0;
+    for (int i = 0; i < kTileSide; ++i, cell += stride)
+        for (int j = 0; j < kTileSide; ++j) {
+            const uint8_t v = cell[j].stamp;
+            any = any || v != 0;
+            if (count && (v != value || count == 255)) {
+                runs.push_back(uint8_t(count));
+                runs.push_back(value);
+                count = 0;
+            }
+            value = v;
+            ++count;
+        }
+    if (!any)
+        return {};
+    runs.push_back(uint8_t(count));
+    runs.push_back(value);
+    return runs;
+}
+
+void unpack_plane(be_cell* cell, int32_t stride, const std::vector<uint8_t>& runs)
+{
+    size_t at = 0;
+    int left = 0;
+    uint8_t value = 0;
+    for (int i = 0; i < kTileSide; ++i, cell += stride)
+        for (int j = 0; j < kTileSide; ++j) {
+            if (left == 0) {
+                left = runs[at];
+                value = runs[at + 1];
+                at += 2;
+            }
+            cell[j].stamp = value;
+            --left;
         }
 }
 
@@ -118,6 +164,7 @@ c_paper::c_paper(Pic* owner, int width, int height)
         throw kv_bad_alloc();
     std::unique_ptr<be_bitmap> sheet(new be_bitmap(uint32_t(cols) * kTileSide, rows * kTileSide));
     create_selection_mask(width, height);
+    forget_given_back();
     tiles_info = info.release();
     tile_slots = new_tile_slots.release();
     bitmap = sheet.release();
@@ -173,6 +220,67 @@ void c_paper::release_bitmap()
 {
     delete bitmap;
     bitmap = nullptr;
+    forget_given_back();
+}
+
+// A new sheet holds no planes: nothing is kept for it.
+void c_paper::forget_given_back()
+{
+    const size_t count = size_t(cols) * size_t(rows);
+    filled.assign(count, 0);
+    kept_planes.clear();
+    kept_planes.resize(count);
+}
+
+bool c_paper::row_painted(int row) const
+{
+    for (int col = 0; col < cols; ++col)
+        if (tiles_info->item(col, row).state == SHEET_TILE_MODIFIED)
+            return true;
+    return false;
+}
+
+void c_paper::give_back_cells()
+{
+    if (!bitmap)
+        return;
+    try {
+        for (int row = 0; row < rows; ++row) {
+            int end = row;
+            while (end < rows && !row_painted(end))
+                ++end;
+            if (end > row)
+                give_back_rows(row, end);
+            row = end;
+        }
+    } catch (const std::bad_alloc&) {
+        // The rest keeps its cells; a plane kept for a block that still holds cells is dropped
+        // at its next load.
+    }
+}
+
+void c_paper::give_back_rows(int first, int end)
+{
+    // The border rows above the first and below the last tile row go with them.
+    const int32_t top = first == 0 ? -1 : first * kTileSide;
+    const int32_t bottom = end == rows ? bitmap->height + 1 : end * kTileSide;
+    const be_bitmap::row_span pages = bitmap->page_rows(top, bottom);
+    if (pages.empty())
+        return;
+    // The tile rows whose cells the pages reach, partly or whole.
+    const int32_t last_row = std::min(pages.end, bitmap->height) - 1;
+    const int row0 = std::min(std::max(pages.first, 0) / kTileSide, rows);
+    const int row1 = last_row < 0 ? 0 : last_row / kTileSide + 1;
+    for (int row = row0; row < row1; ++row)
+        for (int col = 0; col < cols; ++col)
+            if (filled[block_index(col, row)])
+                kept_planes[block_index(col, row)] = pack_plane(block(col * kTileSide, row * kTileSide), bitmap->stride);
+    bitmap->release_rows(top, bottom);
+    for (int row = row0; row < row1; ++row)
+        for (int col = 0; col < cols; ++col) {
+            filled[block_index(col, row)] = 0;
+            tiles_info->item(col, row).state = SHEET_TILE_STALE;
+        }
 }
 
 void c_paper::layer_changed(Layer*)
@@ -188,9 +296,21 @@ be_cell* c_paper::block(int x, int y) const
     return bitmap->row(y) + x;
 }
 
-void c_paper::load_tile(const Tile* tile, int x, int y)
+be_cell* c_paper::load_target(int x, int y, bool writes_plane)
 {
     be_cell* dst = block(x, y);
+    const size_t i = block_index(x / kTileSide, y / kTileSide);
+    std::vector<uint8_t> kept;
+    kept.swap(kept_planes[i]);
+    if (!filled[i] && !writes_plane && !kept.empty())
+        unpack_plane(dst, bitmap->stride, kept);
+    filled[i] = 1;
+    return dst;
+}
+
+void c_paper::load_tile(const Tile* tile, int x, int y)
+{
+    be_cell* dst = load_target(x, y, false);
     c_tile_rgba_read view(tile);
     if (view.empty())
         fill_transparent(dst, bitmap->stride);
@@ -200,7 +320,7 @@ void c_paper::load_tile(const Tile* tile, int x, int y)
 
 void c_paper::load_mask_tile(const ScTile* tile, int x, int y, uint8_t default_value)
 {
-    be_cell* dst = block(x, y);
+    be_cell* dst = load_target(x, y, false);
     const int32_t stride = bitmap->stride;
     c_tile8_read view(tile);
     const uint8_t* src = view.empty() ? nullptr : view.pixels();
@@ -211,7 +331,7 @@ void c_paper::load_mask_tile(const ScTile* tile, int x, int y, uint8_t default_v
 
 void c_paper::load_channel_tile(const Tile* tile, int x, int y)
 {
-    be_cell* dst = block(x, y);
+    be_cell* dst = load_target(x, y, true);
     const int32_t stride = bitmap->stride;
     c_tile_rgba_read view(tile);
     const uint8_t* src = view.empty() ? nullptr : view.pixels();

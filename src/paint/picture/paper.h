@@ -2,7 +2,9 @@
 // The working sheet: a 16-bit copy of the current layer's tiles that a stroke touches, into
 // which the dab kernels blend, plus the picture's flat 8-bit selection mask. The sheet only
 // moves and converts pixels; the picture decides when tiles are loaded and written back.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "paint/bitmap/be_bitmap.h"
 #include "paint/tiles/tile.h"
@@ -57,6 +59,10 @@ public:
     // Makes the sheet again (every tile stale) when it was released.
     void ensure_bitmap();
     void release_bitmap();
+    // Gives the sheet's memory back, in whole large pages, wherever no block is being painted:
+    // the blocks there become stale and keep only their channel plane (the stamps of the
+    // strokes that touched them), which comes back when they are loaded again.
+    void give_back_cells();
 
     void layer_changed(Layer* layer);
     void set_tile_tag(int col, int row, int32_t value) { tiles_info->item(col, row).tag = value; }
@@ -93,6 +99,17 @@ private:
     // The first sheet cell of the 64 x 64 block at (x, y); throws "error" without a sheet or
     // for a block outside it.
     be_cell* block(int x, int y) const;
+    // block (x, y) for a load, which makes it hold cells; the channel plane it kept when its
+    // memory was given back returns unless the load writes the plane itself.
+    be_cell* load_target(int x, int y, bool writes_plane);
+    size_t block_index(int col, int row) const { return size_t(col) + size_t(row) * size_t(cols); }
+    bool row_painted(int row) const;
+    // give_back_cells for the tile rows first .. end - 1, none of them being painted.
+    void give_back_rows(int first, int end);
+    void forget_given_back();
+
+    std::vector<uint8_t> filled;                   // per block: loaded since its memory was given back
+    std::vector<std::vector<uint8_t>> kept_planes;   // per given-back block: its channel plane in runs
 };
 
 // Conversions of one 64 x 64 block between tile pixels and sheet cells (stride in cells), as

@@ -269,6 +269,7 @@ UndoData* apply_paint_record(Pic& pic, UndoData& record)
 {
     UndoData* inverse = pic.undo_paint_record(static_cast<UndoPaintData&>(record));
     pic.flush_sheet();
+    pic.paper->give_back_cells();
     return inverse;
 }
 
@@ -330,6 +331,8 @@ void Pic::end_paint()
     if (layer_kind && stroke_opacity_on)
         paper->set_all_tile_states(SHEET_TILE_STALE);
     push_undo(running_record.release());
+    // The layer holds what the sheet held: its memory goes back until the next stroke loads.
+    paper->give_back_cells();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -17,6 +17,7 @@ using namespace paint;
 
 class DabStageTest : public EngineTest {
 protected:
+    explicit DabStageTest(int width = 256, int height = 192) : EngineTest(width, height) {}
     ~DabStageTest() override {
         params::mirror_on = false;
         params::rot_symmetry = 1;
@@ -31,6 +32,28 @@ protected:
         engine.end_stroke();
     }
     bool painted(int x, int y) const { return pixel(x, y)[3] != 0; }
+
+    // A stroke-eraser stroke that starts one pixel beside a stroke finds that stroke's stamp and
+    // erases its paint only, though it passes over another stroke.
+    void erase_the_first_of_two_strokes() {
+        params::stroke_eraser = true;
+        set(18, 0);
+        brush().set_size(3, false);
+        stroke({{50, 40, 4096}, {50, 160, 4096}});
+        stroke({{150, 40, 4096}, {150, 160, 4096}});
+        int beside = 50;
+        while (painted(beside, 100)) ++beside;
+        ASSERT_LT(beside, 60);
+
+        brush().set_size(20, false);
+        stamp_first_dab = 1;  // the first dab lies where the stroke starts
+        engine.shift_held = true;
+        stroke({{beside + 0.5, 100, 4096}, {170, 100, 4096}}, PAINT_ERASE);
+        engine.shift_held = false;
+        EXPECT_FALSE(painted(50, 100));
+        EXPECT_TRUE(painted(150, 100)) << "another stroke's paint stays";
+        EXPECT_TRUE(painted(50, 60)) << "out of the eraser's reach";
+    }
 
     const bool stroke_eraser_was = params::stroke_eraser;
 };
@@ -171,27 +194,16 @@ TEST_F(DabStageTest, MixMode1AtBothEnds) {
     EXPECT_NEAR(engine.stroke_color[2], 10 * 256, 256);
 }
 
-// A stroke-eraser stroke that starts one pixel beside a stroke finds that stroke's stamp and
-// erases its paint only, though it passes over another stroke.
-TEST_F(DabStageTest, StrokeEraserStartingBesideAStrokeErasesThatStroke) {
-    params::stroke_eraser = true;
-    set(18, 0);
-    brush().set_size(3, false);
-    stroke({{50, 40, 4096}, {50, 160, 4096}});
-    stroke({{150, 40, 4096}, {150, 160, 4096}});
-    int beside = 50;
-    while (painted(beside, 100)) ++beside;
-    ASSERT_LT(beside, 60);
+TEST_F(DabStageTest, StrokeEraserStartingBesideAStrokeErasesThatStroke) { erase_the_first_of_two_strokes(); }
 
-    brush().set_size(20, false);
-    stamp_first_dab = 1;  // the first dab lies where the stroke starts
-    engine.shift_held = true;
-    stroke({{beside + 0.5, 100, 4096}, {170, 100, 4096}}, PAINT_ERASE);
-    engine.shift_held = false;
-    EXPECT_FALSE(painted(50, 100));
-    EXPECT_TRUE(painted(150, 100)) << "another stroke's paint stays";
-    EXPECT_TRUE(painted(50, 60)) << "out of the eraser's reach";
-}
+// A picture whose sheet is mapped on large pages, which the end of every stroke gives back: the
+// stamps of the earlier strokes come back with their blocks.
+class GivenBackSheetTest : public DabStageTest {
+protected:
+    GivenBackSheetTest() : DabStageTest(640, 384) {}
+};
+
+TEST_F(GivenBackSheetTest, StrokeEraserStillFindsAnEarlierStroke) { erase_the_first_of_two_strokes(); }
 
 }  // namespace
 

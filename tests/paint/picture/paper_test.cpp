@@ -10,6 +10,7 @@
 #include "paint/bitmap/bitmap.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/sheet_residency.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
 
@@ -97,6 +98,75 @@ TEST_F(PaperTest, SheetOfTheLargestPictureNeedsSixtyFourBitSizes) {
     EXPECT_GT(be_bitmap::byte_size(30016, 30016), 10'800'000'000ull);
     EXPECT_THROW(be_bitmap(0xFFFFFFF0u, 0x7FFFFFF0), kv_bad_alloc);
     EXPECT_THROW(be_bitmap(10, -5), kv_bad_alloc);
+}
+
+// Giving back frees the pages of the tile rows in which no block is being painted. The block
+// being painted keeps its cells and its state; every block whose rows went is stale and, loaded
+// again, has its stamps back; a block whose rows stayed keeps everything.
+TEST(PaperGiveBack, FreesTheRowsNotBeingPaintedAndKeepsTheStamps)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};   // 16 x 16 tiles: cells over several large pages
+    c_paper& sheet = *pic.paper;
+    Tiles source{get_tile_mgr(), 1, 1};
+    source.alloc_tile(0, 0);
+    {
+        c_tile_rgba_view view(source.tile(0, 0));
+        for (uint32_t i = 0; i < view.length(); ++i)
+            view.pixels()[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
+    }
+    const auto cell = [&](int col, int row) -> be_cell& { return sheet.bitmap->row(row * 64 + 2)[col * 64 + 1]; };
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.load_tile(source.tile(0, 0), col * 64, row * 64);
+            cell(col, row).stamp = uint8_t(1 + row);
+            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+        }
+    sheet.tile_info(3, 8).state = SHEET_TILE_MODIFIED;
+    cell(3, 8).b = 1234;
+    const be_cell loaded = cell(0, 0);
+    const size_t before = resident_sheet_bytes(*sheet.bitmap);
+    ASSERT_GE(before, size_t{12} << 20);
+
+    sheet.give_back_cells();
+    EXPECT_LE(resident_sheet_bytes(*sheet.bitmap), 2 * kLargePageBytes);   // the pages of tile row 8
+    EXPECT_EQ(sheet.tile_info(3, 8).state, SHEET_TILE_MODIFIED);
+    EXPECT_EQ(cell(3, 8).b, 1234);
+    int stale_rows = 0;
+    for (int row = 0; row < sheet.rows; ++row) {
+        stale_rows += sheet.tile_info(0, row).state == SHEET_TILE_STALE;
+        for (int col = 0; col < sheet.cols; ++col) {
+            if (row == 8) {
+                EXPECT_NE(sheet.tile_info(col, row).state, SHEET_TILE_STALE) << col;
+                continue;
+            }
+            if (sheet.tile_info(col, row).state == SHEET_TILE_STALE)
+                sheet.load_tile(source.tile(0, 0), col * 64, row * 64);
+            const be_cell& c = cell(col, row);
+            EXPECT_EQ(c.stamp, 1 + row) << col << "," << row;
+            EXPECT_TRUE(c.alpha == loaded.alpha && c.b == loaded.b && c.g == loaded.g && c.r == loaded.r) << col << "," << row;
+        }
+    }
+    EXPECT_GE(stale_rows, 12);
+}
+
+// A block whose channel plane is loaded after its memory went back takes that plane, not the
+// stamps it kept.
+TEST(PaperGiveBack, ALaterChannelPlaneWinsOverTheKeptStamps)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    Tiles channel{get_tile_mgr(), 1, 1};
+    channel.alloc_tile(0, 0);
+    {
+        c_tile_rgba_view view(channel.tile(0, 0));
+        std::memset(view.pixels(), 77, view.length());
+    }
+    sheet.load_tile(nullptr, 0, 0);
+    sheet.bitmap->row(0)[0].stamp = 9;
+    sheet.give_back_cells();
+    sheet.load_channel_tile(channel.tile(0, 0), 0, 0);
+    sheet.load_tile(nullptr, 0, 0);
+    EXPECT_EQ(sheet.bitmap->row(0)[0].stamp, 77);
 }
 
 TEST_F(PaperTest, ColourRoundTripsUnchanged) {

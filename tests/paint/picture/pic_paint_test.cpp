@@ -17,6 +17,7 @@
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_tiles.h"
+#include "paint/picture/sheet_residency.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/seams/paint_modes.h"
 #include "paint/settings/config_params.h"
@@ -154,6 +155,40 @@ TEST_F(PicPaintTest, StrokeUndoesAndRedoesByteExactlyAndSavesEachTileOnce)
     EXPECT_EQ(snapshot(), painted);
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     EXPECT_EQ(snapshot(), before);
+}
+
+// The end of a stroke and an undo give the sheet's memory back, the blocks stale. The next
+// stroke loads its blocks from the layer as the sheet held them, stamps included.
+TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBack)
+{
+    const auto sheet_cells = [this] {
+        std::string bytes;
+        for (int y = 0; y < pic.height; ++y)
+            bytes.append(reinterpret_cast<const char*>(pic.sheet_bitmap()->row(y)), size_t(pic.width) * sizeof(be_cell));
+        return bytes;
+    };
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, pic.width, pic.height);
+    paint_sheet(10, 10, 300, 250, 1, 2, 3, 255);
+    pic.sheet_bitmap()->row(100)[100].stamp = 7;
+    pic.flush_sheet();
+    const std::string painted = sheet_cells();
+    ASSERT_GE(resident_sheet_bytes(*pic.sheet_bitmap()), kLargePageBytes);
+    pic.end_paint();
+    EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), 0u);
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kCols; ++col)
+            EXPECT_EQ(pic.paper->tile_info(col, row).state, SHEET_TILE_STALE) << col << "," << row;
+
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, pic.width, pic.height);
+    EXPECT_EQ(sheet_cells(), painted);
+    pic.end_paint();
+
+    pic.load_sheet_rect(0, 0, pic.width, pic.height);   // as a tool reads the layer
+    ASSERT_GE(resident_sheet_bytes(*pic.sheet_bitmap()), kLargePageBytes);
+    EXPECT_EQ(pic.undo(), UNDO_PAINT);
+    EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), 0u);
 }
 
 TEST_F(PicPaintTest, UndoMarksTheSwappedTilesWithoutAVersionStep)
