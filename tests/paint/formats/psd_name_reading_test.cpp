@@ -12,7 +12,7 @@ using namespace paint;
 
 namespace {
 
-std::string cp932(const std::string& utf8) { return kvplatform::utf8_to_cp932(utf8); }
+std::string to_cp932(const std::string& utf8) { return kvplatform::utf8_to_cp932(utf8); }
 
 // Whether a name field without a Unicode block is read as UTF-8: the name shown is then the
 // field's UTF-8 in code page 932, not the field itself.
@@ -40,7 +40,7 @@ TEST(PsdNameReading, NoKanjiAndKanaPairIsTakenForUtf8)
     for (const std::string& katakana : double_byte_characters(0x8340, 0x8396))
         seconds.push_back(katakana);
     for (const char* mark : {"々", "ー", "、", "。", "・", "ヽ", "ヾ", "ゝ", "ゞ", "〆"})
-        seconds.push_back(cp932(mark));
+        seconds.push_back(to_cp932(mark));
     for (char c = ' '; c <= '~'; ++c)
         seconds.push_back(std::string(1, c));
     ASSERT_EQ(seconds.size(), 83u + 86u + 10u + 95u);
@@ -78,7 +78,7 @@ TEST(PsdNameReading, HalfWidthKatakanaNamesStayCodePage932)
         misread += read_as_utf8(name) + read_as_utf8(name + " 1") + read_as_utf8("2" + name);
     EXPECT_EQ(misread, 0u) << all.size();
     for (const char* name : {"ﾚｲﾔｰ", "ﾚｲﾔｰ 1", "ﾃｨ", "ﾎｼ", "ﾐｽ", "ﾒｲﾝ･ﾚｲﾔｰ", "ﾊﾟｰﾃｨｰ"})
-        EXPECT_FALSE(read_as_utf8(cp932(name))) << name;
+        EXPECT_FALSE(read_as_utf8(to_cp932(name))) << name;
 }
 
 // The cases of both readings, and of one: what each field is shown as.
@@ -90,11 +90,11 @@ TEST(PsdNameReading, TheReadingAPersonWroteIsTaken)
     };
     const Case cases[] = {
         // Code page 932 that is well-formed UTF-8 too.
-        {cp932("燿ア"), false},   // "ࠃA"
-        {cp932("凜々"), false},   // "?X"
-        {cp932("遙カ"), false},
+        {to_cp932("燿ア"), false},   // "ࠃA"
+        {to_cp932("凜々"), false},   // "?X"
+        {to_cp932("遙カ"), false},
         {"\xE0\x80\xBC", false},   // "烙ｼ", an overlong form in UTF-8
-        {cp932("燿ア燿ア"), false},
+        {to_cp932("燿ア燿ア"), false},
         // UTF-8 as ImageMagick writes it: Japanese, Cyrillic and accented Latin.
         {"レイヤー 1", true},
         {"新規レイヤー", true},
