@@ -381,7 +381,9 @@ TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
     open_and_save("magick.psd", {"レイヤー 1", "Caf? レイヤー", "Слой", "背景", "Stra?e", "フォルダ", "plain"});
     const size_t folder_name = original.find("\n", original.find("Stra")) + 1;
     original.replace(folder_name, original.find('\n', folder_name) - folder_name, "フォルダ");
-    EXPECT_EQ(psd_tools_names("resaved.psd"), original);
+    const std::string resaved = psd_tools_names("resaved.psd");
+    EXPECT_EQ(resaved, original);
+    EXPECT_EQ(resaved.substr(resaved.rfind("\nwarnings:") + 1), "warnings:\n");
 }
 
 TEST_F(PsdIndependentTest, NamesGimpWroteComeBackToIt)
