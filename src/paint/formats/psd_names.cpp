@@ -178,8 +178,12 @@ PsdNameTags parse_psd_layer_name(const std::string& stored)
 PsdFileName psd_file_name(const std::string& field, const std::u16string* block)
 {
     if (block && !block->empty()) {
-        const bool same = field_reading(field) == *block;
-        return {same ? field : kvplatform::utf8_to_cp932_replacing(utf8_of(*block)), field, *block, true};
+        if (field_reading(field) == *block)
+            return {field, field, *block, true};
+        // A zero would end the name in its field, and the name wherever it is handed on.
+        std::string text = kvplatform::utf8_to_cp932_replacing(utf8_of(*block));
+        std::replace(text.begin(), text.end(), '\0', '?');
+        return {text, field, *block, true};
     }
     return {name_field_is_utf8(field) ? kvplatform::utf8_to_cp932_replacing(field) : field, field, {}, false};
 }

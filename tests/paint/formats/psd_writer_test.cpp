@@ -406,6 +406,12 @@ TEST(PsdNames, ASaveOfAReadFileIsTheSameFile)
             EXPECT_EQ(psd_bytes(*load_psd_bytes(retagged)), retagged);
         }
     }
+    // A zero would end the name in its field: inside a Unicode name it shows as '?'.
+    const auto zero = load_psd_bytes(one_layer_file("x", unicode_block(std::string("a\0b", 3))));
+    EXPECT_EQ(zero->layer_at(0)->name, "a?b");
+    zero->layer_at(0)->set_color_mode(COLOR_MODE_1BIT);
+    const std::string tagged = psd_bytes(*zero);
+    EXPECT_EQ(psd_bytes(*load_psd_bytes(tagged)), tagged);
 }
 
 // The file's Unicode name holds while the name is the one it came with: a rename from the program
