@@ -19,6 +19,7 @@
 #include "paint/formats/psd_loader.h"
 #include "paint/formats/psd_pixels.h"
 #include "paint/formats/psd_saver.h"
+#include "fuzz/formats/psd_memory.h"
 #include "platform/win32_msgbox.h"
 
 namespace {
@@ -28,15 +29,6 @@ using namespace paint;
 // Pictures of up to this many pixels: larger ones are valid, but their composites would take
 // the fuzzer's time and memory without reaching new code.
 constexpr uint64_t kMaxFuzzPixels = 1 << 20;
-
-std::string saved(Pic& pic)
-{
-    auto* raw = new memory_stream;
-    c_write_stream out(raw);
-    save_psd(&pic, out);
-    out.flush();
-    return raw->bytes;
-}
 
 std::string written_picture()
 {
@@ -72,7 +64,7 @@ std::string written_picture()
     fill_sc_rect(pic, *pic.alpha_channels[0]->tiles, 20, 20, 90, 50, 99, 0);
     pic.rebuild_tree();
     pic.replace_current_layer(layers[3], false);
-    return saved(pic);
+    return saved_psd(pic);
 }
 
 std::vector<std::pair<std::string, std::string>> seeds()

@@ -1,11 +1,15 @@
 // Text in code page 932 from outside (layer names, labels, file names) widened for drawing: any
 // bytes convert without a fault, one character per valid character and one replacement per
-// invalid byte, so the result is never longer than the input, and ASCII stays itself.
+// invalid byte, so the result is never longer than the input, and ASCII stays itself. Read into
+// UTF-8 with '?' for what is no character, the text is well-formed UTF-8, and the whole text's
+// conversion where there is one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/win32_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,5 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < size; ++i)
             if (out[i] != WCHAR(data[i])) std::abort();
     }
+    bool exact = false;
+    const std::string bytes(text, size);
+    const std::string utf8 = kvplatform::cp932_to_utf8_replacing(bytes, &exact);
+    if (!kvplatform::is_valid_utf8(utf8) || (exact && utf8 != kvplatform::cp932_to_utf8(bytes))) std::abort();
     return 0;
 }

@@ -8,10 +8,6 @@
 namespace kvplatform {
 namespace {
 
-bool is_ascii(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // One conversion descriptor per direction and thread: iconv descriptors carry shift state and
 // must not be shared between threads.
 class converter {
@@ -53,12 +49,28 @@ size_t utf8_sequence_length(unsigned char c) {
     return c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
 }
 
+// Whether the second byte of a sequence is allowed after its lead: it rules out the overlong
+// forms, the surrogates and what lies past U+10FFFF.
+bool second_byte_fits(unsigned char lead, unsigned char second) {
+    switch (lead) {
+    case 0xC0:
+    case 0xC1: return false;
+    case 0xE0: return second >= 0xA0;
+    case 0xED: return second < 0xA0;
+    case 0xF0: return second >= 0x90;
+    case 0xF4: return second < 0x90;
+    default: return lead < 0xF5;
+    }
+}
+
 // The length of the well-formed sequence at i; 0 when there is none.
 size_t utf8_sequence_at(const std::string& text, size_t i) {
     const size_t length = utf8_sequence_length(static_cast<unsigned char>(text[i]));
     if (length == 0 || i + length > text.size()) return 0;
     for (size_t k = 1; k < length; ++k)
         if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return 0;
+    if (length > 1 && !second_byte_fits(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1])))
+        return 0;
     return length;
 }
 
@@ -103,7 +115,13 @@ std::string convert_or_keep(const char* to, const char* from, const std::string&
 
 bool to_cp932(const std::string& text, std::string& out) { return convert_on_thread<1>("CP932", "UTF-8", text, out); }
 
+bool from_cp932(const std::string& text, std::string& out) { return convert_on_thread<0>("UTF-8", "CP932", text, out); }
+
 }  // namespace
+
+bool is_ascii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 std::string cp932_to_utf8(const std::string& text) { return convert_or_keep<0>("UTF-8", "CP932", text); }
 
@@ -128,6 +146,22 @@ std::string utf8_to_cp932_replacing(const std::string& text, bool* exact) {
         std::string character;
         out += length > 0 && to_cp932(text.substr(i, length), character) ? character : "?";
         i += std::max<size_t>(length, 1);
+    }
+    return out;
+}
+
+std::string cp932_to_utf8_replacing(const std::string& text, bool* exact) {
+    std::string out;
+    const bool whole = from_cp932(text, out);
+    if (exact) *exact = whole;
+    if (whole) return out;
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = is_cp932_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        std::string character;
+        const bool converted = from_cp932(text.substr(i, length), character);
+        out += converted ? character : "?";
+        i += converted ? length : 1;
     }
     return out;
 }

@@ -11,6 +11,8 @@ inline bool is_cp932_lead_byte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// Whether every byte is ASCII: the text is the same in CP932 and UTF-8.
+bool is_ascii(const std::string& text);
 // CP932 to UTF-8. Text that is not valid CP932 (for example a name that came from the system
 // with no CP932 form) is returned unchanged.
 std::string cp932_to_utf8(const std::string& text);
@@ -19,7 +21,11 @@ std::string utf8_to_cp932(const std::string& text);
 // UTF-8 to CP932 where it can be: a character with no CP932 form, or a byte that is not UTF-8,
 // becomes '?'. exact, when given, tells whether every character had a form.
 std::string utf8_to_cp932_replacing(const std::string& text, bool* exact = nullptr);
-// Whether the bytes are well-formed UTF-8 (ASCII is).
+// CP932 to UTF-8 where it can be: a byte that starts no character of CP932 becomes '?'. exact,
+// when given, tells whether the whole text was CP932.
+std::string cp932_to_utf8_replacing(const std::string& text, bool* exact = nullptr);
+// Whether the bytes are well-formed UTF-8 (ASCII is): no overlong form, no surrogate, nothing past
+// U+10FFFF.
 bool is_valid_utf8(const std::string& text);
 
 // A program path ("\" separators, CP932) as the system's path ("/" separators, UTF-8).

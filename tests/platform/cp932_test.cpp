@@ -38,8 +38,42 @@ TEST(Cp932, ReplacingConvertsWhatHasAForm) {
         EXPECT_EQ(utf8_to_cp932_replacing(c.utf8, &exact), c.cp932) << c.utf8;
         EXPECT_EQ(exact, c.exact) << c.utf8;
     }
-    EXPECT_TRUE(is_valid_utf8("a" + hyo_utf8));
-    EXPECT_FALSE(is_valid_utf8("a" + hyo_cp932));
+}
+
+// Overlong forms, surrogates and what lies past U+10FFFF are no UTF-8: "烙ｼ" in code page 932 is
+// an overlong form of "<".
+TEST(Cp932, WellFormedUtf8IsTheShortestFormOfACharacter) {
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"a" + hyo_utf8, true},      {"a" + hyo_cp932, false},   {"\xC2\x80", true},
+        {"\xC0\xBC", false},         {"\xC1\xBF", false},        {"\xE0\xA0\x80", true},
+        {"\xE0\x80\xBC", false},     {"\xE0\x9F\xBF", false},    {"\xED\x9F\xBF", true},
+        {"\xED\xA0\x80", false},     {"\xED\xBF\xBF", false},    {"\xEE\x80\x80", true},
+        {"\xF0\x90\x80\x80", true},  {"\xF0\x8F\xBF\xBF", false}, {"\xF4\x8F\xBF\xBF", true},
+        {"\xF4\x90\x80\x80", false}, {"\xF5\x80\x80\x80", false}, {"\xE3\x81", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
+// Code page 932 where it can be read, '?' for a byte that starts none of its characters.
+TEST(Cp932, ReplacingReadsWhatIsCodePage932) {
+    const struct {
+        std::string cp932, utf8;
+        bool exact;
+    } cases[] = {
+        {"a" + hyo_cp932, "a" + hyo_utf8, true},
+        {"ab\x81", "ab?", false},
+        {"\x85\x40" + hyo_cp932, "?@" + hyo_utf8, false},
+        {"\xFFx\xA0", "?x?", false},
+        {"\xB1", "\xEF\xBD\xB1", true},
+    };
+    for (const auto& c : cases) {
+        bool exact = !c.exact;
+        EXPECT_EQ(cp932_to_utf8_replacing(c.cp932, &exact), c.utf8) << c.cp932;
+        EXPECT_EQ(exact, c.exact) << c.cp932;
+    }
 }
 
 // Objects that end with their thread (the application's settings, written back as they go) still

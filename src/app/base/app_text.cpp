@@ -27,4 +27,9 @@ std::string to_program(const QString& text)
     return kvplatform::utf8_to_cp932(text.toStdString());
 }
 
+std::string to_program_name(const QString& text)
+{
+    return kvplatform::utf8_to_cp932_replacing(text.toStdString());
+}
+
 }  // namespace paint

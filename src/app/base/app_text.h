@@ -23,5 +23,7 @@ QString qt_text(const char* japanese, const char* english);
 // Text between the program's code page 932 strings and the user interface's Qt strings.
 QString from_program(const std::string& text);
 std::string to_program(const QString& text);
+// Text a person typed as a name, in code page 932 with '?' for a character it lacks.
+std::string to_program_name(const QString& text);
 
 }  // namespace paint

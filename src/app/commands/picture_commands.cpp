@@ -314,10 +314,10 @@ void dry_layer(Pic* pic)
     const uint8_t clipping = layer->clipping;
     const uint32_t colour = layer->color_mode | uint32_t{layer->color[0]} << 8 | uint32_t{layer->color[1]} << 16 |
                             uint32_t{layer->color[2]} << 24;
-    // The fresh layer stands for the dried one: its name, with the Unicode name its file gave.
+    // The fresh layer stands for the dried one: its name, with the forms its file and typing gave.
     const std::string name = layer->name;
-    const std::u16string unicode_name = layer->psd.unicode_name;
-    const std::string unicode_name_of = layer->psd.unicode_name_of;
+    const Layer::kept_name file_name = layer->psd.file_name;
+    const Layer::kept_name typed_name = layer->psd.typed_name;
     const uint8_t opacity = layer->opacity;
     const bool multiply = layer->blend_key == blend_keys::multiply;
     ops->merge_down(layer);
@@ -334,8 +334,8 @@ void dry_layer(Pic* pic)
     if (multiply)
         fresh->blend_key = blend_keys::multiply;
     fresh->name = name;
-    fresh->psd.unicode_name = unicode_name;
-    fresh->psd.unicode_name_of = unicode_name_of;
+    fresh->psd.file_name = file_name;
+    fresh->psd.typed_name = typed_name;
     pic->set_current_layer(fresh);
     pic->rebuild_tree();
     pic->invalidate_layer(fresh);

@@ -3,6 +3,7 @@
 #include "app/core/app_object.h"
 #include "app/forms/name_forms.h"
 #include "app/forms/save_dialogs.h"
+#include "paint/formats/psd_names.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_layer_ops.h"
@@ -58,6 +59,7 @@ void edit_layer_name(Layer* layer)
         return;
     const c_pic_set_cmd running(kRenameLayerCommand, picture);
     pic_layer_ops(picture)->set_name(layer, app->layer_option_form->name);
+    keep_typed_name(*layer, app->layer_option_form->typed);
 }
 
 }  // namespace paint

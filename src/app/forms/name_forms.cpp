@@ -143,7 +143,8 @@ int c_layer_option_form::run(paint::Layer* layer)
     auto_ime = paint::params::dialog_option_30021;
     if (!run_form(*this, kLayerOptionKey))
         return 2;
-    name = paint::to_program(name_edit->text());
+    name = paint::to_program_name(name_edit->text());
+    typed = name_edit->text().toStdU16String();
     return 1;
 }
 

@@ -48,10 +48,12 @@ public:
 class c_layer_option_form : public KVDialog {
 public:
     c_layer_option_form();
-    // Shows the layer's name; on OK keeps the typed one in `name` for the caller.
+    // Shows the layer's name; on OK keeps the typed one in `name` for the caller, and as it was
+    // typed in `typed`.
     int run(paint::Layer* layer);
 
-    std::string name;  // code page 932
+    std::string name;  // code page 932, '?' for a character it lacks
+    std::u16string typed;
     QLineEdit* name_edit;
 };
 

@@ -1,10 +1,12 @@
 #include "paint/formats/psd_names.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QString>
 
 #include "paint/layer/layer.h"
+#include "paint/formats/psd_name_reading.h"
 #include "platform/cp932.h"
 
 namespace paint {
@@ -69,19 +71,44 @@ std::u16string utf16_of(const std::string& utf8) { return QString::fromStdString
 
 std::string utf8_of(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
 
-// The text before the first "[1bit]", else before the first "[8bit]", as the name is cut.
-std::u16string cut_at_depth_tag(const std::u16string& text)
+// Where a stored name is cut: at the first "[1bit]", else at the first "[8bit]".
+template <class Text>
+size_t depth_tag_at(const Text& text, const Text& bit_tag, const Text& byte_tag)
 {
-    size_t cut = text.find(u"[1bit]");
-    if (cut == std::u16string::npos)
-        cut = text.find(u"[8bit]");
-    return text.substr(0, cut);
+    const size_t cut = text.find(bit_tag);
+    return cut != Text::npos ? cut : text.find(byte_tag);
 }
 
-bool is_utf8_name(const std::string& field)
+size_t depth_tag_at(const std::string& text) { return depth_tag_at(text, std::string(kBitTag), std::string(kByteTag)); }
+
+// The text before the depth tag, as the name is cut.
+std::u16string cut_at_depth_tag(const std::u16string& text)
 {
-    const bool long_sequence = std::any_of(field.begin(), field.end(), [](char c) { return uint8_t(c) >= 0xE0; });
-    return long_sequence && kvplatform::is_valid_utf8(field);
+    return text.substr(0, depth_tag_at(text, std::u16string(u"[1bit]"), std::u16string(u"[8bit]")));
+}
+
+// A name field read as code page 932, '?' for a byte that is none of its characters. The name and
+// its tags are read apart, so that a name ending in a lone lead byte keeps its tags whole.
+std::u16string field_reading(const std::string& field)
+{
+    const size_t cut = std::min(depth_tag_at(field), field.size());
+    return utf16_of(kvplatform::cp932_to_utf8_replacing(field.substr(0, cut)) +
+                    kvplatform::cp932_to_utf8_replacing(field.substr(cut)));
+}
+
+// The Unicode name of a field that is one text only: code page 932 that is no UTF-8, or UTF-8
+// that is no code page 932. None for a field both read, so that every other program reads it as
+// it did.
+std::optional<std::u16string> only_reading(const std::string& field)
+{
+    bool cp932 = false;
+    kvplatform::cp932_to_utf8_replacing(field, &cp932);
+    const bool utf8 = kvplatform::is_valid_utf8(field);
+    if (cp932 && (!utf8 || kvplatform::is_ascii(field)))
+        return field_reading(field);
+    if (utf8 && !cp932)
+        return utf16_of(field);
+    return std::nullopt;
 }
 
 // The tags a 1-bit or 8-bit layer's name gets, its depth and its colour; none for other layers.
@@ -91,6 +118,32 @@ std::string depth_tags(const Layer& layer)
         return {};
     return std::string(layer.color_mode == COLOR_MODE_1BIT ? kBitTag : kByteTag) + "[#" + std::to_string(layer.color[0]) +
            "," + std::to_string(layer.color[1]) + "," + std::to_string(layer.color[2]) + "]";
+}
+
+// The layer's name as the program writes it before the tags: without any depth tag, cut so that
+// the tags fit.
+std::string program_text(const Layer& layer, const std::string& tags)
+{
+    std::string text = layer.name;
+    erase_all(text, std::string(kBitTag));
+    erase_all(text, std::string(kByteTag));
+    return cut_cp932(text, 255 - tags.size());
+}
+
+// Whether the file's form of the name gives the layer its depth and colour as they are now.
+bool file_tags_hold(const Layer::kept_name& kept, const Layer& layer)
+{
+    const PsdNameTags tags =
+        parse_psd_layer_name(psd_file_name(kept.field, kept.has_unicode ? &kept.unicode : nullptr).text);
+    return tags.mode == layer.color_mode &&
+           (tags.mode == COLOR_MODE_FULL || std::equal(tags.color, tags.color + 3, layer.color));
+}
+
+// The name as its file gave it, while it holds and still tells the layer's tags.
+const Layer::kept_name* file_form_to_keep(const Layer& layer)
+{
+    const Layer::kept_name* kept = layer.held_name();
+    return kept && kept->has_field && file_tags_hold(*kept, layer) ? kept : nullptr;
 }
 
 }  // namespace
@@ -112,14 +165,10 @@ std::string cut_cp932(const std::string& text, size_t max)
 PsdNameTags parse_psd_layer_name(const std::string& stored)
 {
     PsdNameTags tags;
-    size_t cut = stored.find(kBitTag);
-    tags.mode = COLOR_MODE_1BIT;
-    if (cut == std::string::npos) {
-        cut = stored.find(kByteTag);
-        tags.mode = COLOR_MODE_8BIT;
-    }
-    if (cut == std::string::npos)
-        tags.mode = COLOR_MODE_FULL;
+    const size_t cut = depth_tag_at(stored);
+    tags.mode = cut == std::string::npos              ? COLOR_MODE_FULL
+                : stored.compare(cut, 6, kBitTag) == 0 ? COLOR_MODE_1BIT
+                                                       : COLOR_MODE_8BIT;
     tags.has_color = (cut != std::string::npos && find_color_tag(stored, cut, tags.color)) ||
                      find_color_tag(stored, 0, tags.color);
     tags.name = cut == std::string::npos ? stored : stored.substr(0, cut);
@@ -129,12 +178,14 @@ PsdNameTags parse_psd_layer_name(const std::string& stored)
 PsdFileName psd_file_name(const std::string& field, const std::u16string* block)
 {
     if (block && !block->empty()) {
-        const bool same = utf16_of(kvplatform::cp932_to_utf8(field)) == *block;
-        return {same ? field : kvplatform::utf8_to_cp932_replacing(utf8_of(*block)), *block, true};
+        if (field_reading(field) == *block)
+            return {field, field, *block, true};
+        // A zero would end the name in its field, and the name wherever it is handed on.
+        std::string text = kvplatform::utf8_to_cp932_replacing(utf8_of(*block));
+        std::replace(text.begin(), text.end(), '\0', '?');
+        return {text, field, *block, true};
     }
-    if (is_utf8_name(field))
-        return {kvplatform::utf8_to_cp932_replacing(field), utf16_of(field), true};
-    return {field, {}, false};
+    return {name_field_is_utf8(field) ? kvplatform::utf8_to_cp932_replacing(field) : field, field, {}, false};
 }
 
 void apply_psd_file_name(Layer& layer, const PsdFileName& name)
@@ -144,28 +195,39 @@ void apply_psd_file_name(Layer& layer, const PsdFileName& name)
     if (tags.mode != COLOR_MODE_FULL || tags.has_color)
         layer.set_color_mode(uint32_t(tags.mode) | uint32_t(tags.color[0]) << 8 | uint32_t(tags.color[1]) << 16 |
                              uint32_t(tags.color[2]) << 24);
-    layer.psd.unicode_name = name.has_unicode ? cut_at_depth_tag(name.unicode) : std::u16string();
-    layer.psd.unicode_name_of = name.has_unicode ? layer.name : std::string();
+    layer.psd.file_name = {layer.name, true, true, name.field, name.has_unicode, name.unicode};
+    layer.psd.typed_name = {};
+}
+
+void keep_typed_name(Layer& layer, const std::u16string& typed)
+{
+    layer.psd.typed_name = {layer.name, true, false, {}, true, typed};
 }
 
 std::string psd_layer_name_to_write(const Layer& layer)
 {
-    std::string text = layer.name;
-    erase_all(text, std::string(kBitTag));
-    erase_all(text, std::string(kByteTag));
+    if (const Layer::kept_name* kept = file_form_to_keep(layer))
+        return kept->field;
     const std::string tags = depth_tags(layer);
-    return cut_cp932(text, 255 - tags.size()) + tags;
+    return program_text(layer, tags) + tags;
 }
 
-std::u16string psd_layer_unicode_name_to_write(const Layer& layer)
+std::optional<std::u16string> psd_layer_unicode_name_to_write(const Layer& layer)
 {
-    const std::u16string* kept = layer.file_unicode_name();
-    if (!kept)
-        return utf16_of(kvplatform::cp932_to_utf8(psd_layer_name_to_write(layer)));
-    std::u16string text = *kept;
-    erase_all(text, std::u16string(u"[1bit]"));
-    erase_all(text, std::u16string(u"[8bit]"));
-    return text + utf16_of(depth_tags(layer));
+    if (const Layer::kept_name* kept = file_form_to_keep(layer))
+        return kept->has_unicode ? kept->unicode : only_reading(kept->field);
+    const std::string tags = depth_tags(layer);
+    const std::string text = program_text(layer, tags);
+    // The Unicode text the file or a person gave, with the new tags, while the written name is
+    // that text in code page 932: read back, it then gives the same name and tags.
+    if (const Layer::kept_name* kept = layer.held_name(); kept && kept->has_unicode) {
+        std::u16string unicode = kept->has_field ? cut_at_depth_tag(kept->unicode) : kept->unicode;
+        erase_all(unicode, std::u16string(u"[1bit]"));
+        erase_all(unicode, std::u16string(u"[8bit]"));
+        if (kvplatform::utf8_to_cp932_replacing(utf8_of(unicode)) == text)
+            return unicode + utf16_of(tags);
+    }
+    return field_reading(text + tags);
 }
 
 }  // namespace paint

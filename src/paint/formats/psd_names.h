@@ -2,10 +2,12 @@
 // Layer and channel names in the document format. PSD has no field for a layer's colour depth
 // or colour, so the name carries them as tags: "[1bit]" or "[8bit]" and "[#red,green,blue]".
 // Names are code page 932 text of at most 255 bytes (their length is one byte). Other programs
-// put their own code page or UTF-8 in that field and the name itself in a Unicode block; a name
-// read from such a file keeps that Unicode text to write it back unchanged.
+// put their own code page or UTF-8 in that field and the name itself in a Unicode block. A name
+// the program did not change is written back as its file gave it, so that no other program reads
+// it otherwise after a save; a name typed in the program keeps what was typed in its block.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace paint {
@@ -23,20 +25,22 @@ struct PsdNameTags {
 // A layer's name as its record gives it.
 struct PsdFileName {
     std::string text;          // code page 932, tags not yet read
-    std::u16string unicode;    // the Unicode name, when the file gave one
+    std::string field;         // the name field's bytes
+    std::u16string unicode;    // the Unicode block's text, when the file gave one
     bool has_unicode = false;
 };
 
 // The name of a record from its name field and, when the record has one, its Unicode block (an
-// empty one counts as none). The field is taken as it is when it holds the Unicode name in code
-// page 932, or when there is no block and it is not UTF-8; otherwise the Unicode name is shown in
-// code page 932 where it can be, '?' for a character without a form. A field without a block is
-// UTF-8 (as ImageMagick writes) when it is well formed with a character of three or more bytes: a
-// run of two-byte sequences is just as well a run of half-width katakana in code page 932.
+// empty one counts as none). The field is taken as it is when the block holds its code page 932
+// reading; otherwise the block is shown in code page 932, '?' for a character without a form.
+// A field without a block is read as code page 932 or UTF-8 as name_field_is_utf8 tells.
 PsdFileName psd_file_name(const std::string& field, const std::u16string* block);
 
-// Gives the layer the name (its tags read and applied) and keeps its Unicode text.
+// Gives the layer the name (its tags read and applied) and keeps the file's form of it.
 void apply_psd_file_name(Layer& layer, const PsdFileName& name);
+
+// Keeps the text a person typed as the layer's name (already given to it in code page 932).
+void keep_typed_name(Layer& layer, const std::u16string& typed);
 
 // Reads the tags of a name. The colour tag is the first "[#" followed by three runs of digits
 // separated by runs of ',' and ' '; after a depth tag the tag that follows it wins, so a name
@@ -44,14 +48,16 @@ void apply_psd_file_name(Layer& layer, const PsdFileName& name);
 // ignored and the name kept.
 PsdNameTags parse_psd_layer_name(const std::string& stored);
 
-// The name written for a layer: its text without any "[1bit]" or "[8bit]", then for a 1-bit or
-// 8-bit layer its own depth tag and colour tag, cut to 255 bytes on a character boundary with
-// the tags kept whole.
+// The name written for a layer: its file's name field while the name and its tags are unchanged;
+// otherwise its text without any "[1bit]" or "[8bit]", then for a 1-bit or 8-bit layer its own
+// depth tag and colour tag, cut to 255 bytes on a character boundary with the tags kept whole.
 std::string psd_layer_name_to_write(const Layer& layer);
 
-// The Unicode name written beside it: the one the layer's file gave while the name is unchanged,
-// with the same depth and colour tags; otherwise the written name itself.
-std::u16string psd_layer_unicode_name_to_write(const Layer& layer);
+// The Unicode name written beside it. For the file's unchanged name field, the file's block, or
+// the field's only reading when the file had none (nothing for a field that reads both ways); for
+// a name the file or a person gave whose tags changed, that text with the layer's tags; else the
+// written name read as code page 932.
+std::optional<std::u16string> psd_layer_unicode_name_to_write(const Layer& layer);
 
 // The longest prefix of at most max bytes that does not split a two-byte character.
 std::string cut_cp932(const std::string& text, size_t max);

@@ -413,7 +413,8 @@ void PsdSaver::write_layer_record(Layer* layer)
     out_.write(name.data(), static_cast<int64_t>(name.size()));
     const uint8_t pad[3] = {};
     out_.write(pad, 3 - static_cast<int64_t>(name.size() % 4));
-    write_unicode_name(psd_layer_unicode_name_to_write(*layer));
+    if (const std::optional<std::u16string> unicode = psd_layer_unicode_name_to_write(*layer))
+        write_unicode_name(*unicode);
     if (layer->section_type != SECTION_LAYER) {
         const bool pass = layer->is_folder() && layer->pass_through;
         out_.write("8BIMlsct", 8);

@@ -157,16 +157,19 @@ bool Layer::effective_visible() const
     return parent->effective_visible() && visible;
 }
 
-const std::u16string* Layer::file_unicode_name() const
+const Layer::kept_name* Layer::held_name() const
 {
-    return !psd.unicode_name_of.empty() && psd.unicode_name_of == name ? &psd.unicode_name : nullptr;
+    for (const kept_name* kept : {&psd.file_name, &psd.typed_name})
+        if (kept->held && kept->of == name)
+            return kept;
+    return nullptr;
 }
 
 void Layer::copy_name_from(const Layer& source)
 {
     name = source.name;
-    psd.unicode_name = source.psd.unicode_name;
-    psd.unicode_name_of = source.psd.unicode_name_of;
+    psd.file_name = source.psd.file_name;
+    psd.typed_name = source.psd.typed_name;
 }
 
 void Layer::set_color_mode(uint32_t packed)

@@ -90,6 +90,15 @@ public:
         int16_t id = 0;                // -1 transparency, 0 red, 1 green, 2 blue, -2 user mask
         std::string data;              // decoded channel bytes
     };
+    // A name in the form a file gave it or a person typed it, to be written back so.
+    struct kept_name {
+        std::string of;                // the layer's name it stands for
+        bool held = false;
+        bool has_field = false;        // a file's: its name field, tags included
+        std::string field;
+        bool has_unicode = false;      // a file's Unicode block, tags included, or the typed text
+        std::u16string unicode;
+    };
     struct c_psd_data {
         c_psd_data() = default;
         ~c_psd_data();                 // deletes every channel record
@@ -108,11 +117,11 @@ public:
         int32_t mask_value0 = 0;
         int32_t mask_value1 = 0;
         ptrvector<c_psd_channel> channels;   // owned: every channel read
-        // The name as the file's Unicode name gave it (UTF-16, cut where the name is cut at its
-        // depth tag) and the name it stands for: it holds only while the layer's name is still
-        // that text, so a rename from anywhere, and its undo and redo, needs no notice here.
-        std::u16string unicode_name;
-        std::string unicode_name_of;
+        // The name as the layer's file gave it, and as it was last typed in the program. Each
+        // holds only while the layer's name is still the one it stands for, so a rename from
+        // anywhere, and its undo and redo, needs no notice here.
+        kept_name file_name;
+        kept_name typed_name;
     };
 
     // A layer of the picture with every field at its default; not yet in the picture's list.
@@ -140,9 +149,10 @@ public:
     void refresh_listed();
     bool effective_visible() const;
     bool has_mask() const { return mask != nullptr; }
-    // The Unicode name the layer's file gave, while the name is unchanged; null otherwise.
-    const std::u16string* file_unicode_name() const;
-    // The source's name, with the Unicode name its file gave when it holds.
+    // The name as its file gave it, else as it was typed, while the name is that one; null
+    // otherwise.
+    const kept_name* held_name() const;
+    // The source's name, with the forms its file and its typing gave it.
     void copy_name_from(const Layer& source);
     // packed: mode in the low byte, then red, green, blue. Empty base tiles take the mode as
     // their kind; every base tile takes the colour. Pixels are not converted.

@@ -210,8 +210,7 @@ TEST_F(PictureCommandsTest, DryMergesDownAndKeepsTheLook)
     Layer* ink = pic->new_layer(1);
     pic->set_current_layer(ink);
     ink->name = "ink";
-    ink->psd.unicode_name = u"ínk";   // as a file of another program gave it
-    ink->psd.unicode_name_of = "ink";
+    ink->psd.file_name = {"ink", true, true, "ink", true, u"ínk"};   // as a file of another program gave it
     ink->opacity = 200;
     ink->clipping = 1;
     ink->blend_key = blend_keys::multiply;
@@ -222,8 +221,8 @@ TEST_F(PictureCommandsTest, DryMergesDownAndKeepsTheLook)
     Layer* fresh = pic->current_layer();
     EXPECT_EQ(pic->index_of(fresh), 1);
     EXPECT_EQ(fresh->name, "ink");
-    ASSERT_NE(fresh->file_unicode_name(), nullptr);
-    EXPECT_EQ(*fresh->file_unicode_name(), u"ínk");
+    ASSERT_NE(fresh->held_name(), nullptr);
+    EXPECT_EQ(fresh->held_name()->unicode, u"ínk");
     EXPECT_EQ(fresh->opacity, 200);
     EXPECT_EQ(fresh->clipping, 1);
     EXPECT_EQ(fresh->blend_key, blend_keys::multiply);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_set.h"
 #include "paint/color/color_mgr.h"
+#include "paint/formats/psd_names.h"
 #include "paint/layer/alpha_channel.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
@@ -329,6 +331,31 @@ TEST_F(FormsTest, CancelledLayerNameKeepsTheNameOfTheLastOk)
     edit_layer_name(layer);
     EXPECT_EQ(app().layer_option_form->name, "First");
     EXPECT_EQ(layer->name, "First");
+}
+
+// A typed name is the layer's in code page 932, '?' for a character it lacks; its Unicode name
+// keeps what was typed. Undone, the name is the one before again with the form it had.
+TEST_F(FormsTest, ATypedNameIsCodePage932AndKeepsWhatWasTypedInItsUnicodeName)
+{
+    Layer* layer = pic->current_layer();
+    const std::string before = layer->name;
+    set_dialog_runner(answer_form<c_layer_option_form>([](c_layer_option_form& f) {
+        f.name_edit->clear();
+        QTest::keyClicks(f.name_edit, "Caf");
+        QInputMethodEvent typed;   // the rest as the input method gives it
+        typed.setCommitString(QString::fromUtf8("é 表"));
+        QApplication::sendEvent(f.name_edit, &typed);
+        return true;
+    }));
+    edit_layer_name(layer);
+    EXPECT_EQ(layer->name, kvplatform::utf8_to_cp932("Caf? 表"));
+    EXPECT_EQ(psd_layer_name_to_write(*layer), layer->name);
+    EXPECT_EQ(psd_layer_unicode_name_to_write(*layer), std::u16string(u"Café 表"));
+    layer->set_color_mode(COLOR_MODE_8BIT);
+    EXPECT_EQ(psd_layer_unicode_name_to_write(*layer), std::u16string(u"Café 表[8bit][#0,0,0]"));
+    pic->undo();
+    EXPECT_EQ(layer->name, before);
+    EXPECT_EQ(psd_layer_unicode_name_to_write(*layer), QString::fromStdString(kvplatform::cp932_to_utf8(before) + "[8bit][#0,0,0]").toStdU16String());
 }
 
 // Sees which command runs on the picture while a layer or channel is renamed.

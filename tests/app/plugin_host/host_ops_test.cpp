@@ -6,12 +6,15 @@
 #include <QApplication>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "app/plugin_host/host_ops.h"
 #include "app/app_fixture.h"
 #include "paint/canvas/app_commands.h"
 #include "paint/color/color_mgr.h"
+#include "paint/formats/psd_builder.h"
+#include "paint/picture/pic_handles.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/layer_mask.h"
@@ -26,6 +29,7 @@
 #include "paint/tiles/failing_allocator.h"
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tiles.h"
+#include "platform/cp932.h"
 
 using namespace paint;
 
@@ -292,6 +296,37 @@ TEST_F(HostOpsTest, StringsAreCutAndShortBuffersStayUntouched)
     EXPECT_STREQ(buffer, "");
     ops.get_blend_mode_name(0, 0x12345678, buffer, 8);
     EXPECT_STREQ(buffer, "?");
+}
+
+// GIMP writes names in UTF-8 in the name field and again in a Unicode name. Opened through the
+// plug-in's call, they reach the plug-in's layer panel through the layer record in code page 932,
+// '?' for a character it lacks, as the program's own layer panel shows them.
+TEST_F(HostOpsTest, NamesFromGimpReachThePluginInCodePage932)
+{
+    const std::vector<std::string> names = {"中文图层", "한국어 레이어", "フォルダ", "レイヤー ✓"};
+    PsdBuilder file;
+    for (const std::string& name : names) {
+        const std::u16string text = QString::fromStdString(name).toStdU16String();
+        std::string block = be32(int64_t(text.size()));
+        for (const char16_t c : text)
+            block += be16(c);
+        PsdLayerSpec layer;
+        layer.name = name;
+        layer.extra = "8BIMluni" + be32(int64_t(block.size())) + block;
+        file.layers.push_back(layer);
+    }
+    file.set_composite({1, 2, 3});
+    std::ofstream(fixture.native("gimp.psd"), std::ios::binary) << file.bytes();
+    const int id = ops.open_picture(fixture.path("gimp.psd").c_str());
+    ASSERT_GE(id, 0);
+    const std::vector<std::string> shown = {"中文??", "??? ???", "フォルダ", "レイヤー ?"};
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const int layer_id = ops.get_layer_at(id, int(i));
+        KvLayerInfo info{};
+        ASSERT_EQ(ops.get_layer_info(layer_id, &info), 1);
+        EXPECT_EQ(std::string(info.name), kvplatform::utf8_to_cp932(shown[i])) << shown[i];
+        EXPECT_EQ(layer_by_handle(layer_id)->name, kvplatform::utf8_to_cp932(shown[i])) << shown[i];
+    }
 }
 
 TEST_F(HostOpsTest, NewPicturesAndTheirRefusal)

@@ -364,20 +364,26 @@ TEST_F(PsdIndependentTest, NamesPsdToolsWroteComeBackToIt)
     EXPECT_EQ(psd_tools_names("resaved.psd"), lines(kOtherNames) + "warnings:\n");
 }
 
-// A name ImageMagick writes in UTF-8 is read so when it holds a character of three bytes or more;
-// the two-byte "é" alone would be just as well two half-width katakana.
-TEST_F(PsdIndependentTest, NamesImageMagickWroteComeBackInTheUnicodeName)
+// ImageMagick writes names in UTF-8 and no Unicode name: they show as written, and psd-tools
+// reads the names of our save as it read ImageMagick's file, save where the name field is
+// UTF-8 alone: that one gets its Unicode name.
+TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
 {
     if (!tool_present("convert -version") || !tool_present("/usr/bin/python3 -c 'import psd_tools'"))
         GTEST_SKIP() << "ImageMagick or python3-psd-tools is not installed";
-    const std::vector<std::string> labels = {"レイヤー 1", "Café レイヤー", "plain"};
+    const std::vector<std::string> labels = {"レイヤー 1", "Café レイヤー", "Слой", "背景", "Straße", "フォルダ", "plain"};
     const std::string png = "'" + folder.os_path("ours.png") + "'";
     std::string command = magick + png;   // the composite
     for (const std::string& label : labels)
         command += " \\( " + png + " -set label '" + label + "' \\)";
     ASSERT_EQ(std::system((command + " -compress RLE '" + folder.os_path("magick.psd") + "'").c_str()), 0);
-    open_and_save("magick.psd", {"レイヤー 1", "Caf? レイヤー", "plain"});
-    EXPECT_EQ(psd_tools_names("resaved.psd"), lines(labels) + "warnings:\n");
+    std::string original = psd_tools_names("magick.psd");
+    open_and_save("magick.psd", {"レイヤー 1", "Caf? レイヤー", "Слой", "背景", "Stra?e", "フォルダ", "plain"});
+    const size_t folder_name = original.find("\n", original.find("Stra")) + 1;
+    original.replace(folder_name, original.find('\n', folder_name) - folder_name, "フォルダ");
+    const std::string resaved = psd_tools_names("resaved.psd");
+    EXPECT_EQ(resaved, original);
+    EXPECT_EQ(resaved.substr(resaved.rfind("\nwarnings:") + 1), "warnings:\n");
 }
 
 TEST_F(PsdIndependentTest, NamesGimpWroteComeBackToIt)

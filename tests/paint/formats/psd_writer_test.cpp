@@ -342,8 +342,9 @@ std::string utf8(const std::string& cp932) { return kvplatform::cp932_to_utf8(cp
 std::string cp932(const std::string& utf8) { return kvplatform::utf8_to_cp932(utf8); }
 
 // Other programs write their own code page or UTF-8 in the name field and the name itself in the
-// Unicode block: the name shows in code page 932 where it can, and a save writes the Unicode name
-// back as the file gave it, the name field in code page 932.
+// Unicode block: the name shows in code page 932 where it can, '?' for a character it lacks, and a
+// save writes the name field and the block back as the file gave them. A field without a block
+// gets one only when it reads one way alone.
 TEST(PsdNames, OtherProgramsNamesShowAndSaveAsTheyWereWritten)
 {
     struct Case {
@@ -355,11 +356,19 @@ TEST(PsdNames, OtherProgramsNamesShowAndSaveAsTheyWereWritten)
     };
     const Case cases[] = {
         {"code page 932, no block", cp932("レイヤー1"), "", "レイヤー1", "レイヤー1"},
-        {"half-width katakana, no block", cp932("ﾚｲﾔｰ"), "", "ﾚｲﾔｰ", "ﾚｲﾔｰ"},
+        {"half-width katakana, no block", cp932("ﾚｲﾔｰ"), "", "ﾚｲﾔｰ", "-"},
+        {"code page 932 that is UTF-8 too", cp932("燿ア"), "", "燿ア", "-"},
+        {"code page 932, overlong UTF-8", cp932("烙ｼ"), "", "烙ｼ", "烙ｼ"},
         {"code page 932 and its block", cp932("表示"), unicode_block("表示"), "表示", "表示"},
-        {"UTF-8, no block (ImageMagick)", "レイヤー 1", "", "レイヤー 1", "レイヤー 1"},
+        {"UTF-8, no block (ImageMagick)", "レイヤー 1", "", "レイヤー 1", "-"},
+        {"two-byte UTF-8, no block", "Слой", "", "Слой", "-"},
+        {"accented UTF-8, no block", "Café", "", "Caf?", "-"},
+        {"UTF-8 that is no code page 932, no block", "フォルダ", "", "フォルダ", "フォルダ"},
         {"UTF-8 and a block (GIMP)", "レイヤー 1", unicode_block("レイヤー 1"), "レイヤー 1", "レイヤー 1"},
         {"UTF-8 outside the code page", "Café", unicode_block("Café"), "Caf?", "Café"},
+        {"UTF-8, no code page 932 (GIMP)", "中文图层", unicode_block("中文图层"), "中文??", "中文图层"},
+        {"Korean (GIMP)", "한국어", unicode_block("한국어"), "???", "한국어"},
+        {"a mark it lacks (GIMP)", "レイヤー ✓", unicode_block("レイヤー ✓"), "レイヤー ?", "レイヤー ✓"},
         {"Mac Roman (psd-tools)", "Caf\x8e", unicode_block("Café"), "Caf?", "Café"},
         {"only the block (psd-tools, Krita)", "?", unicode_block("レイヤー 1"), "レイヤー 1", "レイヤー 1"},
         {"a block ended by a zero", "?", unicode_block(std::string("絵", 3) + std::string(1, '\0')), "絵", "絵"},
@@ -374,9 +383,35 @@ TEST(PsdNames, OtherProgramsNamesShowAndSaveAsTheyWereWritten)
         EXPECT_EQ(utf8(layer->name), c.shown);
         const std::vector<RecordInfo> saved = layer_records(psd_bytes(*loaded));
         ASSERT_EQ(saved.size(), 1u);
-        EXPECT_EQ(saved[0].name, psd_layer_name_to_write(*layer));
+        EXPECT_EQ(saved[0].name, c.field);
         EXPECT_EQ(saved[0].unicode, c.saved);
     }
+}
+
+// A save of a file read back is the same file again, whatever names the first save wrote: a name
+// ending in a lone lead byte keeps the tags of its 1-bit or 8-bit layer out of its Unicode name.
+TEST(PsdNames, ASaveOfAReadFileIsTheSameFile)
+{
+    const char* fields[] = {"a\x81[8bit][#1,2,3]", "\x81[1bit][#0,0,0]", "x\x95", "\xE0\xA0\x83\x41[8bit]", "Caf\xC3\xA9[1bit]"};
+    for (const char* field : fields) {
+        SCOPED_TRACE(field);
+        for (const std::string& extra : {std::string(), unicode_block(utf8(field))}) {
+            const std::string first = psd_bytes(*load_psd_bytes(one_layer_file(field, extra)));
+            const auto loaded = load_psd_bytes(first);
+            const std::string second = psd_bytes(*loaded);
+            EXPECT_EQ(second, first);
+            EXPECT_EQ(layer_records(second)[0].unicode.find("bit]["), layer_records(second)[0].unicode.rfind("bit]["));
+            loaded->layer_at(0)->set_color_mode(COLOR_MODE_8BIT | 7 << 8);
+            const std::string retagged = psd_bytes(*loaded);
+            EXPECT_EQ(psd_bytes(*load_psd_bytes(retagged)), retagged);
+        }
+    }
+    // A zero would end the name in its field: inside a Unicode name it shows as '?'.
+    const auto zero = load_psd_bytes(one_layer_file("x", unicode_block(std::string("a\0b", 3))));
+    EXPECT_EQ(zero->layer_at(0)->name, "a?b");
+    zero->layer_at(0)->set_color_mode(COLOR_MODE_1BIT);
+    const std::string tagged = psd_bytes(*zero);
+    EXPECT_EQ(psd_bytes(*load_psd_bytes(tagged)), tagged);
 }
 
 // The file's Unicode name holds while the name is the one it came with: a rename from the program
