@@ -69,7 +69,11 @@ void erase_all(Text& text, const Text& tag)
 
 std::u16string utf16_of(const std::string& utf8) { return QString::fromStdString(utf8).toStdU16String(); }
 
-std::string utf8_of(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
+// Not through fromUtf16, which takes a leading U+FFFE for a byte-order mark and swaps the rest.
+std::string utf8_of(const std::u16string& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), int(text.size())).toStdString();
+}
 
 // Where a stored name is cut: at the first "[1bit]", else at the first "[8bit]".
 template <class Text>

@@ -31,7 +31,7 @@ std::string unicode_block_text(const std::string& b, size_t at)
     std::u16string text;
     for (uint32_t i = 0, n = read_be32(b, at); i < n; ++i)
         text.push_back(char16_t(uint16_t(read_be16(b, at + 4 + 2 * i))));
-    return QString::fromStdU16String(text).toStdString();
+    return QString(reinterpret_cast<const QChar*>(text.data()), int(text.size())).toStdString();
 }
 
 
@@ -374,6 +374,7 @@ TEST(PsdNames, OtherProgramsNamesShowAndSaveAsTheyWereWritten)
         {"a block ended by a zero", "?", unicode_block(std::string("絵", 3) + std::string(1, '\0')), "絵", "絵"},
         {"a block whose count overruns it", "name", "8BIMluni" + be32(4) + be32(9), "name", "name"},
         {"an empty block", "name", unicode_block(""), "name", "name"},
+        {"a block that starts with U+FFFE", "x", unicode_block("\uFFFE[8bit]"), "?", "\uFFFE[8bit]"},
         {"depth tags in the block", "?", unicode_block("線画Ω[8bit][#1,2,3]"), "線画Ω", "線画Ω[8bit][#1,2,3]"},
     };
     for (const Case& c : cases) {
