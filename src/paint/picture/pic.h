@@ -375,6 +375,9 @@ public:
     // flush_sheet for the tiles opened for painting since the sheet was last written back.
     void flush_sheet_edits();
     be_bitmap* sheet_bitmap() const override;
+    // True while the sheet's colour cells are the current layer's: no layer mask is painted
+    // through it and no stroke is painted apart for its opacity.
+    bool sheet_holds_layer() const;
     // The vector strokes of the layers (pic_vector_strokes.cpp).
     void transform_vector_stroke(CBrushEngine* engine, Layer* layer, void* view, c_pen_points* stroke,
                                  c_pen_points* content) override;

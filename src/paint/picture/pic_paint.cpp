@@ -486,6 +486,11 @@ be_bitmap* Pic::sheet_bitmap() const
     return paper->bitmap;
 }
 
+bool Pic::sheet_holds_layer() const
+{
+    return !mask_edit_at_begin && !(paint_kind && stroke_opacity_on);
+}
+
 UndoData* Pic::undo_paint_record(UndoPaintData& record)
 {
     if (record.stroke)

@@ -351,6 +351,8 @@ void PicView::render_rect(int x, int y, int w, int h, bool refine) {
         job.a = 1 / zoom;
         job.x0 = p[0];
         job.y0 = p[1];
+        const view_sheet_layer behind{pic->paper.get(), pic->current_layer()};
+        if (pic->sheet_holds_layer()) job.behind = &behind;
         render_layer_rect(job, *sheet, navigating, smoothing);
     } else {
         const bool refined = refine && !exact_level_zoom(zoom, angle) && !navigating && smoothing;

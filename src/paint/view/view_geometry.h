@@ -150,5 +150,19 @@ inline int64_t sheet_over_white(int alpha16, int c16) {
     return (a * c16 + (255 - a) * 65280) >> 16;
 }
 
+// A sheet cell's colour and alpha.
+struct sheet_sample {
+    uint16_t alpha, b, g, r;
+};
+
+inline sheet_sample sample_of(const be_cell& c) { return {c.alpha, c.b, c.g, c.r}; }
+
+// The cell a block load makes of a BGRA layer pixel; null (no data) is transparent.
+inline sheet_sample loaded_sample(const uint8_t* p) {
+    if (!p || !p[3]) return {0, 65535, 65535, 65535};
+    return {static_cast<uint16_t>(p[3] << 8), static_cast<uint16_t>(p[0] << 8), static_cast<uint16_t>(p[1] << 8),
+            static_cast<uint16_t>(p[2] << 8)};
+}
+
 }  // namespace view_detail
 }  // namespace paint

@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "paint/base/cpu_features.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/paper.h"
+#include "paint/tiles/tile_views.h"
 #include "paint/view/view_geometry.h"
 #include "platform/win32_trace.h"
 
@@ -396,31 +399,122 @@ void walk_sheet(const view_blit& job, const be_bitmap& sheet, Pixel pixel) {
     }
 }
 
-void blit_layer_nearest(const view_blit& job, const be_bitmap& sheet) {
+namespace {
+
+// The sheet's cells as they are.
+struct sheet_cells {
+    const be_bitmap& sheet;
+    sheet_sample at(int64_t u, int64_t v) const { return sample_of(sheet.row(static_cast<int32_t>(v))[u]); }
+};
+
+// The sheet's cells with stale blocks read from the layer. Four blocks are kept decoded, one for
+// each parity of column and row, so a bilinear neighbourhood never decodes a block twice. Tile
+// reads allocate nothing and take no lock; raw tiles are read in place.
+class layer_cells {
+public:
+    layer_cells(const be_bitmap& sheet, const view_sheet_layer& behind) : sheet_(sheet), behind_(behind) {}
+    layer_cells(const layer_cells&) = delete;
+    layer_cells& operator=(const layer_cells&) = delete;
+
+    sheet_sample at(int64_t u, int64_t v) {
+        if (u >= sheet_.width || v >= sheet_.height) return sample_of(sheet_.row(static_cast<int32_t>(v))[u]);
+        const int64_t col = u >> 6, row = v >> 6;
+        slot& s = slots_[(col & 1) | (row & 1) << 1];
+        if (s.col != col || s.row != row) fill(s, col, row);
+        if (s.loaded) return sample_of(sheet_.row(static_cast<int32_t>(v))[u]);
+        return loaded_sample(s.pixels ? s.pixels + 4 * ((v & 63) * 64 + (u & 63)) : nullptr);
+    }
+
+private:
+    struct slot {
+        int64_t col = -1, row = -1;
+        bool loaded = false;
+        const uint8_t* pixels = nullptr;
+        alignas(16) uint8_t buffer[Tile::kFullBytes];
+    };
+
+    void fill(slot& s, int64_t col, int64_t row) {
+        s.col = col;
+        s.row = row;
+        const int c = static_cast<int>(col), r = static_cast<int>(row);
+        s.loaded = behind_.paper->tile_info(c, r).state != SHEET_TILE_STALE;
+        s.pixels = s.loaded || !behind_.layer ? nullptr : read_tile_rgba(behind_.layer->base_tile(c, r), s.buffer);
+    }
+
+    const be_bitmap& sheet_;
+    const view_sheet_layer& behind_;
+    slot slots_[4];
+};
+
+// True when every block the job can sample (with a bilinear neighbour) is loaded.
+bool blocks_loaded(const view_blit& job, const be_bitmap& sheet, const c_paper& paper) {
+    const steps st = steps_for(job.angle, job.a, job.mirror_x, job.mirror_y);
+    const int64_t x = static_cast<int64_t>(job.x0 * 65536.0), y = static_cast<int64_t>(job.y0 * 65536.0);
+    int64_t lo[2] = {INT64_MAX, INT64_MAX}, hi[2] = {INT64_MIN, INT64_MIN};
+    for (const int64_t i : {int64_t{0}, int64_t{job.dw}})
+        for (const int64_t j : {int64_t{0}, int64_t{job.dh}}) {
+            const int64_t p[2] = {(x + i * st.cx + j * st.rx) >> 16, (y + i * st.cy + j * st.ry) >> 16};
+            for (int k = 0; k < 2; ++k) {
+                lo[k] = std::min(lo[k], p[k] - 1);
+                hi[k] = std::max(hi[k], p[k] + 1);
+            }
+        }
+    const int64_t c0 = std::max<int64_t>(lo[0], 0) >> 6, r0 = std::max<int64_t>(lo[1], 0) >> 6;
+    const int64_t c1 = std::min<int64_t>(hi[0], int64_t{sheet.width} - 1) >> 6;
+    const int64_t r1 = std::min<int64_t>(hi[1], int64_t{sheet.height} - 1) >> 6;
+    for (int64_t r = r0; r <= r1; ++r)
+        for (int64_t c = c0; c <= c1; ++c)
+            if (paper.tile_info(static_cast<int>(c), static_cast<int>(r)).state == SHEET_TILE_STALE) return false;
+    return true;
+}
+
+template <class Cells>
+void layer_nearest(const view_blit& job, const be_bitmap& sheet, Cells& cells) {
     walk_sheet(job, sheet, [&](uint8_t* d, int64_t, int64_t, int64_t u, int64_t v) {
-        const be_cell& p = sheet.row(static_cast<int32_t>(v))[u];
+        const sheet_sample p = cells.at(u, v);
         d[0] = static_cast<uint8_t>(sheet_nearest_byte(p.alpha, p.b));
         d[1] = static_cast<uint8_t>(sheet_nearest_byte(p.alpha, p.g));
         d[2] = static_cast<uint8_t>(sheet_nearest_byte(p.alpha, p.r));
     });
 }
 
-void blit_layer_bilinear(const view_blit& job, const be_bitmap& sheet) {
+template <class Cells>
+void layer_bilinear(const view_blit& job, const be_bitmap& sheet, Cells& cells) {
     walk_sheet(job, sheet, [&](uint8_t* d, int64_t x, int64_t y, int64_t u, int64_t v) {
         const int64_t fx = frac_byte(x), fy = frac_byte(y);
-        const be_cell* p0 = sheet.row(static_cast<int32_t>(v)) + u;
-        const be_cell* p1 = sheet.row(static_cast<int32_t>(v) + 1) + u;
+        const sheet_sample p00 = cells.at(u, v), p10 = cells.at(u + 1, v), p01 = cells.at(u, v + 1),
+                           p11 = cells.at(u + 1, v + 1);
         const int64_t w00 = (255 - fx) * (255 - fy), w10 = fx * (255 - fy), w01 = (255 - fx) * fy, w11 = fx * fy;
-        const auto mix = [&](uint16_t be_cell::*ch) {
-            return static_cast<uint8_t>((sheet_over_white(p0[0].alpha, p0[0].*ch) * w00 +
-                                         sheet_over_white(p0[1].alpha, p0[1].*ch) * w10 +
-                                         sheet_over_white(p1[0].alpha, p1[0].*ch) * w01 +
-                                         sheet_over_white(p1[1].alpha, p1[1].*ch) * w11) >> 16);
+        const auto mix = [&](uint16_t sheet_sample::*ch) {
+            return static_cast<uint8_t>((sheet_over_white(p00.alpha, p00.*ch) * w00 + sheet_over_white(p10.alpha, p10.*ch) * w10 +
+                                         sheet_over_white(p01.alpha, p01.*ch) * w01 +
+                                         sheet_over_white(p11.alpha, p11.*ch) * w11) >> 16);
         };
-        d[0] = mix(&be_cell::b);
-        d[1] = mix(&be_cell::g);
-        d[2] = mix(&be_cell::r);
+        d[0] = mix(&sheet_sample::b);
+        d[1] = mix(&sheet_sample::g);
+        d[2] = mix(&sheet_sample::r);
     });
+}
+
+// Runs the kernel on the sheet alone when nothing it samples is stale, else through the layer.
+template <class Kernel>
+void with_cells(const view_blit& job, const be_bitmap& sheet, Kernel kernel) {
+    if (!job.behind || blocks_loaded(job, sheet, *job.behind->paper)) {
+        sheet_cells cells{sheet};
+        return kernel(cells);
+    }
+    layer_cells cells(sheet, *job.behind);
+    kernel(cells);
+}
+
+}  // namespace
+
+void blit_layer_nearest(const view_blit& job, const be_bitmap& sheet) {
+    with_cells(job, sheet, [&](auto& cells) { layer_nearest(job, sheet, cells); });
+}
+
+void blit_layer_bilinear(const view_blit& job, const be_bitmap& sheet) {
+    with_cells(job, sheet, [&](auto& cells) { layer_bilinear(job, sheet, cells); });
 }
 
 void render_composite_rect(const view_blit& job, int kind, bool navigating, bool smoothing) {

@@ -13,6 +13,16 @@ namespace paint {
 
 class c_dib24_base;
 class be_bitmap;
+class c_paper;
+class Layer;
+
+// What the layer kernels show where a sheet block is stale (state 0): the cell the block would
+// hold once loaded from the layer's base tile (no layer or no data: transparent). Loaded blocks
+// and the border cells are read from the sheet.
+struct view_sheet_layer {
+    const c_paper* paper = nullptr;   // the block states
+    const Layer* layer = nullptr;
+};
 
 // The selection mask as the tint reads it: byte (x, y) at data[y * stride + x]; every position
 // outside width x height (the picture's size at most) counts as unselected.
@@ -43,6 +53,7 @@ struct view_blit {
     bool mirror_x = false, mirror_y = false;
     const int32_t* weights = nullptr;     // the view's 256-entry weight table
     const view_mask* mask = nullptr;      // non-null: tint the selection
+    const view_sheet_layer* behind = nullptr;  // layer kernels: non-null reads stale blocks from it
     uint8_t tint[3] = {200, 20, 30};      // red, green, blue
 };
 
@@ -60,7 +71,7 @@ void blit_supersample4(const view_blit& job);
 
 // The working sheet composited over white, read at the sheet's own origin (cell (x, y) is picture
 // pixel (x, y)); samples outside the sheet get grey 117, nothing is tinted. The job's source and
-// level are not used.
+// level are not used. With job.behind, stale blocks read the layer (view_sheet_layer).
 void blit_layer_nearest(const view_blit& job, const be_bitmap& sheet);
 void blit_layer_bilinear(const view_blit& job, const be_bitmap& sheet);
 

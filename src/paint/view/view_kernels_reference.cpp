@@ -2,6 +2,9 @@
 // column, and the supersampling sums gathered in sub-sample order in an accumulator row.
 #include <vector>
 
+#include "paint/layer/layer.h"
+#include "paint/picture/paper.h"
+#include "paint/tiles/tile_views.h"
 #include "paint/view/view_geometry.h"
 #include "paint/view/view_kernels.h"
 
@@ -56,6 +59,17 @@ void supersample(const view_blit& job, int n) {
 
 bool outside_sheet(const be_bitmap& sheet, int64_t u, int64_t v) {
     return static_cast<uint64_t>(u) >= sheet.width || static_cast<uint64_t>(v) >= static_cast<uint64_t>(sheet.height);
+}
+
+// Sheet cell (u, v), or for a stale block what loading it from the layer would make of it.
+sheet_sample cell_at(const view_blit& job, const be_bitmap& sheet, int64_t u, int64_t v) {
+    const be_cell& cell = sheet.row(static_cast<int32_t>(v))[u];
+    if (!job.behind || outside_sheet(sheet, u, v)) return sample_of(cell);
+    const int col = static_cast<int>(u / 64), row = static_cast<int>(v / 64);
+    if (job.behind->paper->tile_info(col, row).state != SHEET_TILE_STALE) return sample_of(cell);
+    if (!job.behind->layer) return loaded_sample(nullptr);
+    c_tile_rgba_read view(job.behind->layer->base_tile(col, row));
+    return loaded_sample(view.empty() ? nullptr : view.pixels() + 4 * ((v % 64) * 64 + u % 64));
 }
 
 }  // namespace
@@ -122,7 +136,7 @@ void blit_layer_nearest(const view_blit& job, const be_bitmap& sheet) {
                 put_outside(d);
                 continue;
             }
-            const be_cell& q = sheet.row(static_cast<int32_t>(v))[u];
+            const sheet_sample q = cell_at(job, sheet, u, v);
             const int out[3] = {sheet_nearest_byte(q.alpha, q.b), sheet_nearest_byte(q.alpha, q.g),
                                 sheet_nearest_byte(q.alpha, q.r)};
             write(d, out);
@@ -143,11 +157,11 @@ void blit_layer_bilinear(const view_blit& job, const be_bitmap& sheet) {
                 continue;
             }
             const int64_t fx = frac_byte(p.x), fy = frac_byte(p.y);
-            const auto q = [&](int64_t du, int64_t dv, uint16_t be_cell::*ch) {
-                const be_cell& cell = sheet.row(static_cast<int32_t>(v + dv))[u + du];
+            const auto q = [&](int64_t du, int64_t dv, uint16_t sheet_sample::*ch) {
+                const sheet_sample cell = cell_at(job, sheet, u + du, v + dv);
                 return sheet_over_white(cell.alpha, cell.*ch);
             };
-            uint16_t be_cell::*const channels[3] = {&be_cell::b, &be_cell::g, &be_cell::r};
+            uint16_t sheet_sample::*const channels[3] = {&sheet_sample::b, &sheet_sample::g, &sheet_sample::r};
             int out[3];
             for (int k = 0; k < 3; ++k) {
                 const auto ch = channels[k];

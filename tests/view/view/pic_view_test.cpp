@@ -6,7 +6,9 @@
 
 #include "paint/base/task_mgr.h"
 #include "paint/bitmap/bitmap.h"
+#include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
+#include "paint/seams/paint_kinds.h"
 #include "paint/picture/pic_tiles.h"
 #include "paint/view/pic_view.h"
 #include "platform/test_hooks.h"
@@ -171,6 +173,76 @@ TEST_F(PicViewTest, CellTasksGiveTheSameBytesOnOneThreadAndOnAllWorkers) {
         const auto all = render_all(view, false);
         ASSERT_EQ(one, all) << "zoom " << t.zoom << " angle " << t.angle;
     }
+}
+
+// Loads every stale block of the current layer into the sheet, as a stroke would.
+void load_whole_sheet(Pic& pic) {
+    for (int r = 0; r < pic.rows; ++r)
+        for (int c = 0; c < pic.cols; ++c) {
+            if (pic.paper->tile_info(c, r).state != SHEET_TILE_STALE) continue;
+            pic.load_sheet_tile(c, r);
+            pic.paper->tile_info(c, r).state = SHEET_TILE_WRITTEN;
+        }
+}
+
+const render_case layer_cases[] = {
+    {1, 0, false, false, false, false}, {0.37, 0.52, false, true, false, false}, {2.3, 4.0, true, true, false, false},
+    {0.7, 5.0, true, true, true, false},
+};
+
+std::vector<uint8_t> render_layer_case(PicView& view, const render_case& t, bool inline_render) {
+    view.set_view(150, 100, t.zoom, t.angle, false);
+    view.mirror_x = t.mirror_x;
+    view.smoothing = t.smoothing;
+    view.navigating = t.navigating;
+    return render_all(view, inline_render);
+}
+
+// The single-layer view of a picture whose sheet is stale (as opened, or given back after a
+// stroke) shows the layer's pixels: the bytes it shows once those blocks are loaded. While a
+// layer mask is painted through the sheet it shows the sheet.
+TEST_F(PicViewTest, SingleLayerViewShowsTheLayerWhereTheSheetIsStale) {
+    random_picture picture(300, 200, 21);
+    picture.pic.set_current_layer(picture.layer);
+    Tile& partly = *picture.layer->image->base->tile(1, 1);
+    for (int i = 0; i < 64 * 64; i += 3) partly.data[4 * i + 3] = static_cast<uint8_t>(i % 2 ? 0 : 100);
+    counting_view view(nullptr, &picture.pic);
+    view.resize_buffers(260, 150);
+    view.layer_mode = 1;
+    std::vector<std::vector<uint8_t>> stale;
+    for (const render_case& t : layer_cases) stale.push_back(render_layer_case(view, t, false));
+    ASSERT_EQ(picture.pic.paper->tile_info(2, 1).state, SHEET_TILE_STALE);
+    picture.pic.mask_edit_at_begin = 1;
+    const auto mask_edit = render_layer_case(view, layer_cases[0], true);
+    EXPECT_EQ(std::vector<uint8_t>(mask_edit.begin() + 3 * (75 * 260 + 130), mask_edit.begin() + 3 * (75 * 260 + 131)),
+              std::vector<uint8_t>(3, 254));
+    picture.pic.mask_edit_at_begin = 0;
+    load_whole_sheet(picture.pic);
+    for (size_t k = 0; k < stale.size(); ++k)
+        ASSERT_EQ(stale[k], render_layer_case(view, layer_cases[k], true)) << "zoom " << layer_cases[k].zoom;
+}
+
+TEST_F(PicViewTest, SingleLayerViewKeepsAStrokeAfterItsEnd) {
+    random_picture picture(1024, 640, 22);
+    Pic& pic = picture.pic;
+    pic.set_current_layer(picture.layer);
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(100, 80, 120, 60);
+    for (int y = 80; y < 140; ++y)
+        for (int x = 100; x < 220; ++x) pic.sheet_bitmap()->row(y)[x] = be_cell{65280, 256, 512, 768, 0, 0, 0, 0};
+    pic.end_paint();
+    ASSERT_EQ(pic.paper->tile_info(2, 1).state, SHEET_TILE_STALE);
+    counting_view view(nullptr, &pic);
+    view.resize_buffers(260, 150);
+    view.layer_mode = 1;
+    view.set_view(150, 100, 1, 0, false);
+    view.smoothing = 0;
+    const auto shown = render_all(view, false);
+    // Blue 1, green 2 and red 3 at full alpha, as the view's nearest kernel shows them.
+    EXPECT_EQ(std::vector<uint8_t>(shown.begin() + 3 * (75 * 260 + 130), shown.begin() + 3 * (75 * 260 + 131)),
+              (std::vector<uint8_t>{0, 1, 2}));
+    load_whole_sheet(pic);
+    EXPECT_EQ(shown, render_all(view, true));
 }
 
 // The few cells a stroke's refresh marks render on the calling thread: no batch wakes the

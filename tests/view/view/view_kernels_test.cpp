@@ -8,7 +8,9 @@
 
 #include "paint/bitmap/be_bitmap.h"
 #include "paint/bitmap/dib.h"
+#include "paint/picture/paper.h"
 #include "paint/view/view_kernels.h"
+#include "view/view/view_fixture.h"
 
 namespace paint {
 namespace {
@@ -165,6 +167,61 @@ TEST_P(ViewKernelTwinsTest, KernelsMatchTheirReferenceBitForBit) {
                 job.dst = plain.get();
                 sheet_plain[k](job, *sheet);
                 ASSERT_EQ(pixels(*fast), pixels(*plain)) << "sheet kernel " << k << " angle " << t.angle;
+            }
+        }
+    }
+}
+
+// With the layer behind the sheet: loaded blocks read the sheet, stale ones the layer's raw,
+// compressed, partly transparent and empty tiles, or nothing without a layer.
+TEST(ViewKernelsTest, LayerKernelsReadingStaleBlocksMatchTheirReference) {
+    random_picture picture(150, 110, 7);  // 3 x 2 blocks
+    Tiles& tiles = *picture.layer->image->base;
+    std::mt19937 rng(8);
+    uint8_t* holes = tiles.tile(1, 0)->data;
+    for (int i = 0; i < 64 * 64; ++i) holes[4 * i + 3] = static_cast<uint8_t>(i % 3 ? rng() : 0);
+    tiles.mgr()->free_tile_buffer(tiles.tile(2, 0));
+    Tile& packed = *tiles.tile(0, 1);
+    for (int i = 0; i < 64 * 64; ++i) std::memset(packed.data + 4 * i, i / 700 * 40, 4);
+    packed.compress();
+    ASSERT_EQ(packed.state, TILE_RLE);
+    c_paper& paper = *picture.pic.paper;
+    be_bitmap& sheet = *picture.pic.sheet_bitmap();
+    for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < static_cast<int>(sheet.width); ++x)
+            sheet.row(y)[x] = be_cell{static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng()),
+                                      static_cast<uint16_t>(rng()), 0, 0, 0, 0};
+    paper.set_all_tile_states(SHEET_TILE_STALE);
+    paper.tile_info(0, 0).state = SHEET_TILE_WRITTEN;
+    paper.tile_info(2, 1).state = SHEET_TILE_MODIFIED;
+    int32_t weights[256];
+    build_weight_table(weights, 0.7);
+    using sheet_kernel = void (*)(const view_blit&, const be_bitmap&);
+    const std::pair<sheet_kernel, sheet_kernel> kernels[] = {{blit_layer_nearest, view_reference::blit_layer_nearest},
+                                                             {blit_layer_bilinear, view_reference::blit_layer_bilinear}};
+    for (const Layer* layer : {static_cast<const Layer*>(picture.layer), static_cast<const Layer*>(nullptr)}) {
+        const view_sheet_layer behind{&paper, layer};
+        for (twin_case t : twin_cases()) {
+            view_blit job;
+            job.angle = t.angle;
+            job.a = t.a * 2;
+            job.x0 = t.x0 * 2;
+            job.y0 = t.y0 * 2;
+            job.dx = t.dx;
+            job.dy = t.dy;
+            job.dw = t.dw;
+            job.dh = t.dh;
+            job.mirror_x = t.mirror_x;
+            job.mirror_y = t.mirror_y;
+            job.weights = weights;
+            job.behind = &behind;
+            for (const auto& k : kernels) {
+                const auto fast = make_dib(40, 30), plain = make_dib(40, 30);
+                job.dst = fast.get();
+                k.first(job, sheet);
+                job.dst = plain.get();
+                k.second(job, sheet);
+                ASSERT_EQ(pixels(*fast), pixels(*plain)) << "angle " << t.angle << " a " << job.a << " layer " << layer;
             }
         }
     }
