@@ -405,6 +405,13 @@ namespace {
 struct sheet_cells {
     const be_bitmap& sheet;
     sheet_sample at(int64_t u, int64_t v) const { return sample_of(sheet.row(static_cast<int32_t>(v))[u]); }
+    // (u, v) and its right, lower and lower-right neighbours.
+    void quad(int64_t u, int64_t v, sheet_sample q[4]) const {
+        q[0] = at(u, v);
+        q[1] = at(u + 1, v);
+        q[2] = at(u, v + 1);
+        q[3] = at(u + 1, v + 1);
+    }
 };
 
 // The sheet's cells with stale blocks read from the layer. Four blocks are kept decoded, one for
@@ -418,11 +425,27 @@ public:
 
     sheet_sample at(int64_t u, int64_t v) {
         if (u >= sheet_.width || v >= sheet_.height) return sample_of(sheet_.row(static_cast<int32_t>(v))[u]);
-        const int64_t col = u >> 6, row = v >> 6;
-        slot& s = slots_[(col & 1) | (row & 1) << 1];
-        if (s.col != col || s.row != row) fill(s, col, row);
+        const slot& s = lookup(u, v);
         if (s.loaded) return sample_of(sheet_.row(static_cast<int32_t>(v))[u]);
         return loaded_sample(s.pixels ? s.pixels + 4 * ((v & 63) * 64 + (u & 63)) : nullptr);
+    }
+
+    // As sheet_cells::quad; (u, v) lies on the sheet. A neighbourhood inside one block of the
+    // layer looks the block up once.
+    void quad(int64_t u, int64_t v, sheet_sample q[4]) {
+        const slot* s = (u & 63) != 63 && (v & 63) != 63 ? &lookup(u, v) : nullptr;
+        if (!s || s->loaded) {
+            q[0] = at(u, v);
+            q[1] = at(u + 1, v);
+            q[2] = at(u, v + 1);
+            q[3] = at(u + 1, v + 1);
+            return;
+        }
+        const uint8_t* p = s->pixels ? s->pixels + 4 * ((v & 63) * 64 + (u & 63)) : nullptr;
+        q[0] = loaded_sample(p);
+        q[1] = loaded_sample(p ? p + 4 : nullptr);
+        q[2] = loaded_sample(p ? p + 4 * 64 : nullptr);
+        q[3] = loaded_sample(p ? p + 4 * 65 : nullptr);
     }
 
 private:
@@ -432,6 +455,13 @@ private:
         const uint8_t* pixels = nullptr;
         alignas(16) uint8_t buffer[Tile::kFullBytes];
     };
+
+    const slot& lookup(int64_t u, int64_t v) {
+        const int64_t col = u >> 6, row = v >> 6;
+        slot& s = slots_[(col & 1) | (row & 1) << 1];
+        if (s.col != col || s.row != row) fill(s, col, row);
+        return s;
+    }
 
     void fill(slot& s, int64_t col, int64_t row) {
         s.col = col;
@@ -482,8 +512,9 @@ template <class Cells>
 void layer_bilinear(const view_blit& job, const be_bitmap& sheet, Cells& cells) {
     walk_sheet(job, sheet, [&](uint8_t* d, int64_t x, int64_t y, int64_t u, int64_t v) {
         const int64_t fx = frac_byte(x), fy = frac_byte(y);
-        const sheet_sample p00 = cells.at(u, v), p10 = cells.at(u + 1, v), p01 = cells.at(u, v + 1),
-                           p11 = cells.at(u + 1, v + 1);
+        sheet_sample q[4];
+        cells.quad(u, v, q);
+        const sheet_sample &p00 = q[0], &p10 = q[1], &p01 = q[2], &p11 = q[3];
         const int64_t w00 = (255 - fx) * (255 - fy), w10 = fx * (255 - fy), w01 = (255 - fx) * fy, w11 = fx * fy;
         const auto mix = [&](uint16_t sheet_sample::*ch) {
             return static_cast<uint8_t>((sheet_over_white(p00.alpha, p00.*ch) * w00 + sheet_over_white(p10.alpha, p10.*ch) * w10 +
