@@ -37,31 +37,28 @@ void fill_tile(Tile& tile, int col, int row, bool packed) {
     if (packed) tile.compress();
 }
 
-Pic& picture(sheet kind) {
-    static std::unique_ptr<Pic> pics[3];
-    std::unique_ptr<Pic>& pic = pics[static_cast<int>(kind)];
-    if (pic) return *pic;
-    pic = std::make_unique<Pic>(get_tile_mgr(), kSide, kSide);
-    pic->rebuild_tree();
+std::unique_ptr<Pic> picture(sheet kind) {
+    auto pic = std::make_unique<Pic>(get_tile_mgr(), kSide, kSide);
     Layer* layer = pic->layers.insert_new_layer(0);
+    pic->rebuild_tree();
     for (int r = 0; r < pic->rows; ++r)
         for (int c = 0; c < pic->cols; ++c) {
             layer->image->base->alloc_tile(c, r);
             fill_tile(*layer->image->base->tile(c, r), c, r, kind == sheet::stale_packed);
         }
     pic->set_current_layer(layer);
-    if (kind != sheet::loaded) return *pic;
+    if (kind != sheet::loaded) return pic;
     for (int r = 0; r < pic->rows; ++r)
         for (int c = 0; c < pic->cols; ++c) {
             pic->load_sheet_tile(c, r);
             pic->paper->tile_info(c, r).state = SHEET_TILE_WRITTEN;
         }
-    return *pic;
+    return pic;
 }
 
 void BM_LayerView(benchmark::State& state, sheet kind, bool smooth, bool workers) {
-    Pic& pic = picture(kind);
-    PicView view(nullptr, &pic);
+    const std::unique_ptr<Pic> pic = picture(kind);
+    PicView view(nullptr, pic.get());
     view.suspended = 1;
     view.resize_buffers(kWidth, kHeight);
     view.suspended = 0;
