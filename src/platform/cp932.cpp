@@ -183,4 +183,18 @@ std::string from_native_path(const std::string& path) { return utf8_to_cp932(rep
 
 std::string shown_path(const std::string& path) { return utf8_to_cp932(to_native_path(path)); }
 
+namespace {
+
+// The path with "/" separators and no trailing one (the root keeps its own), compared as
+// characters: a "\" byte inside a double-byte character is no separator.
+std::string comparable_path(const std::string& path) {
+    std::string text = replace_all(cp932_to_utf8(path), '\\', '/');
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool same_path(const std::string& a, const std::string& b) { return comparable_path(a) == comparable_path(b); }
+
 }  // namespace kvplatform

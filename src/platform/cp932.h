@@ -35,5 +35,8 @@ std::string from_native_path(const std::string& path);
 // A program path as a person reads it here: the system's separators, still code page 932 text
 // for the message or menu it goes into.
 std::string shown_path(const std::string& path);
+// Whether two paths in the program's form name one place: "\" and "/" both separate (a path a
+// Qt dialog reported keeps Qt's "/"), and a trailing separator changes nothing.
+bool same_path(const std::string& a, const std::string& b);
 
 }  // namespace kvplatform

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace kvplatform;
 
@@ -94,4 +95,22 @@ TEST(Cp932, ConvertsWhileItsThreadEnds) {
 TEST(Cp932, PathSeparatorsSkipTrailBytes) {
     EXPECT_EQ(to_native_path("dir\\" + hyo_cp932 + "\\x.txt"), "dir/" + hyo_utf8 + "/x.txt");
     EXPECT_EQ(from_native_path("/dir/" + hyo_utf8 + "/x.txt"), "\\dir\\" + hyo_cp932 + "\\x.txt");
+}
+
+// A folder named in the program's form and as a Qt dialog reports it is one folder; a "\" byte
+// inside "表" is no separator.
+TEST(Cp932, SamePathTakesBothSeparatorsAndATrailingOne) {
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    for (const Case& c : std::vector<Case>{{"\\home\\art", "/home/art", true},
+                                           {"\\home\\art\\", "/home/art", true},
+                                           {"C:/art", "C:\\art\\", true},
+                                           {"\\", "/", true},
+                                           {"\\" + hyo_cp932 + "\\a", "/" + hyo_cp932 + "/a", true},
+                                           {"\\" + hyo_cp932, "/\x95/", false},
+                                           {"/home/art", "/home/arts", false},
+                                           {"/home/art", "/home", false}})
+        EXPECT_EQ(same_path(c.a, c.b), c.same) << c.a << " " << c.b;
 }

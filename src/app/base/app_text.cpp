@@ -1,5 +1,7 @@
 #include "app/base/app_text.h"
 
+#include <QFileInfo>
+
 #include "platform/cp932.h"
 
 unsigned char ui_language_japanese = 1;
@@ -30,6 +32,11 @@ std::string to_program(const QString& text)
 std::string to_program_name(const QString& text)
 {
     return kvplatform::utf8_to_cp932_replacing(text.toStdString());
+}
+
+std::string chosen_folder(const QString& file)
+{
+    return to_program(QFileInfo(file).path());
 }
 
 }  // namespace paint

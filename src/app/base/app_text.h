@@ -25,5 +25,8 @@ QString from_program(const std::string& text);
 std::string to_program(const QString& text);
 // Text a person typed as a name, in code page 932 with '?' for a character it lacks.
 std::string to_program_name(const QString& text);
+// The folder of a file a file dialog chose (a system path), as Qt reports it ("/" separators),
+// in code page 932: the form in which the dialogs remember their folders.
+std::string chosen_folder(const QString& file);
 
 }  // namespace paint

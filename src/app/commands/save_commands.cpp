@@ -1,7 +1,6 @@
 #include "app/commands/save_commands.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -40,7 +39,7 @@ const char* const kSaveFailed =
 // The chosen file's folder as Qt reports it, into the parameter.
 std::string remember_folder(int id, const QString& chosen)
 {
-    const std::string folder = to_program(QFileInfo(chosen).path());
+    const std::string folder = chosen_folder(chosen);
     config_set_string_by_id(id, folder);
     return folder;
 }

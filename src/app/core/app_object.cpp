@@ -170,7 +170,7 @@ void c_app0::add_recent_file(const std::string& path)
 
 void c_app0::add_recent_folder(const std::string& folder)
 {
-    move_to_end(*recent_folders, folder);
+    move_folder_to_end(*recent_folders, folder);
     if (c_windows* windows = get_windows())
         windows->add_recent_folder(folder);
 }

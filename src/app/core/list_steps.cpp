@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "paint/base/utility.h"
+#include "platform/cp932.h"
 
 namespace paint {
 
@@ -99,6 +100,24 @@ void move_to_end(TStringList& list, const std::string& text)
     if (index >= 0)
         list.delete_at(index);
     list.add(text);
+}
+
+void move_folder_to_end(TStringList& list, const std::string& folder)
+{
+    for (int i = list.items.size() - 1; i >= 0; --i)
+        if (kvplatform::same_path(*list.items[i], folder))
+            list.delete_at(i);
+    list.add(folder);
+}
+
+void drop_repeated_folders(TStringList& list)
+{
+    for (int newer = list.items.size() - 1; newer > 0; --newer)
+        for (int older = newer - 1; older >= 0; --older)
+            if (kvplatform::same_path(*list.items[older], *list.items[newer])) {
+                list.delete_at(older);
+                --newer;
+            }
 }
 
 void trim_to_newest(TStringList& list, int keep)

@@ -25,6 +25,12 @@ double prev_brush_size(const TStringList& list, double x);
 
 // Removes the first entry equal to the text and appends the text.
 void move_to_end(TStringList& list, const std::string& text);
+// Removes every entry naming the folder, in whatever form of its path (kvplatform::same_path),
+// and appends the folder as given.
+void move_folder_to_end(TStringList& list, const std::string& folder);
+// Keeps only the newest entry of each folder: a list written before both dialogs reported their
+// folders alike may name one folder in two forms.
+void drop_repeated_folders(TStringList& list);
 // Removes the oldest entries until at most `keep` remain.
 void trim_to_newest(TStringList& list, int keep);
 // Removes the empty entries: a list of paths has none, but its empty file reads as one.

@@ -137,8 +137,7 @@ Pic* c_app0::open_picture_dialog()
     const std::optional<std::string> chosen = kvplatform::run_file_dialog(request);
     if (!chosen)
         return nullptr;
-    const std::string folder = extract_file_path(*chosen);
-    const std::string folder_text = folder.empty() ? folder : folder.substr(0, folder.size() - 1);
+    const std::string folder_text = chosen_folder(QString::fromStdString(kvplatform::to_native_path(*chosen)));
     config_set_string_by_id(30701, folder_text);
     add_recent_folder(folder_text);
     return open_picture_reporting(*this, *chosen);

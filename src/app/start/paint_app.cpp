@@ -48,6 +48,7 @@ c_paint_app::c_paint_app()
     load_list(*recent_folders, config_dir + "recent_folders.txt", nullptr);
     drop_empty_entries(*recent_files);
     drop_empty_entries(*recent_folders);
+    drop_repeated_folders(*recent_folders);
 
     config = std::make_unique<c_config>();
     set_config(config.get());

@@ -575,11 +575,11 @@ void insert_before(QMenu* menu, QAction* anchor, QAction* action)
     menu->insertAction(anchor, action);
 }
 
-template <class Action, class Key>
-Action* find_entry(ptrvector<Action>& list, const std::string& value, Key key)
+template <class Action, class Matches>
+Action* find_entry(ptrvector<Action>& list, Matches matches)
 {
     for (int i = 0; i < list.size(); ++i)
-        if (list[i]->*key == value)
+        if (matches(*list[i]))
             return list[i];
     return nullptr;
 }
@@ -589,7 +589,8 @@ Action* find_entry(ptrvector<Action>& list, const std::string& value, Key key)
 void OrvoPaint::add_recent_file(const std::string& path)
 {
     QMenu* menu = file_holder.menu;
-    OpenRecentAction* action = find_entry(recent_actions, path, &OpenRecentAction::path);
+    OpenRecentAction* action =
+        find_entry(recent_actions, [&](const OpenRecentAction& entry) { return entry.path == path; });
     if (action && action == top_recent)
         return;
     // An empty list starts after the new-picture entries, before the save-to-folder entries.
@@ -607,7 +608,9 @@ void OrvoPaint::add_recent_file(const std::string& path)
 void OrvoPaint::add_recent_folder(const std::string& folder)
 {
     QMenu* menu = file_holder.menu;
-    SaveToFolderAction* action = find_entry(save_folder_actions, folder, &SaveToFolderAction::folder);
+    // One entry for a folder, whichever dialog reported it in whichever form.
+    SaveToFolderAction* action = find_entry(
+        save_folder_actions, [&](const SaveToFolderAction& entry) { return kvplatform::same_path(entry.folder, folder); });
     if (action && action == top_save_folder)
         return;
     if (!folder_separator_) {

@@ -411,7 +411,8 @@ TEST_F(PicturesTest, TheOpenDialogRemembersItsFolder)
     EXPECT_EQ(asked[0].title, kvplatform::utf8_to_cp932("開く"));
     ASSERT_EQ(asked[0].filters.size(), 1u);
     EXPECT_EQ(asked[0].filters[0].second, "*.psd;*.kvi;*.jpg;*.png;*.bmp");
-    const std::string folder = fixture.path("").substr(0, fixture.path("").size() - 1);
+    // The folder as Qt reports it, as the save dialogs keep theirs.
+    const std::string folder = kvplatform::utf8_to_cp932(fixture.native("").substr(0, fixture.native("").size() - 1));
     EXPECT_EQ(asked[1].initial_folder, folder);
     EXPECT_EQ(*app().recent_folders->items[app().recent_folders->items.size() - 1], folder);
     EXPECT_TRUE(fixture.messages.empty());

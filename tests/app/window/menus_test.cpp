@@ -3,9 +3,11 @@
 // the command table, the new-picture presets, the recent lists, the script menu and the about
 // box.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "app/core/app_object.h"
 #include "app/commands/command_dispatcher.h"
 #include "app/core/key_tables.h"
+#include "app/forms/save_dialogs.h"
 #include "app/window/main_window.h"
 #include "app/scripts/script_host.h"
 #include "app/window/window_manager.h"
@@ -22,6 +25,8 @@
 #include "paint/settings/config.h"
 #include "paint/settings/config_params.h"
 #include "paint/tools/tool_data.h"
+#include "platform/cp932.h"
+#include "platform/win32_dialogs.h"
 
 namespace menus_test {
 
@@ -300,6 +305,48 @@ TEST_F(MenusTest, RecentEntriesMoveToTheTopWithoutDoubles)
     fixture.app->new_picture(8, 8, 72, "");
     emit top_menu(*form, 0)->aboutToShow();
     EXPECT_TRUE(form->save_folder_actions[0]->isEnabled());
+}
+
+// The File menu's save-to-folder entries, one a line.
+std::string save_folder_texts(TKovralForm& form)
+{
+    return file_menu_texts(form).filter(QRegularExpression(QString::fromUtf8("^保存 "))).join('\n').toStdString();
+}
+
+// An Open and a Save As in one folder, each dialog answered as a person would, list the folder
+// once; so do a list written by older versions that named it in both separator forms, and one
+// more folder's Open after the restart.
+TEST_F(MenusTest, OneFolderOpenedAndSavedInIsOneSaveToFolderEntry)
+{
+    fixture.start();
+    TKovralForm* form = window();
+    QDir().mkpath(QString::fromStdString(fixture.native("art")));
+    const std::string png = fixture.png("art/a.png");
+    const auto previous_open = kvplatform::set_file_dialog_handler(
+        [&](const kvplatform::file_dialog_request&) { return std::optional<std::string>(png); });
+    const qt_file_runner previous_save = set_qt_file_runner([&](const qt_file_request&) {
+        return std::optional<QString>(QString::fromStdString(fixture.native("art/b.png")));
+    });
+    run_command(0x8202);   // open
+    run_command(0x8204);   // save as
+    kvplatform::set_file_dialog_handler(previous_open);
+    set_qt_file_runner(previous_save);
+    const std::string art = "保存 " + fixture.native("art");
+    EXPECT_EQ(save_folder_texts(*form), art);
+    EXPECT_EQ(fixture.app->recent_folders->items.size(), 1);
+    fixture.stop();
+
+    const std::string art_slash = kvplatform::utf8_to_cp932(fixture.native("art"));
+    fixture.write("config/recent_folders.txt", fixture.path("art") + "\r\n" + art_slash + "/\r\n" +
+                                                   fixture.path("other") + "\r\n" + fixture.path("art") + "\r\n");
+    fixture.start();
+    form = window();
+    const std::string other = "保存 " + fixture.native("other");
+    EXPECT_EQ(save_folder_texts(*form), art + "\n" + other);
+    fixture.app->add_recent_folder(art_slash);
+    fixture.app->add_recent_folder(fixture.path("other"));
+    EXPECT_EQ(save_folder_texts(*form), other + "\n" + art);
+    EXPECT_EQ(fixture.app->recent_folders->items.size(), 2);
 }
 
 TEST_F(MenusTest, EmptyRecentListsAddNothingToTheFileMenuAfterARestart)
