@@ -1,10 +1,12 @@
 // The program's windows as a person meets them (run under Xvfb), each test starting the program
 // from a program folder of its own: the first start's dock arrangement at two window sizes and
 // every dock's controls inside it, the progress window of a big picture named on the command
-// line, the end of the program when its main window closes beside the script window, and the
-// first window current again whenever a second one closes.
+// line, the end of the program when its main window closes beside the script window, the script
+// window wholly on the screen with and without a window manager, and the first window current
+// again whenever a second one closes.
 #include <QDir>
 #include <algorithm>
+#include <optional>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -290,6 +292,99 @@ TEST_F(OwnFolderProgramTest, ClosingTheMainWindowBesideTheScriptWindowEndsThePro
         return !program_output("xdotool", {"search", "--onlyvisible", "--name", "^script$"}).isEmpty();
     })) << "the script window";
     EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+// Whether openbox manages the screen: the root names its check window, and that window (not one
+// left named by a manager that has ended) carries openbox's name.
+bool openbox_manages()
+{
+    const QString check = program_output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).section("window id # ", 1);
+    return !check.isEmpty() && program_output("xprop", {"-id", check, "_NET_WM_NAME"}).contains("\"Openbox\"");
+}
+
+// A window manager (openbox) on the display for as long as the object lives; ok once it manages
+// the screen.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager.start("openbox", {"--sm-disable"});
+        ok = manager.waitForStarted() && wait_until(openbox_manages);
+    }
+    ~WindowManager()
+    {
+        manager.terminate();
+        if (!manager.waitForFinished(5000))
+            manager.kill();
+        manager.waitForFinished();
+    }
+
+    QProcess manager;
+    bool ok = false;
+};
+
+bool holds_window(const x11_window& part, unsigned long id)
+{
+    return part.id == id ||
+           std::any_of(part.children.begin(), part.children.end(), [id](const x11_window& c) { return holds_window(c, id); });
+}
+
+// Where the window shows with its frame: the top-level window that holds it (its own, or the
+// frame a window manager made for it); empty when it does not show.
+QRect frame_on_screen(const QString& window)
+{
+    for (const x11_window& top : x11_screen_windows().children)
+        if (top.shows && holds_window(top, window.toULong()))
+            return top.rect;
+    return {};
+}
+
+// The script window, opened by a Script menu entry beside a main window that has room on its
+// right and beside one too wide for that, without a window manager and under openbox: each time
+// its frame lies wholly on the 1280 x 1024 screen, where there is room right of the main window's
+// frame. (Under a manager the frame is not known before the window first shows; placed by its bare
+// size the window went off the bottom, cutting its last line.)
+TEST_F(OwnFolderProgramTest, TheScriptWindowOpensWhollyOnTheScreen)
+{
+    write("script/menu/list.txt", "show.nas  test #show\r\n");
+    write("script/menu/show.nas", "void test() {\n  show_script_window();\n}\n");
+    const QRect screen(0, 0, 1280, 1024);
+    struct Case {
+        bool managed;
+        QSize main;
+        bool room_on_the_right;
+    };
+    for (const Case& c : {Case{false, {700, 600}, true}, Case{false, {1100, 900}, false},
+                          Case{true, {700, 600}, true}, Case{true, {1100, 900}, false}}) {
+        SCOPED_TRACE(testing::Message() << (c.managed ? "openbox, " : "no manager, ") << c.main.width() << " x "
+                                        << c.main.height());
+        std::optional<WindowManager> manager;
+        if (c.managed) {
+            manager.emplace();
+            ASSERT_TRUE(manager->ok) << "openbox";
+        }
+        write("qkv2b.ini", QString("[Kovral0]\ngeometry=@Rect(0 0 %1 %2)\n").arg(c.main.width()).arg(c.main.height()).toStdString());
+        start({});
+        const QStringList windows = wait_for_windows(1);
+        ASSERT_EQ(windows.size(), 1);
+        program_output("xdotool", {"windowfocus", "--sync", windows[0]});
+        // The Script menu's title; Down skips its leading separator.
+        ASSERT_TRUE(open_menu(program, windows[0], 572, 10)) << "the Script menu";
+        program_output("xdotool", {"key", "Down", "Down", "Return"});
+        QString script;
+        ASSERT_TRUE(wait_until([&] {
+            script = program_output("xdotool", {"search", "--onlyvisible", "--name", "^script$"});
+            return !script.isEmpty();
+        })) << "the script window";
+        const QRect main = frame_on_screen(windows[0]);
+        const QRect shown = frame_on_screen(script);
+        EXPECT_TRUE(screen.contains(shown)) << rect_text(shown) << " beside " << rect_text(main);
+        if (c.room_on_the_right) {
+            EXPECT_GT(shown.left(), main.right()) << rect_text(shown) << " beside " << rect_text(main);
+        }
+        EXPECT_EQ(close_answering(windows[0], "n"), 0);
+    }
 }
 
 int pixels_where(const QImage& shot, bool (*holds)(QRgb))

@@ -23,6 +23,16 @@ int menu_bottom_of(const QWidget& window)
     return bar ? bar->mapToGlobal(QPoint(0, bar->height())).y() : window.geometry().top();
 }
 
+// The size of the window's frame on the screen. Before the window first shows, the window
+// manager has not framed it yet: it will get the frame the manager gave the main window.
+QSize frame_size_of(const QWidget& window, const QWidget& main)
+{
+    const QSize known = window.frameGeometry().size();
+    if (known != window.size())
+        return known;
+    return window.size() + main.frameGeometry().size() - main.geometry().size();
+}
+
 }  // namespace
 
 TScriptForm::TScriptForm() : edit(new QPlainTextEdit(this))
@@ -50,7 +60,7 @@ void TScriptForm::show_form()
     const QWidget* main = windows ? windows->current_window() : nullptr;
     if (!isVisible() && main && main->screen())
         move(script_window_place(main->frameGeometry(), menu_bottom_of(*main), main->screen()->availableGeometry(),
-                                 frameGeometry().size()));
+                                 frame_size_of(*this, *main)));
     setAttribute(Qt::WA_ShowWithoutActivating);
     show();
 }
