@@ -1,6 +1,7 @@
 // The tips and textures the build draws into the program folder: every sample brush finds its
 // own, the tool brushes start with a round tip, and a round tip paints round dabs and round
 // stroke ends.
+#include "common/program_images.h"
 #include "paint/bitmap/dib.h"
 #include "paint/brush/brush_presets.h"
 #include "paint/brush/brush_resources.h"
@@ -12,10 +13,6 @@
 #include "paint/seams/paint_kinds.h"
 #include "paint/tiles/tile_mgr.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,25 +22,9 @@ namespace {
 
 using namespace paint;
 
-// Copies the program folder's "brush_bitmap" and "texture" into the test's folder, so that the
-// manager's files and thumbnails land there and never in the program folder.
-void copy_program_images(const SettingsFolder& folder) {
-    for (const char* sub : {"/brush_bitmap", "/texture"}) {
-        const QString from = QString(KV_PROGRAM_DIR) + sub;
-        ASSERT_TRUE(QDir(from).exists()) << from.toStdString();
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString to = QString::fromStdString(folder.os_path(sub)) + file.mid(from.size());
-            QDir().mkpath(to.left(to.lastIndexOf('/')));
-            ASSERT_TRUE(QFile::copy(file, to)) << to.toStdString();
-        }
-    }
-}
-
 class ProgramImagesFolder {
 public:
-    ProgramImagesFolder() { copy_program_images(folder); }
+    ProgramImagesFolder() { copy_program_images(folder.os_path("")); }
     SettingsFolder folder;
 };
 
