@@ -227,6 +227,7 @@ struct strand {
 
 // Hair: long thin strands, bent a little, side by side.
 double strands(double u, double v) {
+    if (radius_of(u, v) >= 1.0) return 0;
     static const std::vector<strand> hairs = [] {
         std::vector<strand> all;
         for (int i = 0; i < 26; ++i)
