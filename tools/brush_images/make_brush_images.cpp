@@ -91,11 +91,9 @@ QImage draw_tip(const tip_shape& shape, int samples) {
 
 double inside(bool b) { return b ? 1.0 : 0.0; }
 
-// A disc of radius r with an edge softened over the outer `soft` part of the radius.
-double soft_disc(double r, double radius, double soft) {
-    if (soft <= 0) return inside(r <= radius);
-    return clamp01((radius - r) / soft);
-}
+// Coverage at distance r from the centre of a disc of the radius, its edge softened over the
+// last `soft` of the radius.
+double soft_disc(double r, double radius, double soft) { return clamp01((radius - r) / soft); }
 
 double radius_of(double u, double v) { return std::sqrt(u * u + v * v); }
 
@@ -255,13 +253,13 @@ double turning_mark(double u, double v) {
     return body * bristle * heavy;
 }
 
-// A cross, scraped: two rough bars.
+// A cross, scraped: two rough bars along the diagonals.
 double scraped_cross(double u, double v) {
-    const double a = std::abs(u + v) / std::sqrt(2.0), b = std::abs(u - v) / std::sqrt(2.0);
-    const double along1 = std::abs(u - v) / std::sqrt(2.0), along2 = std::abs(u + v) / std::sqrt(2.0);
+    // Distances from the two diagonals; each bar runs along one and reaches 0.9 along it.
+    const double d1 = std::abs(u + v) / std::sqrt(2.0), d2 = std::abs(u - v) / std::sqrt(2.0);
     const double n = fractal((u + 1) * 200, (v + 1) * 200, 400, 30, 2, 91, false);
     const double w = 0.12 + 0.05 * (n - 0.5);
-    const bool bar = (a < w && along1 < 0.9) || (b < w && along2 < 0.9);
+    const bool bar = (d1 < w && d2 < 0.9) || (d2 < w && d1 < 0.9);
     return inside(bar) * (n > 0.3 ? 1.0 : 0.4);
 }
 
