@@ -1,0 +1,152 @@
+// Paints one stroke of every sample brush through the brush engine and writes the sheet as a
+// PNG picture, each stroke under its brush's name: a left-to-right stroke at one size, its pen
+// pressure rising from almost nothing to full. Each brush paints a picture of its own, white on
+// the left and a pale ground on the right half, where the erasers, the mixing and the lightening
+// blends show.
+// The brushes find their tips and textures in a copy of the program folder's "brush_bitmap" and
+// "texture" folders, so that nothing is written into the program folder.
+// Usage: kv_brush_sheet <program folder> <picture.png>
+#include "paint/bitmap/dib.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_presets.h"
+#include "paint/brush/brush_text.h"
+#include "paint/brush_engine/brush_engine.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/pic.h"
+#include "paint/seams/app_services.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/seams/stroke_options.h"
+#include "paint/tiles/tile_mgr.h"
+#include "platform/cp932.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int columns = 3;
+constexpr int cell_width = 420;
+constexpr int cell_height = 110;
+constexpr double stroke_size = 32;
+constexpr int samples = 90;
+constexpr double full_pressure = 4096;
+constexpr unsigned char ground_bgr[3] = {196, 222, 236};
+
+bool copy_images(const QString& program, const QString& to) {
+    for (const char* sub : {"/brush_bitmap", "/texture"}) {
+        const QString from = program + sub;
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = to + sub + file.mid(from.size());
+            QDir().mkpath(target.left(target.lastIndexOf('/')));
+            if (!QFile::copy(file, target)) return false;
+        }
+    }
+    return true;
+}
+
+// The stroke of one cell: a gentle wave, pressure from 0.05 to 1.
+void paint_stroke(paint::BrushEngine& engine, paint::Pic& pic) {
+    const double left = 0, middle = 66;
+    engine.begin_stroke(&pic, nullptr, paint::PAINT_BRUSH);
+    for (int i = 0; i <= samples; ++i) {
+        const double t = static_cast<double>(i) / samples;
+        const double x = left + 30 + t * (cell_width - 60), y = middle + 12 * std::sin(t * 2 * 3.14159265358979);
+        const double pressure = full_pressure * (0.05 + 0.95 * t);
+        if (i == 0) engine.pen_down(x, y, pressure, 1.0);
+        else engine.pen_move(x, y, pressure, 1.0 + 8 * i);
+    }
+    engine.pen_up(left + cell_width - 30, middle, full_pressure, 10.0 + 8 * samples);
+    engine.end_stroke();
+}
+
+// The right half of the layer in the ground colour.
+void lay_ground(paint::Layer* layer) {
+    paint::c_dib24 ground;
+    ground.create(cell_width / 2, cell_height);
+    for (int y = 0; y < cell_height; ++y)
+        for (int x = 0; x < cell_width / 2; ++x) {
+            unsigned char* p = ground.pixel_ptr(x, y);
+            p[0] = ground_bgr[0];
+            p[1] = ground_bgr[1];
+            p[2] = ground_bgr[2];
+        }
+    paint::Layer::copy_dib24_rect(layer, cell_width / 2, 0, cell_width / 2, cell_height, ground, 0, 0);
+}
+
+// The layer over white.
+QImage flatten(const paint::Layer& layer, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t p[4];
+            layer.pixel_at(p, x, y);
+            auto over_white = [&](int c) { return (c * p[3] + 255 * (255 - p[3]) + 127) / 255; };
+            image.setPixel(x, y, qRgb(over_white(p[0]), over_white(p[1]), over_white(p[2])));
+        }
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kv_brush_sheet <program folder> <picture.png>\n");
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid() || !copy_images(QString::fromLocal8Bit(argv[1]), folder.path())) {
+        std::fprintf(stderr, "kv_brush_sheet: cannot copy the tips and textures of %s\n", argv[1]);
+        return 1;
+    }
+    set_app_dir_string(kvplatform::from_native_path(folder.path().toStdString()));
+
+    auto* mgr = new paint::c_brush_mgr;
+    set_brush_mgr(mgr);
+    mgr->init();
+    const int rows = (paint::brush_preset_count + columns - 1) / columns;
+    QImage sheet(columns * cell_width, rows * cell_height, QImage::Format_RGB888);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    paint::BrushEngine engine;
+    paint::set_selected_color(paint::Rgb{40, 60, 140});
+    for (int i = 0; i < paint::brush_preset_count; ++i) {
+        paint::Pic pic(get_tile_mgr(), cell_width, cell_height);
+        paint::Layer* layer = pic.layers.insert_new_layer(0);
+        pic.rebuild_tree();
+        pic.set_current_layer(layer);
+        lay_ground(layer);
+        apply_brush_text(paint::brush_presets[i].text);
+        mgr->current_brush()->set_size(stroke_size, false);
+        paint_stroke(engine, pic);
+        const int x = (i % columns) * cell_width, y = (i / columns) * cell_height;
+        painter.drawImage(x, y, flatten(*layer, cell_width, cell_height));
+        painter.setPen(QColor(60, 60, 60));
+        painter.drawLine(x, y, x + cell_width, y);
+        painter.drawLine(x, y, x, y + cell_height);
+        const std::string name = kvplatform::cp932_to_utf8(paint::brush_presets[i].name);
+        painter.drawText(x + 8, y + 18, QString("%1 %2").arg(i + 1).arg(QString::fromStdString(name)));
+    }
+    painter.end();
+    const bool saved = sheet.save(QString::fromLocal8Bit(argv[2]));
+    delete mgr;
+    set_brush_mgr(nullptr);
+    if (!saved) {
+        std::fprintf(stderr, "kv_brush_sheet: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
