@@ -248,7 +248,8 @@ void c_app0::set_current_view(c_view* view)
         set_view_tool_mode(old, 0);
     Pic* old_pic = old ? old->picture : nullptr;
     if (old_pic != pic) {
-        if (old_pic && open_pictures.index_of(old_pic) >= 0)
+        // A stroke still open on the picture left behind keeps its sheet to the stroke's end.
+        if (old_pic && open_pictures.index_of(old_pic) >= 0 && !pic_is_painting(old_pic))
             old_pic->release_work_buffers();
         if (pic)
             pic->restore_work_buffers();

@@ -83,7 +83,7 @@ int c_brush_set_form::run(paint::c_brush_set* set)
     auto_ime = paint::params::dialog_option_30022;
     if (!run_form(*this, kBrushSetKey))
         return 2;
-    set->name = paint::to_program(name_edit->text());
+    set->name = paint::to_program_name(name_edit->text());
     store_tool_key(tool_list, [set](const std::string& key) { set->tool = key; });
     return 1;
 }
@@ -121,9 +121,9 @@ int c_custom_brush_form::run(paint::c_custom_brush* brush, std::string name)
     auto_ime = paint::params::dialog_option_30023;
     if (!run_form(*this, kCustomBrushKey))
         return 2;
-    brush->set_name_text(paint::to_program(name_edit->text()));
-    brush->set_layer_text(paint::to_program(layer_list->currentText()));
-    brush->set_color_text(paint::to_program(color_list->currentText()));
+    brush->set_name_text(paint::to_program_name(name_edit->text()));
+    brush->set_layer_text(paint::to_program_name(layer_list->currentText()));
+    brush->set_color_text(paint::to_program_name(color_list->currentText()));
     store_tool_key(tool_list, [brush](const std::string& key) { brush->set_tool_text(key); });
     return 1;
 }
@@ -161,6 +161,6 @@ int c_channel_option_form::run(paint::AlphaChannel* channel)
     ime_target = name_edit;
     if (!run_form(*this, kChannelOptionKey))
         return 2;
-    name = paint::to_program(name_edit->text());
+    name = paint::to_program_name(name_edit->text());
     return 1;
 }

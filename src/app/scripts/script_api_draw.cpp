@@ -42,15 +42,46 @@ struct open_stroke {
 // A view that can be drawn on: registered and showing a picture.
 CanvasView* drawable(CanvasView* view) { return view && view->pic ? view : nullptr; }
 
+// A picture that is not current holds no working sheet: it gets one for the script's drawing,
+// as when it becomes current, ...
+void lend_sheet(Pic* pic)
+{
+    if (pic != get_current_pic())
+        pic->restore_work_buffers();
+}
+
+// ... and gives it back once the drawing is done, unless it has become current meanwhile or a
+// stroke a failure left open still paints into it.
+void give_back_sheet(Pic* pic)
+{
+    if (pic != get_current_pic() && !pic_is_painting(pic))
+        pic->release_work_buffers();
+}
+
+// The sheet of the view's picture for one drawing call.
+class sheet_for_drawing {
+public:
+    explicit sheet_for_drawing(CanvasView* view) : pic_(view->pic) { lend_sheet(pic_); }
+    ~sheet_for_drawing() { give_back_sheet(pic_); }
+    sheet_for_drawing(const sheet_for_drawing&) = delete;
+    sheet_for_drawing& operator=(const sheet_for_drawing&) = delete;
+
+private:
+    Pic* pic_;
+};
+
 void end_stroke_if_open()
 {
     if (!script_stroke.view)
         return;
     const bool view_lives = canvas_handle_of(script_stroke.view) >= 0;
+    Pic* pic = script_stroke.pic;
     script_stroke = {};
     BrushEngine* engine = brush_engine();
-    if (engine && view_lives)
-        engine->end_stroke();
+    if (!engine || !view_lives)
+        return;
+    engine->end_stroke();
+    give_back_sheet(pic);
 }
 
 // One cubic from p0 to p1 with the handles, pressures on the 0..4096 scale.
@@ -67,6 +98,7 @@ void stroke_on(CanvasView* view, Draw draw)
     if (!engine || !drawable(view))
         return;
     end_stroke_if_open();
+    const sheet_for_drawing sheet(view);
     c_pic_set_cmd guard(kScriptDrawCommand, view->pic);
     engine->begin_stroke(view->pic, view, 2);
     draw(engine);
@@ -159,6 +191,7 @@ void add_nodes(SubPath& sub, const shape& path)
 
 void fill_shape(CanvasView* view, const shape& path)
 {
+    const sheet_for_drawing sheet(view);
     c_fill_path_data fill(view);
     SubPath sub;
     add_nodes(sub, path);
@@ -169,6 +202,7 @@ void fill_shape(CanvasView* view, const shape& path)
 
 void select_shape(CanvasView* view, const shape& path)
 {
+    const sheet_for_drawing sheet(view);
     c_fill_path_data fill(view);
     SubPath sub;
     add_nodes(sub, path);
@@ -201,7 +235,13 @@ void begin_draw_line_(kv_canvas canvas)
     end_stroke_if_open();
     if (!view || !engine)
         return;
-    engine->begin_stroke(view->pic, view, 2);
+    lend_sheet(view->pic);
+    try {
+        engine->begin_stroke(view->pic, view, 2);
+    } catch (...) {
+        give_back_sheet(view->pic);
+        throw;
+    }
     script_stroke = {view->pic, view};
 }
 

@@ -358,6 +358,32 @@ TEST_F(FormsTest, ATypedNameIsCodePage932AndKeepsWhatWasTypedInItsUnicodeName)
     EXPECT_EQ(psd_layer_unicode_name_to_write(*layer), QString::fromStdString(kvplatform::cp932_to_utf8(before) + "[8bit][#0,0,0]").toStdU16String());
 }
 
+// A channel name and the brush form's layer and colour texts are held in code page 932 too,
+// '?' for a character it lacks.
+TEST_F(FormsTest, TypedChannelNamesAndBrushTextsAreCodePage932)
+{
+    AlphaChannel* channel = pic->new_alpha_channel();
+    set_dialog_runner(answer_form<c_channel_option_form>([](c_channel_option_form& f) {
+        f.name_edit->clear();
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8("Café 线稿 線画"));
+        QApplication::sendEvent(f.name_edit, &typed);
+        return true;
+    }));
+    run_channel_option_form(pic, channel);
+    EXPECT_EQ(channel->name, sjis("Caf? ?稿 線画"));
+
+    c_custom_brush brush;
+    set_dialog_runner(answer_form<c_custom_brush_form>([](c_custom_brush_form& f) {
+        f.layer_list->setEditText(QString::fromUtf8("线稿"));
+        f.color_list->setEditText(QString::fromUtf8("é"));
+        return true;
+    }));
+    run_custom_brush_form(&brush, "");
+    EXPECT_EQ(brush.layer_text(), sjis("?稿"));
+    EXPECT_EQ(brush.color_text(), "?");
+}
+
 // Sees which command runs on the picture while a layer or channel is renamed.
 struct RenameWatch : PicListener {
     void layer_changed(Layer* layer, int32_t) override { seen.push_back(layer->picture()->running_command); }

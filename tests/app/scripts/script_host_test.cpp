@@ -25,6 +25,7 @@
 #include "paint/canvas/app_commands.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/layer/layer.h"
+#include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/seams/app_registry.h"
@@ -555,6 +556,55 @@ TEST_F(ScriptHostTest, ScriptStrokesAreTiedTogetherAndClosedWhenTheRunEnds)
     EXPECT_FALSE(pic_is_painting(pic));
     first->pixel_at(px, 32, 50);
     EXPECT_GT(px[3], 0);
+}
+
+// A canvas whose picture another new picture has left behind is still drawn on by every drawing
+// function, each stroke one undo step, and so is a stroke left open across the new picture; the
+// script goes on, and the picture left behind is left without its working sheet again.
+TEST_F(ScriptHostTest, DrawingOnAPictureThatIsNoLongerCurrentLandsAndTheScriptGoesOn)
+{
+    menu({{"behind.nas", "test"}});
+    script("behind.nas", std::string(kPoint) + R"(
+void test() {
+  new_image(128, 64, 72);
+  kv_canvas c = get_active_canvas();
+  set_select_color(255, 0, 0);
+  begin_draw_line_(c);
+  draw_line_prs_(c, pt(68, 32), 1, pt(92, 32), 1);
+  new_image(32, 32, 72);
+  draw_line_prs_(c, pt(92, 32), 1, pt(124, 32), 1);
+  end_draw_line_(c);
+  draw_ellipse(c, 4, 4, 60, 60);
+  draw_line(c, pt(4, 32), pt(60, 32));
+  draw_rect(c, 68, 4, 124, 60);
+  fill_ellipse(c, 84, 20, 108, 44);
+  select_rect(c, 0, 0, 16, 16);
+  kv_dputs("@went on " + get_width(get_active_image()));
+}
+)");
+    fixture.start();
+    run(0);
+    EXPECT_TRUE(traced("@went on 32")) << kvplatform::trace_buffer();
+    Pic* second = get_current_pic();
+    ASSERT_EQ(fixture.app->open_pictures.size(), 2);
+    Pic* first = fixture.app->open_pictures[0];
+    ASSERT_NE(first, second);
+    EXPECT_FALSE(pic_is_painting(first));
+    EXPECT_EQ(first->sheet()->bitmap, nullptr);
+    EXPECT_NE(second->sheet()->bitmap, nullptr);
+    const struct {
+        int x, y;
+        const char* what;
+    } marks[] = {{4, 20, "ellipse"}, {32, 32, "line"}, {68, 10, "rectangle"}, {72, 32, "open stroke, before"},
+                 {116, 32, "open stroke, after"},
+                 {96, 32, "filled ellipse"}};
+    for (const auto& mark : marks) {
+        uint8_t px[4];
+        first->current_layer()->pixel_at(px, mark.x, mark.y);
+        EXPECT_TRUE(px[0] == 255 && px[1] == 0 && px[2] == 0 && px[3] > 0) << mark.what;
+    }
+    EXPECT_TRUE(first->has_selection) << "the selected rectangle";
+    EXPECT_EQ(first->undo_stacks().undo.size(), 1 + 6) << "the bottom marker and one record a call";
 }
 
 

@@ -2,6 +2,7 @@
 // the application's real brush manager, colour manager, pictures and command dispatcher.
 #include <QApplication>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/tools/tool_data.h"
+#include "platform/cp932.h"
 
 namespace brush_panels_test {
 
@@ -384,6 +386,54 @@ TEST_F(BrushSetPanelTest, ADoubleClickedSetRowRunsTheSetFormAndASlotRowTheBrushF
     panel.sets->rows[4]->on_double_click(2, 2);
     EXPECT_EQ(slot(4).name_text(), "old") << "Cancel changes nothing";
     EXPECT_EQ(button(0).text(), QString::fromUtf8("更新"));
+}
+
+// Text as the input method hands it to the focused field.
+void type_committed(QWidget* field, const char* utf8)
+{
+    QInputMethodEvent typed;
+    typed.setCommitString(QString::fromUtf8(utf8));
+    QApplication::sendEvent(field, &typed);
+}
+
+// Names typed into the set and brush forms are held in code page 932, '?' for a character it
+// lacks, and so reach the brush-set file and brush.cfg, which read back as code page 932.
+TEST_F(BrushSetPanelTest, TypedSetAndBrushNamesAreCodePage932InTheirFiles)
+{
+    const std::string held = cp932("Caf? ?稿 線画");
+    {
+        scoped_dialog_runner answer(answer_form<c_brush_set_form>([](c_brush_set_form& form) {
+            form.name_edit->clear();
+            type_committed(form.name_edit, "Café 线稿 線画");
+            return true;
+        }));
+        panel.list->rows[0]->on_double_click(2, 2);
+    }
+    EXPECT_EQ(set->name, held);
+    slot(1).set_name_text("");
+    press_slot(1);
+    {
+        scoped_dialog_runner answer(answer_form<c_custom_brush_form>([](c_custom_brush_form& form) {
+            type_committed(form.name_edit, "Café 线稿 線画");
+            return true;
+        }));
+        button(0).click();
+    }
+    EXPECT_EQ(slot(1).name_text(), held);
+    press_slot(1);
+    EXPECT_EQ(current_brush()->name_text(), held);
+
+    // The files as the manager writes them at exit.
+    mgr().save_brush_sets();
+    mgr().save_tool_brushes();
+    c_brush_set reread(set->brushes.size());
+    reread.load(user_brush_set_path(0));
+    EXPECT_EQ(reread.name, held);
+    EXPECT_EQ(reread.brushes[1]->name_text(), held);
+    bool whole = false;
+    const std::string cfg = kvplatform::cp932_to_utf8_replacing(fixture.read("config/brush.cfg"), &whole);
+    EXPECT_TRUE(whole) << "brush.cfg reads as code page 932 throughout";
+    EXPECT_NE(cfg.find(".n100=Caf? ?稿 線画\r\n"), std::string::npos) << cfg;
 }
 
 TEST_F(BrushSetPanelTest, ADroppedSetRowGoesBeforeOrAfterByHalves)
