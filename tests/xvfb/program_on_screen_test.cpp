@@ -1,7 +1,7 @@
 // The program on a real X display (run under Xvfb), started as ./scripts/run starts it, from a
 // program folder of each test's own: files named on the command line, messages for files it cannot open, closing the window
-// ends it with status 0 and leaves the recent files in code page 932, and a read-only program
-// folder still starts and ends.
+// ends it with status 0 and leaves the recent files in code page 932, a read-only program
+// folder still starts and ends, and the first stroke of a start paints with the brush's own tip.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +19,7 @@
 #include "paint/formats/safe_save.h"
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
+#include "common/round_tip.h"
 #include "platform/cp932.h"
 #include "xvfb/kovral_windows.h"
 #include "xvfb/other_program_window.h"
@@ -772,6 +773,94 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
     const int wide = width_after(wide_y, "wide.png");
     EXPECT_GT(wide, thin + 4) << "thin " << thin << ", wide " << wide;
     EXPECT_EQ(close_answering(window, "n"), 0);
+}
+
+// Where a stroke along row y starts, on the screen at 100 % over the picture's red: the first
+// painted column of row y and of the rows five inside the edges of the stroke's band at `mid`.
+struct StrokeStart {
+    int band = 0;  // the band's rows at `mid`
+    int centre = -1, top = -1, bottom = -1;
+};
+
+StrokeStart stroke_start(const QImage& shot, int mid, int y)
+{
+    const auto painted = [&](int x, int row) {
+        return x >= 0 && row >= 0 && x < shot.width() && row < shot.height() &&
+               (shot.pixel(x, row) & 0xFFFFFF) != (kRed & 0xFFFFFF);
+    };
+    const auto first_painted = [&](int row) {
+        int x = mid;
+        while (painted(x - 1, row))
+            --x;
+        return painted(mid, row) ? x : -1;
+    };
+    StrokeStart start;
+    int top = y, bottom = y;
+    while (painted(mid, top - 1))
+        --top;
+    while (painted(mid, bottom + 1))
+        ++bottom;
+    start.band = painted(mid, y) ? bottom - top + 1 : 0;
+    start.centre = first_painted(y);
+    start.top = first_painted(top + 5);
+    start.bottom = first_painted(bottom - 5);
+    return start;
+}
+
+// The pen paints its first stroke after a start with the tip its brush names, with no tool chosen
+// before: on the first start of a program folder with a round tip dropped into its "brush_bitmap",
+// and on the next start with the brush.cfg the first one left. The stroke's start is round: its
+// rows near the band's edges start later than its centre row, where the square tip used without a
+// tip image starts them all in one column and paints the start's corners.
+TEST_F(ProgramTest, TheFirstStrokeOfEveryStartPaintsWithTheBrushsRoundTip)
+{
+    ASSERT_TRUE(write_round_tip(folder.path("brush_bitmap/round.png")));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(kRed);
+    ASSERT_TRUE(picture.save(files.filePath("red.png"), "PNG"));
+    for (const bool first : {true, false}) {
+        const char* when = first ? "the first start" : "a later start with its brush.cfg";
+        start({"red.png"});
+        const QStringList windows = wait_for_windows(1);
+        ASSERT_EQ(windows.size(), 1) << when;
+        const QString window = windows[0];
+        program_output("xdotool", {"windowfocus", "--sync", window});
+        const QPoint origin = find_colour(wait_for_colour(window, "before.png", kRed), kRed);
+        ASSERT_GE(origin.x(), 0) << when;
+        // The default size 5 is too small to tell a disc from a square: "]" steps the pen's size
+        // up the size list, 8 steps to 30, which brush.cfg keeps for the next start.
+        if (first)
+            for (int i = 0; i < 8; ++i)
+                program_output("xdotool", {"key", "--window", window, "bracketright"});
+        const int y = origin.y() + 100;
+        drag_across(window, origin.x() + 20, origin.x() + 200, y);
+        // Shown once the view drew it: dark near its start, above and below, and far along.
+        const auto drawn = [&](const QImage& shot) {
+            for (const QPoint at : {QPoint(24, 0), QPoint(40, -10), QPoint(40, 10), QPoint(150, 0)})
+                if (qRed(shot.pixel(origin.x() + at.x(), y + at.y())) >= 128)
+                    return false;
+            return true;
+        };
+        QImage shot;
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QThread::msleep(100);
+            shot = screenshot(window, "stroke.png");
+        } while (!drawn(shot) && timer.elapsed() < 10000);
+        const StrokeStart start = stroke_start(shot, origin.x() + 110, y);
+        EXPECT_GE(start.band, 26) << when;
+        ASSERT_GE(start.centre, 0) << when;
+        // A disc of 30 starts the rows ten from its centre 5 columns after the centre row.
+        EXPECT_GE(start.top, start.centre + 3) << when << ": the start's top corner is painted";
+        EXPECT_GE(start.bottom, start.centre + 3) << when << ": the start's bottom corner is painted";
+        ASSERT_EQ(close_answering(window, "n"), 0) << when;
+        if (first) {
+            QFile brushes(folder.path("config/brush.cfg"));
+            ASSERT_TRUE(brushes.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(brushes.readAll().contains("brush[0].bitmap_file=round"));
+        }
+    }
 }
 
 TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)

@@ -53,6 +53,12 @@ BrushBitmap* tip_bitmap_of(const c_brush* brush) {
     return brush && brush->tip() ? brush->tip()->bitmap : nullptr;
 }
 
+// The brush's tip image, read from its file first when no one has needed it yet.
+BrushBitmap* loaded_tip_of(const c_brush* brush) {
+    if (brush && brush->tip()) brush->tip()->load();
+    return tip_bitmap_of(brush);
+}
+
 bool is_vector_layer(const Layer* layer) { return layer && (layer->vector_flags[0] || layer->vector_flags[1]); }
 
 // A pressure as the types read it: 0 .. 4096, and 0 for a value that is not a number.
@@ -66,7 +72,9 @@ BrushEngine::BrushEngine()
     brush_types.push_back(std::make_unique<c_bt_normal>());
     add_brush_type_families(brush_types);
     for (auto& type : brush_types) type->engine = this;
-    if (BrushBitmap* tip = tip_bitmap_of(manager_brush())) set_tip_source(tip);
+    // The manager gave its brushes their tips before there was an engine to take them: the
+    // current brush's goes in now, so the first stroke paints with the tip the panels name.
+    if (BrushBitmap* tip = loaded_tip_of(manager_brush())) set_tip_source(tip);
     set_engine_tip_receiver([this](BrushBitmap* tip) { set_tip_source(tip); });
 }
 

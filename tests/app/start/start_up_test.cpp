@@ -1,6 +1,6 @@
 // Start-up and the program's event filter: the debug switches, the root object with the GUI
 // scale, Tab, Alt+Space, arrow keys and dropped files on a main window, the 3D mouse's dead
-// zones, folding docks, the blend keys and the ruler type.
+// zones, folding docks, the blend keys, the ruler type and the brush engine's first tip.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,7 +23,11 @@
 #include "paint/color/color_mgr.h"
 #include "core/vcvcl/tapplication.h"
 #include "app/app_fixture.h"
+#include "common/round_tip.h"
 #include "paint/base/modifier_keys.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_resources.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/picture/pic.h"
 #include "paint/settings/config_params.h"
@@ -317,6 +321,51 @@ TEST(ColourTest, TheSelectColourBecomesTheStrokeColour)
     get_color_mgr()->set_back_hsv(Hsv{120, 255, 255});
     EXPECT_GT(brush_engine()->stroke_color[2], 0) << "the back colour does not paint";
     EXPECT_EQ(brush_engine()->stroke_color[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace paint;
+
+// A round tip dropped into the folder's tips by hand.
+void drop_round_tip(const AppFixture& fixture)
+{
+    ASSERT_TRUE(write_round_tip(QString::fromStdString(fixture.native("brush_bitmap/round.png"))));
+}
+
+// The tip the current brush names, loaded, and the one the engine cuts its dabs from are the same
+// from the start, before any tool is chosen.
+void expect_engine_paints_the_current_tip(const char* when)
+{
+    const c_brush* brush = current_brush();
+    ASSERT_NE(brush, nullptr) << when;
+    ASSERT_NE(brush->tip(), nullptr) << when;
+    EXPECT_EQ(brush->tip()->name, "round") << when;
+    ASSERT_NE(brush->tip()->bitmap, nullptr) << when;
+    EXPECT_EQ(brush_engine()->tip_factories.current_factory()->source, brush->tip()->bitmap) << when;
+}
+
+TEST(StartUpTest, TheEngineStartsWithTheCurrentBrushsTip)
+{
+    {
+        AppFixture fixture;
+        ASSERT_NO_FATAL_FAILURE(drop_round_tip(fixture));
+        fixture.start();
+        expect_engine_paints_the_current_tip("first start, no brush.cfg");
+        fixture.stop();
+        fixture.start();
+        expect_engine_paints_the_current_tip("a later start with the brush.cfg naming the tip");
+    }
+    // A brush.cfg written before there was any tip names none: the brush keeps the first one.
+    AppFixture earlier;
+    earlier.start();
+    earlier.stop();
+    ASSERT_FALSE(earlier.read("config/brush.cfg").empty());
+    ASSERT_NO_FATAL_FAILURE(drop_round_tip(earlier));
+    earlier.start();
+    expect_engine_paints_the_current_tip("a brush.cfg from before the tip was dropped");
 }
 
 }  // namespace
