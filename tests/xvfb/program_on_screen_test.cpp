@@ -2,6 +2,7 @@
 // program folder of each test's own: files named on the command line, messages for files it cannot open, closing the window
 // ends it with status 0 and leaves the recent files in code page 932, a read-only program
 // folder still starts and ends, and the first stroke of a start paints with the brush's own tip.
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include "paint/formats/safe_save.h"
 #include "paint/picture/pic.h"
 #include "paint/tiles/tile_mgr.h"
-#include "common/round_tip.h"
 #include "platform/cp932.h"
 #include "xvfb/kovral_windows.h"
 #include "xvfb/other_program_window.h"
@@ -808,13 +808,14 @@ StrokeStart stroke_start(const QImage& shot, int mid, int y)
 }
 
 // The pen paints its first stroke after a start with the tip its brush names, with no tool chosen
-// before: on the first start of a program folder with a round tip dropped into its "brush_bitmap",
-// and on the next start with the brush.cfg the first one left. The stroke's start is round: its
+// before: on the first start of a program folder with the tips the build installs (the first in
+// scan order is the hard circle "円"), and on the next start with the brush.cfg the first one left. The stroke's start is round: its
 // rows near the band's edges start later than its centre row, where the square tip used without a
 // tip image starts them all in one column and paints the start's corners.
 TEST_F(ProgramTest, TheFirstStrokeOfEveryStartPaintsWithTheBrushsRoundTip)
 {
-    ASSERT_TRUE(write_round_tip(folder.path("brush_bitmap/round.png")));
+    const QString built = QString(KV_BINARY_DIR) + "/program/";
+    ASSERT_TRUE(QFile::link(built + "brush_bitmap", folder.path("brush_bitmap")));
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(kRed);
     ASSERT_TRUE(picture.save(files.filePath("red.png"), "PNG"));
@@ -858,7 +859,9 @@ TEST_F(ProgramTest, TheFirstStrokeOfEveryStartPaintsWithTheBrushsRoundTip)
         if (first) {
             QFile brushes(folder.path("config/brush.cfg"));
             ASSERT_TRUE(brushes.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(brushes.readAll().contains("brush[0].bitmap_file=round"));
+            const QList<QByteArray> lines = brushes.readAll().split('\n');
+            const QByteArray circle = "brush[0].bitmap_file=\x89\x7e"; // "円" in code page 932
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QByteArray& line) { return line.trimmed() == circle; }));
         }
     }
 }
