@@ -261,7 +261,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.n8=\x8b\xab\x8a" "E|b.texture_file=\x83\x8f\x83g\x83\\\x83\x93_l|b.texture_folder=|"},
     // 28 しぶきブラシ 12_173
     {"\x82\xb5\x82\xd4\x82\xab\x83u\x83\x89\x83V 12_173",
-     "b.bitmap_file=cig_real_5|b.bitmap_folder=|b.n1=28|b.n10=1|b.n100=|b.n11=1|b.n12=1|b.n13=0|"
+     "b.bitmap_file=b3_\x89\xfc|b.bitmap_folder=|b.n1=28|b.n10=1|b.n100=|b.n11=1|b.n12=1|b.n13=0|"
      "b.n14=256|b.n15=1|b.n16=1|b.n17=0|b.n18=12|b.n2=238|b.n201=0 0 3084 1427 3692 709 4096 4096|"
      "b.n202=|b.n203=0 0 1004 2069 3628 345 4096 4096|b.n21=1|b.n22=1|b.n23=119|"
      "b.n24=9.8096822496972|b.n25=0|b.n26=100|b.n27=0|b.n28=0|b.n29=100|b.n3=22.6870914691666|"
@@ -280,7 +280,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.texture_folder=|"},
     // 30 ほわほわ 12_176
     {"\x82\xd9\x82\xed\x82\xd9\x82\xed 12_176",
-     "b.bitmap_file=\x89~2|b.bitmap_folder=|b.n1=76.7151163989773|b.n10=3|b.n100=|b.n11=0|b.n12=1|"
+     "b.bitmap_file=\x89~3|b.bitmap_folder=|b.n1=76.7151163989773|b.n10=3|b.n100=|b.n11=0|b.n12=1|"
      "b.n13=0|b.n14=256|b.n15=1|b.n16=2|b.n17=0|b.n18=0|b.n2=207|b.n201=|"
      "b.n202=0 0 460 2961 3372 861 4096 4096|b.n203=0 0 3628 3869 4096 4096|b.n21=1|b.n22=1|"
      "b.n23=0|b.n24=0.5641412085977|b.n25=0|b.n26=100|b.n27=0|b.n28=50.6898588343878|b.n29=100|"
@@ -434,7 +434,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.n203=|b.n21=1|b.n22=1|b.n23=0|b.n24=9.0349593042037|b.n25=0|b.n26=100|b.n27=0|b.n28=0|"
      "b.n29=19.918391348057|b.n3=10.6420302628717|b.n30=0|b.n31=0|b.n32=0|b.n33=0|b.n34=1|b.n35=0|"
      "b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=0|b.n42=0|b.n43=0|b.n44=1|b.n45=5|"
-     "b.n46=0|b.n48=96|b.n5=256|b.n6=0|b.n8=beta|b.texture_file=|b.texture_folder=|"},
+     "b.n46=0|b.n48=96|b.n5=256|b.n6=256|b.n8=beta|b.texture_file=test|b.texture_folder=|"},
     // 47 境界線で重ね塗りで濃く 12_249b
     {"\x8b\xab\x8a" "E\x90\xfc\x82\xc5\x8f" "d\x82\xcb\x93h\x82\xe8\x82\xc5\x94Z\x82\xad 12_249b",
      "b.bitmap_file=\x89~|b.bitmap_folder=|b.n1=27|b.n10=1|b.n100=|b.n11=1|b.n12=1|b.n13=0|"
@@ -585,7 +585,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.n33=0|b.n34=1|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=1|b.n42=0|"
      "b.n43=0|b.n44=4|b.n45=7|b.n46=0|b.n48=131|b.n5=256|b.n6=74|b.n8=\x92\xca\x8f\xed|"
      "b.texture_file=\x89\xe6\x97p\x8e\x86\x81i\x83}\x81[\x83u\x83\x8a\x83\x93\x83O\x81j|"
-     "b.texture_folder="},
+     "b.texture_folder=|"},
     // 63 コピック 12_571
     {"\x83R\x83s\x83" "b\x83N 12_571",
      "b.bitmap_file=\x89~|b.bitmap_folder=|b.n1=49|b.n10=1|b.n100=|b.n11=0|b.n12=1|b.n13=0|"
