@@ -132,6 +132,26 @@ double dry_bristles(double u, double v) {
     return edge * in_lane * breaks * (0.55 + 0.45 * hash01(lane, 2, 14));
 }
 
+// A worn round brush pressed down: the ends of its bristles as dots of uneven ink, packed in a
+// ragged oval, with a few bald gaps where bristles have splayed.
+double bristle_ends(double u, double v) {
+    const double n = fractal((u + 1) * 200, (v + 1) * 200, 400, 5, 3, 16, false);
+    const double body = soft_disc(std::sqrt(u * u / 0.8 + v * v / 0.6) + 0.3 * (n - 0.5), 0.92, 0.12);
+    if (body <= 0) return 0;
+    constexpr double cells = 30;  // bristle ends across the tip
+    const double x = (u + 1) * cells / 2, y = (v + 1) * cells / 2;
+    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
+    double ink = 0;
+    for (int j = cy - 1; j <= cy + 1; ++j)
+        for (int i = cx - 1; i <= cx + 1; ++i) {
+            if (hash01(i, j, 17) < 0.12) continue;  // a splayed bristle leaves a gap
+            const double dx = x - (i + 0.2 + 0.6 * hash01(i, j, 18)), dy = y - (j + 0.2 + 0.6 * hash01(i, j, 19));
+            const double radius = 0.45 + 0.3 * hash01(i, j, 20);
+            ink = std::max(ink, clamp01((radius - std::sqrt(dx * dx + dy * dy)) * 6) * (0.5 + 0.5 * hash01(i, j, 22)));
+        }
+    return body * ink;
+}
+
 // A cloud: fractal noise in a soft round patch.
 double cloud(double u, double v) {
     const double n = fractal((u + 1) * 200, (v + 1) * 200, 400, 3, 5, 21, false);
@@ -363,6 +383,7 @@ int main(int argc, char** argv) {
         {"楕円2.png", ellipse, 4},
         {"槍.png", spear, 4},
         {"バサバサ筆.png", dry_bristles, 4},
+        {"b3_改.png", bristle_ends, 4},
         {"音清水１.png", cloud, 2},
         {"自然/LEAF1.png", leaf, 4},
         {"自然/BARK1.png", bark, 2},

@@ -1,8 +1,9 @@
 // Paints one stroke of every sample brush through the brush engine and writes the sheet as a
 // PNG picture, each stroke under its brush's name: a left-to-right stroke at one size, its pen
 // pressure rising from almost nothing to full. Each brush paints a picture of its own, white on
-// the left and a pale ground on the right half, where the erasers, the mixing and the lightening
-// blends show.
+// the left and a pale ground on the right half, where the lightening blends show. Brushes that
+// work on the paint already there (the erasers, the smudging mix modes, a strong blur) stroke
+// across a striped band of paint laid first; the erasers stroke as the eraser tool.
 // The brushes find their tips and textures in a copy of the program folder's "brush_bitmap" and
 // "texture" folders, so that nothing is written into the program folder.
 // Usage: kv_brush_sheet <program folder> <picture.png>
@@ -17,6 +18,7 @@
 #include "paint/seams/app_services.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/seams/stroke_options.h"
+#include "paint/settings/config_params.h"
 #include "paint/tiles/tile_mgr.h"
 #include "platform/cp932.h"
 
@@ -28,6 +30,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +44,8 @@ constexpr double stroke_size = 32;
 constexpr int samples = 90;
 constexpr double full_pressure = 4096;
 constexpr unsigned char ground_bgr[3] = {196, 222, 236};
+constexpr int band_top = 50, band_height = 32, stripe_width = 10;
+constexpr unsigned char stripe_bgr[2][3] = {{40, 60, 200}, {40, 190, 240}};
 
 bool copy_images(const QString& program, const QString& to) {
     for (const char* sub : {"/brush_bitmap", "/texture"}) {
@@ -56,10 +61,10 @@ bool copy_images(const QString& program, const QString& to) {
     return true;
 }
 
-// The stroke of one cell: a gentle wave, pressure from 0.05 to 1.
-void paint_stroke(paint::BrushEngine& engine, paint::Pic& pic) {
+// The stroke of one cell: a gentle wave, pressure from 0.05 to 1, painted by the tool.
+void paint_stroke(paint::BrushEngine& engine, paint::Pic& pic, int tool) {
     const double left = 0, middle = 66;
-    engine.begin_stroke(&pic, nullptr, paint::PAINT_BRUSH);
+    engine.begin_stroke(&pic, nullptr, tool);
     for (int i = 0; i <= samples; ++i) {
         const double t = static_cast<double>(i) / samples;
         const double x = left + 30 + t * (cell_width - 60), y = middle + 12 * std::sin(t * 2 * 3.14159265358979);
@@ -71,18 +76,35 @@ void paint_stroke(paint::BrushEngine& engine, paint::Pic& pic) {
     engine.end_stroke();
 }
 
+// A rectangle of the layer in the colour that colour_at (x, y) gives, three bytes B, G, R.
+template <class ColourAt>
+void lay_rect(paint::Layer* layer, int left, int top, int width, int height, ColourAt colour_at) {
+    paint::c_dib24 rect;
+    rect.create(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) std::copy_n(colour_at(x, y), 3, rect.pixel_ptr(x, y));
+    paint::Layer::copy_dib24_rect(layer, left, top, width, height, rect, 0, 0);
+}
+
 // The right half of the layer in the ground colour.
 void lay_ground(paint::Layer* layer) {
-    paint::c_dib24 ground;
-    ground.create(cell_width / 2, cell_height);
-    for (int y = 0; y < cell_height; ++y)
-        for (int x = 0; x < cell_width / 2; ++x) {
-            unsigned char* p = ground.pixel_ptr(x, y);
-            p[0] = ground_bgr[0];
-            p[1] = ground_bgr[1];
-            p[2] = ground_bgr[2];
-        }
-    paint::Layer::copy_dib24_rect(layer, cell_width / 2, 0, cell_width / 2, cell_height, ground, 0, 0);
+    lay_rect(layer, cell_width / 2, 0, cell_width / 2, cell_height, [](int, int) { return ground_bgr; });
+}
+
+// Red and yellow stripes across the cell, which the stroke's wave crosses.
+void lay_band(paint::Layer* layer) {
+    lay_rect(layer, 0, band_top, cell_width, band_height,
+             [](int x, int) { return stripe_bgr[(x / stripe_width) % 2]; });
+}
+
+// Erasers lay no colour of their own ("なし" blends): the eraser tool strokes with them.
+bool is_eraser(const paint::c_brush& brush) { return brush.blend() == kvplatform::utf8_to_cp932("なし"); }
+
+// Brushes whose stroke shows only on paint: erasers, the mix modes that smudge or pick up the
+// paint under them, and a blur strong enough to be the brush's point.
+bool works_on_paint(const paint::c_brush& brush) {
+    constexpr int strong_blur = 128;
+    return is_eraser(brush) || brush.mix_mode() != 1 || brush.param(18).as_int >= strong_blur;
 }
 
 // The layer over white.
@@ -123,6 +145,7 @@ int main(int argc, char** argv) {
     QPainter painter(&sheet);
     paint::BrushEngine engine;
     paint::set_selected_color(paint::Rgb{40, 60, 140});
+    paint::params::letter_repeat = true;  // the letter brush goes round its text, as by default
     for (int i = 0; i < paint::brush_preset_count; ++i) {
         paint::Pic pic(get_tile_mgr(), cell_width, cell_height);
         paint::Layer* layer = pic.layers.insert_new_layer(0);
@@ -130,8 +153,10 @@ int main(int argc, char** argv) {
         pic.set_current_layer(layer);
         lay_ground(layer);
         apply_brush_text(paint::brush_presets[i].text);
-        mgr->current_brush()->set_size(stroke_size, false);
-        paint_stroke(engine, pic);
+        paint::c_brush& brush = *mgr->current_brush();
+        brush.set_size(stroke_size, false);
+        if (works_on_paint(brush)) lay_band(layer);
+        paint_stroke(engine, pic, is_eraser(brush) ? paint::PAINT_ERASE : paint::PAINT_BRUSH);
         const int x = (i % columns) * cell_width, y = (i / columns) * cell_height;
         painter.drawImage(x, y, flatten(*layer, cell_width, cell_height));
         painter.setPen(QColor(60, 60, 60));

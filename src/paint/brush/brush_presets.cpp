@@ -261,7 +261,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.n8=\x8b\xab\x8a" "E|b.texture_file=\x83\x8f\x83g\x83\\\x83\x93_l|b.texture_folder=|"},
     // 28 しぶきブラシ 12_173
     {"\x82\xb5\x82\xd4\x82\xab\x83u\x83\x89\x83V 12_173",
-     "b.bitmap_file=cig_real_5|b.bitmap_folder=|b.n1=28|b.n10=1|b.n100=|b.n11=1|b.n12=1|b.n13=0|"
+     "b.bitmap_file=b3_\x89\xfc|b.bitmap_folder=|b.n1=28|b.n10=1|b.n100=|b.n11=1|b.n12=1|b.n13=0|"
      "b.n14=256|b.n15=1|b.n16=1|b.n17=0|b.n18=12|b.n2=238|b.n201=0 0 3084 1427 3692 709 4096 4096|"
      "b.n202=|b.n203=0 0 1004 2069 3628 345 4096 4096|b.n21=1|b.n22=1|b.n23=119|"
      "b.n24=9.8096822496972|b.n25=0|b.n26=100|b.n27=0|b.n28=0|b.n29=100|b.n3=22.6870914691666|"
@@ -280,7 +280,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.texture_folder=|"},
     // 30 ほわほわ 12_176
     {"\x82\xd9\x82\xed\x82\xd9\x82\xed 12_176",
-     "b.bitmap_file=\x89~2|b.bitmap_folder=|b.n1=76.7151163989773|b.n10=3|b.n100=|b.n11=0|b.n12=1|"
+     "b.bitmap_file=\x89~3|b.bitmap_folder=|b.n1=76.7151163989773|b.n10=3|b.n100=|b.n11=0|b.n12=1|"
      "b.n13=0|b.n14=256|b.n15=1|b.n16=2|b.n17=0|b.n18=0|b.n2=207|b.n201=|"
      "b.n202=0 0 460 2961 3372 861 4096 4096|b.n203=0 0 3628 3869 4096 4096|b.n21=1|b.n22=1|"
      "b.n23=0|b.n24=0.5641412085977|b.n25=0|b.n26=100|b.n27=0|b.n28=50.6898588343878|b.n29=100|"
@@ -328,12 +328,12 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
     // 35 色を置いて、伸ばす 12_215a
     {"\x90" "F\x82\xf0\x92u\x82\xa2\x82\xc4\x81" "A\x90L\x82\xce\x82\xb7 12_215a",
      "b.bitmap_file=\x89~|b.bitmap_folder=|b.n1=59|b.n10=1|b.n100=|b.n11=0|b.n12=1|b.n13=0|"
-     "b.n14=256|b.n15=5|b.n16=2|b.n17=0|b.n18=0|b.n2=75|b.n201=0 0 3788 568 4096 4096|"
+     "b.n14=256|b.n15=5|b.n16=2|b.n17=0|b.n18=0|b.n2=75|b.n201=|"
      "b.n202=0 0 1228 2409 4096 4096|b.n203=0 0 972 1644 4096 4096|b.n204=0 0 4096 0|"
      "b.n205=0 0 4096 0|b.n21=1|b.n22=1|b.n23=0|b.n24=0|b.n25=0|b.n26=100|b.n27=0|b.n28=0|"
      "b.n29=100|b.n3=8.4210480080907|b.n30=0|b.n31=0|b.n32=0|b.n33=0|b.n34=0|b.n35=0|b.n36=1|"
-     "b.n37=4|b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=1|b.n42=0|b.n43=0|b.n44=1|b.n45=0|b.n46=0|"
-     "b.n48=256|b.n49=0|b.n5=256|b.n50=99|b.n51=256|b.n6=0|b.n8=\x92\xca\x8f\xed|b.texture_file=|"
+     "b.n37=4|b.n38=140|b.n39=0|b.n4=128|b.n40=0|b.n41=1|b.n42=0|b.n43=0|b.n44=1|b.n45=0|b.n46=0|"
+     "b.n48=256|b.n49=0|b.n5=0|b.n50=0|b.n51=256|b.n6=0|b.n8=\x92\xca\x8f\xed|b.texture_file=|"
      "b.texture_folder=|"},
     // 36 色を置いて、ぼかす 12_215b
     {"\x90" "F\x82\xf0\x92u\x82\xa2\x82\xc4\x81" "A\x82\xda\x82\xa9\x82\xb7 12_215b",
@@ -434,7 +434,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.n203=|b.n21=1|b.n22=1|b.n23=0|b.n24=9.0349593042037|b.n25=0|b.n26=100|b.n27=0|b.n28=0|"
      "b.n29=19.918391348057|b.n3=10.6420302628717|b.n30=0|b.n31=0|b.n32=0|b.n33=0|b.n34=1|b.n35=0|"
      "b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=0|b.n42=0|b.n43=0|b.n44=1|b.n45=5|"
-     "b.n46=0|b.n48=96|b.n5=256|b.n6=0|b.n8=beta|b.texture_file=|b.texture_folder=|"},
+     "b.n46=0|b.n48=96|b.n5=256|b.n6=256|b.n8=beta|b.texture_file=test|b.texture_folder=|"},
     // 47 境界線で重ね塗りで濃く 12_249b
     {"\x8b\xab\x8a" "E\x90\xfc\x82\xc5\x8f" "d\x82\xcb\x93h\x82\xe8\x82\xc5\x94Z\x82\xad 12_249b",
      "b.bitmap_file=\x89~|b.bitmap_folder=|b.n1=27|b.n10=1|b.n100=|b.n11=1|b.n12=1|b.n13=0|"
@@ -457,12 +457,12 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
     // 49 ぼかし強 12_266
     {"\x82\xda\x82\xa9\x82\xb5\x8b\xad 12_266",
      "b.bitmap_file=\x89~|b.bitmap_folder=|b.n1=45|b.n10=2|b.n100=|b.n11=0|b.n12=1|b.n13=0|"
-     "b.n14=256|b.n15=1|b.n16=2|b.n17=0|b.n18=0|b.n2=243|b.n201=0 0 748 3190 4096 4096|"
+     "b.n14=256|b.n15=5|b.n16=2|b.n17=0|b.n18=256|b.n2=243|b.n201=0 0 748 3190 4096 4096|"
      "b.n202=0 0 1676 3071 1708 1871 4096 4096|b.n203=0 0 332 468 780 742 4096 4096|b.n21=1|"
      "b.n22=204|b.n23=0|b.n24=0|b.n25=0|b.n26=100|b.n27=0|b.n28=1.246360993416|"
      "b.n29=56.305171562593|b.n3=22.6281829282821|b.n30=0|b.n31=216.178615740157|b.n32=0|b.n33=0|"
      "b.n34=0|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=0|b.n42=0|b.n43=0|"
-     "b.n44=10|b.n45=1|b.n46=0|b.n48=256|b.n5=105|b.n6=0|b.n8=\x92\xca\x8f\xed|b.texture_file=|"
+     "b.n44=10|b.n45=1|b.n46=0|b.n48=256|b.n5=0|b.n6=0|b.n8=\x92\xca\x8f\xed|b.texture_file=|"
      "b.texture_folder=|"},
     // 50 鉛筆 12_375
     {"\x89\x94\x95M 12_375",
@@ -585,7 +585,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.n33=0|b.n34=1|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=1|b.n42=0|"
      "b.n43=0|b.n44=4|b.n45=7|b.n46=0|b.n48=131|b.n5=256|b.n6=74|b.n8=\x92\xca\x8f\xed|"
      "b.texture_file=\x89\xe6\x97p\x8e\x86\x81i\x83}\x81[\x83u\x83\x8a\x83\x93\x83O\x81j|"
-     "b.texture_folder="},
+     "b.texture_folder=|"},
     // 63 コピック 12_571
     {"\x83R\x83s\x83" "b\x83N 12_571",
      "b.bitmap_file=\x89~|b.bitmap_folder=|b.n1=49|b.n10=1|b.n100=|b.n11=0|b.n12=1|b.n13=0|"

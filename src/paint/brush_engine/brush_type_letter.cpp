@@ -2,6 +2,7 @@
 #include "paint/brush_engine/brush_type_letter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "paint/brush/brush_bitmap.h"
 #include "paint/brush/brush_params.h"
@@ -38,9 +39,11 @@ void c_bt_letter::place_dab(double x, double y, double radius, dab_color colour)
     const letter_font font{settings.face, settings.bold, settings.italic};
     glyph_tip = next_glyph_tip(text, text_pos, static_cast<int32_t>(side), font, params::letter_repeat);
     if (!glyph_tip) return;
-    engine->update_tip(glyph_tip.get(), 1);
+    // The character is the tip of every draw this dab makes: the border blend's inner pass before
+    // the dab itself, and each copy that symmetry and division add. The loan ends with the dab.
+    engine->update_tip(glyph_tip.get(), std::numeric_limits<int32_t>::max());
     c_brush_type::place_dab(x, y, radius, colour);
-    // A dab the walk held back never took the glyph: no later dab, of this type or another, may.
+    // Nor may a dab the walk held back leave the glyph to a later dab, of this type or another.
     BrushBitmap_factory* factory = engine->tip_factories.current_factory();
     if (factory->lent_tip == glyph_tip.get()) engine->update_tip(nullptr, 1);
 }

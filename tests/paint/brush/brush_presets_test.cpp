@@ -72,13 +72,17 @@ TEST(BrushPresetsTest, TellingTextsAreExact) {
     for (const auto& [name, text] : telling_texts) EXPECT_EQ(preset_named(name).text, sjis(text)) << name;
 }
 
-// Counts of a record's values over all presets ("" counts presets without the key).
-std::map<std::string, int> value_counts(const std::string& key) {
+// Counts of a record's values over all presets ("-" counts presets without the key); with a
+// second key, of the two values joined by " @ ".
+std::map<std::string, int> value_counts(const std::string& key, const std::string& with = "") {
     std::map<std::string, int> counts;
     for (const c_brush_preset& p : brush_presets) {
         const BrushRecords map = brush_records(p.text);
-        const auto it = map.find(key);
-        ++counts[it == map.end() ? "-" : kvplatform::cp932_to_utf8(it->second)];
+        const auto value = [&](const std::string& k) {
+            const auto it = map.find(k);
+            return it == map.end() ? std::string("-") : kvplatform::cp932_to_utf8(it->second);
+        };
+        ++counts[with.empty() ? value(key) : value(key) + " @ " + value(with)];
     }
     return counts;
 }
@@ -87,16 +91,17 @@ TEST(BrushPresetsTest, TypesBlendsTipsAndTexturesAsListed) {
     EXPECT_EQ(value_counts("b.n22"), (std::map<std::string, int>{{"1", 56}, {"10", 6}, {"204", 4}, {"4", 1}}));
     EXPECT_EQ(value_counts("b.n8"), (std::map<std::string, int>{
                                         {"通常", 43}, {"境界", 11}, {"乗算", 7}, {"スクリーン", 3}, {"なし", 2}, {"beta", 1}}));
-    EXPECT_EQ(value_counts("b.bitmap_file"),
-              (std::map<std::string, int>{{"円", 25}, {"円2", 11}, {"円3", 8}, {"槍", 4}, {"楕円2", 3}, {"バサバサ筆", 2},
-                                          {"音清水１", 2}, {"LEAF1", 2}, {"BARK1", 1}, {"ＣＨＥＲＲＹ１", 1},
-                                          {"cig_real_4", 1}, {"cig_real_5", 2}, {"cig_real_7", 1}, {"筆２ジッター", 1},
-                                          {"kaiten", 1}, {"ペケ削り_小", 1}, {"水彩境界筆 ", 1}}));
-    EXPECT_EQ(value_counts("b.texture_file"),
-              (std::map<std::string, int>{{"", 51}, {"test", 4}, {"basicpaper", 3}, {"basic_paper512", 2},
-                                          {"フェルト", 2}, {"ワトソン_l", 2}, {"basic_paper", 1},
-                                          {"画用紙（マーブリング）", 1}, {"迷彩柄", 1}}));
-    EXPECT_EQ(value_counts("b.texture_folder"), (std::map<std::string, int>{{"", 67}}));
+    // Tip name @ tip folder: the nature tips share a folder, the watercolour edge has one of its own.
+    EXPECT_EQ(value_counts("b.bitmap_file", "b.bitmap_folder"),
+              (std::map<std::string, int>{{"円 @ ", 25}, {"円2 @ ", 10}, {"円3 @ ", 9}, {"槍 @ ", 4}, {"楕円2 @ ", 3},
+                                          {"バサバサ筆 @ ", 2}, {"音清水１ @ ", 2}, {"LEAF1 @ 自然", 2}, {"BARK1 @ 自然", 1},
+                                          {"ＣＨＥＲＲＹ１ @ 自然", 1}, {"cig_real_4 @ ", 1}, {"cig_real_5 @ ", 1},
+                                          {"cig_real_7 @ ", 1}, {"筆２ジッター @ ", 1}, {"b3_改 @ ", 1}, {"kaiten @ ", 1},
+                                          {"ペケ削り_小 @ ", 1}, {"水彩境界筆  @ 水彩", 1}}));
+    EXPECT_EQ(value_counts("b.texture_file", "b.texture_folder"),
+              (std::map<std::string, int>{{" @ ", 50}, {"test @ ", 5}, {"basicpaper @ ", 3}, {"basic_paper512 @ ", 2},
+                                          {"フェルト @ ", 2}, {"ワトソン_l @ ", 2}, {"basic_paper @ ", 1},
+                                          {"画用紙（マーブリング） @ ", 1}, {"迷彩柄 @ ", 1}}));
     const BrushRecords letter = brush_records(preset_named("良い子は真似をしないでね 12_433").text);
     EXPECT_EQ(letter.at("b.n22"), "4");
     EXPECT_EQ(letter.at("b.n1"), "120");
@@ -131,7 +136,7 @@ TEST(BrushPresetsTest, KeySetsLengthsAndEndings) {
     EXPECT_EQ(with_curves, 63);
     EXPECT_EQ(with_mix, 12);
     EXPECT_EQ(newest, 9);
-    EXPECT_EQ(trailing, 51);
+    EXPECT_EQ(trailing, 52);
 }
 
 class BrushPresetApplyTest : public BrushMgrFixture {

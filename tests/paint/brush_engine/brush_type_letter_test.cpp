@@ -6,6 +6,8 @@
 
 #include "engine_fixture.h"
 #include "paint/brush/brush_bitmap.h"
+#include "paint/brush/brush_test_support.h"
+#include "paint/brush_engine/dab_placement.h"
 #include "paint/brush_engine/letter_glyph.h"
 #include "paint/seams/letter_settings.h"
 #include "paint/settings/config_params.h"
@@ -66,6 +68,26 @@ TEST_F(LetterTypeTest, DrawsAThenBThenNothing) {
     stroke({{30, 150, 4096}, {250, 150, 4096}});
     EXPECT_LT(difference(135, 135, "A"), difference(135, 135, "B"));
     EXPECT_LT(difference(195, 135, "B"), difference(195, 135, "A"));
+}
+
+// The border blend draws each dab twice, its inner pass first, and a 2 x 2 division of the
+// picture repeats the dab in every cell. Every one of these draws takes the character, none the
+// brush's own tip.
+TEST_F(LetterTypeTest, EveryDrawOfADabTakesTheCharacter) {
+    ASSERT_NE(letter, nullptr);
+    letter->text = "A";
+    params::letter_repeat = false;
+    brush().set_blend(sjis("境界"), false);
+    division_mode = 1;
+    stroke({{30, 100, 4096}, {40, 100, 4096}});
+    division_mode = 0;
+    int32_t pos = 0;
+    const auto glyph = next_glyph_tip("A", pos, 30, letter_font{}, false);
+    int64_t ink = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) ink += glyph->row(y)[x] > 64;
+    // The dab at (30, 100) and its copy in the next cell, at (158, 100).
+    for (int left : {15, 143}) EXPECT_LT(difference(left, 85, "A"), ink / 4) << left;
 }
 
 // The letter-text list gives each stroke its next text; an empty list gives the product's name

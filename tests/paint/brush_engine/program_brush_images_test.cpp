@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -127,21 +128,32 @@ TEST_F(ProgramBrushImagesTest, RoundTipDabsAreRoundAndSymmetric) {
     }
 }
 
-// A stroke of the tool brush with the hard circle: round at both ends, not square.
-class RoundStrokeTest : public testing::Test, protected ProgramImagesFolder {
+// A picture of one layer painted by a brush engine, with the program's tips and a pen colour.
+class ProgramImagesPicture : public testing::Test, protected ProgramImagesFolder {
 protected:
-    RoundStrokeTest() : pic(get_tile_mgr(), 256, 192) {
+    ProgramImagesPicture(int width, int height, Rgb pen) : pic(get_tile_mgr(), width, height) {
         layer = pic.layers.insert_new_layer(0);
         pic.rebuild_tree();
         pic.set_current_layer(layer);
-        set_selected_color(Rgb{0, 0, 0});
+        set_selected_color(pen);
     }
-    ~RoundStrokeTest() override { set_selected_color(Rgb{}); }
+    ~ProgramImagesPicture() override { set_selected_color(Rgb{}); }
 
-    int alpha(int x, int y) const {
+    // Red, green, blue, alpha.
+    std::array<int, 4> pixel(int x, int y) const {
         uint8_t out[4];
         layer->pixel_at(out, x, y);
-        return out[3];
+        return {out[0], out[1], out[2], out[3]};
+    }
+    int alpha(int x, int y) const { return pixel(x, y)[3]; }
+
+    // A stroke at full pressure from (x0, y) to (x1, y) in 20 moves.
+    void straight_stroke(double x0, double x1, double y) {
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        engine.pen_down(x0, y, 4096, 1.0);
+        for (int i = 1; i <= 20; ++i) engine.pen_move(x0 + (x1 - x0) * i / 20, y, 4096, 1.0 + i);
+        engine.pen_up(x1, y, 4096, 22.0);
+        engine.end_stroke();
     }
 
     PublishedBrushMgr mgr;
@@ -150,18 +162,20 @@ protected:
     BrushEngine engine;
 };
 
+// A stroke of the tool brush with the hard circle: round at both ends, not square.
+class RoundStrokeTest : public ProgramImagesPicture {
+protected:
+    RoundStrokeTest() : ProgramImagesPicture(256, 192, Rgb{0, 0, 0}) {}
+};
+
 TEST_F(RoundStrokeTest, StrokeOfTheRoundTipHasRoundEnds) {
     c_brush& brush = *mgr->current_brush();
     brush.set_tip_bitmap(sjis("円"), "/", false);
     brush.set_size(40, false);
     mgr->set_param(&brush, 2, 256);
     mgr->set_param(&brush, 12, 0);
-    const double y = 96, x0 = 70, x1 = 186, r = 20, full_pressure = 4096;
-    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
-    engine.pen_down(x0, y, full_pressure, 1.0);
-    for (int i = 1; i <= 20; ++i) engine.pen_move(x0 + (x1 - x0) * i / 20, y, full_pressure, 1.0 + i);
-    engine.pen_up(x1, y, full_pressure, 22.0);
-    engine.end_stroke();
+    const double y = 96, r = 20;
+    straight_stroke(70, 186, y);
     // The painted run along the stroke's axis; each end is a half disc around a centre r in.
     int left = 0, right = 255;
     while (left < 255 && alpha(left, static_cast<int>(y)) == 0) ++left;
@@ -179,6 +193,69 @@ TEST_F(RoundStrokeTest, StrokeOfTheRoundTipHasRoundEnds) {
         EXPECT_EQ(alpha(end + in, cy - reach), 0) << end;
         EXPECT_EQ(alpha(end + in, cy + reach), 0) << end;
     }
+}
+
+// Sample brushes that work on the paint already there, stroked across a band of red and yellow
+// stripes with a blue pen.
+class PaintWorkingBrushTest : public ProgramImagesPicture {
+protected:
+    static constexpr int band_top = 48, band_bottom = 80, stripe = 10;
+
+    PaintWorkingBrushTest() : ProgramImagesPicture(256, 128, Rgb{0, 0, 200}) {}
+
+    // Stripes from column 0 to `right`, red from column 0.
+    void lay_band(int right) {
+        c_dib24 band;
+        band.create(right, band_bottom - band_top);
+        for (int y = 0; y < band.height; ++y)
+            for (int x = 0; x < right; ++x) {
+                const bool red = (x / stripe) % 2 == 0;
+                unsigned char* p = band.pixel_ptr(x, y);  // blue, green, red
+                p[0] = 0;
+                p[1] = red ? 40 : 200;
+                p[2] = red ? 220 : 240;
+            }
+        Layer::copy_dib24_rect(layer, 0, band_top, right, band.height, band, 0, 0);
+    }
+
+    // A straight stroke of the named sample brush at size 32 and full pressure along y = 64.
+    void stroke_with(const char* name, double x0, double x1) {
+        bool found = false;
+        for (const c_brush_preset& p : brush_presets)
+            if (p.name == sjis(name)) {
+                apply_brush_text(p.text);
+                found = true;
+            }
+        ASSERT_TRUE(found) << name;
+        mgr->current_brush()->set_size(32, false);
+        straight_stroke(x0, x1, 64);
+    }
+
+};
+
+// The strong blur lays no colour of its own: nothing turns blue, and neighbouring stripes run
+// into each other.
+TEST_F(PaintWorkingBrushTest, StrongBlurOnlyBlurs) {
+    lay_band(256);
+    stroke_with("ぼかし強 12_266", 30, 226);
+    for (int y = 0; y < 128; y += 2)
+        for (int x = 0; x < 256; x += 3) {
+            const std::array<int, 4> p = pixel(x, y);
+            if (p[3] != 0) {
+                ASSERT_EQ(p[2], 0) << x << "," << y;
+            }
+        }
+    const int red_green = pixel(125, 64)[1], yellow_green = pixel(135, 64)[1];
+    EXPECT_LT(yellow_green - red_green, (200 - 40) / 2) << "stripes blurred";
+}
+
+// Placing and stretching: the stroke drags the band's paint on past the band's end.
+TEST_F(PaintWorkingBrushTest, PlaceAndStretchDragsThePaint) {
+    lay_band(100);
+    stroke_with("色を置いて、伸ばす 12_215a", 40, 220);
+    const std::array<int, 4> dragged = pixel(140, 64);
+    EXPECT_GT(dragged[3], 64);
+    EXPECT_GT(dragged[0], dragged[2]) << "red and yellow, not the pen's blue";
 }
 
 }  // namespace
