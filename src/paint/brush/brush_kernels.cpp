@@ -232,6 +232,10 @@ void box_spans(int step, int phase, int inputs, int first, int count, box_span* 
 
 void box_filter_rows(const tip_rows_job& job) { kernel_set().box_rows(job); }
 
+void box_pass_row(const uint32_t* areas, const pass_columns& columns, uint32_t* out) {
+    kernel_set().pass_row(areas, columns, out);
+}
+
 void selection_add_row(brush_span& span) {
     for (int i = 0; i < span.count; ++i)
         span.selection_row[i] = static_cast<uint8_t>(std::min(255, span.selection_row[i] + (span.coverage[i] >> 8)));

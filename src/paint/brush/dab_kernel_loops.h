@@ -780,8 +780,8 @@ void box_rows(const tip_rows_job& job) {
     const uint32_t step = static_cast<uint32_t>(job.step);
     box_span spans[kSpans];
     for (int r = 0; r < job.side; ++r) {
-        if (r % kSpans == 0) box_spans(job.step, job.phase, job.rows, r, imin(kSpans, job.side - r), spans);
-        const box_span& s = spans[r % kSpans];
+        if (!job.row_spans && r % kSpans == 0) box_spans(job.step, job.phase, job.rows, r, imin(kSpans, job.side - r), spans);
+        const box_span& s = job.row_spans ? job.row_spans[r] : spans[r % kSpans];
         const uint32_t* before = job.sums + s.before * job.sums_stride;
         const uint32_t* first = job.sums + s.first * job.sums_stride;
         const uint32_t* last = job.sums + s.last * job.sums_stride;
@@ -798,6 +798,58 @@ void box_rows(const tip_rows_job& job) {
         for (int x = job.columns; x < job.side; ++x) out[x] = 0;
     }
 }
+
+// Column by column from x on, each carrying its after and last to the next.
+void pass_columns_from(const uint32_t* areas, const pass_columns& columns, int x, uint32_t first, uint32_t last_before,
+                       uint32_t* out) {
+    for (; x < columns.count; ++x) {
+        const uint32_t last = areas[columns.last[x]], after = areas[columns.after[x]];
+        out[x] = columns.step * (last - first) + columns.w_last[x] * (after - last) + columns.w_before[x] * (first - last_before);
+        first = after;
+        last_before = last;
+    }
+}
+
+#if defined(__AVX512F__)
+// Sixteen columns at a time: their last and after inputs gathered, their first and before inputs
+// the previous lanes' after and last, carried across from the block before. A few last columns
+// cost less one by one than another gather.
+void pass_row(const uint32_t* areas, const pass_columns& columns, uint32_t* out) {
+    constexpr int kFewest = 8;
+    const __m512i step = _mm512_set1_epi32(static_cast<int>(columns.step));
+    __m512i after_before = _mm512_set1_epi32(static_cast<int>(areas[columns.first]));
+    __m512i last_before = after_before;
+    int x = 0;
+    for (; columns.count - x >= kFewest; x += 16) {
+        const int n = imin(16, columns.count - x);
+        const __mmask16 m = static_cast<__mmask16>(n == 16 ? 0xFFFFu : (1u << n) - 1);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i last = _mm512_mask_i32gather_epi32(zero, m, _mm512_maskz_loadu_epi32(m, columns.last + x), areas, 4);
+        const __m512i after = _mm512_mask_i32gather_epi32(zero, m, _mm512_maskz_loadu_epi32(m, columns.after + x), areas, 4);
+        const __m512i first = _mm512_maskz_alignr_epi32(0xFFFF, after, after_before, 15);
+        const __m512i before = _mm512_maskz_alignr_epi32(0xFFFF, last, last_before, 15);
+        const __m512i w_last = _mm512_maskz_loadu_epi32(m, columns.w_last + x);
+        const __m512i w_before = _mm512_maskz_loadu_epi32(m, columns.w_before + x);
+        const __m512i v = _mm512_add_epi32(
+            _mm512_add_epi32(_mm512_mullo_epi32(step, _mm512_sub_epi32(last, first)),
+                             _mm512_mullo_epi32(w_last, _mm512_sub_epi32(after, last))),
+            _mm512_mullo_epi32(w_before, _mm512_sub_epi32(first, before)));
+        _mm512_mask_storeu_epi32(out + x, m, v);
+        after_before = after;
+        last_before = last;
+    }
+    if (x >= columns.count) return;
+    // The carried values of column x - 1 (or of column 0's first input).
+    const uint32_t first = x == 0 ? areas[columns.first] : areas[columns.after[x - 1]];
+    const uint32_t before = x == 0 ? first : areas[columns.last[x - 1]];
+    pass_columns_from(areas, columns, x, first, before, out);
+}
+#else
+void pass_row(const uint32_t* areas, const pass_columns& columns, uint32_t* out) {
+    const uint32_t first = areas[columns.first];
+    pass_columns_from(areas, columns, 0, first, first, out);
+}
+#endif
 
 template <class K>
 constexpr dab_row_kernel row_kernel() {
@@ -830,6 +882,7 @@ const dab_kernel_set kernels = {
     pressure_erase,
     tip_coverage,
     box_rows,
+    pass_row,
     covered,
 };
 

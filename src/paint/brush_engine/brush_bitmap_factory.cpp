@@ -245,24 +245,6 @@ const BrushBitmap_factory::kept_area_sums* BrushBitmap_factory::kept_sums_of(con
     return &kept_sums.back();
 }
 
-// Row k of the running sums of the horizontal pass down its rows (the sum of its rows 0 .. k - 1)
-// in its first `columns` values: each column's source pixels by their weights (column_spans),
-// from row k of the summed areas. Where a weight is not 0, a column's input after its last is
-// the next column's first and its input before its first the previous column's last, so each
-// column reads two values.
-void BrushBitmap_factory::pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const {
-    const uint32_t* in = areas + static_cast<size_t>(k) * (d + 1);
-    const uint32_t step = static_cast<uint32_t>(e);
-    uint32_t first = in[column_spans[0].first], last_before = first;
-    for (int x = 0; x < columns; ++x) {
-        const box_span& s = column_spans[x];
-        const uint32_t last = in[s.last], after = in[s.after];
-        out[x] = step * (last - first) + s.w_last * (after - last) + s.w_before * (first - last_before);
-        first = after;
-        last_before = last;
-    }
-}
-
 // Area-weighted box filter with 8-bit sub-pixel phases, one pass per axis. One source pixel is
 // e/256 of a tip pixel wide (e <= 256, so it covers at most two) and its weights add up to e in
 // each pass: a covered tip pixel of value 255 stays 255. The horizontal pass is never made whole:
@@ -292,6 +274,7 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     const uint32_t* areas = sums ? sums->sums.data() : passing_sums.data();
     column_spans.resize(static_cast<size_t>(columns));
     box_spans(e, phase_x, d, 0, columns, column_spans.data());
+    const pass_columns pass = pass_columns_of(e, columns);
     row_spans.resize(static_cast<size_t>(n));
     box_spans(e, phase_y, d, 0, n, row_spans.data());
     // Only the rows of sums that the tip's rows read are made, each once, into acc_v.
@@ -304,7 +287,7 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
         for (int k : {s.before, s.first, s.last, s.after}) {
             if (row_made[k] == row_stamp) continue;
             row_made[k] = row_stamp;
-            pass_sums_row(areas, d, e, k, columns, acc_v.row(k));
+            box_pass_row(areas + static_cast<size_t>(k) * (d + 1), pass, acc_v.row(k));
         }
     }
     tip_rows_job job;
@@ -319,12 +302,37 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     job.tip_stride = tip->stride;
     job.side = n;
     job.columns = columns;
+    job.row_spans = row_spans.data();
     box_filter_rows(job);
     if (kept) {
         *kept = memo_tip{&src, source_changes, e, n, phase_x, phase_y, {}};
         for (int y = 0; y < n; ++y) std::copy_n(tip->row(y), n, kept->cells + y * n);
     }
     return tip;
+}
+
+// The column spans laid out for the pass kernel, one array per field.
+pass_columns BrushBitmap_factory::pass_columns_of(int e, int columns) {
+    const size_t count = static_cast<size_t>(columns);
+    column_last.resize(count);
+    column_after.resize(count);
+    column_w_last.resize(count);
+    column_w_before.resize(count);
+    for (size_t x = 0; x < count; ++x) {
+        column_last[x] = column_spans[x].last;
+        column_after[x] = column_spans[x].after;
+        column_w_last[x] = column_spans[x].w_last;
+        column_w_before[x] = column_spans[x].w_before;
+    }
+    pass_columns pass;
+    pass.last = column_last.data();
+    pass.after = column_after.data();
+    pass.w_last = column_w_last.data();
+    pass.w_before = column_w_before.data();
+    pass.first = columns > 0 ? column_spans[0].first : 0;
+    pass.step = static_cast<uint32_t>(e);
+    pass.count = columns;
+    return pass;
 }
 
 // The memo's slot for a small tip of the source or a cache entry (whose cells stay as they are

@@ -94,13 +94,15 @@ private:
     uint64_t source_changes = 0;
     memo_tip* memo_slot(const BrushBitmap& src, int e, int n, int phase_x, int phase_y);
     std::vector<box_span> column_spans;   // of the dab being resampled
+    std::vector<int32_t> column_last, column_after;  // column_spans as the pass kernel reads them
+    std::vector<uint32_t> column_w_last, column_w_before;
     std::vector<box_span> row_spans;
     std::vector<uint32_t> axis_covers;    // of a dab from a source of one value
     std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made
     uint32_t row_stamp = 0;
     void build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
     const kept_area_sums* kept_sums_of(const BrushBitmap& src);
-    void pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const;
+    pass_columns pass_columns_of(int e, int columns);
     bool is_cache_entry(const BrushBitmap& tip) const;
     BrushBitmap* tip_from_sums(int n, BrushBitmap* reuse) const;
 
