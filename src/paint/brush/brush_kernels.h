@@ -100,9 +100,18 @@ struct pass_columns {
     uint32_t step = 0;
     int count = 0;
 };
-// out[x] = step (S[last] - S[first]) + w_last (S[after] - S[last]) + w_before (S[first] - S[before])
-// for each column x, S the row of summed areas (taken modulo 2^32, as their sums wrap).
-void box_pass_row(const uint32_t* areas, const pass_columns& columns, uint32_t* out);
+// For each of the listed rows k of the summed areas (areas_stride values apart), row k of out
+// (out_stride apart) receives out[x] = step (S[last] - S[first]) + w_last (S[after] - S[last]) +
+// w_before (S[first] - S[before]) for each column x, S that row (taken modulo 2^32, as the sums wrap).
+struct pass_rows_job {
+    const uint32_t* areas = nullptr;
+    int64_t areas_stride = 0;
+    const int32_t* rows = nullptr;
+    int row_count = 0;
+    uint32_t* out = nullptr;
+    int64_t out_stride = 0;
+};
+void box_pass_rows(const pass_rows_job& job, const pass_columns& columns);
 
 // The vertical pass of a tip's box filter (the axis of box_spans, over the rows of the
 // horizontal pass). The job holds the running sums of the pass down its rows: row y is the sum

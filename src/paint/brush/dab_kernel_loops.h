@@ -851,6 +851,13 @@ void pass_row(const uint32_t* areas, const pass_columns& columns, uint32_t* out)
 }
 #endif
 
+void pass_rows(const pass_rows_job& job, const pass_columns& columns) {
+    for (int i = 0; i < job.row_count; ++i) {
+        const int64_t k = job.rows[i];
+        pass_row(job.areas + k * job.areas_stride, columns, job.out + k * job.out_stride);
+    }
+}
+
 template <class K>
 constexpr dab_row_kernel row_kernel() {
     return run_chunks<K>;
@@ -882,7 +889,7 @@ const dab_kernel_set kernels = {
     pressure_erase,
     tip_coverage,
     box_rows,
-    pass_row,
+    pass_rows,
     covered,
 };
 

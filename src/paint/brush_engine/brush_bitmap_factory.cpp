@@ -283,13 +283,22 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
         std::fill(row_made.begin(), row_made.end(), 0u);
         row_stamp = 1;
     }
+    pass_rows.clear();
     for (const box_span& s : row_spans) {
         for (int k : {s.before, s.first, s.last, s.after}) {
             if (row_made[k] == row_stamp) continue;
             row_made[k] = row_stamp;
-            box_pass_row(areas + static_cast<size_t>(k) * (d + 1), pass, acc_v.row(k));
+            pass_rows.push_back(k);
         }
     }
+    pass_rows_job rows;
+    rows.areas = areas;
+    rows.areas_stride = d + 1;
+    rows.rows = pass_rows.data();
+    rows.row_count = static_cast<int>(pass_rows.size());
+    rows.out = acc_v.row(0);
+    rows.out_stride = acc_v.stride;
+    box_pass_rows(rows, pass);
     tip_rows_job job;
     job.sums = acc_v.row(0);
     job.sums_stride = acc_v.stride;

@@ -99,6 +99,7 @@ private:
     std::vector<box_span> row_spans;
     std::vector<uint32_t> axis_covers;    // of a dab from a source of one value
     std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made
+    std::vector<int32_t> pass_rows;       // the rows of sums the dab's rows read
     uint32_t row_stamp = 0;
     void build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
     const kept_area_sums* kept_sums_of(const BrushBitmap& src);
