@@ -272,36 +272,22 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     const int columns = std::min(n, pass_width(d, e));
     if (!sums) build_area_sums(src, passing_sums);
     const uint32_t* areas = sums ? sums->sums.data() : passing_sums.data();
-    column_spans.resize(static_cast<size_t>(columns));
-    box_spans(e, phase_x, d, 0, columns, column_spans.data());
-    const pass_columns pass = pass_columns_of(e, columns);
     row_spans.resize(static_cast<size_t>(n));
     box_spans(e, phase_y, d, 0, n, row_spans.data());
-    // Only the rows of sums that the tip's rows read are made, each once, into acc_v.
-    if (row_made.size() < static_cast<size_t>(d) + 1) row_made.assign(static_cast<size_t>(d) + 1, 0);
-    if (++row_stamp == 0) {
-        std::fill(row_made.begin(), row_made.end(), 0u);
-        row_stamp = 1;
-    }
-    pass_rows.clear();
+    kept_pass& pass = pass_for(src, sums != nullptr, d, e, phase_x, columns);
+    // Only the rows of the pass that the tip's rows read are made, each once.
+    rows_to_make.clear();
     for (const box_span& s : row_spans) {
         for (int k : {s.before, s.first, s.last, s.after}) {
-            if (row_made[k] == row_stamp) continue;
-            row_made[k] = row_stamp;
-            pass_rows.push_back(k);
+            if (pass.made[k]) continue;
+            pass.made[k] = 1;
+            rows_to_make.push_back(k);
         }
     }
-    pass_rows_job rows;
-    rows.areas = areas;
-    rows.areas_stride = d + 1;
-    rows.rows = pass_rows.data();
-    rows.row_count = static_cast<int>(pass_rows.size());
-    rows.out = acc_v.row(0);
-    rows.out_stride = acc_v.stride;
-    box_pass_rows(rows, pass);
+    if (!rows_to_make.empty()) make_pass_rows(areas, d, e, phase_x, pass);
     tip_rows_job job;
-    job.sums = acc_v.row(0);
-    job.sums_stride = acc_v.stride;
+    job.sums = pass.rows.data();
+    job.sums_stride = pass.stride;
     job.rows = d;
     job.step = e;
     job.phase = phase_y;
@@ -318,6 +304,44 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
         for (int y = 0; y < n; ++y) std::copy_n(tip->row(y), n, kept->cells + y * n);
     }
     return tip;
+}
+
+// The pass of the columns at the phase, its rows unmade when it is new: one of the kept ones for
+// the source and the cache entries while it fits their size, else the passing one, made again
+// for every dab.
+BrushBitmap_factory::kept_pass& BrushBitmap_factory::pass_for(const BrushBitmap& src, bool keep, int d, int e,
+                                                             int phase_x, int columns) {
+    // The vertical pass reads each row up to its columns rounded up to 8.
+    const int64_t stride = (int64_t{columns} + 7) / 8 * 8, values = (int64_t{d} + 1) * stride;
+    kept_pass* pass = &passing;
+    if (keep && values * 4 <= kMostPassBytes && phase_x >= 0 && phase_x < kPassSlots) {
+        if (kept_passes.empty()) kept_passes.resize(kPassSlots);
+        pass = &kept_passes[static_cast<size_t>(phase_x)];
+        if (pass->src == &src && pass->sources == source_changes && pass->scale == e && pass->columns == columns)
+            return *pass;
+    }
+    pass->src = &src;
+    pass->sources = source_changes;
+    pass->scale = e;
+    pass->columns = columns;
+    pass->stride = stride;
+    if (pass->rows.size() < static_cast<size_t>(values)) pass->rows.resize(static_cast<size_t>(values));
+    pass->made.assign(static_cast<size_t>(d) + 1, 0);
+    return *pass;
+}
+
+// The rows of rows_to_make of the pass at the phase, from the summed areas.
+void BrushBitmap_factory::make_pass_rows(const uint32_t* areas, int d, int e, int phase_x, kept_pass& pass) {
+    column_spans.resize(static_cast<size_t>(pass.columns));
+    box_spans(e, phase_x, d, 0, pass.columns, column_spans.data());
+    pass_rows_job rows;
+    rows.areas = areas;
+    rows.areas_stride = d + 1;
+    rows.rows = rows_to_make.data();
+    rows.row_count = static_cast<int>(rows_to_make.size());
+    rows.out = pass.rows.data();
+    rows.out_stride = pass.stride;
+    box_pass_rows(rows, pass_columns_of(e, pass.columns));
 }
 
 // The column spans laid out for the pass kernel, one array per field.

@@ -98,9 +98,25 @@ private:
     std::vector<uint32_t> column_w_last, column_w_before;
     std::vector<box_span> row_spans;
     std::vector<uint32_t> axis_covers;    // of a dab from a source of one value
-    std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made
-    std::vector<int32_t> pass_rows;       // the rows of sums the dab's rows read
-    uint32_t row_stamp = 0;
+    // The rows of the horizontal pass made so far for one source, scale and column phase: dabs of
+    // one size come back to the same column phases (there are 257), and each dab needs only the
+    // rows its row phase picks, so a row is made the first time a dab reads it and kept until the
+    // source, the scale or the tip's columns change.
+    struct kept_pass {
+        const BrushBitmap* src = nullptr;
+        uint64_t sources = 0;  // source_changes when keyed
+        int32_t scale = -1, columns = 0;
+        int64_t stride = 0;
+        std::vector<uint32_t> rows;  // source side + 1 rows of stride values
+        std::vector<uint8_t> made;   // per row: 1 when it holds its sums
+    };
+    static constexpr int kPassSlots = 257;                 // one per column phase
+    static constexpr int64_t kMostPassBytes = 20 * 1024;   // larger passes are made for every dab
+    std::vector<kept_pass> kept_passes;
+    kept_pass passing;                   // of a lent tip or a large pass
+    std::vector<int32_t> rows_to_make;   // rows of the pass the dab reads that are not made yet
+    kept_pass& pass_for(const BrushBitmap& src, bool keep, int d, int e, int phase_x, int columns);
+    void make_pass_rows(const uint32_t* areas, int d, int e, int phase_x, kept_pass& pass);
     void build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
     const kept_area_sums* kept_sums_of(const BrushBitmap& src);
     pass_columns pass_columns_of(int e, int columns);
