@@ -774,60 +774,62 @@ void tip_coverage(const uint16_t* tip, uint16_t* out, int count, uint32_t opacit
     for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
 }
 
-#if defined(__AVX512F__)
-// Each tip row from four rows of the running sums (box_spans), sixteen columns at a time, the
-// last ones under a mask: nothing is read past a row's columns.
-void box_rows(const tip_rows_job& job) {
+// The four rows of running sums that tip row r reads (box_spans).
+struct box_row_sums {
+    const uint32_t *before, *first, *last, *after;
+};
+
+// Each tip row from its four rows of running sums by cover (span, sums, out), then the row's
+// columns past `columns` cleared.
+template <class Cover>
+void each_box_row(const tip_rows_job& job, Cover cover) {
     constexpr int kSpans = 64;
-    const __m512i step = _mm512_set1_epi32(job.step);
     box_span spans[kSpans];
     for (int r = 0; r < job.side; ++r) {
         if (!job.row_spans && r % kSpans == 0) box_spans(job.step, job.phase, job.rows, r, imin(kSpans, job.side - r), spans);
         const box_span& s = job.row_spans ? job.row_spans[r] : spans[r % kSpans];
-        const uint32_t* before = job.sums + s.before * job.sums_stride;
-        const uint32_t* first = job.sums + s.first * job.sums_stride;
-        const uint32_t* last = job.sums + s.last * job.sums_stride;
-        const uint32_t* after = job.sums + s.after * job.sums_stride;
+        const box_row_sums sums = {job.sums + s.before * job.sums_stride, job.sums + s.first * job.sums_stride,
+                                   job.sums + s.last * job.sums_stride, job.sums + s.after * job.sums_stride};
+        uint16_t* out = job.tip + r * job.tip_stride;
+        cover(s, sums, out);
+        for (int x = job.columns; x < job.side; ++x) out[x] = 0;
+    }
+}
+
+#if defined(__AVX512F__)
+// Sixteen columns at a time, the last ones under a mask: nothing is read past a row's columns.
+void box_rows(const tip_rows_job& job) {
+    const __m512i step = _mm512_set1_epi32(job.step);
+    each_box_row(job, [&](const box_span& s, const box_row_sums& in, uint16_t* out) {
         const __m512i w_last = _mm512_set1_epi32(static_cast<int>(s.w_last));
         const __m512i w_before = _mm512_set1_epi32(static_cast<int>(s.w_before));
-        uint16_t* out = job.tip + r * job.tip_stride;
         for (int x = 0; x < job.columns; x += 16) {
             const int n = imin(16, job.columns - x);
             const __mmask16 m = static_cast<__mmask16>(n == 16 ? 0xFFFFu : (1u << n) - 1);
-            const __m512i b = _mm512_maskz_loadu_epi32(m, before + x), f = _mm512_maskz_loadu_epi32(m, first + x);
-            const __m512i l = _mm512_maskz_loadu_epi32(m, last + x), a = _mm512_maskz_loadu_epi32(m, after + x);
+            const __m512i b = _mm512_maskz_loadu_epi32(m, in.before + x), f = _mm512_maskz_loadu_epi32(m, in.first + x);
+            const __m512i l = _mm512_maskz_loadu_epi32(m, in.last + x), a = _mm512_maskz_loadu_epi32(m, in.after + x);
             const __m512i v = _mm512_add_epi32(
                 _mm512_add_epi32(_mm512_mullo_epi32(step, _mm512_sub_epi32(l, f)), _mm512_mullo_epi32(w_last, _mm512_sub_epi32(a, l))),
                 _mm512_mullo_epi32(w_before, _mm512_sub_epi32(f, b)));
             _mm512_mask_cvtepi32_storeu_epi16(out + x, m, _mm512_maskz_srli_epi32(0xFFFF, v, 16));
         }
-        for (int x = job.columns; x < job.side; ++x) out[x] = 0;
-    }
+    });
 }
 #else
-// Each tip row from four rows of the running sums (box_spans), eight columns at a time.
+// Eight columns at a time.
 void box_rows(const tip_rows_job& job) {
-    constexpr int kBlock = 8, kSpans = 64;
+    constexpr int kBlock = 8;
     const uint32_t step = static_cast<uint32_t>(job.step);
-    box_span spans[kSpans];
-    for (int r = 0; r < job.side; ++r) {
-        if (!job.row_spans && r % kSpans == 0) box_spans(job.step, job.phase, job.rows, r, imin(kSpans, job.side - r), spans);
-        const box_span& s = job.row_spans ? job.row_spans[r] : spans[r % kSpans];
-        const uint32_t* before = job.sums + s.before * job.sums_stride;
-        const uint32_t* first = job.sums + s.first * job.sums_stride;
-        const uint32_t* last = job.sums + s.last * job.sums_stride;
-        const uint32_t* after = job.sums + s.after * job.sums_stride;
-        uint16_t* out = job.tip + r * job.tip_stride;
+    each_box_row(job, [&](const box_span& s, const box_row_sums& in, uint16_t* out) {
         for (int x = 0; x < job.columns; x += kBlock) {
             uint16_t v[kBlock];
 #pragma GCC ivdep
             for (int i = 0; i < kBlock; ++i)
-                v[i] = static_cast<uint16_t>((step * (last[x + i] - first[x + i]) + s.w_last * (after[x + i] - last[x + i]) +
-                                              s.w_before * (first[x + i] - before[x + i])) >> 16);
+                v[i] = static_cast<uint16_t>((step * (in.last[x + i] - in.first[x + i]) + s.w_last * (in.after[x + i] - in.last[x + i]) +
+                                              s.w_before * (in.first[x + i] - in.before[x + i])) >> 16);
             std::memcpy(out + x, v, sizeof(uint16_t) * static_cast<size_t>(imin(kBlock, job.columns - x)));
         }
-        for (int x = job.columns; x < job.side; ++x) out[x] = 0;
-    }
+    });
 }
 #endif
 
