@@ -272,19 +272,22 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     const int columns = std::min(n, pass_width(d, e));
     if (!sums) build_area_sums(src, passing_sums);
     const uint32_t* areas = sums ? sums->sums.data() : passing_sums.data();
-    row_spans.resize(static_cast<size_t>(n));
-    box_spans(e, phase_y, d, 0, n, row_spans.data());
+    const box_span* row_spans = row_spans_for(d, e, phase_y, n);
     kept_pass& pass = pass_for(src, sums != nullptr, d, e, phase_x, columns);
     // Only the rows of the pass that the tip's rows read are made, each once.
-    rows_to_make.clear();
-    for (const box_span& s : row_spans) {
-        for (int k : {s.before, s.first, s.last, s.after}) {
-            if (pass.made[k]) continue;
-            pass.made[k] = 1;
-            rows_to_make.push_back(k);
+    if (pass.unmade > 0) {
+        rows_to_make.clear();
+        for (int r = 0; r < n; ++r) {
+            const box_span& s = row_spans[r];
+            for (int k : {s.before, s.first, s.last, s.after}) {
+                if (pass.made[k]) continue;
+                pass.made[k] = 1;
+                rows_to_make.push_back(k);
+            }
         }
+        pass.unmade -= static_cast<int>(rows_to_make.size());
+        if (!rows_to_make.empty()) make_pass_rows(areas, d, e, phase_x, pass);
     }
-    if (!rows_to_make.empty()) make_pass_rows(areas, d, e, phase_x, pass);
     tip_rows_job job;
     job.sums = pass.rows.data();
     job.sums_stride = pass.stride;
@@ -297,7 +300,7 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     job.tip_stride = tip->stride;
     job.side = n;
     job.columns = columns;
-    job.row_spans = row_spans.data();
+    job.row_spans = row_spans;
     box_filter_rows(job);
     if (kept) {
         *kept = memo_tip{&src, source_changes, e, n, phase_x, phase_y, {}};
@@ -327,7 +330,25 @@ BrushBitmap_factory::kept_pass& BrushBitmap_factory::pass_for(const BrushBitmap&
     pass->stride = stride;
     if (pass->rows.size() < static_cast<size_t>(values)) pass->rows.resize(static_cast<size_t>(values));
     pass->made.assign(static_cast<size_t>(d) + 1, 0);
+    pass->unmade = d + 1;
     return *pass;
+}
+
+// The spans of the tip rows at the row phase, kept for each phase while the source's side, the
+// scale and the tip's side stay.
+const box_span* BrushBitmap_factory::row_spans_for(int d, int e, int phase_y, int n) {
+    kept_row_spans* kept = &passing_row_spans;
+    if (phase_y >= 0 && phase_y < kPassSlots) {
+        if (row_spans_by_phase.empty()) row_spans_by_phase.resize(kPassSlots);
+        kept = &row_spans_by_phase[static_cast<size_t>(phase_y)];
+        if (kept->inputs == d && kept->scale == e && kept->side == n) return kept->spans.data();
+    }
+    kept->inputs = d;
+    kept->scale = e;
+    kept->side = n;
+    kept->spans.resize(static_cast<size_t>(n));
+    box_spans(e, phase_y, d, 0, n, kept->spans.data());
+    return kept->spans.data();
 }
 
 // The rows of rows_to_make of the pass at the phase, from the summed areas.

@@ -96,7 +96,15 @@ private:
     std::vector<box_span> column_spans;   // of the dab being resampled
     std::vector<int32_t> column_last, column_after;  // column_spans as the pass kernel reads them
     std::vector<uint32_t> column_w_last, column_w_before;
-    std::vector<box_span> row_spans;
+    // The spans of the tip rows at one row phase (a function of the source's side, the scale, the
+    // phase and the tip's side).
+    struct kept_row_spans {
+        int32_t inputs = -1, scale = -1, side = -1;
+        std::vector<box_span> spans;
+    };
+    std::vector<kept_row_spans> row_spans_by_phase;
+    kept_row_spans passing_row_spans;
+    const box_span* row_spans_for(int d, int e, int phase_y, int n);
     std::vector<uint32_t> axis_covers;    // of a dab from a source of one value
     // The rows of the horizontal pass made so far for one source, scale and column phase: dabs of
     // one size come back to the same column phases (there are 257), and each dab needs only the
@@ -109,8 +117,9 @@ private:
         int64_t stride = 0;
         std::vector<uint32_t> rows;  // source side + 1 rows of stride values
         std::vector<uint8_t> made;   // per row: 1 when it holds its sums
+        int32_t unmade = 0;          // rows not made yet
     };
-    static constexpr int kPassSlots = 257;                 // one per column phase
+    static constexpr int kPassSlots = 257;                 // one per sub-pixel phase
     static constexpr int64_t kMostPassBytes = 20 * 1024;   // larger passes are made for every dab
     std::vector<kept_pass> kept_passes;
     kept_pass passing;                   // of a lent tip or a large pass
