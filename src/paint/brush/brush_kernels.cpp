@@ -191,15 +191,6 @@ void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, i
 
 namespace {
 
-// The first input that lands on output o or later (outputs are tip sides, far below 2^23, so
-// the 32-bit division cannot overflow).
-int box_start(int step, int phase, int inputs, int o) {
-    const int need = 256 * o - phase;
-    if (need <= 0) return 0;
-    if (step <= 0) return inputs;
-    return std::min((need + step - 1) / step, inputs);
-}
-
 // The span of an output whose inputs are begin .. end - 1.
 box_span span_between(int step, int phase, int output, int begin, int end) {
     box_span s;
@@ -219,18 +210,53 @@ box_span span_between(int step, int phase, int output, int begin, int end) {
     return s;
 }
 
+// The first input that lands on output o or later, for outputs first, first + 1, ... in turn
+// (outputs are tip sides, far below 2^23, so nothing overflows): once an output's need is
+// positive, the next quotient follows from this one by the whole and part of 256 / step, without
+// a division.
+class box_starts {
+public:
+    box_starts(int step, int phase, int inputs, int first)
+        : step_(step), phase_(phase), inputs_(inputs), output_(first) {
+        if (step > 0) whole_ = 256 / step, part_ = 256 % step;
+    }
+    int next() {
+        const int need = 256 * output_++ - phase_;
+        if (need <= 0) return 0;
+        if (step_ <= 0) return inputs_;
+        if (!positive_) {
+            quotient_ = (need + step_ - 1) / step_;
+            slack_ = quotient_ * step_ - need;  // 0 <= slack < step
+            positive_ = true;
+        } else {
+            quotient_ += whole_;
+            slack_ -= part_;
+            if (slack_ < 0) ++quotient_, slack_ += step_;
+        }
+        return std::min(quotient_, inputs_);
+    }
+
+private:
+    int step_, phase_, inputs_, output_;
+    int whole_ = 0, part_ = 0, quotient_ = 0, slack_ = 0;
+    bool positive_ = false;
+};
+
 }  // namespace
 
 void box_spans(int step, int phase, int inputs, int first, int count, box_span* spans) {
-    int begin = box_start(step, phase, inputs, first);
+    box_starts starts(step, phase, inputs, first);
+    int begin = starts.next();
     for (int i = 0; i < count; ++i) {
-        const int end = box_start(step, phase, inputs, first + i + 1);
+        const int end = starts.next();
         spans[i] = span_between(step, phase, first + i, begin, end);
         begin = end;
     }
 }
 
 void box_filter_rows(const tip_rows_job& job) { kernel_set().box_rows(job); }
+
+void box_pass_rows(const pass_rows_job& job, const pass_columns& columns) { kernel_set().pass_rows(job, columns); }
 
 void selection_add_row(brush_span& span) {
     for (int i = 0; i < span.count; ++i)

@@ -86,6 +86,33 @@ struct box_span {
 // The spans of outputs first .. first + count - 1, into spans.
 void box_spans(int step, int phase, int inputs, int first, int count, box_span* spans);
 
+// The horizontal pass of a tip's box filter, one row of the source's summed areas at a time: the
+// spans of its columns (box_spans from output 0), one array per field, each `count` long. Where a
+// weight is not 0, a column's first input is the previous column's after and its input before the
+// previous column's last, so the pass reads the last and after of each column and the first of
+// column 0.
+struct pass_columns {
+    const int32_t* last = nullptr;
+    const int32_t* after = nullptr;
+    const uint32_t* w_last = nullptr;
+    const uint32_t* w_before = nullptr;
+    int32_t first = 0;
+    uint32_t step = 0;
+    int count = 0;
+};
+// For each of the listed rows k of the summed areas (areas_stride values apart), row k of out
+// (out_stride apart) receives out[x] = step (S[last] - S[first]) + w_last (S[after] - S[last]) +
+// w_before (S[first] - S[before]) for each column x, S that row (taken modulo 2^32, as the sums wrap).
+struct pass_rows_job {
+    const uint32_t* areas = nullptr;
+    int64_t areas_stride = 0;
+    const int32_t* rows = nullptr;
+    int row_count = 0;
+    uint32_t* out = nullptr;
+    int64_t out_stride = 0;
+};
+void box_pass_rows(const pass_rows_job& job, const pass_columns& columns);
+
 // The vertical pass of a tip's box filter (the axis of box_spans, over the rows of the
 // horizontal pass). The job holds the running sums of the pass down its rows: row y is the sum
 // of pass rows 0 .. y - 1, rows + 1 of them (only their differences count, so they may wrap).
@@ -103,6 +130,9 @@ struct tip_rows_job {
     int64_t tip_stride = 0;
     int side = 0;
     int columns = 0;
+    // The spans of the tip rows (box_spans of step, phase and rows, from 0) when the caller has
+    // them, else null.
+    const box_span* row_spans = nullptr;
 };
 void box_filter_rows(const tip_rows_job& job);
 void selection_add_row(brush_span& span);
@@ -145,6 +175,8 @@ void pressure_erase_row(brush_span& span, int strength, int amount);
 void tip_coverage_rows(const uint16_t* tip, int64_t tip_stride, uint16_t* out, int64_t out_stride, int count,
                        int rows, int opacity);
 void box_filter_rows(const tip_rows_job& job);
+// The pass over the spans as box_spans gives them, each column from its own four inputs.
+void box_pass_row(const uint32_t* areas, const box_span* spans, int count, int step, uint32_t* out);
 }  // namespace dab_reference
 
 }  // namespace paint

@@ -300,4 +300,13 @@ void box_filter_rows(const tip_rows_job& job) {
                 static_cast<uint16_t>(x < job.columns ? sums[static_cast<size_t>(r) * job.columns + x] >> 16 : 0);
 }
 
+void box_pass_row(const uint32_t* areas, const box_span* spans, int count, int step, uint32_t* out) {
+    const uint32_t e = static_cast<uint32_t>(step);
+    for (int x = 0; x < count; ++x) {
+        const box_span& s = spans[x];
+        const uint32_t before = areas[s.before], first = areas[s.first], last = areas[s.last], after = areas[s.after];
+        out[x] = e * (last - first) + s.w_last * (after - last) + s.w_before * (first - before);
+    }
+}
+
 }  // namespace paint::dab_reference

@@ -774,28 +774,121 @@ void tip_coverage(const uint16_t* tip, uint16_t* out, int count, uint32_t opacit
     for (int i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(tip[i] * k);
 }
 
-// Each tip row from four rows of the running sums (box_spans), eight columns at a time.
-void box_rows(const tip_rows_job& job) {
-    constexpr int kBlock = 8, kSpans = 64;
-    const uint32_t step = static_cast<uint32_t>(job.step);
+// The four rows of running sums that tip row r reads (box_spans).
+struct box_row_sums {
+    const uint32_t *before, *first, *last, *after;
+};
+
+// Each tip row from its four rows of running sums by cover (span, sums, out), then the row's
+// columns past `columns` cleared.
+template <class Cover>
+void each_box_row(const tip_rows_job& job, Cover cover) {
+    constexpr int kSpans = 64;
     box_span spans[kSpans];
     for (int r = 0; r < job.side; ++r) {
-        if (r % kSpans == 0) box_spans(job.step, job.phase, job.rows, r, imin(kSpans, job.side - r), spans);
-        const box_span& s = spans[r % kSpans];
-        const uint32_t* before = job.sums + s.before * job.sums_stride;
-        const uint32_t* first = job.sums + s.first * job.sums_stride;
-        const uint32_t* last = job.sums + s.last * job.sums_stride;
-        const uint32_t* after = job.sums + s.after * job.sums_stride;
+        if (!job.row_spans && r % kSpans == 0) box_spans(job.step, job.phase, job.rows, r, imin(kSpans, job.side - r), spans);
+        const box_span& s = job.row_spans ? job.row_spans[r] : spans[r % kSpans];
+        const box_row_sums sums = {job.sums + s.before * job.sums_stride, job.sums + s.first * job.sums_stride,
+                                   job.sums + s.last * job.sums_stride, job.sums + s.after * job.sums_stride};
         uint16_t* out = job.tip + r * job.tip_stride;
+        cover(s, sums, out);
+        for (int x = job.columns; x < job.side; ++x) out[x] = 0;
+    }
+}
+
+#if defined(__AVX512F__)
+// Sixteen columns at a time, the last ones under a mask: nothing is read past a row's columns.
+void box_rows(const tip_rows_job& job) {
+    const __m512i step = _mm512_set1_epi32(job.step);
+    each_box_row(job, [&](const box_span& s, const box_row_sums& in, uint16_t* out) {
+        const __m512i w_last = _mm512_set1_epi32(static_cast<int>(s.w_last));
+        const __m512i w_before = _mm512_set1_epi32(static_cast<int>(s.w_before));
+        for (int x = 0; x < job.columns; x += 16) {
+            const int n = imin(16, job.columns - x);
+            const __mmask16 m = static_cast<__mmask16>(n == 16 ? 0xFFFFu : (1u << n) - 1);
+            const __m512i b = _mm512_maskz_loadu_epi32(m, in.before + x), f = _mm512_maskz_loadu_epi32(m, in.first + x);
+            const __m512i l = _mm512_maskz_loadu_epi32(m, in.last + x), a = _mm512_maskz_loadu_epi32(m, in.after + x);
+            const __m512i v = _mm512_add_epi32(
+                _mm512_add_epi32(_mm512_mullo_epi32(step, _mm512_sub_epi32(l, f)), _mm512_mullo_epi32(w_last, _mm512_sub_epi32(a, l))),
+                _mm512_mullo_epi32(w_before, _mm512_sub_epi32(f, b)));
+            _mm512_mask_cvtepi32_storeu_epi16(out + x, m, _mm512_maskz_srli_epi32(0xFFFF, v, 16));
+        }
+    });
+}
+#else
+// Eight columns at a time.
+void box_rows(const tip_rows_job& job) {
+    constexpr int kBlock = 8;
+    const uint32_t step = static_cast<uint32_t>(job.step);
+    each_box_row(job, [&](const box_span& s, const box_row_sums& in, uint16_t* out) {
         for (int x = 0; x < job.columns; x += kBlock) {
             uint16_t v[kBlock];
 #pragma GCC ivdep
             for (int i = 0; i < kBlock; ++i)
-                v[i] = static_cast<uint16_t>((step * (last[x + i] - first[x + i]) + s.w_last * (after[x + i] - last[x + i]) +
-                                              s.w_before * (first[x + i] - before[x + i])) >> 16);
+                v[i] = static_cast<uint16_t>((step * (in.last[x + i] - in.first[x + i]) + s.w_last * (in.after[x + i] - in.last[x + i]) +
+                                              s.w_before * (in.first[x + i] - in.before[x + i])) >> 16);
             std::memcpy(out + x, v, sizeof(uint16_t) * static_cast<size_t>(imin(kBlock, job.columns - x)));
         }
-        for (int x = job.columns; x < job.side; ++x) out[x] = 0;
+    });
+}
+#endif
+
+// Column by column from x on, each carrying its after and last to the next.
+void pass_columns_from(const uint32_t* areas, const pass_columns& columns, int x, uint32_t first, uint32_t last_before,
+                       uint32_t* out) {
+    for (; x < columns.count; ++x) {
+        const uint32_t last = areas[columns.last[x]], after = areas[columns.after[x]];
+        out[x] = columns.step * (last - first) + columns.w_last[x] * (after - last) + columns.w_before[x] * (first - last_before);
+        first = after;
+        last_before = last;
+    }
+}
+
+#if defined(__AVX512F__)
+// Sixteen columns at a time: their last and after inputs gathered, their first and before inputs
+// the previous lanes' after and last, carried across from the block before. A few last columns
+// cost less one by one than another gather.
+void pass_row(const uint32_t* areas, const pass_columns& columns, uint32_t* out) {
+    constexpr int kFewest = 8;
+    const __m512i step = _mm512_set1_epi32(static_cast<int>(columns.step));
+    __m512i after_before = _mm512_set1_epi32(static_cast<int>(areas[columns.first]));
+    __m512i last_before = after_before;
+    int x = 0;
+    for (; columns.count - x >= kFewest; x += 16) {
+        const int n = imin(16, columns.count - x);
+        const __mmask16 m = static_cast<__mmask16>(n == 16 ? 0xFFFFu : (1u << n) - 1);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i last = _mm512_mask_i32gather_epi32(zero, m, _mm512_maskz_loadu_epi32(m, columns.last + x), areas, 4);
+        const __m512i after = _mm512_mask_i32gather_epi32(zero, m, _mm512_maskz_loadu_epi32(m, columns.after + x), areas, 4);
+        const __m512i first = _mm512_maskz_alignr_epi32(0xFFFF, after, after_before, 15);
+        const __m512i before = _mm512_maskz_alignr_epi32(0xFFFF, last, last_before, 15);
+        const __m512i w_last = _mm512_maskz_loadu_epi32(m, columns.w_last + x);
+        const __m512i w_before = _mm512_maskz_loadu_epi32(m, columns.w_before + x);
+        const __m512i v = _mm512_add_epi32(
+            _mm512_add_epi32(_mm512_mullo_epi32(step, _mm512_sub_epi32(last, first)),
+                             _mm512_mullo_epi32(w_last, _mm512_sub_epi32(after, last))),
+            _mm512_mullo_epi32(w_before, _mm512_sub_epi32(first, before)));
+        _mm512_mask_storeu_epi32(out + x, m, v);
+        after_before = after;
+        last_before = last;
+    }
+    if (x >= columns.count) return;
+    // The carried values of column x - 1 (or of column 0's first input).
+    const uint32_t first = x == 0 ? areas[columns.first] : areas[columns.after[x - 1]];
+    const uint32_t before = x == 0 ? first : areas[columns.last[x - 1]];
+    pass_columns_from(areas, columns, x, first, before, out);
+}
+#else
+void pass_row(const uint32_t* areas, const pass_columns& columns, uint32_t* out) {
+    const uint32_t first = areas[columns.first];
+    pass_columns_from(areas, columns, 0, first, first, out);
+}
+#endif
+
+void pass_rows(const pass_rows_job& job, const pass_columns& columns) {
+    for (int i = 0; i < job.row_count; ++i) {
+        const int64_t k = job.rows[i];
+        pass_row(job.areas + k * job.areas_stride, columns, job.out + k * job.out_stride);
     }
 }
 
@@ -830,6 +923,7 @@ const dab_kernel_set kernels = {
     pressure_erase,
     tip_coverage,
     box_rows,
+    pass_rows,
     covered,
 };
 

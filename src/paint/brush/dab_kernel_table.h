@@ -26,6 +26,7 @@ struct dab_kernel_set {
     void (*pressure_erase)(brush_span& span, uint32_t strength, uint32_t amount);
     void (*tip_coverage)(const uint16_t* tip, uint16_t* out, int count, uint32_t opacity);
     void (*box_rows)(const tip_rows_job& job);
+    void (*pass_rows)(const pass_rows_job& job, const pass_columns& columns);
     // The first and one past the last value of a coverage row that is not 0 (equal when none).
     void (*covered)(const uint16_t* coverage, int count, int& first, int& last);
 };

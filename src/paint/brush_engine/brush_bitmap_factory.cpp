@@ -245,24 +245,6 @@ const BrushBitmap_factory::kept_area_sums* BrushBitmap_factory::kept_sums_of(con
     return &kept_sums.back();
 }
 
-// Row k of the running sums of the horizontal pass down its rows (the sum of its rows 0 .. k - 1)
-// in its first `columns` values: each column's source pixels by their weights (column_spans),
-// from row k of the summed areas. Where a weight is not 0, a column's input after its last is
-// the next column's first and its input before its first the previous column's last, so each
-// column reads two values.
-void BrushBitmap_factory::pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const {
-    const uint32_t* in = areas + static_cast<size_t>(k) * (d + 1);
-    const uint32_t step = static_cast<uint32_t>(e);
-    uint32_t first = in[column_spans[0].first], last_before = first;
-    for (int x = 0; x < columns; ++x) {
-        const box_span& s = column_spans[x];
-        const uint32_t last = in[s.last], after = in[s.after];
-        out[x] = step * (last - first) + s.w_last * (after - last) + s.w_before * (first - last_before);
-        first = after;
-        last_before = last;
-    }
-}
-
 // Area-weighted box filter with 8-bit sub-pixel phases, one pass per axis. One source pixel is
 // e/256 of a tip pixel wide (e <= 256, so it covers at most two) and its weights add up to e in
 // each pass: a covered tip pixel of value 255 stays 255. The horizontal pass is never made whole:
@@ -290,26 +272,25 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     const int columns = std::min(n, pass_width(d, e));
     if (!sums) build_area_sums(src, passing_sums);
     const uint32_t* areas = sums ? sums->sums.data() : passing_sums.data();
-    column_spans.resize(static_cast<size_t>(columns));
-    box_spans(e, phase_x, d, 0, columns, column_spans.data());
-    row_spans.resize(static_cast<size_t>(n));
-    box_spans(e, phase_y, d, 0, n, row_spans.data());
-    // Only the rows of sums that the tip's rows read are made, each once, into acc_v.
-    if (row_made.size() < static_cast<size_t>(d) + 1) row_made.assign(static_cast<size_t>(d) + 1, 0);
-    if (++row_stamp == 0) {
-        std::fill(row_made.begin(), row_made.end(), 0u);
-        row_stamp = 1;
-    }
-    for (const box_span& s : row_spans) {
-        for (int k : {s.before, s.first, s.last, s.after}) {
-            if (row_made[k] == row_stamp) continue;
-            row_made[k] = row_stamp;
-            pass_sums_row(areas, d, e, k, columns, acc_v.row(k));
+    const box_span* row_spans = row_spans_for(d, e, phase_y, n);
+    kept_pass& pass = pass_for(src, sums != nullptr, d, e, phase_x, columns);
+    // Only the rows of the pass that the tip's rows read are made, each once.
+    if (pass.unmade > 0) {
+        rows_to_make.clear();
+        for (int r = 0; r < n; ++r) {
+            const box_span& s = row_spans[r];
+            for (int k : {s.before, s.first, s.last, s.after}) {
+                if (pass.made[k]) continue;
+                pass.made[k] = 1;
+                rows_to_make.push_back(k);
+            }
         }
+        pass.unmade -= static_cast<int>(rows_to_make.size());
+        if (!rows_to_make.empty()) make_pass_rows(areas, d, e, phase_x, pass);
     }
     tip_rows_job job;
-    job.sums = acc_v.row(0);
-    job.sums_stride = acc_v.stride;
+    job.sums = pass.rows.data();
+    job.sums_stride = pass.stride;
     job.rows = d;
     job.step = e;
     job.phase = phase_y;
@@ -319,12 +300,93 @@ BrushBitmap* BrushBitmap_factory::box_resample(const BrushBitmap& src, double a,
     job.tip_stride = tip->stride;
     job.side = n;
     job.columns = columns;
+    job.row_spans = row_spans;
     box_filter_rows(job);
     if (kept) {
         *kept = memo_tip{&src, source_changes, e, n, phase_x, phase_y, {}};
         for (int y = 0; y < n; ++y) std::copy_n(tip->row(y), n, kept->cells + y * n);
     }
     return tip;
+}
+
+// The pass of the columns at the phase, its rows unmade when it is new: one of the kept ones for
+// the source and the cache entries while it fits their size, else the passing one, made again
+// for every dab.
+BrushBitmap_factory::kept_pass& BrushBitmap_factory::pass_for(const BrushBitmap& src, bool keep, int d, int e,
+                                                             int phase_x, int columns) {
+    // The vertical pass reads each row up to its columns rounded up to 8.
+    const int64_t stride = (int64_t{columns} + 7) / 8 * 8, values = (int64_t{d} + 1) * stride;
+    kept_pass* pass = &passing;
+    if (keep && values * 4 <= kMostPassBytes && phase_x >= 0 && phase_x < kPassSlots) {
+        if (kept_passes.empty()) kept_passes.resize(kPassSlots);
+        pass = &kept_passes[static_cast<size_t>(phase_x)];
+        if (pass->src == &src && pass->sources == source_changes && pass->scale == e && pass->columns == columns)
+            return *pass;
+    }
+    pass->src = &src;
+    pass->sources = source_changes;
+    pass->scale = e;
+    pass->columns = columns;
+    pass->stride = stride;
+    if (pass->rows.size() < static_cast<size_t>(values)) pass->rows.resize(static_cast<size_t>(values));
+    pass->made.assign(static_cast<size_t>(d) + 1, 0);
+    pass->unmade = d + 1;
+    return *pass;
+}
+
+// The spans of the tip rows at the row phase, kept for each phase while the source's side, the
+// scale and the tip's side stay.
+const box_span* BrushBitmap_factory::row_spans_for(int d, int e, int phase_y, int n) {
+    kept_row_spans* kept = &passing_row_spans;
+    if (phase_y >= 0 && phase_y < kPassSlots) {
+        if (row_spans_by_phase.empty()) row_spans_by_phase.resize(kPassSlots);
+        kept = &row_spans_by_phase[static_cast<size_t>(phase_y)];
+        if (kept->inputs == d && kept->scale == e && kept->side == n) return kept->spans.data();
+    }
+    kept->inputs = d;
+    kept->scale = e;
+    kept->side = n;
+    kept->spans.resize(static_cast<size_t>(n));
+    box_spans(e, phase_y, d, 0, n, kept->spans.data());
+    return kept->spans.data();
+}
+
+// The rows of rows_to_make of the pass at the phase, from the summed areas.
+void BrushBitmap_factory::make_pass_rows(const uint32_t* areas, int d, int e, int phase_x, kept_pass& pass) {
+    column_spans.resize(static_cast<size_t>(pass.columns));
+    box_spans(e, phase_x, d, 0, pass.columns, column_spans.data());
+    pass_rows_job rows;
+    rows.areas = areas;
+    rows.areas_stride = d + 1;
+    rows.rows = rows_to_make.data();
+    rows.row_count = static_cast<int>(rows_to_make.size());
+    rows.out = pass.rows.data();
+    rows.out_stride = pass.stride;
+    box_pass_rows(rows, pass_columns_of(e, pass.columns));
+}
+
+// The column spans laid out for the pass kernel, one array per field.
+pass_columns BrushBitmap_factory::pass_columns_of(int e, int columns) {
+    const size_t count = static_cast<size_t>(columns);
+    column_last.resize(count);
+    column_after.resize(count);
+    column_w_last.resize(count);
+    column_w_before.resize(count);
+    for (size_t x = 0; x < count; ++x) {
+        column_last[x] = column_spans[x].last;
+        column_after[x] = column_spans[x].after;
+        column_w_last[x] = column_spans[x].w_last;
+        column_w_before[x] = column_spans[x].w_before;
+    }
+    pass_columns pass;
+    pass.last = column_last.data();
+    pass.after = column_after.data();
+    pass.w_last = column_w_last.data();
+    pass.w_before = column_w_before.data();
+    pass.first = columns > 0 ? column_spans[0].first : 0;
+    pass.step = static_cast<uint32_t>(e);
+    pass.count = columns;
+    return pass;
 }
 
 // The memo's slot for a small tip of the source or a cache entry (whose cells stay as they are

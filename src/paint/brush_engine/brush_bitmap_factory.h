@@ -94,13 +94,41 @@ private:
     uint64_t source_changes = 0;
     memo_tip* memo_slot(const BrushBitmap& src, int e, int n, int phase_x, int phase_y);
     std::vector<box_span> column_spans;   // of the dab being resampled
-    std::vector<box_span> row_spans;
+    std::vector<int32_t> column_last, column_after;  // column_spans as the pass kernel reads them
+    std::vector<uint32_t> column_w_last, column_w_before;
+    // The spans of the tip rows at one row phase (a function of the source's side, the scale, the
+    // phase and the tip's side).
+    struct kept_row_spans {
+        int32_t inputs = -1, scale = -1, side = -1;
+        std::vector<box_span> spans;
+    };
+    std::vector<kept_row_spans> row_spans_by_phase;
+    kept_row_spans passing_row_spans;
+    const box_span* row_spans_for(int d, int e, int phase_y, int n);
     std::vector<uint32_t> axis_covers;    // of a dab from a source of one value
-    std::vector<uint32_t> row_made;       // row_stamp where the dab's row of sums is made
-    uint32_t row_stamp = 0;
+    // The rows of the horizontal pass made so far for one source, scale and column phase: dabs of
+    // one size come back to the same column phases (there are 257), and each dab needs only the
+    // rows its row phase picks, so a row is made the first time a dab reads it and kept until the
+    // source, the scale or the tip's columns change.
+    struct kept_pass {
+        const BrushBitmap* src = nullptr;
+        uint64_t sources = 0;  // source_changes when keyed
+        int32_t scale = -1, columns = 0;
+        int64_t stride = 0;
+        std::vector<uint32_t> rows;  // source side + 1 rows of stride values
+        std::vector<uint8_t> made;   // per row: 1 when it holds its sums
+        int32_t unmade = 0;          // rows not made yet
+    };
+    static constexpr int kPassSlots = 257;                 // one per sub-pixel phase
+    static constexpr int64_t kMostPassBytes = 20 * 1024;   // larger passes are made for every dab
+    std::vector<kept_pass> kept_passes;
+    kept_pass passing;                   // of a lent tip or a large pass
+    std::vector<int32_t> rows_to_make;   // rows of the pass the dab reads that are not made yet
+    kept_pass& pass_for(const BrushBitmap& src, bool keep, int d, int e, int phase_x, int columns);
+    void make_pass_rows(const uint32_t* areas, int d, int e, int phase_x, kept_pass& pass);
     void build_area_sums(const BrushBitmap& src, std::vector<uint32_t>& sums);
     const kept_area_sums* kept_sums_of(const BrushBitmap& src);
-    void pass_sums_row(const uint32_t* areas, int d, int e, int k, int columns, uint32_t* out) const;
+    pass_columns pass_columns_of(int e, int columns);
     bool is_cache_entry(const BrushBitmap& tip) const;
     BrushBitmap* tip_from_sums(int n, BrushBitmap* reuse) const;
 

@@ -224,7 +224,8 @@ TEST_P(DabKernelTwinTest, TipCoverageMatchesItsReference) {
 
 // The vertical pass of the tip filter on passes of the factory's range (sums of 8-bit values
 // times weights up to 256, given as running sums down the rows that wrap past 2^32 as those of a
-// long pass do), tips wider than the pass, tips the pass rows run past or stop short of.
+// long pass do), tips wider than the pass, tips the pass rows run past or stop short of; the
+// rows' spans worked out by the kernel or handed in.
 TEST_P(DabKernelTwinTest, BoxFilterRowsMatchTheirReference) {
     std::mt19937 rng(77);
     for (int step : {0, 1, 37, 128, 200, 255, 256})
@@ -250,6 +251,84 @@ TEST_P(DabKernelTwinTest, BoxFilterRowsMatchTheirReference) {
                     job.tip = ref.data();
                     dab_reference::box_filter_rows(job);
                     ASSERT_EQ(fast, ref) << step << " " << phase << " " << rows << " " << side;
+                    // The same with the rows' spans handed in.
+                    std::vector<box_span> spans(static_cast<size_t>(side));
+                    box_spans(step, phase, rows, 0, side, spans.data());
+                    job.row_spans = spans.data();
+                    job.tip = fast.data();
+                    box_filter_rows(job);
+                    ASSERT_EQ(fast, ref) << step << " " << phase << " " << rows << " " << side << " with spans";
+                }
+}
+
+// The spans of a run of outputs, worked out one from the next, are those of each output asked
+// for alone, from every first output (before, at and past the phase's start) and for scales
+// that divide 256 and ones that do not, up to the last inputs.
+TEST(DabKernelTest, SpansOfARunAreThoseOfEachOutputAlone) {
+    const auto same = [](const box_span& a, const box_span& b) {
+        return a.before == b.before && a.first == b.first && a.last == b.last && a.after == b.after &&
+               a.w_before == b.w_before && a.w_last == b.w_last;
+    };
+    for (int step : {0, 1, 3, 32, 37, 128, 200, 255, 256})
+        for (int phase : {0, 1, 100, 255, 256})
+            for (int inputs : {1, 9, 128})
+                for (int first : {0, 1, 5}) {
+                    constexpr int kCount = 70;
+                    box_span run[kCount];
+                    box_spans(step, phase, inputs, first, kCount, run);
+                    for (int i = 0; i < kCount; ++i) {
+                        box_span alone;
+                        box_spans(step, phase, inputs, first + i, 1, &alone);
+                        ASSERT_TRUE(same(run[i], alone)) << step << " " << phase << " " << inputs << " " << first + i;
+                    }
+                }
+}
+
+// The horizontal pass of the tip filter over rows of summed areas that wrap past 2^32 (a large
+// source's), for the scales, phases and column counts the factory asks (the last columns past
+// the source's end among them), some rows of the areas in any order and the others left alone,
+// each column against its own four inputs.
+TEST_P(DabKernelTwinTest, BoxPassRowsMatchTheirReference) {
+    std::mt19937 rng(31);
+    const std::vector<int32_t> rows = {2, 0, 3};
+    for (int step : {1, 32, 37, 128, 200, 256})
+        for (int phase : {0, 1, 128, 255})
+            for (int inputs : {1, 7, 128, 400})
+                for (int count : {1, 15, 16, 17, 33, 61}) {
+                    const int64_t stride = inputs + 1, out_stride = count + 2;
+                    std::vector<uint32_t> areas(static_cast<size_t>(4 * stride));
+                    for (uint32_t& v : areas) v = static_cast<uint32_t>(rng());
+                    std::vector<box_span> spans(static_cast<size_t>(count));
+                    box_spans(step, phase, inputs, 0, count, spans.data());
+                    std::vector<int32_t> last, after;
+                    std::vector<uint32_t> w_last, w_before;
+                    for (const box_span& s : spans) {
+                        last.push_back(s.last);
+                        after.push_back(s.after);
+                        w_last.push_back(s.w_last);
+                        w_before.push_back(s.w_before);
+                    }
+                    pass_columns columns;
+                    columns.last = last.data();
+                    columns.after = after.data();
+                    columns.w_last = w_last.data();
+                    columns.w_before = w_before.data();
+                    columns.first = spans[0].first;
+                    columns.step = static_cast<uint32_t>(step);
+                    columns.count = count;
+                    std::vector<uint32_t> fast(static_cast<size_t>(4 * out_stride), 7u), ref = fast;
+                    pass_rows_job job;
+                    job.areas = areas.data();
+                    job.areas_stride = stride;
+                    job.rows = rows.data();
+                    job.row_count = static_cast<int>(rows.size());
+                    job.out = fast.data();
+                    job.out_stride = out_stride;
+                    box_pass_rows(job, columns);
+                    for (int32_t k : rows)
+                        dab_reference::box_pass_row(areas.data() + k * stride, spans.data(), count, step,
+                                                    ref.data() + k * out_stride);
+                    ASSERT_EQ(fast, ref) << step << " " << phase << " " << inputs << " " << count;
                 }
 }
 

@@ -188,6 +188,40 @@ TEST_F(TipFactoryTest, RecurringSmallTipsStayThePlainFiltersAfterTheSourceChange
     }
 }
 
+// Tips of one column phase share the rows of the filter's first pass that their row phases
+// pick: sizes that keep their passes and one too large to, each column phase at many row phases
+// in a shuffled order (so a later tip reads rows an earlier one made and rows nobody made yet),
+// sizes of one scale with more and fewer columns, and the same again after the source changed
+// its cells and was set anew: each tip is the plain filter's of the copy it comes from.
+TEST_F(TipFactoryTest, TipsOfOneColumnPhaseStayThePlainFiltersWhateverTheRowPhases) {
+    std::mt19937 rng(21);
+    auto source = filled_tip(256, 0);
+    BrushBitmap plain(factory.scratch()->capacity());
+    struct request {
+        double a, fx, fy;
+    };
+    std::vector<request> requests;
+    for (double a : {9.0, 16.0, 16.1, 16.3, 24.0, 50.0})
+        for (double fx : {0.0, 0.25, 0.5, 1.0})
+            for (int i = 0; i < 12; ++i) requests.push_back({a, fx, (rng() % 257) / 256.0});
+    for (int change = 0; change < 2; ++change) {
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) source->row(y)[x] = static_cast<uint16_t>(rng() % 256);
+        factory.set_src_bitmap(nullptr);
+        factory.set_src_bitmap(source.get());
+        const BrushBitmap* from = factory.cached_tip(128);
+        std::shuffle(requests.begin(), requests.end(), rng);
+        for (const request& r : requests) {
+            BrushBitmap* tip = factory.tip_for(r.a, r.fx, r.fy);
+            factory.box_resample_plain(*from, r.a, r.fx, r.fy, &plain);
+            ASSERT_EQ(tip->side, plain.side) << r.a;
+            for (int y = 0; y < tip->side; ++y)
+                ASSERT_TRUE(std::equal(tip->row(y), tip->row(y) + tip->side, plain.row(y)))
+                    << change << " " << r.a << " " << r.fx << " " << r.fy;
+        }
+    }
+}
+
 TEST_F(TipFactoryTest, HalvingAveragesTwoByTwoBlocks) {
     auto source = filled_tip(4, 0);
     source->row(0)[0] = 255;
