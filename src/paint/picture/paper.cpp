@@ -185,6 +185,7 @@ void c_paper::forget_given_back()
 {
     const size_t count = size_t(cols) * size_t(rows);
     away.assign(count, 0);
+    held.assign(count, 0);
     kept_cells.clear();
     kept_cells.resize(count);
     row_used.assign(size_t(rows), 0);
@@ -255,8 +256,8 @@ void c_paper::give_back_rows(int first, int end)
     const be_bitmap::row_span pages = bitmap->page_rows(top, bottom);
     if (pages.empty())
         return;
-    // The tile rows whose cells the pages reach, partly or whole. A row not used since its
-    // memory last went back holds no cells but those it keeps, and the zeros of blocks never used.
+    // The tile rows whose cells the pages reach, partly or whole. Only the blocks used since
+    // they were last packed hold cells to keep; the others hold zeros or are kept already.
     const int32_t last_row = std::min(pages.end, bitmap->height) - 1;
     const int row0 = std::min(std::max(pages.first, 0) / kTileSide, rows);
     const int row1 = last_row < 0 ? 0 : last_row / kTileSide + 1;
@@ -265,7 +266,7 @@ void c_paper::give_back_rows(int first, int end)
             continue;
         for (int col = 0; col < cols; ++col) {
             const size_t i = block_index(col, row);
-            if (!away[i])
+            if (held[i])
                 kept_cells[i] = pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride);
         }
     }
@@ -274,8 +275,11 @@ void c_paper::give_back_rows(int first, int end)
         if (!row_live[size_t(row)])
             continue;
         row_live[size_t(row)] = 0;
-        for (int col = 0; col < cols; ++col)
-            away[block_index(col, row)] = 1;
+        for (int col = 0; col < cols; ++col) {
+            const size_t i = block_index(col, row);
+            away[i] = away[i] || held[i];
+            held[i] = 0;
+        }
     }
 }
 
@@ -286,6 +290,7 @@ void c_paper::bring_back(int col, int row)
     row_used[size_t(row)] = give_back_count;
     row_live[size_t(row)] = 1;
     const size_t i = block_index(col, row);
+    held[i] = 1;
     if (!away[i])
         return;
     unpack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, kept_cells[i]);

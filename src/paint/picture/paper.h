@@ -129,6 +129,7 @@ private:
     std::vector<uint32_t> row_used;                // per tile row: give_back_count at its last use
     std::vector<uint8_t> row_live;                 // per tile row: used since its memory went back
     std::vector<uint8_t> away;                     // per block: its cells are kept, not in the sheet
+    std::vector<uint8_t> held;                     // per block: used since its cells were last kept
     std::vector<std::vector<uint8_t>> kept_cells;  // per given-back block: its cells, packed
 };
 
