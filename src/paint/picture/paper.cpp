@@ -248,6 +248,14 @@ void c_paper::give_back_cells()
     ++give_back_count;
 }
 
+void c_paper::give_back_if_due()
+{
+    if (!give_back_due)
+        return;
+    give_back_due = false;
+    give_back_cells();
+}
+
 void c_paper::give_back_rows(int first, int end)
 {
     // The border rows above the first and below the last tile row go with them.

@@ -71,6 +71,10 @@ public:
         uint32_t idle_calls = 16;
     };
     void set_give_back_policy(const give_back_policy& policy) { keep = policy; }
+    // A stroke's end or an undo: give_back_cells runs at the next give_back_if_due, which the
+    // picture's idle work calls, so that neither waits for it.
+    void give_back_later() { give_back_due = true; }
+    void give_back_if_due();
     // Puts back the cells of a block whose memory was given back, and counts the block's row as
     // used. Every use of a block's cells comes here first; the loads do it themselves.
     void bring_back(int col, int row);
@@ -125,6 +129,7 @@ private:
     void forget_given_back();
 
     give_back_policy keep;
+    bool give_back_due = false;
     uint32_t give_back_count = 0;                  // calls of give_back_cells so far
     std::vector<uint32_t> row_used;                // per tile row: give_back_count at its last use
     std::vector<uint8_t> row_live;                 // per tile row: used since its memory went back

@@ -269,7 +269,7 @@ UndoData* apply_paint_record(Pic& pic, UndoData& record)
 {
     UndoData* inverse = pic.undo_paint_record(static_cast<UndoPaintData&>(record));
     pic.flush_sheet();
-    pic.paper->give_back_cells();
+    pic.paper->give_back_later();
     return inverse;
 }
 
@@ -331,8 +331,9 @@ void Pic::end_paint()
     if (layer_kind && stroke_opacity_on)
         paper->set_all_tile_states(SHEET_TILE_STALE);
     push_undo(running_record.release());
-    // What has not been painted for a while, or lies beyond the budget, gives its memory back.
-    paper->give_back_cells();
+    // What has not been painted for a while, or lies beyond the budget, gives its memory back
+    // in the idle work.
+    paper->give_back_later();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -410,13 +411,12 @@ void Pic::load_sheet_block_for_reading(int col, int row)
 
 void Pic::load_sheet_tile(int col, int row)
 {
+    // A block read as it is needs its cells back as much as one loaded (nothing outside).
+    paper->bring_back(col, row);
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
         static_cast<unsigned>(row) >= static_cast<unsigned>(rows) ||
-        paper->tile_info(col, row).state != SHEET_TILE_STALE) {
-        // A block read as it is still needs its cells back.
-        paper->bring_back(col, row);
+        paper->tile_info(col, row).state != SHEET_TILE_STALE)
         return;
-    }
     Layer* layer = current_layer();
     paper->load_tile(layer ? layer->base_tile(col, row) : nullptr, col * 64, row * 64);
 }

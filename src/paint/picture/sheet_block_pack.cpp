@@ -7,99 +7,102 @@ namespace paint {
 namespace {
 
 constexpr int kSide = 64;
-constexpr int kPlane = kSide * kSide;
-constexpr int kPlanes = int(sizeof(be_cell));
-// A packed plane: a control byte c below 128 is followed by c + 1 bytes as they are; c from 128
-// on by one byte that repeats c - 126 times (2 to 129).
-constexpr int kMaxLiteral = 128;
-constexpr int kMaxRun = 129;
+constexpr int kWordsPerCell = int(sizeof(be_cell) / sizeof(uint32_t));
+static_assert(sizeof(be_cell) % sizeof(uint32_t) == 0, "a cell is whole 32-bit words");
 
-void pack_plane(const uint8_t* plane, std::vector<uint8_t>& out)
+// The cell's words XOR those of the cell before it in the block (row by row; zero before the
+// first): a run of equal cells becomes a run of zero words.
+struct cell_words {
+    uint32_t w[kWordsPerCell];
+};
+
+cell_words words_of(const be_cell& cell)
 {
-    int i = 0;
-    while (i < kPlane) {
-        int run = 1;
-        while (i + run < kPlane && run < kMaxRun && plane[i + run] == plane[i])
-            ++run;
-        if (run >= 2) {
-            out.push_back(uint8_t(run + 126));
-            out.push_back(plane[i]);
-            i += run;
-            continue;
-        }
-        // Literals up to the next pair of equal bytes.
-        int end = i + 1;
-        while (end < kPlane && end - i < kMaxLiteral && !(end + 1 < kPlane && plane[end] == plane[end + 1]))
-            ++end;
-        out.push_back(uint8_t(end - i - 1));
-        out.insert(out.end(), plane + i, plane + end);
-        i = end;
-    }
+    cell_words out;
+    std::memcpy(out.w, &cell, sizeof cell);
+    return out;
 }
 
-const uint8_t* unpack_plane(const uint8_t* in, uint8_t* plane)
+void put_word(std::vector<uint8_t>& out, uint32_t word)
 {
-    int i = 0;
-    while (i < kPlane) {
-        const int c = *in++;
-        if (c < kMaxLiteral) {
-            std::memcpy(plane + i, in, size_t(c + 1));
-            in += c + 1;
-            i += c + 1;
-        } else {
-            std::memset(plane + i, *in++, size_t(c - 126));
-            i += c - 126;
-        }
-    }
-    return in;
+    const size_t at = out.size();
+    out.resize(at + sizeof word);
+    std::memcpy(out.data() + at, &word, sizeof word);
+}
+
+uint32_t get_word(const uint8_t*& in)
+{
+    uint32_t word;
+    std::memcpy(&word, in, sizeof word);
+    in += sizeof word;
+    return word;
 }
 
 }  // namespace
 
-// The record: two bytes of flags (bit k: plane k holds a byte not 0), then the packed planes
-// that do, in byte order of the cell.
+// The record is a run of tokens over the block's 64 x 64 x 3 difference words: a token word
+// holds the count of zero words (high half) and of the words that follow it as they are (low
+// half). An empty record is a block of zeros.
 std::vector<uint8_t> pack_sheet_block(const be_cell* cells, int32_t stride)
 {
-    static_assert(kPlanes <= 16, "one flag bit per plane");
-    uint8_t planes[kPlanes][kPlane];
-    uint16_t any = 0;
+    constexpr int kWords = kSide * kSide * kWordsPerCell;
+    uint32_t diff[kWords];
+    cell_words prev{};
+    bool any = false;
+    int n = 0;
     for (int y = 0; y < kSide; ++y) {
-        const uint8_t* row = reinterpret_cast<const uint8_t*>(cells + int64_t(y) * stride);
-        for (int x = 0; x < kSide; ++x)
-            for (int k = 0; k < kPlanes; ++k) {
-                const uint8_t v = row[x * kPlanes + k];
-                planes[k][y * kSide + x] = v;
-                any |= uint16_t(v != 0) << k;
+        const be_cell* row = cells + int64_t(y) * stride;
+        for (int x = 0; x < kSide; ++x) {
+            const cell_words now = words_of(row[x]);
+            for (int k = 0; k < kWordsPerCell; ++k) {
+                diff[n + k] = now.w[k] ^ prev.w[k];
+                any = any || now.w[k] != 0;
             }
+            n += kWordsPerCell;
+            prev = now;
+        }
     }
     std::vector<uint8_t> out;
     if (!any)
         return out;
-    out.push_back(uint8_t(any));
-    out.push_back(uint8_t(any >> 8));
-    for (int k = 0; k < kPlanes; ++k)
-        if (any >> k & 1)
-            pack_plane(planes[k], out);
+    for (int i = 0; i < kWords;) {
+        int zeros = 0;
+        while (i + zeros < kWords && diff[i + zeros] == 0)
+            ++zeros;
+        int literal = 0;
+        while (i + zeros + literal < kWords && diff[i + zeros + literal] != 0)
+            ++literal;
+        put_word(out, uint32_t(zeros) << 16 | uint32_t(literal));
+        for (int k = 0; k < literal; ++k)
+            put_word(out, diff[i + zeros + k]);
+        i += zeros + literal;
+    }
     out.shrink_to_fit();
     return out;
 }
 
 void unpack_sheet_block(be_cell* cells, int32_t stride, const std::vector<uint8_t>& packed)
 {
-    uint8_t planes[kPlanes][kPlane];
-    const uint16_t any = packed.empty() ? 0 : uint16_t(packed[0] | packed[1] << 8);
-    const uint8_t* in = packed.data() + (packed.empty() ? 0 : 2);
-    for (int k = 0; k < kPlanes; ++k) {
-        if (any >> k & 1)
-            in = unpack_plane(in, planes[k]);
-        else
-            std::memset(planes[k], 0, kPlane);
+    constexpr int kWords = kSide * kSide * kWordsPerCell;
+    uint32_t diff[kWords] = {};
+    const uint8_t* in = packed.data();
+    const uint8_t* end = in + packed.size();
+    for (int i = 0; in < end;) {
+        const uint32_t token = get_word(in);
+        i += int(token >> 16);
+        for (uint32_t k = 0; k < (token & 0xffff); ++k)
+            diff[i++] = get_word(in);
     }
+    cell_words prev{};
+    int n = 0;
     for (int y = 0; y < kSide; ++y) {
-        uint8_t* row = reinterpret_cast<uint8_t*>(cells + int64_t(y) * stride);
-        for (int x = 0; x < kSide; ++x)
-            for (int k = 0; k < kPlanes; ++k)
-                row[x * kPlanes + k] = planes[k][y * kSide + x];
+        be_cell* row = cells + int64_t(y) * stride;
+        for (int x = 0; x < kSide; ++x) {
+            for (int k = 0; k < kWordsPerCell; ++k)
+                prev.w[k] ^= diff[n + k];
+            std::memcpy(&row[x], prev.w, sizeof(be_cell));
+            n += kWordsPerCell;
+        }
     }
 }
 

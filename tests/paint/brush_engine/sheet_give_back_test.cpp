@@ -1,5 +1,5 @@
-// Two pictures painted alike: the sheet of one gives its memory back wherever it can at every
-// stroke's end and undo, the other's never does. Whatever a stroke finds in the sheet must be the
+// Two pictures painted alike: the sheet of one gives its memory back wherever it can after every
+// stroke and undo, the other's never does. Whatever a stroke finds in the sheet must be the
 // same on both, so their layers and their sheets' cells agree after every step.
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/picture/sheet_residency.h"
+#include "platform/win32_time.h"
 
 namespace {
 
@@ -191,6 +192,8 @@ TEST_P(SheetGiveBackTwins, PaintAlikeAfterEveryStep) {
     std::mt19937 rng(20261214);
     for (int i = 0; i < 120; ++i) {
         step(rng);
+        // The idle work between steps, where the sheet gives its memory back.
+        for (Painted* p : {&keeps, &gives}) p->pic.idle_compress(timeGetTime() + 50);
         ASSERT_EQ(first_difference(keeps.layers(), gives.layers()), "") << "layers, step " << i;
         ASSERT_EQ(first_difference(keeps.sheet(), gives.sheet()), "") << "sheet, step " << i;
     }

@@ -27,6 +27,7 @@
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_time.h"
 
 namespace {
 
@@ -157,9 +158,9 @@ TEST_F(PicPaintTest, StrokeUndoesAndRedoesByteExactlyAndSavesEachTileOnce)
     EXPECT_EQ(snapshot(), before);
 }
 
-// A sheet painted again soon keeps its memory after a stroke. Giving it back at a stroke's end
-// or an undo leaves every block's state as it was, and the next stroke finds every byte the
-// sheet held: the low bytes, the border effect's bytes, the stamps.
+// A sheet painted again soon keeps its memory after a stroke. Giving it back in the idle work
+// after a stroke's end or an undo leaves every block's state as it was, and the next stroke
+// finds every byte the sheet held: the low bytes, the border effect's bytes, the stamps.
 TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBackLosingNothing)
 {
     const auto sheet_cells = [this] {
@@ -196,6 +197,8 @@ TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBackLosingNothing)
     paint_once();
     const std::vector<int32_t> written = states();
     pic.end_paint();
+    EXPECT_GE(resident_sheet_bytes(*pic.sheet_bitmap()), kLargePageBytes) << "the idle work gives it back";
+    pic.idle_compress(timeGetTime() + 50);
     EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), 0u);
     EXPECT_EQ(states(), written);
     pic.begin_paint(nullptr, PAINT_BRUSH);
@@ -206,6 +209,7 @@ TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBackLosingNothing)
     pic.load_sheet_rect(0, 0, pic.width, pic.height);   // as a tool reads the layer
     ASSERT_GE(resident_sheet_bytes(*pic.sheet_bitmap()), kLargePageBytes);
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
+    pic.idle_compress(timeGetTime() + 50);
     EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), 0u);
 }
 

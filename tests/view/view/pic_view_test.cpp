@@ -12,6 +12,7 @@
 #include "paint/picture/pic_tiles.h"
 #include "paint/view/pic_view.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_time.h"
 #include "view/view/view_fixture.h"
 
 namespace paint {
@@ -232,6 +233,7 @@ TEST_F(PicViewTest, SingleLayerViewKeepsAStrokeAfterItsEnd) {
     for (int y = 80; y < 140; ++y)
         for (int x = 100; x < 220; ++x) pic.sheet_bitmap()->row(y)[x] = be_cell{65280, 256, 512, 768, 0, 0, 0, 0};
     pic.end_paint();
+    pic.idle_compress(timeGetTime() + 50);
     ASSERT_FALSE(pic.paper->holds_cells(2, 1));
     counting_view view(nullptr, &pic);
     view.resize_buffers(260, 150);
