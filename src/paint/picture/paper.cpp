@@ -12,6 +12,7 @@
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/sheet_block_pack.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
 
@@ -27,50 +28,6 @@ void fill_transparent(be_cell* cell, int32_t stride)
             c.alpha = 0;
             c.b = c.g = c.r = 65535;
             c.inner = c.outer = 0;
-        }
-}
-
-// Byte 10 of the block's cells (the stamps, or the channel layer's alpha) as runs of a count
-// (1 to 255) and a value, row by row; nothing when every byte is 0.
-std::vector<uint8_t> pack_plane(const be_cell* cell, int32_t stride)
-{
-    std::vector<uint8_t> runs;
-    bool any = false;
-    uint8_t value = 0;
-    int count = 0;
-    for (int i = 0; i < kTileSide; ++i, cell += stride)
-        for (int j = 0; j < kTileSide; ++j) {
-            const uint8_t v = cell[j].stamp;
-            any = any || v != 0;
-            if (count && (v != value || count == 255)) {
-                runs.push_back(uint8_t(count));
-                runs.push_back(value);
-                count = 0;
-            }
-            value = v;
-            ++count;
-        }
-    if (!any)
-        return {};
-    runs.push_back(uint8_t(count));
-    runs.push_back(value);
-    return runs;
-}
-
-void unpack_plane(be_cell* cell, int32_t stride, const std::vector<uint8_t>& runs)
-{
-    size_t at = 0;
-    int left = 0;
-    uint8_t value = 0;
-    for (int i = 0; i < kTileSide; ++i, cell += stride)
-        for (int j = 0; j < kTileSide; ++j) {
-            if (left == 0) {
-                left = runs[at];
-                value = runs[at + 1];
-                at += 2;
-            }
-            cell[j].stamp = value;
-            --left;
         }
 }
 
@@ -223,13 +180,16 @@ void c_paper::release_bitmap()
     forget_given_back();
 }
 
-// A new sheet holds no planes: nothing is kept for it.
+// A new sheet holds no cells: nothing is kept for it.
 void c_paper::forget_given_back()
 {
     const size_t count = size_t(cols) * size_t(rows);
-    filled.assign(count, 0);
-    kept_planes.clear();
-    kept_planes.resize(count);
+    away.assign(count, 0);
+    held.assign(count, 0);
+    kept_cells.clear();
+    kept_cells.resize(count);
+    row_used.assign(size_t(rows), 0);
+    row_live.assign(size_t(rows), 0);
 }
 
 bool c_paper::row_painted(int row) const
@@ -240,23 +200,60 @@ bool c_paper::row_painted(int row) const
     return false;
 }
 
+std::vector<uint8_t> c_paper::rows_to_keep() const
+{
+    std::vector<uint8_t> kept(size_t(rows), 0);
+    std::vector<int> recent;
+    uint64_t count = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (row_painted(row)) {
+            kept[size_t(row)] = 1;
+            ++count;
+        } else if (row_live[size_t(row)] && give_back_count - row_used[size_t(row)] < keep.idle_calls) {
+            recent.push_back(row);
+        }
+    }
+    // The most recently used first; among rows used together, the upper first.
+    std::stable_sort(recent.begin(), recent.end(),
+                     [this](int a, int b) { return row_used[size_t(a)] > row_used[size_t(b)]; });
+    const uint64_t row_bytes = uint64_t(bitmap->stride) * kTileSide * sizeof(be_cell);
+    for (const int row : recent) {
+        if ((count + 1) * row_bytes > keep.budget_bytes)
+            break;
+        kept[size_t(row)] = 1;
+        ++count;
+    }
+    return kept;
+}
+
 void c_paper::give_back_cells()
 {
     if (!bitmap)
         return;
     try {
-        for (int row = 0; row < rows; ++row) {
-            int end = row;
-            while (end < rows && !row_painted(end))
-                ++end;
-            if (end > row)
-                give_back_rows(row, end);
-            row = end;
+        if (!bitmap->page_rows(-1, bitmap->height + 1).empty()) {
+            const std::vector<uint8_t> kept = rows_to_keep();
+            for (int row = 0; row < rows; ++row) {
+                int end = row;
+                while (end < rows && !kept[size_t(end)])
+                    ++end;
+                if (end > row)
+                    give_back_rows(row, end);
+                row = end;
+            }
         }
     } catch (const std::bad_alloc&) {
-        // The rest keeps its cells; a plane kept for a block that still holds cells is dropped
-        // at its next load.
+        // The rest keeps its cells.
     }
+    ++give_back_count;
+}
+
+void c_paper::give_back_if_due()
+{
+    if (!give_back_due)
+        return;
+    give_back_due = false;
+    give_back_cells();
 }
 
 void c_paper::give_back_rows(int first, int end)
@@ -267,20 +264,63 @@ void c_paper::give_back_rows(int first, int end)
     const be_bitmap::row_span pages = bitmap->page_rows(top, bottom);
     if (pages.empty())
         return;
-    // The tile rows whose cells the pages reach, partly or whole.
+    // The tile rows whose cells the pages reach, partly or whole. Only the blocks used since
+    // they were last packed hold cells to keep; the others hold zeros or are kept already.
     const int32_t last_row = std::min(pages.end, bitmap->height) - 1;
     const int row0 = std::min(std::max(pages.first, 0) / kTileSide, rows);
     const int row1 = last_row < 0 ? 0 : last_row / kTileSide + 1;
-    for (int row = row0; row < row1; ++row)
-        for (int col = 0; col < cols; ++col)
-            if (filled[block_index(col, row)])
-                kept_planes[block_index(col, row)] = pack_plane(block(col * kTileSide, row * kTileSide), bitmap->stride);
-    bitmap->release_rows(top, bottom);
-    for (int row = row0; row < row1; ++row)
+    for (int row = row0; row < row1; ++row) {
+        if (!row_live[size_t(row)])
+            continue;
         for (int col = 0; col < cols; ++col) {
-            filled[block_index(col, row)] = 0;
-            tiles_info->item(col, row).state = SHEET_TILE_STALE;
+            const size_t i = block_index(col, row);
+            if (held[i])
+                kept_cells[i] = pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride);
         }
+    }
+    bitmap->release_rows(top, bottom);
+    for (int row = row0; row < row1; ++row) {
+        if (!row_live[size_t(row)])
+            continue;
+        row_live[size_t(row)] = 0;
+        for (int col = 0; col < cols; ++col) {
+            const size_t i = block_index(col, row);
+            away[i] = away[i] || held[i];
+            held[i] = 0;
+        }
+    }
+}
+
+void c_paper::bring_back(int col, int row)
+{
+    if (!bitmap || col < 0 || row < 0 || col >= cols || row >= rows)
+        return;
+    row_used[size_t(row)] = give_back_count;
+    row_live[size_t(row)] = 1;
+    const size_t i = block_index(col, row);
+    held[i] = 1;
+    if (!away[i])
+        return;
+    unpack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, kept_cells[i]);
+    std::vector<uint8_t>().swap(kept_cells[i]);
+    away[i] = 0;
+}
+
+bool c_paper::holds_cells(int col, int row) const
+{
+    return tiles_info->item(col, row).state != SHEET_TILE_STALE && !away[block_index(col, row)];
+}
+
+void c_paper::read_block(int col, int row, be_cell* out) const
+{
+    const size_t i = block_index(col, row);
+    if (away[i]) {
+        unpack_sheet_block(out, kTileSide, kept_cells[i]);
+        return;
+    }
+    const be_cell* src = block(col * kTileSide, row * kTileSide);
+    for (int y = 0; y < kTileSide; ++y)
+        std::memcpy(out + y * kTileSide, src + int64_t(y) * bitmap->stride, kTileSide * sizeof(be_cell));
 }
 
 void c_paper::layer_changed(Layer*)
@@ -296,21 +336,16 @@ be_cell* c_paper::block(int x, int y) const
     return bitmap->row(y) + x;
 }
 
-be_cell* c_paper::load_target(int x, int y, bool writes_plane)
+be_cell* c_paper::load_target(int x, int y)
 {
     be_cell* dst = block(x, y);
-    const size_t i = block_index(x / kTileSide, y / kTileSide);
-    std::vector<uint8_t> kept;
-    kept.swap(kept_planes[i]);
-    if (!filled[i] && !writes_plane && !kept.empty())
-        unpack_plane(dst, bitmap->stride, kept);
-    filled[i] = 1;
+    bring_back(x / kTileSide, y / kTileSide);
     return dst;
 }
 
 void c_paper::load_tile(const Tile* tile, int x, int y)
 {
-    be_cell* dst = load_target(x, y, false);
+    be_cell* dst = load_target(x, y);
     c_tile_rgba_read view(tile);
     if (view.empty())
         fill_transparent(dst, bitmap->stride);
@@ -320,7 +355,7 @@ void c_paper::load_tile(const Tile* tile, int x, int y)
 
 void c_paper::load_mask_tile(const ScTile* tile, int x, int y, uint8_t default_value)
 {
-    be_cell* dst = load_target(x, y, false);
+    be_cell* dst = load_target(x, y);
     const int32_t stride = bitmap->stride;
     c_tile8_read view(tile);
     const uint8_t* src = view.empty() ? nullptr : view.pixels();
@@ -331,7 +366,7 @@ void c_paper::load_mask_tile(const ScTile* tile, int x, int y, uint8_t default_v
 
 void c_paper::load_channel_tile(const Tile* tile, int x, int y)
 {
-    be_cell* dst = load_target(x, y, true);
+    be_cell* dst = load_target(x, y);
     const int32_t stride = bitmap->stride;
     c_tile_rgba_read view(tile);
     const uint8_t* src = view.empty() ? nullptr : view.pixels();

@@ -59,10 +59,29 @@ public:
     // Makes the sheet again (every tile stale) when it was released.
     void ensure_bitmap();
     void release_bitmap();
-    // Gives the sheet's memory back, in whole large pages, wherever no block is being painted:
-    // the blocks there become stale and keep only their channel plane (the stamps of the
-    // strokes that touched them), which comes back when they are loaded again.
+    // Gives the sheet's memory back, in whole large pages, where no block is being painted and
+    // the tile rows have not been used for a while or lie beyond the budget (the rows used last
+    // stay). Each block there keeps its cells compactly and gets them back at its next use
+    // (bring_back), so that nothing a stroke finds there changes; the tile states stay.
     void give_back_cells();
+    // How much give_back_cells keeps: the bytes of the tile rows used most recently, and how
+    // many calls of give_back_cells a row stays after its last use.
+    struct give_back_policy {
+        uint64_t budget_bytes = uint64_t{64} << 20;
+        uint32_t idle_calls = 16;
+    };
+    void set_give_back_policy(const give_back_policy& policy) { keep = policy; }
+    // A stroke's end or an undo: give_back_cells runs at the next give_back_if_due, which the
+    // picture's idle work calls, so that neither waits for it.
+    void give_back_later() { give_back_due = true; }
+    void give_back_if_due();
+    // Puts back the cells of a block whose memory was given back, and counts the block's row as
+    // used. Every use of a block's cells comes here first; the loads do it themselves.
+    void bring_back(int col, int row);
+    // True when the block's cells are in the sheet and loaded: not stale, not given back.
+    bool holds_cells(int col, int row) const;
+    // The block's 64 x 64 cells as its next use finds them, held or kept, row by row into out.
+    void read_block(int col, int row, be_cell* out) const;
 
     void layer_changed(Layer* layer);
     void set_tile_tag(int col, int row, int32_t value) { tiles_info->item(col, row).tag = value; }
@@ -99,17 +118,24 @@ private:
     // The first sheet cell of the 64 x 64 block at (x, y); throws "error" without a sheet or
     // for a block outside it.
     be_cell* block(int x, int y) const;
-    // block (x, y) for a load, which makes it hold cells; the channel plane it kept when its
-    // memory was given back returns unless the load writes the plane itself.
-    be_cell* load_target(int x, int y, bool writes_plane);
+    // block (x, y) for a load, with its cells back.
+    be_cell* load_target(int x, int y);
     size_t block_index(int col, int row) const { return size_t(col) + size_t(row) * size_t(cols); }
     bool row_painted(int row) const;
+    // The tile rows give_back_cells keeps: those being painted, then the most recently used.
+    std::vector<uint8_t> rows_to_keep() const;
     // give_back_cells for the tile rows first .. end - 1, none of them being painted.
     void give_back_rows(int first, int end);
     void forget_given_back();
 
-    std::vector<uint8_t> filled;                   // per block: loaded since its memory was given back
-    std::vector<std::vector<uint8_t>> kept_planes;   // per given-back block: its channel plane in runs
+    give_back_policy keep;
+    bool give_back_due = false;
+    uint32_t give_back_count = 0;                  // calls of give_back_cells so far
+    std::vector<uint32_t> row_used;                // per tile row: give_back_count at its last use
+    std::vector<uint8_t> row_live;                 // per tile row: used since its memory went back
+    std::vector<uint8_t> away;                     // per block: its cells are kept, not in the sheet
+    std::vector<uint8_t> held;                     // per block: used since its cells were last kept
+    std::vector<std::vector<uint8_t>> kept_cells;  // per given-back block: its cells, packed
 };
 
 // Conversions of one 64 x 64 block between tile pixels and sheet cells (stride in cells), as

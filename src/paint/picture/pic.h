@@ -436,8 +436,9 @@ public:
     void rebuild_composite_buffers();
     // Composites every tile twice, the first pass timed; returns its milliseconds.
     uint32_t initial_composite();
-    // Compresses layer tiles until the deadline (system timer milliseconds), resuming where the
-    // previous call stopped, then gives the undo records their idle step.
+    // Gives back the sheet's memory a stroke's end or an undo left to give back, compresses layer
+    // tiles until the deadline (system timer milliseconds), resuming where the previous call
+    // stopped, then gives the undo records their idle step.
     void idle_compress(uint32_t deadline);
     void release_work_buffers() override;
     void restore_work_buffers() override;

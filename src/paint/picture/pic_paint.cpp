@@ -269,7 +269,7 @@ UndoData* apply_paint_record(Pic& pic, UndoData& record)
 {
     UndoData* inverse = pic.undo_paint_record(static_cast<UndoPaintData&>(record));
     pic.flush_sheet();
-    pic.paper->give_back_cells();
+    pic.paper->give_back_later();
     return inverse;
 }
 
@@ -331,8 +331,9 @@ void Pic::end_paint()
     if (layer_kind && stroke_opacity_on)
         paper->set_all_tile_states(SHEET_TILE_STALE);
     push_undo(running_record.release());
-    // The layer holds what the sheet held: its memory goes back until the next stroke loads.
-    paper->give_back_cells();
+    // What has not been painted for a while, or lies beyond the budget, gives its memory back
+    // in the idle work.
+    paper->give_back_later();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -395,6 +396,7 @@ void Pic::load_sheet_block_for_reading(int col, int row)
     if (!paper->bitmap || static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
         static_cast<unsigned>(row) >= static_cast<unsigned>(rows))
         return;
+    paper->bring_back(col, row);
     c_paper_tile_info& info = paper->tile_info(col, row);
     // A block the operation opened holds its paint, and its channel plane the stroke's stamps.
     if (info.state == SHEET_TILE_MODIFIED || (info.state == SHEET_TILE_WRITTEN && info.tag == stroke_count))
@@ -409,6 +411,8 @@ void Pic::load_sheet_block_for_reading(int col, int row)
 
 void Pic::load_sheet_tile(int col, int row)
 {
+    // A block read as it is needs its cells back as much as one loaded (nothing outside).
+    paper->bring_back(col, row);
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols) ||
         static_cast<unsigned>(row) >= static_cast<unsigned>(rows) ||
         paper->tile_info(col, row).state != SHEET_TILE_STALE)
@@ -425,6 +429,7 @@ void Pic::begin_tile_edit(int col, int row)
     }
     Layer* layer = current_layer();
     Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
+    paper->bring_back(col, row);
     c_paper_tile_info& info = paper->tile_info(col, row);
     if (info.state == SHEET_TILE_STALE)
         load_block_as_painted(*this, col, row);
@@ -445,6 +450,7 @@ void Pic::begin_mask_tile_edit(int col, int row)
     if (!layer->mask)
         layer->mask = new LayerMask(layer);
     ScTile* tile = layer->mask->tiles->tile(col, row);
+    paper->bring_back(col, row);
     c_paper_tile_info& info = paper->tile_info(col, row);
     if (info.state == SHEET_TILE_STALE)
         load_block_as_painted(*this, col, row);

@@ -575,6 +575,8 @@ void Pic::idle_compress(uint32_t deadline)
     const uint32_t tick_end = timeGetTime() + kIdleCompressBudgetMs;
     if (static_cast<int32_t>(deadline - tick_end) > 0)
         deadline = tick_end;
+    // The sheet's memory that the last stroke or undo left to give back goes first.
+    paper->give_back_if_due();
     const int count = layer_count();
     for (int k = 0; k < count && !past_deadline(deadline); ++k) {
         if (compress_cursor >= count)

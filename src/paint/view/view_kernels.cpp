@@ -467,7 +467,7 @@ private:
         s.col = col;
         s.row = row;
         const int c = static_cast<int>(col), r = static_cast<int>(row);
-        s.loaded = behind_.paper->tile_info(c, r).state != SHEET_TILE_STALE;
+        s.loaded = behind_.paper->holds_cells(c, r);
         s.pixels = s.loaded || !behind_.layer ? nullptr : read_tile_rgba(behind_.layer->base_tile(c, r), s.buffer);
     }
 
@@ -494,7 +494,7 @@ bool blocks_loaded(const view_blit& job, const be_bitmap& sheet, const c_paper& 
     const int64_t r1 = std::min<int64_t>(hi[1], int64_t{sheet.height} - 1) >> 6;
     for (int64_t r = r0; r <= r1; ++r)
         for (int64_t c = c0; c <= c1; ++c)
-            if (paper.tile_info(static_cast<int>(c), static_cast<int>(r)).state == SHEET_TILE_STALE) return false;
+            if (!paper.holds_cells(static_cast<int>(c), static_cast<int>(r))) return false;
     return true;
 }
 

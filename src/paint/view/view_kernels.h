@@ -16,9 +16,10 @@ class be_bitmap;
 class c_paper;
 class Layer;
 
-// What the layer kernels show where a sheet block is stale (state 0): the cell the block would
-// hold once loaded from the layer's base tile (no layer or no data: transparent). Loaded blocks
-// and the border cells are read from the sheet.
+// What the layer kernels show where a sheet block is stale (state 0) or has given its memory
+// back (c_paper::holds_cells): the cell the block would hold once loaded from the layer's base
+// tile (no layer or no data: transparent). Loaded blocks and the border cells are read from the
+// sheet.
 struct view_sheet_layer {
     const c_paper* paper = nullptr;   // the block states
     const Layer* layer = nullptr;

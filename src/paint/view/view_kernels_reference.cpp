@@ -66,7 +66,7 @@ sheet_sample cell_at(const view_blit& job, const be_bitmap& sheet, int64_t u, in
     const be_cell& cell = sheet.row(static_cast<int32_t>(v))[u];
     if (!job.behind || outside_sheet(sheet, u, v)) return sample_of(cell);
     const int col = static_cast<int>(u / 64), row = static_cast<int>(v / 64);
-    if (job.behind->paper->tile_info(col, row).state != SHEET_TILE_STALE) return sample_of(cell);
+    if (job.behind->paper->holds_cells(col, row)) return sample_of(cell);
     if (!job.behind->layer) return loaded_sample(nullptr);
     c_tile_rgba_read view(job.behind->layer->base_tile(col, row));
     return loaded_sample(view.empty() ? nullptr : view.pixels() + 4 * ((v % 64) * 64 + u % 64));

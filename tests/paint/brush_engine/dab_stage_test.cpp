@@ -8,6 +8,7 @@
 #include "paint/brush/brush_bitmap.h"
 #include "paint/brush/brush_resources.h"
 #include "paint/brush_engine/dab_placement.h"
+#include "paint/picture/paper.h"
 #include "paint/seams/paint_modes.h"
 #include "paint/settings/config_params.h"
 
@@ -196,11 +197,14 @@ TEST_F(DabStageTest, MixMode1AtBothEnds) {
 
 TEST_F(DabStageTest, StrokeEraserStartingBesideAStrokeErasesThatStroke) { erase_the_first_of_two_strokes(); }
 
-// A picture whose sheet is mapped on large pages, which the end of every stroke gives back: the
-// stamps of the earlier strokes come back with their blocks.
+// A picture whose sheet is mapped on large pages, which the idle work after every stroke gives
+// back wherever it can: the stamps of the earlier strokes come back with their blocks.
 class GivenBackSheetTest : public DabStageTest {
 protected:
-    GivenBackSheetTest() : DabStageTest(640, 384) {}
+    GivenBackSheetTest() : DabStageTest(640, 384) {
+        pic.paper->set_give_back_policy({0, 0});
+        idle_after_stroke = true;
+    }
 };
 
 TEST_F(GivenBackSheetTest, StrokeEraserStillFindsAnEarlierStroke) { erase_the_first_of_two_strokes(); }

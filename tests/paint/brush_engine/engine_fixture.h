@@ -17,6 +17,7 @@
 #include "paint/seams/stroke_options.h"
 #include "paint/settings/settings_folder.h"
 #include "paint/tiles/tile_mgr.h"
+#include "platform/win32_time.h"
 
 struct DrawnDab {
     double x, y, radius, pressure;
@@ -71,6 +72,7 @@ protected:
         const auto& last = samples.back();
         engine.pen_up(last[0], last[1], last[2], 1.0 + samples.size());
         engine.end_stroke();
+        if (idle_after_stroke) pic.idle_compress(timeGetTime() + 50);
     }
 
     // Red, green, blue, alpha of the layer at (x, y).
@@ -86,4 +88,5 @@ protected:
     paint::Layer* layer = nullptr;
     paint::BrushEngine engine;
     RecordingNormal* normal = nullptr;
+    bool idle_after_stroke = false;  // the program's idle work after each stroke
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -100,53 +101,94 @@ TEST_F(PaperTest, SheetOfTheLargestPictureNeedsSixtyFourBitSizes) {
     EXPECT_THROW(be_bitmap(10, -5), kv_bad_alloc);
 }
 
-// Giving back frees the pages of the tile rows in which no block is being painted. The block
-// being painted keeps its cells and its state; every block whose rows went is stale and, loaded
-// again, has its stamps back; a block whose rows stayed keeps everything.
-TEST(PaperGiveBack, FreesTheRowsNotBeingPaintedAndKeepsTheStamps)
+// Giving back frees the pages of the tile rows in which no block is being painted. Every block
+// keeps its state, and every byte of its cells comes back at its next use.
+TEST(PaperGiveBack, FreesTheRowsNotBeingPaintedAndKeepsEveryCell)
 {
     Pic pic{get_tile_mgr(), 1024, 1024};   // 16 x 16 tiles: cells over several large pages
     c_paper& sheet = *pic.paper;
-    Tiles source{get_tile_mgr(), 1, 1};
-    source.alloc_tile(0, 0);
-    {
-        c_tile_rgba_view view(source.tile(0, 0));
-        for (uint32_t i = 0; i < view.length(); ++i)
-            view.pixels()[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
-    }
-    const auto cell = [&](int col, int row) -> be_cell& { return sheet.bitmap->row(row * 64 + 2)[col * 64 + 1]; };
+    sheet.set_give_back_policy({0, 0});
+    const auto block_bytes = [&](int col, int row) {
+        std::string out;
+        for (int y = 0; y < 64; ++y)
+            out.append(reinterpret_cast<const char*>(sheet.bitmap->row(row * 64 + y) + col * 64), 64 * sizeof(be_cell));
+        return out;
+    };
+    std::vector<std::string> before;
+    uint32_t seed = 1;
     for (int row = 0; row < sheet.rows; ++row)
         for (int col = 0; col < sheet.cols; ++col) {
-            sheet.load_tile(source.tile(0, 0), col * 64, row * 64);
-            cell(col, row).stamp = uint8_t(1 + row);
-            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+            sheet.bring_back(col, row);
+            // Runs and noise, as faint strokes leave them.
+            for (int y = 0; y < 64; ++y) {
+                auto* bytes = reinterpret_cast<uint8_t*>(sheet.bitmap->row(row * 64 + y) + col * 64);
+                for (int i = 0; i < 64 * int(sizeof(be_cell)); ++i) {
+                    seed = seed * 1103515245 + 12345;
+                    bytes[i] = (col + row) % 4 == 0 ? 0 : i % 12 < 8 && y % 3 ? uint8_t(seed >> 24) : uint8_t(row + i / 48);
+                }
+            }
+            sheet.tile_info(col, row).state = (col + row) % 2 ? SHEET_TILE_WRITTEN : SHEET_TILE_STALE;
+            before.push_back(block_bytes(col, row));
         }
     sheet.tile_info(3, 8).state = SHEET_TILE_MODIFIED;
-    cell(3, 8).b = 1234;
-    const be_cell loaded = cell(0, 0);
-    const size_t before = resident_sheet_bytes(*sheet.bitmap);
-    ASSERT_GE(before, size_t{12} << 20);
+    ASSERT_GE(resident_sheet_bytes(*sheet.bitmap), size_t{12} << 20);
 
     sheet.give_back_cells();
     EXPECT_LE(resident_sheet_bytes(*sheet.bitmap), 2 * kLargePageBytes);   // the pages of tile row 8
-    EXPECT_EQ(sheet.tile_info(3, 8).state, SHEET_TILE_MODIFIED);
-    EXPECT_EQ(cell(3, 8).b, 1234);
-    int stale_rows = 0;
-    for (int row = 0; row < sheet.rows; ++row) {
-        stale_rows += sheet.tile_info(0, row).state == SHEET_TILE_STALE;
+    std::vector<be_cell> kept(64 * 64);
+    for (int row = 0; row < sheet.rows; ++row)
         for (int col = 0; col < sheet.cols; ++col) {
-            if (row == 8) {
-                EXPECT_NE(sheet.tile_info(col, row).state, SHEET_TILE_STALE) << col;
-                continue;
+            const std::string& was = before[size_t(row * sheet.cols + col)];
+            const int32_t state = (col == 3 && row == 8) ? SHEET_TILE_MODIFIED : (col + row) % 2 ? SHEET_TILE_WRITTEN : SHEET_TILE_STALE;
+            EXPECT_EQ(sheet.tile_info(col, row).state, state) << col << "," << row;
+            // The rows beside row 8 may share a large page with it.
+            if (row < 7 || row > 9 || row == 8) {
+                EXPECT_EQ(sheet.holds_cells(col, row), row == 8 && state != SHEET_TILE_STALE) << col << "," << row;
             }
-            if (sheet.tile_info(col, row).state == SHEET_TILE_STALE)
-                sheet.load_tile(source.tile(0, 0), col * 64, row * 64);
-            const be_cell& c = cell(col, row);
-            EXPECT_EQ(c.stamp, 1 + row) << col << "," << row;
-            EXPECT_TRUE(c.alpha == loaded.alpha && c.b == loaded.b && c.g == loaded.g && c.r == loaded.r) << col << "," << row;
+            sheet.read_block(col, row, kept.data());
+            EXPECT_EQ(std::memcmp(kept.data(), was.data(), was.size()), 0) << col << "," << row;
+            sheet.bring_back(col, row);
+            EXPECT_EQ(block_bytes(col, row), was) << col << "," << row;
+        }
+}
+
+// The rows used last keep their memory within the budget; a row not used for the given number of
+// calls gives it back.
+TEST(PaperGiveBack, KeepsTheRowsUsedLastWithinTheBudget)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    const uint64_t row_bytes = uint64_t(sheet.bitmap->stride) * 64 * sizeof(be_cell);
+    sheet.set_give_back_policy({4 * row_bytes, 3});
+    const auto use_row = [&](int row) {
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.load_tile(nullptr, col * 64, row * 64);
+            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+        }
+    };
+    for (int row = 0; row < sheet.rows; ++row)
+        use_row(row);
+    // Rows used together: the upper four stay. Rows at the edge of a large page stay with it.
+    sheet.give_back_cells();
+    for (int row = 0; row < sheet.rows; ++row) {
+        if (row < 4 || row > 5) {
+            EXPECT_EQ(sheet.holds_cells(0, row), row < 4) << row;
         }
     }
-    EXPECT_GE(stale_rows, 12);
+    EXPECT_LE(resident_sheet_bytes(*sheet.bitmap), 4 * row_bytes + 2 * kLargePageBytes);
+
+    use_row(10);
+    sheet.give_back_cells();   // row 10 is back, within the budget with three of the others
+    EXPECT_TRUE(sheet.holds_cells(0, 10));
+    EXPECT_TRUE(sheet.holds_cells(0, 0));
+    sheet.give_back_cells();
+    sheet.give_back_cells();   // three calls since rows 0 to 2 were used: they go
+    EXPECT_TRUE(sheet.holds_cells(0, 10));
+    EXPECT_FALSE(sheet.holds_cells(0, 0));
+    sheet.give_back_cells();
+    for (int row = 0; row < sheet.rows; ++row)
+        EXPECT_FALSE(sheet.holds_cells(0, row)) << row;
+    EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
 }
 
 // A block whose channel plane is loaded after its memory went back takes that plane, not the
@@ -155,6 +197,7 @@ TEST(PaperGiveBack, ALaterChannelPlaneWinsOverTheKeptStamps)
 {
     Pic pic{get_tile_mgr(), 1024, 1024};
     c_paper& sheet = *pic.paper;
+    sheet.set_give_back_policy({0, 0});
     Tiles channel{get_tile_mgr(), 1, 1};
     channel.alloc_tile(0, 0);
     {

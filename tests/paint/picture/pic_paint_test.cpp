@@ -27,6 +27,7 @@
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_time.h"
 
 namespace {
 
@@ -157,9 +158,10 @@ TEST_F(PicPaintTest, StrokeUndoesAndRedoesByteExactlyAndSavesEachTileOnce)
     EXPECT_EQ(snapshot(), before);
 }
 
-// The end of a stroke and an undo give the sheet's memory back, the blocks stale. The next
-// stroke loads its blocks from the layer as the sheet held them, stamps included.
-TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBack)
+// A sheet painted again soon keeps its memory after a stroke. Giving it back in the idle work
+// after a stroke's end or an undo leaves every block's state as it was, and the next stroke
+// finds every byte the sheet held: the low bytes, the border effect's bytes, the stamps.
+TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBackLosingNothing)
 {
     const auto sheet_cells = [this] {
         std::string bytes;
@@ -167,19 +169,38 @@ TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBack)
             bytes.append(reinterpret_cast<const char*>(pic.sheet_bitmap()->row(y)), size_t(pic.width) * sizeof(be_cell));
         return bytes;
     };
-    pic.begin_paint(nullptr, PAINT_BRUSH);
-    pic.touch_rect(0, 0, pic.width, pic.height);
-    paint_sheet(10, 10, 300, 250, 1, 2, 3, 255);
-    pic.sheet_bitmap()->row(100)[100].stamp = 7;
-    pic.flush_sheet();
+    const auto states = [this] {
+        std::vector<int32_t> out;
+        for (int row = 0; row < kRows; ++row)
+            for (int col = 0; col < kCols; ++col)
+                out.push_back(pic.paper->tile_info(col, row).state);
+        return out;
+    };
+    const auto paint_once = [&] {
+        pic.begin_paint(nullptr, PAINT_BRUSH);
+        pic.touch_rect(0, 0, pic.width, pic.height);
+        paint_sheet(10, 10, 300, 250, 1, 2, 3, 255);
+        be_cell& cell = pic.sheet_bitmap()->row(100)[100];
+        cell.b = 0x0312;
+        cell.inner = 5;
+        cell.stamp = 7;
+        pic.flush_sheet();
+    };
+    paint_once();
     const std::string painted = sheet_cells();
-    ASSERT_GE(resident_sheet_bytes(*pic.sheet_bitmap()), kLargePageBytes);
+    const size_t resident = resident_sheet_bytes(*pic.sheet_bitmap());
+    ASSERT_GE(resident, kLargePageBytes);
     pic.end_paint();
-    EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), 0u);
-    for (int row = 0; row < kRows; ++row)
-        for (int col = 0; col < kCols; ++col)
-            EXPECT_EQ(pic.paper->tile_info(col, row).state, SHEET_TILE_STALE) << col << "," << row;
+    EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), resident);
 
+    pic.paper->set_give_back_policy({0, 0});
+    paint_once();
+    const std::vector<int32_t> written = states();
+    pic.end_paint();
+    EXPECT_GE(resident_sheet_bytes(*pic.sheet_bitmap()), kLargePageBytes) << "the idle work gives it back";
+    pic.idle_compress(timeGetTime() + 50);
+    EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), 0u);
+    EXPECT_EQ(states(), written);
     pic.begin_paint(nullptr, PAINT_BRUSH);
     pic.touch_rect(0, 0, pic.width, pic.height);
     EXPECT_EQ(sheet_cells(), painted);
@@ -188,6 +209,7 @@ TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBack)
     pic.load_sheet_rect(0, 0, pic.width, pic.height);   // as a tool reads the layer
     ASSERT_GE(resident_sheet_bytes(*pic.sheet_bitmap()), kLargePageBytes);
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
+    pic.idle_compress(timeGetTime() + 50);
     EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), 0u);
 }
 

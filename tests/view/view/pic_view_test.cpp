@@ -12,6 +12,7 @@
 #include "paint/picture/pic_tiles.h"
 #include "paint/view/pic_view.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_time.h"
 #include "view/view/view_fixture.h"
 
 namespace paint {
@@ -175,11 +176,11 @@ TEST_F(PicViewTest, CellTasksGiveTheSameBytesOnOneThreadAndOnAllWorkers) {
     }
 }
 
-// Loads every stale block of the current layer into the sheet, as a stroke would.
+// Loads every stale block of the current layer into the sheet, and brings back every block
+// whose memory was given back, as a stroke would.
 void load_whole_sheet(Pic& pic) {
     for (int r = 0; r < pic.rows; ++r)
         for (int c = 0; c < pic.cols; ++c) {
-            if (pic.paper->tile_info(c, r).state != SHEET_TILE_STALE) continue;
             pic.load_sheet_tile(c, r);
             pic.paper->tile_info(c, r).state = SHEET_TILE_WRITTEN;
         }
@@ -225,13 +226,15 @@ TEST_F(PicViewTest, SingleLayerViewShowsTheLayerWhereTheSheetIsStale) {
 TEST_F(PicViewTest, SingleLayerViewKeepsAStrokeAfterItsEnd) {
     random_picture picture(1024, 640, 22);
     Pic& pic = picture.pic;
+    pic.paper->set_give_back_policy({0, 0});
     pic.set_current_layer(picture.layer);
     pic.begin_paint(nullptr, PAINT_BRUSH);
     pic.touch_rect(100, 80, 120, 60);
     for (int y = 80; y < 140; ++y)
         for (int x = 100; x < 220; ++x) pic.sheet_bitmap()->row(y)[x] = be_cell{65280, 256, 512, 768, 0, 0, 0, 0};
     pic.end_paint();
-    ASSERT_EQ(pic.paper->tile_info(2, 1).state, SHEET_TILE_STALE);
+    pic.idle_compress(timeGetTime() + 50);
+    ASSERT_FALSE(pic.paper->holds_cells(2, 1));
     counting_view view(nullptr, &pic);
     view.resize_buffers(260, 150);
     view.layer_mode = 1;

@@ -1,0 +1,211 @@
+// Two pictures painted alike: the sheet of one gives its memory back wherever it can after every
+// stroke and undo, the other's never does. Whatever a stroke finds in the sheet must be the
+// same on both, so their layers and their sheets' cells agree after every step.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "paint/bitmap/be_bitmap.h"
+#include "paint/brush/brush.h"
+#include "paint/brush/brush_mgr.h"
+#include "paint/brush/published_brush_mgr.h"
+#include "paint/brush/stroke_stamps.h"
+#include "paint/brush_engine/brush_engine.h"
+#include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
+#include "paint/layer/layer_mask.h"
+#include "paint/picture/paper.h"
+#include "paint/picture/pic.h"
+#include "paint/picture/pic_layer_ops.h"
+#include "paint/seams/paint_kinds.h"
+#include "paint/seams/paint_modes.h"
+#include "paint/settings/settings_folder.h"
+#include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "paint/picture/sheet_residency.h"
+#include "platform/win32_time.h"
+
+namespace {
+
+using namespace paint;
+
+// A picture with a patterned layer (opaque, half-transparent and empty places), an empty layer
+// with a mask above it and a layer that serves as alpha channel; its own engine.
+struct Painted {
+    Painted(int width, int height, bool gives_back) : pic(get_tile_mgr(), width, height) {
+        bottom = pic.layers.insert_new_layer(0);
+        top = pic.layers.insert_new_layer(1);
+        channel = pic.layers.insert_new_layer(2);
+        pic.rebuild_tree();
+        pattern(bottom, [](int x, int y, uint8_t* p) {
+            p[0] = uint8_t(x * 3);
+            p[1] = uint8_t(y * 5);
+            p[2] = uint8_t(x + y);
+            p[3] = (x / 64 + y / 64) % 3 == 0 ? 0 : (x / 64 + y / 64) % 3 == 1 ? 255 : uint8_t(40 + x % 150);
+        });
+        pattern(channel, [](int x, int y, uint8_t* p) { p[3] = uint8_t((x * 7) ^ y); });
+        top->mask = new LayerMask(top);
+        pic.set_current_layer(bottom);
+        const uint64_t all = std::numeric_limits<uint64_t>::max();
+        pic.paper->set_give_back_policy(gives_back ? c_paper::give_back_policy{0, 0}
+                                                   : c_paper::give_back_policy{all, UINT32_MAX});
+    }
+
+    template <class Pixel>
+    void pattern(Layer* layer, Pixel pixel) {
+        Tiles& base = *layer->image->base;
+        for (int row = 0; row < base.rows(); ++row)
+            for (int col = 0; col < base.cols(); ++col) {
+                base.alloc_tile(col, row);
+                c_tile_rgba_view view(base.tile(col, row));
+                for (int i = 0; i < 64 * 64; ++i)
+                    pixel(col * 64 + i % 64, row * 64 + i / 64, view.pixels() + 4 * i);
+            }
+    }
+
+    // Every layer's base and mask bytes.
+    std::string layers() const {
+        std::string out;
+        for (const Layer* layer : {bottom, top, channel}) {
+            const Tiles& base = *layer->image->base;
+            for (int row = 0; row < base.rows(); ++row)
+                for (int col = 0; col < base.cols(); ++col) {
+                    const c_tile_rgba_read view(base.tile(col, row));
+                    out += view.empty() ? std::string("-") : std::string(reinterpret_cast<const char*>(view.pixels()), view.length());
+                    if (!layer->mask) continue;
+                    const c_tile8_read mask(layer->mask->tiles->tile(col, row));
+                    out += mask.empty() ? std::string("-") : std::string(reinterpret_cast<const char*>(mask.pixels()), 64 * 64);
+                }
+        }
+        return out;
+    }
+
+    // The states, tags and cells of every block as its next use finds them, and the border cells.
+    std::string sheet() const {
+        const c_paper& paper = *pic.paper;
+        std::string out;
+        std::vector<be_cell> cells(64 * 64);
+        for (int row = 0; row < paper.rows; ++row)
+            for (int col = 0; col < paper.cols; ++col) {
+                const c_paper_tile_info& info = paper.tile_info(col, row);
+                out.append(reinterpret_cast<const char*>(&info), sizeof info);
+                paper.read_block(col, row, cells.data());
+                out.append(reinterpret_cast<const char*>(cells.data()), cells.size() * sizeof(be_cell));
+            }
+        const be_bitmap& bitmap = *paper.bitmap;
+        for (int32_t y = -1; y <= bitmap.height; ++y) {
+            const be_cell* line = bitmap.row(y);
+            if (y < 0 || y == bitmap.height) {
+                out.append(reinterpret_cast<const char*>(line - 1), (bitmap.width + 2) * sizeof(be_cell));
+                continue;
+            }
+            out.append(reinterpret_cast<const char*>(line - 1), sizeof(be_cell));
+            out.append(reinterpret_cast<const char*>(line + bitmap.width), sizeof(be_cell));
+        }
+        return out;
+    }
+
+    Pic pic;
+    Layer* bottom = nullptr;
+    Layer* top = nullptr;
+    Layer* channel = nullptr;
+    BrushEngine engine;
+};
+
+// Where two byte strings first differ, or "" when they are equal.
+std::string first_difference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size());
+}
+
+class SheetGiveBackTwins : public testing::TestWithParam<std::pair<int, int>> {
+protected:
+    ~SheetGiveBackTwins() override {
+        layer_mask_edit_mode = 0;
+        set(48, 256);
+    }
+    c_brush& brush() const { return *mgr->current_brush(); }
+    void set(int n, double v) const { mgr->set_param(mgr->current_brush(), n, v); }
+
+    // One random step, the same on both pictures.
+    void step(std::mt19937& rng) {
+        const int action = int(rng() % 12);
+        if (action < 7) {
+            stroke(rng);
+            return;
+        }
+        for (Painted* p : {&keeps, &gives}) {
+            switch (action) {
+            case 7: p->pic.undo(); break;
+            case 8: p->pic.redo(); break;
+            case 9: p->pic.set_current_layer(p->pic.current_layer() == p->bottom ? p->top : p->bottom); break;
+            case 10: p->pic.layer_ops->set_protect_alpha(p->bottom, !p->bottom->protect_alpha); break;
+            default: p->pic.set_current_channel(p->pic.current_channel_layer() ? nullptr : p->channel); break;
+            }
+        }
+        if (action == 11 && rng() % 2) layer_mask_edit_mode = !layer_mask_edit_mode;
+    }
+
+    // A stroke of two to four points near one of a few places, faint or full, in the normal or
+    // the border blend, sometimes kept apart for its opacity or erasing.
+    void stroke(std::mt19937& rng) {
+        static const double kOpacity[] = {8, 8, 40, 256};
+        static const double kSize[] = {5, 14, 40};
+        set(2, kOpacity[rng() % 4]);
+        brush().set_size(kSize[rng() % 3], false);
+        brush().set_blend(rng() % 3 == 0 ? "border" : "normal", false);
+        set(38, 180);
+        set(48, rng() % 5 == 0 ? 128 : 256);
+        const int tool = rng() % 6 == 0 ? PAINT_ERASE : PAINT_BRUSH;
+        const int w = keeps.pic.width, h = keeps.pic.height;
+        const double cx = (rng() % 3 + 0.5) * w / 3, cy = (rng() % 2 + 0.5) * h / 2;
+        std::vector<std::array<double, 2>> points(2 + rng() % 3);
+        for (auto& p : points) p = {cx + int(rng() % 160) - 80, cy + int(rng() % 120) - 60};
+        const int32_t stamp = stroke_stamp;
+        for (Painted* p : {&keeps, &gives}) {
+            stroke_stamp = stamp;
+            BrushEngine& e = p->engine;
+            e.begin_stroke(&p->pic, nullptr, tool);
+            e.pen_down(points[0][0], points[0][1], 4096, 1);
+            for (size_t i = 1; i < points.size(); ++i) e.pen_move(points[i][0], points[i][1], 4096, 1.0 + i);
+            e.pen_up(points.back()[0], points.back()[1], 4096, 1.0 + points.size());
+            e.end_stroke();
+        }
+    }
+
+    SettingsFolder folder;
+    PublishedBrushMgr mgr;
+    Painted keeps{GetParam().first, GetParam().second, false};
+    Painted gives{GetParam().first, GetParam().second, true};
+};
+
+TEST_P(SheetGiveBackTwins, PaintAlikeAfterEveryStep) {
+    std::mt19937 rng(20261214);
+    for (int i = 0; i < 120; ++i) {
+        step(rng);
+        // The idle work between steps, where the sheet gives its memory back.
+        for (Painted* p : {&keeps, &gives}) p->pic.idle_compress(timeGetTime() + 50);
+        ASSERT_EQ(first_difference(keeps.layers(), gives.layers()), "") << "layers, step " << i;
+        ASSERT_EQ(first_difference(keeps.sheet(), gives.sheet()), "") << "sheet, step " << i;
+    }
+    if (GetParam().first >= 640) {
+        EXPECT_LT(resident_sheet_bytes(*gives.pic.paper->bitmap), resident_sheet_bytes(*keeps.pic.paper->bitmap));
+    }
+}
+
+// Below 2 MB of cells the sheet is not mapped on large pages and keeps everything; above, it
+// gives pages back.
+INSTANTIATE_TEST_SUITE_P(Sizes, SheetGiveBackTwins,
+                         testing::Values(std::make_pair(256, 192), std::make_pair(640, 384),
+                                         std::make_pair(1000, 700)));
+
+}  // namespace
