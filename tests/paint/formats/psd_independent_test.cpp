@@ -365,8 +365,7 @@ TEST_F(PsdIndependentTest, NamesPsdToolsWroteComeBackToIt)
 }
 
 // ImageMagick writes names in UTF-8 and no Unicode name: they show as written, and psd-tools
-// reads the names of our save as it read ImageMagick's file, save where the name field is
-// UTF-8 alone: that one gets its Unicode name.
+// reads the names of our save as it read ImageMagick's file.
 TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
 {
     if (!tool_present("convert -version") || !tool_present("/usr/bin/python3 -c 'import psd_tools'"))
@@ -377,10 +376,8 @@ TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
     for (const std::string& label : labels)
         command += " \\( " + png + " -set label '" + label + "' \\)";
     ASSERT_EQ(std::system((command + " -compress RLE '" + folder.os_path("magick.psd") + "'").c_str()), 0);
-    std::string original = psd_tools_names("magick.psd");
+    const std::string original = psd_tools_names("magick.psd");
     open_and_save("magick.psd", {"レイヤー 1", "Caf? レイヤー", "Слой", "背景", "Stra?e", "フォルダ", "plain"});
-    const size_t folder_name = original.find("\n", original.find("Stra")) + 1;
-    original.replace(folder_name, original.find('\n', folder_name) - folder_name, "フォルダ");
     const std::string resaved = psd_tools_names("resaved.psd");
     EXPECT_EQ(resaved, original);
     EXPECT_EQ(resaved.substr(resaved.rfind("\nwarnings:") + 1), "warnings:\n");
