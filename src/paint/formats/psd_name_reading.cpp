@@ -143,7 +143,7 @@ double han_cost(uint32_t c)
     bool exact = false;
     const std::string form = kvplatform::utf8_to_cp932_replacing(QString::fromUcs4(&c, 1).toStdString(), &exact);
     if (!exact || form.size() != 2)
-        return 3.5;   // Chinese
+        return 6.0;   // Chinese, seldom written in Japanese
     const unsigned code = unsigned(static_cast<unsigned char>(form[0])) << 8 | static_cast<unsigned char>(form[1]);
     return full_cost(code);
 }
@@ -215,8 +215,10 @@ double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code
         cost += 3.0;
     if (before_code >= 0x80 && is_script(a) && now == Kind::symbol && QString("-.,()'&+").indexOf(QChar(code)) < 0)
         cost += 2.5;
-    if (before == Kind::han && now == Kind::lower)
-        cost += 1.5;   // as in the code page 932 reading
+    if (before == Kind::han && (now == Kind::lower || now == Kind::upper))
+        cost += now == Kind::lower ? 1.5 : 0.3;   // as in the code page 932 reading
+    if (before == Kind::other && before_code >= 0x2000 && (now == Kind::lower || now == Kind::upper))
+        cost += 2.0;   // a symbol stands apart from a word
     return cost;
 }
 

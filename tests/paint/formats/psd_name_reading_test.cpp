@@ -186,4 +186,27 @@ TEST(PsdNameReading, AFilesFieldsAreReadOneWay)
     EXPECT_FALSE(name_fields_are_utf8({{&greek, nullptr}, {&both, &cp932_block}}));
 }
 
+// Every kanji of JIS X 0208 followed by a hiragana, in UTF-8, reads more ordinary as UTF-8 than
+// as code page 932 wherever it is both (about half of them).
+TEST(PsdNameReading, Utf8KanjiAndHiraganaPairsReadAsUtf8)
+{
+    size_t both = 0;
+    std::vector<std::string> misread;
+    for (unsigned code = 0x889F; code <= 0xEAA4; ++code) {
+        const std::string k{char(code >> 8), char(code & 0xFF)};
+        if (!kvplatform::is_cp932_lead_byte(uint8_t(code >> 8)) || kvplatform::cp932_to_utf8(k) == k)
+            continue;
+        for (unsigned h = 0x829F; h <= 0x82F1; ++h) {
+            const std::string field = kvplatform::cp932_to_utf8(k + std::string{char(h >> 8), char(h & 0xFF)});
+            bool cp932 = false;
+            kvplatform::cp932_to_utf8_replacing(field, &cp932);
+            both += cp932;
+            if (cp932 && utf8_reading_cost(field) >= cp932_reading_cost(field))
+                misread.push_back(field);
+        }
+    }
+    EXPECT_GT(both, 250000u);
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+}
+
 }  // namespace
