@@ -228,12 +228,16 @@ protected:
         return run("PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + folder.os_path("names.py") + "' '" + folder.os_path(file) + "' 2>&1");
     }
 
-    // Opens another program's file, checks the names it shows, and saves it as ours.psd again.
+    // Opens another program's file, checks the names it shows, and saves it as resaved.psd: every
+    // record's name field and Unicode name block come back as the file had them.
     void open_and_save(const std::string& file, const std::vector<std::string>& shown)
     {
-        const auto loaded = load_psd_bytes(folder.read(file));
+        const std::string original = folder.read(file);
+        const auto loaded = load_psd_bytes(original);
         EXPECT_EQ(shown_names(*loaded), shown);
-        folder.write("resaved.psd", psd_bytes(*loaded));
+        const std::string resaved = psd_bytes(*loaded);
+        EXPECT_EQ(record_name_bytes(resaved), record_name_bytes(original));
+        folder.write("resaved.psd", resaved);
     }
 
     Layer* add(int index, const char* name, int32_t section)

@@ -23,7 +23,6 @@ struct RecordInfo {
     int32_t mask[4] = {0, 0, 0, 0};
     std::string name;
     std::string unicode = "-";   // the Unicode name block as UTF-8; "-" for none
-    std::string name_bytes;      // the name field and every block after it, as written
 };
 
 // The text of a Unicode name block's data: a count, then that many UTF-16 units, without the zeros
@@ -68,7 +67,6 @@ std::vector<RecordInfo> layer_records(const std::string& b)
         at += 4 + read_be32(b, at);
         at += 4 + read_be32(b, at);
         r.name = b.substr(at + 1, uint8_t(b[at]));
-        r.name_bytes = b.substr(at, extra_end - at);
         for (at += (uint8_t(b[at]) + 4) / 4 * 4; at + 12 <= extra_end; at += 12 + read_be32(b, at + 8))
             if (b.compare(at + 4, 4, "luni") == 0)
                 r.unicode = unicode_block_text(b, at + 12);
@@ -521,11 +519,7 @@ TEST(PsdNames, UntouchedRecordsKeepTheirNameFieldsAndBlocks)
     for (const auto& names : files) {
         const std::string file = named_layers_file(names);
         SCOPED_TRACE(names[0].first);
-        const std::vector<RecordInfo> before = layer_records(file);
-        const std::vector<RecordInfo> after = layer_records(psd_bytes(*load_psd_bytes(file)));
-        ASSERT_EQ(after.size(), before.size());
-        for (size_t i = 0; i < before.size(); ++i)
-            EXPECT_EQ(after[i].name_bytes, before[i].name_bytes) << i;
+        EXPECT_EQ(record_name_bytes(psd_bytes(*load_psd_bytes(file))), record_name_bytes(file));
     }
 }
 
