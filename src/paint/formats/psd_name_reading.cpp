@@ -41,8 +41,9 @@ bool small_kana_fits(unsigned small, unsigned before)
     }
 }
 
-// The cost of a half-width character after the one before it (0 when none or no kana).
-double half_cost(unsigned c, unsigned before, unsigned base)
+// The cost of a half-width character after the one before it (0 when none or no kana); a small
+// kana right after a full-width character may end a word written in both widths.
+double half_cost(unsigned c, unsigned before, unsigned base, bool after_full)
 {
     const bool first = before == 0;
     if (c <= 0xA5)
@@ -56,7 +57,7 @@ double half_cost(unsigned c, unsigned before, unsigned base)
     }
     if (c >= 0xA7 && c <= 0xB0) {   // small kana and "ｰ" follow a kana
         if (first)
-            return 4.0;
+            return after_full ? 2.5 : 4.0;
         if (c == 0xB0)
             return before == 0xB0 ? 2.0 : 1.2;
         return small_kana_fits(c, base) ? 1.4 : 3.9;
@@ -137,13 +138,14 @@ Kind script_of(uint32_t c)
     return Kind::other;
 }
 
-// A kanji by its level in code page 932, which tells how often Japanese writes it.
-double han_cost(uint32_t c)
+// A kanji or a symbol by its row in code page 932, which tells how often Japanese writes it;
+// `missing` for one without a form there.
+double cp932_form_cost(uint32_t c, double missing)
 {
     bool exact = false;
     const std::string form = kvplatform::utf8_to_cp932_replacing(QString::fromUcs4(&c, 1).toStdString(), &exact);
     if (!exact || form.size() != 2)
-        return 6.0;   // Chinese, seldom written in Japanese
+        return missing;
     const unsigned code = unsigned(static_cast<unsigned char>(form[0])) << 8 | static_cast<unsigned char>(form[1]);
     return full_cost(code);
 }
@@ -177,13 +179,13 @@ double utf8_char_cost(uint32_t c)
     if (c >= 0x2000 && c <= 0x20FF)
         return 6.0;
     if (c >= 0x2100 && c <= 0x27BF)
-        return 3.5;   // letterlike symbols, arrows, shapes
+        return cp932_form_cost(c, 5.0);   // letterlike symbols, arrows, shapes
     if (c >= 0x3000 && c <= 0x303F)
-        return 2.0;   // Japanese punctuation
+        return cp932_form_cost(c, 5.0);   // Japanese punctuation
     if (c >= 0x3041 && c <= 0x30FF)
         return 1.2;   // kana
     if (c >= 0x4E00 && c <= 0x9FFF)
-        return han_cost(c);
+        return cp932_form_cost(c, 6.0);   // a Chinese character is seldom written in Japanese
     if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF))
         return 6.0;
     if (c >= 0xAC00 && c <= 0xD7A3)
@@ -194,7 +196,7 @@ double utf8_char_cost(uint32_t c)
         return 4.0;   // half-width katakana
     if (c >= 0x1F300 && c <= 0x1FAFF)
         return 3.0;   // emoji
-    return 9.0;
+    return 10.0;
 }
 
 bool is_script(Kind k) { return k == Kind::latin || k == Kind::greek || k == Kind::cyrillic; }
@@ -244,7 +246,7 @@ double cp932_reading_cost(const std::string& field)
             cost += full_cost(unsigned(c) << 8 | static_cast<unsigned char>(field[++i]));
         } else if (c >= 0xA1 && c <= 0xDF) {
             now = Kind::half_kana;
-            cost += half_cost(c, half_before, kana_base);
+            cost += half_cost(c, half_before, kana_base, before == Kind::full);
         } else if (c < 0x80) {
             now = ascii_kind(c);
             cost += ascii_cost(c);
