@@ -8,7 +8,7 @@
 //   2. fields beside a Unicode block: the block shows how their writer fills the field;
 //   3. otherwise how ordinary each reading of all the fields is as text a person writes: the
 //      reading whose characters and neighbours are the more common wins ("塗り" over "蝪励ｊ",
-//      "ﾃｽﾄ１" over "ýĂP"; see reading_cost).
+//      "ﾃｽﾄ１" over "ýĂP"; the reading costs below).
 // A field that is well formed only the other way is read that way.
 #include <string>
 #include <vector>
