@@ -126,18 +126,24 @@ TEST(PsdNameReading, NamesThatWereMisreadAloneReadAsWritten)
         EXPECT_EQ(shown_names({to_cp932(name)}), std::vector<std::string>{to_cp932(name)}) << name;
 }
 
-// A kanji people write and one half-width katakana, either way round, is code page 932.
+// Every first level kanji (those people write) and one half-width katakana or mark, either way
+// round, alone in a file, is code page 932.
 TEST(PsdNameReading, KanjiBesideOneHalfWidthKatakanaStaysCodePage932)
 {
-    const std::string kanji = "線画塗影光色背景髪肌目服顔手足空海山花星月木水火土金銀赤青白黒紙文字枠下書上絵描消人物猫犬鳥"
-                              "魚雲雨雪風波草森石川池橋道車家窓門院駅夜朝昼男女子親友仮本";
     std::vector<std::string> misread;
-    for (const QChar k : QString::fromStdString(kanji))
-        for (int kana = 0xA6; kana <= 0xDD; ++kana)
-            for (const std::string& name : {to_cp932(QString(k).toStdString()) + char(kana),
-                                            char(kana) + to_cp932(QString(k).toStdString())})
-                if (shown_names({name}) != std::vector<std::string>{name})
+    size_t names = 0;
+    for (unsigned code = 0x889F; code <= 0x9872; ++code) {
+        const std::string k{char(code >> 8), char(code & 0xFF)};
+        if (kvplatform::cp932_to_utf8(k) == k)
+            continue;
+        for (int kana = 0xA6; kana <= 0xDF; ++kana)
+            for (const std::string& name : {k + char(kana), char(kana) + k}) {
+                ++names;
+                if (kvplatform::is_valid_utf8(name) && shown_names({name}) != std::vector<std::string>{name})
                     misread.push_back(kvplatform::cp932_to_utf8(name));
+            }
+    }
+    EXPECT_EQ(names, 2965u * 58u * 2u);
     EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
 }
 
