@@ -157,7 +157,7 @@ double utf8_char_cost(uint32_t c)
     if (c < 0xA0)
         return 15.0;   // controls
     if (c < 0xC0)
-        return 4.0;   // "©", "°"
+        return QString("¡£¥§©«®°±¶·»¿").contains(QChar(c)) ? 4.0 : 8.0;   // spaces and accents alone are no text
     if (c == 0xD7 || c == 0xF7)
         return 4.5;   // "×", "÷"
     if (c <= 0xFF)
