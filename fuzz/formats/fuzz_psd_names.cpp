@@ -1,7 +1,7 @@
 // libFuzzer target: layer names through a read, a rename and two saves. The bytes give each layer
-// a name field, maybe a Unicode block, maybe a typed new name and a new depth and colour. A save
-// of the pictures read or renamed, read back, gives the same names, depths and colours, and its
-// own save is the same file again.
+// a name field, maybe a Unicode block (maybe padded), maybe a typed new name and a new depth and
+// colour; the names of a file are read together. A save of the pictures read or renamed, read
+// back, gives the same names, depths and colours, and its own save is the same file again.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -55,11 +55,14 @@ struct Rename {
     uint32_t mode = 0;
 };
 
-std::string unicode_block(const std::u16string& text)
+// A Unicode block, padded with two zeros as some writers do.
+std::string unicode_block(const std::u16string& text, bool padded)
 {
     std::string data = be32(int64_t(text.size()));
     for (char16_t c : text)
         data += be16(c);
+    if (padded)
+        data += std::string(2, '\0');
     return "8BIMluni" + be32(int64_t(data.size())) + data;
 }
 
@@ -118,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PsdLayerSpec layer;
         layer.name = in.bytes(in.byte());
         if (flags & 1)
-            layer.extra = unicode_block(in.units(in.byte()));
+            layer.extra = unicode_block(in.units(in.byte()), flags & 8);
         Rename r;
         r.typed = flags & 2;
         if (r.typed)

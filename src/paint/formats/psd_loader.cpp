@@ -265,6 +265,13 @@ void PsdLoader::read_layer_info(int64_t section_end)
     std::vector<PsdLayerRecord> records(static_cast<size_t>(layer_count_));
     for (int i = 0; i < layer_count_; ++i)
         read_layer_record(pic_->layers.insert_new_layer(i), records[size_t(i)], section_end);
+    // One program wrote the names of a file: they are read together.
+    std::vector<PsdRecordName> names;
+    for (const PsdLayerRecord& record : records)
+        names.push_back(record.name);
+    const std::vector<PsdFileName> read = psd_file_names(names);
+    for (int i = 0; i < layer_count_; ++i)
+        apply_psd_file_name(*pic_->layer_at(i), read[size_t(i)]);
     form_.set_minimum(0);
     form_.set_maximum(layer_count_);
     form_.set_value(0);
@@ -320,12 +327,13 @@ void PsdLoader::read_layer_record(Layer* layer, PsdLayerRecord& record, int64_t 
         throw "error";
     read_mask_data(record, end);
     read_blending_ranges(end);
-    const std::string field = read_layer_name(end);
+    record.name.field = read_layer_name(end);
     if (record.find(-2) && !record.has_mask)
         throw "error";
-    unicode_name_.reset();
+    unicode_block_.reset();
     read_extra_data(layer, end);
-    apply_psd_file_name(*layer, psd_file_name(field, unicode_name_ ? &*unicode_name_ : nullptr));
+    if (const std::optional<std::u16string> text = unicode_block_ ? unicode_block_text(*unicode_block_) : std::nullopt)
+        record.name = {record.name.field, true, *text, *unicode_block_};
     seek_to(end);
 }
 
@@ -386,18 +394,13 @@ std::string PsdLoader::read_layer_name(int64_t end)
     }
 }
 
-// A count that does not fit its block leaves the record with its name field alone.
+// Kept as it came, to be written back so; a count that does not fit its block leaves the record
+// with its name field alone.
 void PsdLoader::read_unicode_name(uint32_t length)
 {
-    const uint32_t count = be32();
-    if (count > (length - 4) / 2)
-        return;
-    std::u16string text(count, u'\0');
-    for (char16_t& c : text)
-        c = be16();
-    while (!text.empty() && text.back() == 0)   // some writers end the text with a zero
-        text.pop_back();
-    unicode_name_ = std::move(text);
+    std::string data(length, '\0');
+    in_.read(&data[0], length);
+    unicode_block_ = std::move(data);
 }
 
 void PsdLoader::read_extra_data(Layer* layer, int64_t end)

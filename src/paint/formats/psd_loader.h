@@ -16,6 +16,7 @@
 #include "paint/base/string_list.h"
 #include "paint/formats/psd_channel_rows.h"
 #include "paint/formats/psd_form.h"
+#include "paint/formats/psd_names.h"
 
 class c_read_stream;
 
@@ -48,6 +49,7 @@ struct PsdLayerRecord {
     PsdRect mask_rect;
     uint8_t mask_default = 0;
     uint8_t mask_flags = 0;
+    PsdRecordName name;
     PsdChannel* find(int id);
 };
 
@@ -114,7 +116,7 @@ private:
     PsdForm form_;
     int target_layer_ = 0;
     std::vector<PsdBytes> spare_;
-    std::optional<std::u16string> unicode_name_;   // of the record being read
+    std::optional<std::string> unicode_block_;   // the data of the record's Unicode block
 };
 
 // The "error" of a load that has already shown the person its own message of why (a colour mode

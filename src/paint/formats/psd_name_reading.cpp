@@ -1,8 +1,10 @@
 #include "paint/formats/psd_name_reading.h"
 
-#include <algorithm>
-#include <string>
-#include <vector>
+#include <cstring>
+
+#include <QChar>
+#include <QString>
+#include <QVector>
 
 #include "platform/cp932.h"
 
@@ -10,125 +12,321 @@ namespace paint {
 
 namespace {
 
-// What a character of the code page 932 reading is.
-enum class Kind { letter, other_ascii, half_kana, half_mark, common, rare };
+// What a character is, as far as its neighbours care.
+enum class Kind { none, lower, upper, digit, space, symbol, half_kana, full, latin, greek, cyrillic, han, hangul, other };
 
-bool is_half(Kind k) { return k == Kind::half_kana || k == Kind::half_mark; }
-bool is_full(Kind k) { return k == Kind::common || k == Kind::rare; }
+bool is_letter(Kind k) { return k == Kind::lower || k == Kind::upper || k == Kind::latin; }
 
-// A double-byte character: second level kanji, the vendors' extensions, and the symbols, Greek,
-// Cyrillic and box drawing after the kana are rarely written.
-Kind double_kind(unsigned code)
+// ---- the code page 932 reading ----
+
+// A half-width katakana of the row that a small kana, a voicing mark or the long mark may follow.
+bool small_kana_fits(unsigned small, unsigned before)
 {
-    const bool rare = (code >> 8) == 0x87 || code >= 0xED00 || (code >= 0x989F && code <= 0xEAA4) ||
-                      (code >= 0x839F && code <= 0x84BE) || (code >= 0x81B8 && code <= 0x81FC);
-    return rare ? Kind::rare : Kind::common;
-}
-
-// The characters of text that is valid code page 932.
-std::vector<Kind> cp932_kinds(const std::string& text)
-{
-    std::vector<Kind> kinds;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (kvplatform::is_cp932_lead_byte(c) && i + 1 < text.size()) {
-            kinds.push_back(double_kind(unsigned(c) << 8 | static_cast<unsigned char>(text[++i])));
-        } else if (c >= 0xA1 && c <= 0xA4) {
-            kinds.push_back(Kind::half_mark);   // "｡", "｢", "｣", "､": not inside a word
-        } else if (c >= 0xA5) {
-            kinds.push_back(Kind::half_kana);
-        } else {
-            const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-            kinds.push_back(letter ? Kind::letter : Kind::other_ascii);
-        }
-    }
-    return kinds;
-}
-
-// What no person writes in code page 932: half-width katakana beside full-width characters or
-// right after a Latin letter, and a half-width mark between two half-width katakana.
-int oddities(const std::vector<Kind>& kinds)
-{
-    int odd = 0;
-    for (size_t i = 1; i < kinds.size(); ++i) {
-        const Kind a = kinds[i - 1], b = kinds[i];
-        odd += (is_half(a) && is_full(b)) || (is_full(a) && is_half(b));
-        odd += a == Kind::letter && b == Kind::half_kana;
-        odd += a == Kind::half_kana && b == Kind::half_mark && i + 1 < kinds.size() && kinds[i + 1] == Kind::half_kana;
-    }
-    return odd;
-}
-
-// The characters of well-formed UTF-8, each as its own bytes.
-std::vector<std::string> utf8_characters(const std::string& text)
-{
-    std::vector<std::string> out;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        out.push_back(text.substr(i, length));
-        i += length;
-    }
-    return out;
-}
-
-uint32_t code_point(const std::string& c)
-{
-    static const unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    uint32_t code = static_cast<unsigned char>(c[0]) & lead_bits[c.size()];
-    for (size_t i = 1; i < c.size(); ++i)
-        code = code << 6 | (static_cast<unsigned char>(c[i]) & 0x3F);
-    return code;
-}
-
-// The scripts and symbols people write names in.
-bool written_by_people(uint32_t c)
-{
-    struct Range {
-        uint32_t first, last;
+    auto one_of = [before](std::initializer_list<unsigned> codes) {
+        for (unsigned c : codes)
+            if (c == before)
+                return true;
+        return false;
     };
-    static const Range ranges[] = {
-        {0x20, 0x7E},       {0xC0, 0xD6},       {0xD8, 0xF6},       {0xF8, 0x24F},      // Latin
-        {0x386, 0x3CE},     {0x400, 0x4FF},     {0x1E00, 0x1EFF},                       // Greek, Cyrillic
-        {0x2010, 0x2027},   {0x2030, 0x205E},   {0x2100, 0x27BF},                       // punctuation, symbols
-        {0x3000, 0x30FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xF900, 0xFAFF},   // Japanese, Chinese
-        {0xAC00, 0xD7A3},   {0xFF01, 0xFF9F},   {0x1F300, 0x1FAFF},                     // Korean, full width, emoji
-    };
-    return std::any_of(std::begin(ranges), std::end(ranges), [c](const Range& r) { return c >= r.first && c <= r.last; });
+    switch (small) {
+    case 0xA7: return one_of({0xCC, 0xC2, 0xB8, 0xB3});                                        // ｧ: ﾌｧ ﾂｧ ｸｧ ｳﾞｧ
+    case 0xA8: return one_of({0xC3, 0xCC, 0xB3, 0xC2, 0xB8, 0xBD});                            // ｨ: ﾃｨ ﾌｨ ｳｨ
+    case 0xA9: return one_of({0xC4, 0xB3});                                                    // ｩ: ﾄｩ ｳﾞｩ
+    case 0xAA: return one_of({0xBC, 0xC1, 0xC2, 0xCC, 0xB3, 0xB2, 0xB7, 0xB8, 0xC6, 0xCB});    // ｪ: ｼｪ ﾁｪ ﾌｪ
+    case 0xAB: return one_of({0xCC, 0xC2, 0xB3, 0xB8});                                        // ｫ: ﾌｫ ｳｫ
+    case 0xAC: case 0xAD: case 0xAE:                                                           // ｬｭｮ after the i row
+        return one_of({0xB7, 0xBC, 0xC1, 0xC6, 0xCB, 0xD0, 0xD8, 0xC3, 0xCC});
+    case 0xAF: return before >= 0xA7 && before != 0xAF && before != 0xB0 && before != 0xDD;   // ｯ
+    default: return true;
+    }
 }
 
-// A UTF-8 character without a code page 932 form, or whose form is rarely written.
-bool rare_in_cp932(const std::string& character)
+// The cost of a half-width character after the one before it (0 when none or no kana); a small
+// kana right after a full-width character may end a word written in both widths.
+double half_cost(unsigned c, unsigned before, unsigned base, bool after_full)
+{
+    const bool first = before == 0;
+    if (c <= 0xA5)
+        return c == 0xA5 ? 1.5 : 2.0;   // "･", and "｡", "｢", "｣", "､"
+    if (c == 0xA6)
+        return 2.5;   // "ｦ" is seldom written in katakana
+    if (c == 0xDE || c == 0xDF) {   // "ﾞ" after ｶ-ﾄ, ﾊ-ﾎ and ｳ; "ﾟ" after ﾊ-ﾎ
+        const bool fits = c == 0xDE ? (before >= 0xB6 && before <= 0xC4) || (before >= 0xCA && before <= 0xCE) || before == 0xB3
+                                    : before >= 0xCA && before <= 0xCE;
+        return fits ? 0.8 : 4.0;
+    }
+    if (c >= 0xA7 && c <= 0xB0) {   // small kana and "ｰ" follow a kana
+        if (first)
+            return after_full ? 2.5 : 4.0;
+        if (c == 0xB0)
+            return before == 0xB0 ? 2.0 : 1.2;
+        return small_kana_fits(c, base) ? 1.4 : 3.9;
+    }
+    return 1.4;
+}
+
+// The cost of a double-byte character by how often it is written.
+double full_cost(unsigned code)
+{
+    if (code == 0x8140)
+        return 1.5;                                         // full-width space
+    if (code >= 0x8141 && code <= 0x815B)
+        return 1.2;                                         // 、。・ー々 and their kin
+    if (code >= 0x815C && code <= 0x81AC)
+        return 2.0;                                         // brackets, arithmetic, ☆★○●
+    if (code >= 0x824F && code <= 0x829A)
+        return 1.8;                                         // full-width digits and letters
+    if ((code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8396))
+        return 1.2;                                         // hiragana, katakana
+    if (code >= 0x889F && code <= 0x9872)
+        return 1.8;                                         // first level kanji
+    if (code >= 0x989F && code <= 0xEAA4)
+        return 3.5;                                         // second level kanji
+    if ((code >= 0x839F && code <= 0x83D6) || (code >= 0x8440 && code <= 0x8491))
+        return 4.5;                                         // full-width Greek, Cyrillic
+    return 6.0;                                             // symbols, box drawing, the vendors' extensions
+}
+
+Kind ascii_kind(unsigned char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return Kind::lower;
+    if (c >= 'A' && c <= 'Z')
+        return Kind::upper;
+    if (c >= '0' && c <= '9')
+        return Kind::digit;
+    return c == ' ' ? Kind::space : Kind::symbol;
+}
+
+// Controls are no text, and these marks are seldom in a name.
+double ascii_cost(unsigned char c)
+{
+    if (c < 0x20 || c == 0x7F)
+        return 20.0;
+    return std::strchr("@\\^`{|}~", c) && c != 0 ? 2.5 : 0.0;
+}
+
+// What a neighbour adds: mixed widths and Latin words run into kanji are less usual.
+double cp932_pair_cost(Kind before, Kind now)
+{
+    if ((before == Kind::half_kana && now == Kind::full) || (before == Kind::full && now == Kind::half_kana))
+        return 1.0;
+    if (before == Kind::full && now == Kind::lower)
+        return 1.5;
+    if ((is_letter(before) && (now == Kind::half_kana || now == Kind::full)) ||
+        ((before == Kind::half_kana || before == Kind::full) && is_letter(now)))
+        return 0.3;
+    return 0.0;
+}
+
+// ---- the UTF-8 reading ----
+
+Kind script_of(uint32_t c)
+{
+    if (c < 0x80)
+        return ascii_kind(static_cast<unsigned char>(c));
+    if ((c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF))
+        return Kind::latin;
+    if (c >= 0x370 && c <= 0x3FF)
+        return Kind::greek;
+    if (c >= 0x400 && c <= 0x4FF)
+        return Kind::cyrillic;
+    if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF))
+        return Kind::han;
+    if (c >= 0xAC00 && c <= 0xD7A3)
+        return Kind::hangul;
+    return Kind::other;
+}
+
+// A kanji or a symbol by its row in code page 932, which tells how often Japanese writes it;
+// `missing` for one without a form there.
+double cp932_form_cost(uint32_t c, double missing)
 {
     bool exact = false;
-    const std::string form = kvplatform::utf8_to_cp932_replacing(character, &exact);
-    if (!exact)
-        return true;
-    return form.size() == 2 && double_kind(unsigned(static_cast<unsigned char>(form[0])) << 8 |
-                                           static_cast<unsigned char>(form[1])) == Kind::rare;
+    const std::string form = kvplatform::utf8_to_cp932_replacing(QString::fromUcs4(&c, 1).toStdString(), &exact);
+    if (!exact || form.size() != 2)
+        return missing;
+    const unsigned code = unsigned(static_cast<unsigned char>(form[0])) << 8 | static_cast<unsigned char>(form[1]);
+    return full_cost(code);
+}
+
+double utf8_char_cost(uint32_t c)
+{
+    if (c < 0x80)
+        return ascii_cost(static_cast<unsigned char>(c));
+    if (c < 0xA0)
+        return 15.0;   // controls
+    if (c < 0xC0)
+        return QString("¡£¥§©«®°±¶·»¿").contains(QChar(c)) ? 4.0 : 8.0;   // spaces and accents alone are no text
+    if (c == 0xD7 || c == 0xF7)
+        return 4.5;   // "×", "÷"
+    if (c <= 0xFF)
+        return QString("ÆæÐðÞþÝýÿ").contains(QChar(c)) ? 4.5 : 2.0;
+    if (c <= 0x17F || (c >= 0x1E00 && c <= 0x1EFF))
+        return 2.5;   // Central European, Vietnamese
+    if (c <= 0x24F)
+        return 5.0;
+    if (c >= 0x386 && c <= 0x3CE)
+        return 3.5;   // Greek
+    if (c >= 0x410 && c <= 0x44F)
+        return 2.0;   // Russian
+    if (c >= 0x400 && c <= 0x45F)
+        return 3.0;
+    if (c >= 0x400 && c <= 0x4FF)
+        return 5.0;
+    if (QString("–—‘’“”•‥…€").contains(QChar(c)))
+        return 2.5;   // dashes, quotes, "€"
+    if (c >= 0x2000 && c <= 0x20FF)
+        return 6.0;
+    if (c >= 0x2100 && c <= 0x27BF)
+        return cp932_form_cost(c, 5.0);   // letterlike symbols, arrows, shapes
+    if (c >= 0x3000 && c <= 0x303F)
+        return cp932_form_cost(c, 5.0);   // Japanese punctuation
+    if (c >= 0x3041 && c <= 0x30FF)
+        return 1.2;   // kana
+    if (c >= 0x4E00 && c <= 0x9FFF)
+        return cp932_form_cost(c, 6.0);   // a Chinese character is seldom written in Japanese
+    if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF))
+        return 6.0;
+    if (c >= 0xAC00 && c <= 0xD7A3)
+        return 2.0;   // Korean
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return 1.8;   // full-width forms
+    if (c >= 0xFF61 && c <= 0xFF9F)
+        return 4.0;   // half-width katakana
+    if (c >= 0x1F300 && c <= 0x1FAFF)
+        return 3.0;   // emoji
+    return 10.0;
+}
+
+bool is_script(Kind k) { return k == Kind::latin || k == Kind::greek || k == Kind::cyrillic; }
+
+// Alphabets run into each other, and an upper-case letter after a lower-case one, are unusual.
+double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code)
+{
+    const Kind a = before == Kind::lower || before == Kind::upper ? Kind::latin : before;
+    const Kind b = now == Kind::lower || now == Kind::upper ? Kind::latin : now;
+    double cost = 0.0;
+    if (is_script(a) && is_script(b) && a != b)
+        cost += 4.0;
+    if ((a == Kind::hangul && b == Kind::han) || (a == Kind::han && b == Kind::hangul))
+        cost += 4.0;
+    if ((a == Kind::han && (b == Kind::greek || b == Kind::cyrillic)) || (b == Kind::han && (a == Kind::greek || a == Kind::cyrillic)))
+        cost += 2.0;
+    if (code >= 0x80 && QChar::isUpper(code) && QChar::isLower(before_code))
+        cost += 3.0;
+    if (before_code >= 0x80 && is_script(a) && now == Kind::symbol && QString("-.,()'&+").indexOf(QChar(code)) < 0)
+        cost += 2.5;
+    if (before == Kind::han && (now == Kind::lower || now == Kind::upper))
+        cost += now == Kind::lower ? 1.5 : 0.3;   // as in the code page 932 reading
+    if (before == Kind::other && before_code >= 0x2000 && (now == Kind::lower || now == Kind::upper))
+        cost += 2.0;   // a symbol stands apart from a word
+    return cost;
+}
+
+bool valid_cp932(const std::string& field)
+{
+    bool exact = false;
+    kvplatform::cp932_to_utf8_replacing(field, &exact);
+    return exact;
 }
 
 }  // namespace
 
-bool name_field_is_utf8(const std::string& field)
+double cp932_reading_cost(const std::string& field)
+{
+    double cost = 0.0;
+    Kind before = Kind::none;
+    unsigned half_before = 0, kana_base = 0;   // the half-width character before, and its kana
+    for (size_t i = 0; i < field.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(field[i]);
+        Kind now;
+        if (kvplatform::is_cp932_lead_byte(c) && i + 1 < field.size()) {
+            now = Kind::full;
+            cost += full_cost(unsigned(c) << 8 | static_cast<unsigned char>(field[++i]));
+        } else if (c >= 0xA1 && c <= 0xDF) {
+            now = Kind::half_kana;
+            cost += half_cost(c, half_before, kana_base, before == Kind::full);
+        } else if (c < 0x80) {
+            now = ascii_kind(c);
+            cost += ascii_cost(c);
+        } else {
+            now = Kind::other;
+            cost += 20.0;
+        }
+        cost += cp932_pair_cost(before, now);
+        // A small kana looks past a voicing mark, "ｯ" and "ｰ" to the kana they follow.
+        if (now != Kind::half_kana)
+            kana_base = 0;
+        else if ((c >= 0xB1 && c <= 0xDD) || (c >= 0xA7 && c <= 0xAE))
+            kana_base = c;
+        half_before = now == Kind::half_kana ? c : 0;
+        before = now;
+    }
+    if (half_before == 0xAF)
+        cost += 1.5;   // a word seldom ends in "ｯ"
+    return cost;
+}
+
+double utf8_reading_cost(const std::string& field)
+{
+    const QVector<uint> text = QString::fromStdString(field).toUcs4();
+    double cost = 0.0;
+    Kind before = Kind::none;
+    uint32_t before_code = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const uint32_t c = text[i];
+        const Kind now = script_of(c);
+        // A word goes on in the alphabet it started in.
+        const bool same_word = now == before && (now == Kind::greek || now == Kind::cyrillic || now == Kind::latin);
+        cost += same_word ? 1.5 : utf8_char_cost(c);
+        cost += utf8_pair_cost(before, before_code, now, c);
+        // An accented letter seldom starts a longer word, and a small kana or "ー" never starts one.
+        const bool word_start = before == Kind::none || before == Kind::space || before == Kind::symbol;
+        if (word_start && now == Kind::latin && i + 1 < text.size() && is_letter(script_of(text[i + 1])))
+            cost += 2.5;
+        if (word_start && QString("ぁぃぅぇぉゃゅょっゎァィゥェォャュョッヮーゝゞヽヾ").contains(QChar(c)))
+            cost += 4.0;
+        before = now;
+        before_code = c;
+    }
+    return cost;
+}
+
+bool field_read_as_utf8(const std::string& field, bool file_utf8)
 {
     if (kvplatform::is_ascii(field) || !kvplatform::is_valid_utf8(field))
         return false;
-    bool cp932 = false;
-    kvplatform::cp932_to_utf8_replacing(field, &cp932);
-    if (!cp932)
-        return true;
-    std::vector<std::string> characters = utf8_characters(field);
-    if (!std::all_of(characters.begin(), characters.end(), [](const std::string& c) { return written_by_people(code_point(c)); }))
-        return false;
-    const std::vector<Kind> kinds = cp932_kinds(field);
-    if (oddities(kinds) > 0)
-        return true;
-    characters.erase(std::remove_if(characters.begin(), characters.end(), [](const std::string& c) { return c.size() == 1; }),
-                     characters.end());
-    const auto rare = std::count(kinds.begin(), kinds.end(), Kind::rare);
-    const auto rare_utf8 = std::count_if(characters.begin(), characters.end(), rare_in_cp932);
-    return characters.size() >= 2 && rare >= 2 && rare_utf8 < rare;
+    return file_utf8 || !valid_cp932(field);
+}
+
+bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
+{
+    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0;
+    double cp932_cost = 0.0, utf8_cost = 0.0;
+    for (const PsdNameField& f : fields) {
+        const std::string& field = *f.field;
+        if (kvplatform::is_ascii(field))
+            continue;
+        const bool cp932 = valid_cp932(field);
+        const bool utf8 = kvplatform::is_valid_utf8(field);
+        if (f.block) {
+            const std::u16string block = *f.block;
+            cp932_blocks += cp932 && QString::fromStdString(kvplatform::cp932_to_utf8(field)).toStdU16String() == block;
+            utf8_blocks += utf8 && QString::fromStdString(field).toStdU16String() == block;
+        } else if (cp932 != utf8) {
+            cp932_only += cp932;
+            utf8_only += utf8;
+        } else if (cp932) {
+            cp932_cost += cp932_reading_cost(field);
+            utf8_cost += utf8_reading_cost(field);
+        }
+    }
+    if (cp932_only != utf8_only)
+        return utf8_only > cp932_only;
+    if (cp932_blocks != utf8_blocks)
+        return utf8_blocks > cp932_blocks;
+    return utf8_cost < cp932_cost;
 }
 
 }  // namespace paint

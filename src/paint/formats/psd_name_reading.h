@@ -1,28 +1,35 @@
 #pragma once
-// Which text a layer's name field holds when its record has no Unicode block. The program and
+// Which text the name fields of a file hold where a record has no Unicode block. The program and
 // older programs of its kind write code page 932 there, ImageMagick writes UTF-8, and many names
-// are well formed in both. The reading taken is the one that gives text a person writes:
-//
-//   field                                       code page 932 reading    UTF-8 reading   taken
-//   ASCII alone                                 the same text            the same text   either
-//   not UTF-8 (most code page 932 text)         the name                 -               932
-//   not code page 932 ("フォルダ", Korean)      -                        the name        UTF-8
-//   a UTF-8 character outside the scripts       "燿ア"                   "ࠃA"            932
-//     people write names in
-//   half-width katakana beside full-width       "ﾚｲﾔｰ" mixed in kanji    "レイヤー"      UTF-8
-//     characters, after a Latin letter, or      "Cafﾃｩ", "ﾐ｡ﾐｻﾐｾﾐｹ"       "Café", "Слой"  UTF-8
-//     around a "｡", "｢", "｣" or "､"
-//   two or more rarely used characters (second  three such kanji         "背景"          UTF-8
-//     level kanji, extensions, symbols) that
-//     the UTF-8 reading of two or more
-//     characters has fewer of
-//   everything else: whole words of full-width  "凜々", "ﾎｼ"             "?X", "μ"       932
-//     text and half-width katakana
+// are well formed in both. One program wrote every record of a file, in one encoding, so the file
+// is decided as a whole, by the first of these that tells:
+//   1. fields without a block that are well formed one way only ("フォルダ" is no code page 932,
+//      most code page 932 text is no UTF-8): the way more of them take;
+//   2. fields beside a Unicode block: the block shows how their writer fills the field;
+//   3. otherwise how ordinary each reading of all the fields is as text a person writes: the
+//      reading whose characters and neighbours are the more common wins ("塗り" over "蝪励ｊ",
+//      "ﾃｽﾄ１" over "ýĂP"; the reading costs below).
+// A field that is well formed only the other way is read that way.
 #include <string>
+#include <vector>
 
 namespace paint {
 
-// True when the field is to be read as UTF-8, false for code page 932 (the table above).
-bool name_field_is_utf8(const std::string& field);
+// A record's name field and the text of its Unicode block; null when it has none (or an empty one).
+struct PsdNameField {
+    const std::string* field;
+    const std::u16string* block;
+};
+
+// True when the file's fields without a block are UTF-8, false for code page 932.
+bool name_fields_are_utf8(const std::vector<PsdNameField>& fields);
+
+// Whether a field without a block is read as UTF-8 in a file so decided.
+bool field_read_as_utf8(const std::string& field, bool file_utf8);
+
+// How unusual a reading is as a name a person writes: the sum over its characters of the cost of
+// the character and of its neighbour before it. Lower is more ordinary.
+double cp932_reading_cost(const std::string& field);
+double utf8_reading_cost(const std::string& field);
 
 }  // namespace paint

@@ -100,19 +100,22 @@ std::u16string field_reading(const std::string& field)
                     kvplatform::cp932_to_utf8_replacing(field.substr(cut)));
 }
 
-// The Unicode name of a field that is one text only: code page 932 that is no UTF-8, or UTF-8
-// that is no code page 932. None for a field both read, so that every other program reads it as
-// it did.
-std::optional<std::u16string> only_reading(const std::string& field)
+// A field without a Unicode block as a file so decided reads it.
+std::u16string file_reading(const std::string& field, bool file_utf8)
 {
-    bool cp932 = false;
-    kvplatform::cp932_to_utf8_replacing(field, &cp932);
-    const bool utf8 = kvplatform::is_valid_utf8(field);
-    if (cp932 && (!utf8 || kvplatform::is_ascii(field)))
-        return field_reading(field);
-    if (utf8 && !cp932)
-        return utf16_of(field);
-    return std::nullopt;
+    return field_read_as_utf8(field, file_utf8) ? utf16_of(field) : field_reading(field);
+}
+
+// The code page 932 name of a field whose name is the Unicode text: the field itself when the text
+// is its reading, else the text in code page 932. A zero would end the name in its field, and the
+// name wherever it is handed on.
+std::string name_text(const std::string& field, const std::u16string& unicode)
+{
+    if (field_reading(field) == unicode)
+        return field;
+    std::string text = kvplatform::utf8_to_cp932_replacing(utf8_of(unicode));
+    std::replace(text.begin(), text.end(), '\0', '?');
+    return text;
 }
 
 // The tags a 1-bit or 8-bit layer's name gets, its depth and its colour; none for other layers.
@@ -137,8 +140,7 @@ std::string program_text(const Layer& layer, const std::string& tags)
 // Whether the file's form of the name gives the layer its depth and colour as they are now.
 bool file_tags_hold(const Layer::kept_name& kept, const Layer& layer)
 {
-    const PsdNameTags tags =
-        parse_psd_layer_name(psd_file_name(kept.field, kept.has_unicode ? &kept.unicode : nullptr).text);
+    const PsdNameTags tags = parse_psd_layer_name(name_text(kept.field, kept.unicode));
     return tags.mode == layer.color_mode &&
            (tags.mode == COLOR_MODE_FULL || std::equal(tags.color, tags.color + 3, layer.color));
 }
@@ -179,17 +181,43 @@ PsdNameTags parse_psd_layer_name(const std::string& stored)
     return tags;
 }
 
-PsdFileName psd_file_name(const std::string& field, const std::u16string* block)
+std::optional<std::u16string> unicode_block_text(const std::string& data)
 {
-    if (block && !block->empty()) {
-        if (field_reading(field) == *block)
-            return {field, field, *block, true};
-        // A zero would end the name in its field, and the name wherever it is handed on.
-        std::string text = kvplatform::utf8_to_cp932_replacing(utf8_of(*block));
-        std::replace(text.begin(), text.end(), '\0', '?');
-        return {text, field, *block, true};
+    if (data.size() < 4)
+        return std::nullopt;
+    auto byte = [&data](size_t i) { return uint32_t(static_cast<unsigned char>(data[i])); };
+    const uint32_t count = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (count > (data.size() - 4) / 2)
+        return std::nullopt;
+    std::u16string text(count, u'\0');
+    for (uint32_t i = 0; i < count; ++i)
+        text[i] = char16_t(byte(4 + 2 * size_t(i)) << 8 | byte(5 + 2 * size_t(i)));
+    while (!text.empty() && text.back() == 0)   // some writers end the text with a zero
+        text.pop_back();
+    return text;
+}
+
+std::string unicode_block_data(const std::u16string& text)
+{
+    const size_t count = text.size();
+    std::string data = {char(count >> 24 & 0xFF), char(count >> 16 & 0xFF), char(count >> 8 & 0xFF), char(count & 0xFF)};
+    for (const char16_t c : text)
+        data += {char(c >> 8), char(c & 0xFF)};
+    return data;
+}
+
+std::vector<PsdFileName> psd_file_names(const std::vector<PsdRecordName>& records)
+{
+    std::vector<PsdNameField> fields;
+    for (const PsdRecordName& r : records)
+        fields.push_back({&r.field, r.has_block && !r.block.empty() ? &r.block : nullptr});
+    const bool file_utf8 = name_fields_are_utf8(fields);
+    std::vector<PsdFileName> names;
+    for (const PsdRecordName& r : records) {
+        const std::u16string unicode = r.has_block && !r.block.empty() ? r.block : file_reading(r.field, file_utf8);
+        names.push_back({name_text(r.field, unicode), r.field, unicode, r.has_block, r.has_block ? r.block_data : std::string()});
     }
-    return {name_field_is_utf8(field) ? kvplatform::utf8_to_cp932_replacing(field) : field, field, {}, false};
+    return names;
 }
 
 void apply_psd_file_name(Layer& layer, const PsdFileName& name)
@@ -199,13 +227,13 @@ void apply_psd_file_name(Layer& layer, const PsdFileName& name)
     if (tags.mode != COLOR_MODE_FULL || tags.has_color)
         layer.set_color_mode(uint32_t(tags.mode) | uint32_t(tags.color[0]) << 8 | uint32_t(tags.color[1]) << 16 |
                              uint32_t(tags.color[2]) << 24);
-    layer.psd.file_name = {layer.name, true, true, name.field, name.has_unicode, name.unicode};
+    layer.psd.file_name = {layer.name, true, true, name.field, true, name.unicode, name.has_block, name.block_data};
     layer.psd.typed_name = {};
 }
 
 void keep_typed_name(Layer& layer, const std::u16string& typed)
 {
-    layer.psd.typed_name = {layer.name, true, false, {}, true, typed};
+    layer.psd.typed_name = {layer.name, true, false, {}, true, typed, false, {}};
 }
 
 std::string psd_layer_name_to_write(const Layer& layer)
@@ -218,8 +246,10 @@ std::string psd_layer_name_to_write(const Layer& layer)
 
 std::optional<std::u16string> psd_layer_unicode_name_to_write(const Layer& layer)
 {
-    if (const Layer::kept_name* kept = file_form_to_keep(layer))
-        return kept->has_unicode ? kept->unicode : only_reading(kept->field);
+    if (const Layer::kept_name* kept = file_form_to_keep(layer)) {
+        const std::optional<std::u16string> block = kept->has_block ? unicode_block_text(kept->block_data) : std::nullopt;
+        return block && !block->empty() ? block : std::nullopt;
+    }
     const std::string tags = depth_tags(layer);
     const std::string text = program_text(layer, tags);
     // The Unicode text the file or a person gave, with the new tags, while the written name is
@@ -232,6 +262,39 @@ std::optional<std::u16string> psd_layer_unicode_name_to_write(const Layer& layer
             return unicode + utf16_of(tags);
     }
     return field_reading(text + tags);
+}
+
+std::vector<std::optional<std::string>> psd_unicode_blocks_to_write(const std::vector<const Layer*>& layers)
+{
+    const size_t n = layers.size();
+    std::vector<std::optional<std::string>> blocks(n);
+    std::vector<std::string> fields(n);
+    std::vector<std::optional<std::u16string>> texts(n);
+    std::vector<size_t> bare;   // unchanged fields without a block's text
+    for (size_t i = 0; i < n; ++i) {
+        fields[i] = psd_layer_name_to_write(*layers[i]);
+        texts[i] = psd_layer_unicode_name_to_write(*layers[i]);
+        const Layer::kept_name* kept = file_form_to_keep(*layers[i]);
+        if (kept && kept->has_block)
+            blocks[i] = kept->block_data;
+        else if (texts[i])
+            blocks[i] = unicode_block_data(*texts[i]);
+        if (texts[i] && texts[i]->empty())
+            texts[i].reset();
+        if (kept && !texts[i])
+            bare.push_back(i);
+    }
+    std::vector<PsdNameField> read;
+    for (size_t i = 0; i < n; ++i)
+        read.push_back({&fields[i], texts[i] ? &*texts[i] : nullptr});
+    const bool file_utf8 = name_fields_are_utf8(read);
+    const bool misread = std::any_of(bare.begin(), bare.end(), [&](size_t i) {
+        return file_reading(fields[i], file_utf8) != file_form_to_keep(*layers[i])->unicode;
+    });
+    if (misread)
+        for (size_t i : bare)
+            blocks[i] = unicode_block_data(file_form_to_keep(*layers[i])->unicode);
+    return blocks;
 }
 
 }  // namespace paint

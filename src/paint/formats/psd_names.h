@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace paint {
 
@@ -22,19 +23,28 @@ struct PsdNameTags {
     uint8_t color[3] = {0, 0, 0};
 };
 
-// A layer's name as its record gives it.
+// A record's name as read: its name field and, when the record has one, its Unicode block.
+struct PsdRecordName {
+    std::string field;
+    bool has_block = false;
+    std::u16string block;      // the block's text, without the zeros some writers end it with
+    std::string block_data;    // the block's data as it came: count, text, zeros and padding
+};
+
+// A layer's name as its file gives it.
 struct PsdFileName {
     std::string text;          // code page 932, tags not yet read
     std::string field;         // the name field's bytes
-    std::u16string unicode;    // the Unicode block's text, when the file gave one
-    bool has_unicode = false;
+    std::u16string unicode;    // the Unicode block's text, else the field as the file reads it
+    bool has_block = false;
+    std::string block_data;
 };
 
-// The name of a record from its name field and, when the record has one, its Unicode block (an
-// empty one counts as none). The field is taken as it is when the block holds its code page 932
-// reading; otherwise the block is shown in code page 932, '?' for a character without a form.
-// A field without a block is read as code page 932 or UTF-8 as name_field_is_utf8 tells.
-PsdFileName psd_file_name(const std::string& field, const std::u16string* block);
+// The names of a file's records. A record's name is its field as it is when its Unicode block
+// holds the field's code page 932 reading; otherwise the block in code page 932, '?' for a
+// character without a form. An empty block counts as none: a field without a block is read as
+// the file's fields are (name_fields_are_utf8), UTF-8 then shown in code page 932.
+std::vector<PsdFileName> psd_file_names(const std::vector<PsdRecordName>& records);
 
 // Gives the layer the name (its tags read and applied) and keeps the file's form of it.
 void apply_psd_file_name(Layer& layer, const PsdFileName& name);
@@ -53,11 +63,24 @@ PsdNameTags parse_psd_layer_name(const std::string& stored);
 // depth tag and colour tag, cut to 255 bytes on a character boundary with the tags kept whole.
 std::string psd_layer_name_to_write(const Layer& layer);
 
-// The Unicode name written beside it. For the file's unchanged name field, the file's block, or
-// the field's only reading when the file had none (nothing for a field that reads both ways); for
-// a name the file or a person gave whose tags changed, that text with the layer's tags; else the
-// written name read as code page 932.
+// The Unicode name written beside it. For the file's unchanged name, its block's text, none
+// without a block; for a name the file or a person gave whose tags changed, that text (the file's
+// reading of its field, when it had no block) with the layer's tags; else the written name read
+// as code page 932.
 std::optional<std::u16string> psd_layer_unicode_name_to_write(const Layer& layer);
+
+// The data of the Unicode block of each layer's record, none for a record without one. An
+// unchanged name's block is its file's, as it came. An unchanged field without a block gets its
+// file's reading of it in a block only when the file written would read it otherwise (the names
+// the program wrote beside it, or a field from another file, would decide the file another way).
+std::vector<std::optional<std::string>> psd_unicode_blocks_to_write(const std::vector<const Layer*>& layers);
+
+// The text of a Unicode block's data, without the zeros some writers end it with; none when its
+// count runs past the data.
+std::optional<std::u16string> unicode_block_text(const std::string& data);
+
+// A Unicode block's data for a text: its count of UTF-16 units, then the units.
+std::string unicode_block_data(const std::u16string& text);
 
 // The longest prefix of at most max bytes that does not split a two-byte character.
 std::string cut_cp932(const std::string& text, size_t max);

@@ -289,8 +289,12 @@ void PsdSaver::write_layer_info()
 {
     const int64_t info = begin_length();
     out_.write_be_uint16(static_cast<uint16_t>(pic_->layer_count()));
+    std::vector<const Layer*> layers;
     for (int i = 0; i < pic_->layer_count(); ++i)
-        write_layer_record(pic_->layer_at(i));
+        layers.push_back(pic_->layer_at(i));
+    const std::vector<std::optional<std::string>> unicode_blocks = psd_unicode_blocks_to_write(layers);
+    for (int i = 0; i < pic_->layer_count(); ++i)
+        write_layer_record(pic_->layer_at(i), unicode_blocks[size_t(i)]);
     form_.set_minimum(0);
     form_.set_maximum(pic_->layer_count());
     form_.set_value(0);
@@ -370,7 +374,7 @@ void PsdSaver::pack_layer(c_task_mgr* workers, std::vector<std::vector<uint8_t>>
     run_bands(workers, bands, pack);
 }
 
-void PsdSaver::write_layer_record(Layer* layer)
+void PsdSaver::write_layer_record(Layer* layer, const std::optional<std::string>& unicode_block)
 {
     // A folder header's grid caches its group's composite and a divider has none: neither has
     // pixels of its own, so both are written with an empty rectangle and empty channels, as
@@ -413,8 +417,8 @@ void PsdSaver::write_layer_record(Layer* layer)
     out_.write(name.data(), static_cast<int64_t>(name.size()));
     const uint8_t pad[3] = {};
     out_.write(pad, 3 - static_cast<int64_t>(name.size() % 4));
-    if (const std::optional<std::u16string> unicode = psd_layer_unicode_name_to_write(*layer))
-        write_unicode_name(*unicode);
+    if (unicode_block)
+        write_unicode_name(*unicode_block);
     if (layer->section_type != SECTION_LAYER) {
         const bool pass = layer->is_folder() && layer->pass_through;
         out_.write("8BIMlsct", 8);
@@ -428,13 +432,11 @@ void PsdSaver::write_layer_record(Layer* layer)
 
 // The name again as UTF-16: other programs read the code-page bytes of the name field in a
 // code page of their own, and take this block before it.
-void PsdSaver::write_unicode_name(const std::u16string& text)
+void PsdSaver::write_unicode_name(const std::string& data)
 {
     out_.write("8BIMluni", 8);
-    out_.write_be32(static_cast<uint32_t>(4 + 2 * text.size()));
-    out_.write_be32(static_cast<uint32_t>(text.size()));
-    for (const char16_t c : text)
-        out_.write_be_uint16(c);
+    out_.write_be32(static_cast<uint32_t>(data.size()));
+    out_.write(data.data(), static_cast<int64_t>(data.size()));
 }
 
 void PsdSaver::write_channel_data(const c_saver_channel& channel, const std::vector<const PsdPackedRows*>& parts)

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,10 @@ public:
 private:
     void write_header();
     void write_resources();
-    void write_layer_record(Layer* layer);
+    void write_layer_record(Layer* layer, const std::optional<std::string>& unicode_block);
     struct PackedLayer;
     // Writes a layer name's Unicode block.
-    void write_unicode_name(const std::u16string& text);
+    void write_unicode_name(const std::string& data);
     // Writes the channel's data: the rows of the parts one after another.
     void write_channel_data(const c_saver_channel& channel, const std::vector<const PsdPackedRows*>& parts);
     // Packs a layer's channels in one band of tile rows per strip, on the workers when there are

@@ -96,8 +96,10 @@ public:
         bool held = false;
         bool has_field = false;        // a file's: its name field, tags included
         std::string field;
-        bool has_unicode = false;      // a file's Unicode block, tags included, or the typed text
-        std::u16string unicode;
+        bool has_unicode = false;      // a file's name as its block or its field reads, tags
+        std::u16string unicode;        // included, or the typed text
+        bool has_block = false;        // a file's Unicode block, as it came
+        std::string block_data;
     };
     struct c_psd_data {
         c_psd_data() = default;

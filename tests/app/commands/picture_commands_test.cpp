@@ -13,6 +13,7 @@
 #include "app/commands/command_dispatcher.h"
 #include "app/commands/picture_commands.h"
 #include "app/forms/transform/transform_dialog.h"
+#include "paint/formats/psd_names.h"
 #include "paint/bitmap/bitmap.h"
 #include "app/forms/save_dialogs.h"
 #include "app/forms/picture_size_forms.h"
@@ -210,7 +211,8 @@ TEST_F(PictureCommandsTest, DryMergesDownAndKeepsTheLook)
     Layer* ink = pic->new_layer(1);
     pic->set_current_layer(ink);
     ink->name = "ink";
-    ink->psd.file_name = {"ink", true, true, "ink", true, u"ínk"};   // as a file of another program gave it
+    // As a file of another program gave it, with a Unicode block.
+    ink->psd.file_name = {"ink", true, true, "ink", true, u"ínk", true, unicode_block_data(u"ínk")};
     ink->opacity = 200;
     ink->clipping = 1;
     ink->blend_key = blend_keys::multiply;
@@ -223,6 +225,7 @@ TEST_F(PictureCommandsTest, DryMergesDownAndKeepsTheLook)
     EXPECT_EQ(fresh->name, "ink");
     ASSERT_NE(fresh->held_name(), nullptr);
     EXPECT_EQ(fresh->held_name()->unicode, u"ínk");
+    EXPECT_EQ(fresh->held_name()->block_data, unicode_block_data(u"ínk"));
     EXPECT_EQ(fresh->opacity, 200);
     EXPECT_EQ(fresh->clipping, 1);
     EXPECT_EQ(fresh->blend_key, blend_keys::multiply);

@@ -228,12 +228,16 @@ protected:
         return run("PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + folder.os_path("names.py") + "' '" + folder.os_path(file) + "' 2>&1");
     }
 
-    // Opens another program's file, checks the names it shows, and saves it as ours.psd again.
+    // Opens another program's file, checks the names it shows, and saves it as resaved.psd: every
+    // record's name field and Unicode name block come back as the file had them.
     void open_and_save(const std::string& file, const std::vector<std::string>& shown)
     {
-        const auto loaded = load_psd_bytes(folder.read(file));
+        const std::string original = folder.read(file);
+        const auto loaded = load_psd_bytes(original);
         EXPECT_EQ(shown_names(*loaded), shown);
-        folder.write("resaved.psd", psd_bytes(*loaded));
+        const std::string resaved = psd_bytes(*loaded);
+        EXPECT_EQ(record_name_bytes(resaved), record_name_bytes(original));
+        folder.write("resaved.psd", resaved);
     }
 
     Layer* add(int index, const char* name, int32_t section)
@@ -365,8 +369,7 @@ TEST_F(PsdIndependentTest, NamesPsdToolsWroteComeBackToIt)
 }
 
 // ImageMagick writes names in UTF-8 and no Unicode name: they show as written, and psd-tools
-// reads the names of our save as it read ImageMagick's file, save where the name field is
-// UTF-8 alone: that one gets its Unicode name.
+// reads the names of our save as it read ImageMagick's file.
 TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
 {
     if (!tool_present("convert -version") || !tool_present("/usr/bin/python3 -c 'import psd_tools'"))
@@ -377,10 +380,8 @@ TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
     for (const std::string& label : labels)
         command += " \\( " + png + " -set label '" + label + "' \\)";
     ASSERT_EQ(std::system((command + " -compress RLE '" + folder.os_path("magick.psd") + "'").c_str()), 0);
-    std::string original = psd_tools_names("magick.psd");
+    const std::string original = psd_tools_names("magick.psd");
     open_and_save("magick.psd", {"レイヤー 1", "Caf? レイヤー", "Слой", "背景", "Stra?e", "フォルダ", "plain"});
-    const size_t folder_name = original.find("\n", original.find("Stra")) + 1;
-    original.replace(folder_name, original.find('\n', folder_name) - folder_name, "フォルダ");
     const std::string resaved = psd_tools_names("resaved.psd");
     EXPECT_EQ(resaved, original);
     EXPECT_EQ(resaved.substr(resaved.rfind("\nwarnings:") + 1), "warnings:\n");

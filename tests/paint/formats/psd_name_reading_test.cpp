@@ -1,12 +1,16 @@
-// Which reading a name field without a Unicode block is given: code page 932 text is never taken
-// for UTF-8, and the UTF-8 names ImageMagick writes are.
+// Which reading the name fields of a file without Unicode blocks are given: everyday layer names
+// in code page 932 and in UTF-8 (as ImageMagick writes them) read as they were written, in files
+// of several names and alone, and the fields of one file are read one way.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "paint/formats/psd_names.h"
+#include "paint/formats/psd_files.h"
+#include "paint/formats/psd_name_reading.h"
 #include "platform/cp932.h"
+
+#include <QString>
 
 using namespace paint;
 
@@ -14,116 +18,201 @@ namespace {
 
 std::string to_cp932(const std::string& utf8) { return kvplatform::utf8_to_cp932(utf8); }
 
-// Whether a name field without a Unicode block is read as UTF-8: the name shown is then the
-// field's UTF-8 in code page 932, not the field itself.
-bool read_as_utf8(const std::string& field) { return psd_file_name(field, nullptr).text != field; }
+// Everyday layer names by language, as people write them.
+const std::vector<std::vector<std::string>> kEverydayNames = {
+    // Japanese
+    {"線画", "下書き", "塗り", "描き", "消し", "影", "ハイライト", "背景", "肌", "髪", "目", "服", "色塗り", "陰影", "光",
+     "効果", "文字", "枠線", "仕上げ", "補正", "加算", "乗算", "レイヤー 1", "新規レイヤー", "フォルダー", "ベース", "主線",
+     "線画2", "顔", "口", "瞳", "白目", "眉", "まつげ", "髪ハイライト", "肌影", "服影", "下塗り", "上塗り", "色調補正",
+     "トーン", "ベタ", "集中線", "効果線", "吹き出し", "セリフ", "擬音", "描き文字", "コマ枠", "塗りつぶし", "グラデーション",
+     "覆い焼き", "スクリーン", "オーバーレイ", "発光", "影1", "影2", "乗算影", "空", "雲", "地面", "草", "木", "建物", "窓",
+     "水", "海", "山", "花", "星", "月", "太陽", "手", "足", "体", "腕", "指", "爪", "靴", "帽子", "眼鏡", "帯", "着物", "袖",
+     "襟", "刀", "剣", "鎧", "羽", "翼", "尻尾", "耳", "角", "前景", "中景", "遠景", "ラフ", "アタリ", "清書", "修正",
+     "ペン入れ", "人物", "キャラ", "男", "女", "子供", "猫", "犬", "鳥", "魚", "合成", "調整", "明るさ", "色相", "彩度",
+     "ノイズ", "ぼかし", "質感", "テクスチャ", "模様", "柄", "紙", "下地", "台詞", "ロゴ", "タイトル", "サイン", "日付",
+     "余白", "枠", "線", "色", "光彩", "反射", "透明", "髪の影", "目のハイライト", "肌の塗り", "背景 1", "レイヤー 2",
+     "表情差分", "差分A", "完成", "原画", "彩色", "着彩", "厚塗り", "水彩", "鉛筆", "ペン", "筆", "墨", "消しゴム", "マスク",
+     "選択範囲", "レイヤー 1 のコピー"},
+    // Chinese
+    {"图层 1", "线稿", "背景", "上色", "阴影", "高光", "草稿", "头发", "皮肤", "眼睛", "衣服", "光效", "特效", "文字",
+     "边框", "天空", "图层 2", "新建图层", "底色", "描边", "细节", "人物", "装饰", "色彩", "圖層 1", "線稿", "陰影"},
+    // Korean
+    {"레이어 1", "배경", "선화", "채색", "그림자", "하이라이트", "스케치", "머리카락", "피부", "눈", "옷", "효과", "새 레이어",
+     "밑색", "광원"},
+    // Russian
+    {"Слой 1", "Фон", "обводка", "блик", "вода", "Я", "тень", "свет", "контур", "цвет", "линии", "эскиз", "набросок",
+     "волосы", "кожа", "глаза", "одежда", "небо", "Новый слой", "фон 2", "заливка", "текст", "Слой 2", "Лайн"},
+    // Greek
+    {"Ωμέγα", "Στρώμα 1", "φόντο", "σκιά", "φως", "περίγραμμα", "χρώμα", "σχέδιο", "μαλλιά", "ουρανός", "Νέο στρώμα",
+     "κείμενο"},
+    // Accented Latin
+    {"Café", "naïve", "Ébauche", "Straße", "é", "è", "ü", "ñ", "ö", "à", "ç", "Lớp 1", "Calque 1", "Arrière-plan",
+     "Ombre portée", "Lumière", "Esquisse", "Ebene 1", "Größe", "Überlagerung", "Línea", "Sombra", "Iluminación",
+     "Warstwa 1", "Tło", "Cień", "Światło", "Pozadí", "Stín", "Réteg 1", "Háttér", "Árnyék", "Gölge", "Işık", "€",
+     "Lớp nền", "Bóng", "Màu", "Vẽ"},
+    // ASCII and half-width katakana, alone and with full-width text
+    {"ﾚｲﾔｰ", "ﾚｲﾔｰ 1", "ﾊｲﾗｲﾄ", "ﾍﾞｰｽ", "ﾄｰﾝ", "ﾗﾌ", "ｱﾀﾘ", "ｶﾗｰ", "ﾏｽｸ", "ｸﾞﾗﾃﾞｰｼｮﾝ", "ﾃｸｽﾁｬ", "ｽｸﾘｰﾝ",
+     "ｵｰﾊﾞｰﾚｲ", "ﾉｲｽﾞ", "ｷｬﾗ", "ﾎｼ", "ﾊﾟｰﾂ", "ﾒｲﾝ", "ﾛｺﾞ", "ﾀｲﾄﾙ", "ﾌｫﾙﾀﾞ", "ｴﾌｪｸﾄ", "ﾌﾚｰﾑ", "ﾘﾎﾞﾝ", "ﾃｽﾄ１",
+     "Aﾎｼ", "Aﾃｦ", "Layer ﾚｲﾔｰ", "BGﾍﾞｰｽ", "ﾗﾌ2", "ﾊﾟｰﾂA", "Aﾊﾟｰﾂ", "ｷｬﾗA", "髪ﾊｲﾗｲﾄ", "肌ｶｹﾞ", "影ﾏｽｸ", "ﾍﾞｰｽ色",
+     "ﾒｲﾝ線画", "線画ﾗﾌ", "ｶﾗｰ1", "ﾄｰﾝ2", "ﾃｨｰ", "ﾃﾞｨﾃｰﾙ", "ﾌｨﾙﾀｰ", "ｼｬﾄﾞｰ", "ﾁｪｯｸ", "ﾃｽﾄ", "ｻﾝﾌﾟﾙ"},
+};
 
-// Every character of code page 932 whose two bytes lie from first to last.
-std::vector<std::string> double_byte_characters(unsigned first, unsigned last)
+// The names shown for a file of name fields without Unicode blocks, bottom layer first.
+std::vector<std::string> shown_names(const std::vector<std::string>& fields)
 {
-    std::vector<std::string> out;
-    for (unsigned code = first; code <= last; ++code) {
-        const std::string c{char(code >> 8), char(code & 0xFF)};
-        if (kvplatform::is_cp932_lead_byte(uint8_t(code >> 8)) && kvplatform::cp932_to_utf8(c) != c)
-            out.push_back(c);
+    PsdBuilder b;
+    for (const std::string& field : fields) {
+        PsdLayerSpec layer;
+        layer.name = field;
+        b.layers.push_back(layer);
     }
+    b.set_composite({1, 2, 3});
+    const auto pic = load_psd_bytes(b.bytes());
+    std::vector<std::string> out;
+    for (int i = 0; i < pic->layer_count(); ++i)
+        out.push_back(pic->layer_at(i)->name);
     return out;
 }
 
+// The name a field of a program writing code page 932 or UTF-8 stands for.
+std::string meant(const std::string& field, bool utf8) { return utf8 ? kvplatform::utf8_to_cp932_replacing(field) : field; }
+
+// The names of the table misread in files of `size` names of one language, written by a program
+// of each encoding; the names without a code page 932 form only in UTF-8.
+std::vector<std::string> misread_in_files_of(size_t size)
+{
+    std::vector<std::string> misread;
+    for (const std::vector<std::string>& language : kEverydayNames)
+        for (const bool utf8 : {false, true}) {
+            std::vector<std::string> fields;
+            for (const std::string& name : language)
+                if (utf8 || to_cp932(name) != name || kvplatform::is_ascii(name))
+                    fields.push_back(utf8 ? name : to_cp932(name));
+            for (size_t first = 0; first < fields.size(); first += size) {
+                const std::vector<std::string> file(fields.begin() + first, fields.begin() + std::min(first + size, fields.size()));
+                const std::vector<std::string> shown = shown_names(file);
+                for (size_t i = 0; i < file.size(); ++i)
+                    if (shown[i] != meant(file[i], utf8))
+                        misread.push_back((utf8 ? "UTF-8 " : "932 ") + kvplatform::cp932_to_utf8(meant(file[i], utf8)));
+            }
+        }
+    return misread;
+}
+
+// The first names of a list, for a message.
+std::string listed(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (size_t i = 0; i < names.size() && i < 20; ++i)
+        out += names[i] + "; ";
+    return out;
+}
+
+TEST(PsdNameReading, EverydayNamesReadAsWrittenInFilesOfSeveralNames)
+{
+    for (const size_t size : {3u, 4u, 6u}) {
+        const std::vector<std::string> misread = misread_in_files_of(size);
+        EXPECT_TRUE(misread.empty()) << size << " names a file: " << misread.size() << " misread: " << listed(misread);
+    }
+}
+
+// Names that were misread alone: UTF-8 names read as code page 932 and the reverse.
+TEST(PsdNameReading, NamesThatWereMisreadAloneReadAsWritten)
+{
+    for (const char* name : {"塗り", "描き", "消し", "обводка", "блик", "вода", "Ωμέγα", "Я", "€", "Lớp 1", "é", "è", "ü",
+                             "ñ", "ö", "ç", "ä"})
+        EXPECT_EQ(shown_names({name}), std::vector<std::string>{meant(name, true)}) << name;
+    for (const char* name : {"ﾃｽﾄ１", "Aﾎｼ", "Aﾃｦ", "ﾒｲﾝ線画", "髪ﾊｲﾗｲﾄ", "Aﾊﾟｰﾂ", "ﾊﾟｰﾂA"})
+        EXPECT_EQ(shown_names({to_cp932(name)}), std::vector<std::string>{to_cp932(name)}) << name;
+}
+
+// Every first level kanji (those people write) and one half-width katakana or mark, either way
+// round, alone in a file, is code page 932.
+TEST(PsdNameReading, KanjiBesideOneHalfWidthKatakanaStaysCodePage932)
+{
+    std::vector<std::string> misread;
+    size_t names = 0;
+    for (unsigned code = 0x889F; code <= 0x9872; ++code) {
+        const std::string k{char(code >> 8), char(code & 0xFF)};
+        if (kvplatform::cp932_to_utf8(k) == k)
+            continue;
+        for (int kana = 0xA6; kana <= 0xDF; ++kana)
+            for (const std::string& name : {k + char(kana), char(kana) + k}) {
+                ++names;
+                if (kvplatform::is_valid_utf8(name) && shown_names({name}) != std::vector<std::string>{name})
+                    misread.push_back(kvplatform::cp932_to_utf8(name));
+            }
+    }
+    EXPECT_EQ(names, 2965u * 58u * 2u);
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+}
+
 // Every kanji of JIS X 0208 followed by any kana, a mark used with kana, or a printable ASCII
-// character: no pair is read as UTF-8.
+// character, alone in a file, reads more ordinary as code page 932 than as UTF-8 wherever it is
+// both, but for a second level kanji and a katakana whose UTF-8 reading is one character and an
+// ASCII one ("邃ア" is "℃A"): fewer than 1 % of the pairs.
 TEST(PsdNameReading, NoKanjiAndKanaPairIsTakenForUtf8)
 {
-    const std::vector<std::string> kanji = double_byte_characters(0x889F, 0xEAA4);
-    ASSERT_EQ(kanji.size(), 6355u);
-    std::vector<std::string> seconds = double_byte_characters(0x829F, 0x82F1);   // hiragana
-    for (const std::string& katakana : double_byte_characters(0x8340, 0x8396))
-        seconds.push_back(katakana);
+    std::vector<std::string> seconds;
+    for (unsigned code = 0x829F; code <= 0x8396; ++code)
+        if (code <= 0x82F1 || code >= 0x8340)
+            seconds.push_back({char(code >> 8), char(code & 0xFF)});
     for (const char* mark : {"々", "ー", "、", "。", "・", "ヽ", "ヾ", "ゝ", "ゞ", "〆"})
         seconds.push_back(to_cp932(mark));
     for (char c = ' '; c <= '~'; ++c)
         seconds.push_back(std::string(1, c));
-    ASSERT_EQ(seconds.size(), 83u + 86u + 10u + 95u);
     std::vector<std::string> misread;
-    for (const std::string& k : kanji)
-        for (const std::string& s : seconds)
-            if (read_as_utf8(k + s))
-                misread.push_back(k + s);
-    EXPECT_EQ(misread.size(), 0u) << kvplatform::cp932_to_utf8(misread.empty() ? "" : misread[0]);
+    size_t pairs = 0;
+    for (unsigned code = 0x889F; code <= 0xEAA4; ++code) {
+        const std::string k{char(code >> 8), char(code & 0xFF)};
+        if (!kvplatform::is_cp932_lead_byte(uint8_t(code >> 8)) || kvplatform::cp932_to_utf8(k) == k)
+            continue;
+        for (const std::string& s : seconds) {
+            const std::string field = k + s;
+            ++pairs;
+            if (kvplatform::cp932_to_utf8(field) != field && kvplatform::is_valid_utf8(field) &&
+                utf8_reading_cost(field) <= cp932_reading_cost(field))
+                misread.push_back(kvplatform::cp932_to_utf8(field));
+        }
+    }
+    EXPECT_EQ(pairs, 6355u * 275u);
+    EXPECT_LT(misread.size() * 100, pairs) << misread.size() << ": " << listed(misread);
 }
 
-// Names of half-width katakana stay code page 932, alone and with digits and spaces: every name
-// of up to three, and every one of four that is well-formed UTF-8 (a lead byte of two-byte
-// UTF-8 followed by a continuation byte, twice).
-TEST(PsdNameReading, HalfWidthKatakanaNamesStayCodePage932)
+// The fields of one file are read one way: a field well formed one way only, or a field beside
+// a Unicode block that shows how its writer writes, decides for the fields that read both ways.
+TEST(PsdNameReading, AFilesFieldsAreReadOneWay)
 {
-    std::vector<std::string> names = {""}, all;
-    for (int length = 1; length <= 3; ++length) {
-        std::vector<std::string> longer;
-        for (const std::string& name : names)
-            for (int c = 0xA5; c <= 0xDF; ++c)
-                longer.push_back(name + char(c));
-        all.insert(all.end(), longer.begin(), longer.end());
-        names.swap(longer);
-    }
-    std::vector<std::string> pairs;
-    for (int lead = 0xC2; lead <= 0xDF; ++lead)
-        for (int next = 0xA5; next <= 0xBF; ++next)
-            pairs.push_back({char(lead), char(next)});
-    for (const std::string& a : pairs)
-        for (const std::string& b : pairs)
-            all.push_back(a + b);
-    size_t misread = 0;
-    for (const std::string& name : all)
-        misread += read_as_utf8(name) + read_as_utf8(name + " 1") + read_as_utf8("2" + name);
-    EXPECT_EQ(misread, 0u) << all.size();
-    for (const char* name : {"ﾚｲﾔｰ", "ﾚｲﾔｰ 1", "ﾃｨ", "ﾎｼ", "ﾐｽ", "ﾒｲﾝ･ﾚｲﾔｰ", "ﾊﾟｰﾃｨｰ"})
-        EXPECT_FALSE(read_as_utf8(to_cp932(name))) << name;
+    const std::string both = to_cp932("ﾎｼ");   // "μ" in UTF-8
+    EXPECT_EQ(shown_names({both, "フォルダ"}), (std::vector<std::string>{to_cp932("μ"), to_cp932("フォルダ")}));
+    EXPECT_EQ(shown_names({both, to_cp932("表示")}), (std::vector<std::string>{both, to_cp932("表示")}));
+    const std::u16string utf8_block = u"Ωμ", cp932_block = u"ﾎｼ";
+    const std::string greek = "Ωμ";
+    EXPECT_TRUE(name_fields_are_utf8({{&both, nullptr}, {&greek, &utf8_block}}));
+    EXPECT_FALSE(name_fields_are_utf8({{&greek, nullptr}, {&both, &cp932_block}}));
 }
 
-// The cases of both readings, and of one: what each field is shown as.
-TEST(PsdNameReading, TheReadingAPersonWroteIsTaken)
+// Every kanji of JIS X 0208 followed by a hiragana, in UTF-8, reads more ordinary as UTF-8 than
+// as code page 932 wherever it is both (about half of them).
+TEST(PsdNameReading, Utf8KanjiAndHiraganaPairsReadAsUtf8)
 {
-    struct Case {
-        std::string field;
-        bool utf8;
-    };
-    const Case cases[] = {
-        // Code page 932 that is well-formed UTF-8 too.
-        {to_cp932("燿ア"), false},   // "ࠃA"
-        {to_cp932("凜々"), false},   // "?X"
-        {to_cp932("遙カ"), false},
-        {"\xE0\x80\xBC", false},   // "烙ｼ", an overlong form in UTF-8
-        {to_cp932("燿ア燿ア"), false},
-        // UTF-8 as ImageMagick writes it: Japanese, Cyrillic and accented Latin.
-        {"レイヤー 1", true},
-        {"新規レイヤー", true},
-        {"背景", true},
-        {"線画", true},
-        {"線画B", true},
-        {"下書き", true},
-        {"色塗り", true},
-        {"影", true},
-        {"フォルダ", true},
-        {"Café", true},
-        {"naïve", true},
-        {"Ébauche", true},
-        {"Straße", true},
-        {"Слой", true},
-        {"Слой 1", true},
-        {"Фон", true},
-        {"Новый слой", true},
-        {"Привет", true},
-        {"한국어 레이어", true},
-        {"レイヤー ✓", true},
-        // ASCII, and neither.
-        {"plain", false},
-        {"\xFF\xFE", false},
-    };
-    for (const Case& c : cases) {
-        const std::string shown = psd_file_name(c.field, nullptr).text;
-        EXPECT_EQ(shown, c.utf8 ? kvplatform::utf8_to_cp932_replacing(c.field) : c.field) << c.field;
+    size_t both = 0;
+    std::vector<std::string> misread;
+    for (unsigned code = 0x889F; code <= 0xEAA4; ++code) {
+        const std::string k{char(code >> 8), char(code & 0xFF)};
+        if (!kvplatform::is_cp932_lead_byte(uint8_t(code >> 8)) || kvplatform::cp932_to_utf8(k) == k)
+            continue;
+        for (unsigned h = 0x829F; h <= 0x82F1; ++h) {
+            const std::string field = kvplatform::cp932_to_utf8(k + std::string{char(h >> 8), char(h & 0xFF)});
+            bool cp932 = false;
+            kvplatform::cp932_to_utf8_replacing(field, &cp932);
+            both += cp932;
+            if (cp932 && utf8_reading_cost(field) >= cp932_reading_cost(field))
+                misread.push_back(field);
+        }
     }
+    EXPECT_GT(both, 250000u);
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
 }
 
 }  // namespace

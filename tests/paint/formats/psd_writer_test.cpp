@@ -25,12 +25,15 @@ struct RecordInfo {
     std::string unicode = "-";   // the Unicode name block as UTF-8; "-" for none
 };
 
-// The text of a Unicode name block's data: a count, then that many UTF-16 units.
+// The text of a Unicode name block's data: a count, then that many UTF-16 units, without the zeros
+// some writers end it with.
 std::string unicode_block_text(const std::string& b, size_t at)
 {
     std::u16string text;
     for (uint32_t i = 0, n = read_be32(b, at); i < n; ++i)
         text.push_back(char16_t(uint16_t(read_be16(b, at + 4 + 2 * i))));
+    while (!text.empty() && text.back() == 0)
+        text.pop_back();
     return QString(reinterpret_cast<const QChar*>(text.data()), int(text.size())).toStdString();
 }
 
@@ -343,8 +346,8 @@ std::string cp932(const std::string& utf8) { return kvplatform::utf8_to_cp932(ut
 
 // Other programs write their own code page or UTF-8 in the name field and the name itself in the
 // Unicode block: the name shows in code page 932 where it can, '?' for a character it lacks, and a
-// save writes the name field and the block back as the file gave them. A field without a block
-// gets one only when it reads one way alone.
+// save writes the name field and the block back as the file gave them, and a field without a
+// block without one.
 TEST(PsdNames, OtherProgramsNamesShowAndSaveAsTheyWereWritten)
 {
     struct Case {
@@ -355,15 +358,15 @@ TEST(PsdNames, OtherProgramsNamesShowAndSaveAsTheyWereWritten)
         const char* saved;
     };
     const Case cases[] = {
-        {"code page 932, no block", cp932("レイヤー1"), "", "レイヤー1", "レイヤー1"},
+        {"code page 932, no block", cp932("レイヤー1"), "", "レイヤー1", "-"},
         {"half-width katakana, no block", cp932("ﾚｲﾔｰ"), "", "ﾚｲﾔｰ", "-"},
         {"code page 932 that is UTF-8 too", cp932("燿ア"), "", "燿ア", "-"},
-        {"code page 932, overlong UTF-8", cp932("烙ｼ"), "", "烙ｼ", "烙ｼ"},
+        {"code page 932, overlong UTF-8", cp932("烙ｼ"), "", "烙ｼ", "-"},
         {"code page 932 and its block", cp932("表示"), unicode_block("表示"), "表示", "表示"},
         {"UTF-8, no block (ImageMagick)", "レイヤー 1", "", "レイヤー 1", "-"},
         {"two-byte UTF-8, no block", "Слой", "", "Слой", "-"},
         {"accented UTF-8, no block", "Café", "", "Caf?", "-"},
-        {"UTF-8 that is no code page 932, no block", "フォルダ", "", "フォルダ", "フォルダ"},
+        {"UTF-8 that is no code page 932, no block", "フォルダ", "", "フォルダ", "-"},
         {"UTF-8 and a block (GIMP)", "レイヤー 1", unicode_block("レイヤー 1"), "レイヤー 1", "レイヤー 1"},
         {"UTF-8 outside the code page", "Café", unicode_block("Café"), "Caf?", "Café"},
         {"UTF-8, no code page 932 (GIMP)", "中文图层", unicode_block("中文图层"), "中文??", "中文图层"},
@@ -372,8 +375,8 @@ TEST(PsdNames, OtherProgramsNamesShowAndSaveAsTheyWereWritten)
         {"Mac Roman (psd-tools)", "Caf\x8e", unicode_block("Café"), "Caf?", "Café"},
         {"only the block (psd-tools, Krita)", "?", unicode_block("レイヤー 1"), "レイヤー 1", "レイヤー 1"},
         {"a block ended by a zero", "?", unicode_block(std::string("絵", 3) + std::string(1, '\0')), "絵", "絵"},
-        {"a block whose count overruns it", "name", "8BIMluni" + be32(4) + be32(9), "name", "name"},
-        {"an empty block", "name", unicode_block(""), "name", "name"},
+        {"a block whose count overruns it", "name", "8BIMluni" + be32(4) + be32(9), "name", "-"},
+        {"an empty block", "name", unicode_block(""), "name", ""},
         {"a block that starts with U+FFFE", "x", unicode_block("\uFFFE[8bit]"), "?", "\uFFFE[8bit]"},
         {"depth tags in the block", "?", unicode_block("線画Ω[8bit][#1,2,3]"), "線画Ω", "線画Ω[8bit][#1,2,3]"},
     };
@@ -473,6 +476,70 @@ TEST(PsdNames, TagsAreParsed)
             EXPECT_EQ(std::vector<int>(tags.color, tags.color + 3), std::vector<int>({c.r, c.g, c.b})) << c.stored;
         }
     }
+}
+
+// A Unicode block as psd-tools and GIMP write it: padded with zeros to a multiple of 4 bytes.
+std::string padded_unicode_block(const std::string& utf8)
+{
+    std::string block = unicode_block(utf8);
+    if (block.size() % 4)
+        block = "8BIMluni" + be32(int64_t(block.size() - 12 + 2)) + block.substr(12) + std::string(2, '\0');
+    return block;
+}
+
+// A Unicode block as Krita writes it: the text ends with a U+0000 inside the count.
+std::string zero_ended_unicode_block(const std::string& utf8) { return unicode_block(utf8 + std::string(1, '\0')); }
+
+// A file of empty layers with the name fields and blocks given.
+std::string named_layers_file(const std::vector<std::pair<std::string, std::string>>& names)
+{
+    PsdBuilder b;
+    for (const auto& [field, extra] : names) {
+        PsdLayerSpec layer;
+        layer.name = field;
+        layer.extra = extra;
+        b.layers.push_back(layer);
+    }
+    b.set_composite({1, 2, 3});
+    return b.bytes();
+}
+
+// Files of other programs saved untouched: every record's name field and Unicode block come back
+// byte for byte, the padding after a block and the zero that ends a text inside its count too, and
+// a field without a block gets none.
+TEST(PsdNames, UntouchedRecordsKeepTheirNameFieldsAndBlocks)
+{
+    const std::vector<std::vector<std::pair<std::string, std::string>>> files = {
+        {{"Layer 1", padded_unicode_block("Layer 1")}, {"?", padded_unicode_block("塗り")}, {"Caf\x8e", padded_unicode_block("Café")}},
+        {{"線画", padded_unicode_block("線画")}, {"Слой 1", padded_unicode_block("Слой 1")}, {"图层", padded_unicode_block("图层")}},
+        {{"Layer 1", zero_ended_unicode_block("Layer 1")}, {"?", zero_ended_unicode_block("消し")}},
+        {{"塗り", ""}, {"描き", ""}, {"フォルダ", ""}, {"Lớp 1", ""}},
+        {{cp932("ﾃｽﾄ１"), ""}, {cp932("線画"), ""}, {cp932("Aﾎｼ"), ""}},
+    };
+    for (const auto& names : files) {
+        const std::string file = named_layers_file(names);
+        SCOPED_TRACE(names[0].first);
+        EXPECT_EQ(record_name_bytes(psd_bytes(*load_psd_bytes(file))), record_name_bytes(file));
+    }
+}
+
+// A depth or colour change rewrites a record's Unicode block from the name as the file reads it,
+// and the names left untouched beside it read back as before.
+TEST(PsdNames, ARetaggedNameKeepsTheFilesReading)
+{
+    const auto pic = load_psd_bytes(named_layers_file({{"塗り", ""}, {"描き", ""}, {"Café", ""}}));
+    ASSERT_EQ(pic->layer_count(), 3);
+    pic->layer_at(0)->set_color_mode(COLOR_MODE_8BIT);
+    pic->layer_at(2)->set_color_mode(COLOR_MODE_1BIT | 9 << 8);
+    const std::string saved = psd_bytes(*pic);
+    const std::vector<RecordInfo> records = layer_records(saved);
+    EXPECT_EQ(records[0].unicode, "塗り[8bit][#0,0,0]");
+    EXPECT_EQ(records[2].unicode, "Café[1bit][#9,0,0]");
+    const auto back = load_psd_bytes(saved);
+    const std::vector<std::string> expected = {cp932("塗り"), cp932("描き"), "Caf?"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(back->layer_at(i)->name, expected[size_t(i)]) << i;
+    EXPECT_EQ(back->layer_at(2)->color_mode, COLOR_MODE_1BIT);
 }
 
 }  // namespace
