@@ -8,6 +8,8 @@
 
 #include "paint/formats/psd_files.h"
 #include "paint/formats/psd_name_reading.h"
+#include "paint/layer/layer.h"
+#include "paint/picture/pic.h"
 #include "platform/cp932.h"
 
 #include <QString>
