@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 #include "paint/formats/psd_pixels.h"
@@ -330,22 +331,25 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
     // Across the red quadrant: the current layer is the bottom one, which the top layer covers
     // in the green quadrant.
     drag_across(window, origin.x() + 10, origin.x() + 120, y);
-    // The view shows the stroke within a few idle ticks.
+    // The view shows the stroke within a few idle ticks: the path no longer red, the bottom
+    // quadrants far from it still yellow and blue.
     QImage after;
-    int changed_on_path = 0, changed_far = 0;
+    int painted_on_path = 0, changed_far = 0;
     QElapsedTimer timer;
     timer.start();
     do {
         QThread::msleep(100);
         after = screenshot(window, "after.png");
         ASSERT_EQ(after.size(), before.size());
-        changed_on_path = changed_far = 0;
+        painted_on_path = changed_far = 0;
         for (int x = origin.x() + 20; x < origin.x() + 100; ++x)
-            changed_on_path += after.pixel(x, y) != before.pixel(x, y);
-        for (int x = origin.x(); x < origin.x() + 256; ++x)
-            changed_far += after.pixel(x, origin.y() + 200) != before.pixel(x, origin.y() + 200);
-    } while (changed_on_path < 80 && timer.elapsed() < 5000);
-    EXPECT_EQ(changed_on_path, 80) << "every pixel along the path";
+            painted_on_path += (after.pixel(x, y) & 0xFFFFFF) != (kRed & 0xFFFFFF);
+        for (int x = 0; x < 256; ++x) {
+            const QRgb quadrant = x < 128 ? kYellow : kBlue;
+            changed_far += (after.pixel(origin.x() + x, origin.y() + 200) & 0xFFFFFF) != (quadrant & 0xFFFFFF);
+        }
+    } while (painted_on_path < 80 && timer.elapsed() < 5000);
+    EXPECT_EQ(painted_on_path, 80) << "every pixel along the path";
     EXPECT_EQ(changed_far, 0);
     EXPECT_EQ(close_answering(window, "n"), 0) << "No closes without saving";
 }
@@ -449,8 +453,11 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
         program_output("xdotool", {"click", "1"});
         QThread::msleep(200);
     };
-    // A diagonal drag across a quadrant of the current layer; the screenshot once it changed.
-    const auto drag = [&](const QImage& base, QPoint from, QPoint to) {
+    // A drag across the red quadrant of the current layer; the screenshot once every point of
+    // the mark shows painted (no longer red). A slow program (the sanitizer build) may still be
+    // drawing the mark's later parts, so the points include the last one drawn.
+    const auto painted = [](const QImage& shot, QPoint p) { return (shot.pixel(p) & 0xFFFFFF) != (kRed & 0xFFFFFF); };
+    const auto drag = [&](QPoint from, QPoint to, const std::vector<QPoint>& mark) {
         program_output("xdotool", {"mousemove", "--window", window,
                                    QString::number(from.x()), QString::number(from.y())});
         program_output("xdotool", {"mousedown", "1"});
@@ -461,37 +468,28 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
             QThread::msleep(30);
         }
         program_output("xdotool", {"mouseup", "1"});
-        // A slow program (the sanitizer build) may still be drawing the stroke's later moves:
-        // the screen is taken once the change has stopped growing.
         QImage after;
-        int changed = 0, before_now = -1;
-        QElapsedTimer timer;
-        timer.start();
-        do {
-            before_now = changed;
-            QThread::msleep(100);
+        const auto shown = [&] {
             after = screenshot(window, "after.png");
-            changed = 0;
-            for (int y = from.y() - 20; y < to.y() + 20; ++y)
-                for (int x = from.x() - 20; x < to.x() + 20; ++x)
-                    changed += after.pixel(x, y) != base.pixel(x, y);
-        } while ((changed < 60 || changed != before_now) && timer.elapsed() < 5000);
-        EXPECT_GE(changed, 60) << "something was painted";
+            return std::all_of(mark.begin(), mark.end(), [&](QPoint p) { return painted(after, p); });
+        };
+        EXPECT_TRUE(wait_until(shown, 5000)) << "the mark shows";
         return after;
     };
-    // Freehand crosses the middle of its drag; the ellipse's outline does not. Both in the red
-    // quadrant, which always shows.
+    // Freehand paints along its drag; the ellipse's outline runs through the middles of its
+    // drag box's sides, and its last quarter (from the right back to the top) is drawn last. The
+    // ellipse's middle stays red. Both in the red quadrant, which always shows.
     click(freehand);
     const QPoint line_from = origin + QPoint(10, 112), line_to = origin + QPoint(118, 112);
-    const QImage lined = drag(before, line_from, line_to);
-    const QPoint line_middle = (line_from + line_to) / 2;
-    EXPECT_NE(lined.pixel(line_middle), before.pixel(line_middle));
+    const QImage lined = drag(line_from, line_to, {origin + QPoint(30, 112), origin + QPoint(64, 112), origin + QPoint(100, 112)});
+    EXPECT_TRUE(painted(lined, (line_from + line_to) / 2));
     click(ellipse);
     const QPoint from = origin + QPoint(20, 10), to = origin + QPoint(100, 90);
-    const QImage after = drag(lined, from, to);
+    const QImage after = drag(from, to, {origin + QPoint(60, 10), origin + QPoint(20, 50), origin + QPoint(60, 90),
+                                         origin + QPoint(100, 50), origin + QPoint(88, 22)});
     const QPoint middle = (from + to) / 2;
-    EXPECT_EQ(after.pixel(middle), before.pixel(middle));
-    EXPECT_EQ(after.pixel(middle + QPoint(3, 3)), before.pixel(middle + QPoint(3, 3)));
+    EXPECT_FALSE(painted(after, middle));
+    EXPECT_FALSE(painted(after, middle + QPoint(3, 3)));
     // The stroke mode is kept in the program folder's settings: back to freehand for the others.
     click(freehand);
     EXPECT_EQ(close_answering(window, "n"), 0);
@@ -688,15 +686,17 @@ TEST_F(ProgramTest, TheScriptWindowShowsWhyAScriptStoppedBesideTheMainWindow)
     EXPECT_EQ(close_and_wait(window), 0);
 }
 
-// The height of the run of changed pixels in column x around row y (the stroke's width there).
-int stroke_width_at(const QImage& before, const QImage& after, int x, int y)
+// The height of the run of painted pixels (no longer red) in column x around row y of the red
+// quadrant: the stroke's width there.
+int stroke_width_at(const QImage& shot, int x, int y)
 {
+    const auto painted = [&](int row) { return (shot.pixel(x, row) & 0xFFFFFF) != (kRed & 0xFFFFFF); };
     int top = y, bottom = y;
-    while (top > 0 && after.pixel(x, top - 1) != before.pixel(x, top - 1))
+    while (top > 0 && painted(top - 1))
         --top;
-    while (bottom + 1 < after.height() && after.pixel(x, bottom + 1) != before.pixel(x, bottom + 1))
+    while (bottom + 1 < shot.height() && painted(bottom + 1))
         ++bottom;
-    return after.pixel(x, y) != before.pixel(x, y) ? bottom - top + 1 : 0;
+    return painted(y) ? bottom - top + 1 : 0;
 }
 
 TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
@@ -741,10 +741,10 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
         timer.start();
         do {
             QThread::msleep(100);
-            width = stroke_width_at(before, screenshot(window, name), origin.x() + 60, y);
+            width = stroke_width_at(screenshot(window, name), origin.x() + 60, y);
         } while (width == 0 && timer.elapsed() < 5000);
         QThread::msleep(300);  // the last cells of the stroke
-        return stroke_width_at(before, screenshot(window, name), origin.x() + 60, y);
+        return stroke_width_at(screenshot(window, name), origin.x() + 60, y);
     };
     const int thin_y = origin.y() + 25;
     stroke(thin_y);
@@ -1137,24 +1137,22 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     program_output("xdotool", {"windowfocus", "--sync", window});
     const auto open_script_menu = [&] { open_the_script_menu(window); };
     const auto choose = [&](int entry) { choose_script_entry(window, entry); };
-    // The menu's popup is a window of its own: the screen shows it below the menu bar.
-    const auto screen = [&](const QString& name) {
-        program_output("import", {"-window", "root", files.filePath(name)});
-        return QImage(files.filePath(name));
-    };
-    const QImage closed = screen("closed.png");
     open_script_menu();
-    // The popup paints its entries soon after it shows.
+    // The menu's popup is a window of its own; it paints its entries' black text soon after it
+    // shows.
     int popup = 0;
     wait_until([&] {
-        const QImage open = screen("menu.png");
+        const QStringList popups = menu_popups(program);
+        if (popups.size() != 1)
+            return false;
+        const QImage open = screenshot(popups[0], "menu.png");
         popup = 0;
-        for (int y = 40; y < std::min(open.height(), 200); ++y)
+        for (int y = 0; y < open.height(); ++y)
             for (int x = 0; x < open.width(); ++x)
-                popup += open.pixel(x, y) != closed.pixel(x, y);
-        return popup > 1000;
+                popup += qRed(open.pixel(x, y)) < 40 && qGreen(open.pixel(x, y)) < 40 && qBlue(open.pixel(x, y)) < 40;
+        return popup > 100;
     });
-    EXPECT_GT(popup, 1000) << "the menu's entries";
+    EXPECT_GT(popup, 100) << "the menu's entries";
     program_output("xdotool", {"key", "Escape"});
     EXPECT_TRUE(wait_until([&] { return open_popups_of(program) == 0; })) << "Escape closes the menu";
 

@@ -474,32 +474,43 @@ void drag_across(const QString& window, QPoint from, QPoint to)
 // The same with nothing but the mouse and no window ever given the focus, as without a window
 // manager, where the newest window is the current one. Each round opens two more windows from
 // the first window's view menu and closes the older one first, while the newer is current, then
-// the newer: after each close the first window shows the picture's layers, and its view menu and
-// its undo and redo buttons (one stroke undone of two) are as before.
+// the newer: after each close the first window shows the picture's layers, its view menu is as
+// before, and its undo and redo buttons (one stroke undone of two) are both enabled.
 TEST_F(OwnFolderProgramTest, SecondMainWindowsClosedWithoutFocusLeaveTheFirstCurrent)
 {
     const QString first = start_on_picture();
     ASSERT_FALSE(first.isEmpty());
     // The layer panel's current layer row at the right: (130, 130, 190). New windows open at
     // (50, 50) with 700 x 500 pixels, clear of it and of the tool bar's undo and redo buttons.
-    const QRect layer_panel(827, 260, 197, 300), history(10, 28, 60, 20);
+    const QRect layer_panel(827, 260, 197, 300);
     auto current_row = [](QRgb c) { return (c & 0xFFFFFF) == 0x8282BE; };
     auto black = [](QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; };
     auto layers_listed = [&] {
         return pixels_where(screenshot(first, "layers.png").copy(layer_panel), current_row) > 100;
     };
-    auto buttons = [&] { return screenshot(first, "buttons.png").copy(history); };
+    // The undo and redo buttons at the tool bar's left. An enabled button draws its icon's arrow
+    // in grey 40; a disabled one greys it to 119 and lighter. Their state lags the commands' by
+    // up to one 400 ms tick (they both show enabled until the first one), so the test waits for
+    // the state it expects.
+    const QRect undo_button(10, 28, 30, 20), redo_button(40, 28, 30, 20);
+    auto shows_enabled = [](const QImage& shot, const QRect& button) {
+        for (int y = button.top(); y <= button.bottom(); ++y)
+            for (int x = button.left(); x <= button.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 80)
+                    return true;
+        return false;
+    };
+    auto buttons_show = [&](bool undo, bool redo) {
+        const QImage shot = screenshot(first, "buttons.png");
+        return shows_enabled(shot, undo_button) == undo && shows_enabled(shot, redo_button) == redo;
+    };
     ASSERT_TRUE(wait_until(layers_listed)) << "the layer panel at the start";
-    const QImage none = buttons();
     drag_across(first, {400, 300}, {600, 350});
     drag_across(first, {400, 400}, {600, 450});
-    QImage undo_only;
-    ASSERT_TRUE(wait_until([&] { return (undo_only = buttons()) != none; })) << "undo enabled";
+    ASSERT_TRUE(wait_until([&] { return buttons_show(true, false); })) << "undo enabled";
     click_at(first, {27, 37});
     move_to(first, {500, 10});  // off the button, which shows the pointer over it
-    QImage undo_redo;
-    ASSERT_TRUE(wait_until([&] { return (undo_redo = buttons()) != undo_only && undo_redo != none; }))
-        << "redo enabled";
+    ASSERT_TRUE(wait_until([&] { return buttons_show(true, true); })) << "redo enabled";
     // The view menu ("ビュー(&V)", about 360-420 pixels from the window's left) and its first
     // entry, "新規ﾋﾞｭｰ(&V)". Its text but for the last entry, "次のﾋﾞｭｰ", which only more than one
     // open view enables.
@@ -542,7 +553,7 @@ TEST_F(OwnFolderProgramTest, SecondMainWindowsClosedWithoutFocusLeaveTheFirstCur
             ASSERT_TRUE(close_x11_window(closed.toULong()));
             ASSERT_EQ(wait_for_windows(left).size(), left) << "closed, " << i;
             EXPECT_TRUE(wait_until(layers_listed, 3000)) << "the layer panel lists the layers, " << i << ", " << left;
-            EXPECT_TRUE(wait_until([&] { return buttons() == undo_redo; }, 3000))
+            EXPECT_TRUE(wait_until([&] { return buttons_show(true, true); }, 3000))
                 << "undo and redo enabled, " << i << ", " << left;
             EXPECT_EQ(view_menu_text(), enabled_text) << "every entry enabled, " << i << ", " << left;
         }
