@@ -209,7 +209,7 @@ std::vector<uint8_t> c_paper::rows_to_keep() const
         if (row_painted(row)) {
             kept[size_t(row)] = 1;
             ++count;
-        } else if (row_live[size_t(row)] && give_back_count - row_used[size_t(row)] < keep.idle_calls) {
+        } else if (row_live[size_t(row)] && use_ends - row_used[size_t(row)] <= keep.idle_calls) {
             recent.push_back(row);
         }
     }
@@ -228,6 +228,12 @@ std::vector<uint8_t> c_paper::rows_to_keep() const
 
 void c_paper::give_back_cells()
 {
+    ++use_ends;
+    give_back_idle_rows();
+}
+
+void c_paper::give_back_idle_rows()
+{
     if (!bitmap)
         return;
     try {
@@ -245,7 +251,6 @@ void c_paper::give_back_cells()
     } catch (const std::bad_alloc&) {
         // The rest keeps its cells.
     }
-    ++give_back_count;
 }
 
 void c_paper::give_back_if_due()
@@ -253,7 +258,7 @@ void c_paper::give_back_if_due()
     if (!give_back_due)
         return;
     give_back_due = false;
-    give_back_cells();
+    give_back_idle_rows();
 }
 
 void c_paper::give_back_rows(int first, int end)
@@ -291,11 +296,38 @@ void c_paper::give_back_rows(int first, int end)
     }
 }
 
+void c_paper::make_room()
+{
+    const auto idle = [this](int row) {
+        // Rows used since the last end stay, whatever the policy: a stroke may still hold their cells.
+        return use_ends - row_used[size_t(row)] >= std::max(keep.idle_calls_before_growth, 1u) && !row_painted(row);
+    };
+    const auto releasable = [&](int row) { return !row_live[size_t(row)] || idle(row); };
+    try {
+        for (int row = 0; row < rows; ++row) {
+            if (!row_live[size_t(row)] || !idle(row))
+                continue;
+            // The run of rows around it that may go with it: idle ones and those holding nothing.
+            int first = row, end = row + 1;
+            while (first > 0 && releasable(first - 1))
+                --first;
+            while (end < rows && releasable(end))
+                ++end;
+            give_back_rows(first, end);
+            row = end;
+        }
+    } catch (const std::bad_alloc&) {
+        // The rest keeps its cells.
+    }
+}
+
 void c_paper::bring_back(int col, int row)
 {
     if (!bitmap || col < 0 || row < 0 || col >= cols || row >= rows)
         return;
-    row_used[size_t(row)] = give_back_count;
+    if (!row_live[size_t(row)] && !bitmap->page_rows(-1, bitmap->height + 1).empty())
+        make_room();
+    row_used[size_t(row)] = use_ends;
     row_live[size_t(row)] = 1;
     const size_t i = block_index(col, row);
     held[i] = 1;

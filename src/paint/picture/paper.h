@@ -59,21 +59,32 @@ public:
     // Makes the sheet again (every tile stale) when it was released.
     void ensure_bitmap();
     void release_bitmap();
-    // Gives the sheet's memory back, in whole large pages, where no block is being painted and
-    // the tile rows have not been used for a while or lie beyond the budget (the rows used last
-    // stay). Each block there keeps its cells compactly and gets them back at its next use
-    // (bring_back), so that nothing a stroke finds there changes; the tile states stay.
+    // Ends a use, then gives the sheet's memory back, in whole large pages, where no block is
+    // being painted and the tile rows have not been used for a while or lie beyond the budget
+    // (the rows used last stay). Each block there keeps its cells compactly and gets them back at
+    // its next use (bring_back), so that nothing a stroke finds there changes; the tile states
+    // stay.
     void give_back_cells();
-    // How much give_back_cells keeps: the bytes of the tile rows used most recently, and how
-    // many calls of give_back_cells a row stays after its last use.
+    // How much give_back_cells keeps: the bytes of the tile rows used most recently, and for how
+    // many ends of a use (a stroke's end or an undo: calls of give_back_cells or give_back_later)
+    // a row stays after its last use. When a tile row is about to take new memory, the rows not
+    // used for idle_calls_before_growth ends go back first, even before the idle work: the
+    // new row then gets the pages just given back, which the system still backs, instead of
+    // pages it may have to find again (on a virtual machine whose host takes freed memory back,
+    // such a page costs many times more to fill with zeros).
     struct give_back_policy {
         uint64_t budget_bytes = uint64_t{64} << 20;
         uint32_t idle_calls = 16;
+        uint32_t idle_calls_before_growth = 2;
     };
     void set_give_back_policy(const give_back_policy& policy) { keep = policy; }
     // A stroke's end or an undo: give_back_cells runs at the next give_back_if_due, which the
     // picture's idle work calls, so that neither waits for it.
-    void give_back_later() { give_back_due = true; }
+    void give_back_later()
+    {
+        ++use_ends;
+        give_back_due = true;
+    }
     void give_back_if_due();
     // Puts back the cells of a block whose memory was given back, and counts the block's row as
     // used. Every use of a block's cells comes here first; the loads do it themselves.
@@ -124,14 +135,19 @@ private:
     bool row_painted(int row) const;
     // The tile rows give_back_cells keeps: those being painted, then the most recently used.
     std::vector<uint8_t> rows_to_keep() const;
+    // give_back_cells without ending a use.
+    void give_back_idle_rows();
     // give_back_cells for the tile rows first .. end - 1, none of them being painted.
     void give_back_rows(int first, int end);
+    // Before a tile row takes new memory: gives back the rows idle for the policy's
+    // idle_calls_before_growth calls, none being painted.
+    void make_room();
     void forget_given_back();
 
     give_back_policy keep;
     bool give_back_due = false;
-    uint32_t give_back_count = 0;                  // calls of give_back_cells so far
-    std::vector<uint32_t> row_used;                // per tile row: give_back_count at its last use
+    uint32_t use_ends = 0;                         // ends of a use so far
+    std::vector<uint32_t> row_used;                // per tile row: use_ends at its last use
     std::vector<uint8_t> row_live;                 // per tile row: used since its memory went back
     std::vector<uint8_t> away;                     // per block: its cells are kept, not in the sheet
     std::vector<uint8_t> held;                     // per block: used since its cells were last kept

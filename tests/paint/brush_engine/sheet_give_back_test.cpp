@@ -1,5 +1,5 @@
-// Two pictures painted alike: the sheet of one gives its memory back wherever it can after every
-// stroke and undo, the other's never does. Whatever a stroke finds in the sheet must be the
+// Two pictures painted alike: the sheet of one gives its memory back wherever it can, after every
+// stroke and undo or whenever a tile row takes new memory, the other's never does. Whatever a stroke finds in the sheet must be the
 // same on both, so their layers and their sheets' cells agree after every step.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "paint/bitmap/be_bitmap.h"
@@ -39,7 +40,7 @@ using namespace paint;
 // A picture with a patterned layer (opaque, half-transparent and empty places), an empty layer
 // with a mask above it and a layer that serves as alpha channel; its own engine.
 struct Painted {
-    Painted(int width, int height, bool gives_back) : pic(get_tile_mgr(), width, height) {
+    Painted(int width, int height, const c_paper::give_back_policy& policy) : pic(get_tile_mgr(), width, height) {
         bottom = pic.layers.insert_new_layer(0);
         top = pic.layers.insert_new_layer(1);
         channel = pic.layers.insert_new_layer(2);
@@ -53,9 +54,7 @@ struct Painted {
         pattern(channel, [](int x, int y, uint8_t* p) { p[3] = uint8_t((x * 7) ^ y); });
         top->mask = new LayerMask(top);
         pic.set_current_layer(bottom);
-        const uint64_t all = std::numeric_limits<uint64_t>::max();
-        pic.paper->set_give_back_policy(gives_back ? c_paper::give_back_policy{0, 0}
-                                                   : c_paper::give_back_policy{all, UINT32_MAX});
+        pic.paper->set_give_back_policy(policy);
     }
 
     template <class Pixel>
@@ -127,7 +126,20 @@ std::string first_difference(const std::string& a, const std::string& b) {
     return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size());
 }
 
-class SheetGiveBackTwins : public testing::TestWithParam<std::pair<int, int>> {
+const uint64_t kAll = std::numeric_limits<uint64_t>::max();
+const c_paper::give_back_policy kKeepsAll{kAll, UINT32_MAX, UINT32_MAX};
+
+// The sheet that gives back: everything not being painted at each stroke's end and undo; or, during
+// the strokes, every row not used since the last stroke's end whenever a row takes new memory (the
+// rows idle since the end before go back at the ends, so that rows keep taking memory again).
+enum class GivesBack { AtEachEnd, BeforeEachGrowth };
+
+c_paper::give_back_policy giving(GivesBack when) {
+    return when == GivesBack::AtEachEnd ? c_paper::give_back_policy{0, 0, UINT32_MAX}
+                                        : c_paper::give_back_policy{kAll, 2, 1};
+}
+
+class SheetGiveBackTwins : public testing::TestWithParam<std::tuple<int, int, GivesBack>> {
 protected:
     ~SheetGiveBackTwins() override {
         layer_mask_edit_mode = 0;
@@ -184,8 +196,9 @@ protected:
 
     SettingsFolder folder;
     PublishedBrushMgr mgr;
-    Painted keeps{GetParam().first, GetParam().second, false};
-    Painted gives{GetParam().first, GetParam().second, true};
+    const int width = std::get<0>(GetParam()), height = std::get<1>(GetParam());
+    Painted keeps{width, height, kKeepsAll};
+    Painted gives{width, height, giving(std::get<2>(GetParam()))};
 };
 
 TEST_P(SheetGiveBackTwins, PaintAlikeAfterEveryStep) {
@@ -197,7 +210,7 @@ TEST_P(SheetGiveBackTwins, PaintAlikeAfterEveryStep) {
         ASSERT_EQ(first_difference(keeps.layers(), gives.layers()), "") << "layers, step " << i;
         ASSERT_EQ(first_difference(keeps.sheet(), gives.sheet()), "") << "sheet, step " << i;
     }
-    if (GetParam().first >= 640) {
+    if (width >= 640) {
         EXPECT_LT(resident_sheet_bytes(*gives.pic.paper->bitmap), resident_sheet_bytes(*keeps.pic.paper->bitmap));
     }
 }
@@ -205,7 +218,10 @@ TEST_P(SheetGiveBackTwins, PaintAlikeAfterEveryStep) {
 // Below 2 MB of cells the sheet is not mapped on large pages and keeps everything; above, it
 // gives pages back.
 INSTANTIATE_TEST_SUITE_P(Sizes, SheetGiveBackTwins,
-                         testing::Values(std::make_pair(256, 192), std::make_pair(640, 384),
-                                         std::make_pair(1000, 700)));
+                         testing::Values(std::make_tuple(256, 192, GivesBack::AtEachEnd),
+                                         std::make_tuple(640, 384, GivesBack::AtEachEnd),
+                                         std::make_tuple(1000, 700, GivesBack::AtEachEnd),
+                                         std::make_tuple(640, 384, GivesBack::BeforeEachGrowth),
+                                         std::make_tuple(1000, 700, GivesBack::BeforeEachGrowth)));
 
 }  // namespace

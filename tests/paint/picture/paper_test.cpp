@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -189,6 +190,43 @@ TEST(PaperGiveBack, KeepsTheRowsUsedLastWithinTheBudget)
     for (int row = 0; row < sheet.rows; ++row)
         EXPECT_FALSE(sheet.holds_cells(0, row)) << row;
     EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
+}
+
+// A row about to take new memory first sends back the rows idle for the policy's calls, so that
+// it gets their pages; rows used since stay, and while no row takes memory nothing goes back.
+TEST(PaperGiveBack, ARowTakingNewMemoryFirstSendsTheIdleRowsBack)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    sheet.set_give_back_policy({std::numeric_limits<uint64_t>::max(), UINT32_MAX, 2});
+    const auto use_row = [&](int row) {
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.load_tile(nullptr, col * 64, row * 64);
+            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+        }
+    };
+    for (int row = 0; row < 4; ++row)
+        use_row(row);
+    sheet.bitmap->row(5)[7].stamp = 42;
+    sheet.give_back_cells();   // keeps everything
+    for (int row = 12; row < 16; ++row)
+        use_row(row);          // new memory, but rows 0 to 3 were used one call ago: they stay
+    EXPECT_TRUE(sheet.holds_cells(0, 0));
+    sheet.give_back_cells();
+    use_row(12);               // no new memory: nothing goes
+    EXPECT_TRUE(sheet.holds_cells(0, 0));
+
+    use_row(8);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(sheet.holds_cells(0, row)) << row;
+    for (int row = 12; row < 16; ++row)
+        EXPECT_TRUE(sheet.holds_cells(3, row)) << row;
+    EXPECT_TRUE(sheet.holds_cells(0, 8));
+    std::vector<be_cell> kept(64 * 64);
+    sheet.read_block(0, 0, kept.data());
+    EXPECT_EQ(kept[5 * 64 + 7].stamp, 42);
+    sheet.bring_back(0, 0);
+    EXPECT_EQ(sheet.bitmap->row(5)[7].stamp, 42);
 }
 
 // A block whose channel plane is loaded after its memory went back takes that plane, not the
