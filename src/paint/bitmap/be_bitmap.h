@@ -42,6 +42,8 @@ public:
     // The rows that the whole large pages inside rows [first, end) reach, partly or whole: what
     // release_rows would give back. Empty for a bitmap not mapped on large pages.
     row_span page_rows(int32_t first, int32_t end) const;
+    // True when release_rows can give any memory back: the bitmap lies on large pages.
+    bool gives_memory_back() const { return !page_rows(-1, height + 1).empty(); }
     // Gives the memory of those pages back to the system; their cells read as zero afterwards.
     void release_rows(int32_t first, int32_t end);
 

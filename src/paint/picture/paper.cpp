@@ -237,7 +237,7 @@ void c_paper::give_back_idle_rows()
     if (!bitmap)
         return;
     try {
-        if (!bitmap->page_rows(-1, bitmap->height + 1).empty()) {
+        if (bitmap->gives_memory_back()) {
             const std::vector<uint8_t> kept = rows_to_keep();
             for (int row = 0; row < rows; ++row) {
                 int end = row;
@@ -325,7 +325,7 @@ void c_paper::bring_back(int col, int row)
 {
     if (!bitmap || col < 0 || row < 0 || col >= cols || row >= rows)
         return;
-    if (!row_live[size_t(row)] && !bitmap->page_rows(-1, bitmap->height + 1).empty())
+    if (!row_live[size_t(row)] && bitmap->gives_memory_back())
         make_room();
     row_used[size_t(row)] = use_ends;
     row_live[size_t(row)] = 1;
