@@ -1,5 +1,6 @@
 #include "paint/formats/psd_name_reading.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,10 @@ enum class Kind { none, lower, upper, digit, space, symbol, half_kana, full, lat
 // both ways: more than an ambiguous name leans the wrong way ("邃ア" and "℃A" differ by less),
 // less than a Japanese word misread ("塗り" and "蝪励ｊ" differ by 4.1) or two Latin ones.
 constexpr double kOneWayWeight = 4.0;
+
+// What each of up to two ASCII names holding a lower-case word ("Layer 1", "shadow") takes off the
+// UTF-8 reading of a name that reads as Latin text: their writer writes Latin words.
+constexpr double kLatinWordsBeside = 1.0;
 
 bool is_letter(Kind k) { return k == Kind::lower || k == Kind::upper || k == Kind::latin; }
 
@@ -168,7 +173,7 @@ double utf8_char_cost(uint32_t c)
     if (c < 0xA0)
         return 15.0;   // controls
     if (c < 0xC0)
-        return QString("¡£¥§©«®°±¶·»¼½¾¿").contains(QChar(c)) ? 2.0 : 8.0;   // signs; spaces and accents alone are no text
+        return QString("¡¢£¥§©ª«®°±²³µ¶·¹º»¼½¾¿").contains(QChar(c)) ? 2.0 : 8.0;   // signs; spaces and accents alone are no text
     if (c == 0xD7 || c == 0xF7)
         return 4.5;   // "×", "÷"
     if (c <= 0xFF)
@@ -240,6 +245,28 @@ double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code
 bool starts_words(uint32_t c, uint32_t next)
 {
     return c <= 0xFF && next >= 'a' && next <= 'z' && !QString("ÊËÌÏÒÔÕÙÛÝÞÐßêëìïòôõùûýþðÿ").contains(QChar(c));
+}
+
+// Whether an ASCII name holds two lower-case letters in a row outside its tags ("[8bit]").
+bool has_lower_case_word(const std::string& field)
+{
+    bool tag = false, lower = false;
+    for (const char c : field) {
+        tag = c == '[' || (tag && c != ']');
+        if (!tag && lower && ascii_kind(static_cast<unsigned char>(c)) == Kind::lower)
+            return true;
+        lower = !tag && ascii_kind(static_cast<unsigned char>(c)) == Kind::lower;
+    }
+    return false;
+}
+
+// Whether UTF-8 text is written in the letters and signs of Latin-1 alone.
+bool latin_text(const std::string& field)
+{
+    for (const uint c : QString::fromStdString(field).toUcs4())
+        if ((c >= 0x80 && c < 0xA1) || c > 0xFF)
+            return false;
+    return true;
 }
 
 bool valid_cp932(const std::string& field)
@@ -322,12 +349,14 @@ bool field_read_as_utf8(const std::string& field, bool file_utf8)
 
 bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
 {
-    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0;
+    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0, latin_names = 0;
     double cp932_cost = 0.0, utf8_cost = 0.0;
     for (const PsdNameField& f : fields) {
         const std::string& field = *f.field;
-        if (kvplatform::is_ascii(field))
+        if (kvplatform::is_ascii(field)) {
+            word_names += has_lower_case_word(field);
             continue;
+        }
         const bool cp932 = valid_cp932(field);
         const bool utf8 = kvplatform::is_valid_utf8(field);
         if (f.block) {
@@ -340,8 +369,10 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
         } else if (cp932) {
             cp932_cost += cp932_reading_cost(field);
             utf8_cost += utf8_reading_cost(field);
+            latin_names += latin_text(field);
         }
     }
+    utf8_cost -= kLatinWordsBeside * std::min(word_names, 2) * latin_names;
     // A field may be well formed one way by accident (a UTF-8 name cut inside a character, a name
     // pasted from another program): the fields that read both ways overrule it where they read
     // sensibly only the other way.

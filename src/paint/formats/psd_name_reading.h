@@ -10,7 +10,8 @@
 //   2. fields beside a Unicode block: the block shows how their writer fills the field;
 //   3. otherwise how ordinary each reading of all the fields is as text a person writes: the
 //      reading whose characters and neighbours are the more common wins ("塗り" over "蝪励ｊ",
-//      "ﾃｽﾄ１" over "ýĂP", "Blæk" over "Blﾃｦk"; the reading costs below).
+//      "ﾃｽﾄ１" over "ýĂP", "Blæk" over "Blﾃｦk"; the reading costs below); ASCII names of
+//      lower-case words beside them tell a writer of Latin words and favour Latin-1 readings.
 // A field that is well formed only the other way is read that way.
 #include <string>
 #include <vector>

@@ -3,7 +3,6 @@
 // of several names and alone, and the fields of one file are read one way.
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,24 +130,42 @@ TEST(PsdNameReading, NamesThatWereMisreadAloneReadAsWritten)
 
 // Latin names as ImageMagick writes them, UTF-8 without a Unicode block, whose code page 932
 // reading is half-width katakana inside or before a Latin word ("Blﾃｦk", "ﾃｼber") or beside a
-// kanji ("ﾃ僕"): each reads as written alone and in files of 2 to 8 names, the others ASCII.
+// kanji ("ﾃ僕"): each reads as written alone and in files of 2 to 8 names, the others ASCII
+// words. Names that read both ways about as well alone ("ﾃｦ" is "æ") read as written beside ASCII
+// words, which tell a writer of Latin words; code page 932 names beside them stay code page 932,
+// and tags are no words.
 TEST(PsdNameReading, LatinUtf8NamesReadAsWrittenAloneAndBesideAsciiNames)
 {
-    const char* latin[] = {"Blæk", "Træ", "Skæg", "øl", "Sø", "Blå", "über", "öl", "île", "ärger", "école", "été",
-                           "Öl", "Ñu", "Øl", "Él", "Temp °C", "±", "§1", "¡Sí!", "¿Qué?", "©2024", "½", "«Titre»"};
+    const std::vector<std::string> latin = {"Blæk", "Træ", "Skæg", "øl", "Sø", "Blå", "über", "öl", "île", "ärger", "école",
+                                            "été", "Öl", "Ñu", "Øl", "Él", "Temp °C", "±", "§1", "¡Sí!", "¿Qué?", "©2024",
+                                            "½", "«Titre»", "x²", "m³", "µm"};
     const std::vector<std::string> ascii = {"Layer 1", "Background", "sketch", "Ink", "shadow", "Lines", "color 2"};
+    struct Group {
+        std::vector<std::string> names;
+        bool utf8;
+        size_t smallest;
+    };
+    const Group groups[] = {
+        {latin, true, 1},
+        {{"æ", "Aæ"}, true, 2},
+        {{to_cp932("ﾃｽﾄ１"), to_cp932("Aﾎｼ"), to_cp932("ﾎｼ")}, false, 1},
+    };
     std::vector<std::string> misread;
-    for (size_t n = 0; n < std::size(latin); ++n)
-        for (size_t size = 1; size <= 8; ++size) {
-            std::vector<std::string> file(ascii.begin(), ascii.begin() + long(size - 1));
-            file.insert(file.begin() + long(n % size), latin[n]);
-            std::vector<std::string> expected;
-            for (const std::string& field : file)
-                expected.push_back(meant(field, true));
-            if (shown_names(file) != expected)
-                misread.push_back(std::string(latin[n]) + " in " + std::to_string(size));
-        }
+    for (const Group& g : groups)
+        for (size_t n = 0; n < g.names.size(); ++n)
+            for (size_t size = g.smallest; size <= 8; ++size) {
+                std::vector<std::string> file(ascii.begin(), ascii.begin() + long(size - 1));
+                file.insert(file.begin() + long(n % size), g.names[n]);
+                std::vector<std::string> expected;
+                for (const std::string& field : file)
+                    expected.push_back(meant(field, g.utf8));
+                if (shown_names(file) != expected)
+                    misread.push_back(kvplatform::cp932_to_utf8(meant(g.names[n], g.utf8)) + " in " + std::to_string(size));
+            }
     EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+    // The depth tags of the program's names are no words.
+    const std::vector<std::string> tagged = {to_cp932("Aﾃｦ"), "A[8bit][#0,0,0]", "B[1bit][#1,2,3]"};
+    EXPECT_EQ(shown_names(tagged), (std::vector<std::string>{to_cp932("Aﾃｦ"), "A", "B"}));
 }
 
 // A field well formed one way only does not decide alone for a file whose other fields read
