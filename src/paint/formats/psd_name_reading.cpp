@@ -1,5 +1,7 @@
 #include "paint/formats/psd_name_reading.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <QChar>
@@ -14,6 +16,15 @@ namespace {
 
 // What a character is, as far as its neighbours care.
 enum class Kind { none, lower, upper, digit, space, symbol, half_kana, full, latin, greek, cyrillic, han, hangul, other };
+
+// What a field well formed only one way weighs against the reading costs of the fields that read
+// both ways: more than an ambiguous name leans the wrong way ("邃ア" and "℃A" differ by less),
+// less than a Japanese word misread ("塗り" and "蝪励ｊ" differ by 4.1) or two Latin ones.
+constexpr double kOneWayWeight = 4.0;
+
+// What each of up to two ASCII names holding a lower-case word ("Layer 1", "shadow") takes off the
+// UTF-8 reading of a name that reads as Latin text: their writer writes Latin words.
+constexpr double kLatinWordsBeside = 1.0;
 
 bool is_letter(Kind k) { return k == Kind::lower || k == Kind::upper || k == Kind::latin; }
 
@@ -113,6 +124,11 @@ double cp932_pair_cost(Kind before, Kind now)
         return 1.0;
     if (before == Kind::full && now == Kind::lower)
         return 1.5;
+    // Half-width katakana inside a lower-case Latin word: "Blﾃｦk" and "ﾃｼber" are UTF-8 misread.
+    if (before == Kind::half_kana && now == Kind::lower)
+        return 2.0;
+    if (before == Kind::lower && now == Kind::half_kana)
+        return 1.5;
     if ((is_letter(before) && (now == Kind::half_kana || now == Kind::full)) ||
         ((before == Kind::half_kana || before == Kind::full) && is_letter(now)))
         return 0.3;
@@ -157,7 +173,7 @@ double utf8_char_cost(uint32_t c)
     if (c < 0xA0)
         return 15.0;   // controls
     if (c < 0xC0)
-        return QString("¡£¥§©«®°±¶·»¿").contains(QChar(c)) ? 4.0 : 8.0;   // spaces and accents alone are no text
+        return QString("¡¢£¥§©ª«®°±²³µ¶·¹º»¼½¾¿").contains(QChar(c)) ? 2.0 : 8.0;   // signs; spaces and accents alone are no text
     if (c == 0xD7 || c == 0xF7)
         return 4.5;   // "×", "÷"
     if (c <= 0xFF)
@@ -215,13 +231,42 @@ double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code
         cost += 2.0;
     if (code >= 0x80 && QChar::isUpper(code) && QChar::isLower(before_code))
         cost += 3.0;
-    if (before_code >= 0x80 && is_script(a) && now == Kind::symbol && QString("-.,()'&+").indexOf(QChar(code)) < 0)
+    if (before_code >= 0x80 && is_script(a) && now == Kind::symbol && QString("-.,()'&+!?").indexOf(QChar(code)) < 0)
         cost += 2.5;
     if (before == Kind::han && (now == Kind::lower || now == Kind::upper))
         cost += now == Kind::lower ? 1.5 : 0.3;   // as in the code page 932 reading
     if (before == Kind::other && before_code >= 0x2000 && (now == Kind::lower || now == Kind::upper))
         cost += 2.0;   // a symbol stands apart from a word
     return cost;
+}
+
+// An accented letter before a lower-case ASCII one that starts words: "über", "île", "Öl", "Ñu";
+// these seldom do.
+bool starts_words(uint32_t c, uint32_t next)
+{
+    return c <= 0xFF && next >= 'a' && next <= 'z' && !QString("ÊËÌÏÒÔÕÙÛÝÞÐßêëìïòôõùûýþðÿ").contains(QChar(c));
+}
+
+// Whether an ASCII name holds two lower-case letters in a row outside its tags ("[8bit]").
+bool has_lower_case_word(const std::string& field)
+{
+    bool tag = false, lower = false;
+    for (const char c : field) {
+        tag = c == '[' || (tag && c != ']');
+        if (!tag && lower && ascii_kind(static_cast<unsigned char>(c)) == Kind::lower)
+            return true;
+        lower = !tag && ascii_kind(static_cast<unsigned char>(c)) == Kind::lower;
+    }
+    return false;
+}
+
+// Whether UTF-8 text is written in the letters and signs of Latin-1 alone.
+bool latin_text(const std::string& field)
+{
+    for (const uint c : QString::fromStdString(field).toUcs4())
+        if ((c >= 0x80 && c < 0xA1) || c > 0xFF)
+            return false;
+    return true;
 }
 
 bool valid_cp932(const std::string& field)
@@ -281,9 +326,11 @@ double utf8_reading_cost(const std::string& field)
         const bool same_word = now == before && (now == Kind::greek || now == Kind::cyrillic || now == Kind::latin);
         cost += same_word ? 1.5 : utf8_char_cost(c);
         cost += utf8_pair_cost(before, before_code, now, c);
-        // An accented letter seldom starts a longer word, and a small kana or "ー" never starts one.
+        // An accented letter seldom starts a longer word but before a lower-case one, and a small kana
+        // or "ー" never starts one.
         const bool word_start = before == Kind::none || before == Kind::space || before == Kind::symbol;
-        if (word_start && now == Kind::latin && i + 1 < text.size() && is_letter(script_of(text[i + 1])))
+        if (word_start && now == Kind::latin && i + 1 < text.size() && is_letter(script_of(text[i + 1])) &&
+            !starts_words(c, text[i + 1]))
             cost += 2.5;
         if (word_start && QString("ぁぃぅぇぉゃゅょっゎァィゥェォャュョッヮーゝゞヽヾ").contains(QChar(c)))
             cost += 4.0;
@@ -302,12 +349,14 @@ bool field_read_as_utf8(const std::string& field, bool file_utf8)
 
 bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
 {
-    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0;
+    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0, latin_names = 0;
     double cp932_cost = 0.0, utf8_cost = 0.0;
     for (const PsdNameField& f : fields) {
         const std::string& field = *f.field;
-        if (kvplatform::is_ascii(field))
+        if (kvplatform::is_ascii(field)) {
+            word_names += has_lower_case_word(field);
             continue;
+        }
         const bool cp932 = valid_cp932(field);
         const bool utf8 = kvplatform::is_valid_utf8(field);
         if (f.block) {
@@ -320,10 +369,18 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
         } else if (cp932) {
             cp932_cost += cp932_reading_cost(field);
             utf8_cost += utf8_reading_cost(field);
+            latin_names += latin_text(field);
         }
     }
-    if (cp932_only != utf8_only)
-        return utf8_only > cp932_only;
+    utf8_cost -= kLatinWordsBeside * std::min(word_names, 2) * latin_names;
+    // A field may be well formed one way by accident (a UTF-8 name cut inside a character, a name
+    // pasted from another program): the fields that read both ways overrule it where they read
+    // sensibly only the other way.
+    if (cp932_only != utf8_only) {
+        const bool utf8 = utf8_only > cp932_only;
+        const double against = utf8 ? utf8_cost - cp932_cost : cp932_cost - utf8_cost;
+        return against > kOneWayWeight * std::abs(utf8_only - cp932_only) ? !utf8 : utf8;
+    }
     if (cp932_blocks != utf8_blocks)
         return utf8_blocks > cp932_blocks;
     return utf8_cost < cp932_cost;

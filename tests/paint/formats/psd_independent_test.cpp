@@ -240,6 +240,16 @@ protected:
         folder.write("resaved.psd", resaved);
     }
 
+    // A file ImageMagick writes of our composite and one layer of it for each label, bottom first.
+    void magick_layers_file(const std::string& file, const std::vector<std::string>& labels)
+    {
+        const std::string png = "'" + folder.os_path("ours.png") + "'";
+        std::string command = magick + png;   // the composite
+        for (const std::string& label : labels)
+            command += " \\( " + png + " -set label '" + label + "' \\)";
+        ASSERT_EQ(std::system((command + " -compress RLE '" + folder.os_path(file) + "'").c_str()), 0);
+    }
+
     Layer* add(int index, const char* name, int32_t section)
     {
         Layer* layer = pic.layers.insert_new_layer(index);
@@ -374,17 +384,31 @@ TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
 {
     if (!tool_present("convert -version") || !tool_present("/usr/bin/python3 -c 'import psd_tools'"))
         GTEST_SKIP() << "ImageMagick or python3-psd-tools is not installed";
-    const std::vector<std::string> labels = {"レイヤー 1", "Café レイヤー", "Слой", "背景", "Straße", "フォルダ", "plain"};
-    const std::string png = "'" + folder.os_path("ours.png") + "'";
-    std::string command = magick + png;   // the composite
-    for (const std::string& label : labels)
-        command += " \\( " + png + " -set label '" + label + "' \\)";
-    ASSERT_EQ(std::system((command + " -compress RLE '" + folder.os_path("magick.psd") + "'").c_str()), 0);
+    magick_layers_file("magick.psd", {"レイヤー 1", "Café レイヤー", "Слой", "背景", "Straße", "フォルダ", "plain"});
     const std::string original = psd_tools_names("magick.psd");
     open_and_save("magick.psd", {"レイヤー 1", "Caf? レイヤー", "Слой", "背景", "Stra?e", "フォルダ", "plain"});
     const std::string resaved = psd_tools_names("resaved.psd");
     EXPECT_EQ(resaved, original);
     EXPECT_EQ(resaved.substr(resaved.rfind("\nwarnings:") + 1), "warnings:\n");
+}
+
+// ImageMagick's Latin names show as written. After a depth change of one, psd-tools reads that
+// layer's new Unicode name as written, with its tags, and the others as it read ImageMagick's file.
+TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
+{
+    if (!tool_present("convert -version") || !tool_present("/usr/bin/python3 -c 'import psd_tools'"))
+        GTEST_SKIP() << "ImageMagick or python3-psd-tools is not installed";
+    const std::vector<std::string> labels = {"Blæk", "Layer 1", "über", "Öl", "Temp °C", "¡Sí!", "Skæg", "±"};
+    magick_layers_file("magick.psd", labels);
+    std::vector<std::string> shown;
+    for (const std::string& label : labels)
+        shown.push_back(kvplatform::cp932_to_utf8(kvplatform::utf8_to_cp932_replacing(label)));
+    open_and_save("magick.psd", shown);
+    const auto loaded = load_psd_bytes(folder.read("magick.psd"));
+    loaded->layer_at(0)->set_color_mode(COLOR_MODE_8BIT);
+    folder.write("retagged.psd", psd_bytes(*loaded));
+    const std::string original = psd_tools_names("magick.psd");
+    EXPECT_EQ(psd_tools_names("retagged.psd"), "Blæk[8bit][#0,0,0]" + original.substr(original.find('\n')));
 }
 
 TEST_F(PsdIndependentTest, NamesGimpWroteComeBackToIt)

@@ -128,11 +128,75 @@ TEST(PsdNameReading, NamesThatWereMisreadAloneReadAsWritten)
         EXPECT_EQ(shown_names({to_cp932(name)}), std::vector<std::string>{to_cp932(name)}) << name;
 }
 
+// Latin names as ImageMagick writes them, UTF-8 without a Unicode block, whose code page 932
+// reading is half-width katakana inside or before a Latin word ("Blﾃｦk", "ﾃｼber") or beside a
+// kanji ("ﾃ僕"): each reads as written alone and in files of 2 to 8 names, the others ASCII
+// words. Names that read both ways about as well alone ("ﾃｦ" is "æ") read as written beside ASCII
+// words, which tell a writer of Latin words; code page 932 names beside them stay code page 932,
+// and tags are no words.
+TEST(PsdNameReading, LatinUtf8NamesReadAsWrittenAloneAndBesideAsciiNames)
+{
+    const std::vector<std::string> latin = {"Blæk", "Træ", "Skæg", "øl", "Sø", "Blå", "über", "öl", "île", "ärger", "école",
+                                            "été", "Öl", "Ñu", "Øl", "Él", "Temp °C", "±", "§1", "¡Sí!", "¿Qué?", "©2024",
+                                            "½", "«Titre»", "x²", "m³", "µm"};
+    const std::vector<std::string> ascii = {"Layer 1", "Background", "sketch", "Ink", "shadow", "Lines", "color 2"};
+    struct Group {
+        std::vector<std::string> names;
+        bool utf8;
+        size_t smallest;
+    };
+    const Group groups[] = {
+        {latin, true, 1},
+        {{"æ", "Aæ"}, true, 2},
+        {{to_cp932("ﾃｽﾄ１"), to_cp932("Aﾎｼ"), to_cp932("ﾎｼ")}, false, 1},
+    };
+    std::vector<std::string> misread;
+    for (const Group& g : groups)
+        for (size_t n = 0; n < g.names.size(); ++n)
+            for (size_t size = g.smallest; size <= 8; ++size) {
+                std::vector<std::string> file(ascii.begin(), ascii.begin() + long(size - 1));
+                file.insert(file.begin() + long(n % size), g.names[n]);
+                std::vector<std::string> expected;
+                for (const std::string& field : file)
+                    expected.push_back(meant(field, g.utf8));
+                if (shown_names(file) != expected)
+                    misread.push_back(kvplatform::cp932_to_utf8(meant(g.names[n], g.utf8)) + " in " + std::to_string(size));
+            }
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+    // The depth tags of the program's names are no words.
+    const std::vector<std::string> tagged = {to_cp932("Aﾃｦ"), "A[8bit][#0,0,0]", "B[1bit][#1,2,3]"};
+    EXPECT_EQ(shown_names(tagged), (std::vector<std::string>{to_cp932("Aﾃｦ"), "A", "B"}));
+}
+
+// A field well formed one way only does not decide alone for a file whose other fields read
+// sensibly only the other way: a UTF-8 name cut inside its last character, a UTF-8 name pasted
+// among code page 932 ones. The field itself is read the one way it can be.
+TEST(PsdNameReading, OneFieldValidOneWayDoesNotOverruleTheOthers)
+{
+    const std::string cut_japanese = std::string("レイヤー").substr(0, 11);   // cp932 only
+    struct Case {
+        const char* what;
+        std::vector<std::string> fields;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a cut name among Japanese UTF-8 names", {"線画", "塗り", cut_japanese}, {to_cp932("線画"), to_cp932("塗り"), cut_japanese}},
+        {"a cut name among Latin UTF-8 names", {"Blæk", "über", "Sk\xC3"}, {"Bl?k", "?ber", "Sk\xC3"}},
+        {"a UTF-8 name pasted among code page 932 names",
+         {to_cp932("ﾃｽﾄ１"), to_cp932("Aﾎｼ"), "フォルダ"},
+         {to_cp932("ﾃｽﾄ１"), to_cp932("Aﾎｼ"), to_cp932("フォルダ")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown_names(c.fields), c.shown) << c.what;
+}
+
 // Every first level kanji (those people write) and one half-width katakana or mark, either way
-// round, alone in a file, is code page 932.
+// round, alone in a file, is code page 932, but "ﾃ" before a kanji whose second byte is a
+// lower-case letter: that is also an accented capital starting a word in UTF-8 ("ﾃ僕" is "Öl"),
+// and the short word wins.
 TEST(PsdNameReading, KanjiBesideOneHalfWidthKatakanaStaysCodePage932)
 {
-    std::vector<std::string> misread;
+    std::vector<std::string> misread, capitalised;
     size_t names = 0;
     for (unsigned code = 0x889F; code <= 0x9872; ++code) {
         const std::string k{char(code >> 8), char(code & 0xFF)};
@@ -141,12 +205,15 @@ TEST(PsdNameReading, KanjiBesideOneHalfWidthKatakanaStaysCodePage932)
         for (int kana = 0xA6; kana <= 0xDF; ++kana)
             for (const std::string& name : {k + char(kana), char(kana) + k}) {
                 ++names;
-                if (kvplatform::is_valid_utf8(name) && shown_names({name}) != std::vector<std::string>{name})
-                    misread.push_back(kvplatform::cp932_to_utf8(name));
+                if (!kvplatform::is_valid_utf8(name) || shown_names({name}) == std::vector<std::string>{name})
+                    continue;
+                const bool word = kana == 0xC3 && name[0] == char(kana) && name[2] >= 'a' && name[2] <= 'z';
+                (word ? capitalised : misread).push_back(kvplatform::cp932_to_utf8(name) + " " + name);
             }
     }
     EXPECT_EQ(names, 2965u * 58u * 2u);
     EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+    EXPECT_LT(capitalised.size(), 26u * 8u) << listed(capitalised);
 }
 
 // Every kanji of JIS X 0208 followed by any kana, a mark used with kana, or a printable ASCII

@@ -542,4 +542,40 @@ TEST(PsdNames, ARetaggedNameKeepsTheFilesReading)
     EXPECT_EQ(back->layer_at(2)->color_mode, COLOR_MODE_1BIT);
 }
 
+// ImageMagick's Latin names: a depth or colour change writes the name as written into the new
+// Unicode block, the records beside it come back byte for byte, and every name reads back as before.
+TEST(PsdNames, ARetaggedLatinNameKeepsItsUtf8Reading)
+{
+    struct Case {
+        std::vector<std::string> fields;
+        int retagged;
+        const char* block;
+    };
+    const Case cases[] = {
+        {{"Layer 1", "Blæk", "über", "Temp °C"}, 1, "Blæk[8bit][#0,0,0]"},
+        {{"Öl"}, 0, "Öl[8bit][#0,0,0]"},
+        {{"sketch", "¡Sí!", "Træ"}, 2, "Træ[8bit][#0,0,0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        std::vector<std::pair<std::string, std::string>> names;
+        for (const std::string& field : c.fields)
+            names.push_back({field, ""});
+        const std::string file = named_layers_file(names);
+        const auto pic = load_psd_bytes(file);
+        pic->layer_at(c.retagged)->set_color_mode(COLOR_MODE_8BIT);
+        const std::string saved = psd_bytes(*pic);
+        const std::vector<std::string> before = record_name_bytes(file), after = record_name_bytes(saved);
+        const auto back = load_psd_bytes(saved);
+        for (int i = 0; i < pic->layer_count(); ++i) {
+            if (i == c.retagged)
+                EXPECT_EQ(layer_records(saved)[size_t(i)].unicode, c.block);
+            else
+                EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
+            EXPECT_EQ(back->layer_at(i)->name, kvplatform::utf8_to_cp932_replacing(c.fields[size_t(i)])) << i;
+        }
+        EXPECT_EQ(back->layer_at(c.retagged)->color_mode, COLOR_MODE_8BIT);
+    }
+}
+
 }  // namespace
