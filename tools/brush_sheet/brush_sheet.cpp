@@ -3,7 +3,9 @@
 // pressure rising from almost nothing to full. Each brush paints a picture of its own, white on
 // the left and a pale ground on the right half, where the lightening blends show. Brushes that
 // work on the paint already there (the erasers, the smudging mix modes, a strong blur) stroke
-// across a striped band of paint laid first; the erasers stroke as the eraser tool.
+// across a striped band of paint laid first; the erasers stroke as the eraser tool. Brushes that
+// lighten (screen) stroke across a dark band, and brushes whose dabs snap to a lattice stroke at
+// a size smaller than the lattice's cell.
 // The brushes find their tips and textures in a copy of the program folder's "brush_bitmap" and
 // "texture" folders, so that nothing is written into the program folder.
 // Usage: kv_brush_sheet <program folder> <picture.png>
@@ -46,6 +48,7 @@ constexpr double full_pressure = 4096;
 constexpr unsigned char ground_bgr[3] = {196, 222, 236};
 constexpr int band_top = 50, band_height = 32, stripe_width = 10;
 constexpr unsigned char stripe_bgr[2][3] = {{40, 60, 200}, {40, 190, 240}};
+constexpr unsigned char dark_bgr[3] = {60, 40, 32};
 
 bool copy_images(const QString& program, const QString& to) {
     for (const char* sub : {"/brush_bitmap", "/texture"}) {
@@ -97,6 +100,11 @@ void lay_band(paint::Layer* layer) {
              [](int x, int) { return stripe_bgr[(x / stripe_width) % 2]; });
 }
 
+// A dark band across the cell, where lightening blends show.
+void lay_dark_band(paint::Layer* layer) {
+    lay_rect(layer, 0, band_top, cell_width, band_height, [](int, int) { return dark_bgr; });
+}
+
 // Erasers lay no colour of their own ("なし" blends): the eraser tool strokes with them.
 bool is_eraser(const paint::c_brush& brush) { return brush.blend() == kvplatform::utf8_to_cp932("なし"); }
 
@@ -105,6 +113,16 @@ bool is_eraser(const paint::c_brush& brush) { return brush.blend() == kvplatform
 bool works_on_paint(const paint::c_brush& brush) {
     constexpr int strong_blur = 128;
     return is_eraser(brush) || brush.mix_mode() != 1 || brush.param(18).as_int >= strong_blur;
+}
+
+// Screen lightens: its stroke shows over dark paint.
+bool lightens(const paint::c_brush& brush) { return brush.blend() == kvplatform::utf8_to_cp932("スクリーン"); }
+
+// The sheet's size, or for a brush whose dabs snap to a lattice, a size that leaves room between
+// the lattice's nodes: a dab as wide as the cell would hide it.
+double size_for(const paint::c_brush& brush) {
+    const double cell = std::trunc(brush.param(35).as_double * 0.5);
+    return cell >= 2 ? std::min(stroke_size, cell / 3) : stroke_size;
 }
 
 // The layer over white.
@@ -154,8 +172,9 @@ int main(int argc, char** argv) {
         lay_ground(layer);
         apply_brush_text(paint::brush_presets[i].text);
         paint::c_brush& brush = *mgr->current_brush();
-        brush.set_size(stroke_size, false);
-        if (works_on_paint(brush)) lay_band(layer);
+        brush.set_size(size_for(brush), false);
+        if (lightens(brush)) lay_dark_band(layer);
+        else if (works_on_paint(brush)) lay_band(layer);
         paint_stroke(engine, pic, is_eraser(brush) ? paint::PAINT_ERASE : paint::PAINT_BRUSH);
         const int x = (i % columns) * cell_width, y = (i / columns) * cell_height;
         painter.drawImage(x, y, flatten(*layer, cell_width, cell_height));
