@@ -62,14 +62,14 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
     // 6 血痕っぽいもの
     {"\x8c\x8c\x8d\xad\x82\xc1\x82\xdb\x82\xa2\x82\xe0\x82\xcc",
      "b.bitmap_file=cig_real_4|b.bitmap_folder=|b.color=|b.layer=|b.n1=17|b.n10=1|b.n100=|b.n11=0|"
-     "b.n12=1|b.n13=0|b.n14=256|b.n15=1|b.n16=3|b.n17=0|b.n18=0|b.n2=43|"
+     "b.n12=1|b.n13=0|b.n14=256|b.n15=1|b.n16=3|b.n17=0|b.n18=0|b.n2=200|"
      "b.n201=0 0 2284 1653 4096 4096|b.n202=0 0 716 2349 4096 4096|"
      "b.n203=0 0 2604 959 2924 3143 4096 4096|b.n204=0 0 4096 0|b.n205=0 0 4096 0|b.n21=1|b.n22=1|"
-     "b.n23=0|b.n24=0|b.n25=0|b.n26=100|b.n27=0|b.n28=2.9696904050618|b.n29=66.4657153865966|"
-     "b.n3=7.1162216808171|b.n30=0|b.n31=0|b.n32=0|b.n33=0|b.n34=1|b.n35=0|b.n36=1|b.n37=4|"
-     "b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=0|b.n42=0|b.n43=0|b.n44=3|b.n45=6|b.n46=0|b.n48=256|"
-     "b.n49=130|b.n5=256|b.n50=0|b.n51=256|b.n52=0|b.n53=0|b.n54=0|b.n55=0|b.n6=0|"
-     "b.n8=\x92\xca\x8f\xed|b.texture_file=|b.texture_folder=|b.tool="},
+     "b.n23=0|b.n24=0.4|b.n25=0|b.n26=45|b.n27=0|b.n28=2.9696904050618|b.n29=66.4657153865966|"
+     "b.n3=70|b.n30=0|b.n31=0|b.n32=0|b.n33=0|b.n34=1|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|"
+     "b.n4=0|b.n40=0|b.n41=0|b.n42=0|b.n43=0|b.n44=3|b.n45=6|b.n46=0|b.n48=256|b.n49=130|b.n5=256|"
+     "b.n50=0|b.n51=256|b.n52=0|b.n53=0|b.n54=0|b.n55=0|b.n6=0|b.n8=\x92\xca\x8f\xed|"
+     "b.texture_file=|b.texture_folder=|b.tool="},
     // 7 髪の毛？
     {"\x94\xaf\x82\xcc\x96\xd1\x81H",
      "b.bitmap_file=\x95M\x82Q\x83W\x83" "b\x83^\x81[|b.bitmap_folder=|b.color=|b.layer=|"
@@ -203,12 +203,12 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.texture_file=|b.texture_folder=|"},
     // 22 鉛筆 12_132
     {"\x89\x94\x95M 12_132",
-     "b.n2=140|b.n48=256|b.n6=0|b.n4=149|b.n13=0|b.n5=256|b.n14=256|b.n18=0|b.n17=0|b.n16=4|"
+     "b.n2=110|b.n48=256|b.n6=0|b.n4=149|b.n13=0|b.n5=256|b.n14=256|b.n18=0|b.n17=0|b.n16=4|"
      "b.n12=1|b.n3=20.8480008602152|b.n21=1|b.n22=1|b.n23=0|b.n24=0|b.n25=1|b.n31=0|"
      "b.n28=58.2363092861679|b.n26=100|b.n27=142.275791506378|b.n29=0|b.n30=0|b.n33=0|b.n32=0|"
      "b.n34=0|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n40=0|b.n41=0|b.n42=0|b.n43=0|b.n44=7|"
      "b.n45=2|b.n46=0|b.n201=0 0 1708 2174 4096 4096|b.n202=|b.n203=|b.n100=|b.n1=41|"
-     "b.n8=\x92\xca\x8f\xed|b.n10=2|b.n11=1|b.n15=1|b.bitmap_file=\x89~2|b.bitmap_folder=|"
+     "b.n8=\x92\xca\x8f\xed|b.n10=2|b.n11=0|b.n15=1|b.bitmap_file=\x89~2|b.bitmap_folder=|"
      "b.texture_file=|b.texture_folder=|"},
     // 23 混色 12_146
     {"\x8d\xac\x90" "F 12_146",
