@@ -561,7 +561,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.n202=0 0 396 1666 4096 4096|b.n203=|b.n21=1|b.n22=10|b.n23=0|b.n24=0.6|b.n25=3|"
      "b.n26=70.2214917301445|b.n27=0|b.n28=0|b.n29=100|b.n3=60|b.n30=0|b.n31=45|b.n32=90|b.n33=0|"
      "b.n34=0|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=0|b.n42=0|b.n43=0|"
-     "b.n44=1|b.n45=2|b.n46=0|b.n48=85|b.n5=256|b.n6=0|b.n8=\x92\xca\x8f\xed|b.texture_file=|"
+     "b.n44=1|b.n45=2|b.n46=0|b.n48=200|b.n5=256|b.n6=0|b.n8=\x92\xca\x8f\xed|b.texture_file=|"
      "b.texture_folder=|"},
     // 62 大理石 12_513
     {"\x91\xe5\x97\x9d\x90\xce 12_513",
@@ -570,7 +570,7 @@ const std::array<c_brush_preset, brush_preset_count> brush_presets = {{
      "b.n202=0 0 2316 445 4096 4096|b.n203=|b.n21=1|b.n22=1|b.n23=0|b.n24=0|b.n25=3|b.n26=100|"
      "b.n27=152.897253365462|b.n28=0|b.n29=100|b.n3=16.8127445756476|b.n30=0|b.n31=0|b.n32=0|"
      "b.n33=0|b.n34=1|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n4=0|b.n40=0|b.n41=1|b.n42=0|"
-     "b.n43=0|b.n44=4|b.n45=7|b.n46=0|b.n48=131|b.n5=256|b.n6=74|b.n8=\x92\xca\x8f\xed|"
+     "b.n43=0|b.n44=4|b.n45=7|b.n46=0|b.n48=230|b.n5=256|b.n6=74|b.n8=\x92\xca\x8f\xed|"
      "b.texture_file=\x89\xe6\x97p\x8e\x86\x81i\x83}\x81[\x83u\x83\x8a\x83\x93\x83O\x81j|"
      "b.texture_folder=|"},
     // 63 コピック 12_571
