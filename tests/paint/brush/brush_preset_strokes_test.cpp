@@ -1,6 +1,7 @@
 // What the sample brushes paint, stroked through the brush engine with the tips and textures the
 // build draws: pencils and pens lay one connected line, the polka dots leave gaps, the blurs only
-// blur, and no stroke shows a checkerboard.
+// blur, the back-colour brushes lay the back colour where pressure calls for it, and no stroke
+// shows a checkerboard.
 #include "common/program_images.h"
 #include "paint/bitmap/dib.h"
 #include "paint/brush/brush_presets.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -42,7 +44,10 @@ protected:
         set_selected_color(Rgb{0, 0, pen_blue});
         fresh_picture();
     }
-    ~PresetStrokeTest() override { set_selected_color(Rgb{}); }
+    ~PresetStrokeTest() override {
+        set_selected_color(Rgb{});
+        set_back_color(Rgb{});
+    }
 
     void fresh_picture() {
         pic = std::make_unique<Pic>(get_tile_mgr(), width, height);
@@ -161,6 +166,37 @@ TEST_F(PresetStrokeTest, BlursChangeTheBandWithoutLayingColour) {
         int contrast = 0;
         for (int x = 100; x < 160; x += 2 * stripe) contrast += pixel(x + stripe, row)[1] - pixel(x, row)[1];
         EXPECT_LT(contrast / 3, (200 - 40) / 2) << name << ": stripes blurred";
+    }
+}
+
+// The back-colour brushes turn from the pen's colour to the back colour as their pressure curve
+// says: along the stroke, where the pressure is light (about a quarter) and where it is heavy.
+TEST_F(PresetStrokeTest, BackColourPresetsLayTheBackColourWherePressureCallsForIt) {
+    struct Case {
+        const char* name;
+        bool back_when_light, back_when_heavy;
+    };
+    const Case cases[] = {
+        {"筆圧背景色", false, true},
+        {"筆圧背景色ps", true, false},
+    };
+    const Rgb back{250, 170, 0};
+    set_back_color(back);
+    // The stroke's pressure rises from a quarter at x 40 to full at x 216.
+    constexpr int light_x = 48, heavy_x = 200;
+    const auto near = [](const std::array<int, 4>& p, Rgb c) {
+        return p[3] > 0 && std::abs(p[0] - c.r) <= 40 && std::abs(p[1] - c.g) <= 40 && std::abs(p[2] - c.b) <= 40;
+    };
+    for (const Case& c : cases) {
+        fresh_picture();
+        stroke(c.name, 16);
+        const std::pair<int, bool> places[] = {{light_x, c.back_when_light}, {heavy_x, c.back_when_heavy}};
+        for (const auto& [x, back_there] : places) {
+            const std::array<int, 4> p = pixel(x, row);
+            const Rgb want = back_there ? back : Rgb{0, 0, pen_blue};
+            EXPECT_TRUE(near(p, want)) << c.name << " at x " << x << ": " << p[0] << " " << p[1] << " " << p[2] << " "
+                                       << p[3] << ", not near the " << (back_there ? "back colour" : "pen's colour");
+        }
     }
 }
 
