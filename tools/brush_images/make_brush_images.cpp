@@ -342,9 +342,13 @@ texture_fn camouflage(int side) {
     };
 }
 
-// A plain test pattern: a checkerboard of 8-pixel squares.
-double test_pattern(double x, double y) {
-    return ((static_cast<int>(x) / 8 + static_cast<int>(y) / 8) % 2) ? 0.65 : 0.35;
+// A fine grain: noise of single pixels over a mottle a few pixels wide, grey levels from light to
+// dark, with no pattern that repeats within the image.
+texture_fn fine_grain(int side) {
+    return [=](double x, double y) {
+        const double pixel = hash01(static_cast<int>(x), static_cast<int>(y), 151);
+        return clamp01(0.05 + 0.55 * pixel + 0.4 * fractal(x, y, side, side / 4, 2, 152));
+    };
 }
 
 bool save(const QImage& image, const QString& path) {
@@ -397,7 +401,7 @@ int main(int argc, char** argv) {
         {"水彩/水彩境界筆 .png", watercolour_blot, 2},
     };
     const texture_entry textures[] = {
-        {"test.png", 256, test_pattern},
+        {"test.png", 256, fine_grain(256)},
         {"basicpaper.png", 256, paper(256, 32, 201)},
         {"basic_paper.png", 256, paper(256, 16, 202)},
         {"basic_paper512.png", 512, paper(512, 32, 203)},

@@ -3,7 +3,9 @@
 // pressure rising from almost nothing to full. Each brush paints a picture of its own, white on
 // the left and a pale ground on the right half, where the lightening blends show. Brushes that
 // work on the paint already there (the erasers, the smudging mix modes, a strong blur) stroke
-// across a striped band of paint laid first; the erasers stroke as the eraser tool.
+// across a striped band of paint laid first; the erasers stroke as the eraser tool. Brushes that
+// lighten (screen) or lay the back colour, white, stroke across a dark band, and brushes whose
+// dabs snap to a lattice stroke at a size smaller than the lattice's cell.
 // The brushes find their tips and textures in a copy of the program folder's "brush_bitmap" and
 // "texture" folders, so that nothing is written into the program folder.
 // Usage: kv_brush_sheet <program folder> <picture.png>
@@ -12,6 +14,7 @@
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/brush_presets.h"
 #include "paint/brush/brush_text.h"
+#include "paint/brush/pressure_table.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,6 +50,7 @@ constexpr double full_pressure = 4096;
 constexpr unsigned char ground_bgr[3] = {196, 222, 236};
 constexpr int band_top = 50, band_height = 32, stripe_width = 10;
 constexpr unsigned char stripe_bgr[2][3] = {{40, 60, 200}, {40, 190, 240}};
+constexpr unsigned char dark_bgr[3] = {60, 40, 32};
 
 bool copy_images(const QString& program, const QString& to) {
     for (const char* sub : {"/brush_bitmap", "/texture"}) {
@@ -97,6 +102,11 @@ void lay_band(paint::Layer* layer) {
              [](int x, int) { return stripe_bgr[(x / stripe_width) % 2]; });
 }
 
+// A dark band across the cell, where lightening blends show.
+void lay_dark_band(paint::Layer* layer) {
+    lay_rect(layer, 0, band_top, cell_width, band_height, [](int, int) { return dark_bgr; });
+}
+
 // Erasers lay no colour of their own ("なし" blends): the eraser tool strokes with them.
 bool is_eraser(const paint::c_brush& brush) { return brush.blend() == kvplatform::utf8_to_cp932("なし"); }
 
@@ -105,6 +115,25 @@ bool is_eraser(const paint::c_brush& brush) { return brush.blend() == kvplatform
 bool works_on_paint(const paint::c_brush& brush) {
     constexpr int strong_blur = 128;
     return is_eraser(brush) || brush.mix_mode() != 1 || brush.param(18).as_int >= strong_blur;
+}
+
+// Screen lightens: its stroke shows over dark paint.
+bool lightens(const paint::c_brush& brush) { return brush.blend() == kvplatform::utf8_to_cp932("スクリーン"); }
+
+// A brush whose back-colour curve is above zero at some pressure turns its dabs toward the back
+// colour there: white on this sheet, which shows only over dark paint.
+bool lays_back_colour(const paint::c_brush& brush) {
+    constexpr int back_colour_curve = 204;
+    uint16_t table[paint::pressure_table_size];
+    paint::build_pressure_table(table, brush.curve(back_colour_curve));
+    return *std::max_element(table, table + paint::pressure_table_size) > 0;
+}
+
+// The sheet's size, or for a brush whose dabs snap to a lattice, a size that leaves room between
+// the lattice's nodes: a dab as wide as the cell would hide it.
+double size_for(const paint::c_brush& brush) {
+    const double cell = std::trunc(brush.param(35).as_double * 0.5);
+    return cell >= 2 ? std::min(stroke_size, cell / 3) : stroke_size;
 }
 
 // The layer over white.
@@ -145,6 +174,7 @@ int main(int argc, char** argv) {
     QPainter painter(&sheet);
     paint::BrushEngine engine;
     paint::set_selected_color(paint::Rgb{40, 60, 140});
+    paint::set_back_color(paint::Rgb{255, 255, 255});
     paint::params::letter_repeat = true;  // the letter brush goes round its text, as by default
     for (int i = 0; i < paint::brush_preset_count; ++i) {
         paint::Pic pic(get_tile_mgr(), cell_width, cell_height);
@@ -154,8 +184,9 @@ int main(int argc, char** argv) {
         lay_ground(layer);
         apply_brush_text(paint::brush_presets[i].text);
         paint::c_brush& brush = *mgr->current_brush();
-        brush.set_size(stroke_size, false);
-        if (works_on_paint(brush)) lay_band(layer);
+        brush.set_size(size_for(brush), false);
+        if (lightens(brush) || lays_back_colour(brush)) lay_dark_band(layer);
+        else if (works_on_paint(brush)) lay_band(layer);
         paint_stroke(engine, pic, is_eraser(brush) ? paint::PAINT_ERASE : paint::PAINT_BRUSH);
         const int x = (i % columns) * cell_width, y = (i / columns) * cell_height;
         painter.drawImage(x, y, flatten(*layer, cell_width, cell_height));

@@ -31,7 +31,7 @@ const char* const list_names[brush_preset_count] = {
     "草 @槍 12_637", "ペケ削り 12_693 @ペケ削り_小", "迷彩 12_725 @@迷彩柄",
 };
 
-// The three texts given in full, in UTF-8.
+// The five texts given in full, in UTF-8.
 const std::pair<const char*, const char*> telling_texts[] = {
     {"Gペン 12_150",
      "b.bitmap_file=円|b.bitmap_folder=|b.n1=40|b.n10=1|b.n100=|b.n11=0|b.n12=1|b.n13=0|b.n14=256|b.n15=1|b.n16=3|"
@@ -56,6 +56,21 @@ const std::pair<const char*, const char*> telling_texts[] = {
      "b.n34=0|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n4=31|b.n40=0|b.n41=0|b.n42=0|b.n43=0|b.n44=10|"
      "b.n45=8|b.n46=0|b.n48=256|b.n49=0|b.n5=256|b.n50=0|b.n51=256|b.n52=0|b.n53=0|b.n54=0|b.n55=0|b.n6=0|"
      "b.n8=通常|b.texture_file=|b.texture_folder=|b.tool="},
+    {"ペン入れ 10_916",
+     "b.n2=256|b.n48=256|b.n6=0|b.n4=0|b.n13=0|b.n5=0|b.n14=0|b.n18=0|b.n17=0|b.n16=5|b.n12=1|b.n3=58.4106783912087|"
+     "b.n21=1|b.n22=1|b.n23=0|b.n24=0|b.n25=0|b.n31=0|b.n28=0|b.n26=100|b.n27=0|b.n29=0|b.n30=0|b.n33=0|b.n32=0|"
+     "b.n34=0|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n40=0|b.n41=0|b.n42=0|b.n43=0|b.n44=1|b.n45=4|b.n46=0|"
+     "b.n201=|b.n202=|b.n203=|b.n100=|b.n1=3.07330044456825|b.n8=通常|b.n10=1|b.n11=1|b.n15=1|b.bitmap_file=円2|"
+     "b.bitmap_folder=|b.texture_file=|b.texture_folder="},
+    {"オイルG",
+     "b.bitmap_file=cig_real_5|b.bitmap_folder=|b.color=|b.layer=|b.n1=7.6|b.n10=3|b.n100=|b.n11=1|b.n12=1|b.n13=18|"
+     "b.n14=256|b.n15=2|b.n16=1|b.n17=0|b.n18=5|b.n2=185|"
+     "b.n201=0 0 992 460 2208 921 2656 1228 3072 1638 3424 2201 3584 2662 4096 4096|"
+     "b.n202=0 0 864 2457 1344 3686 4096 4096|b.n203=0 0 4096 4096|b.n204=0 0 4096 0|b.n205=0 0 4096 0|b.n21=0|"
+     "b.n22=10|b.n23=0|b.n24=0.154|b.n25=0|b.n26=65.44|b.n27=0|b.n28=0|b.n29=36.2|b.n3=28.9|b.n30=1|b.n31=0|"
+     "b.n32=0|b.n33=1|b.n34=1|b.n35=0|b.n36=0|b.n37=1|b.n38=0|b.n39=0|b.n4=15|b.n40=0|b.n41=1|b.n42=1|b.n43=0|"
+     "b.n44=1|b.n45=4|b.n46=0|b.n48=256|b.n49=0|b.n5=9|b.n50=0|b.n51=256|b.n52=0|b.n53=0|b.n54=0|b.n55=0|"
+     "b.n6=148|b.n8=通常|b.texture_file=|b.texture_folder=|b.tool="},
 };
 
 const c_brush_preset& preset_named(const std::string& utf8) {
