@@ -12,8 +12,7 @@ inline const char* const kStrokes[] = {"circle", "zigzag", "spiral", "slow_line"
 
 inline std::string folder()
 {
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../data/vector_fit/";
+    return std::string(KV_TESTS_DIR) + "/data/vector_fit/";
 }
 
 // The rows of numbers of one file, or none when it is missing.

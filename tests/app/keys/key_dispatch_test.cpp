@@ -37,7 +37,7 @@ void record_command(int32_t id)
         swap_colors();
 }
 
-std::string key2_script() { return std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/key2_file.py"; }
+std::string key2_script() { return std::string(KV_TESTS_DIR) + "/app/keys/key2_file.py"; }
 
 std::string python_output(const std::string& arguments)
 {

@@ -22,7 +22,7 @@ bool have(const std::string& tool) { return std::filesystem::exists(tool); }
 
 // Runs a command line in the folder with ImageMagick's limits lifted; true on exit status 0.
 bool run(const temp_dir& dir, const std::string& command) {
-    std::string policy = (std::filesystem::path(__FILE__).parent_path() / "../../common/imagemagick").string();
+    std::string policy = std::string(KV_TESTS_DIR) + "/common/imagemagick";
     std::string line = "cd '" + dir.native() + "' && MAGICK_CONFIGURE_PATH='" + policy + "' " + command + " >/dev/null 2>&1";
     return std::system(line.c_str()) == 0;
 }

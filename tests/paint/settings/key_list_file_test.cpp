@@ -208,7 +208,7 @@ TEST_F(KeyListFileTest, DefaultListReadsWithIconvAsOneLinePerNamedEntry) {
     EXPECT_EQ(lines.back(), "4202 左右対称");
 
     // Every line as a listing generated from the table in prose gives it.
-    const std::string here = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+    const std::string here = std::string(KV_TESTS_DIR) + "/paint/settings";
     const std::vector<std::string> reference =
         crlf_lines(shell_output("/usr/bin/python3 '" + here + "/key_list_reference.py' | sed 's/$/\\r/'"));
     ASSERT_EQ(reference.size(), lines.size());
