@@ -215,20 +215,22 @@ TEST(ScriptStringTest, FormattingGivesPrintfsTextForEveryWidthAndPrecision)
                        "    s += formatFloat(parseFloat(v[a]), o[b], w[c], p[d]) + \"\\n\";\n  return s;"),
               expected);
 
-    const std::vector<std::pair<const char*, long long>> integers = {
-        {"0", 0}, {"42", 42}, {"-42", -42}, {"-9223372036854775807 - 1", INT64_MIN}, {"9223372036854775807", INT64_MAX}};
+    const std::vector<std::pair<const char*, long long>> integers = {{"0", 0},
+                                                                     {"42", 42},
+                                                                     {"-42", -42},
+                                                                     {"-9223372036854775807 - 1", INT64_MIN},
+                                                                     {"9223372036854775807", INT64_MAX}};
     for (const auto& [literal, value] : integers)
         for (const std::string option : {"", "+", " ", "0", "l0", "h", "H0", "+0"})
             for (int width : {0, 3, 25}) {
-                const std::string kind = option.find('h') != std::string::npos   ? "x"
-                                         : option.find('H') != std::string::npos ? "X"
-                                                                                  : "";
-                const std::string call = std::string("(") + literal + ", \"" + option + "\", " + std::to_string(width) + ")";
-                EXPECT_EQ(ours.eval("formatInt" + call), printf_text(option, "*ll" + (kind.empty() ? "d" : kind), width, value))
-                    << call;
+                const char* hex = option.find('h') != std::string::npos   ? "*llx"
+                                  : option.find('H') != std::string::npos ? "*llX"
+                                                                           : nullptr;
+                const std::string call = "(" + std::string(literal) + ", \"" + option + "\", " + std::to_string(width) + ")";
+                EXPECT_EQ(ours.eval("formatInt" + call), printf_text(option, hex ? hex : "*lld", width, value)) << call;
                 if (value >= 0) {
                     EXPECT_EQ(ours.eval("formatUInt" + call),
-                              printf_text(option, "*ll" + (kind.empty() ? "u" : kind), width, (unsigned long long)value))
+                              printf_text(option, hex ? hex : "*llu", width, static_cast<unsigned long long>(value)))
                         << call;
                 }
             }

@@ -381,7 +381,10 @@ struct vector_picture {
     Layer* layer;
 };
 
-size_t painted(const std::vector<uint32_t>& pixels) { return pixels.size() - std::count(pixels.begin(), pixels.end(), 0u); }
+size_t painted(const std::vector<uint32_t>& pixels)
+{
+    return pixels.size() - std::count(pixels.begin(), pixels.end(), 0u);
+}
 
 // Whether every stroke's recorded samples lie in order among its working points.
 bool lists_agree(const nv_body& body)
