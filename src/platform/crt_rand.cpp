@@ -5,7 +5,7 @@
 namespace kvplatform {
 namespace {
 // One generator for the process, like the C runtime's (the program draws only on the GUI thread).
-uint32_t g_state = 1;
+uint32_t g_state = kCrtFirstState;
 }  // namespace
 
 int crt_rand() {

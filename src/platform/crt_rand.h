@@ -3,6 +3,9 @@
 // random brush effects repeat exactly for the same seed on every machine.
 namespace kvplatform {
 
+// The generator's state when the process starts, as after crt_srand(1).
+constexpr unsigned kCrtFirstState = 1;
+
 // x = x * 214013 + 2531011 (mod 2^32); the result is bits 16..30 of x.
 int crt_rand();
 void crt_srand(unsigned seed);

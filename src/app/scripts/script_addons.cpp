@@ -9,6 +9,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -214,53 +215,71 @@ void erase(asUINT position, int count, string& self)
 
 bool has(const string& options, char flag) { return options.find(flag) != string::npos; }
 
-// "%" with the flags the options name: "l" left-justified, "+" always a sign, " " a space for
-// the sign of a positive number, "0" padded with zeros.
-string flags_of(const string& options)
+// A double's exact value has at most 1074 digits after the point and 767 significant digits, so
+// past this many decimals the C library only adds zeros, one by one and slowly (seconds for
+// millions). Larger precisions are printed at this one and the zeros are added here.
+constexpr asUINT kMaxPrintedDecimals = 1100;
+
+// "%" with the sign flags the options name: "+" always a sign, " " a space for the sign of a
+// positive number. The width is laid here, not by the C library: see widened.
+string sign_flags(const string& options)
 {
     string format = "%";
-    if (has(options, 'l'))
-        format += '-';
     if (has(options, '+'))
         format += '+';
     if (has(options, ' '))
         format += ' ';
-    if (has(options, '0'))
-        format += '0';
     return format;
 }
 
-// The printed text, measured before it is written; a text too long stops the script.
+// The printed text, measured before it is written; without a width and with at most
+// kMaxPrintedDecimals decimals it is short.
 template <typename... Values>
 string print(const string& format, Values... values)
 {
     const int size = std::snprintf(nullptr, 0, format.c_str(), values...);
-    if (size < 0 || !fits(uint64_t(size)))
+    if (size < 0)
         return string();
     string text(size_t(size), '\0');
     std::snprintf(&text[0], text.size() + 1, format.c_str(), values...);
     return text;
 }
 
+// The text padded to the width as printf pads it: "l" left-justifies with spaces, "0" puts zeros
+// after the sign of a number (not of an infinity or not-a-number), else spaces go in front. The
+// caller has checked that the width fits.
+string widened(string text, const string& options, asUINT width, bool zeros_allowed)
+{
+    if (text.size() >= width)
+        return text;
+    const size_t pad = width - text.size();
+    if (has(options, 'l'))
+        return text.append(pad, ' ');
+    if (!has(options, '0') || !zeros_allowed)
+        return text.insert(0, pad, ' ');
+    const bool signed_text = !text.empty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ');
+    return text.insert(signed_text ? 1 : 0, pad, '0');
+}
+
 // "h" and "H" print in hexadecimal, small or capital letters.
 string integer_format(const string& options, char decimal)
 {
     const char kind = has(options, 'h') ? 'x' : has(options, 'H') ? 'X' : decimal;
-    return flags_of(options) + "*ll" + kind;
+    return sign_flags(options) + "ll" + kind;
 }
 
 string format_int(int64_t value, const string& options, asUINT width)
 {
     if (!fits(width))
         return string();
-    return print(integer_format(options, 'd'), int(width), static_cast<long long>(value));
+    return widened(print(integer_format(options, 'd'), static_cast<long long>(value)), options, width, true);
 }
 
 string format_uint(uint64_t value, const string& options, asUINT width)
 {
     if (!fits(width))
         return string();
-    return print(integer_format(options, 'u'), int(width), static_cast<unsigned long long>(value));
+    return widened(print(integer_format(options, 'u'), static_cast<unsigned long long>(value)), options, width, true);
 }
 
 // "e" and "E" print with an exponent, small or capital; else fixed-point.
@@ -269,7 +288,17 @@ string format_float(double value, const string& options, asUINT width, asUINT pr
     if (!fits(width) || !fits(precision))
         return string();
     const char kind = has(options, 'e') ? 'e' : has(options, 'E') ? 'E' : 'f';
-    return print(flags_of(options) + "*.*" + kind, int(width), int(precision), value);
+    const int printed = int(std::min(precision, kMaxPrintedDecimals));
+    string text = print(sign_flags(options) + ".*" + kind, printed, value);
+    const bool finite = std::isfinite(value);
+    if (finite && precision > kMaxPrintedDecimals) {
+        const size_t zeros = precision - kMaxPrintedDecimals;
+        if (!fits(uint64_t(text.size()) + zeros))
+            return string();
+        // The last decimal stands before the exponent, or at the end.
+        text.insert(std::min(text.find_first_of("eE"), text.size()), zeros, '0');
+    }
+    return widened(std::move(text), options, width, finite);
 }
 
 // Parsing ----------------------------------------------------------------------------------------

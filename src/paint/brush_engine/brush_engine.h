@@ -51,6 +51,7 @@
 // stroke again through the engine: replay_recorded_stroke feeds the recorded samples anew from that
 // state (its paint record is taken off the stack again), render_vector_stroke draws the bezier path
 // and sets the stroke's re-render flag, so that a stroke brought back is drawn from its path again.
+// A stroke read from a file has no such state and runs from a fresh one (stroke_start.h).
 // Both put the live state back at their end: strokes drawn later paint as if the run had not
 // happened, and a stroke brought back paints the pixels it had.
 #include <cstdint>

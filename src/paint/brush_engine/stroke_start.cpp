@@ -42,6 +42,23 @@ std::unique_ptr<engine_stroke_start> stroke_start_of(const BrushEngine& engine, 
     return start;
 }
 
+std::unique_ptr<engine_stroke_start> fresh_stroke_start_of(const BrushEngine& engine, const c_brush_type& type) {
+    std::unique_ptr<engine_stroke_start> start = stroke_start_of(engine, type);
+    start->carry = 0;
+    start->smudge = smudge_stages{};
+    start->spin = dab_spin{};
+    start->particles.clear();
+    start->kept_samples.clear();
+    start->kept_transparent = 0;
+    start->kept_rgb = Rgb{};
+    start->alpha_mix.sum = 0;
+    start->alpha_mix.count = 0;
+    start->alpha_mix.level = 0;
+    start->jitter_position = 0;
+    start->random_state = kvplatform::kCrtFirstState;
+    return start;
+}
+
 void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_stroke_start& start) {
     type.carry = start.carry;
     type.smudge = start.smudge;
@@ -76,6 +93,8 @@ void recorded_stroke_scope::start_from() {
     type = engine.current_type;
     if (!type) return;
     live = stroke_start_of(engine, *type);
+    if (dynamic_cast<const c_fresh_stroke_start*>(record.start.get()))
+        record.start = fresh_stroke_start_of(engine, *type);
     if (const auto* start = dynamic_cast<const engine_stroke_start*>(record.start.get()))
         start_stroke_from(engine, *type, *start);
     else

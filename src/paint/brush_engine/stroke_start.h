@@ -41,6 +41,11 @@ public:
 
 // The state now, with the type's own part taken from the type.
 std::unique_ptr<engine_stroke_start> stroke_start_of(const BrushEngine& engine, const c_brush_type& type);
+// The state now without what strokes carry to the next: no spacing remainder, smudge stages, spin,
+// particles or kept samples, the alpha-mix level at 0, the jitter table and the random generator
+// where they stand when the program starts. The alpha-mix settings the stroke took from its brush
+// and the stamps (the sheet's cells hold the live strokes' marks) stay.
+std::unique_ptr<engine_stroke_start> fresh_stroke_start_of(const BrushEngine& engine, const c_brush_type& type);
 // Puts the state back; the particles and kept samples only into a type of the id they were taken
 // from.
 void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_stroke_start& start);
@@ -48,9 +53,10 @@ void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_str
 // A recorded stroke run again (a replay or a rendering): the record's colour is the selected
 // colour and its brush's tip the tip source while it runs. start_from, once the stroke has begun,
 // starts it from the state the record began with (the record takes the state of now when it has
-// none) and gives the same to the recording made anew; the colour manager's colours stay as they
-// are. At the end the selected colour, the stroke colour, the tip, the stroke counters and the live state of the drawing type come back, also
-// when the run fails.
+// none, and the fresh state for a c_fresh_stroke_start) and gives the same to the recording made
+// anew; the colour manager's colours stay as they are. At the end the selected colour, the stroke
+// colour, the tip, the stroke counters and the live state of the drawing type come back, also when
+// the run fails.
 class recorded_stroke_scope {
 public:
     recorded_stroke_scope(BrushEngine& engine, c_pen_points& record);

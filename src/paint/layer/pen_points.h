@@ -93,6 +93,11 @@ public:
     virtual ~c_stroke_start() = default;
 };
 
+// The start of a stroke read from a file, which keeps no such state: the engine starts the stroke
+// from none carried (as the first stroke after the program starts would), not from whatever the
+// strokes drawn before left, so that a file and the program's own export of it draw the same.
+class c_fresh_stroke_start final : public c_stroke_start {};
+
 class c_pen_points {
 public:
     // What distance_to answers for a stroke without recorded points.
@@ -132,7 +137,8 @@ public:
     // The stroke record of a vector-stroke file (pen_points_nv.cpp): both point lists, the colour,
     // the brush against the previous stroke's (null for the first) and the bezier path.
     void write_nv_stroke(const c_brush* previous, c_write_stream& out) const;
-    // Reads one record into this new stroke, positions scaled by x_scale and y_scale. Throws
+    // Reads one record into this new stroke, positions scaled by x_scale and y_scale; the stroke
+    // starts fresh (c_fresh_stroke_start). Throws
     // "error" for a count beyond the bytes left, a value that is not finite, or a damaged brush.
     // The brush size is scaled by the caller, once every stroke is read.
     void read_nv_stroke(const c_brush* previous, double x_scale, double y_scale, c_read_stream& in);

@@ -164,6 +164,7 @@ void c_pen_points::read_nv_stroke(const c_brush* previous, double x_scale, doubl
         path = nullptr;
         path = nv_read_path(in, x_scale, y_scale);
     }
+    start = std::make_unique<c_fresh_stroke_start>();
 }
 
 }  // namespace paint

@@ -8,7 +8,12 @@
 #include <angelscript/scriptmath.h>
 #include <angelscript/scriptstdstring.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/scripts/script_addons.h"
@@ -155,6 +160,108 @@ TEST(ScriptStringTest, TheSameTextsAsTheAddOnWithinItsBounds)
     };
     for (const char* edit : edits)
         EXPECT_EQ(ours.edit(edit), addon.edit(edit)) << edit;
+}
+
+// What printf writes for the options as the string functions name them; `conversion` is "*.*f",
+// "*lld" and the like, with the width (and precision) first among the values.
+template <typename... Values>
+std::string printf_text(const std::string& options, const std::string& conversion, Values... values)
+{
+    std::string format = "%";
+    for (const auto& [option, flag] : {std::pair{'l', '-'}, {'+', '+'}, {' ', ' '}, {'0', '0'}})
+        if (options.find(option) != std::string::npos)
+            format += flag;
+    format += conversion;
+    std::string text(size_t(std::snprintf(nullptr, 0, format.c_str(), values...)), '\0');
+    std::snprintf(&text[0], text.size() + 1, format.c_str(), values...);
+    return text;
+}
+
+// "{a, b}" of the items, each in quotes when asked.
+template <typename T>
+std::string script_list(const std::vector<T>& items, const char* quote = "")
+{
+    std::ostringstream text;
+    for (size_t i = 0; i < items.size(); ++i)
+        text << (i ? ", " : "{") << quote << items[i] << quote;
+    return text.str() + "}";
+}
+
+// Widths and precisions beyond what the C library is left to print still give printf's text:
+// the zeros of a long precision and the padding of a wide field, around every kind of value.
+TEST(ScriptStringTest, FormattingGivesPrintfsTextForEveryWidthAndPrecision)
+{
+    engine_of ours(true);
+    const std::vector<std::string> values = {"0.1", "-2.5", "1e300", "-4.9e-324", "123456789.125", "-0",
+                                             "1.7976931348623157e308", "inf", "-inf", "nan"};
+    const std::vector<std::string> options = {"", "e", "E+", "l", "0", "+0", " 0e", "l0 "};
+    const std::vector<int> widths = {0, 7, 40, 1500};
+    const std::vector<int> precisions = {0, 3, 17, 1099, 1100, 1101, 1500};
+    std::string expected;
+    for (const std::string& value : values)
+        for (const std::string& option : options)
+            for (int width : widths)
+                for (int precision : precisions) {
+                    const char* kind = option.find('e') != std::string::npos   ? "*.*e"
+                                       : option.find('E') != std::string::npos ? "*.*E"
+                                                                                : "*.*f";
+                    expected += printf_text(option, kind, width, precision, std::strtod(value.c_str(), nullptr)) + "\n";
+                }
+    EXPECT_EQ(ours.run("array<string> v = " + script_list(values, "\"") + ", o = " + script_list(options, "\"") +
+                       ";\n  array<uint> w = " + script_list(widths) + ", p = " + script_list(precisions) +
+                       ";\n  s = \"\";\n"
+                       "  for (uint a = 0; a < v.length(); ++a) for (uint b = 0; b < o.length(); ++b)\n"
+                       "  for (uint c = 0; c < w.length(); ++c) for (uint d = 0; d < p.length(); ++d)\n"
+                       "    s += formatFloat(parseFloat(v[a]), o[b], w[c], p[d]) + \"\\n\";\n  return s;"),
+              expected);
+
+    const std::vector<std::pair<const char*, long long>> integers = {{"0", 0},
+                                                                     {"42", 42},
+                                                                     {"-42", -42},
+                                                                     {"-9223372036854775807 - 1", INT64_MIN},
+                                                                     {"9223372036854775807", INT64_MAX}};
+    for (const auto& [literal, value] : integers)
+        for (const std::string option : {"", "+", " ", "0", "l0", "h", "H0", "+0"})
+            for (int width : {0, 3, 25}) {
+                const char* hex = option.find('h') != std::string::npos   ? "*llx"
+                                  : option.find('H') != std::string::npos ? "*llX"
+                                                                           : nullptr;
+                const std::string call = "(" + std::string(literal) + ", \"" + option + "\", " + std::to_string(width) + ")";
+                EXPECT_EQ(ours.eval("formatInt" + call), printf_text(option, hex ? hex : "*lld", width, value)) << call;
+                if (value >= 0) {
+                    EXPECT_EQ(ours.eval("formatUInt" + call),
+                              printf_text(option, hex ? hex : "*llu", width, static_cast<unsigned long long>(value)))
+                        << call;
+                }
+            }
+}
+
+// One call cannot keep the program printing for seconds: a precision or width in the millions
+// gives its whole text at once, and one past the string bound stops the script.
+TEST(ScriptStringTest, HugePrecisionsAndWidthsGiveTheirTextOrStopTheScript)
+{
+    engine_of ours(true);
+    const size_t precision = 67108000;
+    const std::string tenth = ours.eval("formatFloat(0.1, \"\", 0, " + std::to_string(precision) + ")");
+    ASSERT_EQ(tenth.size(), precision + 2);
+    const std::string digits = printf_text("", ".*f", 1100, 0.1);
+    EXPECT_EQ(tenth.substr(0, digits.size()), digits);
+    EXPECT_EQ(tenth.find_first_not_of('0', digits.size()), std::string::npos);
+    const std::string tiny = ours.eval("formatFloat(parseFloat(\"-4.9e-324\"), \"E\", 0, 1000000)");
+    ASSERT_EQ(tiny.size(), 1000000u + 8);
+    EXPECT_EQ(tiny.substr(0, 6), "-4.940");
+    EXPECT_EQ(tiny.substr(tiny.size() - 6), "0E-324");
+
+    const std::string wide = ours.eval("formatFloat(2.5, \"+0\", 67108000, 1)");
+    ASSERT_EQ(wide.size(), 67108000u);
+    EXPECT_EQ(wide.substr(0, 3) + wide.substr(wide.size() - 3), "+002.5");
+    const std::string right = ours.eval("formatInt(-7, \"l\", 67108000)");
+    ASSERT_EQ(right.size(), 67108000u);
+    EXPECT_EQ(right.substr(0, 3), "-7 ");
+
+    for (const char* call : {"formatFloat(1e300, \"\", 0, 67108800)", "formatFloat(1, \"\", 0, 4294967295)",
+                             "formatFloat(1, \"\", 67108865)", "formatUInt(1, \"\", 4294967295)"})
+        EXPECT_EQ(ours.eval(call), "exception: String too long (more than 64 MiB)") << call;
 }
 
 TEST(ScriptStringTest, PositionsOutsideTheStringStopTheScript)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstdio>
@@ -353,6 +354,109 @@ TEST_F(NvFileTest, WhatTheReaderTakesIsWrittenBackReadably)
     }
 }
 
+// A picture of the fixture's size with one vector layer, for strokes read from a file.
+struct vector_picture {
+    vector_picture() : pic(get_tile_mgr(), 1000, 1000), layer(pic.layers.insert_new_layer(0))
+    {
+        layer->vector_flags[0] = 1;
+        pic.rebuild_tree();
+    }
+    // The layer as it shows, its strokes' pixels composed (BGRA, transparent pixels as 0).
+    std::vector<uint32_t> shown()
+    {
+        std::vector<uint32_t> out;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) {
+                const c_tile_rgba_read view(layer->object_tile(col, row));
+                for (int i = 0; i < 64 * 64; ++i) {
+                    uint32_t v = 0;
+                    if (!view.empty())
+                        std::memcpy(&v, view.pixels() + i * 4, 4);
+                    out.push_back(v >> 24 ? v : 0);
+                }
+            }
+        return out;
+    }
+    Pic pic;
+    Layer* layer;
+};
+
+size_t painted(const std::vector<uint32_t>& pixels)
+{
+    return pixels.size() - std::count(pixels.begin(), pixels.end(), 0u);
+}
+
+// Whether every stroke's recorded samples lie in order among its working points.
+bool lists_agree(const nv_body& body)
+{
+    for (const auto& stroke : body.strokes) {
+        int at = 0;
+        for (int i = 0; i < stroke->recorded.size(); ++i, ++at) {
+            const c_pen_point& sample = *stroke->recorded.at(i);
+            while (at < stroke->points.size() &&
+                   (stroke->points.at(at)->x != sample.x || stroke->points.at(at)->y != sample.y))
+                ++at;
+            if (at == stroke->points.size())
+                return false;
+        }
+    }
+    return true;
+}
+
+// A file keeps no state of the brush engine, so a stroke read from one draws from none: the
+// jitter, the random generator and what earlier strokes carried do not change what a file draws.
+// The stroke kept is the one drawn, so the program's export of it draws the same pixels again,
+// its two point lists agree and it exports unchanged; a file as the program writes it exports
+// byte for byte. Files whose lists disagree (samples moved off the working line) too.
+TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
+{
+    set(24, 8);  // a jittered brush
+    const struct {
+        const char* name;
+        double sample_dx, sample_dy;  // moves the recorded samples; the working line stays
+        bool at_corner;               // the samples at (0, 0) instead
+    } cases[] = {
+        {"as drawn", 0, 0, false},
+        {"samples moved", 30, 250, false},
+        {"samples at the corner", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < layer->strokes.size(); ++i) {
+            layer->remove_vec_object(layer->strokes.at(i)->rendered);
+            delete layer->strokes.at(i);
+        }
+        layer->strokes.resize(0);
+        stroke({{100, 100, 4096}, {220, 130, 3000}, {340, 120, 4096}, {460, 180, 2000}, {580, 150, 4096}});
+        for (int i = 0; i < layer->strokes.at(0)->recorded.size(); ++i) {
+            c_pen_point& sample = *layer->strokes.at(0)->recorded.at(i);
+            sample.x = c.at_corner ? 0 : sample.x + c.sample_dx;
+            sample.y = c.at_corner ? 0 : sample.y + c.sample_dy;
+        }
+        const std::string file = written("drawn.nv");
+
+        vector_picture first;
+        ASSERT_TRUE(read_nv_file(folder_.path("drawn.nv"), &first.pic, first.layer)) << c.name;
+        const std::vector<uint32_t> drawn = first.shown();
+        EXPECT_EQ(painted(drawn) > 0, !c.at_corner) << c.name;
+        // Painting in between moves the jitter table and the random generator on.
+        stroke({{100, 700, 4096}, {400, 750, 4096}});
+        ASSERT_TRUE(write_nv_file(folder_.path("export.nv"), &first.pic, first.layer));
+        const std::string exported = folder_.read("export.nv");
+        EXPECT_TRUE(lists_agree(nv_round_trip::read(exported, 1000, 1000))) << c.name;
+        if (c.sample_dx == 0 && c.sample_dy == 0 && !c.at_corner) {
+            EXPECT_EQ(exported, file);
+        }
+
+        vector_picture again, twice;
+        ASSERT_TRUE(read_nv_file(folder_.path("export.nv"), &again.pic, again.layer));
+        ASSERT_TRUE(read_nv_file(folder_.path("drawn.nv"), &twice.pic, twice.layer));
+        EXPECT_TRUE(again.shown() == drawn) << c.name;
+        EXPECT_TRUE(twice.shown() == drawn) << c.name;
+        ASSERT_TRUE(write_nv_file(folder_.path("export2.nv"), &again.pic, again.layer));
+        EXPECT_EQ(folder_.read("export2.nv"), exported) << c.name;
+    }
+}
+
 // A write the disk refuses makes the save answer false and leaves the file that was there.
 TEST_F(NvFileTest, FailedWriteAnswersFalseAndKeepsTheOldFile)
 {
@@ -370,3 +474,4 @@ TEST_F(NvFileTest, FailedWriteAnswersFalseAndKeepsTheOldFile)
 }
 
 }  // namespace
+
