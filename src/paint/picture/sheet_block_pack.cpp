@@ -6,103 +6,119 @@ namespace paint {
 
 namespace {
 
-constexpr int kSide = 64;
-constexpr int kWordsPerCell = int(sizeof(be_cell) / sizeof(uint32_t));
-static_assert(sizeof(be_cell) % sizeof(uint32_t) == 0, "a cell is whole 32-bit words");
+constexpr int kPlanes = int(sizeof(be_cell));
+constexpr int kMaxRun = 128;
+enum : uint8_t { PLANE_ZERO = 0, PLANE_RUNS = 1 };
 
-// The cell's words XOR those of the cell before it in the block (row by row; zero before the
-// first): a run of equal cells becomes a run of zero words.
-struct cell_words {
-    uint32_t w[kWordsPerCell];
-};
-
-cell_words words_of(const be_cell& cell)
+// Byte p of every cell XOR the same byte of the reference, one plane per byte of a cell: where
+// the block matches its reference a plane is zero, and what a load cannot restore (low bytes,
+// colour under a thin alpha, border bytes, stamps) lies in a few planes in runs.
+void split_planes(const be_cell* cells, int32_t stride, const be_cell* reference, uint8_t (*planes)[kPackCells])
 {
-    cell_words out;
-    std::memcpy(out.w, &cell, sizeof cell);
-    return out;
+    for (int y = 0; y < kPackSide; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(cells + int64_t(y) * stride);
+        const auto* ref = reinterpret_cast<const uint8_t*>(reference + y * kPackSide);
+        for (int x = 0; x < kPackSide; ++x)
+            for (int p = 0; p < kPlanes; ++p)
+                planes[p][y * kPackSide + x] = row[x * kPlanes + p] ^ ref[x * kPlanes + p];
+    }
 }
 
-void put_word(std::vector<uint8_t>& out, uint32_t word)
+bool is_zero(const uint8_t* plane)
 {
-    const size_t at = out.size();
-    out.resize(at + sizeof word);
-    std::memcpy(out.data() + at, &word, sizeof word);
+    for (int i = 0; i < kPackCells; ++i)
+        if (plane[i])
+            return false;
+    return true;
 }
 
-uint32_t get_word(const uint8_t*& in)
+// Length of the run of equal bytes at i, at most kMaxRun.
+int run_at(const uint8_t* plane, int i)
 {
-    uint32_t word;
-    std::memcpy(&word, in, sizeof word);
-    in += sizeof word;
-    return word;
+    int n = 1;
+    while (i + n < kPackCells && n < kMaxRun && plane[i + n] == plane[i])
+        ++n;
+    return n;
+}
+
+// A header byte h below 128 is followed by h + 1 bytes as they are; h from 129 on by one byte
+// repeated 257 - h times.
+void put_runs(std::vector<uint8_t>& out, const uint8_t* plane)
+{
+    for (int i = 0; i < kPackCells;) {
+        const int run = run_at(plane, i);
+        if (run >= 3) {
+            out.push_back(uint8_t(257 - run));
+            out.push_back(plane[i]);
+            i += run;
+            continue;
+        }
+        int n = run;
+        while (i + n < kPackCells && n < kMaxRun && run_at(plane, i + n) < 3)
+            ++n;
+        n = n > kMaxRun ? kMaxRun : n;
+        out.push_back(uint8_t(n - 1));
+        out.insert(out.end(), plane + i, plane + i + n);
+        i += n;
+    }
+}
+
+const uint8_t* get_runs(const uint8_t* in, uint8_t* plane)
+{
+    for (int i = 0; i < kPackCells;) {
+        const uint8_t h = *in++;
+        if (h < 128) {
+            std::memcpy(plane + i, in, size_t(h) + 1);
+            in += h + 1;
+            i += h + 1;
+        } else {
+            std::memset(plane + i, *in++, size_t(257 - h));
+            i += 257 - h;
+        }
+    }
+    return in;
 }
 
 }  // namespace
 
-// The record is a run of tokens over the block's 64 x 64 x 3 difference words: a token word
-// holds the count of zero words (high half) and of the words that follow it as they are (low
-// half). An empty record is a block of zeros.
-std::vector<uint8_t> pack_sheet_block(const be_cell* cells, int32_t stride)
+// The record: for each plane one byte, PLANE_ZERO or PLANE_RUNS followed by its runs.
+std::vector<uint8_t> pack_sheet_block(const be_cell* cells, int32_t stride, const be_cell* reference)
 {
-    constexpr int kWords = kSide * kSide * kWordsPerCell;
-    uint32_t diff[kWords];
-    cell_words prev{};
-    bool any = false;
-    int n = 0;
-    for (int y = 0; y < kSide; ++y) {
-        const be_cell* row = cells + int64_t(y) * stride;
-        for (int x = 0; x < kSide; ++x) {
-            const cell_words now = words_of(row[x]);
-            for (int k = 0; k < kWordsPerCell; ++k) {
-                diff[n + k] = now.w[k] ^ prev.w[k];
-                any = any || now.w[k] != 0;
-            }
-            n += kWordsPerCell;
-            prev = now;
-        }
-    }
+    static thread_local uint8_t planes[kPlanes][kPackCells];
+    split_planes(cells, stride, reference, planes);
     std::vector<uint8_t> out;
-    if (!any)
-        return out;
-    for (int i = 0; i < kWords;) {
-        int zeros = 0;
-        while (i + zeros < kWords && diff[i + zeros] == 0)
-            ++zeros;
-        int literal = 0;
-        while (i + zeros + literal < kWords && diff[i + zeros + literal] != 0)
-            ++literal;
-        put_word(out, uint32_t(zeros) << 16 | uint32_t(literal));
-        for (int k = 0; k < literal; ++k)
-            put_word(out, diff[i + zeros + k]);
-        i += zeros + literal;
+    bool any = false;
+    for (int p = 0; p < kPlanes; ++p) {
+        if (is_zero(planes[p])) {
+            out.push_back(PLANE_ZERO);
+            continue;
+        }
+        any = true;
+        out.push_back(PLANE_RUNS);
+        put_runs(out, planes[p]);
     }
+    if (!any)
+        return {};
     out.shrink_to_fit();
     return out;
 }
 
-void unpack_sheet_block(be_cell* cells, int32_t stride, const std::vector<uint8_t>& packed)
+void unpack_sheet_block(be_cell* cells, int32_t stride, const be_cell* reference, const std::vector<uint8_t>& packed)
 {
-    constexpr int kWords = kSide * kSide * kWordsPerCell;
-    uint32_t diff[kWords] = {};
+    static thread_local uint8_t planes[kPlanes][kPackCells];
     const uint8_t* in = packed.data();
-    const uint8_t* end = in + packed.size();
-    for (int i = 0; in < end;) {
-        const uint32_t token = get_word(in);
-        i += int(token >> 16);
-        for (uint32_t k = 0; k < (token & 0xffff); ++k)
-            diff[i++] = get_word(in);
+    for (int p = 0; p < kPlanes; ++p) {
+        if (packed.empty() || *in++ == PLANE_ZERO)
+            std::memset(planes[p], 0, kPackCells);
+        else
+            in = get_runs(in, planes[p]);
     }
-    cell_words prev{};
-    int n = 0;
-    for (int y = 0; y < kSide; ++y) {
-        be_cell* row = cells + int64_t(y) * stride;
-        for (int x = 0; x < kSide; ++x) {
-            for (int k = 0; k < kWordsPerCell; ++k)
-                prev.w[k] ^= diff[n + k];
-            std::memcpy(&row[x], prev.w, sizeof(be_cell));
-            n += kWordsPerCell;
-        }
+    for (int y = 0; y < kPackSide; ++y) {
+        auto* row = reinterpret_cast<uint8_t*>(cells + int64_t(y) * stride);
+        const auto* ref = reinterpret_cast<const uint8_t*>(reference + y * kPackSide);
+        for (int x = 0; x < kPackSide; ++x)
+            for (int p = 0; p < kPlanes; ++p)
+                row[x * kPlanes + p] = ref[x * kPlanes + p] ^ planes[p][y * kPackSide + x];
     }
 }
 
