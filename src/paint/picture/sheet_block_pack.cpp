@@ -10,57 +10,67 @@ constexpr int kPlanes = int(sizeof(be_cell));
 constexpr int kMaxRun = 128;
 enum : uint8_t { PLANE_ZERO = 0, PLANE_RUNS = 1 };
 
-// Byte p of every cell XOR the same byte of the reference, one plane per byte of a cell: where
-// the block matches its reference a plane is zero, and what a load cannot restore (low bytes,
+// The block XOR its reference, row by row into `diff` (kPackCells cells); returns which bytes
+// of a cell differ anywhere (bit p for byte p). Where the block matches its reference a plane
+// of the difference (byte p of every cell) is zero, and what a load cannot restore (low bytes,
 // colour under a thin alpha, border bytes, stamps) lies in a few planes in runs.
-void split_planes(const be_cell* cells, int32_t stride, const be_cell* reference, uint8_t (*planes)[kPackCells])
+uint32_t difference(const be_cell* cells, int32_t stride, const be_cell* reference, uint8_t* diff)
 {
+    constexpr int kRowBytes = kPackSide * kPlanes;
+    uint32_t any[3] = {0, 0, 0};
     for (int y = 0; y < kPackSide; ++y) {
         const auto* row = reinterpret_cast<const uint8_t*>(cells + int64_t(y) * stride);
         const auto* ref = reinterpret_cast<const uint8_t*>(reference + y * kPackSide);
-        for (int x = 0; x < kPackSide; ++x)
-            for (int p = 0; p < kPlanes; ++p)
-                planes[p][y * kPackSide + x] = row[x * kPlanes + p] ^ ref[x * kPlanes + p];
+        uint8_t* out = diff + y * kRowBytes;
+        for (int k = 0; k < kRowBytes; ++k)
+            out[k] = row[k] ^ ref[k];
+        for (int x = 0; x < kPackSide; ++x) {
+            uint32_t w[3];
+            std::memcpy(w, out + x * kPlanes, sizeof w);
+            any[0] |= w[0];
+            any[1] |= w[1];
+            any[2] |= w[2];
+        }
     }
+    uint8_t bytes[kPlanes];
+    std::memcpy(bytes, any, sizeof bytes);
+    uint32_t planes = 0;
+    for (int p = 0; p < kPlanes; ++p)
+        planes |= uint32_t(bytes[p] != 0) << p;
+    return planes;
 }
 
-bool is_zero(const uint8_t* plane)
+void gather_plane(const uint8_t* diff, int p, uint8_t* plane)
 {
     for (int i = 0; i < kPackCells; ++i)
-        if (plane[i])
-            return false;
-    return true;
-}
-
-// Length of the run of equal bytes at i, at most kMaxRun.
-int run_at(const uint8_t* plane, int i)
-{
-    int n = 1;
-    while (i + n < kPackCells && n < kMaxRun && plane[i + n] == plane[i])
-        ++n;
-    return n;
+        plane[i] = diff[i * kPlanes + p];
 }
 
 // A header byte h below 128 is followed by h + 1 bytes as they are; h from 129 on by one byte
-// repeated 257 - h times.
-void put_runs(std::vector<uint8_t>& out, const uint8_t* plane)
+// repeated 257 - h times. Returns the end of what was written (at most kPackCells + kPackCells /
+// kMaxRun + 1 bytes).
+uint8_t* put_runs(uint8_t* out, const uint8_t* plane)
 {
     for (int i = 0; i < kPackCells;) {
-        const int run = run_at(plane, i);
+        int run = 1;
+        while (i + run < kPackCells && run < kMaxRun && plane[i + run] == plane[i])
+            ++run;
         if (run >= 3) {
-            out.push_back(uint8_t(257 - run));
-            out.push_back(plane[i]);
+            *out++ = uint8_t(257 - run);
+            *out++ = plane[i];
             i += run;
             continue;
         }
-        int n = run;
-        while (i + n < kPackCells && n < kMaxRun && run_at(plane, i + n) < 3)
-            ++n;
-        n = n > kMaxRun ? kMaxRun : n;
-        out.push_back(uint8_t(n - 1));
-        out.insert(out.end(), plane + i, plane + i + n);
-        i += n;
+        // Bytes as they are, up to where three equal ones begin.
+        const int start = i;
+        while (i < kPackCells && i - start < kMaxRun &&
+               !(i + 2 < kPackCells && plane[i] == plane[i + 1] && plane[i] == plane[i + 2]))
+            ++i;
+        *out++ = uint8_t(i - start - 1);
+        std::memcpy(out, plane + start, size_t(i - start));
+        out += i - start;
     }
+    return out;
 }
 
 const uint8_t* get_runs(const uint8_t* in, uint8_t* plane)
@@ -84,41 +94,40 @@ const uint8_t* get_runs(const uint8_t* in, uint8_t* plane)
 // The record: for each plane one byte, PLANE_ZERO or PLANE_RUNS followed by its runs.
 std::vector<uint8_t> pack_sheet_block(const be_cell* cells, int32_t stride, const be_cell* reference)
 {
-    static thread_local uint8_t planes[kPlanes][kPackCells];
-    split_planes(cells, stride, reference, planes);
-    std::vector<uint8_t> out;
-    bool any = false;
+    static thread_local uint8_t diff[kPackCells * kPlanes];
+    static thread_local uint8_t plane[kPackCells];
+    static thread_local uint8_t record[kPlanes * (1 + kPackCells + kPackCells / kMaxRun + 1)];
+    const uint32_t differing = difference(cells, stride, reference, diff);
+    if (!differing)
+        return {};
+    uint8_t* out = record;
     for (int p = 0; p < kPlanes; ++p) {
-        if (is_zero(planes[p])) {
-            out.push_back(PLANE_ZERO);
+        if (!(differing >> p & 1)) {
+            *out++ = PLANE_ZERO;
             continue;
         }
-        any = true;
-        out.push_back(PLANE_RUNS);
-        put_runs(out, planes[p]);
+        *out++ = PLANE_RUNS;
+        gather_plane(diff, p, plane);
+        out = put_runs(out, plane);
     }
-    if (!any)
-        return {};
-    out.shrink_to_fit();
-    return out;
+    return std::vector<uint8_t>(record, out);
 }
 
 void unpack_sheet_block(be_cell* cells, int32_t stride, const be_cell* reference, const std::vector<uint8_t>& packed)
 {
-    static thread_local uint8_t planes[kPlanes][kPackCells];
+    for (int y = 0; y < kPackSide; ++y)
+        std::memcpy(static_cast<void*>(cells + int64_t(y) * stride), reference + y * kPackSide, kPackSide * sizeof(be_cell));
+    static thread_local uint8_t plane[kPackCells];
     const uint8_t* in = packed.data();
-    for (int p = 0; p < kPlanes; ++p) {
-        if (packed.empty() || *in++ == PLANE_ZERO)
-            std::memset(planes[p], 0, kPackCells);
-        else
-            in = get_runs(in, planes[p]);
-    }
-    for (int y = 0; y < kPackSide; ++y) {
-        auto* row = reinterpret_cast<uint8_t*>(cells + int64_t(y) * stride);
-        const auto* ref = reinterpret_cast<const uint8_t*>(reference + y * kPackSide);
-        for (int x = 0; x < kPackSide; ++x)
-            for (int p = 0; p < kPlanes; ++p)
-                row[x * kPlanes + p] = ref[x * kPlanes + p] ^ planes[p][y * kPackSide + x];
+    for (int p = 0; !packed.empty() && p < kPlanes; ++p) {
+        if (*in++ == PLANE_ZERO)
+            continue;
+        in = get_runs(in, plane);
+        for (int y = 0; y < kPackSide; ++y) {
+            auto* row = reinterpret_cast<uint8_t*>(cells + int64_t(y) * stride) + p;
+            for (int x = 0; x < kPackSide; ++x)
+                row[x * kPlanes] ^= plane[y * kPackSide + x];
+        }
     }
 }
 
