@@ -11,7 +11,7 @@
 //
 // The tiles area holds the 64 x 64 tile record and codec (an AVX-512 copy of its decoder chosen at
 // run time), run-length planes, tile memory and the pools, grids, the scoped views every pixel
-// access goes through.
+// access goes through, and the one watcher that hears before a watched tile changes.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
