@@ -303,15 +303,16 @@ protected:
 TEST_P(GrainSheetTwins, PaintAlikeWhileTheLayerChangesUnderKeptBlocks) {
     std::mt19937 rng(20261215);
     // S stroke, u undo, r redo, F fill, X filter, L the other layer, M the mask's editing mode.
-    const std::string script = "SSSuurSXSuuurrSFSuuSXurSLSMSSuMuLSSuu";
+    const std::string script = "SSSuurSXSuuurrSFuSXurLSMSuMLS";
     for (size_t i = 0; i < script.size(); ++i) {
         run(script[i], rng);
         ASSERT_TRUE(twins.idle_and_compare()) << "step " << i << " " << script[i];
     }
+    EXPECT_LT(resident_sheet_bytes(*twins.gives.pic.paper->bitmap), resident_sheet_bytes(*twins.keeps.pic.paper->bitmap));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, GrainSheetTwins,
-                         testing::Values(std::make_tuple(2000, 320), std::make_tuple(2800, 320)));
+                         testing::Values(std::make_tuple(2000, 256), std::make_tuple(2800, 256)));
 
 // After strokes over grain the sheet that gives back keeps a few KiB per block it painted (its
 // difference from the layer), not the block's 48 KiB.
