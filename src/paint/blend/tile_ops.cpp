@@ -44,6 +44,7 @@ namespace {
 
 template <class TileT>
 void take_kind(TileT& dst, const TileT& src) {
+    before_tile_change(dst);
     dst.kind = src.kind;
     dst.r = src.r;
     dst.g = src.g;

@@ -8,9 +8,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/bitmap.h"
+#include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/sheet_block_pack.h"
 #include "paint/tiles/tile_views.h"
@@ -29,6 +34,17 @@ void fill_transparent(be_cell* cell, int32_t stride)
             c.b = c.g = c.r = 65535;
             c.inner = c.outer = 0;
         }
+}
+
+// Freeing this many bytes of packs at once hands the heap's free memory back to the system: the
+// packs are small blocks, which the heap would otherwise keep for itself.
+constexpr uint64_t kTrimAfterBytes = uint64_t{1} << 20;
+
+void give_heap_back()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -129,6 +145,7 @@ c_paper::c_paper(Pic* owner, int width, int height)
 
 c_paper::~c_paper()
 {
+    drop_all_kept();
     delete bitmap;
     delete selection;
     const int64_t count = tiles_info->count();
@@ -180,16 +197,28 @@ void c_paper::release_bitmap()
     forget_given_back();
 }
 
+void c_paper::drop_all_kept()
+{
+    const bool freed_much = kept_total >= kTrimAfterBytes;
+    for (size_t i = 0; i < kept_cells.size(); ++i)
+        drop_kept(i);
+    if (freed_much)
+        give_heap_back();
+}
+
 // A new sheet holds no cells: nothing is kept for it.
 void c_paper::forget_given_back()
 {
+    drop_all_kept();
     const size_t count = size_t(cols) * size_t(rows);
     away.assign(count, 0);
     held.assign(count, 0);
     kept_cells.clear();
+    kept_cells.shrink_to_fit();
     kept_cells.resize(count);
     row_used.assign(size_t(rows), 0);
     row_live.assign(size_t(rows), 0);
+    room_wanted = false;
 }
 
 bool c_paper::row_painted(int row) const
@@ -213,12 +242,14 @@ std::vector<uint8_t> c_paper::rows_to_keep() const
             recent.push_back(row);
         }
     }
-    // The most recently used first; among rows used together, the upper first.
+    // The most recently used first; among rows used together, the upper first. The packs take
+    // their share of the budget first.
     std::stable_sort(recent.begin(), recent.end(),
                      [this](int a, int b) { return row_used[size_t(a)] > row_used[size_t(b)]; });
     const uint64_t row_bytes = uint64_t(bitmap->stride) * kTileSide * sizeof(be_cell);
+    const uint64_t budget = keep.budget_bytes - std::min(keep.budget_bytes, kept_total);
     for (const int row : recent) {
-        if ((count + 1) * row_bytes > keep.budget_bytes)
+        if ((count + 1) * row_bytes > budget)
             break;
         kept[size_t(row)] = 1;
         ++count;
@@ -255,6 +286,10 @@ void c_paper::give_back_idle_rows()
 
 void c_paper::give_back_if_due()
 {
+    if (room_wanted) {
+        room_wanted = false;
+        make_room();
+    }
     if (!give_back_due)
         return;
     give_back_due = false;
@@ -277,11 +312,9 @@ void c_paper::give_back_rows(int first, int end)
     for (int row = row0; row < row1; ++row) {
         if (!row_live[size_t(row)])
             continue;
-        for (int col = 0; col < cols; ++col) {
-            const size_t i = block_index(col, row);
-            if (held[i])
-                kept_cells[i] = pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride);
-        }
+        for (int col = 0; col < cols; ++col)
+            if (held[block_index(col, row)])
+                keep_block(col, row);
     }
     bitmap->release_rows(top, bottom);
     for (int row = row0; row < row1; ++row) {
@@ -296,6 +329,92 @@ void c_paper::give_back_rows(int first, int end)
     }
 }
 
+namespace {
+
+// Which sheet keeps which block against a watched tile.
+struct tile_watch {
+    c_paper* sheet;
+    size_t block;
+};
+
+std::unordered_map<const void*, tile_watch>& watched_tiles()
+{
+    static std::unordered_map<const void*, tile_watch> tiles;
+    return tiles;
+}
+
+// What loading the tile into a block gives, bytes 10 and 11 zero; no tile loads transparent.
+// The cells live until the next call.
+const be_cell* load_reference(const Tile* tile)
+{
+    static thread_local be_cell cells[kPackCells];
+    std::memset(static_cast<void*>(cells), 0, sizeof cells);
+    c_tile_rgba_read view(tile);
+    if (view.empty())
+        fill_transparent(cells, kPackSide);
+    else
+        sheet_load_block(cells, kPackSide, view.pixels());
+    return cells;
+}
+
+}  // namespace
+
+void c_paper::on_tile_change(const void* tile)
+{
+    const auto found = watched_tiles().find(tile);
+    if (found != watched_tiles().end())
+        found->second.sheet->tile_changing(found->second.block);
+}
+
+void c_paper::keep_block(int col, int row)
+{
+    const size_t i = block_index(col, row);
+    Layer* layer = pic ? pic->current_layer() : nullptr;
+    Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
+    // A tile without pixels loads as no tile does; one kept already by another block serves none.
+    if (!tile_has_data(tile) || tile->watched)
+        tile = nullptr;
+    std::vector<uint8_t> pack = pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, load_reference(tile));
+    if (tile)
+        watched_tiles().emplace(tile, tile_watch{this, i});
+    drop_kept(i);
+    kept_cells[i].pack = std::move(pack);
+    kept_total += kept_cells[i].pack.capacity();
+    if (tile) {
+        set_tile_watcher(&c_paper::on_tile_change);
+        tile->watched = 1;
+        kept_cells[i].against = tile;
+    }
+}
+
+void c_paper::unpack_kept(size_t i, be_cell* out, int32_t stride) const
+{
+    unpack_sheet_block(out, stride, load_reference(kept_cells[i].against), kept_cells[i].pack);
+}
+
+void c_paper::drop_kept(size_t i)
+{
+    kept_block& kept = kept_cells[i];
+    kept_total -= kept.pack.capacity();
+    std::vector<uint8_t>().swap(kept.pack);
+    if (!kept.against)
+        return;
+    kept.against->watched = 0;
+    watched_tiles().erase(kept.against);
+    kept.against = nullptr;
+}
+
+void c_paper::tile_changing(size_t i)
+{
+    const int col = int(i % size_t(cols)), row = int(i / size_t(cols));
+    unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
+    drop_kept(i);
+    away[i] = 0;
+    held[i] = 1;
+    row_live[size_t(row)] = 1;
+    give_back_due = true;
+}
+
 void c_paper::make_room()
 {
     const auto idle = [this](int row) {
@@ -303,6 +422,8 @@ void c_paper::make_room()
         return use_ends - row_used[size_t(row)] >= std::max(keep.idle_calls_before_growth, 1u) && !row_painted(row);
     };
     const auto releasable = [&](int row) { return !row_live[size_t(row)] || idle(row); };
+    if (!bitmap)
+        return;
     try {
         for (int row = 0; row < rows; ++row) {
             if (!row_live[size_t(row)] || !idle(row))
@@ -325,16 +446,17 @@ void c_paper::bring_back(int col, int row)
 {
     if (!bitmap || col < 0 || row < 0 || col >= cols || row >= rows)
         return;
+    // A row taking new memory: the idle work gives the rows left idle back.
     if (!row_live[size_t(row)] && bitmap->gives_memory_back())
-        make_room();
+        room_wanted = true;
     row_used[size_t(row)] = use_ends;
     row_live[size_t(row)] = 1;
     const size_t i = block_index(col, row);
     held[i] = 1;
     if (!away[i])
         return;
-    unpack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, kept_cells[i]);
-    std::vector<uint8_t>().swap(kept_cells[i]);
+    unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
+    drop_kept(i);
     away[i] = 0;
 }
 
@@ -347,7 +469,7 @@ void c_paper::read_block(int col, int row, be_cell* out) const
 {
     const size_t i = block_index(col, row);
     if (away[i]) {
-        unpack_sheet_block(out, kTileSide, kept_cells[i]);
+        unpack_kept(i, out, kTileSide);
         return;
     }
     const be_cell* src = block(col * kTileSide, row * kTileSide);

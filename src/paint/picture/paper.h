@@ -61,21 +61,21 @@ public:
     void release_bitmap();
     // Ends a use, then gives the sheet's memory back, in whole large pages, where no block is
     // being painted and the tile rows have not been used for a while or lie beyond the budget
-    // (the rows used last stay). Each block there keeps its cells compactly and gets them back at
-    // its next use (bring_back), so that nothing a stroke finds there changes; the tile states
-    // stay.
+    // (the rows used last stay). Each block there keeps what loading its layer tile would not
+    // give back (its difference from that load) and gets its cells back at its next use
+    // (bring_back), so that nothing a stroke finds there changes; the tile states stay.
     void give_back_cells();
-    // How much give_back_cells keeps: the bytes of the tile rows used most recently, and for how
-    // many ends of a use (a stroke's end or an undo: calls of give_back_cells or give_back_later)
-    // a row stays after its last use. When a tile row is about to take new memory, the rows not
-    // used for idle_calls_before_growth ends go back first, even before the idle work: the
-    // new row then gets the pages just given back, which the system still backs, instead of
-    // pages it may have to find again (on a virtual machine whose host takes freed memory back,
-    // such a page costs many times more to fill with zeros).
+    // How much give_back_cells keeps: the bytes of the tile rows used most recently and of every
+    // block kept, within one budget, and for how many ends of a use (a stroke's end or an undo:
+    // calls of give_back_cells or give_back_later) a row stays after its last use. When a tile
+    // row takes new memory, the next idle work first gives back the rows not used for
+    // idle_calls_before_growth ends, so that the rows of past strokes do not pile up while
+    // strokes follow each other. A sheet that never gives back: budget and idle_calls at their
+    // largest, idle_calls_before_growth too.
     struct give_back_policy {
         uint64_t budget_bytes = uint64_t{64} << 20;
         uint32_t idle_calls = 16;
-        uint32_t idle_calls_before_growth = 2;
+        uint32_t idle_calls_before_growth = 1;
     };
     void set_give_back_policy(const give_back_policy& policy) { keep = policy; }
     // A stroke's end or an undo: give_back_cells runs at the next give_back_if_due, which the
@@ -85,6 +85,8 @@ public:
         ++use_ends;
         give_back_due = true;
     }
+    // The idle work: the rows left idle when a row took new memory go back, then what the last
+    // ends of a use (or a change of a tile a block is kept against) left to give back.
     void give_back_if_due();
     // Puts back the cells of a block whose memory was given back, and counts the block's row as
     // used. Every use of a block's cells comes here first; the loads do it themselves.
@@ -93,6 +95,8 @@ public:
     bool holds_cells(int col, int row) const;
     // The block's 64 x 64 cells as its next use finds them, held or kept, row by row into out.
     void read_block(int col, int row, be_cell* out) const;
+    // Bytes the kept blocks take.
+    uint64_t kept_bytes() const { return kept_total; }
 
     void layer_changed(Layer* layer);
     void set_tile_tag(int col, int row, int32_t value) { tiles_info->item(col, row).tag = value; }
@@ -126,6 +130,13 @@ public:
     Pic* pic = nullptr;
 
 private:
+    // A block whose memory went back: its cells packed against what loading `against` gives
+    // (no tile: a transparent load). The tile is watched while the block is kept against it.
+    struct kept_block {
+        std::vector<uint8_t> pack;
+        Tile* against = nullptr;
+    };
+
     // The first sheet cell of the 64 x 64 block at (x, y); throws "error" without a sheet or
     // for a block outside it.
     be_cell* block(int x, int y) const;
@@ -139,19 +150,32 @@ private:
     void give_back_idle_rows();
     // give_back_cells for the tile rows first .. end - 1, none of them being painted.
     void give_back_rows(int first, int end);
-    // Before a tile row takes new memory: gives back the rows idle for the policy's
-    // idle_calls_before_growth calls, none being painted.
+    // Gives back the rows idle for the policy's idle_calls_before_growth calls, none being painted.
     void make_room();
+    // Keeps the sheet's cells of the block against the current layer's tile there.
+    void keep_block(int col, int row);
+    // The block's kept cells into `out` (row stride in cells).
+    void unpack_kept(size_t i, be_cell* out, int32_t stride) const;
+    // Drops what block i keeps and stops watching its tile.
+    void drop_kept(size_t i);
+    // Drops every kept block; a heap left with much free memory gives it back to the system.
+    void drop_all_kept();
+    // The tile block i is kept against is about to change: the block's cells go back into the
+    // sheet (the next idle work keeps them again, against the tile as it will be).
+    void tile_changing(size_t i);
     void forget_given_back();
+    static void on_tile_change(const void* tile);
 
     give_back_policy keep;
     bool give_back_due = false;
+    bool room_wanted = false;                      // a row took new memory since the last idle work
     uint32_t use_ends = 0;                         // ends of a use so far
+    uint64_t kept_total = 0;                       // bytes of every pack
     std::vector<uint32_t> row_used;                // per tile row: use_ends at its last use
     std::vector<uint8_t> row_live;                 // per tile row: used since its memory went back
     std::vector<uint8_t> away;                     // per block: its cells are kept, not in the sheet
     std::vector<uint8_t> held;                     // per block: used since its cells were last kept
-    std::vector<std::vector<uint8_t>> kept_cells;  // per given-back block: its cells, packed
+    std::vector<kept_block> kept_cells;            // per given-back block
 };
 
 // Conversions of one 64 x 64 block between tile pixels and sheet cells (stride in cells), as

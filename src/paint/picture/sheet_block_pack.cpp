@@ -6,102 +6,127 @@ namespace paint {
 
 namespace {
 
-constexpr int kSide = 64;
-constexpr int kWordsPerCell = int(sizeof(be_cell) / sizeof(uint32_t));
-static_assert(sizeof(be_cell) % sizeof(uint32_t) == 0, "a cell is whole 32-bit words");
+constexpr int kPlanes = int(sizeof(be_cell));
+constexpr int kMaxRun = 128;
+enum : uint8_t { PLANE_ZERO = 0, PLANE_RUNS = 1 };
 
-// The cell's words XOR those of the cell before it in the block (row by row; zero before the
-// first): a run of equal cells becomes a run of zero words.
-struct cell_words {
-    uint32_t w[kWordsPerCell];
-};
-
-cell_words words_of(const be_cell& cell)
+// The block XOR its reference, row by row into `diff` (kPackCells cells); returns which bytes
+// of a cell differ anywhere (bit p for byte p). Where the block matches its reference a plane
+// of the difference (byte p of every cell) is zero, and what a load cannot restore (low bytes,
+// colour under a thin alpha, border bytes, stamps) lies in a few planes in runs.
+uint32_t difference(const be_cell* cells, int32_t stride, const be_cell* reference, uint8_t* diff)
 {
-    cell_words out;
-    std::memcpy(out.w, &cell, sizeof cell);
+    constexpr int kRowBytes = kPackSide * kPlanes;
+    uint32_t any[3] = {0, 0, 0};
+    for (int y = 0; y < kPackSide; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(cells + int64_t(y) * stride);
+        const auto* ref = reinterpret_cast<const uint8_t*>(reference + y * kPackSide);
+        uint8_t* out = diff + y * kRowBytes;
+        for (int k = 0; k < kRowBytes; ++k)
+            out[k] = row[k] ^ ref[k];
+        for (int x = 0; x < kPackSide; ++x) {
+            uint32_t w[3];
+            std::memcpy(w, out + x * kPlanes, sizeof w);
+            any[0] |= w[0];
+            any[1] |= w[1];
+            any[2] |= w[2];
+        }
+    }
+    uint8_t bytes[kPlanes];
+    std::memcpy(bytes, any, sizeof bytes);
+    uint32_t planes = 0;
+    for (int p = 0; p < kPlanes; ++p)
+        planes |= uint32_t(bytes[p] != 0) << p;
+    return planes;
+}
+
+void gather_plane(const uint8_t* diff, int p, uint8_t* plane)
+{
+    for (int i = 0; i < kPackCells; ++i)
+        plane[i] = diff[i * kPlanes + p];
+}
+
+// A header byte h below 128 is followed by h + 1 bytes as they are; h from 129 on by one byte
+// repeated 257 - h times. Returns the end of what was written (at most kPackCells + kPackCells /
+// kMaxRun + 1 bytes).
+uint8_t* put_runs(uint8_t* out, const uint8_t* plane)
+{
+    for (int i = 0; i < kPackCells;) {
+        int run = 1;
+        while (i + run < kPackCells && run < kMaxRun && plane[i + run] == plane[i])
+            ++run;
+        if (run >= 3) {
+            *out++ = uint8_t(257 - run);
+            *out++ = plane[i];
+            i += run;
+            continue;
+        }
+        // Bytes as they are, up to where three equal ones begin.
+        const int start = i;
+        while (i < kPackCells && i - start < kMaxRun &&
+               !(i + 2 < kPackCells && plane[i] == plane[i + 1] && plane[i] == plane[i + 2]))
+            ++i;
+        *out++ = uint8_t(i - start - 1);
+        std::memcpy(out, plane + start, size_t(i - start));
+        out += i - start;
+    }
     return out;
 }
 
-void put_word(std::vector<uint8_t>& out, uint32_t word)
+const uint8_t* get_runs(const uint8_t* in, uint8_t* plane)
 {
-    const size_t at = out.size();
-    out.resize(at + sizeof word);
-    std::memcpy(out.data() + at, &word, sizeof word);
-}
-
-uint32_t get_word(const uint8_t*& in)
-{
-    uint32_t word;
-    std::memcpy(&word, in, sizeof word);
-    in += sizeof word;
-    return word;
+    for (int i = 0; i < kPackCells;) {
+        const uint8_t h = *in++;
+        if (h < 128) {
+            std::memcpy(plane + i, in, size_t(h) + 1);
+            in += h + 1;
+            i += h + 1;
+        } else {
+            std::memset(plane + i, *in++, size_t(257 - h));
+            i += 257 - h;
+        }
+    }
+    return in;
 }
 
 }  // namespace
 
-// The record is a run of tokens over the block's 64 x 64 x 3 difference words: a token word
-// holds the count of zero words (high half) and of the words that follow it as they are (low
-// half). An empty record is a block of zeros.
-std::vector<uint8_t> pack_sheet_block(const be_cell* cells, int32_t stride)
+// The record: for each plane one byte, PLANE_ZERO or PLANE_RUNS followed by its runs.
+std::vector<uint8_t> pack_sheet_block(const be_cell* cells, int32_t stride, const be_cell* reference)
 {
-    constexpr int kWords = kSide * kSide * kWordsPerCell;
-    uint32_t diff[kWords];
-    cell_words prev{};
-    bool any = false;
-    int n = 0;
-    for (int y = 0; y < kSide; ++y) {
-        const be_cell* row = cells + int64_t(y) * stride;
-        for (int x = 0; x < kSide; ++x) {
-            const cell_words now = words_of(row[x]);
-            for (int k = 0; k < kWordsPerCell; ++k) {
-                diff[n + k] = now.w[k] ^ prev.w[k];
-                any = any || now.w[k] != 0;
-            }
-            n += kWordsPerCell;
-            prev = now;
+    static thread_local uint8_t diff[kPackCells * kPlanes];
+    static thread_local uint8_t plane[kPackCells];
+    static thread_local uint8_t record[kPlanes * (1 + kPackCells + kPackCells / kMaxRun + 1)];
+    const uint32_t differing = difference(cells, stride, reference, diff);
+    if (!differing)
+        return {};
+    uint8_t* out = record;
+    for (int p = 0; p < kPlanes; ++p) {
+        if (!(differing >> p & 1)) {
+            *out++ = PLANE_ZERO;
+            continue;
         }
+        *out++ = PLANE_RUNS;
+        gather_plane(diff, p, plane);
+        out = put_runs(out, plane);
     }
-    std::vector<uint8_t> out;
-    if (!any)
-        return out;
-    for (int i = 0; i < kWords;) {
-        int zeros = 0;
-        while (i + zeros < kWords && diff[i + zeros] == 0)
-            ++zeros;
-        int literal = 0;
-        while (i + zeros + literal < kWords && diff[i + zeros + literal] != 0)
-            ++literal;
-        put_word(out, uint32_t(zeros) << 16 | uint32_t(literal));
-        for (int k = 0; k < literal; ++k)
-            put_word(out, diff[i + zeros + k]);
-        i += zeros + literal;
-    }
-    out.shrink_to_fit();
-    return out;
+    return std::vector<uint8_t>(record, out);
 }
 
-void unpack_sheet_block(be_cell* cells, int32_t stride, const std::vector<uint8_t>& packed)
+void unpack_sheet_block(be_cell* cells, int32_t stride, const be_cell* reference, const std::vector<uint8_t>& packed)
 {
-    constexpr int kWords = kSide * kSide * kWordsPerCell;
-    uint32_t diff[kWords] = {};
+    for (int y = 0; y < kPackSide; ++y)
+        std::memcpy(static_cast<void*>(cells + int64_t(y) * stride), reference + y * kPackSide, kPackSide * sizeof(be_cell));
+    static thread_local uint8_t plane[kPackCells];
     const uint8_t* in = packed.data();
-    const uint8_t* end = in + packed.size();
-    for (int i = 0; in < end;) {
-        const uint32_t token = get_word(in);
-        i += int(token >> 16);
-        for (uint32_t k = 0; k < (token & 0xffff); ++k)
-            diff[i++] = get_word(in);
-    }
-    cell_words prev{};
-    int n = 0;
-    for (int y = 0; y < kSide; ++y) {
-        be_cell* row = cells + int64_t(y) * stride;
-        for (int x = 0; x < kSide; ++x) {
-            for (int k = 0; k < kWordsPerCell; ++k)
-                prev.w[k] ^= diff[n + k];
-            std::memcpy(&row[x], prev.w, sizeof(be_cell));
-            n += kWordsPerCell;
+    for (int p = 0; !packed.empty() && p < kPlanes; ++p) {
+        if (*in++ == PLANE_ZERO)
+            continue;
+        in = get_runs(in, plane);
+        for (int y = 0; y < kPackSide; ++y) {
+            auto* row = reinterpret_cast<uint8_t*>(cells + int64_t(y) * stride) + p;
+            for (int x = 0; x < kPackSide; ++x)
+                row[x * kPlanes] ^= plane[y * kPackSide + x];
         }
     }
 }

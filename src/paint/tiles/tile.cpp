@@ -13,8 +13,19 @@
 
 namespace paint {
 
+namespace {
+tile_watcher g_tile_watcher = nullptr;
+}  // namespace
+
+void set_tile_watcher(tile_watcher watcher) { g_tile_watcher = watcher; }
+
+void tell_tile_watcher(const void* tile) {
+    if (g_tile_watcher) g_tile_watcher(tile);
+}
+
 template <int N, int BPP>
 t_tile<N, BPP>::~t_tile() {
+    before_tile_change(*this);
     tile_free(data);
     data = nullptr;
 }

@@ -11,7 +11,7 @@
 //
 // The tiles area holds the 64 x 64 tile record and codec (an AVX-512 copy of its decoder chosen at
 // run time), run-length planes, tile memory and the pools, grids, the scoped views every pixel
-// access goes through.
+// access goes through, and the one watcher that hears before a watched tile changes.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -65,21 +65,41 @@ public:
     uint8_t state = TILE_RAW;
     uint8_t kind = TILE_FULL;
     uint8_t r = 0, g = 0, b = 0;  // tile colour of kinds 1 and 2
+    // Something keeps data relative to this tile's pixels: the tile watcher hears before they
+    // change or the record goes (before_tile_change).
+    uint8_t watched = 0;
     int32_t revision = 0;    // raised by every closing of a write view
     uint8_t* data = nullptr;
 };
 
 using Tile = t_tile<64, 4>;
 using ScTile = t_tile<64, 1>;
+static_assert(sizeof(Tile) == 32, "a tile record is 32 bytes");
 
 inline bool tile_has_data(const Tile* t) { return t && t->data; }
 inline bool tile_has_data(const ScTile* t) { return t && t->data; }
+
+// The one watcher of the process hears of a watched tile before its content changes: it is
+// written, moved, swapped, given or losing its buffer, re-kinded, or destroyed. GUI thread only;
+// worker threads never write a watched tile.
+using tile_watcher = void (*)(const void* tile);
+void set_tile_watcher(tile_watcher watcher);
+void tell_tile_watcher(const void* tile);
+
+template <class TileT>
+inline void before_tile_change(const TileT& t)
+{
+    if (t.watched)
+        tell_tile_watcher(&t);
+}
 
 // Moves the buffer, size, state, kind and colour of `from` into `to`, which has no buffer;
 // `from` is left without data. Both revisions + 1. No pixels are copied.
 template <class TileT>
 void move_tile_content(TileT& from, TileT& to)
 {
+    before_tile_change(from);
+    before_tile_change(to);
     to.data = from.data;
     to.size = from.size;
     to.state = from.state;
@@ -98,6 +118,8 @@ void move_tile_content(TileT& from, TileT& to)
 template <class TileT>
 void swap_tile_content(TileT& a, TileT& b)
 {
+    before_tile_change(a);
+    before_tile_change(b);
     std::swap(a.size, b.size);
     std::swap(a.state, b.state);
     std::swap(a.kind, b.kind);

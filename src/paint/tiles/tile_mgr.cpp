@@ -48,6 +48,7 @@ ptrvector<uint8_t>* t_tile_mgr<N, BPP>::pool_for_buffer(const tile_type* t) {
 template <int N, int BPP>
 void t_tile_mgr<N, BPP>::attach(tile_type* t) {
     if (t->data) return;
+    before_tile_change(*t);
     const int bytes = buffer_size(t->kind);
     ptrvector<uint8_t>& free_list = pool(t->kind);
     if (free_list.empty()) {
@@ -85,6 +86,7 @@ void t_tile_mgr<N, BPP>::reserve(int kind, int count) {
 template <int N, int BPP>
 void t_tile_mgr<N, BPP>::detach(tile_type* t) {
     if (!t || !t->data) return;
+    before_tile_change(*t);
     ptrvector<uint8_t>* free_list = pool_for_buffer(t);
     uint8_t* buffer = t->data;
     t->data = nullptr;

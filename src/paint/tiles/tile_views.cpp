@@ -39,6 +39,7 @@ c_tile_rgba_read::c_tile_rgba_read(const Tile* t) : tile_(t) {
 void c_tile_rgba_view::open(Tile* t) {
     commit();
     if (!t) return;
+    before_tile_change(*t);
     if (t->kind == TILE_FULL) {
         expand_tile_rgba(t);
         if (t->data && is_raw_state(t->state)) {

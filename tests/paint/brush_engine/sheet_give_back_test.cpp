@@ -1,6 +1,8 @@
 // Two pictures painted alike: the sheet of one gives its memory back wherever it can, after every
 // stroke and undo or whenever a tile row takes new memory, the other's never does. Whatever a stroke finds in the sheet must be the
-// same on both, so their layers and their sheets' cells agree after every step.
+// same on both, so their layers and their sheets' cells agree after every step. The pictures hold
+// a smooth pattern, or grain (every pixel its own), where a block's kept difference from its layer
+// must stay small and must survive the layer tile changing while the block is away.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +21,7 @@
 #include "paint/brush/published_brush_mgr.h"
 #include "paint/brush/stroke_stamps.h"
 #include "paint/brush_engine/brush_engine.h"
+#include "paint/filter/filter.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/layer_mask.h"
@@ -37,20 +40,37 @@ namespace {
 
 using namespace paint;
 
-// A picture with a patterned layer (opaque, half-transparent and empty places), an empty layer
-// with a mask above it and a layer that serves as alpha channel; its own engine.
+// A byte of hash noise for pixel (x, y), channel k.
+uint8_t grain(int x, int y, int k) {
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(k) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return uint8_t(h ^ h >> 15);
+}
+
+// A picture with a patterned layer (opaque, half-transparent and empty places; or grain, opaque
+// with a band of grainy alpha), an empty layer with a mask above it and a layer that serves as
+// alpha channel; its own engine.
 struct Painted {
-    Painted(int width, int height, const c_paper::give_back_policy& policy) : pic(get_tile_mgr(), width, height) {
+    Painted(int width, int height, const c_paper::give_back_policy& policy, bool grainy = false)
+        : pic(get_tile_mgr(), width, height) {
         bottom = pic.layers.insert_new_layer(0);
         top = pic.layers.insert_new_layer(1);
         channel = pic.layers.insert_new_layer(2);
         pic.rebuild_tree();
-        pattern(bottom, [](int x, int y, uint8_t* p) {
-            p[0] = uint8_t(x * 3);
-            p[1] = uint8_t(y * 5);
-            p[2] = uint8_t(x + y);
-            p[3] = (x / 64 + y / 64) % 3 == 0 ? 0 : (x / 64 + y / 64) % 3 == 1 ? 255 : uint8_t(40 + x % 150);
-        });
+        if (grainy) {
+            pattern(bottom, [](int x, int y, uint8_t* p) {
+                for (int k = 0; k < 3; ++k) p[k] = grain(x, y, k);
+                p[3] = (y / 64) % 3 == 2 ? grain(x, y, 3) : 255;
+            });
+        } else {
+            pattern(bottom, [](int x, int y, uint8_t* p) {
+                p[0] = uint8_t(x * 3);
+                p[1] = uint8_t(y * 5);
+                p[2] = uint8_t(x + y);
+                p[3] = (x / 64 + y / 64) % 3 == 0 ? 0 : (x / 64 + y / 64) % 3 == 1 ? 255 : uint8_t(40 + x % 150);
+            });
+        }
         pattern(channel, [](int x, int y, uint8_t* p) { p[3] = uint8_t((x * 7) ^ y); });
         top->mask = new LayerMask(top);
         pic.set_current_layer(bottom);
@@ -139,33 +159,18 @@ c_paper::give_back_policy giving(GivesBack when) {
                                         : c_paper::give_back_policy{kAll, 2, 1};
 }
 
-class SheetGiveBackTwins : public testing::TestWithParam<std::tuple<int, int, GivesBack>> {
-protected:
-    ~SheetGiveBackTwins() override {
+// A picture whose sheet never gives back and its twin, with the brushes both paint with.
+class Twins {
+public:
+    Twins(int width, int height, const c_paper::give_back_policy& policy, bool grainy)
+        : keeps{width, height, kKeepsAll, grainy}, gives{width, height, policy, grainy} {}
+    ~Twins() {
         layer_mask_edit_mode = 0;
+        set(2, 256);
         set(48, 256);
     }
     c_brush& brush() const { return *mgr->current_brush(); }
     void set(int n, double v) const { mgr->set_param(mgr->current_brush(), n, v); }
-
-    // One random step, the same on both pictures.
-    void step(std::mt19937& rng) {
-        const int action = int(rng() % 12);
-        if (action < 7) {
-            stroke(rng);
-            return;
-        }
-        for (Painted* p : {&keeps, &gives}) {
-            switch (action) {
-            case 7: p->pic.undo(); break;
-            case 8: p->pic.redo(); break;
-            case 9: p->pic.set_current_layer(p->pic.current_layer() == p->bottom ? p->top : p->bottom); break;
-            case 10: p->pic.layer_ops->set_protect_alpha(p->bottom, !p->bottom->protect_alpha); break;
-            default: p->pic.set_current_channel(p->pic.current_channel_layer() ? nullptr : p->channel); break;
-            }
-        }
-        if (action == 11 && rng() % 2) layer_mask_edit_mode = !layer_mask_edit_mode;
-    }
 
     // A stroke of two to four points near one of a few places, faint or full, in the normal or
     // the border blend, sometimes kept apart for its opacity or erasing.
@@ -194,21 +199,54 @@ protected:
         }
     }
 
+    // The idle work between steps, where the sheet gives its memory back; then both agree.
+    ::testing::AssertionResult idle_and_compare() {
+        for (Painted* p : {&keeps, &gives}) p->pic.idle_compress(timeGetTime() + 50);
+        const std::string layers = first_difference(keeps.layers(), gives.layers());
+        if (!layers.empty()) return ::testing::AssertionFailure() << "layers, " << layers;
+        const std::string sheet = first_difference(keeps.sheet(), gives.sheet());
+        if (!sheet.empty()) return ::testing::AssertionFailure() << "sheet, " << sheet;
+        return ::testing::AssertionSuccess();
+    }
+
     SettingsFolder folder;
     PublishedBrushMgr mgr;
+    Painted keeps;
+    Painted gives;
+};
+
+class SheetGiveBackTwins : public testing::TestWithParam<std::tuple<int, int, GivesBack>> {
+protected:
+    // One random step, the same on both pictures.
+    void step(std::mt19937& rng) {
+        const int action = int(rng() % 12);
+        if (action < 7) {
+            twins.stroke(rng);
+            return;
+        }
+        for (Painted* p : {&twins.keeps, &twins.gives}) {
+            switch (action) {
+            case 7: p->pic.undo(); break;
+            case 8: p->pic.redo(); break;
+            case 9: p->pic.set_current_layer(p->pic.current_layer() == p->bottom ? p->top : p->bottom); break;
+            case 10: p->pic.layer_ops->set_protect_alpha(p->bottom, !p->bottom->protect_alpha); break;
+            default: p->pic.set_current_channel(p->pic.current_channel_layer() ? nullptr : p->channel); break;
+            }
+        }
+        if (action == 11 && rng() % 2) layer_mask_edit_mode = !layer_mask_edit_mode;
+    }
+
     const int width = std::get<0>(GetParam()), height = std::get<1>(GetParam());
-    Painted keeps{width, height, kKeepsAll};
-    Painted gives{width, height, giving(std::get<2>(GetParam()))};
+    Twins twins{width, height, giving(std::get<2>(GetParam())), false};
+    Painted& keeps = twins.keeps;
+    Painted& gives = twins.gives;
 };
 
 TEST_P(SheetGiveBackTwins, PaintAlikeAfterEveryStep) {
     std::mt19937 rng(20261214);
     for (int i = 0; i < 120; ++i) {
         step(rng);
-        // The idle work between steps, where the sheet gives its memory back.
-        for (Painted* p : {&keeps, &gives}) p->pic.idle_compress(timeGetTime() + 50);
-        ASSERT_EQ(first_difference(keeps.layers(), gives.layers()), "") << "layers, step " << i;
-        ASSERT_EQ(first_difference(keeps.sheet(), gives.sheet()), "") << "sheet, step " << i;
+        ASSERT_TRUE(twins.idle_and_compare()) << "step " << i;
     }
     if (width >= 640) {
         EXPECT_LT(resident_sheet_bytes(*gives.pic.paper->bitmap), resident_sheet_bytes(*keeps.pic.paper->bitmap));
@@ -223,5 +261,94 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SheetGiveBackTwins,
                                          std::make_tuple(1000, 700, GivesBack::AtEachEnd),
                                          std::make_tuple(640, 384, GivesBack::BeforeEachGrowth),
                                          std::make_tuple(1000, 700, GivesBack::BeforeEachGrowth)));
+
+// On grain, strokes, undos and redos, a fill and a filter of the whole layer follow each other
+// while the blocks of the sheet that gives back are away: their layer tiles change under them.
+// Below about 2700 pixels across a large page holds more than a tile row, above it less.
+class GrainSheetTwins : public testing::TestWithParam<std::tuple<int, int>> {
+protected:
+    void run(char action, std::mt19937& rng) {
+        if (action == 'S') {
+            twins.stroke(rng);
+            return;
+        }
+        if (action == 'M') {
+            layer_mask_edit_mode = !layer_mask_edit_mode;
+            return;
+        }
+        for (Painted* p : {&twins.keeps, &twins.gives}) {
+            switch (action) {
+            case 'u': p->pic.undo(); break;
+            case 'r': p->pic.redo(); break;
+            case 'L': p->pic.set_current_layer(p->pic.current_layer() == p->bottom ? p->top : p->bottom); break;
+            case 'F':
+                twins.set(2, 60);
+                p->engine.begin_stroke(&p->pic, nullptr, PAINT_LAYER_PIXELS);
+                p->engine.fill_layer();
+                p->engine.end_stroke();
+                break;
+            default: {
+                Filter filter(p->pic.current_layer());
+                for (int i = 0; i < 256; ++i) filter.master[i] = uint8_t(255 - i);
+                filter.invalidate();
+                filter.commit();
+            }
+            }
+        }
+    }
+
+    Twins twins{std::get<0>(GetParam()), std::get<1>(GetParam()), giving(GivesBack::AtEachEnd), true};
+};
+
+TEST_P(GrainSheetTwins, PaintAlikeWhileTheLayerChangesUnderKeptBlocks) {
+    std::mt19937 rng(20261215);
+    // S stroke, u undo, r redo, F fill, X filter, L the other layer, M the mask's editing mode.
+    const std::string script = "SSSuurSXSuuurrSFuSXurLSMSuMLS";
+    for (size_t i = 0; i < script.size(); ++i) {
+        run(script[i], rng);
+        ASSERT_TRUE(twins.idle_and_compare()) << "step " << i << " " << script[i];
+    }
+    EXPECT_LT(resident_sheet_bytes(*twins.gives.pic.paper->bitmap), resident_sheet_bytes(*twins.keeps.pic.paper->bitmap));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GrainSheetTwins,
+                         testing::Values(std::make_tuple(2000, 256), std::make_tuple(2800, 256)));
+
+// After strokes over grain the sheet that gives back keeps a few KiB per block it painted (its
+// difference from the layer), not the block's 48 KiB.
+TEST(SheetGiveBackOnGrain, KeepsLittlePerPaintedBlock) {
+    SettingsFolder folder;
+    PublishedBrushMgr mgr;
+    Painted gives{1000, 700, giving(GivesBack::AtEachEnd), true};
+    c_brush& brush = *mgr->current_brush();
+    brush.set_blend("normal", false);
+    mgr->set_param(&brush, 38, 180);
+    mgr->set_param(&brush, 48, 256);
+    const double kOpacity[] = {256, 40, 8};
+    for (int i = 0; i < 3; ++i) {
+        mgr->set_param(&brush, 2, kOpacity[i]);
+        brush.set_size(40, false);
+        BrushEngine& e = gives.engine;
+        e.begin_stroke(&gives.pic, nullptr, PAINT_BRUSH);
+        const double y = 100 + 200 * i;
+        e.pen_down(40, y, 4096, 1);
+        for (int x = 60; x < 960; x += 20) e.pen_move(x, y + x / 20 % 7, 4096, 1.0 + x / 20);
+        e.pen_up(960, y, 4096, 50);
+        e.end_stroke();
+    }
+    mgr->set_param(&brush, 2, 256);
+    gives.pic.idle_compress(timeGetTime() + 50);
+    const c_paper& paper = *gives.pic.paper;
+    const Painted plain{1000, 700, kKeepsAll, true};
+    uint64_t painted = 0;
+    for (int row = 0; row < paper.rows; ++row)
+        for (int col = 0; col < paper.cols; ++col) {
+            const c_tile_rgba_read now(gives.bottom->base_tile(col, row)), was(plain.bottom->base_tile(col, row));
+            painted += std::memcmp(now.pixels(), was.pixels(), was.length()) != 0;
+            EXPECT_FALSE(paper.holds_cells(col, row)) << col << "," << row;
+        }
+    ASSERT_GT(painted, 20u);
+    EXPECT_LE(paper.kept_bytes(), painted * 6 * 1024) << painted;
+}
 
 }  // namespace

@@ -192,9 +192,52 @@ TEST(PaperGiveBack, KeepsTheRowsUsedLastWithinTheBudget)
     EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
 }
 
-// A row about to take new memory first sends back the rows idle for the policy's calls, so that
-// it gets their pages; rows used since stay, and while no row takes memory nothing goes back.
-TEST(PaperGiveBack, ARowTakingNewMemoryFirstSendsTheIdleRowsBack)
+// What the kept blocks take counts within the budget before the rows used last: while packs
+// fill it, only the rows being painted keep their memory.
+TEST(PaperGiveBack, TheBudgetCountsTheKeptBlocks)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    const uint64_t row_bytes = uint64_t(sheet.bitmap->stride) * 64 * sizeof(be_cell);
+    const auto use_row = [&](int row, bool noise) {
+        uint32_t seed = uint32_t(row) + 1;
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.load_tile(nullptr, col * 64, row * 64);
+            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+            for (int y = 0; noise && y < 64; ++y) {
+                auto* bytes = reinterpret_cast<uint8_t*>(sheet.bitmap->row(row * 64 + y) + col * 64);
+                for (size_t i = 0; i < 64 * sizeof(be_cell); ++i)
+                    bytes[i] = uint8_t((seed = seed * 1103515245 + 12345) >> 24);
+            }
+        }
+    };
+    for (int row = 8; row < 16; ++row)
+        use_row(row, true);
+    sheet.set_give_back_policy({0, 0});
+    sheet.give_back_cells();
+    const uint64_t kept = sheet.kept_bytes();
+    EXPECT_GT(kept, 8 * row_bytes / 2);   // noise against a transparent load keeps most bytes
+
+    sheet.set_give_back_policy({kept + 4 * row_bytes, 16});
+    for (int row = 0; row < 4; ++row)
+        use_row(row, false);
+    sheet.give_back_cells();
+    EXPECT_TRUE(sheet.holds_cells(0, 0));
+    sheet.set_give_back_policy({kept + row_bytes / 2, 16});
+    sheet.give_back_cells();
+    EXPECT_FALSE(sheet.holds_cells(0, 0));
+    EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
+
+    for (int row = 8; row < 16; ++row)   // brought back: nothing kept any more
+        for (int col = 0; col < sheet.cols; ++col)
+            sheet.bring_back(col, row);
+    EXPECT_EQ(sheet.kept_bytes(), 0u);
+}
+
+// A row taking new memory has the next idle work send back the rows idle for the policy's
+// calls, not the use itself, which never waits for packing; rows used since stay, and while no
+// row takes memory nothing goes back.
+TEST(PaperGiveBack, ARowTakingNewMemoryHasTheIdleWorkSendTheIdleRowsBack)
 {
     Pic pic{get_tile_mgr(), 1024, 1024};
     c_paper& sheet = *pic.paper;
@@ -211,12 +254,16 @@ TEST(PaperGiveBack, ARowTakingNewMemoryFirstSendsTheIdleRowsBack)
     sheet.give_back_cells();   // keeps everything
     for (int row = 12; row < 16; ++row)
         use_row(row);          // new memory, but rows 0 to 3 were used one call ago: they stay
+    sheet.give_back_if_due();
     EXPECT_TRUE(sheet.holds_cells(0, 0));
     sheet.give_back_cells();
     use_row(12);               // no new memory: nothing goes
+    sheet.give_back_if_due();
     EXPECT_TRUE(sheet.holds_cells(0, 0));
 
     use_row(8);
+    EXPECT_TRUE(sheet.holds_cells(0, 0));   // not while the row is being used
+    sheet.give_back_if_due();
     for (int row = 0; row < 3; ++row)
         EXPECT_FALSE(sheet.holds_cells(0, row)) << row;
     for (int row = 12; row < 16; ++row)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_samples.h"
 
@@ -160,6 +162,71 @@ TEST(Tile8Views, OneBitAndFullTiles) {
     EXPECT_EQ(none.commit(), nullptr);
     mgr.free_tile_data(&bits);
     mgr.free_tile_data(&full);
+}
+
+// The watcher of a watched tile hears of every way its pixels can change, before the change: the
+// pixels it reads then are the old ones. Reading, compressing and unwatched tiles say nothing.
+const Tile* g_heard = nullptr;
+uint8_t g_first_byte = 0;
+void note_change(const void* tile) {
+    g_heard = static_cast<const Tile*>(tile);
+    const c_tile_rgba_read view(g_heard);
+    g_first_byte = view.empty() ? 0 : view.pixels()[0];
+}
+
+TEST(TileWatcher, HearsBeforeEveryChangeOfAWatchedTile) {
+    TileMgr mgr;
+    Tile other;
+    const struct {
+        const char* what;
+        bool heard;
+        void (*change)(TileMgr&, Tile&, Tile&);
+    } cases[] = {
+        {"read", false, [](TileMgr&, Tile& t, Tile&) { const c_tile_rgba_read view(&t); }},
+        {"compress", false, [](TileMgr&, Tile& t, Tile&) { t.compress(); }},
+        {"write view", true, [](TileMgr&, Tile& t, Tile&) { c_tile_rgba_view view(&t); view.pixels()[0] = 9; }},
+        {"move out", true, [](TileMgr&, Tile& t, Tile& o) { move_tile_content(t, o); }},
+        {"move in", true, [](TileMgr& m, Tile& t, Tile& o) {
+             t.watched = 0;
+             m.free_tile_buffer(&t);
+             m.alloc_tile_buffer(&o);
+             t.watched = 1;
+             move_tile_content(o, t);
+         }},
+        {"swap", true, [](TileMgr&, Tile& t, Tile& o) { swap_tile_content(o, t); }},
+        {"free", true, [](TileMgr& m, Tile& t, Tile&) { m.free_tile_buffer(&t); }},
+    };
+    set_tile_watcher(&note_change);
+    for (const auto& c : cases) {
+        Tile tile;
+        mgr.alloc_tile_buffer(&tile);
+        tile.data[0] = 7;
+        tile.watched = 1;
+        g_heard = nullptr;
+        c.change(mgr, tile, other);
+        EXPECT_EQ(g_heard != nullptr, c.heard) << c.what;
+        if (c.heard && std::string(c.what) != "move in") {
+            EXPECT_EQ(g_first_byte, 7) << c.what;
+        }
+        tile.watched = 0;
+        mgr.free_tile_buffer(&tile);
+        mgr.free_tile_buffer(&other);
+    }
+    {
+        Tile dying;
+        dying.watched = 1;
+        g_heard = nullptr;
+    }
+    EXPECT_NE(g_heard, nullptr);
+    g_heard = nullptr;
+    {
+        Tile quiet;
+        mgr.alloc_tile_buffer(&quiet);
+        c_tile_rgba_view view(&quiet);
+        mgr.free_tile_buffer(&quiet);
+    }
+    EXPECT_EQ(g_heard, nullptr);
+    set_tile_watcher(nullptr);
 }
 
 }  // namespace
