@@ -28,6 +28,7 @@ c_view::c_view(Pic* pic, int kind) : picture(pic), view_number(take_view_number(
 }
 
 c_view::~c_view() {
+    if (qt_view) qt_view->set_picture(nullptr);
     if (window) {
         window->set_parent(nullptr);
         window->view = nullptr;

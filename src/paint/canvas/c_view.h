@@ -17,6 +17,7 @@
 // off the view is suspended); the next resize scrolls a copy of the transform so that the origin
 // lands there again and switches the widget's drawing back on. The brush engine asks the current
 // canvas view for its symmetry centre and mirror axis at every dab (seams/canvas_view_services.h).
+#include <QPointer>
 #include <cstdint>
 
 namespace kv2 {
@@ -34,7 +35,8 @@ public:
     c_view(Pic* picture, int kind);
     // Detaches the window, deletes the canvas view, then its tablet, then the window; the Qt view
     // is left to its tab. The window forgets the view before it goes, so that no message reaching
-    // the window while it is taken down calls a deleted view.
+    // the window while it is taken down calls a deleted view. The Qt view lets go of the picture:
+    // its closed tab may outlive the picture, which the application frees after the holder.
     virtual ~c_view();
     c_view(const c_view&) = delete;
     c_view& operator=(const c_view&) = delete;
@@ -47,7 +49,7 @@ public:
     CanvasView* canvas_view = nullptr;  // owned
     Pic* picture = nullptr;
     TCUI* window = nullptr;  // owned
-    kv2::QCanvasView* qt_view = nullptr;  // owned by its document tab
+    QPointer<kv2::QCanvasView> qt_view;  // owned by its document tab; null once the tab deleted it
     int32_t view_number = 0;
 };
 

@@ -23,10 +23,12 @@
 #include "app/commands/command_dispatcher.h"
 #include "app/panels/layer/layer_list.h"
 #include "app/window/window_manager.h"
+#include "app/plugin_host/host_ops.h"
 #include "app/app_fixture.h"
 #include "core/vcvcl/twinhost.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/view_commands.h"
+#include "paint/view/qcanvas_view.h"
 #include "paint/seams/app_picture_services.h"
 #include "paint/color/color_mgr.h"
 #include "paint/formats/psd_loader.h"
@@ -358,6 +360,68 @@ TEST_F(WmTest, ClosingTheLastMainWindowEndsTheProgramWhateverToolWindowsAreOpen)
     EXPECT_TRUE(zero->close());
     EXPECT_FALSE(script->isVisible());
     EXPECT_FALSE(a_window_keeps_the_program());
+}
+
+// A Qt canvas stays in its closed tab, which its window keeps until the window goes: on the next
+// idle step for a second window, at the program's end for window 0. The idle step after the
+// picture's last view closed frees the picture before that, so the Qt view must have let go of
+// it by then. Each order below (the plug-in's calls, the Qt tab's close button) closes the
+// picture while a tab showing it waits for deletion; after the idle steps a Qt view still there
+// points at no picture, and neither the window's deletion nor the program's end reaches the
+// freed one.
+TEST(WmQtViewTest, AQtViewInAClosedTabLetsGoOfItsPictureBeforeThePictureIsFreed)
+{
+    // Steps besides relative command ids: the plug-in makes the picture current (its canvas page
+    // shows), and the Qt view's tab close button, carried out by an idle step.
+    constexpr int activate = -1, close_qt_tab = -2;
+    constexpr int qt_view_new_window = 0x0B04, qt_view_here = 0x0B05, close_current = 0x0208, exit_command = 0x0220;
+    struct Case {
+        const char* name;
+        std::vector<int> steps;  // after the new picture
+        bool view_kept;          // window 0 keeps the closed tab
+    } cases[] = {
+        {"the exit command, the Qt view in a second window", {qt_view_new_window, exit_command}, false},
+        {"the picture's canvas closed, then the exit command, the Qt view in a second window",
+         {qt_view_new_window, activate, close_current, exit_command}, false},
+        {"the exit command, the Qt view in window 0", {qt_view_here, exit_command}, true},
+        {"the Qt view's tab closed, then the picture's canvas, in window 0", {qt_view_here, close_qt_tab, close_current}, true},
+    };
+    for (const Case& c : cases) {
+        AppFixture fixture;
+        fixture.start();
+        KvHostOps ops{};
+        fill_host_ops(ops);
+        const int pic = ops.new_picture(64, 48, nullptr);
+        ASSERT_GE(pic, 0) << c.name;
+        QPointer<kv2::QCanvasView> qt;
+        TKVTab* qt_tab = nullptr;
+        for (int step : c.steps) {
+            uint8_t done = 1;
+            if (step == activate) {
+                ops.activate_picture(pic);
+            } else if (step == close_qt_tab) {
+                qt_tab->close_button->on_click();
+                fixture.app->on_idle(&done);
+            } else {
+                ops.run_command(step);
+            }
+            if (!qt && fixture.app->current_view()) {
+                qt = fixture.app->current_view()->qt_view;
+                qt_tab = fixture.app->ui_mgr->current_form->find_page_by_view(fixture.app->current_view());
+            }
+        }
+        ASSERT_TRUE(qt_tab) << c.name;
+        ASSERT_TRUE(fixture.app->open_pictures.empty()) << c.name;
+        for (int step = 0; step < 2; ++step) {
+            uint8_t done = 1;
+            fixture.app->on_idle(&done);
+        }
+        EXPECT_EQ(!qt.isNull(), c.view_kept) << c.name;
+        if (qt) {
+            EXPECT_EQ(qt->picture(), nullptr) << c.name;
+        }
+        fixture.stop();
+    }
 }
 
 std::string wm_memory_title;
