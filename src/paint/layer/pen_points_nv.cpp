@@ -22,12 +22,14 @@ constexpr double kMaxPressure = 4096.0;
 // A value read (a position once scaled to the picture) must be finite and fit the float32 the
 // writer stores it in, so that every stroke read can be written and read back. A file whose
 // positions leave that range only when scaled is refused: clamping would move those points and
-// write back another file, while a refused file stays as it is, and so does the layer.
+// write back another file, while a refused file stays as it is, and so does the layer. The value
+// kept is the float32 the writer will store: a stroke scaled from another size is drawn from the
+// points its export holds, so that the export draws what the file drew.
 double nv_storable(double value)
 {
     if (!(std::fabs(value) <= FLT_MAX))
         throw "error";
-    return value;
+    return static_cast<float>(value);
 }
 
 double nv_read_scaled(c_read_stream& in, double scale)

@@ -90,8 +90,9 @@ nv_body read_nv_body(c_read_stream& in, int width, int height)
         stroke->read_nv_stroke(body.strokes.empty() ? nullptr : body.strokes.back()->brush, x_scale, y_scale, in);
         body.strokes.push_back(std::move(stroke));
     }
+    // The size kept, like the points, is the float32 the writer stores.
     for (const auto& stroke : body.strokes)
-        stroke->brush->set_size(stroke->brush->size() * size_scale, false);
+        stroke->brush->set_size(static_cast<float>(stroke->brush->size() * size_scale), false);
     return body;
 }
 

@@ -407,7 +407,8 @@ bool lists_agree(const nv_body& body)
 // jitter, the random generator and what earlier strokes carried do not change what a file draws.
 // The stroke kept is the one drawn, so the program's export of it draws the same pixels again,
 // its two point lists agree and it exports unchanged; a file as the program writes it exports
-// byte for byte. Files whose lists disagree (samples moved off the working line) too.
+// byte for byte. Files whose lists disagree (samples moved off the working line) too, and a file
+// of another size, whose points and brush size are scaled to the picture.
 TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
 {
     set(24, 8);  // a jittered brush
@@ -415,10 +416,12 @@ TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
         const char* name;
         double sample_dx, sample_dy;  // moves the recorded samples; the working line stays
         bool at_corner;               // the samples at (0, 0) instead
+        int32_t stored_width, stored_height;
     } cases[] = {
-        {"as drawn", 0, 0, false},
-        {"samples moved", 30, 250, false},
-        {"samples at the corner", 0, 0, true},
+        {"as drawn", 0, 0, false, 1000, 1000},
+        {"samples moved", 30, 250, false, 1000, 1000},
+        {"samples at the corner", 0, 0, true, 1000, 1000},
+        {"drawn at another size", 0, 0, false, 700, 600},
     };
     for (const auto& c : cases) {
         for (int i = 0; i < layer->strokes.size(); ++i) {
@@ -432,7 +435,10 @@ TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
             sample.x = c.at_corner ? 0 : sample.x + c.sample_dx;
             sample.y = c.at_corner ? 0 : sample.y + c.sample_dy;
         }
-        const std::string file = written("drawn.nv");
+        std::string file = written("drawn.nv");
+        std::memcpy(&file[8], &c.stored_width, 4);
+        std::memcpy(&file[12], &c.stored_height, 4);
+        folder_.write("drawn.nv", file);
 
         vector_picture first;
         ASSERT_TRUE(read_nv_file(folder_.path("drawn.nv"), &first.pic, first.layer)) << c.name;
@@ -443,7 +449,7 @@ TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
         ASSERT_TRUE(write_nv_file(folder_.path("export.nv"), &first.pic, first.layer));
         const std::string exported = folder_.read("export.nv");
         EXPECT_TRUE(lists_agree(nv_round_trip::read(exported, 1000, 1000))) << c.name;
-        if (c.sample_dx == 0 && c.sample_dy == 0 && !c.at_corner) {
+        if (c.sample_dx == 0 && c.sample_dy == 0 && !c.at_corner && c.stored_width == 1000) {
             EXPECT_EQ(exported, file);
         }
 
