@@ -152,9 +152,10 @@ void first_moves(benchmark::State& state, bool fresh) {
             p = std::make_unique<Painter>(state, side, true);
             row = fresh ? 0 : rows / 2;
             if (!fresh) {  // the stroke the first one is beside
-                p->begin(x0, row * 64 + 12 + size);
-                p->moves(x0, x1, row * 64 + 12 + size, 1, kFirstMoves);
-                rest(row * 64 + 12 + size);
+                const double y = row * 64 + 12 + size;
+                p->begin(x0, y);
+                p->moves(x0, x1, y, 1, kFirstMoves);
+                rest(y);
             }
         }
         const double y = row * 64 + 12 + (fresh || stroke % 2 ? 0 : size);
@@ -176,7 +177,6 @@ void size_and_opacity(benchmark::internal::Benchmark* b) {
     b->ArgNames({"size", "opacity"})->Args({5, 100})->Args({5, 25})->Args({40, 100})->Args({40, 25});
 }
 BENCHMARK(BM_repeated_strokes)->Apply(size_and_opacity)->Unit(benchmark::kMillisecond);
-// A stroke's worker rows count: the CPU time of the whole process.
 // A stroke's worker rows count: the CPU time of the whole process. A run is one pass over the
 // rows of the full picture.
 BENCHMARK(BM_first_moves_fresh_row)
