@@ -8,6 +8,7 @@
 // buffers yet).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -100,7 +101,7 @@ size_t resident_bytes()
         resident = 0;
     if (f)
         std::fclose(f);
-    return size_t(resident) * 4096;
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
 // 100 strokes of 20 tiles each on a picture of the given side, their records kept: the heap
