@@ -9,12 +9,13 @@ file, zoomed out by the view menu until the whole picture shows, and thin stroke
 brush are drawn across it through the window, one quickly after the other: five (two verticals, a
 horizontal and both diagonals), fifteen more (the same five moved aside three times), the twenty
 undone with Ctrl+Z, twenty more at new places between those; then the picture is closed, the
-program still running. Its resident size (VmRSS of /proc/PID/status, once it has settled) is read after the
-opening and after each of those steps, and its peak (VmHWM, set back to the resident size before
-each twenty strokes) while the strokes follow each other. ImageMagick reads the same file
-(`convert FILE null:`, its resource limits lifted by a policy file, as a person's large pictures
-need) and its peak resident size is taken from wait4; the ratios are the program's resident size
-over that peak.
+program still running. Its resident size (VmRSS of /proc/PID/status, once it has settled) is read
+after the opening and after each of those steps, and its peak (VmHWM, set back to the resident size
+before each twenty strokes) while the strokes follow each other; that peak grows with how far a
+busy machine lets the program fall behind the strokes, so only builds measured in turn compare.
+ImageMagick reads the same file (`convert FILE null:`, its resource limits lifted by a policy file,
+as a person's large pictures need) and its peak resident size is taken from wait4; the ratios are
+the program's resident size over that peak.
 
 Given several build folders (--build A --build B), each picture is measured in each of them in
 turn, --runs times (A, B, A, B, ...), and the medians are printed side by side."""
