@@ -177,12 +177,13 @@ class Program:
                              capture_output=True, text=True).stdout.split()
         return sum(xdotool("getwindowname", w) == "kovral" for w in out)
 
-    def menu_key(self, key):
-        # "ズームアウト(&O)" of the view menu ("ビュー(&V)"); its popup shows, and goes once it ran.
-        # A busy machine may take the first key before the window has the focus: tried again.
+    def menu_key(self, key, menu="v"):
+        # An entry of a menu by its keys: by default "ズームアウト(&O)" of the view menu
+        # ("ビュー(&V)"); its popup shows, and goes once it ran. A busy machine may take the first
+        # key before the window has the focus: tried again.
         for _ in range(3):
             xdotool("windowfocus", "--sync", self.window)
-            xdotool("key", "alt+v")
+            xdotool("key", "alt+" + menu)
             if wait_until(lambda: self._popups() > 0, 5):
                 break
             xdotool("key", "Escape")

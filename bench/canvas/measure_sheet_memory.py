@@ -1,17 +1,27 @@
 #!/usr/bin/python3
 """What strokes leave resident in the real program, beside ImageMagick's read of the same file.
 
-For each picture (a PSD written here: 10000 x 10000 with one white layer, and 4096 x 4096 with a
-white layer under seven that each hold a band) the program is started on the X display given (see measure-sheet-memory) from a
-program folder of its own with the file, zoomed out by the view menu until the whole picture
-shows, and five thin strokes with the default brush are drawn across it through the window (two
-verticals, a horizontal and both diagonals), then undone with Ctrl+Z. Its resident size (VmRSS of
-/proc/PID/status, once it has settled) is read after the opening, after the strokes and after the
-undos, with its peak (VmHWM). ImageMagick reads the same file (`convert FILE null:`, its resource
-limits lifted by a policy file, as a person's large pictures need) and its peak resident size is
-taken from wait4. The ratios are the program's resident size over ImageMagick's peak."""
+Three pictures, each a PSD written here: 10000 x 10000 with one white layer; 4096 x 4096 with a
+white layer under seven that each hold a band; and 10000 x 10000 with one layer of grain, an
+ImageMagick `gradient:` with `+noise Gaussian` (as a photograph or a scan holds). The program is
+started on the X display given (see measure-sheet-memory) from a program folder of its own with the
+file, zoomed out by the view menu until the whole picture shows, and thin strokes with the default
+brush are drawn across it through the window, one quickly after the other: five (two verticals, a
+horizontal and both diagonals), fifteen more (the same five moved aside three times), the twenty
+undone with Ctrl+Z, twenty more at new places between those; then the picture is closed, the
+program still running. Its resident size (VmRSS of /proc/PID/status, once it has settled) is read
+after the opening and after each of those steps, and its peak (VmHWM, set back to the resident size
+before each twenty strokes) while the strokes follow each other; that peak grows with how far a
+busy machine lets the program fall behind the strokes, so only builds measured in turn compare.
+ImageMagick reads the same file (`convert FILE null:`, its resource limits lifted by a policy file,
+as a person's large pictures need) and its peak resident size is taken from wait4; the ratios are
+the program's resident size over that peak.
+
+Given several build folders (--build A --build B), each picture is measured in each of them in
+turn, --runs times (A, B, A, B, ...), and the medians are printed side by side."""
 import argparse
 import os
+import statistics
 import struct
 import subprocess
 import sys
@@ -24,10 +34,13 @@ from Xlib.ext import xtest
 import measure_drag
 
 # name: side, layers, zoom steps out from 100 % until the picture fits the window (the view
-# menu's steps: 1, 0.75, 0.5, 0.3333, 0.25, 0.125, 0.0625)
-PICTURES = {"10000x1": (10000, 1, 6), "4096x8": (4096, 8, 5)}
+# menu's steps: 1, 0.75, 0.5, 0.3333, 0.25, 0.125, 0.0625), content
+PICTURES = {"10000x1": (10000, 1, 6, "white"), "4096x8": (4096, 8, 5, "white"),
+            "noise-10000x1": (10000, 1, 6, "noise")}
 # ImageMagick's resource limits, lifted so that it reads the picture in memory.
 LIMITS = {"memory": "16GiB", "map": "16GiB", "area": "4GP", "disk": "16GiB", "width": "64KP", "height": "64KP"}
+# The grey the view shows around the picture.
+MARGIN = b"\x75\x75\x75"
 
 
 def magick_env(workdir):
@@ -47,7 +60,35 @@ def packbits_row(width, value):
     return bytes(out)
 
 
-def make_psd(path, side, layers):
+def layer_record(index, side, channel_sizes):
+    """A layer's record: the whole picture, normal, opaque, its channels (alpha, red, green, blue)
+    of the sizes given."""
+    name = f"layer {index}".encode()
+    name = bytes([len(name)]) + name
+    name += b"\0" * (-len(name) % 4)
+    ids = b"".join(struct.pack(">hI", c, size) for c, size in zip((-1, 0, 1, 2), channel_sizes))
+    extra = struct.pack(">II", 0, 0) + name
+    return (struct.pack(">iiiiH", 0, 0, side, side, 4) + ids + b"8BIMnorm" + bytes([255, 0, 0, 0])
+            + struct.pack(">I", len(extra)) + extra)
+
+
+def write_psd(path, side, records, channel_data, image_data):
+    """An RGB PSD of the layer records, their channels' data (a list of byte strings, written in
+    turn) and the composite's."""
+    info_size = 2 + len(records) + sum(len(d) for d in channel_data)
+    pad = info_size % 2
+    with open(path, "wb") as f:
+        f.write(b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, side, side, 8, 3) + struct.pack(">II", 0, 0))
+        f.write(struct.pack(">II", 4 + info_size + pad + 4, info_size + pad))
+        f.write(struct.pack(">h", records.count(b"8BIMnorm")) + records)
+        for data in channel_data:
+            f.write(data)
+        f.write(b"\0" * pad + struct.pack(">I", 0))
+        for data in image_data:
+            f.write(data)
+
+
+def make_white_psd(path, side, layers):
     """A white RGB picture: an opaque white layer, and above it layers that are transparent but
     for a band of an eighth of the height each, as painted layers are; every row of every channel
     RLE-compressed."""
@@ -58,25 +99,37 @@ def make_psd(path, side, layers):
         rows = [white if opaque(y) else clear for y in range(side)]
         return (struct.pack(">H", 1) + b"".join(struct.pack(">H", len(r)) for r in rows) + b"".join(rows))
 
-    records, data = b"", b""
+    records, data = b"", []
     for i in range(layers):
-        name = f"layer {i}".encode()
-        name = bytes([len(name)]) + name
-        name += b"\0" * (-len(name) % 4)
         opaque = (lambda y: True) if i == 0 else (lambda y, i=i: (i - 1) * band <= y < i * band)
         channels = [channel(opaque) for _ in range(4)]  # alpha, red, green, blue
-        ids = b"".join(struct.pack(">hI", c, len(d)) for c, d in zip((-1, 0, 1, 2), channels))
-        extra = struct.pack(">II", 0, 0) + name
-        records += (struct.pack(">iiiiH", 0, 0, side, side, 4) + ids + b"8BIMnorm" + bytes([255, 0, 0, 0])
-                    + struct.pack(">I", len(extra)) + extra)
-        data += b"".join(channels)
-    info = struct.pack(">h", layers) + records + data
-    info += b"\0" * (len(info) % 2)
-    layer_section = struct.pack(">I", len(info)) + info + struct.pack(">I", 0)
-    with open(path, "wb") as f:
-        f.write(b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, side, side, 8, 3))
-        f.write(struct.pack(">II", 0, 0) + struct.pack(">I", len(layer_section)) + layer_section)
-        f.write(struct.pack(">H", 1) + struct.pack(">H", len(white)) * (3 * side) + white * (3 * side))
+        records += layer_record(i, side, [len(c) for c in channels])
+        data += channels
+    write_psd(path, side, records, data,
+              [struct.pack(">H", 1) + struct.pack(">H", len(white)) * (3 * side) + white * (3 * side)])
+
+
+def make_noise_psd(path, side, env):
+    """ImageMagick's gradient with Gaussian noise in one opaque layer and the composite, every
+    channel uncompressed (grain does not shrink)."""
+    planes = memoryview(subprocess.run(
+        ["convert", "-size", f"{side}x{side}", "gradient:", "+noise", "Gaussian", "-depth", "8", "-interlace",
+         "plane", "rgb:-"], env=env, capture_output=True, check=True).stdout)
+    n = side * side
+    raw = struct.pack(">H", 0)
+    rgb = [planes[k * n:(k + 1) * n] for k in range(3)]
+    data = [raw, b"\xff" * n]
+    for plane in rgb:
+        data += [raw, plane]
+    write_psd(path, side, layer_record(0, side, [2 + n] * 4), data, [raw] + rgb)
+
+
+def make_picture(path, name, env):
+    side, layers, _, content = PICTURES[name]
+    if content == "noise":
+        make_noise_psd(path, side, env)
+    else:
+        make_white_psd(path, side, layers)
 
 
 def magick_peak_mb(path, env):
@@ -97,6 +150,12 @@ def status_mb(pid, field):
     raise measure_drag.MeasureError(f"no {field} for {pid}")
 
 
+def reset_peak(pid):
+    """Sets VmHWM back to the present resident size."""
+    with open(f"/proc/{pid}/clear_refs", "w") as f:
+        f.write("5")
+
+
 def settled_rss_mb(pid, quiet_s=1.5, limit_s=60.0):
     """VmRSS once it has not moved by more than 1 MB for quiet_s."""
     end = time.monotonic() + limit_s
@@ -111,19 +170,56 @@ def settled_rss_mb(pid, quiet_s=1.5, limit_s=60.0):
     return status_mb(pid, "VmRSS")
 
 
+def framed_run(pixels, n, stride, offset):
+    """The longest run (first, last) of the n pixels at offset, stride bytes apart, that are not
+    the margin's grey but have it on both sides."""
+    best, start = (0, -1), -1
+    for i in range(n):
+        margin = pixels[offset + i * stride:offset + i * stride + 3] == MARGIN
+        if margin and start >= 0 and i - 1 - start > best[1] - best[0]:
+            best = (start, i - 1)
+        if margin:
+            start = i + 1
+    return best
+
+
 def find_picture(program):
-    """The picture on the screen once zoomed out: the widest light run across the window's middle,
-    then the tallest down its centre (a reduced white shows a little below 255)."""
+    """The picture on the screen once zoomed out: the widest run framed by the margin across the
+    window's middle, then the tallest down its centre."""
     ox, oy = program.origin
     w, h = measure_drag.WINDOW
     for _ in range(600):
         pixels = program.grab(ox, oy, w, h)
-        across = measure_drag.light_run(pixels, w, 4, (h // 2) * w * 4, 240)
+        across = framed_run(pixels, w, 4, (h // 2) * w * 4)
         if across[1] - across[0] >= 300:
-            down = measure_drag.light_run(pixels, h, w * 4, ((across[0] + across[1]) // 2) * 4, 240)
-            return (ox + across[0], oy + down[0], ox + across[1], oy + down[1])
+            down = framed_run(pixels, h, w * 4, ((across[0] + across[1]) // 2) * 4)
+            if down[1] - down[0] >= 300:
+                return (ox + across[0], oy + down[0], ox + across[1], oy + down[1])
         time.sleep(0.1)
     raise measure_drag.MeasureError("the picture does not show")
+
+
+class Program(measure_drag.Program):
+    """The program, its picture found once it is zoomed out (not as the white canvas at 100 %)."""
+
+    def _find_canvas(self):
+        return None
+
+    def close_picture(self):
+        """"閉じる(&C)" of the file menu ("ファイル(&F)"), its changes not saved ("&No")."""
+        self.menu_key("c", menu="f")
+
+        def boxes():
+            return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kovral$"],
+                                  capture_output=True, text=True).stdout.split()
+
+        if not measure_drag.wait_until(lambda: len(boxes()) == 2, 10):
+            raise measure_drag.MeasureError("closing asked nothing")
+        box = next(b for b in boxes() if b != self.window)
+        measure_drag.xdotool("windowfocus", "--sync", box)
+        measure_drag.xdotool("key", "--window", box, "alt+n")
+        if not measure_drag.wait_until(lambda: len(boxes()) == 1, 10):
+            raise measure_drag.MeasureError("the question on closing stayed")
 
 
 def stroke(program, start, end, moves=120, interval=0.002):
@@ -148,7 +244,9 @@ def stroke(program, start, end, moves=120, interval=0.002):
     time.sleep(0.3)
 
 
-def five_strokes(program):
+def five_strokes(program, d=0.0):
+    """Two verticals, a horizontal and both diagonals across the picture, moved aside by the
+    fraction d of it (down or right; the diagonals' starts along the top)."""
     left, top, right, bottom = program.canvas
     inset = 6
     l, t, r, b = left + inset, top + inset, right - inset, bottom - inset
@@ -156,54 +254,95 @@ def five_strokes(program):
     def at(fx, fy):
         return (l + (r - l) * fx, t + (b - t) * fy)
 
-    for start, end in ((at(1 / 3, 0), at(1 / 3, 1)), (at(2 / 3, 1), at(2 / 3, 0)), (at(0, 0.5), at(1, 0.5)),
-                       (at(0, 0), at(1, 1)), (at(1, 0), at(0, 1))):
+    for start, end in ((at(1 / 3 + d, 0), at(1 / 3 + d, 1)), (at(2 / 3 + d, 1), at(2 / 3 + d, 0)),
+                       (at(0, 0.5 + d), at(1, 0.5 + d)), (at(d, 0), at(1, 1 - d)), (at(1 - d, 0), at(0, 1 - d))):
         stroke(program, start, end)
 
 
-def measure(args, name, tablet_library):
-    side, layers, zoom_outs = PICTURES[name]
+# The four sets of five strokes of the first twenty and of the twenty after the undos.
+ASIDE = {"twenty": (0.0, 0.06, 0.12, 0.18), "again": (0.03, 0.09, 0.15, 0.21)}
+
+
+def measure_once(build, tablet_library, workdir, path, zoom_outs):
+    """The figures of one run of the program on the picture, in MB."""
+    program = Program(build, 0, workdir, tablet_library, picture=os.path.basename(path))
+    figures = {}
+    try:
+        pid = program.process.pid
+        # A large picture keeps the program busy for a while after its window shows.
+        settled_rss_mb(pid)
+        for _ in range(zoom_outs):
+            program.menu_key("o")
+        program.canvas = find_picture(program)
+        figures["opened"] = settled_rss_mb(pid)
+        peaks = []
+        for step in ("twenty", "again"):
+            reset_peak(pid)
+            for aside in ASIDE[step]:
+                five_strokes(program, aside)
+                if step == "twenty" and aside == 0:
+                    figures["five"] = settled_rss_mb(pid)
+            figures[step] = settled_rss_mb(pid)
+            peaks.append(status_mb(pid, "VmHWM"))
+            if step == "twenty":
+                for _ in range(20):
+                    measure_drag.xdotool("key", "--window", program.window, "ctrl+z")
+                    time.sleep(0.2)
+                figures["undone"] = settled_rss_mb(pid)
+        figures["peak"] = max(peaks)
+        program.close_picture()
+        figures["closed"] = settled_rss_mb(pid)
+    finally:
+        program.close()
+    return figures
+
+
+def line(figures, magick):
+    f = figures
+    return (f"opened {f['opened']:5.0f}  five {f['five']:5.0f} ({f['five'] / magick:.2f}x)  twenty {f['twenty']:5.0f}  "
+            f"undone {f['undone']:5.0f}  again {f['again']:5.0f} ({f['again'] - f['twenty']:+.0f})  "
+            f"closed {f['closed']:5.0f}  stroke peak {f['peak']:5.0f} MB")
+
+
+def measure(args, name):
+    side, _, zoom_outs, _ = PICTURES[name]
     with tempfile.TemporaryDirectory(prefix="kv-sheet-memory-") as workdir:
         env = magick_env(workdir)
-        path = os.path.join(workdir, f"white-{name}.psd")
-        make_psd(path, side, layers)
+        path = os.path.join(workdir, f"{name}.psd")
+        make_picture(path, name, env)
         magick = magick_peak_mb(path, env)
-        program = measure_drag.Program(args.build, 0, workdir, tablet_library, picture=os.path.basename(path))
-        try:
-            pid = program.process.pid
-            # A large picture keeps the program busy for a while after its window shows.
-            settled_rss_mb(pid)
-            for _ in range(zoom_outs):
-                program.menu_key("o")
-            program.canvas = find_picture(program)
-            opened = settled_rss_mb(pid)
-            five_strokes(program)
-            painted = settled_rss_mb(pid)
-            for _ in range(5):
-                measure_drag.xdotool("key", "--window", program.window, "ctrl+z")
-                time.sleep(0.2)
-            undone = settled_rss_mb(pid)
-            peak = status_mb(pid, "VmHWM")
-        finally:
-            program.close()
-    print(f"{name:8s} ImageMagick read {magick:7.0f} MB | program: opened {opened:7.0f} MB ({opened / magick:.2f}x)  "
-          f"five strokes {painted:7.0f} MB ({painted / magick:.2f}x, +{painted - opened:.0f})  "
-          f"undone {undone:7.0f} MB ({undone / magick:.2f}x)  peak {peak:7.0f} MB", flush=True)
+        print(f"{name}: ImageMagick read {magick:.0f} MB; the program's resident size (MB) after each step, "
+              f"after the twenty strokes again the change since the first twenty", flush=True)
+        runs = {build: [] for build in args.build}
+        for run in range(args.runs):
+            for build in args.build:
+                tablet = os.path.abspath(args.tablet or os.path.join(build, "tests", "kv_test_tablet.so"))
+                with tempfile.TemporaryDirectory(prefix="run-", dir=workdir) as rundir:
+                    os.link(path, os.path.join(rundir, os.path.basename(path)))
+                    load = os.getloadavg()[0]
+                    runs[build].append(measure_once(build, tablet, rundir, os.path.join(rundir, os.path.basename(path)),
+                                                    zoom_outs))
+                print(f"  run {run + 1} {build}: {line(runs[build][-1], magick)}  load {load:.1f}", flush=True)
+    for build, figures in runs.items():
+        medians = {key: statistics.median(f[key] for f in figures) for key in figures[0]}
+        print(f"{name:13s} {build}: median of {len(figures)}: {line(medians, magick)}", flush=True)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--build", default="build", help="the build folder whose program/ is measured")
+    parser.add_argument("--build", action="append",
+                        help="a build folder whose program/ is measured (default: build); may be given again")
     parser.add_argument("--tablet", help="the preloaded pen library (default: BUILD/tests/kv_test_tablet.so)")
     parser.add_argument("--picture", choices=sorted(PICTURES), action="append")
+    parser.add_argument("--runs", type=int, default=1, help="runs of each build, taken in turn")
     args = parser.parse_args()
-    tablet_library = os.path.abspath(args.tablet or os.path.join(args.build, "tests", "kv_test_tablet.so"))
+    args.build = args.build or ["build"]
     failed = 0
     for name in args.picture or sorted(PICTURES):
         try:
-            measure(args, name, tablet_library)
+            measure(args, name)
         except measure_drag.MeasureError as e:
-            print(f"{name:8s} not measured: {e}", flush=True)
+            print(f"{name:13s} not measured: {e}", flush=True)
             failed += 1
     if failed:
         sys.exit(1)

@@ -1,22 +1,36 @@
-// Short strokes over one place, one after another, through the whole path: the engine from pen
-// down to end_stroke (the sheet written back, the picture re-composited, the stroke's record
-// pushed and whatever the sheet gives back at the stroke's end), on a 1024 x 1024 picture whose
-// sheet is mapped on large pages. Each stroke is 60 moves along the same 200-pixel line, at the
-// size and opacity (percent) of the arguments; the next stroke finds the place just painted.
+// Strokes one after another through the whole path: the engine from pen down to end_stroke (the
+// sheet written back, the picture re-composited, the stroke's record pushed and whatever the
+// sheet gives back at the stroke's end), with the picture's idle step between strokes where the
+// program has one. Each stroke is 60 moves along a line, at the size and opacity (percent) of
+// the arguments.
+//  - repeated_strokes: short strokes over one place (the same 200-pixel line) on a 1024 x 1024
+//    picture whose sheet is mapped on large pages; the next stroke finds the place just painted.
+//  - first_moves: the pen down and the first 10 moves of a stroke across a 4096 x 4096 layer of
+//    grain (opaque random colour, as noise or a photograph's grain), the rest of the stroke and
+//    the idle step not timed: on a fresh tile row each time (the picture made again, untimed,
+//    once every row was painted), or beside the last stroke, in the tile row it left.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
 #include "paint/brush/published_brush_mgr.h"
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/layer/layer.h"
+#include "paint/layer/layer_image.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/settings/settings_folder.h"
 #include "paint/tiles/tile_mgr.h"
+#include "paint/tiles/tile_views.h"
+#include "platform/win32_time.h"
+
+#include "bench_smoke.h"
 
 namespace {
 
@@ -24,6 +38,7 @@ using namespace paint;
 
 constexpr int kSide = 1024;
 constexpr int kMoves = 60;
+constexpr int kFirstMoves = 10;
 
 // A soft round tip: full in the middle, falling to the edge.
 std::unique_ptr<BrushBitmap> soft_tip(int side) {
@@ -37,15 +52,61 @@ std::unique_ptr<BrushBitmap> soft_tip(int side) {
     return tip;
 }
 
-// A picture with one layer, a published brush manager and an engine with the soft tip.
+// Every tile of the layer opaque random colour: one of a few tiles of grain, so that no two
+// neighbouring tiles are alike.
+void fill_with_grain(Layer* layer, int side) {
+    constexpr int kKinds = 7;
+    std::vector<uint8_t> grain(size_t{kKinds} * Tile::kFullBytes);
+    uint32_t state = 2463534242u;
+    for (size_t i = 0; i < grain.size(); ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        grain[i] = i % 4 == 3 ? 255 : uint8_t(state);
+    }
+    for (int row = 0; row < side / 64; ++row)
+        for (int col = 0; col < side / 64; ++col) {
+            layer->image->base->alloc_tile(col, row);
+            c_tile_rgba_view view(layer->image->base->tile(col, row));
+            std::memcpy(view.pixels(), &grain[size_t((col * 3 + row) % kKinds) * Tile::kFullBytes], view.length());
+        }
+}
+
+// A picture with one layer (of grain when asked), a published brush manager and an engine with
+// the soft tip, at the size and opacity of the benchmark's arguments.
 struct Painter {
-    Painter() : pic(get_tile_mgr(), kSide, kSide) {
+    Painter(benchmark::State& state, int side = kSide, bool grain = false) : pic(get_tile_mgr(), side, side) {
         layer = pic.layers.insert_new_layer(0);
+        if (grain)
+            fill_with_grain(layer, side);
         pic.rebuild_tree();
         pic.set_current_layer(layer);
+        if (grain)
+            pic.update_all_tiles(TILE_DIRTY_VIEW);
         engine.set_tip_source(tip.get());
+        mgr->current_brush()->set_size(double(state.range(0)), false);
+        set(2, std::round(256.0 * state.range(1) / 100));
     }
     void set(int n, double v) const { mgr->set_param(mgr->current_brush(), n, v); }
+
+    // Moves first .. last of a stroke from x0 to x1 along the row y, wavering a little.
+    void moves(double x0, double x1, double y, int first, int last) {
+        for (int i = first; i <= last; ++i)
+            engine.pen_move(x0 + (x1 - x0) * i / kMoves, y + (i % 7), 4096, 1 + i);
+    }
+    void begin(double x, double y) {
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        engine.pen_down(x, y, 4096, 1);
+    }
+    void end(double x, double y) {
+        engine.pen_up(x, y, 4096, kMoves + 2);
+        engine.end_stroke();
+    }
+    // The program's idle step between two strokes: a few of its ticks.
+    void idle() {
+        for (int i = 0; i < 8; ++i)
+            pic.idle_compress(timeGetTime() + 100);
+    }
 
     SettingsFolder folder;
     PublishedBrushMgr mgr;
@@ -56,17 +117,13 @@ struct Painter {
 };
 
 void BM_repeated_strokes(benchmark::State& state) {
-    Painter p;
-    p.mgr->current_brush()->set_size(double(state.range(0)), false);
-    p.set(2, std::round(256.0 * state.range(1) / 100));
+    Painter p(state);
     bool back = false;
     for (auto _ : state) {
         const double x0 = back ? 612 : 412, x1 = back ? 412 : 612;
-        p.engine.begin_stroke(&p.pic, nullptr, PAINT_BRUSH);
-        p.engine.pen_down(x0, 500, 4096, 1);
-        for (int i = 1; i <= kMoves; ++i) p.engine.pen_move(x0 + (x1 - x0) * i / kMoves, 500 + (i % 7), 4096, 1 + i);
-        p.engine.pen_up(x1, 500, 4096, kMoves + 2);
-        p.engine.end_stroke();
+        p.begin(x0, 500);
+        p.moves(x0, x1, 500, 1, kMoves);
+        p.end(x1, 500);
         back = !back;
         state.PauseTiming();
         p.pic.clear_undo();
@@ -74,12 +131,63 @@ void BM_repeated_strokes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_repeated_strokes)
-    ->ArgNames({"size", "opacity"})
-    ->Args({5, 100})
-    ->Args({5, 25})
-    ->Args({40, 100})
-    ->Args({40, 25})
-    ->Unit(benchmark::kMillisecond);
+
+// The first moves of strokes across the grain picture, each on a fresh tile row (fresh) or
+// beside the last one, a brush's width below or above it in the same row.
+void first_moves(benchmark::State& state, bool fresh) {
+    const int side = smoke_or(1024, 4096), rows = side / 64;
+    const double x0 = 40, x1 = side - 40, size = double(state.range(0));
+    std::unique_ptr<Painter> p;
+    int row = rows, stroke = 0;
+    auto rest = [&](double y) {
+        p->moves(x0, x1, y, kFirstMoves + 1, kMoves);
+        p->end(x1, y);
+        p->pic.clear_undo();
+        p->idle();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (row == rows) {
+            p.reset();
+            p = std::make_unique<Painter>(state, side, true);
+            row = fresh ? 0 : rows / 2;
+            if (!fresh) {  // the stroke the first one is beside
+                const double y = row * 64 + 12 + size;
+                p->begin(x0, y);
+                p->moves(x0, x1, y, 1, kFirstMoves);
+                rest(y);
+            }
+        }
+        const double y = row * 64 + 12 + (fresh || stroke % 2 ? 0 : size);
+        state.ResumeTiming();
+        p->begin(x0, y);
+        p->moves(x0, x1, y, 1, kFirstMoves);
+        state.PauseTiming();
+        rest(y);
+        row += fresh ? 1 : 0;
+        ++stroke;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_first_moves_fresh_row(benchmark::State& state) { first_moves(state, true); }
+void BM_first_moves_beside_last(benchmark::State& state) { first_moves(state, false); }
+
+void size_and_opacity(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"size", "opacity"})->Args({5, 100})->Args({5, 25})->Args({40, 100})->Args({40, 25});
+}
+BENCHMARK(BM_repeated_strokes)->Apply(size_and_opacity)->Unit(benchmark::kMillisecond);
+// A stroke's worker rows count: the CPU time of the whole process. A run is one pass over the
+// rows of the full picture.
+BENCHMARK(BM_first_moves_fresh_row)
+    ->Apply(size_and_opacity)
+    ->MeasureProcessCPUTime()
+    ->Iterations(smoke_or(4, 64))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_first_moves_beside_last)
+    ->Apply(size_and_opacity)
+    ->MeasureProcessCPUTime()
+    ->Iterations(smoke_or(4, 64))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

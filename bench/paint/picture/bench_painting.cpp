@@ -3,13 +3,17 @@
 // touch that copies the tile instead; end_paint with its re-composite after a 200-tile
 // stroke; undo and redo of a 1000-tile record beside copying the same tiles; and the memory
 // that 100 strokes' records take against the tile bytes they hold, on 4096 x 4096 and on
-// 10000 x 10000 (run each alone, e.g. --benchmark_filter=HundredStroke.*/4096, so that the
-// pool holds no spare buffers yet).
+// 10000 x 10000, beside the same on a sheet that never gives its memory back (run each alone,
+// e.g. --benchmark_filter=HundredStrokeRecordsMemory/4096, so that the pool holds no spare
+// buffers yet).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -88,18 +92,34 @@ size_t heap_in_use()
     return info.uordblks + info.hblkhd;
 }
 
+// The process's resident size, from /proc/self/statm.
+size_t resident_bytes()
+{
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f && std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    if (f)
+        std::fclose(f);
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
 // 100 strokes of 20 tiles each on a picture of the given side, their records kept: the heap
-// they take at the peak against the tile bytes they hold. Registered first and run once, so
-// that the pool holds no spare buffers yet: the write-back's fresh buffers then show in the
-// heap as the records' cost.
-void BM_HundredStrokeRecordsMemory(benchmark::State& state)
+// they take at the peak against the tile bytes they hold, and the process's growth. Registered
+// first and run once, so that the pool holds no spare buffers yet: the write-back's fresh
+// buffers then show in the heap as the records' cost. With keep_sheet the sheet never gives
+// its memory back, so the heap holds the records alone.
+void hundred_stroke_records(benchmark::State& state, bool keep_sheet)
 {
     constexpr int kStrokes = 100, kTiles = 20;
+    constexpr uint32_t kNever = std::numeric_limits<uint32_t>::max();
     for (auto _ : state) {
         state.PauseTiming();
         Painting p(int(state.range(0)), kStrokes * kTiles);
+        if (keep_sheet)
+            p.pic.paper->set_give_back_policy({std::numeric_limits<uint64_t>::max(), kNever, kNever});
         std::vector<std::unique_ptr<UndoData>> records;
-        const size_t heap_before = heap_in_use();
+        const size_t heap_before = heap_in_use(), resident_before = resident_bytes();
         const int32_t buffers_before = get_tile_mgr()->alloc_count();
         state.ResumeTiming();
         for (int s = 0; s < kStrokes; ++s) {
@@ -117,11 +137,20 @@ void BM_HundredStrokeRecordsMemory(benchmark::State& state)
             });
         state.counters["held_bytes"] = double(held);
         state.counters["heap_growth_bytes"] = double(heap_in_use() - heap_before);
+        state.counters["resident_growth_bytes"] = double(resident_bytes()) - double(resident_before);
         state.counters["new_tile_buffers"] = double(get_tile_mgr()->alloc_count() - buffers_before);
         state.ResumeTiming();
     }
 }
+
+void BM_HundredStrokeRecordsMemory(benchmark::State& state) { hundred_stroke_records(state, false); }
+void BM_HundredStrokeRecordsMemoryKeepingSheet(benchmark::State& state) { hundred_stroke_records(state, true); }
 BENCHMARK(BM_HundredStrokeRecordsMemory)->Arg(kSide)->Arg(smoke_or(2048, 10000))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HundredStrokeRecordsMemoryKeepingSheet)
+    ->Arg(kSide)
+    ->Arg(smoke_or(2048, 10000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 constexpr int kTilesPerStroke = 64;
 
