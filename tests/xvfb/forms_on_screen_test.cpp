@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/program_output.h"
+#include "common/waiting.h"
+
 #include "app/app_fixture.h"
 #include "app/core/app_object.h"
 #include "app/window/main_window.h"
@@ -41,11 +44,11 @@ protected:
     {
         QElapsedTimer waited;
         waited.start();
-        while (!form.isVisible() && waited.elapsed() < 5000)
+        while (!form.isVisible() && waited.elapsed() < kStateLimitMs)
             QTest::qWait(10);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kStateLimitMs));
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kStateLimitMs));
         QTest::mouseClick(form.left_edit, Qt::LeftButton);
         form.left_edit->selectAll();
         QTest::keyClicks(QApplication::focusWidget(), "10");
@@ -53,7 +56,7 @@ protected:
         focus_after_ticks = QApplication::focusWidget();
         typed_after_ticks = form.left_edit->text();
         const QString path = QString::fromStdString(fixture.native("form.png"));
-        QProcess::execute("import", {"-window", QString::number(form.winId()), path});
+        run_helper("import", {"-window", QString::number(form.winId()), path});
         shot = QImage(path);
         QTest::mouseClick(form.ok_button, Qt::LeftButton);
     }
@@ -70,7 +73,7 @@ TEST_F(FormsScreenTest, CanvasSizeFormTakesTypedMarginWhileTheIdleTimerRuns)
     paint::Pic* pic = app.new_picture(100, 80, 72, "");
     TKovralForm* main_form = app.ui_mgr->current_main_form();
     ASSERT_NE(main_form, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_form, kStateLimitMs));
     c_canvas_size_form& form = *app.canvas_size_form;
     QTimer::singleShot(0, [&] { drive(form); });
     app.change_canvas_size(pic);
@@ -104,13 +107,13 @@ TEST(TabletFormScreenTest, TheTitleReadsThePointerAfterTheNextTick)
 {
     c_config_tablet_form form;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kStateLimitMs));
     for (const QPoint p : {QPoint(1023, 767), QPoint(300, 200)}) {
         QCursor::setPos(p);
         const QString wanted = QString("%1,%2").arg(p.x()).arg(p.y());
         QElapsedTimer clock;
         clock.start();
-        while (form.windowTitle() != wanted && clock.elapsed() < 2000)
+        while (form.windowTitle() != wanted && clock.elapsed() < kStateLimitMs)
             QTest::qWait(10);
         EXPECT_EQ(form.windowTitle().toStdString(), wanted.toStdString());
     }
