@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <cstdlib>
@@ -59,7 +61,14 @@ protected:
         TKovralForm* form = fixture.app->ui_mgr->new_main_form(-1);
         form->setGeometry(20, 20, 900, 650);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
+        activate(form);
         return form;
+    }
+    // The window given the input focus, as it shows once it is the active one.
+    static void activate(TKovralForm* form)
+    {
+        run_helper("xdotool", {"windowfocus", "--sync", QString::number(form->winId())});
+        EXPECT_TRUE(process_until([&] { return form->isActiveWindow(); })) << "the window active";
     }
     // The whole screen through ImageMagick's import, floating docks included.
     QString screen_shot(const QString& name)
@@ -68,19 +77,21 @@ protected:
         run_helper("import", {"-window", "root", path});
         return path;
     }
-    // The screen once it is at rest: alike in two screenshots, this process's events handled
-    // between them.
-    QString screen_at_rest(const QString& name)
+    // The screen once it is at rest: the window's timed updates of its controls run twice, and
+    // then alike in two screenshots, this process's events handled between them.
+    QString screen_at_rest(TKovralForm* form, const QString& name)
     {
-        const QString earlier = screen_shot("earlier_" + name);
-        QString path = screen_shot(name);
+        const QSignalSpy ticks(form->ui_timer, &QTimer::timeout);
+        EXPECT_TRUE(process_until([&] { return ticks.count() >= 2; })) << "the window's timed updates";
+        const QString earlier = QString::fromStdString(fixture.native("earlier_" + name.toStdString()));
+        QString path;
         process_until([&] {
-            if (differing_pixels(earlier, path) == "0")
-                return true;
-            QFile::remove(earlier);
-            QFile::rename(path, earlier);
+            if (!path.isEmpty()) {
+                QFile::remove(earlier);
+                QFile::rename(path, earlier);
+            }
             path = screen_shot(name);
-            return false;
+            return QFile::exists(earlier) && differing_pixels(earlier, path) == "0";
         });
         return path;
     }
@@ -168,8 +179,7 @@ TEST_F(DocksScreenTest, TwoTabsFromXdotoolBringTheDocksBackAsTheyWere)
 {
     TKovralForm* form = open_window();
     const QString id = QString::number(form->winId());
-    const QString before = screen_at_rest("before.png");
-    run_helper("xdotool", {"windowfocus", "--sync", id});
+    const QString before = screen_at_rest(form, "before.png");
     run_helper("xdotool", {"key", "--window", id, "Tab"});
     EXPECT_TRUE(process_until([&] { return visible_docks(*form).isEmpty(); }));
     EXPECT_TRUE(process_until([&] { return differing_pixels(before, screen_shot("hidden.png")) != "0"; }))
@@ -187,7 +197,7 @@ TEST_F(DocksScreenTest, TheNextWindowZeroBringsBackTheArrangementAndPythonReadsI
     form->find_dock("sample_brush_panel")->hide();
     form->find_dock("ruler_panel")->show();
     const QStringList arranged = visible_docks(*form);
-    const QString before = screen_at_rest("arranged.png");
+    const QString before = screen_at_rest(form, "arranged.png");
     EXPECT_TRUE(form->close());
     // The next start: a new application object in the same program folder.
     fixture.stop();
@@ -196,6 +206,7 @@ TEST_F(DocksScreenTest, TheNextWindowZeroBringsBackTheArrangementAndPythonReadsI
     TKovralForm* next = fixture.app->ui_mgr->new_main_form(-1);
     ASSERT_EQ(next->window_index, 0);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(next, kStateLimitMs));
+    activate(next);
     EXPECT_EQ(visible_docks(*next), arranged);
     EXPECT_TRUE(next->find_dock("brush_panel")->isFloating());
     EXPECT_EQ(differing_from_screen(before, "restored.png"), "0");

@@ -219,10 +219,12 @@ protected:
             EXPECT_TRUE(wait_until([&] { return samples_read(); })) << "the pen's touch";
         }
         run_helper("xdotool", {"mousedown", "1"});
-        // The stroke starts at the press, which reaches the program through the X server while
-        // the pen's samples come their own way: the first moves wait until the press took effect,
-        // the stroke's first dab showing at its start.
-        EXPECT_TRUE(wait_until([&] { return painted_columns(screenshot(), x0, x0, y) == 1; })) << "the press";
+        // The pen's stroke starts at the press, which reaches the program through the X server
+        // while the pen's samples come their own way, and which nothing on the screen shows (the
+        // stroke's steadying holds its first samples back): the pen rests a moment after it, as a
+        // hand does, so that a busy machine does not take the first moves before the press.
+        if (pen)
+            QThread::msleep(300);
         for (int i = 1; i <= kMoves / 2; ++i) {
             move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
             QThread::msleep(20);
