@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -39,8 +40,9 @@ class FormsScreenTest : public testing::Test {
 protected:
     FormsScreenTest() { fixture.start(); }
 
-    // The picture grows while the driver works the form that its command opened.
-    void drive(c_canvas_size_form& form)
+    // The picture grows while the driver works the form that its command opened over the main
+    // window.
+    void drive(c_canvas_size_form& form, TKovralForm& main_form)
     {
         QElapsedTimer waited;
         waited.start();
@@ -52,7 +54,9 @@ protected:
         QTest::mouseClick(form.left_edit, Qt::LeftButton);
         form.left_edit->selectAll();
         QTest::keyClicks(QApplication::focusWidget(), "10");
-        QTest::qWait(450);   // several idle ticks of the main window
+        // Several idle ticks of the main window.
+        const QSignalSpy ticks(main_form.idle_timer, &QTimer::timeout);
+        EXPECT_TRUE(process_until([&] { return ticks.count() >= 10; })) << "the main window's idle ticks";
         focus_after_ticks = QApplication::focusWidget();
         typed_after_ticks = form.left_edit->text();
         const QString path = QString::fromStdString(fixture.native("form.png"));
@@ -75,7 +79,7 @@ TEST_F(FormsScreenTest, CanvasSizeFormTakesTypedMarginWhileTheIdleTimerRuns)
     ASSERT_NE(main_form, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_form, kStateLimitMs));
     c_canvas_size_form& form = *app.canvas_size_form;
-    QTimer::singleShot(0, [&] { drive(form); });
+    QTimer::singleShot(0, [&] { drive(form, *main_form); });
     app.change_canvas_size(pic);
 
     EXPECT_EQ(focus_after_ticks, form.left_edit);
