@@ -2,6 +2,7 @@
 // Waiting in the screen tests for a state the test names: each wait polls for it and answers
 // whether it came. The limits lie far beyond what a slow start on a busy machine takes (a program
 // then needs tens of seconds for its window), and cost nothing when the state comes.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -28,10 +29,11 @@ bool wait_until(Condition holds, int ms = kStateLimitMs)
 }
 
 // Polls a state of this process (its own windows, the clipboard it serves), handling its events
-// meanwhile.
+// before each look.
 template <class Condition>
 bool process_until(Condition holds, int ms = kStateLimitMs)
 {
+    QCoreApplication::processEvents();
     return QTest::qWaitFor(holds, ms);
 }
 
