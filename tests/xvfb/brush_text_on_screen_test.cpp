@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "common/waiting.h"
 #include <string>
 
 #include "app/app_fixture.h"
@@ -24,14 +26,6 @@ namespace brush_text_on_screen_test {
 
 using namespace paint;
 
-bool wait_until(bool (*done)())
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QApplication::processEvents();
-    return done();
-}
 
 class BrushTextOnScreenTest : public testing::Test {
 protected:
@@ -56,7 +50,7 @@ TEST_F(BrushTextOnScreenTest, CopiedBrushTextReadsBackAsTheSameCodePage932Bytes)
 {
     run_command(0x8902);
     run_command(0x9093);
-    ASSERT_TRUE(wait_until([] { return QApplication::clipboard()->ownsClipboard(); }));
+    ASSERT_TRUE(process_until([] { return QApplication::clipboard()->ownsClipboard(); }));
     const QByteArray utf8 = run_serving("xclip", {"-selection", "clipboard", "-o"});
     ASSERT_FALSE(utf8.isEmpty());
     EXPECT_TRUE(utf8.contains("b.n16=8")) << utf8.toStdString();
@@ -79,7 +73,7 @@ TEST_F(BrushTextOnScreenTest, BrushTextPlacedByAnotherProgramSetsTheBrush)
     out.close();
     // xclip keeps serving in the background until another program takes the clipboard.
     run_serving("xclip", {"-selection", "clipboard", "-i", file});
-    ASSERT_TRUE(wait_until([] { return !QApplication::clipboard()->ownsClipboard() && is_command_enabled(0x9092); }));
+    ASSERT_TRUE(process_until([] { return !QApplication::clipboard()->ownsClipboard() && is_command_enabled(0x9092); }));
     run_command(0x9092);
     EXPECT_EQ(current_brush()->param(16).as_int, 8);
     EXPECT_EQ(current_brush()->param(45).as_int, 7);

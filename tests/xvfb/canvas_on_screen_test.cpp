@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include "common/waiting.h"
 #include <memory>
 
 #include "core/vcvcl/tapplication.h"
@@ -77,17 +79,14 @@ protected:
         POINT origin{0, 0};
         ClientToScreen(w, &origin);
         QImage image;
-        for (int i = 0; i < 100; ++i) {
-            QApplication::processEvents();
+        int looks = 0;
+        process_until([&] {
             image = QGuiApplication::primaryScreen()->grabWindow(0, origin.x, origin.y, width, height).toImage();
-            if (!expected) {
-                if (i > 5) break;
-            } else {
-                const unsigned char* p = expected->pixel_ptr(width / 2, height / 2);
-                if (image.pixel(width / 2, height / 2) == qRgb(p[2], p[1], p[0])) break;
-            }
-            QTest::qWait(20);
-        }
+            if (!expected)
+                return ++looks > 6;  // nothing to wait for: a few looks
+            const unsigned char* p = expected->pixel_ptr(width / 2, height / 2);
+            return image.pixel(width / 2, height / 2) == qRgb(p[2], p[1], p[0]);
+        });
         return image;
     }
 
@@ -103,7 +102,7 @@ TEST_F(CanvasOnScreen, AfterZoomRotationAndMirrorTheScreenShowsTheDisplayBuffer)
     TWinHost host(holder->window, &top);
     host.setGeometry(10, 10, 400, 300);
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
     paint::CanvasView* view = holder->canvas_view;
     ASSERT_EQ(view->width, 400);
     view->set_view(256, 256, 1, 0, false);
@@ -151,7 +150,7 @@ TEST_F(CanvasOnScreen, HidingAPanelBetweenHoldAndReleaseKeepsThePictureOriginInP
     TWinHost host(holder->window, &top);
     host.setGeometry(200, 0, 400, 400);
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
     paint::CanvasView* view = holder->canvas_view;
     view->set_view(100, 100, 1, 0, true);  // the origin at client (100, 100)
     const QRect area(0, 0, 620, 420);
@@ -190,7 +189,7 @@ TEST_F(CanvasOnScreen, AHandDragMovesThePictureByTheDragAndEqualsAFullRedraw) {
     TWinHost host(holder->window, &top);
     host.setGeometry(0, 0, kWidth, kHeight);
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
     paint::CanvasView* view = holder->canvas_view;
     ASSERT_EQ(view->width, kWidth);
     view->set_view(1000, 900, 1, 0, true);
@@ -233,7 +232,7 @@ TEST_F(CanvasOnScreen, AnEllipsesRubberBandShowsAndGoesWithoutATrace) {
     TWinHost host(holder->window, &top);
     host.setGeometry(10, 10, 400, 300);
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
     paint::CanvasView* view = holder->canvas_view;
     view->set_view(256, 256, 1, 0, false);
     for (int i = 0; i < 3; ++i) {

@@ -73,8 +73,10 @@ TEST_F(ClipboardOnScreenTest, OtherProgramsReadTheCopyAsAPngOnWhite) {
     xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", "image/png"});
     QElapsedTimer clock;
     clock.start();
-    while (!xclip.waitForFinished(5) && clock.elapsed() < 20000) QApplication::processEvents();
-    ASSERT_EQ(xclip.exitCode(), 0);
+    bool ended = false;
+    while (!(ended = xclip.waitForFinished(5)) && clock.elapsed() < kHelperLimitMs) QApplication::processEvents();
+    ASSERT_TRUE(ended) << "xclip did not start or end within " << kHelperLimitMs / 1000 << " s";
+    ASSERT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
 
     QImage expected(3, 2, QImage::Format_RGB32);
     expected.fill(qRgb(255, 255, 255));

@@ -8,8 +8,13 @@
 #include <QProcess>
 #include <QStringList>
 
-// Runs a program, feeding it the input; its standard output followed by its standard error.
-// `status` (when given) gets the exit code, or -1 when the program did not end normally.
+#include "common/program_output.h"
+#include "common/waiting.h"
+
+// Runs a program, feeding it the input, until it ends; its standard output followed by its
+// standard error. `status` (when given) gets the exit code, or -1 when the program did not end
+// normally; without it a status other than 0 fails the test. A program that does not end within
+// the helpers' limit fails the test too.
 inline QByteArray run_serving(const QString& program, const QStringList& arguments, const QByteArray& input = {},
                               int* status = nullptr,
                               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
@@ -22,19 +27,22 @@ inline QByteArray run_serving(const QString& program, const QStringList& argumen
     process.closeWriteChannel();
     QElapsedTimer clock;
     clock.start();
-    while (!process.waitForFinished(5) && clock.elapsed() < 20000)
+    bool ended = false;
+    while (!(ended = process.waitForFinished(5)) && clock.elapsed() < kHelperLimitMs)
         QApplication::processEvents();
+    const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
+    const int code = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (!ended)
+        ADD_FAILURE() << program.toStdString() << " did not start or end within " << kHelperLimitMs / 1000 << " s";
+    else if (!status && code != 0)
+        ADD_FAILURE() << program.toStdString() << " ended with status " << code << ": " << said.toStdString();
     if (status)
-        *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return process.readAllStandardOutput() + process.readAllStandardError();
+        *status = code;
+    return said;
 }
 
 // Waits until the clipboard's owner changed to or from this process.
 inline bool wait_for_owner(bool ours)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (QApplication::clipboard()->ownsClipboard() != ours && clock.elapsed() < 5000)
-        QApplication::processEvents();
-    return QApplication::clipboard()->ownsClipboard() == ours;
+    return process_until([&] { return QApplication::clipboard()->ownsClipboard() == ours; });
 }

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include "common/waiting.h"
 #include <memory>
 
 #include "app/app_fixture.h"
@@ -27,13 +29,12 @@
 
 namespace {
 
-void xdotool(const QStringList& arguments) { program_output("xdotool", arguments); }
+void xdotool(const QStringList& arguments) { run_helper("xdotool", arguments); }
 
 void click_at(QPoint global)
 {
     xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
     xdotool({"click", "1"});
-    QTest::qWait(300);
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     TKovralForm* form = app.ui_mgr->current_main_form();
     ASSERT_NE(form, nullptr);
     form->setGeometry(10, 10, 780, 740);  // room for the canvas between the window's docks
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
 
     // The controls of "color_panel" and "swatch_panel" as the panel factory stacks them.
     QWidget panels;
@@ -65,7 +66,7 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     swatch->setGeometry(0, 230, 180, 208);
     panels.setGeometry(820, 20, 190, 450);
     panels.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panels));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panels, kStateLimitMs));
 
     paint::ColorMgr* colours = paint::get_color_mgr();
     ASSERT_NE(colours, nullptr);
@@ -73,6 +74,7 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     auto* picker = dynamic_cast<FHsvCtrl*>(ring.get());
     ASSERT_NE(picker, nullptr);
     click_at(picker->mapToGlobal(QPoint(picker->width() / 2, 5)));
+    process_until([&] { return colours->get_select_hsv().hue == 60; });
     EXPECT_EQ(colours->get_select_hsv().hue, 60);
     EXPECT_EQ(colours->get_select_hsv().saturation, 255);
     const paint::Rgb picked = colours->get_select_rgb();
@@ -93,8 +95,7 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     // green, little blue.
     const auto painted_yellow = [](QRgb c) { return qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) <= 128; };
     int yellow_on_path = 0;
-    for (int attempt = 0; attempt < 20 && yellow_on_path < 40; ++attempt) {
-        QTest::qWait(200);
+    process_until([&] {
         const QImage shot = QApplication::primaryScreen()->grabWindow(0, middle.x() - 30, middle.y() - 3, 60, 7).toImage();
         yellow_on_path = 0;
         for (int x = 0; x < 60; ++x) {
@@ -103,7 +104,8 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
                 hit = hit || painted_yellow(shot.pixel(x, y));
             yellow_on_path += hit;
         }
-    }
+        return yellow_on_path >= 40;
+    });
     EXPECT_GE(yellow_on_path, 40) << "the stroke shows the picked colour along its path";
 
     // Ctrl held on the keyboard: the click stores the front colour into cell 5.
@@ -116,7 +118,7 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     xdotool({"keydown", "ctrl"});
     xdotool({"click", "1"});
     xdotool({"keyup", "ctrl"});
-    QTest::qWait(300);
+    process_until([&] { return body->selected == 5; });
     EXPECT_EQ(swatch_page(0)[5].rgb.r, picked.r);
     EXPECT_EQ(swatch_page(0)[5].rgb.g, picked.g);
     EXPECT_EQ(swatch_page(0)[5].rgb.b, picked.b);
@@ -124,6 +126,7 @@ TEST(ColorPanelsOnScreen, ARingClickPaintsTheStrokeAndCtrlClickStoresASwatch)
     // Without Ctrl a click picks the cell's colour again.
     swatch_page(0)[6] = paint::Color{paint::Rgb{0, 0, 255}, paint::Hsv{240, 255, 255}};
     click_at(cell + QPoint(body->cell_width, 0));
+    process_until([&] { return colours->get_select_rgb().b == 255; });
     EXPECT_EQ(colours->get_select_rgb().b, 255);
     EXPECT_EQ(colours->get_select_rgb().r, 0);
     qApp->removeEventFilter(&filter);

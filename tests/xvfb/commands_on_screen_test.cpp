@@ -9,6 +9,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "common/program_output.h"
+#include "common/waiting.h"
+
 #include "app/app_fixture.h"
 #include "app/commands/command_dispatcher.h"
 #include "app/commands/picture_commands.h"
@@ -23,22 +26,6 @@ namespace {
 
 using namespace paint;
 
-void settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents();
-}
-
-bool wait_until(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QApplication::processEvents();
-    return done();
-}
 
 TEST(CommandsOnScreenTest, PasteWaitsForABitmapAndPutsItInPlace)
 {
@@ -54,9 +41,9 @@ TEST(CommandsOnScreenTest, PasteWaitsForABitmapAndPutsItInPlace)
     std::memcpy(tile->data + (5 * 64 + 6) * 4, &red, 4);
     pic->mark_tile_changed(source, 1, 0);
 
-    ASSERT_EQ(QProcess::execute("sh", {"-c", "printf 'only text' | xclip -selection clipboard"}), 0);
-    ASSERT_TRUE(wait_until([] { return !QApplication::clipboard()->ownsClipboard(); }));
-    settle(200);
+    ASSERT_TRUE(program_succeeds("sh", {"-c", "printf 'only text' | xclip -selection clipboard"}));
+    ASSERT_TRUE(process_until([] { return !QApplication::clipboard()->ownsClipboard(); }));
+    QTest::qWait(200);  // time for a wrong enabling to show
     EXPECT_FALSE(is_command_enabled(0x8313));
     EXPECT_FALSE(is_command_enabled(0x8325));
 
@@ -66,7 +53,7 @@ TEST(CommandsOnScreenTest, PasteWaitsForABitmapAndPutsItInPlace)
         std::memset(pic->selection_mask()->row(y) + 68, 255, 5);
     pic->has_selection = 1;
     run_command(0x8311);
-    ASSERT_TRUE(wait_until([] { return is_command_enabled(0x8313); }));
+    ASSERT_TRUE(process_until([] { return is_command_enabled(0x8313); }));
     run_command(0x8313);
     ASSERT_EQ(pic->layer_count(), 2);
     Layer* pasted = pic->current_layer();
@@ -86,10 +73,14 @@ TEST(CommandsOnScreenTest, TheScreenEyedropperReadsTheDisplay)
     window.setPalette(palette);
     window.setGeometry(50, 60, 80, 80);
     window.show();
-    ASSERT_TRUE(wait_until([&] { return window.isVisible(); }));
-    settle(300);
+    ASSERT_TRUE(process_until([&] { return window.isVisible(); }));
+    // Once the window is drawn on the display.
     const QPoint centre = window.mapToGlobal(QPoint(40, 40));
-    const screen_rgb rgb = grab_screen_pixel(centre.x(), centre.y());
+    screen_rgb rgb{};
+    process_until([&] {
+        rgb = grab_screen_pixel(centre.x(), centre.y());
+        return rgb.r == 10 && rgb.g == 200 && rgb.b == 30;
+    });
     EXPECT_EQ(rgb.r, 10);
     EXPECT_EQ(rgb.g, 200);
     EXPECT_EQ(rgb.b, 30);

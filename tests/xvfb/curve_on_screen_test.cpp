@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include "common/waiting.h"
 #include <memory>
 
 #include "core/vcvcl/tapplication.h"
@@ -90,14 +92,11 @@ protected:
         POINT origin{0, 0};
         ClientToScreen(holder->window->window, &origin);
         QImage image;
-        for (int i = 0; i < 100; ++i) {
-            QApplication::processEvents();
+        process_until([&] {
             image = QGuiApplication::primaryScreen()->grabWindow(0, origin.x, origin.y, 400, 300).toImage();
             const unsigned char* p = view->display_buffer->pixel_ptr(probe.x(), probe.y());
-            if (image.pixel(probe) == qRgb(p[2], p[1], p[0]))
-                break;
-            QTest::qWait(20);
-        }
+            return image.pixel(probe) == qRgb(p[2], p[1], p[0]);
+        });
         return image;
     }
     // Whether a pixel within a pixel of the point has the colour.
@@ -122,7 +121,7 @@ protected:
 
 TEST_F(CurveOnScreen, TheCurvesHoverPreviewShowsAlongItsNodes)
 {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
     view->set_view(200, 150, 1, 0, false);   // picture (200, 150) at the client centre
     tools->set_tool(paint::TOOL_BRUSH);
     tools->stroke_mode = 4;
@@ -148,7 +147,7 @@ TEST_F(CurveOnScreen, TheCurvesHoverPreviewShowsAlongItsNodes)
 
 TEST_F(CurveOnScreen, ThePathToolsSavedPathShowsWithItsDraggedHandles)
 {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
     view->set_view(200, 150, 1, 0, false);
     tools->set_tool(paint::TOOL_PATH);
     click({60, 150});

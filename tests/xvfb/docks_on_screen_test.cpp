@@ -3,10 +3,13 @@
 // a menu opened and run by mouse, the window menu's check marks, the Tab toggle sent by xdotool,
 // and the arrangement that the next window 0 brings back from "qkv2b.ini", read by Python.
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "app/forms/picture_size_forms.h"
 #include "app/window/window_manager.h"
 #include "common/program_output.h"
+#include "common/waiting.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/app_picture_services.h"
 
@@ -56,21 +60,48 @@ protected:
     {
         TKovralForm* form = fixture.app->ui_mgr->new_main_form(-1);
         form->setGeometry(20, 20, 900, 650);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-        QTest::qWait(300);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
+        activate(form);
         return form;
+    }
+    // The window given the input focus, as it shows once it is the active one.
+    static void activate(TKovralForm* form)
+    {
+        run_helper("xdotool", {"windowfocus", "--sync", QString::number(form->winId())});
+        EXPECT_TRUE(process_until([&] { return form->isActiveWindow(); })) << "the window active";
     }
     // The whole screen through ImageMagick's import, floating docks included.
     QString screen_shot(const QString& name)
     {
-        QTest::qWait(500);
         const QString path = QString::fromStdString(fixture.native(name.toStdString()));
-        program_output("import", {"-window", "root", path});
+        run_helper("import", {"-window", "root", path});
         return path;
     }
-    QString differing_pixels(const QString& a, const QString& b)
+    // The screen once it is at rest: the window's timed updates of its controls run twice, and
+    // then alike in two screenshots, this process's events handled between them.
+    QString screen_at_rest(TKovralForm* form, const QString& name)
     {
-        return program_output("compare", {"-metric", "AE", a, b, "null:"}, QProcess::MergedChannels);
+        const QSignalSpy ticks(form->ui_timer, &QTimer::timeout);
+        EXPECT_TRUE(process_until([&] { return ticks.count() >= 2; })) << "the window's timed updates";
+        const QString earlier = QString::fromStdString(fixture.native("earlier_" + name.toStdString()));
+        QString path;
+        process_until([&] {
+            if (!path.isEmpty()) {
+                QFile::remove(earlier);
+                QFile::rename(path, earlier);
+            }
+            path = screen_shot(name);
+            return QFile::exists(earlier) && differing_pixels(earlier, path) == "0";
+        });
+        return path;
+    }
+    // How many pixels of the screen differ from the screenshot, once the screen shows it (or the
+    // time ran out).
+    QString differing_from_screen(const QString& shot, const QString& name)
+    {
+        QString differing;
+        process_until([&] { return (differing = differing_pixels(shot, screen_shot(name))) == "0"; });
+        return differing;
     }
 
     AppFixture fixture;
@@ -116,11 +147,11 @@ TEST_F(DocksScreenTest, TheWindowShowsItsMenusBarsAndDocksAndRunsAMenuEntryByMou
     QAction* file = bar->actions()[0];
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
     QMenu* menu = file->menu();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kStateLimitMs));
     QAction* new_entry = menu->actions()[0];
     EXPECT_EQ(new_entry->text(), QString::fromUtf8("新規(&N)..."));
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(new_entry).center());
-    QTest::qWait(100);
+    process_until([] { return get_current_pic() != nullptr; });
     set_dialog_runner(nullptr);
     EXPECT_EQ(asked, "800");
     paint::Pic* pic = get_current_pic();
@@ -130,7 +161,7 @@ TEST_F(DocksScreenTest, TheWindowShowsItsMenusBarsAndDocksAndRunsAMenuEntryByMou
 
     // The window menu checks exactly the visible docks.
     QAction* window = bar->actions()[6];
-    QTRY_VERIFY(!menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), kStateLimitMs);
     // Popped up where the bar opens it; the marks are set as it is about to show. Whether the X
     // server then maps the popup is not this check's business: under load a popup opened right
     // after another one closed is sometimes closed again or never exposed.
@@ -148,17 +179,14 @@ TEST_F(DocksScreenTest, TwoTabsFromXdotoolBringTheDocksBackAsTheyWere)
 {
     TKovralForm* form = open_window();
     const QString id = QString::number(form->winId());
-    const QString before = screen_shot("before.png");
-    program_output("xdotool", {"windowfocus", "--sync", id});
-    program_output("xdotool", {"key", "--window", id, "Tab"});
-    QTest::qWait(300);
-    EXPECT_TRUE(visible_docks(*form).isEmpty());
-    const QString hidden = screen_shot("hidden.png");
-    EXPECT_NE(differing_pixels(before, hidden), "0");
-    program_output("xdotool", {"key", "--window", id, "Tab"});
-    QTest::qWait(300);
-    EXPECT_EQ(visible_docks(*form).size(), 9);
-    EXPECT_EQ(differing_pixels(before, screen_shot("after.png")), "0");
+    const QString before = screen_at_rest(form, "before.png");
+    run_helper("xdotool", {"key", "--window", id, "Tab"});
+    EXPECT_TRUE(process_until([&] { return visible_docks(*form).isEmpty(); }));
+    EXPECT_TRUE(process_until([&] { return differing_pixels(before, screen_shot("hidden.png")) != "0"; }))
+        << "the screen without the docks";
+    run_helper("xdotool", {"key", "--window", id, "Tab"});
+    EXPECT_TRUE(process_until([&] { return visible_docks(*form).size() == 9; }));
+    EXPECT_EQ(differing_from_screen(before, "after.png"), "0");
 }
 
 TEST_F(DocksScreenTest, TheNextWindowZeroBringsBackTheArrangementAndPythonReadsIt)
@@ -169,20 +197,19 @@ TEST_F(DocksScreenTest, TheNextWindowZeroBringsBackTheArrangementAndPythonReadsI
     form->find_dock("sample_brush_panel")->hide();
     form->find_dock("ruler_panel")->show();
     const QStringList arranged = visible_docks(*form);
-    const QString before = screen_shot("arranged.png");
+    const QString before = screen_at_rest(form, "arranged.png");
     EXPECT_TRUE(form->close());
-    QTest::qWait(300);
     // The next start: a new application object in the same program folder.
     fixture.stop();
     fixture.start();
 
     TKovralForm* next = fixture.app->ui_mgr->new_main_form(-1);
     ASSERT_EQ(next->window_index, 0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(next));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(next, kStateLimitMs));
+    activate(next);
     EXPECT_EQ(visible_docks(*next), arranged);
     EXPECT_TRUE(next->find_dock("brush_panel")->isFloating());
-    EXPECT_EQ(differing_pixels(before, screen_shot("restored.png")), "0");
+    EXPECT_EQ(differing_from_screen(before, "restored.png"), "0");
 
     const QString found = program_output(
         "/usr/bin/python3",

@@ -4,6 +4,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "common/waiting.h"
+
 #include "core/cedit/cedit.h"
 #include "xvfb/clipboard_serving.h"
 
@@ -28,7 +30,7 @@ TEST(EditorClipboardOnScreenTest, CopiesReachXclipAndItsTextPastes)
     CEdit editor;
     editor.resize(300, 200);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, kStateLimitMs));
     insert_text(&editor, 0, 0, "one\ttwo\nthree");
     editor.caret = 1;
     editor.anchor = 9;

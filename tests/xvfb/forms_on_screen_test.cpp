@@ -8,9 +8,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "common/program_output.h"
+#include "common/waiting.h"
 
 #include "app/app_fixture.h"
 #include "app/core/app_object.h"
@@ -36,24 +40,27 @@ class FormsScreenTest : public testing::Test {
 protected:
     FormsScreenTest() { fixture.start(); }
 
-    // The picture grows while the driver works the form that its command opened.
-    void drive(c_canvas_size_form& form)
+    // The picture grows while the driver works the form that its command opened over the main
+    // window.
+    void drive(c_canvas_size_form& form, TKovralForm& main_form)
     {
         QElapsedTimer waited;
         waited.start();
-        while (!form.isVisible() && waited.elapsed() < 5000)
+        while (!form.isVisible() && waited.elapsed() < kStateLimitMs)
             QTest::qWait(10);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kStateLimitMs));
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kStateLimitMs));
         QTest::mouseClick(form.left_edit, Qt::LeftButton);
         form.left_edit->selectAll();
         QTest::keyClicks(QApplication::focusWidget(), "10");
-        QTest::qWait(450);   // several idle ticks of the main window
+        // Several idle ticks of the main window.
+        const QSignalSpy ticks(main_form.idle_timer, &QTimer::timeout);
+        EXPECT_TRUE(process_until([&] { return ticks.count() >= 10; })) << "the main window's idle ticks";
         focus_after_ticks = QApplication::focusWidget();
         typed_after_ticks = form.left_edit->text();
         const QString path = QString::fromStdString(fixture.native("form.png"));
-        QProcess::execute("import", {"-window", QString::number(form.winId()), path});
+        run_helper("import", {"-window", QString::number(form.winId()), path});
         shot = QImage(path);
         QTest::mouseClick(form.ok_button, Qt::LeftButton);
     }
@@ -70,9 +77,9 @@ TEST_F(FormsScreenTest, CanvasSizeFormTakesTypedMarginWhileTheIdleTimerRuns)
     paint::Pic* pic = app.new_picture(100, 80, 72, "");
     TKovralForm* main_form = app.ui_mgr->current_main_form();
     ASSERT_NE(main_form, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_form, kStateLimitMs));
     c_canvas_size_form& form = *app.canvas_size_form;
-    QTimer::singleShot(0, [&] { drive(form); });
+    QTimer::singleShot(0, [&] { drive(form, *main_form); });
     app.change_canvas_size(pic);
 
     EXPECT_EQ(focus_after_ticks, form.left_edit);
@@ -104,13 +111,13 @@ TEST(TabletFormScreenTest, TheTitleReadsThePointerAfterTheNextTick)
 {
     c_config_tablet_form form;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kStateLimitMs));
     for (const QPoint p : {QPoint(1023, 767), QPoint(300, 200)}) {
         QCursor::setPos(p);
         const QString wanted = QString("%1,%2").arg(p.x()).arg(p.y());
         QElapsedTimer clock;
         clock.start();
-        while (form.windowTitle() != wanted && clock.elapsed() < 2000)
+        while (form.windowTitle() != wanted && clock.elapsed() < kStateLimitMs)
             QTest::qWait(10);
         EXPECT_EQ(form.windowTitle().toStdString(), wanted.toStdString());
     }

@@ -9,6 +9,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "common/program_output.h"
+#include "common/waiting.h"
+
 #include "app/app_fixture.h"
 #include "app/core/app_object.h"
 #include "app/core/key_tables.h"
@@ -33,21 +36,12 @@ constexpr int kF5 = 0x74;
 
 void xdotool(const QStringList& arguments)
 {
-    QProcess::execute("xdotool", arguments);
-}
-
-bool wait_until(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QApplication::processEvents();
-    return done();
+    run_helper("xdotool", arguments);
 }
 
 void settle(int ms)
 {
-    wait_until([] { return false; }, ms);
+    process_until([] { return false; }, ms);
 }
 
 class KeySettingsOnScreen : public testing::Test {
@@ -58,7 +52,7 @@ protected:
         form = fixture.app->ui_mgr->new_main_form(-1);
         form->setGeometry(20, 20, 760, 560);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
         pic = fixture.app->new_picture(200, 150, 72, "a");
         settle(300);
     }
@@ -78,7 +72,7 @@ protected:
     {
         xdotool({"windowfocus", "--sync", QString::number(form->winId())});
         form->activateWindow();
-        settle(200);
+        EXPECT_TRUE(process_until([&] { return form->isActiveWindow(); })) << "the main window active";
     }
     void mouse_to(QPoint p) { xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())}); }
     // A horizontal stroke across the picture's row y.
@@ -102,12 +96,12 @@ TEST_F(KeySettingsOnScreen, ACtrlF5ColourBindingSetsTheColourForTheNextStroke)
 {
     fixture.app->show_key_form();
     QKeyForm* keys = fixture.app->key_form.get();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(keys));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(keys, kStateLimitMs));
     xdotool({"windowfocus", "--sync", QString::number(keys->winId())});
     keys->activateWindow();
-    settle(200);
+    ASSERT_TRUE(process_until([&] { return keys->isActiveWindow(); })) << "the key settings window active";
     xdotool({"key", "ctrl+F5"});
-    ASSERT_TRUE(wait_until([&] { return keys->last_key == kF5; }));
+    ASSERT_TRUE(process_until([&] { return keys->last_key == kF5; }));
     EXPECT_EQ(keys->windowTitle().toStdString(), "ctrl + F5");
     c_key_cmd2* binding = fixture.app->keys.lists[kCtrlTable][kF5];
     ASSERT_EQ(keys->binding, binding);
@@ -116,7 +110,7 @@ TEST_F(KeySettingsOnScreen, ACtrlF5ColourBindingSetsTheColourForTheNextStroke)
     QPushButton* update = keys->color_part->update_button;
     mouse_to(update->mapToGlobal(update->rect().center()));
     xdotool({"click", "1"});
-    ASSERT_TRUE(wait_until([&] { return binding->use_color && binding->active; }));
+    ASSERT_TRUE(process_until([&] { return binding->use_color && binding->active; }));
     EXPECT_EQ(binding->color[1], 200);
     keys->hide();
 
@@ -124,13 +118,13 @@ TEST_F(KeySettingsOnScreen, ACtrlF5ColourBindingSetsTheColourForTheNextStroke)
     focus_main_window();
     mouse_to(on_canvas(100, 75));
     xdotool({"key", "ctrl+F5"});
-    ASSERT_TRUE(wait_until([] { return app_get_select_color().g == 200; }));
+    ASSERT_TRUE(process_until([] { return app_get_select_color().g == 200; }));
     EXPECT_EQ(app_get_select_color().r, 10);
     EXPECT_EQ(app_get_select_color().b, 30);
 
     stroke(75);
     // BGR bytes 1E C8 0A under the brush's alpha.
-    EXPECT_TRUE(wait_until([&] { return (layer_pixel(pic->current_layer(), 100, 75) & 0xFFFFFF) == 0x0AC81Eu; }))
+    EXPECT_TRUE(process_until([&] { return (layer_pixel(pic->current_layer(), 100, 75) & 0xFFFFFF) == 0x0AC81Eu; }))
         << std::hex << layer_pixel(pic->current_layer(), 100, 75);
 }
 
@@ -140,9 +134,9 @@ TEST_F(KeySettingsOnScreen, CtrlHeldOverTheCanvasSwitchesToTheModifierPanelsTool
     mouse_to(on_canvas(100, 75));
     ASSERT_EQ(get_current_tool(), TOOL_BRUSH);
     xdotool({"keydown", "ctrl"});
-    EXPECT_TRUE(wait_until([] { return get_current_tool() == TOOL_PICK_LAYER; })) << get_current_tool();
+    EXPECT_TRUE(process_until([] { return get_current_tool() == TOOL_PICK_LAYER; })) << get_current_tool();
     xdotool({"keyup", "ctrl"});
-    EXPECT_TRUE(wait_until([] { return get_current_tool() == TOOL_BRUSH; }));
+    EXPECT_TRUE(process_until([] { return get_current_tool() == TOOL_BRUSH; }));
 }
 
 TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
@@ -151,16 +145,16 @@ TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
     mouse_to(on_canvas(100, 75));
     fixture.app->set_tool(TOOL_ERASE);
     xdotool({"key", "b"});
-    ASSERT_TRUE(wait_until([] { return get_tool_data()->tool == TOOL_BRUSH; }));
+    ASSERT_TRUE(process_until([] { return get_tool_data()->tool == TOOL_BRUSH; }));
 
     set_select_color_rgb(Rgb{200, 0, 0});
     stroke(40);
-    ASSERT_TRUE(wait_until([&] { return layer_pixel(pic->current_layer(), 100, 40) != 0; }));
+    ASSERT_TRUE(process_until([&] { return layer_pixel(pic->current_layer(), 100, 40) != 0; }));
     const uint32_t first = layer_pixel(pic->current_layer(), 100, 40);
     stroke(100);
-    ASSERT_TRUE(wait_until([&] { return layer_pixel(pic->current_layer(), 100, 100) != 0; }));
+    ASSERT_TRUE(process_until([&] { return layer_pixel(pic->current_layer(), 100, 100) != 0; }));
     xdotool({"key", "ctrl+z"});
-    EXPECT_TRUE(wait_until([&] { return layer_pixel(pic->current_layer(), 100, 100) == 0; }));
+    EXPECT_TRUE(process_until([&] { return layer_pixel(pic->current_layer(), 100, 100) == 0; }));
     settle(200);
     EXPECT_EQ(layer_pixel(pic->current_layer(), 100, 40), first) << "one step only";
 
@@ -168,10 +162,10 @@ TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
     params::tool_switch_time = 200;
     fixture.app->set_tool(TOOL_ERASE);
     xdotool({"keydown", "b"});
-    ASSERT_TRUE(wait_until([] { return get_tool_data()->tool == TOOL_BRUSH; }));
+    ASSERT_TRUE(process_until([] { return get_tool_data()->tool == TOOL_BRUSH; }));
     settle(500);
     xdotool({"keyup", "b"});
-    EXPECT_TRUE(wait_until([] { return get_tool_data()->tool == TOOL_ERASE; })) << get_tool_data()->tool;
+    EXPECT_TRUE(process_until([] { return get_tool_data()->tool == TOOL_ERASE; })) << get_tool_data()->tool;
 }
 
 }  // namespace key_settings_on_screen

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/waiting.h"
+
 #include <utility>
 #include <vector>
 
@@ -26,12 +28,12 @@ void record_typed_command(int32_t id) { g_typed_commands.push_back(id); }
 // Presses and releases an X key code through XTest with python3-xlib.
 void type_x11_key(int code)
 {
-    program_output("/usr/bin/python3",
-                   {"-c",
-                    "import sys\nfrom Xlib import X, display\nfrom Xlib.ext import xtest\n"
-                    "d = display.Display()\nk = int(sys.argv[1])\n"
-                    "xtest.fake_input(d, X.KeyPress, k)\nxtest.fake_input(d, X.KeyRelease, k)\nd.sync()\n",
-                    QString::number(code)});
+    run_helper("/usr/bin/python3",
+               {"-c",
+                "import sys\nfrom Xlib import X, display\nfrom Xlib.ext import xtest\n"
+                "d = display.Display()\nk = int(sys.argv[1])\n"
+                "xtest.fake_input(d, X.KeyPress, k)\nxtest.fake_input(d, X.KeyRelease, k)\nd.sync()\n",
+                QString::number(code)});
 }
 
 class KeysOnScreenTest : public testing::Test {
@@ -47,15 +49,15 @@ protected:
     }
     ~KeysOnScreenTest() override
     {
-        program_output("setxkbmap", {"-layout", "us"});
+        run_helper("setxkbmap", {"-layout", "us"});
         set_app_key_observer(previous_observer_);
         paint::set_command_runner(previous_runner_);
     }
-    // The keys pressed since the last call, once the window has had time to receive them.
+    // The keys pressed since the last call, once at least that many reached the window, and a
+    // moment for any more to show.
     std::vector<std::pair<int, bool>> take_pressed(std::size_t at_least)
     {
-        for (int i = 0; i < 100 && pressed.size() < at_least; ++i)
-            QTest::qWait(20);
+        process_until([&] { return pressed.size() >= at_least; });
         QTest::qWait(50);
         return std::exchange(pressed, {});
     }
@@ -74,15 +76,15 @@ TEST_F(KeysOnScreenTest, JapaneseAndUsLayoutsGiveTheirKeyboardsCodes)
     ASSERT_NE(form, nullptr);
     form->setGeometry(20, 20, 500, 400);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    program_output("xdotool", {"windowfocus", "--sync", QString::number(form->winId())});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
+    run_helper("xdotool", {"windowfocus", "--sync", QString::number(form->winId())});
     form->activateWindow();
-    QTest::qWait(200);
+    ASSERT_TRUE(process_until([&] { return form->isActiveWindow(); })) << "the window active";
 
-    program_output("setxkbmap", {"-layout", "jp"});
+    run_helper("setxkbmap", {"-layout", "jp"});
     QTest::qWait(300);
     g_typed_commands.clear();
-    program_output("xdotool", {"key", "at"});
+    run_helper("xdotool", {"key", "at"});
     EXPECT_EQ(take_pressed(1), (std::vector<std::pair<int, bool>>{{192, false}}));
     EXPECT_EQ(g_typed_commands, std::vector<int>{0x9022}) << "the screen eyedropper";
 
@@ -90,18 +92,18 @@ TEST_F(KeysOnScreenTest, JapaneseAndUsLayoutsGiveTheirKeyboardsCodes)
     EXPECT_EQ(take_pressed(1), (std::vector<std::pair<int, bool>>{{226, false}}));
     type_x11_key(132);  // the yen key
     EXPECT_EQ(take_pressed(1), (std::vector<std::pair<int, bool>>{{220, false}}));
-    program_output("xdotool", {"key", "colon", "bracketright", "asciicircum", "Muhenkan"});
+    run_helper("xdotool", {"key", "colon", "bracketright", "asciicircum", "Muhenkan"});
     EXPECT_EQ(take_pressed(4), (std::vector<std::pair<int, bool>>{{186, false}, {221, false}, {222, false}, {29, false}}));
-    program_output("xdotool", {"key", "Num_Lock"});
+    run_helper("xdotool", {"key", "Num_Lock"});
     take_pressed(1);
     type_x11_key(87);  // numpad 1
     EXPECT_EQ(take_pressed(1), (std::vector<std::pair<int, bool>>{{97, false}}));
-    program_output("xdotool", {"key", "Num_Lock"});
+    run_helper("xdotool", {"key", "Num_Lock"});
     take_pressed(1);
 
-    program_output("setxkbmap", {"-layout", "us"});
+    run_helper("setxkbmap", {"-layout", "us"});
     QTest::qWait(300);
-    program_output("xdotool", {"key", "shift+2", "bracketleft"});
+    run_helper("xdotool", {"key", "shift+2", "bracketleft"});
     EXPECT_EQ(take_pressed(3), (std::vector<std::pair<int, bool>>{{16, true}, {50, true}, {219, false}}));
 }
 

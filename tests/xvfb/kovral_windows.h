@@ -9,20 +9,7 @@
 #include <QThread>
 
 #include "common/program_output.h"
-
-// Polls the condition until it holds or the time runs out; whether it held.
-template <class Condition>
-bool wait_until(Condition holds, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!holds()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+#include "common/waiting.h"
 
 // The visible top-level windows titled "Kovral" (the main window and any message box).
 inline QStringList kovral_windows()
@@ -31,17 +18,20 @@ inline QStringList kovral_windows()
     return out.isEmpty() ? QStringList() : out.split('\n');
 }
 
-// Waits until `count` windows show (or the time runs out) and answers them.
-inline QStringList wait_for_windows(int count, int ms = 30000)
+// Waits until `count` windows show (or the time runs out) and answers them. The default limit is
+// a program's start: the first window of a start on a busy machine.
+inline QStringList wait_for_windows(int count, int ms = kStartLimitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QStringList windows = kovral_windows();
-    while (windows.size() != count && timer.elapsed() < ms) {
-        QThread::msleep(100);
-        windows = kovral_windows();
-    }
+    QStringList windows;
+    wait_until([&] { return (windows = kovral_windows()).size() == count; }, ms);
     return windows;
+}
+
+// Whether no window of the program shows, once the display has taken away those of a program
+// that ended.
+inline bool no_program_window_left()
+{
+    return wait_until([] { return kovral_windows().isEmpty(); });
 }
 
 // Where the window shows on the screen, as xdotool reports it.
@@ -87,13 +77,13 @@ inline bool open_menu(const QProcess& program, const QString& window, int x, int
 {
     if (!wait_until([&] { return open_popups_of(program) == 0; }))
         return false;
-    program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
-    program_output("xdotool", {"click", "1"});
+    run_helper("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+    run_helper("xdotool", {"click", "1"});
     return wait_until([&] { return open_popups_of(program) > 0; });
 }
 
 // Waits until `count` windows show, or the program ends, or the time runs out; the windows.
-inline QStringList wait_for_windows_or_end(int count, QProcess& program, int ms = 10000)
+inline QStringList wait_for_windows_or_end(int count, QProcess& program, int ms = kStateLimitMs)
 {
     QElapsedTimer timer;
     timer.start();

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "common/waiting.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -107,13 +109,10 @@ private:
 // Whether the screen comes to show a pixel that passes the test at a point of the window.
 template <class Test>
 bool screen_shows(QWidget& window, QPoint at, Test test) {
-    for (int i = 0; i < 100; ++i) {
-        QApplication::processEvents();
+    return process_until([&] {
         const QPoint g = window.mapToGlobal(at);
-        if (test(window.screen()->grabWindow(0, g.x(), g.y(), 1, 1).toImage().pixel(0, 0))) return true;
-        QTest::qWait(20);
-    }
-    return false;
+        return test(window.screen()->grabWindow(0, g.x(), g.y(), 1, 1).toImage().pixel(0, 0));
+    });
 }
 
 bool dark(QRgb c) { return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90; }
@@ -131,7 +130,7 @@ TEST(LayerPanelOnScreen, TheTreeShowsFoldersAndRowsAndAnEyeClickHidesItsLayer) {
         PanelWindow window;
         window.setGeometry(40, 40, 300, 500);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kStateLimitMs));
         const KvDevuIdleRecord idle{0, 0, 0};
         g_block.entries.on_idle(&idle);
         window.update();

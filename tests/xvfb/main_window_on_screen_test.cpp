@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "app/window/document_tabs.h"
 #include "app/window/window_manager.h"
 #include "common/program_output.h"
+#include "common/waiting.h"
 #include "core/vcvcl/twinhost.h"
 #include "paint/canvas/c_view.h"
 #include "paint/canvas/tcui.h"
@@ -32,7 +34,7 @@ namespace {
 
 QString python(const char* code, const QStringList& arguments)
 {
-    return program_output("/usr/bin/python3", QStringList{"-c", code} + arguments);
+    return run_helper("/usr/bin/python3", QStringList{"-c", code} + arguments);
 }
 
 // A 256 x 256 PSD of four coloured quadrants (top left, top right, bottom left, bottom right).
@@ -67,31 +69,37 @@ protected:
         python(kMakeQuadrants, QStringList{QString::fromStdString(fixture.native(name.toStdString()))} + colours);
         return fixture.path(name.toStdString());
     }
-    // The window's screenshot through ImageMagick's import, once the idle steps have drawn.
+    // The window's screenshot through ImageMagick's import.
     QImage shot(TKovralForm* form, const QString& name)
     {
-        QTest::qWait(400);
         const QString path = QString::fromStdString(fixture.native(name.toStdString()));
-        program_output("import", {"-window", QString::number(form->winId()), path});
+        run_helper("import", {"-window", QString::number(form->winId()), path});
         return QImage(path);
     }
-    // The 256 x 256 picture at its top-left colour in the shot equals psd-tools' composite.
-    void expect_composite_shows(const QImage& image, QRgb top_left, const QString& psd, const QString& tag)
+    // The window shows the 256 x 256 picture at its top-left colour as psd-tools composites the
+    // PSD, once the idle steps have drawn it; the window's screenshot then.
+    QImage expect_composite_shows(TKovralForm* form, QRgb top_left, const QString& psd, const QString& tag)
     {
-        const QPoint origin = find_colour(image, top_left);
-        ASSERT_GE(origin.x(), 0) << tag.toStdString();
         const QString crop = QString::fromStdString(fixture.native((tag + "_crop.png").toStdString()));
-        image.copy(origin.x(), origin.y(), 256, 256).save(crop);
         const QString composite = QString::fromStdString(fixture.native((tag + "_composite.png").toStdString()));
         python(kComposite, {QString::fromStdString(fixture.native(psd.toStdString())), composite});
-        QProcess compare;
-        compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
-        ASSERT_TRUE(compare.waitForFinished(20000));
-        EXPECT_EQ(QString::fromUtf8(compare.readAllStandardError()).trimmed(), "0") << tag.toStdString();
+        QImage image;
+        QString differing;
+        process_until([&] {
+            image = shot(form, tag + ".png");
+            const QPoint origin = find_colour(image, top_left);
+            differing = "the top-left colour does not show";
+            if (origin.x() < 0)
+                return false;
+            image.copy(origin.x(), origin.y(), 256, 256).save(crop);
+            return (differing = differing_pixels(crop, composite)) == "0";
+        });
+        EXPECT_EQ(differing, "0") << tag.toStdString();
+        return image;
     }
     QRect x_geometry(TKovralForm* form)
     {
-        const QString out = program_output("xwininfo", {"-id", QString::number(form->winId())});
+        const QString out = run_helper("xwininfo", {"-id", QString::number(form->winId())});
         int x = 0, y = 0, w = 0, h = 0;
         for (QString line : out.split('\n')) {
             line = line.trimmed();
@@ -120,7 +128,7 @@ TEST_F(MainWindowScreenTest, TwoFilesShowAsTabsAndAClickSwitchesThePicture)
     TKovralForm* form = app.ui_mgr->current_main_form();
     ASSERT_NE(form, nullptr);
     form->setGeometry(20, 20, 700, 500);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
 
     // The widget tree: the page host in the middle, its strip of two tabs with their close
     // buttons, the second current, and only its canvas shown.
@@ -143,15 +151,14 @@ TEST_F(MainWindowScreenTest, TwoFilesShowAsTabsAndAClickSwitchesThePicture)
     EXPECT_EQ(pages->pages[1]->x(), pages->pages[0]->width());
     EXPECT_EQ(pages->pages[1]->content->geometry(), QRect(0, 18, pages->width(), pages->height() - 18));
 
-    const QImage two = shot(form, "two.png");
+    const QImage two = expect_composite_shows(form, 0xff0000ff, "second.psd", "second");
     // The strip: the current tab's top row, then the first tab in the button face.
     const QPoint strip = pages->mapTo(form, QPoint(0, 0));
     EXPECT_EQ(QColor(two.pixel(strip.x() + pages->pages[1]->x() + 1, strip.y())), QColor(242, 242, 255));
-    expect_composite_shows(two, 0xff0000ff, "second.psd", "second");
 
     QTest::mouseClick(pages->pages[0], Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
     EXPECT_EQ(app.current_view()->picture->file_name, "first.psd");
-    expect_composite_shows(shot(form, "one.png"), 0xffff0000, "first.psd", "first");
+    expect_composite_shows(form, 0xffff0000, "first.psd", "first");
 }
 
 // Tab with no picture hides the docks while the page host draws nothing; a picture opened
@@ -162,12 +169,12 @@ TEST_F(MainWindowScreenTest, TabWithoutAPictureThenOpeningOneShowsThePicture)
     paint::c_app0& app = *fixture.app;
     TKovralForm* form = app.ui_mgr->new_main_form(-1);
     form->setGeometry(20, 20, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
     QTest::qWait(200);
     app.toggle_tool_windows();
     QTest::qWait(200);
     ASSERT_NE(open_picture_reporting(app, file), nullptr);
-    expect_composite_shows(shot(form, "after_tab.png"), 0xffff0000, "after_tab.psd", "after_tab");
+    expect_composite_shows(form, 0xffff0000, "after_tab.psd", "after_tab");
 }
 
 // A second window closed by the window manager's button while both windows' timers run the
@@ -177,16 +184,16 @@ TEST_F(MainWindowScreenTest, ASecondWindowClosedTwentyTimesGoesEachTime)
 {
     paint::c_ui_mgr* mgr = fixture.app->ui_mgr.get();
     TKovralForm* zero = mgr->new_main_form(-1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(zero));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(zero, kStateLimitMs));
     for (int i = 0; i < 20; ++i) {
         TKovralForm* one = mgr->new_main_form(-1);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(one, kStateLimitMs));
         QTest::qWait(30 + 7 * i);  // the close lands at another point of the timers' cycle
         QPointer<TKovralForm> watched(one);
         ASSERT_TRUE(close_x11_window(one->winId()));
         QElapsedTimer waited;
         waited.start();
-        while (!watched.isNull() && waited.elapsed() < 5000)
+        while (!watched.isNull() && waited.elapsed() < kStateLimitMs)
             QTest::qWait(20);
         ASSERT_TRUE(watched.isNull()) << "close " << i;
     }
@@ -198,24 +205,24 @@ TEST_F(MainWindowScreenTest, TheWindowKeepsAGeometryTheServerGaveItAndWritesItFo
 {
     fixture.write("qkv2b.ini", "[Kovral0]\ngeometry=@Rect(40 30 500 400)\n");
     TKovralForm* form = fixture.app->ui_mgr->new_main_form(-1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
     EXPECT_EQ(form->geometry(), QRect(40, 30, 500, 400));
     const QString id = QString::number(form->winId());
-    program_output("xdotool", {"windowmove", "--sync", id, "110", "70"});
-    program_output("xdotool", {"windowsize", "--sync", id, "620", "430"});
-    QTest::qWait(200);
+    run_helper("xdotool", {"windowmove", "--sync", id, "110", "70"});
+    run_helper("xdotool", {"windowsize", "--sync", id, "620", "430"});
     const QRect moved(110, 70, 620, 430);
+    process_until([&] { return form->geometry() == moved; });
     EXPECT_EQ(form->geometry(), moved);
-    program_output("xdotool", {"windowunmap", "--sync", id});
-    QTest::qWait(100);
-    program_output("xdotool", {"windowmap", "--sync", id});
-    QTest::qWait(300);
+    run_helper("xdotool", {"windowunmap", "--sync", id});
+    EXPECT_TRUE(process_until([&] { return !form->windowHandle()->isExposed(); })) << "unmapped";
+    run_helper("xdotool", {"windowmap", "--sync", id});
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs)) << "mapped";
     EXPECT_EQ(form->geometry(), moved) << "mapping again keeps what was arranged";
     // Qt's own hide and show, as restoring a minimised window shows it again.
     form->hide();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
+    process_until([&] { return x_geometry(form) == moved; });
     EXPECT_EQ(form->geometry(), moved) << "showing again keeps what was arranged";
     EXPECT_EQ(x_geometry(form), moved);
 
@@ -234,8 +241,8 @@ TEST_F(MainWindowScreenTest, AFileWrittenByPythonPlacesTheNextWindow)
 {
     fixture.write("qkv2b.ini", "[Kovral0]\ngeometry=@Rect(300 200 800 500)\n");
     TKovralForm* form = fixture.app->ui_mgr->new_main_form(-1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kStateLimitMs));
+    process_until([&] { return x_geometry(form) == QRect(300, 200, 800, 500); });
     EXPECT_EQ(x_geometry(form), QRect(300, 200, 800, 500));
 }
 

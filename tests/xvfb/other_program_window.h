@@ -3,9 +3,9 @@
 // another program.
 #include <QProcess>
 #include <QString>
-#include <QThread>
 
 #include "common/program_output.h"
+#include "common/waiting.h"
 
 class OtherProgramWindow {
 public:
@@ -15,17 +15,17 @@ public:
         process.start("xmessage", {"-geometry", QString("+%1+%2").arg(x).arg(y), "other"});
         if (!process.waitForStarted())
             return;
-        for (int i = 0; i < 100 && id.isEmpty(); ++i) {
-            QThread::msleep(100);
+        wait_until([&] {
             id = program_output("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).section('\n', 0, 0);
-        }
+            return !id.isEmpty();
+        }, kStartLimitMs);
     }
     ~OtherProgramWindow()
     {
         process.kill();
         process.waitForFinished();
     }
-    void take_focus() const { program_output("xdotool", {"windowfocus", "--sync", id}); }
+    void take_focus() const { run_helper("xdotool", {"windowfocus", "--sync", id}); }
 
     QProcess process;
     QString id;  // empty when the window did not show

@@ -42,7 +42,7 @@ public:
         process.waitForFinished();
     }
     // Waits until the trace holds a line matching the pattern; its captures.
-    QRegularExpressionMatch wait_for(const QString& pattern, int ms = 30000)
+    QRegularExpressionMatch wait_for(const QString& pattern, int ms = kStateLimitMs)
     {
         const QRegularExpression expression(pattern, QRegularExpression::MultilineOption);
         QElapsedTimer timer;
@@ -68,8 +68,8 @@ public:
 
 void click_at(int x, int y, int button = 1)
 {
-    program_output("xdotool",
-                   {"mousemove", "--sync", QString::number(x), QString::number(y), "click", QString::number(button)});
+    run_helper("xdotool",
+               {"mousemove", "--sync", QString::number(x), QString::number(y), "click", QString::number(button)});
 }
 
 TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
@@ -104,29 +104,29 @@ TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
     EXPECT_TRUE(program.wait_for("fx left_down -2 20 20 ").hasMatch());
     const QString popup =
         program_output("xdotool", {"getmouselocation", "--shell"}).section("WINDOW=", 1).section('\n', 0, 0);
-    program_output("xdotool", {"windowfocus", "--sync", popup});
+    run_helper("xdotool", {"windowfocus", "--sync", popup});
     EXPECT_FALSE(program.traced_after(from, "fx popup_closed"));
 
     // Another X client takes the input focus: the popup closes and the fixture is told.
     {
         const OtherProgramWindow other(600, 500);
         ASSERT_FALSE(other.id.isEmpty());
-        program_output("xdotool", {"windowfocus", "--sync", window});
+        run_helper("xdotool", {"windowfocus", "--sync", window});
         from = program.trace.size();
         other.take_focus();
-        EXPECT_TRUE(program.wait_for("fx popup_closed -2", 10000).hasMatch());
+        EXPECT_TRUE(program.wait_for("fx popup_closed -2").hasMatch());
     }
 
     // Open again; activating another window of the program closes it too.
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     click_at(x + 10, y + 8, 3);
     ASSERT_TRUE(program.wait_for("fx right_down 0 10 8 ").hasMatch());
     const int closed_before = program.trace.count("fx popup_closed");
-    program_output("xdotool", {"windowfocus", "--sync", popup});
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", popup});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     QElapsedTimer timer;
     timer.start();
-    while (program.trace.count("fx popup_closed") == closed_before && timer.elapsed() < 10000)
+    while (program.trace.count("fx popup_closed") == closed_before && timer.elapsed() < kStateLimitMs)
         program.wait_for("^$", 200);
     EXPECT_EQ(program.trace.count("fx popup_closed"), closed_before + 1);
     EXPECT_FALSE(program.trace.contains("fx reserved"));
@@ -161,14 +161,10 @@ TEST(PluginHostOnScreenTest, ClickingColourPlusRingSetsTheProgramsColour)
 
     RunningProgram program(folder.program());
     ASSERT_TRUE(program.process.waitForStarted());
-    QString window;
-    for (int i = 0; i < 300 && window.isEmpty(); ++i) {
-        QThread::msleep(100);
-        window = kovral_windows().value(0);
-    }
+    const QString window = wait_for_windows(1).value(0);
     ASSERT_FALSE(window.isEmpty());
-    program_output("xdotool", {"windowsize", "--sync", window, "1000", "740"});
-    program_output("xdotool", {"windowmove", "--sync", window, "0", "0"});
+    run_helper("xdotool", {"windowsize", "--sync", window, "1000", "740"});
+    run_helper("xdotool", {"windowmove", "--sync", window, "0", "0"});
 
     // The screenshot shows the plug-in's docks on the left; colour+'s hue ring is the saturated
     // colour in their lower part.
@@ -176,9 +172,11 @@ TEST(PluginHostOnScreenTest, ClickingColourPlusRingSetsTheProgramsColour)
     QPoint target;
     int target_hue = -1;
     int best = 30;  // the ring pixel whose hue lies farthest from the colour before, 30 at least
-    for (int attempt = 0; attempt < 50 && target_hue < 0; ++attempt) {
+    QElapsedTimer waited;
+    waited.start();
+    while (target_hue < 0 && waited.elapsed() < kStateLimitMs) {
         QThread::msleep(200);
-        program_output("import", {"-window", "root", shot});
+        run_helper("import", {"-window", "root", shot});
         const QImage image(shot);
         // A pixel inside the ring's width: saturated four pixels above and below too.
         auto saturated = [&](int x, int y) {
@@ -200,7 +198,7 @@ TEST(PluginHostOnScreenTest, ClickingColourPlusRingSetsTheProgramsColour)
     click_at(target.x(), target.y());
     QThread::msleep(300);
     EXPECT_TRUE(close_x11_window(window.toULong()));
-    ASSERT_TRUE(program.process.waitForFinished(20000));
+    ASSERT_TRUE(program.process.waitForFinished(kStateLimitMs));
 
     std::map<QString, QString> after = program_settings(folder);
     const QString now = after["color_index"];

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "common/waiting.h"
+
 #include "kv_devu_qt/toolkit/d2d.h"
 #include "kv_devu_qt/toolkit/d2d_hwnd_graphics.h"
 #include "kv_devu_qt/toolkit/host_tables.h"
@@ -57,15 +59,6 @@ private:
     }
 };
 
-// Waits until the screen shows the colour at the point, or gives up after a while.
-bool screen_shows(QScreen* screen, QPoint at, QRgb colour) {
-    for (int i = 0; i < 100; ++i) {
-        QApplication::processEvents();
-        if (screen->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) == colour) return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
 
 QRgb surface_pixel(const LHsvControl& c, int x, int y) {
     const uint8_t* p = &c.surface->pixels[size_t(y) * size_t(c.surface->stride) + size_t(x) * 4];
@@ -96,7 +89,7 @@ TEST(PluginOnScreen, TheWindowShowsTheControlsAndFollowsTheMouse) {
         picker->set_rect({10, 40, 150, 150});
         picker->hsv = {0, 200, 220};
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kStateLimitMs));
         QScreen* screen = window.screen();
 
         // The ring right of the centre (hue 150), as the picker computed it.
@@ -108,7 +101,7 @@ TEST(PluginOnScreen, TheWindowShowsTheControlsAndFollowsTheMouse) {
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 75, 40 + 4));
         EXPECT_EQ(picker->hsv.h, 60);
         EXPECT_EQ(picker->hsv.s, 200);
-        for (int i = 0; i < 100 && picker->triangle_dirty; ++i) QTest::qWait(20);
+        process_until([&] { return !picker->triangle_dirty; });
         ASSERT_FALSE(picker->triangle_dirty) << "the click repainted the window";
         const QPoint apex = window.mapToGlobal(QPoint(10 + 105, 40 + 75));
         ASSERT_TRUE(screen_shows(screen, apex, surface_pixel(*picker, 105, 75)));

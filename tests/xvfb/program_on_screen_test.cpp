@@ -15,6 +15,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "paint/formats/psd_pixels.h"
@@ -38,7 +39,7 @@ class ProgramTest : public testing::Test {
 protected:
     ProgramTest()
     {
-        EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
+        EXPECT_TRUE(no_program_window_left()) << "a program window is left from before";
         // Each test meets the window as a first start shows it, in a folder of its own.
         EXPECT_TRUE(folder.ok) << "the program folder";
         // The test's own Qt runs offscreen; the program shows its windows on the display.
@@ -74,7 +75,7 @@ protected:
     int close_and_wait(const QString& window)
     {
         EXPECT_TRUE(close_x11_window(window.toULong()));
-        if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+        if (!program.waitForFinished(kStateLimitMs) || program.exitStatus() != QProcess::NormalExit)
             return -1;
         return program.exitCode();
     }
@@ -82,14 +83,14 @@ protected:
     int close_answering(const QString& window, const QString& key)
     {
         EXPECT_TRUE(close_x11_window(window.toULong()));
-        QStringList windows = wait_for_windows(2, 10000);
+        QStringList windows = wait_for_windows(2, kStateLimitMs);
         windows.removeAll(window);
         EXPECT_EQ(windows.size(), 1) << "the save question";
         if (!windows.isEmpty()) {
-            program_output("xdotool", {"windowfocus", "--sync", windows[0]});
-            program_output("xdotool", {"key", "--window", windows[0], key});
+            run_helper("xdotool", {"windowfocus", "--sync", windows[0]});
+            run_helper("xdotool", {"key", "--window", windows[0], key});
         }
-        if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+        if (!program.waitForFinished(kStateLimitMs) || program.exitStatus() != QProcess::NormalExit)
             return -1;
         return program.exitCode();
     }
@@ -130,23 +131,31 @@ protected:
         QStringList colours;
         for (uint32_t v : {a, b, c, d})
             colours << QString("%1").arg(v & 0xFFFFFF, 6, 16, QChar('0'));
-        program_output("/usr/bin/python3",
+        run_helper("/usr/bin/python3",
             QStringList{"-c",
-                        "import sys\nfrom PIL import Image\nfrom psd_tools import PSDImage\n"
-                        "im = Image.new('RGB', (256, 256))\n"
-                        "for i, (x, y) in enumerate([(0, 0), (128, 0), (0, 128), (128, 128)]):\n"
-                        "    c = sys.argv[2 + i]\n"
-                        "    im.paste(tuple(int(c[j:j + 2], 16) for j in (0, 2, 4)), (x, y, x + 128, y + 128))\n"
-                        "PSDImage.frompil(im).save(sys.argv[1])\n",
-                        files.filePath(name)} +
-                colours);
+                    "import sys\nfrom PIL import Image\nfrom psd_tools import PSDImage\n"
+                    "im = Image.new('RGB', (256, 256))\n"
+                    "for i, (x, y) in enumerate([(0, 0), (128, 0), (0, 128), (128, 128)]):\n"
+                    "    c = sys.argv[2 + i]\n"
+                    "    im.paste(tuple(int(c[j:j + 2], 16) for j in (0, 2, 4)), (x, y, x + 128, y + 128))\n"
+                    "PSDImage.frompil(im).save(sys.argv[1])\n",
+                    files.filePath(name)} +
+            colours);
         return name.toStdString();
+    }
+    // psd-tools' composite of the PSD as a PNG file.
+    static testing::AssertionResult psd_tools_composite(const QString& psd, const QString& png)
+    {
+        return program_succeeds("/usr/bin/python3", {"-c",
+                                                     "import sys\nfrom psd_tools import PSDImage\n"
+                                                     "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
+                                                     psd, png});
     }
     // The window's screenshot, through ImageMagick's import.
     QImage screenshot(const QString& window, const QString& name)
     {
         const QString path = files.filePath(name);
-        program_output("import", {"-window", window, path});
+        run_helper("import", {"-window", window, path});
         return QImage(path);
     }
 
@@ -154,13 +163,13 @@ protected:
     // hand, so that a busy machine does not merge the moves into one.
     static void drag_across(const QString& window, int x0, int x1, int y)
     {
-        program_output("xdotool", {"mousemove", "--window", window, QString::number(x0), QString::number(y)});
-        program_output("xdotool", {"mousedown", "1"});
+        run_helper("xdotool", {"mousemove", "--window", window, QString::number(x0), QString::number(y)});
+        run_helper("xdotool", {"mousedown", "1"});
         for (int x = x0 + 10; x <= x1; x += 10) {
-            program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+            run_helper("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
             QThread::msleep(30);
         }
-        program_output("xdotool", {"mouseup", "1"});
+        run_helper("xdotool", {"mouseup", "1"});
     }
 
     // The Script menu, the eighth of the menu bar ("スクリプト" 540-605 pixels from the window's
@@ -175,9 +184,21 @@ protected:
     {
         open_the_script_menu(window);
         for (int i = 0; i <= entry; ++i)
-            program_output("xdotool", {"key", "Down"});
-        program_output("xdotool", {"key", "Return"});
+            run_helper("xdotool", {"key", "Down"});
+        run_helper("xdotool", {"key", "Return"});
         QThread::msleep(300);
+    }
+    // Esc pressed as a hand presses it, again until the state shows: a running script reads it
+    // from the key state while it is held, and when it starts running nothing on the screen shows.
+    template <class Condition>
+    static bool press_escape_until(Condition shown)
+    {
+        return wait_until([&] {
+            run_helper("xdotool", {"keydown", "Escape"});
+            QThread::msleep(300);
+            run_helper("xdotool", {"keyup", "Escape"});
+            return wait_until(shown, 2000);
+        });
     }
     // The Script-menu file "rect.nas", whose "test" draws a red rectangle's outline.
     void write_red_rect_script() const
@@ -195,7 +216,7 @@ protected:
         const QStringList windows = wait_for_windows(1);
         if (windows.size() != 1)
             return QString();
-        program_output("xdotool", {"windowfocus", "--sync", windows[0]});
+        run_helper("xdotool", {"windowfocus", "--sync", windows[0]});
         return windows[0];
     }
     // The red pixels in the window once they are 300 or more, or after 10 seconds.
@@ -204,7 +225,7 @@ protected:
         int red = 0;
         QElapsedTimer waited;
         waited.start();
-        while (red < 300 && waited.elapsed() < 10000) {
+        while (red < 300 && waited.elapsed() < kStateLimitMs) {
             QThread::msleep(100);
             const QImage shot = screenshot(window, "rect.png");
             red = 0;
@@ -230,7 +251,7 @@ protected:
             green = 0;
             for (int x = origin.x() + 30; x < origin.x() + 90; ++x)
                 green += qGreen(after.pixel(x, y)) > 2 * qRed(after.pixel(x, y));
-        } while (green < 60 && timer.elapsed() < 5000);
+        } while (green < 60 && timer.elapsed() < kStateLimitMs);
         return green;
     }
 
@@ -257,7 +278,7 @@ QImage ProgramTest::wait_for_colour(const QString& window, const QString& name, 
     QElapsedTimer timer;
     timer.start();
     QImage shot = screenshot(window, name);
-    while (find_colour(shot, colour).x() < 0 && timer.elapsed() < 10000) {
+    while (find_colour(shot, colour).x() < 0 && timer.elapsed() < kStateLimitMs) {
         QThread::msleep(100);
         shot = screenshot(window, name);
     }
@@ -272,17 +293,12 @@ TEST_F(ProgramTest, ThePictureShowsAt100PercentAsPsdToolsCompositesIt)
     const QPoint origin = find_colour(shot, kRed);
     ASSERT_GE(origin.x(), 0) << "the picture is not on the screen";
     const QString crop = files.filePath("crop.png");
-    program_output("convert", {files.filePath("shot.png"), "-crop",
-                               QString("256x256+%1+%2").arg(origin.x()).arg(origin.y()), "+repage", crop});
+    run_helper("convert", {files.filePath("shot.png"), "-crop",
+                           QString("256x256+%1+%2").arg(origin.x()).arg(origin.y()), "+repage", crop});
     const QString composite = files.filePath("composite.png");
-    program_output("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
-                                              "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
-                                        files.filePath("q.psd"), composite});
+    ASSERT_TRUE(psd_tools_composite(files.filePath("q.psd"), composite));
     ASSERT_TRUE(QFile::exists(composite));
-    QProcess compare;
-    compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
-    ASSERT_TRUE(compare.waitForFinished(20000));
-    EXPECT_EQ(QString::fromUtf8(compare.readAllStandardError()).trimmed(), "0") << "differing pixels";
+    EXPECT_EQ(differing_pixels(crop, composite), "0");
     EXPECT_EQ(close_and_wait(window), 0);
 }
 
@@ -298,7 +314,7 @@ TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
     QImage shot = wait_for_colour(windows[0], "two.png", kBlue);
     QElapsedTimer timer;
     timer.start();
-    while (find_colour(shot, kBlue).y() >= find_colour(shot, kRed).y() && timer.elapsed() < 10000) {
+    while (find_colour(shot, kBlue).y() >= find_colour(shot, kRed).y() && timer.elapsed() < kStateLimitMs) {
         QThread::msleep(100);
         shot = screenshot(windows[0], "two.png");
     }
@@ -310,13 +326,8 @@ TEST_F(ProgramTest, TwoFilesOpenTwoViewsTheLastCurrent)
     const QString crop = files.filePath("two_crop.png");
     shot.copy(blue.x(), blue.y(), 256, 256).save(crop);
     const QString composite = files.filePath("two_composite.png");
-    program_output("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
-                                              "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
-                                        files.filePath("second.psd"), composite});
-    QProcess compare;
-    compare.start("compare", {"-metric", "AE", crop, composite, "null:"});
-    ASSERT_TRUE(compare.waitForFinished(20000));
-    EXPECT_EQ(QString::fromUtf8(compare.readAllStandardError()).trimmed(), "0") << "differing pixels";
+    ASSERT_TRUE(psd_tools_composite(files.filePath("second.psd"), composite));
+    EXPECT_EQ(differing_pixels(crop, composite), "0");
     EXPECT_EQ(close_and_wait(windows[0]), 0);
 }
 
@@ -348,7 +359,7 @@ TEST_F(ProgramTest, ADragWithTheBrushPaintsAlongItsPath)
             const QRgb quadrant = x < 128 ? kYellow : kBlue;
             changed_far += (after.pixel(origin.x() + x, origin.y() + 200) & 0xFFFFFF) != (quadrant & 0xFFFFFF);
         }
-    } while (painted_on_path < 80 && timer.elapsed() < 5000);
+    } while (painted_on_path < 80 && timer.elapsed() < kStateLimitMs);
     EXPECT_EQ(painted_on_path, 80) << "every pixel along the path";
     EXPECT_EQ(changed_far, 0);
     EXPECT_EQ(close_answering(window, "n"), 0) << "No closes without saving";
@@ -369,7 +380,7 @@ TEST_F(ProgramTest, EveryStrokeEndReachesTheRecorderOfAnotherProcess)
         drag_across(window, origin.x() + 10, origin.x() + 60, y);
         QThread::msleep(200);
     }
-    EXPECT_EQ(recorder.messages(2, 10000), (QStringList{"message 9b03 0 0", "message 9b03 0 0"}));
+    EXPECT_EQ(recorder.messages(2, kStateLimitMs), (QStringList{"message 9b03 0 0", "message 9b03 0 0"}));
     EXPECT_TRUE(decoy.messages(1, 500).isEmpty());
     EXPECT_EQ(close_answering(window, "n"), 0);
 }
@@ -385,7 +396,7 @@ TEST_F(ProgramTest, AStrokeEndReachesTheRecorderInsideAWindowManagersFrame)
     const QPoint origin = find_colour(wait_for_colour(window, "before.png", kRed), kRed);
     ASSERT_GE(origin.x(), 0);
     drag_across(window, origin.x() + 10, origin.x() + 60, origin.y() + 40);
-    EXPECT_EQ(recorder.messages(1, 10000), QStringList{"message 9b03 0 0"});
+    EXPECT_EQ(recorder.messages(1, kStateLimitMs), QStringList{"message 9b03 0 0"});
     EXPECT_EQ(close_answering(window, "n"), 0);
 }
 
@@ -399,7 +410,7 @@ TEST_F(ProgramTest, TheSelectionOutlineStopsWhileAnotherProgramHasTheFocus)
     ASSERT_FALSE(window.isEmpty());
     const QPoint origin = find_colour(wait_for_colour(window, "before.png", kRed), kRed);
     ASSERT_GE(origin.x(), 0);
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     choose_script_entry(window, 0);
     // The picture's edge with a few pixels around it, where the outline runs.
     const auto edge = [&] { return screenshot(window, "edge.png").copy(origin.x() - 4, origin.y() - 4, 264, 264); };
@@ -425,12 +436,16 @@ TEST_F(ProgramTest, TheSelectionOutlineStopsWhileAnotherProgramHasTheFocus)
     const OtherProgramWindow other(1000, 900);
     ASSERT_FALSE(other.id.isEmpty());
     other.take_focus();
-    QThread::msleep(1500);  // the program hears of it, and a pass begun draws to its end
-    const QImage still = edge();
-    QThread::msleep(1500);
-    EXPECT_EQ(changed(edge(), still), 0) << "another program has the focus: the outline stands";
+    // Whether the edge stays as it is across a pass of the outline.
+    const auto stands = [&] {
+        const QImage still = edge();
+        QThread::msleep(1500);
+        return changed(edge(), still) == 0;
+    };
+    // Once the program heard of it and a pass begun drew to its end, the outline stands.
+    EXPECT_TRUE(wait_until(stands)) << "another program has the focus: the outline stands";
 
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     EXPECT_TRUE(moves()) << "the focus back: the outline moves again";
     EXPECT_EQ(close_answering(window, "n"), 0) << "No closes without saving the selection";
 }
@@ -448,9 +463,9 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
     ASSERT_GE(freehand.x(), 0) << "the mode buttons show their icons";
     ASSERT_GE(ellipse.x(), 0);
     const auto click = [&](QPoint p) {
-        program_output("xdotool", {"mousemove", "--window", window,
-                                   QString::number(p.x() + 9), QString::number(p.y() + 9)});
-        program_output("xdotool", {"click", "1"});
+        run_helper("xdotool", {"mousemove", "--window", window,
+                               QString::number(p.x() + 9), QString::number(p.y() + 9)});
+        run_helper("xdotool", {"click", "1"});
         QThread::msleep(200);
     };
     // A drag across the red quadrant of the current layer; the screenshot once every point of
@@ -458,22 +473,22 @@ TEST_F(ProgramTest, TheEllipseModeButtonTurnsADragIntoAnEllipseOutline)
     // drawing the mark's later parts, so the points include the last one drawn.
     const auto painted = [](const QImage& shot, QPoint p) { return (shot.pixel(p) & 0xFFFFFF) != (kRed & 0xFFFFFF); };
     const auto drag = [&](QPoint from, QPoint to, const std::vector<QPoint>& mark) {
-        program_output("xdotool", {"mousemove", "--window", window,
-                                   QString::number(from.x()), QString::number(from.y())});
-        program_output("xdotool", {"mousedown", "1"});
+        run_helper("xdotool", {"mousemove", "--window", window,
+                               QString::number(from.x()), QString::number(from.y())});
+        run_helper("xdotool", {"mousedown", "1"});
         for (int step = 1; step <= 8; ++step) {
             const QPoint p = from + (to - from) * step / 8;
-            program_output("xdotool", {"mousemove", "--window", window,
-                                       QString::number(p.x()), QString::number(p.y())});
+            run_helper("xdotool", {"mousemove", "--window", window,
+                                   QString::number(p.x()), QString::number(p.y())});
             QThread::msleep(30);
         }
-        program_output("xdotool", {"mouseup", "1"});
+        run_helper("xdotool", {"mouseup", "1"});
         QImage after;
         const auto shown = [&] {
             after = screenshot(window, "after.png");
             return std::all_of(mark.begin(), mark.end(), [&](QPoint p) { return painted(after, p); });
         };
-        EXPECT_TRUE(wait_until(shown, 5000)) << "the mark shows";
+        EXPECT_TRUE(wait_until(shown)) << "the mark shows";
         return after;
     };
     // Freehand paints along its drag; the ellipse's outline runs through the middles of its
@@ -510,57 +525,54 @@ TEST_F(ProgramTest, ACtrlF5ColourBindingFromTheKeySettingsWindowColoursTheNextSt
     const QPoint origin = find_colour(before, kRed);
     ASSERT_GE(origin.x(), 0);
     const auto move = [&](const QString& on, QPoint p) {
-        program_output("xdotool", {"mousemove", "--window", on, QString::number(p.x()), QString::number(p.y())});
+        run_helper("xdotool", {"mousemove", "--window", on, QString::number(p.x()), QString::number(p.y())});
     };
     // Alt held is the eyedropper: the colour under a click becomes the select colour. The tool
     // the held key takes shows nowhere on the screen: pauses around the click.
     const auto pick = [&](QPoint p) {
-        program_output("xdotool", {"windowfocus", "--sync", window});
+        run_helper("xdotool", {"windowfocus", "--sync", window});
         move(window, p);
-        program_output("xdotool", {"keydown", "alt"});
+        run_helper("xdotool", {"keydown", "alt"});
         QThread::msleep(200);
-        program_output("xdotool", {"click", "1"});
+        run_helper("xdotool", {"click", "1"});
         QThread::msleep(100);
-        program_output("xdotool", {"keyup", "alt"});
+        run_helper("xdotool", {"keyup", "alt"});
         QThread::msleep(200);
     };
     pick(origin + QPoint(190, 60));  // green
 
     // The Window menu's first entry opens the key-settings window ("ウィンドウ(W)" about 440-520
     // pixels from the left edge of the 700-pixel window).
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     ASSERT_TRUE(open_menu(program, window, 478, 10)) << "the Window menu";
-    program_output("xdotool", {"key", "Down", "Return"});
+    run_helper("xdotool", {"key", "Down", "Return"});
     QStringList key_windows;
-    for (int i = 0; i < 50 && key_windows.isEmpty(); ++i) {
-        QThread::msleep(100);
-        key_windows = windows_named("^キー設定2");
-    }
+    wait_until([&] { return !(key_windows = windows_named("^キー設定2")).isEmpty(); });
     ASSERT_EQ(key_windows.size(), 1);
     const QString keys = key_windows[0];
-    program_output("xdotool", {"windowfocus", "--sync", keys});
-    program_output("xdotool", {"key", "ctrl+F5"});
+    run_helper("xdotool", {"windowfocus", "--sync", keys});
+    run_helper("xdotool", {"key", "ctrl+F5"});
     EXPECT_TRUE(wait_until([] { return windows_named("^ctrl \\+ F5$").size() == 1; })) << "the title names the key";
     // "更新" of the colour part: the part's row at 100-125, its button the last 40 pixels of
     // the 200-pixel row that starts at 10.
     const auto click_in_keys = [&](QPoint p) {
         move(keys, p);
-        program_output("xdotool", {"click", "1"});
+        run_helper("xdotool", {"click", "1"});
         QThread::msleep(200);
     };
     click_in_keys(QPoint(190, 112));
 
     pick(origin + QPoint(60, 60));  // red again
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     move(window, origin + QPoint(60, 100));
-    program_output("xdotool", {"key", "ctrl+F5"});
+    run_helper("xdotool", {"key", "ctrl+F5"});
     QThread::msleep(300);
     const QImage base = screenshot(window, "base.png");
     EXPECT_EQ(green_of_a_stroke(window, origin), 60) << "the stroke has the bound colour (green over the red quadrant)";
 
     // The binding lives in the program folder's key file: made inactive again ("有効" at 10, 40).
-    program_output("xdotool", {"windowfocus", "--sync", keys});
-    program_output("xdotool", {"key", "ctrl+F5"});
+    run_helper("xdotool", {"windowfocus", "--sync", keys});
+    run_helper("xdotool", {"key", "ctrl+F5"});
     QThread::msleep(200);
     click_in_keys(QPoint(20, 50));
     EXPECT_EQ(close_answering(window, "n"), 0);
@@ -572,8 +584,8 @@ TEST_F(ProgramTest, ABindingOnAKeyOfAMenuShortcutTakesEffect)
 {
     write_quadrants("a.psd", kRed, kGreen, kYellow, kBlue);
     QDir().mkpath(folder.path("config"));
-    program_output("/usr/bin/python3", {QString(KV_SOURCE_DIR) + "/tests/app/keys/key2_file.py", "write",
-                                        folder.path("config/key2.dat"), "A", "11"});
+    run_helper("/usr/bin/python3", {QString(KV_SOURCE_DIR) + "/tests/app/keys/key2_file.py", "write",
+                                    folder.path("config/key2.dat"), "A", "11"});
     ASSERT_TRUE(QFile::exists(folder.path("config/key2.dat")));
     start({"a.psd"});
     const QStringList windows = wait_for_windows(1);
@@ -583,15 +595,15 @@ TEST_F(ProgramTest, ABindingOnAKeyOfAMenuShortcutTakesEffect)
     const QPoint origin = find_colour(before, kRed);
     ASSERT_GE(origin.x(), 0);
     const auto move = [&](QPoint p) {
-        program_output("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
+        run_helper("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
     };
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     move(origin + QPoint(190, 60));  // green
-    program_output("xdotool", {"key", "a"});
+    run_helper("xdotool", {"key", "a"});
     QThread::msleep(200);
-    program_output("xdotool", {"click", "1"});
+    run_helper("xdotool", {"click", "1"});
     QThread::msleep(200);
-    program_output("xdotool", {"key", "b"});
+    run_helper("xdotool", {"key", "b"});
     QThread::msleep(200);
     EXPECT_EQ(green_of_a_stroke(window, origin), 60) << "the stroke has the picked colour (green over the red quadrant)";
     EXPECT_EQ(close_answering(window, "n"), 0);
@@ -608,11 +620,9 @@ TEST_F(ProgramTest, AScriptThatNeverEndsStopsOnEsc)
     ASSERT_FALSE(window.isEmpty());
     choose_script_entry(window, 0);
     // The loop runs, which the screen does not show; it reads Esc from the key state while the
-    // key is held. Its menu's popup stays until it ends, and the next entry's click waits for that.
-    QThread::msleep(1000);
-    program_output("xdotool", {"keydown", "Escape"});
-    QThread::msleep(300);
-    program_output("xdotool", {"keyup", "Escape"});
+    // key is held: pressed until the script window tells of the stop. Its menu's popup stays
+    // until the entry ends, and the next entry's click waits for that.
+    EXPECT_TRUE(press_escape_until([] { return windows_named("^script$").size() == 1; })) << "the stop";
     choose_script_entry(window, 1);
     EXPECT_GE(wait_for_red_rect(window), 300) << "the second entry drew after the first was stopped";
     // The script window tells why the first entry stopped.
@@ -640,7 +650,7 @@ TEST_F(ProgramTest, AScriptPrintingHugeNumbersLeavesTheProgramSound)
     choose_script_entry(window, 1);
     EXPECT_TRUE(wait_until([] { return windows_named("^script$").size() == 1; })) << "the message of the stop";
     EXPECT_EQ(windows_named("^digits 15050$").size(), 1u) << "the stopped entry set no title";
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     choose_script_entry(window, 2);
     EXPECT_GE(wait_for_red_rect(window), 300) << "the third entry drew";
     const QStringList script_windows = windows_named("^script$");
@@ -664,11 +674,20 @@ TEST_F(ProgramTest, TheScriptWindowShowsWhyAScriptStoppedBesideTheMainWindow)
     ASSERT_TRUE(wait_until([] { return windows_named("^script$").size() == 1; })) << "the first stop";
     EXPECT_TRUE(close_x11_window(windows_named("^script$")[0].toULong()));
     ASSERT_TRUE(wait_until([] { return windows_named("^script$").isEmpty(); }));
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     choose_script_entry(window, 0);
     ASSERT_TRUE(wait_until([] { return windows_named("^script$").size() == 1; })) << "the second stop";
     const QString script = windows_named("^script$")[0];
-    QThread::msleep(500);  // drawn
+    // The text far to the right, once the window is drawn.
+    int far_text = 0;
+    wait_until([&] {
+        const QImage shot = screenshot(script, "script.png");
+        far_text = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 150; x < shot.width() - 30; ++x)
+                far_text += qGray(shot.pixel(x, y)) < 100;
+        return far_text > 50;
+    });
     const QRect main = window_rect(window), beside = window_rect(script);
     const QString display = program_output("xdotool", {"getdisplaygeometry"});
     const QRect screen(0, 0, display.section(' ', 0, 0).toInt(), display.section(' ', 1, 1).toInt());
@@ -676,11 +695,6 @@ TEST_F(ProgramTest, TheScriptWindowShowsWhyAScriptStoppedBesideTheMainWindow)
     EXPECT_FALSE(beside.intersects(main)) << "clear of the main window and its menu bar";
     EXPECT_TRUE(beside.left() == main.right() + 1 || beside.right() + 1 == main.left()) << "beside it";
     EXPECT_EQ(beside.top(), main.top());
-    const QImage shot = screenshot(script, "script.png");
-    int far_text = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 150; x < shot.width() - 30; ++x)
-            far_text += qGray(shot.pixel(x, y)) < 100;
     EXPECT_GT(far_text, 50) << "the reason's line shows";
     EXPECT_TRUE(close_x11_window(script.toULong()));
     EXPECT_EQ(close_and_wait(window), 0);
@@ -704,20 +718,20 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
     const QString window = start_on_quadrants("size.psd");
     ASSERT_FALSE(window.isEmpty());
     // Room for the brush panel beside the plug-in's three docks in the left dock area.
-    program_output("xdotool", {"windowsize", "--sync", window, "1270", "1000"});
-    program_output("xdotool", {"windowmove", "--sync", window, "0", "0"});
+    run_helper("xdotool", {"windowsize", "--sync", window, "1270", "1000"});
+    run_helper("xdotool", {"windowmove", "--sync", window, "0", "0"});
     QThread::msleep(500);  // the docks laid out again for the new size
     // The canvas's red, not the navigator's in the right dock column.
     const auto canvas_red = [](const QImage& shot) { return find_colour(shot.copy(0, 0, shot.width() - 300, shot.height()), kRed); };
     QImage before = wait_for_colour(window, "before.png", kRed);
     QElapsedTimer drawn;
     drawn.start();
-    while (canvas_red(before).x() < 0 && drawn.elapsed() < 10000) {
+    while (canvas_red(before).x() < 0 && drawn.elapsed() < kStateLimitMs) {
         QThread::msleep(100);
         before = screenshot(window, "before.png");
     }
     // The screen at rest: the docks and views of the new size drawn.
-    for (QImage previous; previous != before && drawn.elapsed() < 15000;) {
+    for (QImage previous; previous != before && drawn.elapsed() < kStateLimitMs;) {
         previous = before;
         QThread::msleep(300);
         before = screenshot(window, "before.png");
@@ -725,26 +739,25 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
     const QPoint origin = canvas_red(before);
     ASSERT_GE(origin.x(), 0);
     const auto stroke = [&](int y) {
-        program_output("xdotool", {"mousemove", "--window", window,
-                                   QString::number(origin.x() + 10), QString::number(y)});
-        program_output("xdotool", {"mousedown", "1"});
+        run_helper("xdotool", {"mousemove", "--window", window,
+                               QString::number(origin.x() + 10), QString::number(y)});
+        run_helper("xdotool", {"mousedown", "1"});
         for (int x = origin.x() + 20; x <= origin.x() + 110; x += 10) {
-            program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+            run_helper("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
             QThread::msleep(30);
         }
-        program_output("xdotool", {"mouseup", "1"});
+        run_helper("xdotool", {"mouseup", "1"});
     };
-    // The stroke's width in the middle of its path, once the view shows it.
+    // The stroke's width in the middle of its path, once the view shows it whole: painted near
+    // its end, and the middle's width the same in two screenshots one after the other.
     const auto width_after = [&](int y, const QString& name) {
-        int width = 0;
-        QElapsedTimer timer;
-        timer.start();
-        do {
-            QThread::msleep(100);
-            width = stroke_width_at(screenshot(window, name), origin.x() + 60, y);
-        } while (width == 0 && timer.elapsed() < 5000);
-        QThread::msleep(300);  // the last cells of the stroke
-        return stroke_width_at(screenshot(window, name), origin.x() + 60, y);
+        int width = 0, previous = -1;
+        wait_until([&] {
+            const QImage shot = screenshot(window, name);
+            previous = std::exchange(width, stroke_width_at(shot, origin.x() + 60, y));
+            return width > 0 && width == previous && stroke_width_at(shot, origin.x() + 100, y) > 0;
+        });
+        return width;
     };
     const int thin_y = origin.y() + 25;
     stroke(thin_y);
@@ -759,15 +772,15 @@ TEST_F(ProgramTest, DraggingTheSizeBarOfTheBrushPanelWidensTheNextStroke)
                 opacity = {x, y};
     ASSERT_GE(opacity.x(), 0) << "the brush panel's opacity bar";
     const int size_y = opacity.y() - 14;
-    program_output("xdotool", {"mousemove", "--window", window,
-                               QString::number(opacity.x() + 5), QString::number(size_y)});
-    program_output("xdotool", {"mousedown", "1"});
+    run_helper("xdotool", {"mousemove", "--window", window,
+                           QString::number(opacity.x() + 5), QString::number(size_y)});
+    run_helper("xdotool", {"mousedown", "1"});
     for (int step = 1; step <= 4; ++step) {
-        program_output("xdotool", {"mousemove", "--window", window, QString::number(opacity.x() + step * 25),
-                                   QString::number(size_y)});
+        run_helper("xdotool", {"mousemove", "--window", window, QString::number(opacity.x() + step * 25),
+                               QString::number(size_y)});
         QThread::msleep(30);
     }
-    program_output("xdotool", {"mouseup", "1"});
+    run_helper("xdotool", {"mouseup", "1"});
     const int wide_y = origin.y() + 85;
     stroke(wide_y);
     const int wide = width_after(wide_y, "wide.png");
@@ -825,14 +838,14 @@ TEST_F(ProgramTest, TheFirstStrokeOfEveryStartPaintsWithTheBrushsRoundTip)
         const QStringList windows = wait_for_windows(1);
         ASSERT_EQ(windows.size(), 1) << when;
         const QString window = windows[0];
-        program_output("xdotool", {"windowfocus", "--sync", window});
+        run_helper("xdotool", {"windowfocus", "--sync", window});
         const QPoint origin = find_colour(wait_for_colour(window, "before.png", kRed), kRed);
         ASSERT_GE(origin.x(), 0) << when;
         // The default size 5 is too small to tell a disc from a square: "]" steps the pen's size
         // up the size list, 8 steps to 30, which brush.cfg keeps for the next start.
         if (first)
             for (int i = 0; i < 8; ++i)
-                program_output("xdotool", {"key", "--window", window, "bracketright"});
+                run_helper("xdotool", {"key", "--window", window, "bracketright"});
         const int y = origin.y() + 100;
         drag_across(window, origin.x() + 20, origin.x() + 200, y);
         // Shown once the view drew it: dark near its start, above and below, and far along.
@@ -848,7 +861,7 @@ TEST_F(ProgramTest, TheFirstStrokeOfEveryStartPaintsWithTheBrushsRoundTip)
         do {
             QThread::msleep(100);
             shot = screenshot(window, "stroke.png");
-        } while (!drawn(shot) && timer.elapsed() < 10000);
+        } while (!drawn(shot) && timer.elapsed() < kStateLimitMs);
         const StrokeStart start = stroke_start(shot, origin.x() + 110, y);
         EXPECT_GE(start.band, 26) << when;
         ASSERT_GE(start.centre, 0) << when;
@@ -878,8 +891,8 @@ TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
     ASSERT_EQ(windows.size(), 2) << "the main window and one message box";
     const QString box = window_size(windows[0]).width() < 600 ? windows[0] : windows[1];
     const QString main = box == windows[0] ? windows[1] : windows[0];
-    program_output("xdotool", {"windowfocus", "--sync", box});
-    program_output("xdotool", {"key", "Return"});
+    run_helper("xdotool", {"windowfocus", "--sync", box});
+    run_helper("xdotool", {"key", "Return"});
     windows = wait_for_windows(1);
     ASSERT_EQ(windows, QStringList{main});
     EXPECT_GE(find_colour(wait_for_colour(main, "good.png", kRed), kRed).x(), 0) << "the good picture shows";
@@ -892,7 +905,7 @@ TEST_F(ProgramTest, ADamagedFileShowsOneMessageAndAMissingOneNone)
 // the text of every message box).
 TEST_F(ProgramTest, ASixteenBitPsdIsToldUnsupportedWithItsNativePath)
 {
-    program_output("convert", {"-size", "16x16", "xc:red", "-depth", "16", files.filePath("deep.psd")});
+    run_helper("convert", {"-size", "16x16", "xc:red", "-depth", "16", files.filePath("deep.psd")});
     QFile made(files.filePath("deep.psd"));
     ASSERT_TRUE(made.open(QIODevice::ReadOnly));
     ASSERT_EQ(made.read(24).mid(22, 2), QByteArray("\x00\x10", 2)) << "a 16-bit file";
@@ -907,13 +920,14 @@ TEST_F(ProgramTest, ASixteenBitPsdIsToldUnsupportedWithItsNativePath)
     const QString told = QString::fromUtf8("message box: 対応していない形式です: ") + files.filePath("deep.psd") + "\n";
     QString trace;
     program.setReadChannel(QProcess::StandardError);
-    for (int i = 0; i < 50 && !trace.contains(told); ++i) {
+    wait_until([&] {
         program.waitForReadyRead(100);
         trace += QString::fromUtf8(program.readAllStandardError());
-    }
+        return trace.contains(told);
+    });
     EXPECT_TRUE(trace.contains(told)) << trace.toStdString();
-    program_output("xdotool", {"windowfocus", "--sync", box});
-    program_output("xdotool", {"key", "Return"});
+    run_helper("xdotool", {"windowfocus", "--sync", box});
+    run_helper("xdotool", {"key", "Return"});
     EXPECT_EQ(wait_for_windows(1), QStringList{main});
     EXPECT_EQ(close_and_wait(main), 0);
 }
@@ -923,9 +937,9 @@ TEST_F(ProgramTest, ASixteenBitPsdIsToldUnsupportedWithItsNativePath)
 // calls the sound ones damaged.
 TEST_F(ProgramTest, ACmykOrIndexedPsdIsToldItsModeOnceAndOnlyADamagedOneIsCalledDamaged)
 {
-    program_output("convert",
-                   {"-size", "8x8", "xc:red", "-colorspace", "CMYK", "-depth", "8", files.filePath("cmyk.psd")});
-    program_output("convert", {"-size", "8x8", "xc:red", "-type", "Palette", files.filePath("indexed.psd")});
+    run_helper("convert",
+               {"-size", "8x8", "xc:red", "-colorspace", "CMYK", "-depth", "8", files.filePath("cmyk.psd")});
+    run_helper("convert", {"-size", "8x8", "xc:red", "-type", "Palette", files.filePath("indexed.psd")});
     QFile broken(files.filePath("broken.psd"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("8BPS and nothing more");
@@ -949,11 +963,11 @@ TEST_F(ProgramTest, ACmykOrIndexedPsdIsToldItsModeOnceAndOnlyADamagedOneIsCalled
     QStringList titles;
     for (int box = 0; box < 6; ++box) {
         QString shown;
-        if (!wait_until([&] { return !(shown = box_showing()).isEmpty(); }, box < 3 ? 10000 : 2000))
+        if (!wait_until([&] { return !(shown = box_showing()).isEmpty(); }, box < 3 ? kStateLimitMs : 2000))
             break;
         titles << program_output("xdotool", {"getwindowname", shown});
-        program_output("xdotool", {"windowfocus", "--sync", shown});
-        program_output("xdotool", {"key", "Return"});
+        run_helper("xdotool", {"windowfocus", "--sync", shown});
+        run_helper("xdotool", {"key", "Return"});
         wait_until([&] { return box_showing() != shown; });
     }
     EXPECT_EQ(titles.join(", ").toStdString(),
@@ -995,7 +1009,7 @@ TEST_F(ProgramTest, ANewPicturesSaveDialogsOpenInTheFolderWithOnlyTheProposedNam
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     enum entry { save_as, web, png, strokes };
     const struct {
         entry command;
@@ -1024,22 +1038,22 @@ TEST_F(ProgramTest, ANewPicturesSaveDialogsOpenInTheFolderWithOnlyTheProposedNam
             // The size form first, untitled; Enter takes its OK.
             QStringList forms;
             ASSERT_TRUE(wait_until([&] { return (forms = menu_popups(program)).size() == 1; })) << "the size form";
-            program_output("xdotool", {"windowfocus", "--sync", forms[0]});
-            program_output("xdotool", {"key", "Return"});
+            run_helper("xdotool", {"windowfocus", "--sync", forms[0]});
+            run_helper("xdotool", {"key", "Return"});
         }
         QStringList dialogs;
         ASSERT_TRUE(wait_until([&] { return (dialogs = windows_named(QString::fromUtf8("^保存$"))).size() == 1; }))
             << "the save dialog";
-        program_output("xdotool", {"windowfocus", "--sync", dialogs[0]});
-        program_output("xdotool", {"key", "End"});
-        program_output("xdotool", {"type", mark});
-        program_output("xdotool", {"key", "ctrl+a", "ctrl+c"});
+        run_helper("xdotool", {"windowfocus", "--sync", dialogs[0]});
+        run_helper("xdotool", {"key", "End"});
+        run_helper("xdotool", {"type", mark});
+        run_helper("xdotool", {"key", "ctrl+a", "ctrl+c"});
         QString field;
         wait_until([&] { return (field = program_output("xclip", {"-o", "-selection", "clipboard"})).endsWith(mark); });
         EXPECT_EQ(field.toStdString(), step.field + mark.toStdString()) << "the name field";
-        program_output("xdotool", {"key", "ctrl+a"});
-        program_output("xdotool", {"type", step.typed});
-        program_output("xdotool", {"key", "Return"});
+        run_helper("xdotool", {"key", "ctrl+a"});
+        run_helper("xdotool", {"type", step.typed});
+        run_helper("xdotool", {"key", "Return"});
         EXPECT_TRUE(wait_until([&] { return QFile::exists(home + "/" + step.saved); })) << "saved in the folder shown";
         ASSERT_TRUE(wait_until([&] { return windows_named(QString::fromUtf8("^保存$")).isEmpty(); }));
     }
@@ -1053,7 +1067,7 @@ TEST_F(ProgramTest, ClosingEndsWithStatusZeroAndTheRecentFilesInCodePage932)
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(close_and_wait(windows[0]), 0);
     const QString list = folder.path("config/recent_files.txt");
-    const QString text = program_output("sh", {"-c", "iconv -f CP932 -t UTF-8 '" + list + "'"});
+    const QString text = run_helper("sh", {"-c", "iconv -f CP932 -t UTF-8 '" + list + "'"});
     const QString expected = QString::fromStdString(
         kvplatform::cp932_to_utf8(kvplatform::from_native_path(files.filePath("絵.png").toStdString())));
     EXPECT_TRUE(text.endsWith(expected)) << text.toStdString();
@@ -1134,7 +1148,7 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     const auto open_script_menu = [&] { open_the_script_menu(window); };
     const auto choose = [&](int entry) { choose_script_entry(window, entry); };
     open_script_menu();
@@ -1153,7 +1167,7 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
         return popup > 100;
     });
     EXPECT_GT(popup, 100) << "the menu's entries";
-    program_output("xdotool", {"key", "Escape"});
+    run_helper("xdotool", {"key", "Escape"});
     EXPECT_TRUE(wait_until([&] { return open_popups_of(program) == 0; })) << "Escape closes the menu";
 
     choose(0);
@@ -1161,7 +1175,7 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     QPoint corner(-1, -1);
     QElapsedTimer waited;
     waited.start();
-    while (corner.x() < 0 && waited.elapsed() < 10000) {
+    while (corner.x() < 0 && waited.elapsed() < kStateLimitMs) {
         QThread::msleep(100);
         drawn = screenshot(window, "rect.png");
         for (int y = 0; y < drawn.height() && corner.x() < 0; ++y)
@@ -1180,16 +1194,16 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     // The picture's (40, 30) shows near the corner: the click at picture (150, 100).
     const QPoint origin = corner + QPoint(-38, -28);
     choose(1);
-    program_output("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 150),
-                               QString::number(origin.y() + 100)});
-    program_output("xdotool", {"click", "1"});
+    run_helper("xdotool", {"mousemove", "--window", window, QString::number(origin.x() + 150),
+                           QString::number(origin.y() + 100)});
+    run_helper("xdotool", {"click", "1"});
     QElapsedTimer timer;
     timer.start();
     QImage clicked;
     do {
         QThread::msleep(100);
         clicked = screenshot(window, "click.png");
-    } while (!blue_near(clicked, origin + QPoint(105, 160)) && timer.elapsed() < 5000);
+    } while (!blue_near(clicked, origin + QPoint(105, 160)) && timer.elapsed() < kStateLimitMs);
     EXPECT_TRUE(blue_near(clicked, origin + QPoint(105, 160))) << "the line's middle";
     EXPECT_FALSE(blue_near(clicked, origin + QPoint(105, 100)));
 
@@ -1199,9 +1213,7 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     choose(2);
     EXPECT_TRUE(wait_until([&] { return QFileInfo(saved_path).lastModified() > opened; })) << "the save";
     const QString composite = files.filePath("saved.png");
-    program_output("/usr/bin/python3", {"-c", "import sys\nfrom psd_tools import PSDImage\n"
-                                              "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])",
-                                        saved_path, composite});
+    ASSERT_TRUE(psd_tools_composite(saved_path, composite));
     const QImage saved(composite);
     ASSERT_FALSE(saved.isNull());
     int red_saved = 0;
@@ -1211,16 +1223,11 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
     EXPECT_TRUE(blue_near(saved, {105, 160}));
 
     choose(3);
-    program_output("xdotool", {"keydown", "Escape"});
-    QThread::msleep(300);
-    program_output("xdotool", {"keyup", "Escape"});
-    timer.restart();
     QImage escaped;
-    do {
-        QThread::msleep(100);
+    EXPECT_TRUE(press_escape_until([&] {
         escaped = screenshot(window, "esc.png");
-    } while (!blue_near(escaped, origin + QPoint(200, 240)) && timer.elapsed() < 5000);
-    EXPECT_TRUE(blue_near(escaped, origin + QPoint(200, 240))) << "Esc seen while the script loops";
+        return blue_near(escaped, origin + QPoint(200, 240));
+    })) << "Esc seen while the script loops";
     EXPECT_EQ(close_answering(window, "n"), 0);
 }
 
@@ -1230,6 +1237,7 @@ namespace {
 // colour (130, 130, 190), the others lie one row period above and below it, white.
 struct layer_rows {
     int left = -1;         // the current title's left edge
+    int current = -1;      // and its top
     int period = 0;        // the row height
     std::vector<int> tops; // every title's top, top row first
 };
@@ -1251,6 +1259,7 @@ layer_rows find_layer_rows(const QImage& shot)
                 run = (shot.pixel(x + k, y) & 0xFFFFFF) == 0x8282BE;
             if (run) {
                 rows.left = x;
+                rows.current = y;
                 rows.tops.push_back(y);
                 break;
             }
@@ -1297,42 +1306,53 @@ TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
     // Tall enough for every row of the layer dock below the other docks of its column.
-    program_output("xdotool", {"windowsize", "--sync", window, "1000", "900"});
-    QThread::msleep(500);
-    const QImage before = wait_for_colour(window, "before.png", kRed);
+    run_helper("xdotool", {"windowsize", "--sync", window, "1000", "900"});
+    // The picture and the dock's six rows drawn, in the same place in two screenshots one after
+    // the other (the dock laid out for the new size).
+    QImage before;
+    layer_rows rows;
+    wait_until([&] {
+        before = screenshot(window, "before.png");
+        const layer_rows previous = std::exchange(rows, find_layer_rows(before));
+        return find_colour(before, kRed).x() >= 0 && rows.tops.size() == 6 && rows.tops == previous.tops &&
+               rows.left == previous.left;
+    });
     ASSERT_GE(find_colour(before, kRed).x(), 0);
-    const layer_rows rows = find_layer_rows(before);
     ASSERT_EQ(rows.tops.size(), 6u) << "o2, F, f3, f2, f1, o1 at " << rows.left;
     const int top_title = rows.tops.front();
     // The top row is the current one ("o2"); its eye lies left of its thumbnail.
     const int eye_x = rows.left - (rows.period - 4 + 2) - 8;
-    program_output("xdotool", {"mousemove", "--window", window,
-                               QString::number(eye_x), QString::number(top_title + rows.period / 2)});
-    program_output("xdotool", {"click", "1"});
+    run_helper("xdotool", {"mousemove", "--window", window,
+                           QString::number(eye_x), QString::number(top_title + rows.period / 2)});
+    run_helper("xdotool", {"click", "1"});
     QElapsedTimer timer;
     timer.start();
     QImage hidden = screenshot(window, "hidden.png");
-    while (find_colour(hidden, kRed).x() >= 0 && timer.elapsed() < 10000) {
+    while (find_colour(hidden, kRed).x() >= 0 && timer.elapsed() < kStateLimitMs) {
         QThread::msleep(100);
         hidden = screenshot(window, "hidden.png");
     }
     EXPECT_LT(find_colour(hidden, kRed).x(), 0) << "the top layer is hidden on the canvas";
     // Drag the top title onto the lower half of the bottom one.
     const int x = rows.left + 40;
-    program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(top_title + 5)});
-    program_output("xdotool", {"mousedown", "1"});
+    run_helper("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(top_title + 5)});
+    run_helper("xdotool", {"mousedown", "1"});
     for (int y = top_title + 10; y <= rows.tops.back() + rows.period - 6; y += 8) {
-        program_output("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+        run_helper("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
         QThread::msleep(20);
     }
     QThread::msleep(200);
-    program_output("xdotool", {"mouseup", "1"});
-    QThread::msleep(300);
+    run_helper("xdotool", {"mouseup", "1"});
+    // The dropped title, still the current one, shows as the bottom row.
+    EXPECT_TRUE(wait_until([&] {
+        const layer_rows dropped = find_layer_rows(screenshot(window, "dropped.png"));
+        return dropped.tops.size() == 6 && dropped.current == dropped.tops.back();
+    })) << "the top title dropped below the bottom one";
     EXPECT_EQ(close_answering(window, "y"), 0) << "Yes saves and closes";
-    const QString order = program_output("/usr/bin/python3", {"-c",
-                                                              "import sys\nfrom psd_tools import PSDImage\n"
-                                                              "psd = PSDImage.open(sys.argv[1])\n"
-                                                              "print(' '.join(l.name for l in psd))\n",
-                                                              files.filePath("layers.psd")});
+    const QString order = run_helper("/usr/bin/python3", {"-c",
+                                                          "import sys\nfrom psd_tools import PSDImage\n"
+                                                          "psd = PSDImage.open(sys.argv[1])\n"
+                                                          "print(' '.join(l.name for l in psd))\n",
+                                                          files.filePath("layers.psd")});
     EXPECT_EQ(order, "o2 o1 F") << "bottom first: the top layer now lies below o1";
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -42,7 +43,7 @@ class OwnFolderProgramTest : public testing::Test {
 protected:
     OwnFolderProgramTest()
     {
-        EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
+        EXPECT_TRUE(no_program_window_left()) << "a program window is left from before";
         EXPECT_TRUE(folder.ok) << "the program folder";
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
@@ -73,7 +74,7 @@ protected:
     }
     QImage screenshot(const QString& window, const QString& name) const
     {
-        program_output("import", {"-window", window, files.filePath(name)});
+        run_helper("import", {"-window", window, files.filePath(name)});
         return QImage(files.filePath(name));
     }
     std::string write_png(const QString& name) const
@@ -91,10 +92,10 @@ protected:
         QStringList windows = wait_for_windows_or_end(2, program);
         windows.removeAll(window);
         if (!windows.isEmpty()) {
-            program_output("xdotool", {"windowfocus", "--sync", windows[0]});
-            program_output("xdotool", {"key", "--window", windows[0], key});
+            run_helper("xdotool", {"windowfocus", "--sync", windows[0]});
+            run_helper("xdotool", {"key", "--window", windows[0], key});
         }
-        program.waitForFinished(20000);
+        program.waitForFinished(kStateLimitMs);
         if (program.state() != QProcess::NotRunning || program.exitStatus() != QProcess::NormalExit)
             return -1;
         return program.exitCode();
@@ -129,7 +130,7 @@ void OwnFolderProgramTest::expect_layer_rows_at_first_start(QSize size)
     int tallest = 0;
     QElapsedTimer waited;
     waited.start();
-    while (tallest < 30 && waited.elapsed() < 10000) {
+    while (tallest < 30 && waited.elapsed() < kStateLimitMs) {
         QThread::msleep(200);
         const QImage shot = screenshot(windows[0], "first.png");
         for (int x = 0; x < std::min(250, shot.width()); ++x)
@@ -176,10 +177,12 @@ TEST_F(OwnFolderProgramTest, TheFirstStartShowsNoControlOutsideItsDock)
     start({});
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
-    // The docks' contents are made as they show: the layout is read once two reads agree.
+    // The docks' contents are made as they show: the layout is read once it holds the window's
+    // parts and their controls and two reads agree.
     std::vector<unsigned long> shown;
     std::vector<x11_window> parts;
     QString layout, last;
+    size_t controls_shown = 0;
     QElapsedTimer waited;
     waited.start();
     do {
@@ -197,13 +200,15 @@ TEST_F(OwnFolderProgramTest, TheFirstStartShowsNoControlOutsideItsDock)
                         parts.push_back(part);
         }
         layout.clear();
+        controls_shown = 0;
         for (const x11_window& part : parts) {
             std::vector<const x11_window*> controls;
             windows_that_show(part, controls);
+            controls_shown += controls.size();
             for (const x11_window* control : controls)
                 layout += QString::fromStdString(rect_text(control->rect)) + ";";
         }
-    } while ((layout.isEmpty() || layout != last) && waited.elapsed() < 10000);
+    } while ((parts.size() < 10 || controls_shown <= 100 || layout != last) && waited.elapsed() < kStateLimitMs);
     // No window of the program shows beside the main window.
     EXPECT_EQ(shown, std::vector<unsigned long>{windows[0].toULong()});
     EXPECT_GE(parts.size(), 10u) << "the menu bar, two toolbars, the middle and the docks";
@@ -236,11 +241,21 @@ TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWin
         ASSERT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath("big.psd").toStdString())));
     }
     start({"big.psd"});
+    // The load has ended once the canvas shows the top layer's colour.
+    const auto loaded = [&](const QString& main) {
+        const QImage shot = screenshot(main, "loaded.png");
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if ((shot.pixel(x, y) & 0xFFFFFF) == 0x1F2F3Fu * 8)
+                    return true;
+        return false;
+    };
     QElapsedTimer waited;
     waited.start();
     bool form_seen = false, form_painted = false, main_painted = false;
     const QString pid = QString::number(program.processId());
-    while (!form_painted && waited.elapsed() < 30000 && program.state() == QProcess::Running) {
+    while (!(form_painted && main_painted) && waited.elapsed() < kStartLimitMs &&
+           program.state() == QProcess::Running) {
         // The progress window is the program's window of 230 x 60.
         for (const QString& id : program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
             if (id.isEmpty() || !program_output("xdotool", {"getwindowgeometry", id}).contains("230x60"))
@@ -261,7 +276,8 @@ TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWin
                 main_painted = light > behind.width() / 2;
             }
         }
-        if (!form_seen && kovral_windows().size() == 1 && waited.elapsed() > 20000)
+        const QStringList main = kovral_windows();
+        if (!form_seen && main.size() == 1 && loaded(main[0]))
             break;
     }
     EXPECT_TRUE(form_seen) << "the load ended before a look";
@@ -283,11 +299,11 @@ TEST_F(OwnFolderProgramTest, ClosingTheMainWindowBesideTheScriptWindowEndsThePro
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     const QString window = windows[0];
-    program_output("xdotool", {"windowfocus", "--sync", window});
+    run_helper("xdotool", {"windowfocus", "--sync", window});
     // The Script menu (its title 540-605 pixels from the left of the 700-pixel window); Down skips
     // its leading separator.
     ASSERT_TRUE(open_menu(program, window, 572, 10)) << "the Script menu";
-    program_output("xdotool", {"key", "Down", "Down", "Return"});
+    run_helper("xdotool", {"key", "Down", "Down", "Return"});
     ASSERT_TRUE(wait_until([] {
         return !program_output("xdotool", {"search", "--onlyvisible", "--name", "^script$"}).isEmpty();
     })) << "the script window";
@@ -368,17 +384,23 @@ TEST_F(OwnFolderProgramTest, TheScriptWindowOpensWhollyOnTheScreen)
         start({});
         const QStringList windows = wait_for_windows(1);
         ASSERT_EQ(windows.size(), 1);
-        program_output("xdotool", {"windowfocus", "--sync", windows[0]});
+        run_helper("xdotool", {"windowfocus", "--sync", windows[0]});
         // The Script menu's title; Down skips its leading separator.
         ASSERT_TRUE(open_menu(program, windows[0], 572, 10)) << "the Script menu";
-        program_output("xdotool", {"key", "Down", "Down", "Return"});
+        run_helper("xdotool", {"key", "Down", "Down", "Return"});
         QString script;
         ASSERT_TRUE(wait_until([&] {
             script = program_output("xdotool", {"search", "--onlyvisible", "--name", "^script$"});
             return !script.isEmpty();
         })) << "the script window";
-        const QRect main = frame_on_screen(windows[0]);
-        const QRect shown = frame_on_screen(script);
+        // Where the frames come to rest: the same in two reads 300 ms apart.
+        QRect main, shown;
+        wait_until([&] {
+            QThread::msleep(300);
+            const QRect previous_main = std::exchange(main, frame_on_screen(windows[0]));
+            const QRect previous_shown = std::exchange(shown, frame_on_screen(script));
+            return !shown.isEmpty() && main == previous_main && shown == previous_shown;
+        });
         EXPECT_TRUE(screen.contains(shown)) << rect_text(shown) << " beside " << rect_text(main);
         if (c.room_on_the_right) {
             EXPECT_GT(shown.left(), main.right()) << rect_text(shown) << " beside " << rect_text(main);
@@ -416,23 +438,23 @@ TEST_F(OwnFolderProgramTest, ASecondMainWindowClosedLeavesTheFirstCurrent)
             return -1;
         const QStringList popups = menu_popups(program);
         const int count = popups.size() == 1 ? pixels_where(screenshot(popups[0], "menu.png"), black) : -1;
-        program_output("xdotool", {"key", "Escape"});
+        run_helper("xdotool", {"key", "Escape"});
         return wait_until([&] { return menu_popups(program).isEmpty(); }) ? count : -1;
     };
     const int enabled_text = view_menu_text();
     ASSERT_GT(enabled_text, 0) << "the view menu at the start";
     for (int i = 0; i < 10; ++i) {
-        program_output("xdotool", {"windowfocus", "--sync", first});
-        program_output("xdotool", {"key", "alt+v"});
+        run_helper("xdotool", {"windowfocus", "--sync", first});
+        run_helper("xdotool", {"key", "alt+v"});
         ASSERT_TRUE(wait_until([&] { return !menu_popups(program).isEmpty(); })) << "the view menu, " << i;
-        program_output("xdotool", {"key", "Return"});
+        run_helper("xdotool", {"key", "Return"});
         ASSERT_EQ(wait_for_windows(2).size(), 2) << "the second window, " << i;
         QStringList both = kovral_windows();
         both.removeAll(first);
         ASSERT_EQ(both.size(), 1);
         ASSERT_TRUE(close_x11_window(both[0].toULong()));
         ASSERT_EQ(wait_for_windows(1).size(), 1) << "closed, " << i;
-        EXPECT_TRUE(wait_until([&] { return pixels_where(screenshot(first, "after.png"), current_row) > 100; }, 3000))
+        EXPECT_TRUE(wait_until([&] { return pixels_where(screenshot(first, "after.png"), current_row) > 100; }))
             << "the layer panel lists the layers, " << i;
         EXPECT_EQ(view_menu_text(), enabled_text) << "every entry enabled, " << i;
     }
@@ -453,22 +475,22 @@ QPoint window_origin(const QString& id)
 
 void move_to(const QString& window, QPoint p)
 {
-    program_output("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
+    run_helper("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
 }
 
 void click_at(const QString& window, QPoint p)
 {
     move_to(window, p);
-    program_output("xdotool", {"click", "1"});
+    run_helper("xdotool", {"click", "1"});
 }
 
 void drag_across(const QString& window, QPoint from, QPoint to)
 {
     move_to(window, from);
-    program_output("xdotool", {"mousedown", "1"});
+    run_helper("xdotool", {"mousedown", "1"});
     for (int i = 1; i <= 10; ++i)
         move_to(window, from + (to - from) * i / 10);
-    program_output("xdotool", {"mouseup", "1"});
+    run_helper("xdotool", {"mouseup", "1"});
 }
 
 // The same with nothing but the mouse and no window ever given the focus, as without a window
@@ -534,8 +556,8 @@ TEST_F(OwnFolderProgramTest, SecondMainWindowsClosedWithoutFocusLeaveTheFirstCur
         if (popups.size() != 1)
             return QString();
         const QPoint entry = window_origin(popups[0]) + QPoint(40, 12);
-        program_output("xdotool", {"mousemove", QString::number(entry.x()), QString::number(entry.y())});
-        program_output("xdotool", {"click", "1"});
+        run_helper("xdotool", {"mousemove", QString::number(entry.x()), QString::number(entry.y())});
+        run_helper("xdotool", {"click", "1"});
         QStringList added = wait_for_windows(count);
         for (const QString& id : before)
             added.removeAll(id);
@@ -552,8 +574,8 @@ TEST_F(OwnFolderProgramTest, SecondMainWindowsClosedWithoutFocusLeaveTheFirstCur
             const int left = closed == older ? 2 : 1;
             ASSERT_TRUE(close_x11_window(closed.toULong()));
             ASSERT_EQ(wait_for_windows(left).size(), left) << "closed, " << i;
-            EXPECT_TRUE(wait_until(layers_listed, 3000)) << "the layer panel lists the layers, " << i << ", " << left;
-            EXPECT_TRUE(wait_until([&] { return buttons_show(true, true); }, 3000))
+            EXPECT_TRUE(wait_until(layers_listed)) << "the layer panel lists the layers, " << i << ", " << left;
+            EXPECT_TRUE(wait_until([&] { return buttons_show(true, true); }))
                 << "undo and redo enabled, " << i << ", " << left;
             EXPECT_EQ(view_menu_text(), enabled_text) << "every entry enabled, " << i << ", " << left;
         }

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "common/waiting.h"
+
 class RecorderClient {
 public:
     // `placement`: none for a top-level window, "--frame" or "--listed" (recorder_window.py).
@@ -13,7 +15,11 @@ public:
     {
         process.start("/usr/bin/python3",
                       QStringList{QString(KV_SOURCE_DIR) + "/tests/xvfb/recorder_window.py", title} + placement);
-        process.waitForReadyRead(10000);
+        // Its first line once it made its window: a start, which a busy machine makes slow.
+        wait_until([&] {
+            process.waitForReadyRead(100);
+            return process.canReadLine() || process.state() == QProcess::NotRunning;
+        }, kStartLimitMs);
         ready = process.readLine().trimmed() == "ready";
     }
     // Closing its input ends the client, which takes its entries off the root window.

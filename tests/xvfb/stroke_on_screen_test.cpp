@@ -6,13 +6,16 @@
 // pointer with it as the X server does for a real pen.
 #include <fcntl.h>
 #include <linux/input.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "xvfb/kovral_windows.h"
@@ -45,7 +48,7 @@ class StrokeOnScreenTest : public testing::Test {
 protected:
     StrokeOnScreenTest()
     {
-        EXPECT_TRUE(kovral_windows().isEmpty()) << "a program window is left from before";
+        EXPECT_TRUE(no_program_window_left()) << "a program window is left from before";
         EXPECT_TRUE(folder.ok) << "the program folder";
         QImage white(kSide, kSide, QImage::Format_RGB32);
         white.fill(Qt::white);
@@ -71,6 +74,24 @@ protected:
         event.value = value;
         ASSERT_EQ(write(tablet, &event, sizeof event), static_cast<ssize_t>(sizeof event));
     }
+    // Whether the program holds the pen's device open: its tablet input reads it.
+    bool device_open() const
+    {
+        const QString fds = QString("/proc/%1/fd").arg(program.processId());
+        for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[4096];
+            const ssize_t n = readlink((fds + "/" + fd).toLocal8Bit().constData(), target, sizeof target);
+            if (n > 0 && QString::fromLocal8Bit(target, int(n)) == files.filePath("tablet"))
+                return true;
+        }
+        return false;
+    }
+    // Whether the program has read every event written to the pen's device so far.
+    bool samples_read() const
+    {
+        int unread = 0;
+        return ioctl(tablet, FIONREAD, &unread) == 0 && unread == 0;
+    }
     // The pen over window point (x, y), in the device's units across the screen.
     void pen_at(int x, int y)
     {
@@ -94,13 +115,18 @@ protected:
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(files.path());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
+        // The window of a program ended before, gone.
+        EXPECT_TRUE(no_program_window_left());
         program.start(folder.program(), {"big.png"});
         const QStringList windows = wait_for_windows(1);
-        return windows.size() == 1 ? windows[0] : QString();
+        if (windows.size() != 1)
+            return QString();
+        EXPECT_TRUE(wait_until([&] { return device_open(); })) << "the program opens the pen's device";
+        return windows[0];
     }
     QImage screenshot()
     {
-        program_output("import", {"-window", window, files.filePath("shot.png")});
+        run_helper("import", {"-window", window, files.filePath("shot.png")});
         return QImage(files.filePath("shot.png"));
     }
     // The pointer to window point (x, y); the pen first when it is in use. The pen's pointer runs
@@ -109,8 +135,8 @@ protected:
     {
         if (pen)
             pen_at(x, y);
-        program_output("xdotool", {"mousemove", "--window", window, QString::number(x),
-                                   QString::number(pen ? y + 12 : y)});
+        run_helper("xdotool", {"mousemove", "--window", window, QString::number(x),
+                               QString::number(pen ? y + 12 : y)});
     }
     // Columns from x0 to x1 where rows y - 2 to y + 2 hold a pixel that is no longer white; the
     // unpainted ones go to `missing` (relative to x0).
@@ -135,17 +161,17 @@ protected:
         window = start();
         if (window.isEmpty())
             return false;
-        program_output("xdotool", {"windowsize", "--sync", window, "1200", "900"});
-        // The canvas: the widest white run across the middle, then the tallest one down its centre.
-        QImage shot = screenshot();
-        auto across = white_run(shot, shot.height() / 2, false);
-        for (int tries = 0; across.second - across.first < 400 && tries < 100; ++tries) {
-            QThread::msleep(100);
-            shot = screenshot();
-            across = white_run(shot, shot.height() / 2, false);
-        }
-        const auto down = white_run(shot, (across.first + across.second) / 2, true);
-        canvas = QRect(QPoint(across.first, down.first), QPoint(across.second, down.second));
+        run_helper("xdotool", {"windowsize", "--sync", window, "1200", "900"});
+        // The canvas: the widest white run across the middle, then the tallest one down its centre,
+        // once it is laid out for the new size (the same in two screenshots one after the other).
+        wait_until([&] {
+            const QImage shot = screenshot();
+            const auto across = white_run(shot, shot.height() / 2, false);
+            const auto down = white_run(shot, (across.first + across.second) / 2, true);
+            const QRect found(QPoint(across.first, down.first), QPoint(across.second, down.second));
+            const QRect previous = std::exchange(canvas, found);
+            return canvas.width() >= 400 && canvas == previous;
+        });
         const QString geometry = program_output("xdotool", {"getwindowgeometry", "--shell", window});
         for (const QString& line : geometry.split('\n')) {
             if (line.startsWith("X="))
@@ -157,12 +183,12 @@ protected:
         screen = QSize(display.section(' ', 0, 0).toInt(), display.section(' ', 1, 1).toInt());
         // "ズームアウト(&O)" of the view menu ("ビュー(&V)"): the menu's popup shows, and goes
         // once the entry ran.
-        program_output("xdotool", {"windowfocus", "--sync", window});
+        run_helper("xdotool", {"windowfocus", "--sync", window});
         for (int i = 0; i < zoom_outs; ++i) {
-            program_output("xdotool", {"key", "alt+v"});
+            run_helper("xdotool", {"key", "alt+v"});
             if (!wait_until([&] { return open_popups_of(program) > 0; }))
                 return false;
-            program_output("xdotool", {"key", "o"});
+            run_helper("xdotool", {"key", "o"});
             if (!wait_until([&] { return open_popups_of(program) == 0; }))
                 return false;
         }
@@ -182,19 +208,21 @@ protected:
         const int first = x0 + step, last = (x0 + x1) / 2 - 3 * step;
         *half = last - first + 1;
         move_to(x0, y, pen);
+        // The pen comes near and touches; the program reads those samples before the press.
         if (pen) {
             pen_event(EV_KEY, BTN_TOOL_PEN, 1);
             pen_at(x0, y);
-            QThread::msleep(200);
+            EXPECT_TRUE(wait_until([&] { return samples_read(); })) << "the pen near";
             pen_event(EV_ABS, ABS_PRESSURE, 700);
             pen_event(EV_KEY, BTN_TOUCH, 1);
             pen_at(x0, y);
+            EXPECT_TRUE(wait_until([&] { return samples_read(); })) << "the pen's touch";
         }
-        program_output("xdotool", {"mousedown", "1"});
+        run_helper("xdotool", {"mousedown", "1"});
         // The pen's stroke starts at the press, which reaches the program through the X server
-        // while the pen's samples come their own way, and which nothing on the screen shows: the
-        // pen rests a moment after it, as a hand does, so that a busy machine does not take the
-        // first moves before the press.
+        // while the pen's samples come their own way, and which nothing on the screen shows (the
+        // stroke's steadying holds its first samples back): the pen rests a moment after it, as a
+        // hand does, so that a busy machine does not take the first moves before the press.
         if (pen)
             QThread::msleep(300);
         for (int i = 1; i <= kMoves / 2; ++i) {
@@ -208,7 +236,7 @@ protected:
         do {
             missing->clear();
             shown = painted_columns(screenshot(), first, last, y, missing);
-        } while (shown < *half && timer.elapsed() < 3000);
+        } while (shown < *half && timer.elapsed() < kStateLimitMs);
         for (int i = kMoves / 2 + 1; i <= kMoves; ++i)
             move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
         if (pen) {
@@ -216,7 +244,7 @@ protected:
             pen_event(EV_KEY, BTN_TOUCH, 0);
             pen_at(x1, y);
         }
-        program_output("xdotool", {"mouseup", "1"});
+        run_helper("xdotool", {"mouseup", "1"});
         if (pen) {
             pen_event(EV_KEY, BTN_TOOL_PEN, 0);
             pen_event(EV_SYN, SYN_REPORT, 0);

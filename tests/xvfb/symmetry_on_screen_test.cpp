@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
+
+#include "common/waiting.h"
 #include <memory>
 
 #include "core/vcvcl/tapplication.h"
@@ -82,7 +84,7 @@ TEST_F(SymmetryOnScreen, GhostsAndTheCircleRulerShowAsTheDisplayBufferHasThem)
     TWinHost host(holder->window, &top);
     host.setGeometry(10, 10, 400, 300);
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
     paint::CanvasView* view = holder->canvas_view;
     set_current_canvas_view(view);
     view->set_view(200, 150, 1, 0, true);
@@ -120,9 +122,7 @@ TEST_F(SymmetryOnScreen, GhostsAndTheCircleRulerShowAsTheDisplayBufferHasThem)
     ClientToScreen(holder->window->window, &origin);
     QImage image;
     int differing = -1;
-    for (int attempt = 0; attempt < 50 && differing != 0; ++attempt) {
-        QApplication::processEvents();
-        QTest::qWait(20);
+    process_until([&] {
         image = QGuiApplication::primaryScreen()->grabWindow(0, origin.x, origin.y, 400, 300).toImage();
         differing = 0;
         for (int y = 0; y < 300; ++y)
@@ -130,7 +130,8 @@ TEST_F(SymmetryOnScreen, GhostsAndTheCircleRulerShowAsTheDisplayBufferHasThem)
                 const unsigned char* p = view->display_buffer->pixel_ptr(x, y);
                 differing += image.pixel(x, y) != qRgb(p[2], p[1], p[0]);
             }
-    }
+        return differing == 0;
+    });
     EXPECT_EQ(differing, 0);
     set_current_canvas_view(nullptr);
     holder.reset();

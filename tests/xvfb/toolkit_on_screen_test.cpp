@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "common/waiting.h"
+
 #include "paint/color/color_mgr.h"
 #include "core/vcvcl/kvslider.h"
 #include "core/vcvcl/tapplication.h"
@@ -35,15 +37,6 @@ void drag(HWND window, std::initializer_list<QPoint> path) {
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, last);
 }
 
-// Waits until the screen shows the colour at the point, or gives up after a while.
-bool screen_shows(QScreen* screen, QPoint at, QRgb colour) {
-    for (int i = 0; i < 100; ++i) {
-        QApplication::processEvents();
-        if (screen->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) == colour) return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
 
 // A top-level Qt window at (30, 30) of the size given, the control hosted in its whole area.
 struct HostWindow {
@@ -81,7 +74,7 @@ TEST(ToolkitOnScreen, DraggedSliderAndPickerFollowTheMouseAndShowTheirFaces) {
 
         HostWindow shown(&panel, 260, 220);
         QWidget& top = shown.top;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
         ASSERT_NE(slider.window, nullptr);
 
         drag(slider.window, {QPoint(20, 10), QPoint(120, 10), QPoint(195, 10)});
@@ -130,9 +123,7 @@ public:
 
 // Runs the event loop until the toolkit's active flag is the one given, or a while has passed.
 bool toolkit_becomes(bool active) {
-    QElapsedTimer timer;
-    timer.start();
-    while (toolkit_application()->active != active && timer.elapsed() < 5000) QTest::qWait(20);
+    process_until([&] { return toolkit_application()->active == active; });
     return toolkit_application()->active == active;
 }
 
@@ -147,10 +138,10 @@ TEST(ToolkitOnScreen, AnotherProgramTakingTheFocusMakesTheToolkitInactive) {
         ActivationPanel panel;
         HostWindow shown(&panel, 200, 150);
         QWidget& top = shown.top;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
         const QString own = QString::number(top.winId());
-        program_output("xdotool", {"windowfocus", "--sync", own});
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+        run_helper("xdotool", {"windowfocus", "--sync", own});
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top, kStateLimitMs));
         ASSERT_TRUE(toolkit_becomes(true));
         SendMessageA(panel.window, 0x7FF5, 0, MAKELPARAM(1, 0));  // the pen comes near
         ASSERT_EQ(panel.proximity_count, 1);
@@ -162,7 +153,7 @@ TEST(ToolkitOnScreen, AnotherProgramTakingTheFocusMakesTheToolkitInactive) {
         EXPECT_EQ(panel.proximity_count, 0);
         EXPECT_EQ(panel.told, std::vector<bool>{false});
 
-        program_output("xdotool", {"windowfocus", "--sync", own});
+        run_helper("xdotool", {"windowfocus", "--sync", own});
         EXPECT_TRUE(toolkit_becomes(true));
         EXPECT_EQ(panel.told, (std::vector<bool>{false, true}));
     }

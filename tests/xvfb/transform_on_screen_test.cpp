@@ -9,6 +9,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "common/waiting.h"
+
 #include "app/forms/transform/transform_dialog.h"
 #include "core/vcvcl/tapplication.h"
 #include "paint/layer/layer.h"
@@ -38,7 +40,7 @@ TEST(TransformOnScreen, TheCanvasShowsTheMovedContent)
         TModalForm form(&pic);
         form.setGeometry(20, 20, 500, 300);
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kStateLimitMs));
         TModalCtrl& control = *form.control;
         control.view->set_view(128, 96, 1, 0, true);
         form.begin();
@@ -52,12 +54,11 @@ TEST(TransformOnScreen, TheCanvasShowsTheMovedContent)
         const auto shown = [&](const double at[2]) {
             return screen->grabWindow(0, origin.x + int(at[0]), origin.y + int(at[1]), 1, 1).toImage().pixel(0, 0);
         };
-        for (int i = 0; i < 100 && shown(red_spot) != qRgb(0, 0, 255); ++i) {
+        process_until([&] {
             bool idle = true;
             control.idle_step(idle);
-            QApplication::processEvents();
-            QTest::qWait(20);
-        }
+            return shown(red_spot) == qRgb(0, 0, 255);
+        });
         EXPECT_EQ(shown(red_spot), qRgb(0, 0, 255));
         EXPECT_EQ(shown(white_spot), qRgb(255, 255, 255));
         form.cancel();

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "common/waiting.h"
+
 #include "paint/bitmap/dib.h"
 #include "paint/bitmap/dib_cache.h"
 #include "paint/picture/pic.h"
@@ -57,7 +59,7 @@ TEST(ViewOnScreen, TheScreenshotMatchesTheRenderBuffer) {
     QWidget top;
     top.setGeometry(20, 20, 440, 340);
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, kStateLimitMs));
     const HWND w = CreateWindowExA(0, "kv_view_screen_test", "", WS_CHILD | WS_VISIBLE, 10, 10, 400, 300,
                                    kvplatform::window_for_widget(&top), nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);

@@ -11,6 +11,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "common/waiting.h"
+
 #include "platform/win32_qt.h"
 #include "platform/win32_window.h"
 #include "xvfb/recorder_client.h"
@@ -19,15 +21,6 @@ namespace {
 
 LRESULT WINAPI plain_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
-// Waits until the screen shows colour at the point, or gives up after a while.
-bool screen_shows(QScreen* screen, QPoint at, QRgb colour) {
-    for (int i = 0; i < 100; ++i) {
-        QApplication::processEvents();
-        if (screen->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) == colour) return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -39,7 +32,7 @@ TEST(WindowOnScreen, TheScreenshotHasThePixelsDrawn) {
     host.setGeometry(40, 50, 300, 200);
     host.setStyleSheet("background: rgb(0, 0, 255)");
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kStateLimitMs));
     const HWND w = CreateWindowExA(0, "kv_screen_test", "", WS_CHILD | WS_VISIBLE, 20, 30, 120, 80,
                                    kvplatform::window_for_widget(&host), nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
@@ -114,7 +107,7 @@ TEST(WindowOnScreen, OtherProgramsWindowsAreFoundInsideWindowManagerFrames) {
         const std::vector<HWND> found = windows_titled("KovralRecorder");
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(SendMessageA(found[0], 0x9B03, 2, 3), 1);
-        EXPECT_EQ(other.messages(1, 5000), QStringList{"message 9b03 2 3"});
+        EXPECT_EQ(other.messages(1, kStateLimitMs), QStringList{"message 9b03 2 3"});
     }
     // Once the window is gone nothing is left to find.
     EXPECT_TRUE(windows_titled("KovralRecorder").empty());
