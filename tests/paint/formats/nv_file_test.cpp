@@ -426,6 +426,7 @@ TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
     for (const auto& c : cases) {
         for (int i = 0; i < layer->strokes.size(); ++i) {
             layer->remove_vec_object(layer->strokes.at(i)->rendered);
+            delete layer->strokes.at(i)->rendered;
             delete layer->strokes.at(i);
         }
         layer->strokes.resize(0);
