@@ -51,7 +51,7 @@ TEST_F(BrushTextOnScreenTest, CopiedBrushTextReadsBackAsTheSameCodePage932Bytes)
     run_command(0x8902);
     run_command(0x9093);
     ASSERT_TRUE(process_until([] { return QApplication::clipboard()->ownsClipboard(); }));
-    const QByteArray utf8 = clipboard_text_from_xclip();
+    const QByteArray utf8 = run_serving("xclip", {"-selection", "clipboard", "-o"});
     ASSERT_FALSE(utf8.isEmpty());
     EXPECT_TRUE(utf8.contains("b.n16=8")) << utf8.toStdString();
     EXPECT_TRUE(utf8.contains("b.n8=\xe9\x80\x9a\xe5\xb8\xb8")) << utf8.toStdString();   // "通常"

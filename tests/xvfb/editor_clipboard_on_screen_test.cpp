@@ -36,7 +36,7 @@ TEST(EditorClipboardOnScreenTest, CopiesReachXclipAndItsTextPastes)
     editor.anchor = 9;
     QTest::keyClick(&editor, Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(wait_for_owner(true));
-    EXPECT_EQ(clipboard_text_from_xclip().toStdString(), "ne\ttwo\nt");
+    EXPECT_EQ(run_serving("xclip", {"-selection", "clipboard", "-o"}).toStdString(), "ne\ttwo\nt");
 
     // xclip keeps serving in the background until another program takes the clipboard.
     run_serving("xclip", {"-selection", "clipboard", "-i"}, "a\r\nb");
