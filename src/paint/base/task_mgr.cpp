@@ -340,6 +340,13 @@ void* locked_malloc(size_t size) {
     return std::malloc(size);
 }
 
+void* locked_calloc(size_t size) {
+    c_task_mgr* mgr = g_task_mgr.load();
+    if (!mgr || !mgr->running()) return std::calloc(size, 1);
+    section_lock lock(&mgr->memory_lock_);
+    return std::calloc(size, 1);
+}
+
 void locked_free(void* p) {
     c_task_mgr* mgr = g_task_mgr.load();
     if (!mgr || !mgr->running()) {

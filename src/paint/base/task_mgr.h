@@ -136,6 +136,7 @@ public:
 private:
     friend DWORD WINAPI task_worker_proc(LPVOID parameter);
     friend void* locked_malloc(size_t size);
+    friend void* locked_calloc(size_t size);
     friend void locked_free(void* p);
 
     // Marks the finished task done (when there is one), then takes the newest queued task, if
@@ -196,6 +197,8 @@ c_task_mgr* get_task_mgr(const char* name);
 // The C allocator, serialised by the manager's memory lock while a batch runs. All bitmap memory
 // that tasks may allocate or free goes through these two.
 void* locked_malloc(size_t size);
+// size zero bytes; a large block comes as fresh pages, taken from the system only where written.
+void* locked_calloc(size_t size);
 void locked_free(void* p);
 
 }  // namespace paint

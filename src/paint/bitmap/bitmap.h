@@ -41,19 +41,18 @@ bool any_set(const T* p, int64_t n) {
 }
 }  // namespace bitmap_detail
 
+// Asks a bitmap for elements that are all zero bytes.
+struct zero_filled_t {};
+inline constexpr zero_filled_t zero_filled{};
+
 template <class T>
 class c_bitmap {
 public:
     // width x (height + 1) elements from the bitmap allocator; data starts one row in. Throws
     // "error" for a negative size and kv_bad_alloc when the memory is not available.
-    c_bitmap(int w, int h) : width(w), height(h), stride(w), stride2(w) {
-        if (w < 0 || h < 0) throw "error";
-        const uint64_t elements = static_cast<uint64_t>(w) * (static_cast<uint64_t>(h) + 1);
-        if (elements > PTRDIFF_MAX / sizeof(T)) throw kv_bad_alloc();
-        buffer = static_cast<T*>(locked_malloc(std::max<size_t>(elements * sizeof(T), 1)));
-        if (!buffer) throw kv_bad_alloc();
-        data = buffer + w;
-    }
+    c_bitmap(int w, int h) : width(w), height(h), stride(w), stride2(w) { allocate(false); }
+    // The same, every byte zero: a large bitmap takes its memory only where it is written.
+    c_bitmap(int w, int h, zero_filled_t) : width(w), height(h), stride(w), stride2(w) { allocate(true); }
     ~c_bitmap() { locked_free(buffer); }
     c_bitmap(const c_bitmap&) = delete;
     c_bitmap& operator=(const c_bitmap&) = delete;
@@ -98,6 +97,17 @@ public:
     int32_t height;
     int32_t stride;
     int32_t stride2;
+
+private:
+    void allocate(bool zero) {
+        if (width < 0 || height < 0) throw "error";
+        const uint64_t elements = static_cast<uint64_t>(width) * (static_cast<uint64_t>(height) + 1);
+        if (elements > PTRDIFF_MAX / sizeof(T)) throw kv_bad_alloc();
+        const size_t bytes = std::max<size_t>(elements * sizeof(T), 1);
+        buffer = static_cast<T*>(zero ? locked_calloc(bytes) : locked_malloc(bytes));
+        if (!buffer) throw kv_bad_alloc();
+        data = buffer + width;
+    }
 };
 
 template <class T>

@@ -9,9 +9,6 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/bitmap.h"
@@ -34,17 +31,6 @@ void fill_transparent(be_cell* cell, int32_t stride)
             c.b = c.g = c.r = 65535;
             c.inner = c.outer = 0;
         }
-}
-
-// Freeing this many bytes of packs at once hands the heap's free memory back to the system: the
-// packs are small blocks, which the heap would otherwise keep for itself.
-constexpr uint64_t kTrimAfterBytes = uint64_t{1} << 20;
-
-void give_heap_back()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 }  // namespace
@@ -163,8 +149,7 @@ void c_paper::create_selection_mask(int width, int height)
     const int64_t w = tiles_across(width) * kTileSide, h = tiles_across(height) * kTileSide;
     if (w + 15 > INT32_MAX || h + 15 > INT32_MAX)
         throw kv_bad_alloc();
-    auto base = std::make_unique<c_bitmap<unsigned char>>(int(w + 15), int(h + 15));
-    std::memset(base->buffer, 0, size_t(w + 15) * size_t(h + 16));
+    auto base = std::make_unique<c_bitmap<unsigned char>>(int(w + 15), int(h + 15), zero_filled);
     selection = new c_bitmap_shift<unsigned char>(base.release(), 1, 1, int(w), int(h), true);
 }
 
@@ -199,11 +184,11 @@ void c_paper::release_bitmap()
 
 void c_paper::drop_all_kept()
 {
-    const bool freed_much = kept_total >= kTrimAfterBytes;
     for (size_t i = 0; i < kept_cells.size(); ++i)
         drop_kept(i);
-    if (freed_much)
-        give_heap_back();
+    for (pack_pages& pages : row_packs)
+        pages = pack_pages();
+    kept_total = 0;
 }
 
 // A new sheet holds no cells: nothing is kept for it.
@@ -216,6 +201,8 @@ void c_paper::forget_given_back()
     kept_cells.clear();
     kept_cells.shrink_to_fit();
     kept_cells.resize(count);
+    row_packs.clear();
+    row_packs.resize(size_t(rows));
     row_used.assign(size_t(rows), 0);
     row_live.assign(size_t(rows), 0);
     room_wanted = false;
@@ -305,27 +292,24 @@ void c_paper::give_back_rows(int first, int end)
     if (pages.empty())
         return;
     // The tile rows whose cells the pages reach, partly or whole. Only the blocks used since
-    // they were last packed hold cells to keep; the others hold zeros or are kept already.
+    // they were last kept hold cells to keep; the others hold zeros or are kept already.
     const int32_t last_row = std::min(pages.end, bitmap->height) - 1;
     const int row0 = std::min(std::max(pages.first, 0) / kTileSide, rows);
     const int row1 = last_row < 0 ? 0 : last_row / kTileSide + 1;
+    // Row by row, the pages under a row going back as soon as it is kept, so that the packs never
+    // stand beside the whole of the cells they keep.
     for (int row = row0; row < row1; ++row) {
-        if (!row_live[size_t(row)])
-            continue;
-        for (int col = 0; col < cols; ++col)
-            if (held[block_index(col, row)])
-                keep_block(col, row);
-    }
-    bitmap->release_rows(top, bottom);
-    for (int row = row0; row < row1; ++row) {
-        if (!row_live[size_t(row)])
-            continue;
-        row_live[size_t(row)] = 0;
-        for (int col = 0; col < cols; ++col) {
-            const size_t i = block_index(col, row);
-            away[i] = away[i] || held[i];
-            held[i] = 0;
+        if (row_live[size_t(row)]) {
+            keep_row(row);
+            row_live[size_t(row)] = 0;
+            for (int col = 0; col < cols; ++col) {
+                const size_t i = block_index(col, row);
+                if (held[i])
+                    away[i] = PACK_IN_ROW_PAGES;
+                held[i] = 0;
+            }
         }
+        bitmap->release_rows(top, row + 1 == row1 ? bottom : std::min(bottom, (row + 1) * kTileSide));
     }
 }
 
@@ -347,8 +331,9 @@ std::unordered_map<const void*, tile_watch>& watched_tiles()
 // The cells live until the next call.
 const be_cell* load_reference(const Tile* tile)
 {
-    static thread_local be_cell cells[kPackCells];
-    std::memset(static_cast<void*>(cells), 0, sizeof cells);
+    static thread_local std::vector<be_cell> block(kPackCells);   // on the heap: see sheet_block_pack.cpp
+    be_cell* cells = block.data();
+    std::memset(static_cast<void*>(cells), 0, kPackCells * sizeof(be_cell));
     c_tile_rgba_read view(tile);
     if (view.empty())
         fill_transparent(cells, kPackSide);
@@ -366,37 +351,125 @@ void c_paper::on_tile_change(const void* tile)
         found->second.sheet->tile_changing(found->second.block);
 }
 
-void c_paper::keep_block(int col, int row)
+void c_paper::keep_row(int row)
 {
-    const size_t i = block_index(col, row);
+    // Every pack first, then the row's pages: running out of memory leaves the row as it was.
+    struct packed_block {
+        size_t index;
+        Tile* against;
+        uint32_t offset, size;
+        bool moved;   // a pack kept in the block's own cells, not made again
+    };
+    std::vector<packed_block> packed;
+    std::vector<uint8_t> bytes;
     Layer* layer = pic ? pic->current_layer() : nullptr;
-    Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
-    // A tile without pixels loads as no tile does; one kept already by another block serves none.
-    if (!tile_has_data(tile) || tile->watched)
-        tile = nullptr;
-    std::vector<uint8_t> pack = pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, load_reference(tile));
-    if (tile)
-        watched_tiles().emplace(tile, tile_watch{this, i});
-    drop_kept(i);
-    kept_cells[i].pack = std::move(pack);
-    kept_total += kept_cells[i].pack.capacity();
-    if (tile) {
+    const auto claimed = [&](const Tile* tile) {
+        return std::any_of(packed.begin(), packed.end(), [tile](const packed_block& b) { return b.against == tile; });
+    };
+    for (int col = 0; col < cols; ++col) {
+        const size_t i = block_index(col, row);
+        if (away[i] == PACK_IN_OWN_CELLS) {
+            const kept_block& kept = kept_cells[i];
+            packed.push_back({i, kept.against, uint32_t(bytes.size()), kept.size, true});
+            bytes.resize(bytes.size() + kept.size);
+            copy_pack_out(col, row, kept.size, bytes.data() + packed.back().offset);
+            continue;
+        }
+        if (!held[i])
+            continue;
+        Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
+        // A tile without pixels loads as no tile does; one kept already by another block serves none.
+        if (!tile_has_data(tile) || tile->watched || claimed(tile))
+            tile = nullptr;
+        const std::vector<uint8_t> pack = pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, load_reference(tile));
+        packed.push_back({i, tile, uint32_t(bytes.size()), uint32_t(pack.size()), false});
+        bytes.insert(bytes.end(), pack.begin(), pack.end());
+    }
+    pack_pages pages(bytes);
+    for (const packed_block& b : packed) {
+        kept_block& kept = kept_cells[b.index];
+        if (b.moved) {
+            kept.offset = b.offset;
+            away[b.index] = PACK_IN_ROW_PAGES;
+            continue;
+        }
+        drop_kept(b.index);
+        kept.offset = b.offset;
+        kept.size = b.size;
+        if (!b.against)
+            continue;
+        watched_tiles().emplace(b.against, tile_watch{this, b.index});
         set_tile_watcher(&c_paper::on_tile_change);
-        tile->watched = 1;
-        kept_cells[i].against = tile;
+        b.against->watched = 1;
+        kept.against = b.against;
+    }
+    kept_total = kept_total - row_packs[size_t(row)].footprint() + pages.footprint();
+    row_packs[size_t(row)] = std::move(pages);
+}
+
+void c_paper::return_row(int row)
+{
+    if (!row_packs[size_t(row)].data())
+        return;
+    for (int col = 0; col < cols; ++col) {
+        const size_t i = block_index(col, row);
+        kept_block& kept = kept_cells[i];
+        if (away[i] == PACK_IN_ROW_PAGES && kept.size) {
+            if (kept.size <= kBlockBytes) {
+                copy_pack_in(col, row, kept.size, row_packs[size_t(row)].data() + kept.offset);
+                away[i] = PACK_IN_OWN_CELLS;
+            } else {   // a pack larger than the cells: the cells themselves
+                unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
+                away[i] = CELLS_IN_SHEET;
+                held[i] = 1;
+            }
+        }
+        if (!away[i])
+            drop_kept(i);
+    }
+    kept_total -= row_packs[size_t(row)].footprint();
+    row_packs[size_t(row)] = pack_pages();
+}
+
+void c_paper::copy_pack_in(int col, int row, uint32_t size, const uint8_t* pack)
+{
+    constexpr uint32_t kRowBytes = kTileSide * sizeof(be_cell);
+    for (int y = 0; size; ++y) {
+        const uint32_t n = std::min(size, kRowBytes);
+        std::memcpy(static_cast<void*>(bitmap->row(row * kTileSide + y) + col * kTileSide), pack, n);
+        pack += n;
+        size -= n;
+    }
+}
+
+void c_paper::copy_pack_out(int col, int row, uint32_t size, uint8_t* pack) const
+{
+    constexpr uint32_t kRowBytes = kTileSide * sizeof(be_cell);
+    for (int y = 0; size; ++y) {
+        const uint32_t n = std::min(size, kRowBytes);
+        std::memcpy(pack, bitmap->row(row * kTileSide + y) + col * kTileSide, n);
+        pack += n;
+        size -= n;
     }
 }
 
 void c_paper::unpack_kept(size_t i, be_cell* out, int32_t stride) const
 {
-    unpack_sheet_block(out, stride, load_reference(kept_cells[i].against), kept_cells[i].pack);
+    const kept_block& kept = kept_cells[i];
+    const int row = int(i / size_t(cols));
+    const uint8_t* pack = kept.size ? row_packs[size_t(row)].data() + kept.offset : nullptr;
+    if (away[i] == PACK_IN_OWN_CELLS) {   // out may be those cells: the pack goes aside first
+        static thread_local std::vector<uint8_t> aside(kBlockBytes);
+        copy_pack_out(int(i % size_t(cols)), row, kept.size, aside.data());
+        pack = aside.data();
+    }
+    unpack_sheet_block(out, stride, load_reference(kept.against), pack, kept.size);
 }
 
 void c_paper::drop_kept(size_t i)
 {
     kept_block& kept = kept_cells[i];
-    kept_total -= kept.pack.capacity();
-    std::vector<uint8_t>().swap(kept.pack);
+    kept.offset = kept.size = 0;
     if (!kept.against)
         return;
     kept.against->watched = 0;
@@ -406,11 +479,20 @@ void c_paper::drop_kept(size_t i)
 
 void c_paper::tile_changing(size_t i)
 {
+    // A block whose cells are in the sheet needs nothing kept against the tile.
+    if (!away[i]) {
+        drop_kept(i);
+        return;
+    }
     const int col = int(i % size_t(cols)), row = int(i / size_t(cols));
-    unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
-    drop_kept(i);
-    away[i] = 0;
-    held[i] = 1;
+    if (!row_live[size_t(row)])
+        return_row(row);
+    if (away[i]) {
+        unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
+        drop_kept(i);
+        away[i] = CELLS_IN_SHEET;
+        held[i] = 1;
+    }
     row_live[size_t(row)] = 1;
     give_back_due = true;
 }
@@ -447,8 +529,10 @@ void c_paper::bring_back(int col, int row)
     if (!bitmap || col < 0 || row < 0 || col >= cols || row >= rows)
         return;
     // A row taking new memory: the idle work gives the rows left idle back.
-    if (!row_live[size_t(row)] && bitmap->gives_memory_back())
-        room_wanted = true;
+    if (!row_live[size_t(row)]) {
+        room_wanted = room_wanted || bitmap->gives_memory_back();
+        return_row(row);
+    }
     row_used[size_t(row)] = use_ends;
     row_live[size_t(row)] = 1;
     const size_t i = block_index(col, row);
@@ -457,7 +541,7 @@ void c_paper::bring_back(int col, int row)
         return;
     unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
     drop_kept(i);
-    away[i] = 0;
+    away[i] = CELLS_IN_SHEET;
 }
 
 bool c_paper::holds_cells(int col, int row) const

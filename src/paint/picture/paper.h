@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paint/bitmap/be_bitmap.h"
+#include "paint/picture/sheet_block_pack.h"
 #include "paint/tiles/tile.h"
 #include "paint/tiles/tiles.h"
 
@@ -95,7 +96,8 @@ public:
     bool holds_cells(int col, int row) const;
     // The block's 64 x 64 cells as its next use finds them, held or kept, row by row into out.
     void read_block(int col, int row, be_cell* out) const;
-    // Bytes the kept blocks take.
+    // Bytes the kept blocks' packs take in their rows' pages (those held in the blocks' own cells
+    // take none of their own).
     uint64_t kept_bytes() const { return kept_total; }
 
     void layer_changed(Layer* layer);
@@ -131,9 +133,11 @@ public:
 
 private:
     // A block whose memory went back: its cells packed against what loading `against` gives
-    // (no tile: a transparent load). The tile is watched while the block is kept against it.
+    // (no tile: a transparent load), the pack at `offset` in its row's pages (none when the load
+    // gives the block back whole). The tile is watched while the block is kept against it.
     struct kept_block {
-        std::vector<uint8_t> pack;
+        uint32_t offset = 0;
+        uint32_t size = 0;
         Tile* against = nullptr;
     };
 
@@ -152,13 +156,20 @@ private:
     void give_back_rows(int first, int end);
     // Gives back the rows idle for the policy's idle_calls_before_growth calls, none being painted.
     void make_room();
-    // Keeps the sheet's cells of the block against the current layer's tile there.
-    void keep_block(int col, int row);
+    // Keeps the cells of the row's blocks used since they were last kept, each against the
+    // current layer's tile there, their packs in pages of the row's own.
+    void keep_row(int row);
+    // The row's memory comes back: the packs of its kept blocks move into the blocks' own cells,
+    // which that memory holds now, and their pages go back to the system, so that a row never
+    // takes its memory twice. A block keeps its pack there until its use or the row's next keep.
+    void return_row(int row);
+    void copy_pack_in(int col, int row, uint32_t size, const uint8_t* pack);
+    void copy_pack_out(int col, int row, uint32_t size, uint8_t* pack) const;
     // The block's kept cells into `out` (row stride in cells).
     void unpack_kept(size_t i, be_cell* out, int32_t stride) const;
     // Drops what block i keeps and stops watching its tile.
     void drop_kept(size_t i);
-    // Drops every kept block; a heap left with much free memory gives it back to the system.
+    // Drops every kept block and the rows' packs.
     void drop_all_kept();
     // The tile block i is kept against is about to change: the block's cells go back into the
     // sheet (the next idle work keeps them again, against the tile as it will be).
@@ -170,12 +181,17 @@ private:
     bool give_back_due = false;
     bool room_wanted = false;                      // a row took new memory since the last idle work
     uint32_t use_ends = 0;                         // ends of a use so far
-    uint64_t kept_total = 0;                       // bytes of every pack
+    uint64_t kept_total = 0;                       // bytes of the rows' packs, whole pages
     std::vector<uint32_t> row_used;                // per tile row: use_ends at its last use
     std::vector<uint8_t> row_live;                 // per tile row: used since its memory went back
-    std::vector<uint8_t> away;                     // per block: its cells are kept, not in the sheet
+    // Where a block's cells are: in the sheet, or kept as a pack in its row's pages or in place
+    // of the cells themselves.
+    enum : uint8_t { CELLS_IN_SHEET = 0, PACK_IN_ROW_PAGES = 1, PACK_IN_OWN_CELLS = 2 };
+    static constexpr uint32_t kBlockBytes = kTileSide * kTileSide * sizeof(be_cell);
+    std::vector<uint8_t> away;                     // per block: where its cells are
     std::vector<uint8_t> held;                     // per block: used since its cells were last kept
     std::vector<kept_block> kept_cells;            // per given-back block
+    std::vector<pack_pages> row_packs;             // per tile row: the packs of its kept blocks
 };
 
 // Conversions of one 64 x 64 block between tile pixels and sheet cells (stride in cells), as

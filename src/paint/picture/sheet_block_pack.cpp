@@ -1,6 +1,12 @@
 #include "paint/picture/sheet_block_pack.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace paint {
 
@@ -94,9 +100,13 @@ const uint8_t* get_runs(const uint8_t* in, uint8_t* plane)
 // The record: for each plane one byte, PLANE_ZERO or PLANE_RUNS followed by its runs.
 std::vector<uint8_t> pack_sheet_block(const be_cell* cells, int32_t stride, const be_cell* reference)
 {
-    static thread_local uint8_t diff[kPackCells * kPlanes];
-    static thread_local uint8_t plane[kPackCells];
-    static thread_local uint8_t record[kPlanes * (1 + kPackCells + kPackCells / kMaxRun + 1)];
+    // This thread's buffers, on the heap: arrays in thread-local storage would be made, zeroed,
+    // in the stack of every thread, the painting threads' included.
+    static thread_local std::vector<uint8_t> diff_bytes(kPackCells * kPlanes), plane_bytes(kPackCells),
+        record_bytes(kPlanes * (1 + kPackCells + kPackCells / kMaxRun + 1));
+    uint8_t* diff = diff_bytes.data();
+    uint8_t* plane = plane_bytes.data();
+    uint8_t* record = record_bytes.data();
     const uint32_t differing = difference(cells, stride, reference, diff);
     if (!differing)
         return {};
@@ -113,13 +123,14 @@ std::vector<uint8_t> pack_sheet_block(const be_cell* cells, int32_t stride, cons
     return std::vector<uint8_t>(record, out);
 }
 
-void unpack_sheet_block(be_cell* cells, int32_t stride, const be_cell* reference, const std::vector<uint8_t>& packed)
+void unpack_sheet_block(be_cell* cells, int32_t stride, const be_cell* reference, const uint8_t* packed, size_t size)
 {
     for (int y = 0; y < kPackSide; ++y)
         std::memcpy(static_cast<void*>(cells + int64_t(y) * stride), reference + y * kPackSide, kPackSide * sizeof(be_cell));
-    static thread_local uint8_t plane[kPackCells];
-    const uint8_t* in = packed.data();
-    for (int p = 0; !packed.empty() && p < kPlanes; ++p) {
+    static thread_local std::vector<uint8_t> plane_bytes(kPackCells);
+    uint8_t* plane = plane_bytes.data();
+    const uint8_t* in = packed;
+    for (int p = 0; size && p < kPlanes; ++p) {
         if (*in++ == PLANE_ZERO)
             continue;
         in = get_runs(in, plane);
@@ -129,6 +140,48 @@ void unpack_sheet_block(be_cell* cells, int32_t stride, const be_cell* reference
                 row[x * kPlanes] ^= plane[y * kPackSide + x];
         }
     }
+}
+
+pack_pages::pack_pages(const std::vector<uint8_t>& from)
+{
+    if (from.empty())
+        return;
+#if defined(__linux__)
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const uint64_t length = (uint64_t(from.size()) + page - 1) / page * page;
+    void* mapping = mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        throw std::bad_alloc();
+    bytes = static_cast<uint8_t*>(mapping);
+    mapped = length;
+#else
+    bytes = new uint8_t[from.size()];
+    mapped = from.size();
+#endif
+    std::memcpy(bytes, from.data(), from.size());
+}
+
+pack_pages& pack_pages::operator=(pack_pages&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        bytes = std::exchange(other.bytes, nullptr);
+        mapped = std::exchange(other.mapped, 0);
+    }
+    return *this;
+}
+
+void pack_pages::release()
+{
+    if (!bytes)
+        return;
+#if defined(__linux__)
+    munmap(bytes, size_t(mapped));
+#else
+    delete[] bytes;
+#endif
+    bytes = nullptr;
+    mapped = 0;
 }
 
 }  // namespace paint

@@ -148,9 +148,14 @@ TEST(PaperGiveBack, FreesTheRowsNotBeingPaintedAndKeepsEveryCell)
             }
             sheet.read_block(col, row, kept.data());
             EXPECT_EQ(std::memcmp(kept.data(), was.data(), was.size()), 0) << col << "," << row;
-            sheet.bring_back(col, row);
-            EXPECT_EQ(block_bytes(col, row), was) << col << "," << row;
         }
+    // Bringing a block back brings its row's kept blocks back with it.
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.bring_back(col, row);
+            EXPECT_EQ(block_bytes(col, row), before[size_t(row * sheet.cols + col)]) << col << "," << row;
+        }
+    EXPECT_EQ(sheet.kept_bytes(), 0u);
 }
 
 // The rows used last keep their memory within the budget; a row not used for the given number of
@@ -228,10 +233,51 @@ TEST(PaperGiveBack, TheBudgetCountsTheKeptBlocks)
     EXPECT_FALSE(sheet.holds_cells(0, 0));
     EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
 
-    for (int row = 8; row < 16; ++row)   // brought back: nothing kept any more
-        for (int col = 0; col < sheet.cols; ++col)
-            sheet.bring_back(col, row);
+    // A row's memory coming back for one block brings the row's kept blocks back with it, so
+    // that its packs are not kept beside the cells: nothing kept any more.
+    for (int row = 8; row < 16; ++row)
+        sheet.bring_back(sheet.cols / 2, row);
     EXPECT_EQ(sheet.kept_bytes(), 0u);
+    for (int col = 0; col < sheet.cols; ++col)
+        EXPECT_TRUE(sheet.holds_cells(col, 8)) << col;
+}
+
+// A row whose memory comes back for one block takes its other blocks' packs into their own cells
+// and frees their pages; the next keep takes the same packs back without making them again.
+TEST(PaperGiveBack, ARowComingBackHoldsItsPacksInTheBlocksOwnCells)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    sheet.set_give_back_policy({0, 0});
+    const int row = 8;
+    std::vector<std::vector<be_cell>> before;
+    for (int col = 0; col < sheet.cols; ++col) {
+        sheet.load_tile(nullptr, col * 64, row * 64);
+        sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+        for (int k = 0; k < 300; ++k)   // what a faint stroke leaves: low bytes and stamps
+            sheet.bitmap->row(row * 64 + (k * 7 + col) % 64)[col * 64 + k % 64].stamp = uint8_t(k * 31 + col);
+        before.emplace_back(64 * 64);
+        sheet.read_block(col, row, before.back().data());
+    }
+    sheet.give_back_cells();
+    const uint64_t kept = sheet.kept_bytes();
+    ASSERT_GT(kept, 0u);
+
+    sheet.bring_back(2, row);
+    EXPECT_EQ(sheet.kept_bytes(), 0u);
+    EXPECT_FALSE(sheet.holds_cells(3, row));
+    sheet.give_back_cells();
+    EXPECT_EQ(sheet.kept_bytes(), kept);
+
+    std::vector<be_cell> now(64 * 64);
+    for (int col = 0; col < sheet.cols; ++col) {
+        sheet.read_block(col, row, now.data());
+        EXPECT_EQ(std::memcmp(now.data(), before[size_t(col)].data(), now.size() * sizeof(be_cell)), 0) << col;
+        sheet.bring_back(col, row);
+        EXPECT_TRUE(sheet.holds_cells(col, row));
+        sheet.read_block(col, row, now.data());   // the sheet's own cells now
+        EXPECT_EQ(std::memcmp(now.data(), before[size_t(col)].data(), now.size() * sizeof(be_cell)), 0) << col;
+    }
 }
 
 // A row taking new memory has the next idle work send back the rows idle for the policy's
