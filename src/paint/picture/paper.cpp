@@ -9,6 +9,9 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/bitmap.h"
@@ -31,6 +34,17 @@ void fill_transparent(be_cell* cell, int32_t stride)
             c.b = c.g = c.r = 65535;
             c.inner = c.outer = 0;
         }
+}
+
+// Freeing this many bytes of packs at once hands the heap's free memory back to the system: the
+// packs are small blocks, which the heap would otherwise keep for itself.
+constexpr uint64_t kTrimAfterBytes = uint64_t{1} << 20;
+
+void give_heap_back()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -184,11 +198,11 @@ void c_paper::release_bitmap()
 
 void c_paper::drop_all_kept()
 {
+    const bool freed_much = kept_total >= kTrimAfterBytes;
     for (size_t i = 0; i < kept_cells.size(); ++i)
         drop_kept(i);
-    for (pack_pages& pages : row_packs)
-        pages = pack_pages();
-    kept_total = 0;
+    if (freed_much)
+        give_heap_back();
 }
 
 // A new sheet holds no cells: nothing is kept for it.
@@ -201,8 +215,7 @@ void c_paper::forget_given_back()
     kept_cells.clear();
     kept_cells.shrink_to_fit();
     kept_cells.resize(count);
-    row_packs.clear();
-    row_packs.resize(size_t(rows));
+    changed_under.clear();
     row_used.assign(size_t(rows), 0);
     row_live.assign(size_t(rows), 0);
     room_wanted = false;
@@ -280,6 +293,11 @@ void c_paper::give_back_if_due()
     if (!give_back_due)
         return;
     give_back_due = false;
+    try {
+        keep_against_tiles_again();
+    } catch (const std::bad_alloc&) {
+        // Those blocks keep the pixels their tiles had.
+    }
     give_back_idle_rows();
 }
 
@@ -296,20 +314,21 @@ void c_paper::give_back_rows(int first, int end)
     const int32_t last_row = std::min(pages.end, bitmap->height) - 1;
     const int row0 = std::min(std::max(pages.first, 0) / kTileSide, rows);
     const int row1 = last_row < 0 ? 0 : last_row / kTileSide + 1;
-    // Row by row, the pages under a row going back as soon as it is kept, so that the packs never
-    // stand beside the whole of the cells they keep.
-    for (int row = row0; row < row1; ++row) {
-        if (row_live[size_t(row)]) {
+    for (int row = row0; row < row1; ++row)
+        if (row_live[size_t(row)])
             keep_row(row);
-            row_live[size_t(row)] = 0;
-            for (int col = 0; col < cols; ++col) {
-                const size_t i = block_index(col, row);
-                if (held[i])
-                    away[i] = PACK_IN_ROW_PAGES;
-                held[i] = 0;
-            }
+    // One return of the pages for the whole run: each return interrupts every thread of the program.
+    bitmap->release_rows(top, bottom);
+    for (int row = row0; row < row1; ++row) {
+        if (!row_live[size_t(row)])
+            continue;
+        row_live[size_t(row)] = 0;
+        for (int col = 0; col < cols; ++col) {
+            const size_t i = block_index(col, row);
+            if (held[i])
+                away[i] = PACK_ASIDE;
+            held[i] = 0;
         }
-        bitmap->release_rows(top, row + 1 == row1 ? bottom : std::min(bottom, (row + 1) * kTileSide));
     }
 }
 
@@ -327,19 +346,24 @@ std::unordered_map<const void*, tile_watch>& watched_tiles()
     return tiles;
 }
 
-// What loading the tile into a block gives, bytes 10 and 11 zero; no tile loads transparent.
+// What loading tile pixels into a block gives, bytes 10 and 11 zero; no pixels load transparent.
 // The cells live until the next call.
-const be_cell* load_reference(const Tile* tile)
+const be_cell* load_reference_pixels(const uint8_t* pixels)
 {
     static thread_local std::vector<be_cell> block(kPackCells);   // on the heap: see sheet_block_pack.cpp
     be_cell* cells = block.data();
     std::memset(static_cast<void*>(cells), 0, kPackCells * sizeof(be_cell));
-    c_tile_rgba_read view(tile);
-    if (view.empty())
+    if (!pixels)
         fill_transparent(cells, kPackSide);
     else
-        sheet_load_block(cells, kPackSide, view.pixels());
+        sheet_load_block(cells, kPackSide, pixels);
     return cells;
+}
+
+const be_cell* load_reference(const Tile* tile)
+{
+    c_tile_rgba_read view(tile);
+    return load_reference_pixels(view.empty() ? nullptr : view.pixels());
 }
 
 }  // namespace
@@ -353,15 +377,14 @@ void c_paper::on_tile_change(const void* tile)
 
 void c_paper::keep_row(int row)
 {
-    // Every pack first, then the row's pages: running out of memory leaves the row as it was.
+    // Every pack first: running out of memory leaves the row as it was.
     struct packed_block {
         size_t index;
         Tile* against;
-        uint32_t offset, size;
-        bool moved;   // a pack kept in the block's own cells, not made again
+        std::vector<uint8_t> pack;
+        bool moved;   // a pack the block held in its own cells, not made again
     };
     std::vector<packed_block> packed;
-    std::vector<uint8_t> bytes;
     Layer* layer = pic ? pic->current_layer() : nullptr;
     const auto claimed = [&](const Tile* tile) {
         return std::any_of(packed.begin(), packed.end(), [tile](const packed_block& b) { return b.against == tile; });
@@ -369,10 +392,9 @@ void c_paper::keep_row(int row)
     for (int col = 0; col < cols; ++col) {
         const size_t i = block_index(col, row);
         if (away[i] == PACK_IN_OWN_CELLS) {
-            const kept_block& kept = kept_cells[i];
-            packed.push_back({i, kept.against, uint32_t(bytes.size()), kept.size, true});
-            bytes.resize(bytes.size() + kept.size);
-            copy_pack_out(col, row, kept.size, bytes.data() + packed.back().offset);
+            std::vector<uint8_t> pack(kept_cells[i].size);
+            copy_pack_out(col, row, kept_cells[i].size, pack.data());
+            packed.push_back({i, kept_cells[i].against, std::move(pack), true});
             continue;
         }
         if (!held[i])
@@ -381,42 +403,37 @@ void c_paper::keep_row(int row)
         // A tile without pixels loads as no tile does; one kept already by another block serves none.
         if (!tile_has_data(tile) || tile->watched || claimed(tile))
             tile = nullptr;
-        const std::vector<uint8_t> pack = pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, load_reference(tile));
-        packed.push_back({i, tile, uint32_t(bytes.size()), uint32_t(pack.size()), false});
-        bytes.insert(bytes.end(), pack.begin(), pack.end());
+        packed.push_back({i, tile, pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, load_reference(tile)), false});
     }
-    pack_pages pages(bytes);
-    for (const packed_block& b : packed) {
+    for (packed_block& b : packed) {
         kept_block& kept = kept_cells[b.index];
         if (b.moved) {
-            kept.offset = b.offset;
-            away[b.index] = PACK_IN_ROW_PAGES;
-            continue;
+            away[b.index] = PACK_ASIDE;
+        } else {
+            drop_kept(b.index);
+            kept.size = uint32_t(b.pack.size());
+            if (b.against) {
+                watched_tiles().emplace(b.against, tile_watch{this, b.index});
+                set_tile_watcher(&c_paper::on_tile_change);
+                b.against->watched = 1;
+                kept.against = b.against;
+            }
         }
-        drop_kept(b.index);
-        kept.offset = b.offset;
-        kept.size = b.size;
-        if (!b.against)
-            continue;
-        watched_tiles().emplace(b.against, tile_watch{this, b.index});
-        set_tile_watcher(&c_paper::on_tile_change);
-        b.against->watched = 1;
-        kept.against = b.against;
+        kept.pack = std::move(b.pack);
+        kept_total += kept.pack.capacity();
     }
-    kept_total = kept_total - row_packs[size_t(row)].footprint() + pages.footprint();
-    row_packs[size_t(row)] = std::move(pages);
 }
 
 void c_paper::return_row(int row)
 {
-    if (!row_packs[size_t(row)].data())
-        return;
     for (int col = 0; col < cols; ++col) {
         const size_t i = block_index(col, row);
         kept_block& kept = kept_cells[i];
-        if (away[i] == PACK_IN_ROW_PAGES && kept.size) {
+        if (away[i] == PACK_ASIDE && kept.size) {
             if (kept.size <= kBlockBytes) {
-                copy_pack_in(col, row, kept.size, row_packs[size_t(row)].data() + kept.offset);
+                copy_pack_in(col, row, kept.size, kept.pack.data());
+                kept_total -= kept.pack.capacity();
+                std::vector<uint8_t>().swap(kept.pack);
                 away[i] = PACK_IN_OWN_CELLS;
             } else {   // a pack larger than the cells: the cells themselves
                 unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
@@ -427,8 +444,6 @@ void c_paper::return_row(int row)
         if (!away[i])
             drop_kept(i);
     }
-    kept_total -= row_packs[size_t(row)].footprint();
-    row_packs[size_t(row)] = pack_pages();
 }
 
 void c_paper::copy_pack_in(int col, int row, uint32_t size, const uint8_t* pack)
@@ -456,20 +471,23 @@ void c_paper::copy_pack_out(int col, int row, uint32_t size, uint8_t* pack) cons
 void c_paper::unpack_kept(size_t i, be_cell* out, int32_t stride) const
 {
     const kept_block& kept = kept_cells[i];
-    const int row = int(i / size_t(cols));
-    const uint8_t* pack = kept.size ? row_packs[size_t(row)].data() + kept.offset : nullptr;
+    const uint8_t* pack = kept.pack.data();
     if (away[i] == PACK_IN_OWN_CELLS) {   // out may be those cells: the pack goes aside first
         static thread_local std::vector<uint8_t> aside(kBlockBytes);
-        copy_pack_out(int(i % size_t(cols)), row, kept.size, aside.data());
+        copy_pack_out(int(i % size_t(cols)), int(i / size_t(cols)), kept.size, aside.data());
         pack = aside.data();
     }
-    unpack_sheet_block(out, stride, load_reference(kept.against), pack, kept.size);
+    const be_cell* reference = kept.was.empty() ? load_reference(kept.against) : load_reference_pixels(kept.was.data());
+    unpack_sheet_block(out, stride, reference, pack, kept.size);
 }
 
 void c_paper::drop_kept(size_t i)
 {
     kept_block& kept = kept_cells[i];
-    kept.offset = kept.size = 0;
+    kept_total -= kept.pack.capacity() + kept.was.capacity();
+    std::vector<uint8_t>().swap(kept.pack);
+    std::vector<uint8_t>().swap(kept.was);
+    kept.size = 0;
     if (!kept.against)
         return;
     kept.against->watched = 0;
@@ -484,9 +502,16 @@ void c_paper::tile_changing(size_t i)
         drop_kept(i);
         return;
     }
-    const int col = int(i % size_t(cols)), row = int(i / size_t(cols));
-    if (!row_live[size_t(row)])
-        return_row(row);
+    const int row = int(i / size_t(cols));
+    if (!row_live[size_t(row)]) {
+        try {
+            keep_pixels_as_they_were(i);
+            return;
+        } catch (const std::bad_alloc&) {
+            return_row(row);   // no memory for the copy: the cells themselves
+        }
+    }
+    const int col = int(i % size_t(cols));
     if (away[i]) {
         unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
         drop_kept(i);
@@ -495,6 +520,58 @@ void c_paper::tile_changing(size_t i)
     }
     row_live[size_t(row)] = 1;
     give_back_due = true;
+}
+
+void c_paper::keep_pixels_as_they_were(size_t i)
+{
+    kept_block& kept = kept_cells[i];
+    c_tile_rgba_read view(kept.against);
+    std::vector<uint8_t> was;
+    if (!view.empty())
+        was.assign(view.pixels(), view.pixels() + view.length());
+    changed_under.push_back(i);
+    kept.against->watched = 0;
+    watched_tiles().erase(kept.against);
+    kept.against = nullptr;
+    kept.was = std::move(was);
+    kept_total += kept.was.capacity();
+    give_back_due = true;
+}
+
+void c_paper::keep_against_tiles_again()
+{
+    std::vector<size_t> blocks;
+    blocks.swap(changed_under);
+    static thread_local std::vector<be_cell> cells(kPackCells);
+    Layer* layer = pic ? pic->current_layer() : nullptr;
+    for (const size_t i : blocks) {
+        kept_block& kept = kept_cells[i];
+        if (!away[i] || kept.was.empty())
+            continue;
+        const int col = int(i % size_t(cols)), row = int(i / size_t(cols));
+        if (away[i] == PACK_IN_OWN_CELLS) {   // its row's memory is there: the cells themselves
+            unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
+            drop_kept(i);
+            away[i] = CELLS_IN_SHEET;
+            held[i] = 1;
+            continue;
+        }
+        unpack_kept(i, cells.data(), kTileSide);
+        Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
+        if (!tile_has_data(tile) || tile->watched)
+            tile = nullptr;
+        std::vector<uint8_t> pack = pack_sheet_block(cells.data(), kTileSide, load_reference(tile));
+        drop_kept(i);
+        kept.size = uint32_t(pack.size());
+        kept.pack = std::move(pack);
+        kept_total += kept.pack.capacity();
+        if (tile) {
+            watched_tiles().emplace(tile, tile_watch{this, i});
+            set_tile_watcher(&c_paper::on_tile_change);
+            tile->watched = 1;
+            kept.against = tile;
+        }
+    }
 }
 
 void c_paper::make_room()

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "paint/bitmap/be_bitmap.h"
-#include "paint/picture/sheet_block_pack.h"
 #include "paint/tiles/tile.h"
 #include "paint/tiles/tiles.h"
 
@@ -96,8 +95,7 @@ public:
     bool holds_cells(int col, int row) const;
     // The block's 64 x 64 cells as its next use finds them, held or kept, row by row into out.
     void read_block(int col, int row, be_cell* out) const;
-    // Bytes the kept blocks' packs take in their rows' pages (those held in the blocks' own cells
-    // take none of their own).
+    // Bytes the kept blocks' packs take (those held in the blocks' own cells take none).
     uint64_t kept_bytes() const { return kept_total; }
 
     void layer_changed(Layer* layer);
@@ -133,12 +131,14 @@ public:
 
 private:
     // A block whose memory went back: its cells packed against what loading `against` gives
-    // (no tile: a transparent load), the pack at `offset` in its row's pages (none when the load
-    // gives the block back whole). The tile is watched while the block is kept against it.
+    // (no tile: a transparent load), `size` bytes (none when the load gives the block back whole)
+    // in `pack` or in the block's own cells. The tile is watched while the block is kept against
+    // it; when it changes, the block keeps its pixels as they were (`was`) instead.
     struct kept_block {
-        uint32_t offset = 0;
+        std::vector<uint8_t> pack;
         uint32_t size = 0;
         Tile* against = nullptr;
+        std::vector<uint8_t> was;
     };
 
     // The first sheet cell of the 64 x 64 block at (x, y); throws "error" without a sheet or
@@ -157,11 +157,11 @@ private:
     // Gives back the rows idle for the policy's idle_calls_before_growth calls, none being painted.
     void make_room();
     // Keeps the cells of the row's blocks used since they were last kept, each against the
-    // current layer's tile there, their packs in pages of the row's own.
+    // current layer's tile there, and takes back the packs its blocks hold in their own cells.
     void keep_row(int row);
     // The row's memory comes back: the packs of its kept blocks move into the blocks' own cells,
-    // which that memory holds now, and their pages go back to the system, so that a row never
-    // takes its memory twice. A block keeps its pack there until its use or the row's next keep.
+    // which that memory holds now, so that a row's packs are not kept beside it. A block keeps
+    // its pack there until its use or the row's next keep, which takes it as it is.
     void return_row(int row);
     void copy_pack_in(int col, int row, uint32_t size, const uint8_t* pack);
     void copy_pack_out(int col, int row, uint32_t size, uint8_t* pack) const;
@@ -169,11 +169,16 @@ private:
     void unpack_kept(size_t i, be_cell* out, int32_t stride) const;
     // Drops what block i keeps and stops watching its tile.
     void drop_kept(size_t i);
-    // Drops every kept block and the rows' packs.
+    // Drops every kept block; a heap left with much free memory gives it back to the system.
     void drop_all_kept();
-    // The tile block i is kept against is about to change: the block's cells go back into the
-    // sheet (the next idle work keeps them again, against the tile as it will be).
+    // The tile block i is kept against is about to change. Where the block's row has its memory,
+    // the block's cells go back into the sheet (the next idle work keeps them again, against the
+    // tile as it will be); where not, the block keeps a copy of the tile's pixels as they are
+    // (keep_pixels_as_they_were), so that the row's memory stays away.
     void tile_changing(size_t i);
+    void keep_pixels_as_they_were(size_t i);
+    // The idle work: the blocks kept against such copies are kept against their tiles again.
+    void keep_against_tiles_again();
     void forget_given_back();
     static void on_tile_change(const void* tile);
 
@@ -181,17 +186,17 @@ private:
     bool give_back_due = false;
     bool room_wanted = false;                      // a row took new memory since the last idle work
     uint32_t use_ends = 0;                         // ends of a use so far
-    uint64_t kept_total = 0;                       // bytes of the rows' packs, whole pages
+    uint64_t kept_total = 0;                       // bytes of the packs outside the sheet
     std::vector<uint32_t> row_used;                // per tile row: use_ends at its last use
     std::vector<uint8_t> row_live;                 // per tile row: used since its memory went back
-    // Where a block's cells are: in the sheet, or kept as a pack in its row's pages or in place
-    // of the cells themselves.
-    enum : uint8_t { CELLS_IN_SHEET = 0, PACK_IN_ROW_PAGES = 1, PACK_IN_OWN_CELLS = 2 };
+    // Where a block's cells are: in the sheet, or kept as a pack beside the sheet or in place of
+    // the cells themselves.
+    enum : uint8_t { CELLS_IN_SHEET = 0, PACK_ASIDE = 1, PACK_IN_OWN_CELLS = 2 };
     static constexpr uint32_t kBlockBytes = kTileSide * kTileSide * sizeof(be_cell);
     std::vector<uint8_t> away;                     // per block: where its cells are
     std::vector<uint8_t> held;                     // per block: used since its cells were last kept
     std::vector<kept_block> kept_cells;            // per given-back block
-    std::vector<pack_pages> row_packs;             // per tile row: the packs of its kept blocks
+    std::vector<size_t> changed_under;             // blocks keeping pixels their tiles had
 };
 
 // Conversions of one 64 x 64 block between tile pixels and sheet cells (stride in cells), as

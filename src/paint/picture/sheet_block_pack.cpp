@@ -1,12 +1,6 @@
 #include "paint/picture/sheet_block_pack.h"
 
 #include <cstring>
-#include <new>
-#include <utility>
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace paint {
 
@@ -140,48 +134,6 @@ void unpack_sheet_block(be_cell* cells, int32_t stride, const be_cell* reference
                 row[x * kPlanes] ^= plane[y * kPackSide + x];
         }
     }
-}
-
-pack_pages::pack_pages(const std::vector<uint8_t>& from)
-{
-    if (from.empty())
-        return;
-#if defined(__linux__)
-    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
-    const uint64_t length = (uint64_t(from.size()) + page - 1) / page * page;
-    void* mapping = mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
-        throw std::bad_alloc();
-    bytes = static_cast<uint8_t*>(mapping);
-    mapped = length;
-#else
-    bytes = new uint8_t[from.size()];
-    mapped = from.size();
-#endif
-    std::memcpy(bytes, from.data(), from.size());
-}
-
-pack_pages& pack_pages::operator=(pack_pages&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        bytes = std::exchange(other.bytes, nullptr);
-        mapped = std::exchange(other.mapped, 0);
-    }
-    return *this;
-}
-
-void pack_pages::release()
-{
-    if (!bytes)
-        return;
-#if defined(__linux__)
-    munmap(bytes, size_t(mapped));
-#else
-    delete[] bytes;
-#endif
-    bytes = nullptr;
-    mapped = 0;
 }
 
 }  // namespace paint

@@ -21,27 +21,4 @@ std::vector<uint8_t> pack_sheet_block(const be_cell* cells, int32_t stride, cons
 // an empty record).
 void unpack_sheet_block(be_cell* cells, int32_t stride, const be_cell* reference, const uint8_t* packed, size_t size);
 
-// Bytes in whole pages mapped for them alone, such as the packs of one tile row: freeing them gives
-// the memory back to the system at once, where the heap would keep many small blocks for itself.
-class pack_pages {
-public:
-    pack_pages() = default;
-    // A copy of the bytes; throws std::bad_alloc when no memory is left.
-    explicit pack_pages(const std::vector<uint8_t>& bytes);
-    ~pack_pages() { release(); }
-    pack_pages(pack_pages&& other) noexcept { *this = std::move(other); }
-    pack_pages& operator=(pack_pages&& other) noexcept;
-    pack_pages(const pack_pages&) = delete;
-    pack_pages& operator=(const pack_pages&) = delete;
-
-    const uint8_t* data() const { return bytes; }
-    // The memory taken, whole pages.
-    uint64_t footprint() const { return mapped; }
-
-private:
-    void release();
-    uint8_t* bytes = nullptr;
-    uint64_t mapped = 0;
-};
-
 }  // namespace paint

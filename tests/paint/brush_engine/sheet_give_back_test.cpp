@@ -202,6 +202,10 @@ public:
     // The idle work between steps, where the sheet gives its memory back; then both agree.
     ::testing::AssertionResult idle_and_compare() {
         for (Painted* p : {&keeps, &gives}) p->pic.idle_compress(timeGetTime() + 50);
+        return compare();
+    }
+    // The same layer bytes and sheet cells, whatever the idle work has still to do.
+    ::testing::AssertionResult compare() {
         const std::string layers = first_difference(keeps.layers(), gives.layers());
         if (!layers.empty()) return ::testing::AssertionFailure() << "layers, " << layers;
         const std::string sheet = first_difference(keeps.sheet(), gives.sheet());
@@ -306,6 +310,7 @@ TEST_P(GrainSheetTwins, PaintAlikeWhileTheLayerChangesUnderKeptBlocks) {
     const std::string script = "SSSuurSXSuuurrSFuSXurLSMSuMLS";
     for (size_t i = 0; i < script.size(); ++i) {
         run(script[i], rng);
+        ASSERT_TRUE(twins.compare()) << "step " << i << " " << script[i] << ", before the idle work";
         ASSERT_TRUE(twins.idle_and_compare()) << "step " << i << " " << script[i];
     }
     EXPECT_LT(resident_sheet_bytes(*twins.gives.pic.paper->bitmap), resident_sheet_bytes(*twins.keeps.pic.paper->bitmap));

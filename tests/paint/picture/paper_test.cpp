@@ -243,7 +243,7 @@ TEST(PaperGiveBack, TheBudgetCountsTheKeptBlocks)
 }
 
 // A row whose memory comes back for one block takes its other blocks' packs into their own cells
-// and frees their pages; the next keep takes the same packs back without making them again.
+// and keeps nothing beside them; the next keep takes the same packs back without making them again.
 TEST(PaperGiveBack, ARowComingBackHoldsItsPacksInTheBlocksOwnCells)
 {
     Pic pic{get_tile_mgr(), 1024, 1024};
