@@ -86,7 +86,8 @@ public:
         give_back_due = true;
     }
     // The idle work: the rows left idle when a row took new memory go back, then what the last
-    // ends of a use (or a change of a tile a block is kept against) left to give back.
+    // ends of a use (or a change of a tile a block is kept against) left to give back, the blocks
+    // left with a copy of their tile's old pixels first kept against the tile again.
     void give_back_if_due();
     // Puts back the cells of a block whose memory was given back, and counts the block's row as
     // used. Every use of a block's cells comes here first; the loads do it themselves.
