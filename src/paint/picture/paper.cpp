@@ -385,7 +385,6 @@ void c_paper::keep_row(int row)
         bool moved;   // a pack the block held in its own cells, not made again
     };
     std::vector<packed_block> packed;
-    Layer* layer = pic ? pic->current_layer() : nullptr;
     const auto claimed = [&](const Tile* tile) {
         return std::any_of(packed.begin(), packed.end(), [tile](const packed_block& b) { return b.against == tile; });
     };
@@ -399,9 +398,8 @@ void c_paper::keep_row(int row)
         }
         if (!held[i])
             continue;
-        Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
-        // A tile without pixels loads as no tile does; one kept already by another block serves none.
-        if (!tile_has_data(tile) || tile->watched || claimed(tile))
+        Tile* tile = reference_tile(col, row);
+        if (tile && claimed(tile))
             tile = nullptr;
         packed.push_back({i, tile, pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, load_reference(tile)), false});
     }
@@ -412,12 +410,7 @@ void c_paper::keep_row(int row)
         } else {
             drop_kept(b.index);
             kept.size = uint32_t(b.pack.size());
-            if (b.against) {
-                watched_tiles().emplace(b.against, tile_watch{this, b.index});
-                set_tile_watcher(&c_paper::on_tile_change);
-                b.against->watched = 1;
-                kept.against = b.against;
-            }
+            watch(b.index, b.against);
         }
         kept.pack = std::move(b.pack);
         kept_total += kept.pack.capacity();
@@ -436,9 +429,7 @@ void c_paper::return_row(int row)
                 std::vector<uint8_t>().swap(kept.pack);
                 away[i] = PACK_IN_OWN_CELLS;
             } else {   // a pack larger than the cells: the cells themselves
-                unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
-                away[i] = CELLS_IN_SHEET;
-                held[i] = 1;
+                cells_back(i);
             }
         }
         if (!away[i])
@@ -488,6 +479,12 @@ void c_paper::drop_kept(size_t i)
     std::vector<uint8_t>().swap(kept.pack);
     std::vector<uint8_t>().swap(kept.was);
     kept.size = 0;
+    unwatch(i);
+}
+
+void c_paper::unwatch(size_t i)
+{
+    kept_block& kept = kept_cells[i];
     if (!kept.against)
         return;
     kept.against->watched = 0;
@@ -511,13 +508,8 @@ void c_paper::tile_changing(size_t i)
             return_row(row);   // no memory for the copy: the cells themselves
         }
     }
-    const int col = int(i % size_t(cols));
-    if (away[i]) {
-        unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
-        drop_kept(i);
-        away[i] = CELLS_IN_SHEET;
-        held[i] = 1;
-    }
+    if (away[i])
+        cells_back(i);
     row_live[size_t(row)] = 1;
     give_back_due = true;
 }
@@ -530,9 +522,7 @@ void c_paper::keep_pixels_as_they_were(size_t i)
     if (!view.empty())
         was.assign(view.pixels(), view.pixels() + view.length());
     changed_under.push_back(i);
-    kept.against->watched = 0;
-    watched_tiles().erase(kept.against);
-    kept.against = nullptr;
+    unwatch(i);
     kept.was = std::move(was);
     kept_total += kept.was.capacity();
     give_back_due = true;
@@ -543,35 +533,50 @@ void c_paper::keep_against_tiles_again()
     std::vector<size_t> blocks;
     blocks.swap(changed_under);
     static thread_local std::vector<be_cell> cells(kPackCells);
-    Layer* layer = pic ? pic->current_layer() : nullptr;
     for (const size_t i : blocks) {
         kept_block& kept = kept_cells[i];
         if (!away[i] || kept.was.empty())
             continue;
-        const int col = int(i % size_t(cols)), row = int(i / size_t(cols));
         if (away[i] == PACK_IN_OWN_CELLS) {   // its row's memory is there: the cells themselves
-            unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
-            drop_kept(i);
-            away[i] = CELLS_IN_SHEET;
-            held[i] = 1;
+            cells_back(i);
             continue;
         }
         unpack_kept(i, cells.data(), kTileSide);
-        Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
-        if (!tile_has_data(tile) || tile->watched)
-            tile = nullptr;
+        Tile* tile = reference_tile(int(i % size_t(cols)), int(i / size_t(cols)));
         std::vector<uint8_t> pack = pack_sheet_block(cells.data(), kTileSide, load_reference(tile));
         drop_kept(i);
         kept.size = uint32_t(pack.size());
         kept.pack = std::move(pack);
         kept_total += kept.pack.capacity();
-        if (tile) {
-            watched_tiles().emplace(tile, tile_watch{this, i});
-            set_tile_watcher(&c_paper::on_tile_change);
-            tile->watched = 1;
-            kept.against = tile;
-        }
+        watch(i, tile);
     }
+}
+
+Tile* c_paper::reference_tile(int col, int row) const
+{
+    Layer* layer = pic ? pic->current_layer() : nullptr;
+    Tile* tile = layer ? layer->base_tile(col, row) : nullptr;
+    // A tile without pixels loads as no tile does; one kept already by another block serves none.
+    return tile_has_data(tile) && !tile->watched ? tile : nullptr;
+}
+
+void c_paper::watch(size_t i, Tile* tile)
+{
+    if (!tile)
+        return;
+    watched_tiles().emplace(tile, tile_watch{this, i});
+    set_tile_watcher(&c_paper::on_tile_change);
+    tile->watched = 1;
+    kept_cells[i].against = tile;
+}
+
+void c_paper::cells_back(size_t i)
+{
+    const int col = int(i % size_t(cols)), row = int(i / size_t(cols));
+    unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
+    drop_kept(i);
+    away[i] = CELLS_IN_SHEET;
+    held[i] = 1;
 }
 
 void c_paper::make_room()
@@ -614,11 +619,8 @@ void c_paper::bring_back(int col, int row)
     row_live[size_t(row)] = 1;
     const size_t i = block_index(col, row);
     held[i] = 1;
-    if (!away[i])
-        return;
-    unpack_kept(i, block(col * kTileSide, row * kTileSide), bitmap->stride);
-    drop_kept(i);
-    away[i] = CELLS_IN_SHEET;
+    if (away[i])
+        cells_back(i);
 }
 
 bool c_paper::holds_cells(int col, int row) const

@@ -178,6 +178,14 @@ private:
     // (keep_pixels_as_they_were), so that the row's memory stays away.
     void tile_changing(size_t i);
     void keep_pixels_as_they_were(size_t i);
+    // The current layer's tile at the block that a block can be kept against: one with pixels
+    // that no other block is kept against, or none.
+    Tile* reference_tile(int col, int row) const;
+    // Keeps block i against the tile (none: nothing) and watches it; unwatch undoes that.
+    void watch(size_t i, Tile* tile);
+    void unwatch(size_t i);
+    // Block i's kept cells back into the sheet: held, nothing kept.
+    void cells_back(size_t i);
     // The idle work: the blocks kept against such copies are kept against their tiles again.
     void keep_against_tiles_again();
     void forget_given_back();
