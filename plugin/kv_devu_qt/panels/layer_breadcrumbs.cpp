@@ -1,5 +1,7 @@
 #include "kv_devu_qt/panels/layer_breadcrumbs.h"
 
+#include <algorithm>
+
 #include "kv_devu_qt/panels/host_calls.h"
 #include "kv_devu_qt/panels/layer_tree_view.h"
 #include "kv_devu_qt/panels/ltv_nodes.h"
@@ -87,6 +89,13 @@ void LayerBreadcrumbs::on_active_layer_changed(int new_id, int) {
 void LayerBreadcrumbs::on_active_picture_changed(int picture) {
     layer_id = picture_active_layer(picture);
     set_path(layer_id);
+    invalidate();
+}
+
+void LayerBreadcrumbs::on_layer_property_changed(const KvLayerPropertyChange& change) {
+    const auto on_path = [&](const std::shared_ptr<Item>& item) { return item->layer_id == change.layer_id; };
+    if (!change.name || std::none_of(items.begin(), items.end(), on_path)) return;
+    request_layout();
     invalidate();
 }
 

@@ -88,6 +88,8 @@ public:
     void layout(LLayoutContext* ctx) override;
     void on_active_layer_changed(int new_id, int old_id) override;
     void on_active_picture_changed(int picture) override;
+    // A renamed layer of the path: the entries take the new name's width and show it.
+    void on_layer_property_changed(const KvLayerPropertyChange& change) override;
 
     // The top level of the shown layer's picture, at the bar's screen position + (0, 20).
     void show_root_popup();

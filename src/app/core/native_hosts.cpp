@@ -87,6 +87,8 @@ void TLayerViewCtrl::set_target_view(paint::c_view* target)
     if (!canvas) {
         layer_view->followed_view = nullptr;
         layer_view->set_picture(nullptr);
+        // The picture may be closed: the window must not keep showing it.
+        layer_view->redraw_all();
         return;
     }
     if (layer_view->followed_view == canvas)
@@ -136,6 +138,7 @@ void TNaviCtrl::set_target_view(paint::c_view* target)
     paint::CanvasView* canvas = canvas_of(target);
     if (!canvas) {
         navi->set_main_view(nullptr);
+        navi->redraw_all();
         return;
     }
     if (navi->main_view == canvas)

@@ -33,7 +33,7 @@ class TLayerViewCtrl : public TSubViewCtrl {
 public:
     TLayerViewCtrl();
     ~TLayerViewCtrl() override;
-    // Null detaches; the same canvas view changes nothing.
+    // Null detaches and shows the empty window; the same canvas view changes nothing.
     void set_target_view(paint::c_view* target);
 
     paint::c_layer_view* layer_view = nullptr;
@@ -52,7 +52,7 @@ public:
     void on_resize() override;
     // The navigator's timed update, then its frame.
     virtual void on_idle(int* budget_ms, bool* all_done);
-    // Null detaches; the same canvas view changes nothing.
+    // Null detaches and shows the empty window; the same canvas view changes nothing.
     void set_target_view(paint::c_view* target);
 
     paint::navi_host host{this};

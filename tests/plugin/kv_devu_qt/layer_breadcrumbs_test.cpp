@@ -1,6 +1,7 @@
-// The path bar above the layer tree: its entries for the active layer's folders, their widths,
-// the root and folder popups with their sizes and colours, and a pick from a popup that shows a
-// dress-up part, opens the closed folders above the layer and scrolls the tree to it.
+// The path bar above the layer tree: its entries for the active layer's folders, their widths
+// (following a rename at once), the root and folder popups with their sizes and colours, and a
+// pick from a popup that shows a dress-up part, opens the closed folders above the layer and
+// scrolls the tree to it.
 #include "kv_devu_qt/toolkit/popup_manager.h"
 #include "plugin/kv_devu_qt/layer_panel_fixture.h"
 
@@ -11,6 +12,14 @@ namespace {
 class FortyWide : public RecordingGraphics {
 public:
     std::optional<LSize> measure_text(const std::string&, LSize, const LTextFormat*) override { return LSize{40, 14}; }
+};
+
+// Ten pixels a letter.
+class TenALetter : public RecordingGraphics {
+public:
+    std::optional<LSize> measure_text(const std::string& text, LSize, const LTextFormat*) override {
+        return LSize{10.0f * float(text.size()), 14};
+    }
 };
 
 struct BreadcrumbsTest : LayerPanelTest {
@@ -86,6 +95,22 @@ TEST_F(BreadcrumbsTest, ThePathListsTheFoldersFromTheOutermostAndAClickSelectsAn
     activate(-1);
     EXPECT_TRUE(bar().items.empty());
     EXPECT_EQ(bar().children().size(), 1u);
+}
+
+TEST_F(BreadcrumbsTest, ARenamedFolderOfThePathTakesItsNewNamesWidthAtOnce) {
+    make_nested();
+    open(300, 800, std::make_shared<TenALetter>());
+    activate(l);
+    ASSERT_EQ(path(), (std::vector<int>{l, b, a}));
+    EXPECT_EQ(bar().items[1]->width, 34);
+    host.layer(b)->name = "Bravo";
+    host.entries().on_layer_property_changed(b, 16);
+    paint(window);
+    // A at 20 and 34 wide, then B 24 + 50 wide, then L.
+    EXPECT_EQ(bar().items[1]->x, 54);
+    EXPECT_EQ(bar().items[1]->width, 74);
+    EXPECT_EQ(bar().items[0]->x, 128);
+    EXPECT_EQ(path(), (std::vector<int>{l, b, a}));
 }
 
 TEST_F(BreadcrumbsTest, TheRootPopupListsTheTopLevelInLinesSizedToTheScale) {
