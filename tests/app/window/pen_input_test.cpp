@@ -1,7 +1,7 @@
 // A pen on a canvas window of the running program: Qt's tablet events (with the mouse events
 // Qt makes from them) become Wintab packets that the canvas view's tablet reads; the brush
 // follows the pressure, the eraser end of the pen erases, and every sample brush paints with the
-// pen, the spray brush too, whose dabs follow the samples' times.
+// pen as with the mouse, the spray brush too, whose dabs follow the samples' times.
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -197,11 +197,11 @@ TEST_F(PenInputTest, PressureWidensTheStrokeAndTheEraserEndErases)
     EXPECT_EQ(alpha_sum(quarter), ink[quarter]) << "before the eraser's path";
 }
 
-
-// Every sample brush changes the picture where the pen strokes it: in blue over red and yellow
-// stripes, so that the blurs, the smudges, the erasers and the screen blends change it too. The spray brush lays its dabs by the
-// samples' times, which the events count from a clock of their own.
-TEST_F(PenInputTest, EverySampleBrushPaintsWithThePen)
+// Every sample brush that changes the picture where the mouse strokes it changes it where the pen
+// does: in blue over red and yellow stripes, so that the blurs, the smudges, the erasers and the
+// screen blends change it too. The spray brush lays its dabs by the samples' times, which the
+// pen's events count from a clock of their own.
+TEST_F(PenInputTest, EverySampleBrushPaintsWithThePenAsWithTheMouse)
 {
     constexpr int band = 60;
     const QPoint start = widget->rect().center() - QPoint(150, 0), end = widget->rect().center() + QPoint(150, 0);
