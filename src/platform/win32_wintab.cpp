@@ -11,6 +11,7 @@
 
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
+#include "platform/win32_time.h"
 #include "platform/window_impl.h"
 
 namespace {
@@ -40,8 +41,36 @@ wintab_context* context_from(HCTX handle) {
 
 bool g_in_proximity = false;
 
+// Packet times on the clock of the messages (timeGetTime, which stamps GetMessageTime), whatever
+// clock the route of the tablet events counts in: the event's own time only spaces the samples.
+// The offset between the two follows the shortest delay seen, so that no packet lies ahead of the
+// message clock; a route clock stepping back, or a pen coming near again, takes it anew.
+class packet_clock {
+public:
+    DWORD time_of(ulong event_time) {
+        const DWORD now = timeGetTime();
+        const DWORD stamp = static_cast<DWORD>(event_time);
+        const bool stepped_back = anchored_ && static_cast<int32_t>(stamp - last_stamp_) < 0;
+        last_stamp_ = stamp;
+        const DWORD time = stamp + offset_;
+        if (anchored_ && !stepped_back && static_cast<int32_t>(time - now) <= 0) return time;
+        anchored_ = true;
+        offset_ = now - stamp;
+        return now;
+    }
+    void forget() { anchored_ = false; }
+
+private:
+    bool anchored_ = false;
+    DWORD offset_ = 0;
+    DWORD last_stamp_ = 0;
+};
+
+packet_clock g_packet_clock;
+
 // Tells every context's window that the pen entered or left proximity.
 void send_proximity(bool entering) {
+    if (entering && !g_in_proximity) g_packet_clock.forget();
     g_in_proximity = entering;
     std::vector<std::pair<HWND, HCTX>> targets;
     for (const auto& c : contexts()) targets.emplace_back(c->owner, reinterpret_cast<HCTX>(c.get()));
@@ -261,7 +290,7 @@ void kv_wintab_tablet_event(HWND window, const QTabletEvent& event) {
     const bool eraser = event.pointerType() == QTabletEvent::Eraser;
     s.cursor = eraser ? 2 : 1;
     s.status = eraser ? TPS_INVERT : 0;
-    s.time = static_cast<DWORD>(event.timestamp());
+    s.time = g_packet_clock.time_of(event.timestamp());
     if (event.type() == QEvent::TabletPress) s.buttons = static_cast<DWORD>(MAKELONG(0, TBN_DOWN));
     if (event.type() == QEvent::TabletRelease) s.buttons = static_cast<DWORD>(MAKELONG(0, TBN_UP));
     const double pressure = std::clamp(static_cast<double>(event.pressure()), 0.0, 1.0);

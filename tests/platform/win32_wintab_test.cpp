@@ -1,8 +1,11 @@
 // The Wintab stand-in: its functions by export ordinal, the default context and the device it
 // reports, and the tablet events of a toolkit window queued as packets on the context opened on
-// that window, with proximity told to the window.
+// that window, with proximity told to the window, timed on the clock of the window's messages.
 #include <QTabletEvent>
+#include <QTest>
 #include <cmath>
+
+#include "platform/test_hooks.h"
 
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
@@ -39,6 +42,10 @@ struct packet40 {
     uint32_t pressure;
     int32_t azimuth, altitude, twist;
 };
+
+// The clock behind the messages while a test holds it.
+DWORD g_wintab_test_now = 0;
+DWORD wintab_test_clock() { return g_wintab_test_now; }
 
 void send_tablet(QWidget* widget, QEvent::Type type, QPointF pos, qreal pressure, int x_tilt, int y_tilt,
                  QTabletEvent::PointerType pointer, ulong time) {
@@ -102,6 +109,7 @@ protected:
         ASSERT_NE(context_, nullptr);
         ASSERT_TRUE(wt.queue_size_set(context_, 32));
         log().clear();
+        previous_clock_ = kvplatform::set_time_source(wintab_test_clock);
     }
     void TearDown() override {
         QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0,
@@ -109,6 +117,7 @@ protected:
         QApplication::sendEvent(qApp, &leave);
         EXPECT_TRUE(wt.close(context_));
         EXPECT_FALSE(wt.close(context_));
+        kvplatform::set_time_source(previous_clock_);
         WindowTest::TearDown();
     }
     std::vector<packet40> take(int max = 32) {
@@ -121,11 +130,15 @@ protected:
     HWND window_ = nullptr;
     QWidget* widget_ = nullptr;
     HCTX context_ = nullptr;
+    kvplatform::time_source previous_clock_ = nullptr;
 };
 
 TEST_F(WintabEventsTest, PenEventsBecomePacketsInEighthsOfAPixel) {
+    g_wintab_test_now = 71000;
     send_tablet(widget_, QEvent::TabletPress, QPointF(20, 30), 0.0, 0, 0, QTabletEvent::Pen, 1000);
+    g_wintab_test_now = 71005;
     send_tablet(widget_, QEvent::TabletMove, QPointF(21.5, 30), 0.5, 30, 0, QTabletEvent::Pen, 1005);
+    g_wintab_test_now = 71010;
     send_tablet(widget_, QEvent::TabletRelease, QPointF(22, 31), 1.0, 0, -45, QTabletEvent::Pen, 1010);
     const std::vector<packet40> got = take();
     ASSERT_EQ(got.size(), 3u);
@@ -137,7 +150,7 @@ TEST_F(WintabEventsTest, PenEventsBecomePacketsInEighthsOfAPixel) {
     EXPECT_EQ(got[0].pressure, 0u);
     EXPECT_EQ(got[1].pressure, static_cast<uint32_t>(std::lround(0.5 * max)));
     EXPECT_EQ(got[2].pressure, static_cast<uint32_t>(max));
-    EXPECT_EQ(got[1].time, 1005u);
+    EXPECT_EQ(got[1].time, 71005u) << "on the clock of the messages";
     EXPECT_EQ(got[0].altitude, 900) << "upright";
     EXPECT_EQ(got[1].azimuth, 900) << "leaning right";
     EXPECT_EQ(got[1].altitude, 600);
@@ -168,10 +181,13 @@ TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
                        0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
     QApplication::sendEvent(qApp, &enter);
     ASSERT_TRUE(wt.queue_size_set(context_, 4));
-    for (int i = 0; i < 6; ++i) send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, i);
+    for (int i = 0; i < 6; ++i) {
+        g_wintab_test_now = static_cast<DWORD>(8000 + i);
+        send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, i);
+    }
     const std::vector<packet40> got = take(2);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].time, 2u) << "the two oldest were lost";
+    EXPECT_EQ(got[0].time, 8002u) << "the two oldest were lost";
     EXPECT_EQ(take().size(), 2u);
     QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0,
                        0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
@@ -181,4 +197,43 @@ TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
     EXPECT_NE(LOWORD(static_cast<DWORD_PTR>(proximity[0].lparam)), 0);
     EXPECT_EQ(LOWORD(static_cast<DWORD_PTR>(proximity[1].lparam)), 0);
     EXPECT_TRUE(wt.overlap(context_, TRUE));
+}
+
+// The pen's packets and the mouse's messages on one clock, though the events count from a clock of
+// their own: spaced as the events are, never ahead of the messages' clock, and timed anew when the
+// events' clock steps back or the pen comes near again.
+TEST_F(WintabEventsTest, PacketsAreTimedOnTheClockOfTheMessages) {
+    const struct {
+        DWORD now;
+        ulong event_time;
+        DWORD packet_time;
+        const char* why;
+    } steps[] = {
+        {500000, 1000, 500000, "the first packet: the clock's reading"},
+        {500007, 1005, 500005, "read 2 ms later than the first: its own time, spaced as the events"},
+        {500009, 1010, 500009, "read sooner than the first: never ahead of the clock"},
+        {500020, 1015, 500014, "spaced from the sooner one"},
+        {500030, 40, 500030, "the events' clock stepped back"},
+        {500031, 41, 500031, "spaced from there"},
+    };
+    for (const auto& step : steps) {
+        g_wintab_test_now = step.now;
+        send_tablet(widget_, QEvent::TabletMove, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, step.event_time);
+        const std::vector<packet40> got = take();
+        ASSERT_EQ(got.size(), 1u) << step.why;
+        EXPECT_EQ(got[0].time, step.packet_time) << step.why;
+    }
+    QTest::mousePress(widget_, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
+    EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), 500031u) << "the press the pen's packets came with";
+    QTest::mouseRelease(widget_, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
+    for (const QEvent::Type proximity : {QEvent::TabletLeaveProximity, QEvent::TabletEnterProximity}) {
+        QTabletEvent event(proximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0,
+                           Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(qApp, &event);
+    }
+    g_wintab_test_now = 900000;
+    send_tablet(widget_, QEvent::TabletMove, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, 50);
+    const std::vector<packet40> near_again = take();
+    ASSERT_EQ(near_again.size(), 1u);
+    EXPECT_EQ(near_again[0].time, 900000u) << "the pen near again";
 }

@@ -1,9 +1,10 @@
 // A stroke on a large picture shows on the screen while it is drawn: the program, started from a
 // program folder of the test's own with a 4096 x 4096 white picture on its command line, is
 // dragged across with the brush, by the mouse and by a pen, and a screenshot taken with the
-// button still held must show the part of the stroke already drawn, at 100 % and at 25 %. The pen
-// is a tablet device that Qt's evdev tablet input reads (preloaded, see fake_tablet), moving the
-// pointer with it as the X server does for a real pen.
+// button still held must show the part of the stroke already drawn, at 100 % and at 25 %; the
+// spray brush lays paint with the pen as with the mouse. The pen is a tablet device that Qt's
+// evdev tablet input reads (preloaded, see fake_tablet), moving the pointer with it as the X
+// server does for a real pen.
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sys/ioctl.h>
@@ -11,13 +12,18 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <gtest/gtest.h>
 
+#include "paint/brush/brush_presets.h"
+#include "platform/cp932.h"
 #include "xvfb/kovral_windows.h"
 #include "xvfb/program_folder.h"
 
@@ -195,18 +201,26 @@ protected:
         return canvas.width() >= 400 && screen.width() > 0;
     }
 
-    // A drag across the canvas along row y: the columns of the stroke's first half that show
-    // while the button is held, out of `half`; those that do not go to `missing`.
-    int first_half_while_held(int y, bool pen, int* half, QString* missing)
+    // The pen's brush as the last session left it in brush.cfg: the sample brush of that name
+    // (UTF-8), with the tips the build installs.
+    bool keep_pen_brush(const char* name)
     {
-        const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
-        constexpr int kMoves = 40;
-        // The first half from the first move on (the pen's stroke starts at the pointer's press),
-        // but for the newest three moves, which the stroke's steadying may hold back (three when a
-        // slow build reads the pen's samples in bunches).
-        const int step = (x1 - x0) / kMoves;
-        const int first = x0 + step, last = (x0 + x1) / 2 - 3 * step;
-        *half = last - first + 1;
+        const std::string wanted = kvplatform::utf8_to_cp932(name);
+        const auto preset = std::find_if(std::begin(paint::brush_presets), std::end(paint::brush_presets),
+                                         [&](const paint::c_brush_preset& p) { return p.name == wanted; });
+        if (preset == std::end(paint::brush_presets) || !QDir().mkpath(folder.path("config")))
+            return false;
+        QByteArray records;
+        for (const QByteArray& record : QByteArray(preset->text).split('|'))
+            if (record.startsWith("b."))
+                records += "brush[0]" + record.mid(1) + "\r\n";
+        QFile file(folder.path("config/brush.cfg"));
+        return QFile::link(QString(KV_BINARY_DIR) + "/program/brush_bitmap", folder.path("brush_bitmap")) &&
+               file.open(QIODevice::WriteOnly) && file.write(records) == records.size();
+    }
+    // The button pressed at (x0, y); the pen near and touching there first when it is in use.
+    void press_at(int x0, int y, bool pen)
+    {
         move_to(x0, y, pen);
         // The pen comes near and touches; the program reads those samples before the press.
         if (pen) {
@@ -225,6 +239,34 @@ protected:
         // hand does, so that a busy machine does not take the first moves before the press.
         if (pen)
             QThread::msleep(300);
+    }
+    // The button let go at (x1, y); the pen lifted there and gone when it is in use.
+    void release_at(int x1, int y, bool pen)
+    {
+        if (pen) {
+            pen_event(EV_ABS, ABS_PRESSURE, 0);
+            pen_event(EV_KEY, BTN_TOUCH, 0);
+            pen_at(x1, y);
+        }
+        run_helper("xdotool", {"mouseup", "1"});
+        if (pen) {
+            pen_event(EV_KEY, BTN_TOOL_PEN, 0);
+            pen_event(EV_SYN, SYN_REPORT, 0);
+        }
+    }
+
+    // A drag across the canvas along row y: the columns of the stroke's first half that show
+    // while the button is held, out of `half`; those that do not go to `missing`.
+    int first_half_while_held(int y, bool pen, int* half, QString* missing)
+    {
+        const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
+        // The first half from the first move on (the pen's stroke starts at the pointer's press),
+        // but for the newest three moves, which the stroke's steadying may hold back (three when a
+        // slow build reads the pen's samples in bunches).
+        const int step = (x1 - x0) / kMoves;
+        const int first = x0 + step, last = (x0 + x1) / 2 - 3 * step;
+        *half = last - first + 1;
+        press_at(x0, y, pen);
         for (int i = 1; i <= kMoves / 2; ++i) {
             move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
             QThread::msleep(20);
@@ -239,18 +281,33 @@ protected:
         } while (shown < *half && timer.elapsed() < kStateLimitMs);
         for (int i = kMoves / 2 + 1; i <= kMoves; ++i)
             move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
-        if (pen) {
-            pen_event(EV_ABS, ABS_PRESSURE, 0);
-            pen_event(EV_KEY, BTN_TOUCH, 0);
-            pen_at(x1, y);
-        }
-        run_helper("xdotool", {"mouseup", "1"});
-        if (pen) {
-            pen_event(EV_KEY, BTN_TOOL_PEN, 0);
-            pen_event(EV_SYN, SYN_REPORT, 0);
-        }
+        release_at(x1, y, pen);
         return shown;
     }
+    // A drag across the canvas along row y at a hand's pace: the pixels it changed on the screen
+    // within 40 rows of y, once the view shows them (the same count in two screenshots).
+    int pixels_of_drag(int y, bool pen)
+    {
+        const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
+        press_at(x0, y, pen);
+        for (int i = 1; i <= kMoves; ++i) {
+            move_to(x0 + (x1 - x0) * i / kMoves, y, pen);
+            QThread::msleep(20);
+        }
+        release_at(x1, y, pen);
+        int painted = 0, previous = -1;
+        wait_until([&] {
+            const QImage shot = screenshot();
+            previous = std::exchange(painted, 0);
+            for (int row = y - 40; row <= y + 40; ++row)
+                for (int x = canvas.left(); x <= canvas.right(); ++x)
+                    painted += (shot.pixel(x, row) & 0xFFFFFF) != 0xFFFFFF;
+            return painted > 0 && painted == previous;
+        });
+        return painted;
+    }
+
+    static constexpr int kMoves = 40;
 
     ProgramFolder folder;
     QTemporaryDir files;   // the person's folder with the picture and the pen's device
@@ -283,6 +340,20 @@ TEST_F(StrokeOnScreenTest, TheStrokeShowsWhileTheButtonIsHeld)
         program.kill();
         program.waitForFinished();
     }
+}
+
+// The spray brush lays its blots with the pen as with the mouse: the sample brush "しぶきブラシ
+// 12_173", the pen's brush kept from the last session, dragged by the mouse a third down the
+// canvas and by the pen two thirds down.
+TEST_F(StrokeOnScreenTest, TheSprayBrushPaintsWithThePenAsWithTheMouse)
+{
+    ASSERT_GE(tablet, 0);
+    ASSERT_TRUE(keep_pen_brush("しぶきブラシ 12_173"));
+    ASSERT_TRUE(start_zoomed(0)) << "the program's window";
+    const int mouse = pixels_of_drag(canvas.top() + canvas.height() / 3, false);
+    const int pen = pixels_of_drag(canvas.top() + canvas.height() * 2 / 3, true);
+    EXPECT_GT(mouse, 1000) << "pixels the mouse's stroke changed";
+    EXPECT_GT(pen, mouse / 4) << "pixels the pen's stroke changed, beside the mouse's " << mouse;
 }
 
 }  // namespace

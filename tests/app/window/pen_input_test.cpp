@@ -1,28 +1,37 @@
 // A pen on a canvas window of the running program: Qt's tablet events (with the mouse events
 // Qt makes from them) become Wintab packets that the canvas view's tablet reads; the brush
-// follows the pressure, and the eraser end of the pen erases.
+// follows the pressure, the eraser end of the pen erases, and every sample brush paints with the
+// pen as with the mouse, the spray brush too, whose dabs follow the samples' times.
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTabletEvent>
+#include <QThread>
 #include <QWidget>
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "app/app_fixture.h"
+#include "paint/bitmap/dib.h"
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
+#include "paint/brush/brush_presets.h"
+#include "paint/brush/brush_text.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/tcui.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
 #include "paint/seams/paint_kinds.h"
+#include "paint/seams/stroke_options.h"
 #include "paint/settings/config_params.h"
 #include "paint/tools/tool_data.h"
 #include "paint/tools/wintab_tablet.h"
+#include "platform/cp932.h"
 #include "platform/win32_qt.h"
 
 using namespace paint;
@@ -46,6 +55,7 @@ protected:
         get_brush_mgr()->set_param(brush, 34, 0);
         brush->set_size(24, false);
         fixture.app->set_tool(TOOL_BRUSH);
+        events_clock.start();
     }
     ~PenInputTest() override
     {
@@ -64,7 +74,10 @@ protected:
         const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
         QTabletEvent tablet(type, at, widget->mapToGlobal(at), QTabletEvent::Stylus, end, pressure, 30, 0, 0, 0, 0,
                             Qt::NoModifier, 1, button, held);
-        tablet.setTimestamp(++time_);
+        // The events' clock: the time since the test began, as a toolkit counts its own.
+        if (pace_ms > 0)
+            QThread::msleep(static_cast<unsigned long>(pace_ms));
+        tablet.setTimestamp(kEventsClockStart + static_cast<ulong>(events_clock.elapsed()));
         QApplication::sendEvent(widget, &tablet);
         ASSERT_FALSE(tablet.isAccepted());
         const QEvent::Type mouse = type == QEvent::TabletPress     ? QEvent::MouseButtonPress
@@ -83,6 +96,24 @@ protected:
         for (int i = 1; i <= steps; ++i)
             pen(QEvent::TabletMove, {x0 + (x1 - x0) * i / steps, y}, p0 + (p1 - p0) * i / steps, end);
         pen(QEvent::TabletRelease, {x1, y}, p1, end);
+    }
+    // The same stroke by the mouse, the pen away from the tablet.
+    void mouse_stroke(int x0, int x1, int y)
+    {
+        QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen,
+                           0, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(qApp, &leave);
+        const auto send = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
+            if (pace_ms > 0)
+                QThread::msleep(static_cast<unsigned long>(pace_ms));
+            QMouseEvent event(type, QPoint(x, y), widget->mapToGlobal(QPoint(x, y)), button, held, Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        };
+        send(QEvent::MouseButtonPress, x0, Qt::LeftButton, Qt::LeftButton);
+        const int steps = 30;
+        for (int i = 1; i <= steps; ++i)
+            send(QEvent::MouseMove, x0 + (x1 - x0) * i / steps, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, x1, Qt::LeftButton, Qt::NoButton);
     }
     QPointF picture_point(QPoint client) const
     {
@@ -110,7 +141,9 @@ protected:
     Pic* pic = nullptr;
     CanvasView* view = nullptr;
     QWidget* widget = nullptr;
-    ulong time_ = 5000;
+    static constexpr ulong kEventsClockStart = 5000;
+    QElapsedTimer events_clock;
+    int pace_ms = 0;  // the time between two samples, as a hand moves the pen
     bool down_ = false;
 };
 
@@ -164,3 +197,57 @@ TEST_F(PenInputTest, PressureWidensTheStrokeAndTheEraserEndErases)
     EXPECT_EQ(alpha_sum(quarter), ink[quarter]) << "before the eraser's path";
 }
 
+// Every sample brush that changes the picture where the mouse strokes it changes it where the pen
+// does: in blue over red and yellow stripes, so that the blurs, the smudges, the erasers and the
+// screen blends change it too. The spray brush lays its dabs by the samples' times, which the
+// pen's events count from a clock of their own.
+TEST_F(PenInputTest, EverySampleBrushPaintsWithThePenAsWithTheMouse)
+{
+    constexpr int band = 60;
+    const QPoint start = widget->rect().center() - QPoint(150, 0), end = widget->rect().center() + QPoint(150, 0);
+    const int top = static_cast<int>(picture_point(start).y()) - band / 2;
+    c_dib24 stripes;
+    ASSERT_TRUE(stripes.create(pic->width, band));
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < pic->width; ++x) {
+            unsigned char* p = stripes.pixel_ptr(x, y);  // blue, green, red
+            const bool red = (x / 10) % 2 == 0;
+            p[0] = 0;
+            p[1] = red ? 40 : 200;
+            p[2] = red ? 220 : 240;
+        }
+    const auto layer_pixels = [&] {
+        pic->update_all_tiles(0);  // the working sheet written back into the layer
+        std::vector<uint32_t> all;
+        for (int y = top; y < top + band; ++y)
+            for (int x = 0; x < pic->width; ++x) {
+                uint8_t p[4];
+                pic->current_layer()->pixel_at(p, x, y);
+                all.push_back(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+            }
+        return all;
+    };
+    ASSERT_EQ(Layer::copy_dib24_rect(pic->current_layer(), 0, top, pic->width, band, stripes, 0, 0), 1);
+    const std::vector<uint32_t> striped = layer_pixels();
+    // The pixels a stroke changed, taken back after it: each brush meets the stripes alone.
+    const auto changed_by = [&](const auto& drag) {
+        drag();
+        const std::vector<uint32_t> after = layer_pixels();
+        int changed = 0;
+        for (size_t i = 0; i < striped.size(); ++i)
+            changed += striped[i] != after[i];
+        pic->undo();
+        EXPECT_EQ(layer_pixels(), striped) << "the stroke undone";
+        return changed;
+    };
+    const selected_color_override blue(Rgb{0, 0, 200});
+    pace_ms = 2;
+    for (const c_brush_preset& preset : brush_presets) {
+        apply_brush_text(preset.text);
+        const int by_mouse = changed_by([&] { mouse_stroke(start.x(), end.x(), start.y()); });
+        const int by_pen = changed_by([&] { stroke(start.x(), end.x(), start.y(), 0.5, 1.0, QTabletEvent::Pen); });
+        EXPECT_EQ(by_pen > 100, by_mouse > 100)
+            << kvplatform::cp932_to_utf8(preset.name) << ": " << by_pen << " pixels by the pen, " << by_mouse
+            << " by the mouse";
+    }
+}
