@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "paint/base/c_stream.h"
 #include "paint/base/memory_stream.h"
@@ -354,9 +355,11 @@ TEST_F(NvFileTest, WhatTheReaderTakesIsWrittenBackReadably)
     }
 }
 
-// A picture of the fixture's size with one vector layer, for strokes read from a file.
+// A picture (of the fixture's size unless given) with one vector layer, for strokes read from a
+// file.
 struct vector_picture {
-    vector_picture() : pic(get_tile_mgr(), 1000, 1000), layer(pic.layers.insert_new_layer(0))
+    explicit vector_picture(int width = 1000, int height = 1000)
+        : pic(get_tile_mgr(), width, height), layer(pic.layers.insert_new_layer(0))
     {
         layer->vector_flags[0] = 1;
         pic.rebuild_tree();
@@ -461,6 +464,22 @@ TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
         EXPECT_TRUE(twice.shown() == drawn) << c.name;
         ASSERT_TRUE(write_nv_file(folder_.path("export2.nv"), &again.pic, again.layer));
         EXPECT_EQ(folder_.read("export2.nv"), exported) << c.name;
+    }
+}
+
+// A smoothed stroke whose window holds, as the pen lifts, two points 1e-40 apart: the point the
+// flush mirrors lands exactly on the last point at one picture size, a hair beside it at the next.
+// Either way the last chord, here all of the stroke the picture shows, is drawn.
+TEST_F(NvFileTest, AFlushThatLandsOnTheLastPointStillDrawsTheLastChord)
+{
+    set(12, 1);
+    stroke({{-60, -90, 4096}, {-70, -40, 4096}, {-97, 0, 4096}, {-97, 1e-40, 4096}, {415, 577, 4096}});
+    ASSERT_EQ(layer->strokes.at(0)->recorded.size(), 6);
+    written("flush.nv");
+    for (const auto& [width, height] : {std::pair{248, 188}, std::pair{247, 187}}) {
+        vector_picture target(width, height);
+        ASSERT_TRUE(read_nv_file(folder_.path("flush.nv"), &target.pic, target.layer));
+        EXPECT_GT(painted(target.shown()), 100u) << width << " x " << height;
     }
 }
 
