@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/base/task_mgr.h"
@@ -56,8 +57,24 @@ public:
     ~c_bitmap() { locked_free(buffer); }
     c_bitmap(const c_bitmap&) = delete;
     c_bitmap& operator=(const c_bitmap&) = delete;
+    // A move hands the memory over; the bitmap moved from holds the other's (none for a new one).
+    c_bitmap(c_bitmap&& other) noexcept : width(0), height(0), stride(0), stride2(0) { swap(other); }
+    c_bitmap& operator=(c_bitmap&& other) noexcept {
+        swap(other);
+        return *this;
+    }
 
     T* row(int y) const { return data + int64_t{y} * stride; }
+
+    // Exchanges the memory and sizes with the other bitmap.
+    void swap(c_bitmap& other) noexcept {
+        std::swap(buffer, other.buffer);
+        std::swap(data, other.data);
+        std::swap(width, other.width);
+        std::swap(height, other.height);
+        std::swap(stride, other.stride);
+        std::swap(stride2, other.stride2);
+    }
 
     // Sets the rectangle, clipped to the bitmap; one that clips to nothing (beside the bitmap,
     // or of a negative size) sets nothing.

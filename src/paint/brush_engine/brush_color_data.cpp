@@ -27,11 +27,11 @@ void set_bgr(uint16_t* pixel, const uint16_t colour[3]) {
 // The planes start at zero: a paint load picked up before any fill mixes with black, not with
 // whatever the allocator left.
 c_brush_color_data::c_brush_color_data(int side)
-    : colors(4 * side, side), picked(4 * side, side), side_x(side), side_y(side), row_stride(4 * side) {
-    for (int y = 0; y < side; ++y) {
-        std::fill_n(colors.row(y), 4 * side, uint16_t{0});
-        std::fill_n(picked.row(y), 4 * side, uint16_t{0});
-    }
+    : colors(4 * side, side, zero_filled), picked(4 * side, side, zero_filled), side_x(side), side_y(side),
+      row_stride(4 * side) {}
+
+bool c_brush_color_data::used_by(const c_brush* brush) {
+    return brush && (brush->mix_mode() == 2 || brush->mix_mode() == 5);
 }
 
 void c_brush_color_data::set_dab_size(int side) {

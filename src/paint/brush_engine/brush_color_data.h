@@ -15,9 +15,12 @@ struct dab_texture;
 
 class c_brush_color_data {
 public:
-    // Both planes of side rows x 4 side u16 from the locked allocator; kv_bad_alloc when they
-    // cannot be had (the first one is released again).
+    // Both planes of side rows x 4 side u16 from the locked allocator, all zero; kv_bad_alloc when
+    // they cannot be had (the first one is released again).
     explicit c_brush_color_data(int side);
+
+    // Whether strokes of the brush read or write the buffer: mix modes 2 and 5.
+    static bool used_by(const c_brush* brush);
 
     // Mix mode 2 at stroke start: the dab square of the brush's size takes the colour; the very
     // first fill colours the whole plane. Nothing when colour and size are those of the last fill.

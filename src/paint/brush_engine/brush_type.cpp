@@ -151,8 +151,10 @@ void c_brush_type::pen_move(double x, double y, double pressure, double time) {
 
 void c_brush_type::pen_up(double, double, double, double time) {
     if (!smoothing || point_count < 3) return;
+    // Not through smooth3's guard: where p0 and p1 nearly coincide the mirrored point can round
+    // onto p2, and the last chord must still be drawn (its end handle is then of length 0).
     const pos2d q = mirror_point_across_bisector(p2, p1, p0);
-    smooth3(q.x, q.y, 1.0, time);
+    window_step(q.x, q.y, 1.0, time);
     point_count = 0;
     engine->refresh_picture();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
@@ -18,6 +19,22 @@ namespace paint {
 namespace {
 
 BrushBitmap* tip_bitmap_of(const c_brush* brush) { return brush && brush->tip() ? brush->tip()->bitmap : nullptr; }
+
+bool starts_with_fresh_colours(const c_pen_points& record) {
+    if (dynamic_cast<const c_fresh_stroke_start*>(record.start.get())) return true;
+    const auto* start = dynamic_cast<const engine_stroke_start*>(record.start.get());
+    return start && start->fresh_colours;
+}
+
+// A fresh buffer for a run that starts fresh and that a brush of it paints with: the record's,
+// or the current one, whose mix mode the stroke's start follows.
+std::unique_ptr<c_brush_color_data> colours_for_run(const BrushEngine& engine, const c_pen_points& record) {
+    if (!starts_with_fresh_colours(record)) return nullptr;
+    const c_brush_mgr* mgr = get_brush_mgr();
+    if (!c_brush_color_data::used_by(record.brush) && !c_brush_color_data::used_by(mgr ? mgr->current_brush() : nullptr))
+        return nullptr;
+    return std::make_unique<c_brush_color_data>(engine.color_data.side_x);
+}
 
 }  // namespace
 
@@ -56,6 +73,8 @@ std::unique_ptr<engine_stroke_start> fresh_stroke_start_of(const BrushEngine& en
     start->alpha_mix.level = 0;
     start->jitter_position = 0;
     start->random_state = kvplatform::kCrtFirstState;
+    start->colour_stamp = 0;
+    start->fresh_colours = true;
     return start;
 }
 
@@ -84,9 +103,12 @@ void start_stroke_from(BrushEngine& engine, c_brush_type& type, const engine_str
 recorded_stroke_scope::recorded_stroke_scope(BrushEngine& engine, c_pen_points& record)
     : engine(engine), record(record), unwinding(std::uncaught_exceptions()),
       selected(Rgb{uint8_t(record.color[2] >> 8), uint8_t(record.color[1] >> 8), uint8_t(record.color[0] >> 8)}),
-      alpha_mix(engine.alpha_mix), stroke_count(engine.stroke_count), stamp(stroke_stamp) {
+      alpha_mix(engine.alpha_mix), stroke_count(engine.stroke_count), stamp(stroke_stamp),
+      live_colours(colours_for_run(engine, record)) {
     std::copy_n(engine.stroke_color, 3, stroke_color);
     if (BrushBitmap* tip = tip_bitmap_of(record.brush)) engine.set_tip_source(tip);
+    // Last: once the buffers are exchanged, nothing may fail before the destructor can run.
+    if (live_colours) std::swap(engine.color_data, *live_colours);
 }
 
 void recorded_stroke_scope::start_from() {
@@ -99,7 +121,10 @@ void recorded_stroke_scope::start_from() {
         start_stroke_from(engine, *type, *start);
     else
         record.start = stroke_start_of(engine, *type);
-    if (engine.recording) engine.recording->start = stroke_start_of(engine, *type);
+    if (!engine.recording) return;
+    std::unique_ptr<engine_stroke_start> again = stroke_start_of(engine, *type);
+    again->fresh_colours = starts_with_fresh_colours(record);
+    engine.recording->start = std::move(again);
 }
 
 recorded_stroke_scope::~recorded_stroke_scope() noexcept(false) {
@@ -115,6 +140,8 @@ recorded_stroke_scope::~recorded_stroke_scope() noexcept(false) {
 }
 
 void recorded_stroke_scope::restore_live() {
+    if (live_colours) std::swap(engine.color_data, *live_colours);
+    live_colours.reset();
     if (live) start_stroke_from(engine, *type, *live);
     engine.alpha_mix = alpha_mix;
     engine.stroke_count = stroke_count;

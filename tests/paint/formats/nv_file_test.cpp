@@ -11,7 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <ostream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "paint/base/c_stream.h"
 #include "paint/base/memory_stream.h"
@@ -22,8 +26,11 @@
 #include "paint/formats/nv_round_trip.h"
 #include "paint/layer/image_object.h"
 #include "paint/layer/pen_points.h"
+#include "paint/picture/pic_vector_strokes.h"
 #include "paint/seams/stroke_options.h"
 #include "paint/tiles/tile_views.h"
+#include "paint/undo/undo_records.h"
+#include "paint/undo/undo_stacks.h"
 #include "platform/win32_msgbox.h"
 
 using namespace paint;
@@ -354,9 +361,11 @@ TEST_F(NvFileTest, WhatTheReaderTakesIsWrittenBackReadably)
     }
 }
 
-// A picture of the fixture's size with one vector layer, for strokes read from a file.
+// A picture (of the fixture's size unless given) with one vector layer, for strokes read from a
+// file.
 struct vector_picture {
-    vector_picture() : pic(get_tile_mgr(), 1000, 1000), layer(pic.layers.insert_new_layer(0))
+    explicit vector_picture(int width = 1000, int height = 1000)
+        : pic(get_tile_mgr(), width, height), layer(pic.layers.insert_new_layer(0))
     {
         layer->vector_flags[0] = 1;
         pic.rebuild_tree();
@@ -386,6 +395,15 @@ size_t painted(const std::vector<uint32_t>& pixels)
     return pixels.size() - std::count(pixels.begin(), pixels.end(), 0u);
 }
 
+// How many pixels of two layers of the same size differ.
+size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        count += a[i] != b[i];
+    return count;
+}
+
 // Whether every stroke's recorded samples lie in order among its working points.
 bool lists_agree(const nv_body& body)
 {
@@ -403,15 +421,27 @@ bool lists_agree(const nv_body& body)
     return true;
 }
 
+// A brush of the round trip below and the settings that make it.
+struct nv_brush_case {
+    const char* name;
+    std::vector<std::pair<int, double>> params;
+};
+
+void PrintTo(const nv_brush_case& brush, std::ostream* out) { *out << brush.name; }
+
+class NvRoundTripTest : public NvFileTest, public testing::WithParamInterface<nv_brush_case> {};
+
 // A file keeps no state of the brush engine, so a stroke read from one draws from none: the
-// jitter, the random generator and what earlier strokes carried do not change what a file draws.
-// The stroke kept is the one drawn, so the program's export of it draws the same pixels again,
-// its two point lists agree and it exports unchanged; a file as the program writes it exports
-// byte for byte. Files whose lists disagree (samples moved off the working line) too, and a file
-// of another size, whose points and brush size are scaled to the picture.
-TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
+// jitter, the random generator, what earlier strokes carried and the paint the mixing brushes
+// hold do not change what a file draws, which is what it draws as the first stroke after the
+// program starts. The stroke kept is the one drawn, so the program's export of it draws the same
+// pixels again, its two point lists agree and it exports unchanged; a file as the program writes
+// it exports byte for byte. Files whose lists disagree (samples moved off the working line) too,
+// and a file of another size, whose points and brush size are scaled to the picture.
+TEST_P(NvRoundTripTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
 {
-    set(24, 8);  // a jittered brush
+    for (const auto& [n, value] : GetParam().params)
+        set(n, value);
     const struct {
         const char* name;
         double sample_dx, sample_dy;  // moves the recorded samples; the working line stays
@@ -423,14 +453,26 @@ TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
         {"samples at the corner", 0, 0, true, 1000, 1000},
         {"drawn at another size", 0, 0, false, 700, 600},
     };
+    // The first stroke after the program starts: a new engine draws it.
+    const auto as_first_stroke = [&](const char* file) {
+        vector_picture fresh;
+        BrushEngine started;
+        set_brush_engine(&started);
+        EXPECT_TRUE(read_nv_file(folder_.path(file), &fresh.pic, fresh.layer));
+        set_brush_engine(&engine);
+        return fresh.shown();
+    };
     for (const auto& c : cases) {
+        const std::string name = std::string(GetParam().name) + ", " + c.name;
         for (int i = 0; i < layer->strokes.size(); ++i) {
             layer->remove_vec_object(layer->strokes.at(i)->rendered);
             delete layer->strokes.at(i)->rendered;
             delete layer->strokes.at(i);
         }
         layer->strokes.resize(0);
-        stroke({{100, 100, 4096}, {220, 130, 3000}, {340, 120, 4096}, {460, 180, 2000}, {580, 150, 4096}});
+        set_selected_color(Rgb{200, 100, 50});
+        stroke({{100, 100, 4096}, {220, 130, 3000}, {340, 120, 4096}, {460, 180, 2000}, {580, 150, 4096},
+                {300, 110, 4096}, {120, 140, 3000}});
         for (int i = 0; i < layer->strokes.at(0)->recorded.size(); ++i) {
             c_pen_point& sample = *layer->strokes.at(0)->recorded.at(i);
             sample.x = c.at_corner ? 0 : sample.x + c.sample_dx;
@@ -442,25 +484,66 @@ TEST_F(NvFileTest, AFileAndTheExportOfWhatItDrewDrawTheSamePixels)
         folder_.write("drawn.nv", file);
 
         vector_picture first;
-        ASSERT_TRUE(read_nv_file(folder_.path("drawn.nv"), &first.pic, first.layer)) << c.name;
+        ASSERT_TRUE(read_nv_file(folder_.path("drawn.nv"), &first.pic, first.layer)) << name;
         const std::vector<uint32_t> drawn = first.shown();
-        EXPECT_EQ(painted(drawn) > 0, !c.at_corner) << c.name;
-        // Painting in between moves the jitter table and the random generator on.
-        stroke({{100, 700, 4096}, {400, 750, 4096}});
+        EXPECT_EQ(painted(drawn) > 0, !c.at_corner) << name;
+        // Painting in between, in another colour, moves the jitter table and the random generator
+        // on and leaves the mixing brushes other paint.
+        set_selected_color(Rgb{10, 220, 90});
+        stroke({{100, 700, 4096}, {400, 750, 4096}, {120, 720, 4096}});
         ASSERT_TRUE(write_nv_file(folder_.path("export.nv"), &first.pic, first.layer));
         const std::string exported = folder_.read("export.nv");
-        EXPECT_TRUE(lists_agree(nv_round_trip::read(exported, 1000, 1000))) << c.name;
+        EXPECT_TRUE(lists_agree(nv_round_trip::read(exported, 1000, 1000))) << name;
         if (c.sample_dx == 0 && c.sample_dy == 0 && !c.at_corner && c.stored_width == 1000) {
             EXPECT_EQ(exported, file);
         }
 
-        vector_picture again, twice;
+        vector_picture again, twice, thrice;
         ASSERT_TRUE(read_nv_file(folder_.path("export.nv"), &again.pic, again.layer));
         ASSERT_TRUE(read_nv_file(folder_.path("drawn.nv"), &twice.pic, twice.layer));
-        EXPECT_TRUE(again.shown() == drawn) << c.name;
-        EXPECT_TRUE(twice.shown() == drawn) << c.name;
+        ASSERT_TRUE(read_nv_file(folder_.path("drawn.nv"), &thrice.pic, thrice.layer));
+        EXPECT_EQ(differing(again.shown(), drawn), 0u) << name;
+        EXPECT_EQ(differing(twice.shown(), drawn), 0u) << name;
+        EXPECT_EQ(differing(thrice.shown(), drawn), 0u) << name;
+        EXPECT_EQ(differing(as_first_stroke("drawn.nv"), drawn), 0u) << name;
+        // Deleted and brought back after all that painting, the stroke read still starts fresh.
+        if (!c.at_corner) {
+            delete_vector_stroke(first.pic, first.layer, first.layer->strokes.at(0));
+            c_pen_points* out = std::exchange(static_cast<c_redo_vec_brush*>(first.pic.stacks.top())->stroke, nullptr);
+            std::unique_ptr<UndoData> back(rerender_vector_stroke(first.pic, &engine, first.layer, out));
+            EXPECT_EQ(differing(first.shown(), drawn), 0u) << name;
+        }
         ASSERT_TRUE(write_nv_file(folder_.path("export2.nv"), &again.pic, again.layer));
-        EXPECT_EQ(folder_.read("export2.nv"), exported) << c.name;
+        EXPECT_EQ(folder_.read("export2.nv"), exported) << name;
+    }
+}
+
+// n15 is the mix mode; n13 and n14 the pick-up and the refill of the paint, n4 and n5 how much of
+// it each dab takes and gives.
+INSTANTIATE_TEST_SUITE_P(
+    Brushes, NvRoundTripTest,
+    testing::Values(nv_brush_case{"jittered", {{24, 8}}},
+                    nv_brush_case{"running colour", {{15, 1}, {13, 200}, {4, 120}, {5, 60}, {14, 128}}},
+                    nv_brush_case{"paint load", {{15, 2}, {13, 128}, {14, 64}, {4, 128}, {5, 64}}},
+                    nv_brush_case{"smudge stages", {{15, 3}, {13, 200}, {4, 160}, {5, 90}}},
+                    nv_brush_case{"smudge stages 4", {{15, 4}, {13, 200}, {4, 160}, {5, 90}}},
+                    nv_brush_case{"smudge", {{15, 5}, {13, 128}, {14, 64}, {4, 200}, {5, 100}}},
+                    nv_brush_case{"smudge, jittered", {{15, 5}, {13, 64}, {14, 200}, {4, 128}, {5, 128}, {24, 4}}}),
+    [](const testing::TestParamInfo<nv_brush_case>& info) { return "Brush" + std::to_string(info.index); });
+
+// A smoothed stroke whose window holds, as the pen lifts, two points 1e-40 apart: the point the
+// flush mirrors lands exactly on the last point at one picture size, a hair beside it at the next.
+// Either way the last chord, here all of the stroke the picture shows, is drawn.
+TEST_F(NvFileTest, AFlushThatLandsOnTheLastPointStillDrawsTheLastChord)
+{
+    set(12, 1);
+    stroke({{-60, -90, 4096}, {-70, -40, 4096}, {-97, 0, 4096}, {-97, 1e-40, 4096}, {415, 577, 4096}});
+    ASSERT_EQ(layer->strokes.at(0)->recorded.size(), 6);
+    written("flush.nv");
+    for (const auto& [width, height] : {std::pair{248, 188}, std::pair{247, 187}}) {
+        vector_picture target(width, height);
+        ASSERT_TRUE(read_nv_file(folder_.path("flush.nv"), &target.pic, target.layer));
+        EXPECT_GT(painted(target.shown()), 100u) << width << " x " << height;
     }
 }
 
