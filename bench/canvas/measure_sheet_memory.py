@@ -10,9 +10,10 @@ brush are drawn across it through the window, one quickly after the other: five 
 horizontal and both diagonals), fifteen more (the same five moved aside three times), the twenty
 undone with Ctrl+Z, twenty more at new places between those; then the picture is closed, the
 program still running. Its resident size (VmRSS of /proc/PID/status, once it has settled) is read
-after the opening and after each of those steps, and its peak (VmHWM, set back to the resident size
-before each twenty strokes) while the strokes follow each other; that peak grows with how far a
-busy machine lets the program fall behind the strokes, so only builds measured in turn compare.
+after the opening and after each of those steps, and its peak (VmHWM) while opening and while the
+strokes follow each other (set back to the resident size before each twenty strokes); the latter
+grows with how far a busy machine lets the program fall behind the strokes, so only builds
+measured in turn compare.
 ImageMagick reads the same file (`convert FILE null:`, its resource limits lifted by a policy file,
 as a person's large pictures need) and its peak resident size is taken from wait4; the ratios are
 the program's resident size over that peak.
@@ -275,6 +276,7 @@ def measure_once(build, tablet_library, workdir, path, zoom_outs):
             program.menu_key("o")
         program.canvas = find_picture(program)
         figures["opened"] = settled_rss_mb(pid)
+        figures["open peak"] = status_mb(pid, "VmHWM")
         peaks = []
         for step in ("twenty", "again"):
             reset_peak(pid)
@@ -301,7 +303,7 @@ def line(figures, magick):
     f = figures
     return (f"opened {f['opened']:5.0f}  five {f['five']:5.0f} ({f['five'] / magick:.2f}x)  twenty {f['twenty']:5.0f}  "
             f"undone {f['undone']:5.0f}  again {f['again']:5.0f} ({f['again'] - f['twenty']:+.0f})  "
-            f"closed {f['closed']:5.0f}  stroke peak {f['peak']:5.0f} MB")
+            f"closed {f['closed']:5.0f}  stroke peak {f['peak']:5.0f}  open peak {f['open peak']:5.0f} MB")
 
 
 def measure(args, name):

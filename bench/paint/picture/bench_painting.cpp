@@ -3,9 +3,10 @@
 // touch that copies the tile instead; end_paint with its re-composite after a 200-tile
 // stroke; undo and redo of a 1000-tile record beside copying the same tiles; and the memory
 // that 100 strokes' records take against the tile bytes they hold, on 4096 x 4096 and on
-// 10000 x 10000, beside the same on a sheet that never gives its memory back (run each alone,
-// e.g. --benchmark_filter=HundredStrokeRecordsMemory/4096, so that the pool holds no spare
-// buffers yet).
+// 10000 x 10000, with the picture's idle step after each stroke as the program runs it, beside
+// the same on a sheet that never gives its memory back (run each alone, e.g.
+// --benchmark_filter=HundredStrokeRecordsMemory/4096, so that the pool holds no spare buffers
+// yet).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
+#include "platform/win32_time.h"
 
 #include "bench_smoke.h"
 #include "paint/undo/undo_stacks.h"
@@ -104,11 +106,12 @@ size_t resident_bytes()
     return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
-// 100 strokes of 20 tiles each on a picture of the given side, their records kept: the heap
-// they take at the peak against the tile bytes they hold, and the process's growth. Registered
-// first and run once, so that the pool holds no spare buffers yet: the write-back's fresh
-// buffers then show in the heap as the records' cost. With keep_sheet the sheet never gives
-// its memory back, so the heap holds the records alone.
+// 100 strokes of 20 tiles each on a picture of the given side, their records kept, the idle step
+// after each, where the sheet gives its memory back: the heap they take at the peak against the
+// tile bytes they hold, and the process's growth. Registered first and run once, so that the
+// pool holds no spare buffers yet: the write-back's fresh buffers then show in the heap as the
+// records' cost. With keep_sheet the sheet never gives its memory back, so the heap holds the
+// records alone.
 void hundred_stroke_records(benchmark::State& state, bool keep_sheet)
 {
     constexpr int kStrokes = 100, kTiles = 20;
@@ -127,6 +130,7 @@ void hundred_stroke_records(benchmark::State& state, bool keep_sheet)
             p.touch_tiles(s * kTiles, kTiles);
             p.pic.end_paint();
             records.push_back(p.take_top_record());
+            p.pic.idle_compress(timeGetTime() + 100);
         }
         state.PauseTiming();
         int64_t held = 0;

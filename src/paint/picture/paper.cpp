@@ -246,15 +246,29 @@ std::vector<uint8_t> c_paper::rows_to_keep() const
     // their share of the budget first.
     std::stable_sort(recent.begin(), recent.end(),
                      [this](int a, int b) { return row_used[size_t(a)] > row_used[size_t(b)]; });
-    const uint64_t row_bytes = uint64_t(bitmap->stride) * kTileSide * sizeof(be_cell);
     const uint64_t budget = keep.budget_bytes - std::min(keep.budget_bytes, kept_total);
     for (const int row : recent) {
-        if ((count + 1) * row_bytes > budget)
+        if ((count + 1) * row_bytes() > budget)
             break;
         kept[size_t(row)] = 1;
         ++count;
     }
     return kept;
+}
+
+uint64_t c_paper::held_bytes() const
+{
+    const uint64_t live = uint64_t(std::count(row_live.begin(), row_live.end(), uint8_t{1}));
+    return live * row_bytes() + kept_total;
+}
+
+void c_paper::give_back_later()
+{
+    const bool no_idle_since_last_end = give_back_due;
+    ++use_ends;
+    give_back_due = true;
+    if (no_idle_since_last_end && bitmap && held_bytes() > keep.budget_bytes)
+        give_back_idle_rows();
 }
 
 void c_paper::give_back_cells()

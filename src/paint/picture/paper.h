@@ -79,12 +79,11 @@ public:
     };
     void set_give_back_policy(const give_back_policy& policy) { keep = policy; }
     // A stroke's end or an undo: give_back_cells runs at the next give_back_if_due, which the
-    // picture's idle work calls, so that neither waits for it.
-    void give_back_later()
-    {
-        ++use_ends;
-        give_back_due = true;
-    }
+    // picture's idle work calls, so that neither waits for it. When no idle work came since the
+    // last end and the sheet holds more than its budget, as while strokes come faster than the
+    // program finishes them, it runs at once: the rows used last, this use's first, stay within
+    // the budget for the next stroke beside it.
+    void give_back_later();
     // The idle work: the rows left idle when a row took new memory go back, then what the last
     // ends of a use (or a change of a tile a block is kept against) left to give back, the blocks
     // left with a copy of their tile's old pixels first kept against the tile again.
@@ -149,6 +148,9 @@ private:
     be_cell* load_target(int x, int y);
     size_t block_index(int col, int row) const { return size_t(col) + size_t(row) * size_t(cols); }
     bool row_painted(int row) const;
+    uint64_t row_bytes() const { return uint64_t(bitmap->stride) * kTileSide * sizeof(be_cell); }
+    // The bytes the budget counts: every row holding memory, and the packs.
+    uint64_t held_bytes() const;
     // The tile rows give_back_cells keeps: those being painted, then the most recently used.
     std::vector<uint8_t> rows_to_keep() const;
     // give_back_cells without ending a use.

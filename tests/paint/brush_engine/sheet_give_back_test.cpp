@@ -187,6 +187,11 @@ public:
         const double cx = (rng() % 3 + 0.5) * w / 3, cy = (rng() % 2 + 0.5) * h / 2;
         std::vector<std::array<double, 2>> points(2 + rng() % 3);
         for (auto& p : points) p = {cx + int(rng() % 160) - 80, cy + int(rng() % 120) - 60};
+        draw(tool, points);
+    }
+
+    // The same stroke through the points on both pictures.
+    void draw(int tool, const std::vector<std::array<double, 2>>& points) {
         const int32_t stamp = stroke_stamp;
         for (Painted* p : {&keeps, &gives}) {
             stroke_stamp = stamp;
@@ -354,6 +359,34 @@ TEST(SheetGiveBackOnGrain, KeepsLittlePerPaintedBlock) {
         }
     ASSERT_GT(painted, 20u);
     EXPECT_LE(paper.kept_bytes(), painted * 6 * 1024) << painted;
+}
+
+// Strokes that follow each other with no idle work between them, as while the program is behind
+// its input: once the sheet holds more than its budget, a stroke's end gives back what lies
+// beyond it and keeps the rows used last, so that the next stroke beside it finds them in place.
+TEST(SheetGiveBackWithoutIdleWork, StaysWithinItsBudgetAndKeepsTheLastStrokesRows) {
+    // 4096 across: a tile row's cells (3 MiB) span whole large pages.
+    constexpr int kWidth = 4096, kRows = 10;
+    const uint64_t row_bytes = uint64_t(kWidth + 2) * 64 * sizeof(be_cell);
+    const uint64_t budget = 4 * row_bytes;
+    Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{budget, 16, 1}, true};
+    twins.set(2, 256);
+    twins.brush().set_size(20, false);
+    twins.brush().set_blend("normal", false);
+    const c_paper& sheet = *twins.gives.pic.paper;
+    size_t most = 0;
+    for (int row = 1; row + 1 < kRows; ++row) {
+        // Two strokes across the picture in the middle of a tile row, the second beside the first.
+        for (const double y : {row * 64 + 24.0, row * 64 + 40.0}) {
+            twins.draw(PAINT_BRUSH, {{40, y}, {kWidth / 2.0, y + 3}, {kWidth - 40.0, y}});
+            most = std::max(most, resident_sheet_bytes(*sheet.bitmap));
+            for (int col = 1; col + 1 < sheet.cols; ++col)
+                ASSERT_TRUE(sheet.holds_cells(col, row)) << "stroke in row " << row << ", block " << col;
+        }
+    }
+    EXPECT_TRUE(twins.compare());
+    EXPECT_LE(most, budget + kLargePageBytes);
+    EXPECT_LT(most, resident_sheet_bytes(*twins.keeps.pic.paper->bitmap) / 2);
 }
 
 }  // namespace

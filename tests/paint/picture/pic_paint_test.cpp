@@ -192,6 +192,7 @@ TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBackLosingNothing)
     ASSERT_GE(resident, kLargePageBytes);
     pic.end_paint();
     EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), resident);
+    pic.idle_compress(timeGetTime() + 50);
 
     pic.paper->set_give_back_policy({0, 0});
     paint_once();
@@ -211,6 +212,19 @@ TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBackLosingNothing)
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     pic.idle_compress(timeGetTime() + 50);
     EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), 0u);
+
+    // Strokes that follow each other with no idle work between them: the second end, past the
+    // budget, gives the sheet back itself.
+    paint_once();
+    pic.end_paint();
+    paint_once();
+    pic.end_paint();
+    EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), 0u);
+    pic.idle_compress(timeGetTime() + 50);
+    pic.begin_paint(nullptr, PAINT_BRUSH);
+    pic.touch_rect(0, 0, pic.width, pic.height);
+    EXPECT_EQ(sheet_cells(), painted);
+    pic.end_paint();
 }
 
 TEST_F(PicPaintTest, UndoMarksTheSwappedTilesWithoutAVersionStep)
