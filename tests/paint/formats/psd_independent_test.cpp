@@ -393,8 +393,8 @@ TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
 }
 
 // ImageMagick's Latin names, Latin-1 and Latin Extended-A and capital words beside short ASCII
-// names, show as written. After a depth change of one, psd-tools reads that
-// layer's new Unicode name as written, with its tags, and the others as it read ImageMagick's file.
+// names, show as written. After a depth change of one, psd-tools reads that layer's new Unicode
+// name as written, with its tags, and the others as it read ImageMagick's file, without a warning.
 TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
 {
     if (!tool_present("convert -version") || !tool_present("/usr/bin/python3 -c 'import psd_tools'"))
@@ -411,8 +411,9 @@ TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
         const auto loaded = load_psd_bytes(folder.read("magick.psd"));
         loaded->layer_at(0)->set_color_mode(COLOR_MODE_8BIT);
         folder.write("retagged.psd", psd_bytes(*loaded));
-        const std::string original = psd_tools_names("magick.psd");
-        EXPECT_EQ(psd_tools_names("retagged.psd"), labels[0] + "[8bit][#0,0,0]" + original.substr(original.find('\n')));
+        const std::string original = psd_tools_names("magick.psd"), retagged = psd_tools_names("retagged.psd");
+        EXPECT_EQ(retagged, labels[0] + "[8bit][#0,0,0]" + original.substr(original.find('\n')));
+        EXPECT_EQ(retagged.substr(retagged.rfind("\nwarnings:") + 1), "warnings:\n");
     }
 }
 
