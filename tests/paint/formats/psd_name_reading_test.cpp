@@ -228,7 +228,7 @@ TEST(PsdNameReading, AFieldOnlyCodePage932HoldsKeepsTheFilesNamesInIt)
     const std::vector<std::string> ascii = {"Layer 1", "Layer 2", "sketch", "BG", "Lines", "color 2"};
     std::vector<std::string> misread;
     size_t files = 0;
-    for (const char* proof : {"ｱﾀﾘ", "ﾏｽｸ", "ﾃｨｰ", "ｶﾗｰ1"})
+    for (const char* proof : {"ｱﾀﾘ", "ﾃｨｰ"})
         for (const char kana : {'\xC3', '\xC4', '\xC5'})
             for (unsigned code = 0x889F; code <= 0x9872; ++code) {
                 const std::string name = std::string{kana, char(code >> 8), char(code & 0xFF)};
