@@ -117,7 +117,9 @@ void resize(asUINT size, string& self)
         self.resize(size);
 }
 
-char* at(asUINT index, string& self)
+// The byte, of a const string for reading (which leaves a shared text shared).
+template <typename Text>
+auto at(asUINT index, Text& self) -> decltype(&self[0])
 {
     if (index >= self.size()) {
         out_of_range();
@@ -144,8 +146,7 @@ string text_of(bool value)
 template <typename T>
 script_string& assign_value(T value, script_string& self)
 {
-    self.text() = text_of(value);
-    return self;
+    return self = script_string(text_of(value));
 }
 
 template <typename T>
@@ -245,20 +246,40 @@ string print(const string& format, Values... values)
     return text;
 }
 
-// The text padded to the width as printf pads it: "l" left-justifies with spaces, "0" puts zeros
-// after the sign of a number (not of an infinity or not-a-number), else spaces go in front. The
-// caller has checked that the width fits.
-string widened(string text, const string& options, asUINT width, bool zeros_allowed)
+// A run of one character put into a printed text.
+struct run {
+    size_t at = 0;
+    size_t count = 0;
+    char fill = ' ';
+};
+
+// The printed text with both runs put in, the first one's place not after the second's; the
+// string is made once, at its whole size.
+string with_runs(const string& printed, const run& first, const run& second)
 {
-    if (text.size() >= width)
-        return text;
-    const size_t pad = width - text.size();
-    if (has(options, 'l'))
-        return text.append(pad, ' ');
-    if (!has(options, '0') || !zeros_allowed)
-        return text.insert(0, pad, ' ');
-    const bool signed_text = !text.empty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ');
-    return text.insert(signed_text ? 1 : 0, pad, '0');
+    string text;
+    text.reserve(printed.size() + first.count + second.count);
+    text.append(printed, 0, first.at).append(first.count, first.fill);
+    text.append(printed, first.at, second.at - first.at).append(second.count, second.fill);
+    text.append(printed, second.at, string::npos);
+    return text;
+}
+
+// The printed text with its run of zeros, padded to the width as printf pads it: "l"
+// left-justifies with spaces, "0" puts zeros after the sign of a number (not of an infinity or
+// not-a-number), else spaces go in front. The caller has checked that the width and the text
+// fit.
+string widened(const string& printed, const run& zeros, const string& options, asUINT width, bool zeros_allowed)
+{
+    const size_t length = printed.size() + zeros.count;
+    run pad{0, width > length ? width - length : 0, ' '};
+    if (has(options, 'l')) {
+        pad.at = printed.size();
+    } else if (has(options, '0') && zeros_allowed) {
+        const bool signed_text = !printed.empty() && (printed[0] == '-' || printed[0] == '+' || printed[0] == ' ');
+        pad = {signed_text ? size_t(1) : 0, pad.count, '0'};
+    }
+    return pad.at < zeros.at ? with_runs(printed, pad, zeros) : with_runs(printed, zeros, pad);
 }
 
 // "h" and "H" print in hexadecimal, small or capital letters.
@@ -272,14 +293,15 @@ string format_int(int64_t value, const string& options, asUINT width)
 {
     if (!fits(width))
         return string();
-    return widened(print(integer_format(options, 'd'), static_cast<long long>(value)), options, width, true);
+    return widened(print(integer_format(options, 'd'), static_cast<long long>(value)), run{}, options, width, true);
 }
 
 string format_uint(uint64_t value, const string& options, asUINT width)
 {
     if (!fits(width))
         return string();
-    return widened(print(integer_format(options, 'u'), static_cast<unsigned long long>(value)), options, width, true);
+    return widened(print(integer_format(options, 'u'), static_cast<unsigned long long>(value)), run{}, options, width,
+                   true);
 }
 
 // "e" and "E" print with an exponent, small or capital; else fixed-point.
@@ -288,17 +310,18 @@ string format_float(double value, const string& options, asUINT width, asUINT pr
     if (!fits(width) || !fits(precision))
         return string();
     const char kind = has(options, 'e') ? 'e' : has(options, 'E') ? 'E' : 'f';
-    const int printed = int(std::min(precision, kMaxPrintedDecimals));
-    string text = print(sign_flags(options) + ".*" + kind, printed, value);
+    const int decimals = int(std::min(precision, kMaxPrintedDecimals));
+    const string printed = print(sign_flags(options) + ".*" + kind, decimals, value);
     const bool finite = std::isfinite(value);
+    // The decimals past those printed are zeros; the last decimal stands before the exponent, or
+    // at the end.
+    run zeros{std::min(printed.find_first_of("eE"), printed.size()), 0, '0'};
     if (finite && precision > kMaxPrintedDecimals) {
-        const size_t zeros = precision - kMaxPrintedDecimals;
-        if (!fits(uint64_t(text.size()) + zeros))
+        zeros.count = precision - kMaxPrintedDecimals;
+        if (!fits(uint64_t(printed.size()) + zeros.count))
             return string();
-        // The last decimal stands before the exponent, or at the end.
-        text.insert(std::min(text.find_first_of("eE"), text.size()), zeros, '0');
     }
-    return widened(std::move(text), options, width, finite);
+    return widened(printed, zeros, options, width, finite);
 }
 
 // Parsing ----------------------------------------------------------------------------------------
@@ -404,8 +427,8 @@ void register_string_type(asIScriptEngine* engine)
     text_method<length>(engine, "uint length() const");
     text_method<resize>(engine, "void resize(uint)");
     text_method<is_empty>(engine, "bool isEmpty() const");
-    text_method<at>(engine, "uint8 &opIndex(uint)");
-    text_method<at>(engine, "const uint8 &opIndex(uint) const");
+    text_method<at<string>>(engine, "uint8 &opIndex(uint)");
+    text_method<at<const string>>(engine, "const uint8 &opIndex(uint) const");
     register_value_text<double>(engine, "double");
     register_value_text<float>(engine, "float");
     register_value_text<int64_t>(engine, "int64");

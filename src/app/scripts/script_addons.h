@@ -12,6 +12,7 @@
 // std::string.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -25,35 +26,57 @@ namespace paint::nas {
 constexpr size_t kMaxScriptString = size_t(64) << 20;
 constexpr size_t kMaxScriptArrayBytes = size_t(64) << 20;
 
-// What the engine holds of a script's `string`: a std::string at the first address in its block
-// that std::string's alignment allows. The engine lays a script's local values out at 4-byte
-// steps on its stack, and AngelScript 2.35 offers no way to ask for more; std::string needs 8.
-// The engine never moves a value by copying its bytes (nor could it move a std::string so), so
-// the text stays where it was made.
+// What the engine holds of a script's `string`: a shared text at the first address in its block
+// that the holder's alignment allows. The engine lays a script's local values out at 4-byte steps
+// on its stack, and AngelScript 2.35 offers no way to ask for more; the holder needs 8. The
+// engine never moves a value by copying its bytes, so the holder stays where it was made.
+//
+// Copies share their text until one of them is changed: the engine keeps a native function's
+// result in a value of its own and copies it into the variable that takes it, and a copy of 64
+// MiB costs as much as making the text. Every change goes through the non-const text(), which
+// gives the value a text of its own first; the empty text is shared by none.
 class script_string {
 public:
-    script_string() { new (slot()) std::string(); }
+    script_string() { new (slot()) shared(); }
     // A native function's result.
-    script_string(std::string text) { new (slot()) std::string(std::move(text)); }
-    script_string(const script_string& other) : script_string(other.text()) {}
+    script_string(std::string text)
+    {
+        new (slot()) shared(text.empty() ? nullptr : std::make_shared<std::string>(std::move(text)));
+    }
+    script_string(const script_string& other) { new (slot()) shared(other.held()); }
     script_string& operator=(const script_string& other)
     {
-        text() = other.text();
+        held() = other.held();
         return *this;
     }
-    ~script_string() { text().~basic_string(); }
+    ~script_string() { held().~shared(); }
 
-    std::string& text() { return *std::launder(static_cast<std::string*>(slot())); }
-    const std::string& text() const { return *std::launder(static_cast<const std::string*>(slot())); }
+    std::string& text()
+    {
+        shared& own = held();
+        if (!own)
+            own = std::make_shared<std::string>();
+        else if (own.use_count() > 1)
+            own = std::make_shared<std::string>(*own);
+        return *own;
+    }
+    const std::string& text() const
+    {
+        static const std::string empty;
+        return held() ? *held() : empty;
+    }
 
 private:
-    static_assert(alignof(std::string) % 4 == 0);
+    using shared = std::shared_ptr<std::string>;
+    static_assert(alignof(shared) % 4 == 0);
     void* slot() const
     {
-        const size_t past = reinterpret_cast<uintptr_t>(storage) % alignof(std::string);
-        return const_cast<unsigned char*>(storage) + (past ? alignof(std::string) - past : 0);
+        const size_t past = reinterpret_cast<uintptr_t>(storage) % alignof(shared);
+        return const_cast<unsigned char*>(storage) + (past ? alignof(shared) - past : 0);
     }
-    alignas(4) unsigned char storage[sizeof(std::string) + alignof(std::string) - 4];
+    shared& held() { return *std::launder(static_cast<shared*>(slot())); }
+    const shared& held() const { return *std::launder(static_cast<const shared*>(slot())); }
+    alignas(4) unsigned char storage[sizeof(shared) + alignof(shared) - 4];
 };
 
 // A native function as the engine calls it: its std::string parameters and result as

@@ -240,33 +240,70 @@ double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code
     return cost;
 }
 
-// An accented letter before a lower-case ASCII one that starts words: "über", "île", "Öl", "Ñu";
-// these seldom do.
-bool starts_words(uint32_t c, uint32_t next)
+// What an accented letter at the start of a longer word costs, by the letter after it and the
+// letters the word has after it. Most Latin-1 letters start words going on in lower case ("über",
+// "île", "Öl", "Ñu") and the Central European ones too ("žena", "ırmak", "űr"), as do capitals
+// starting a capital word of three letters or more ("ÉBAUCHE", "ŒUVRE"). A word of two letters is
+// also a half-width katakana and a kanji in code page 932 ("ﾃ僕" is "Öl", "ﾄ餌" "ĉa"), so of those
+// only the Latin-1 ones in lower case cost nothing; the rest cost as little as the kanji reading's
+// edge over the Latin one allows, and a capital word of two letters needs ASCII names beside it.
+double word_start_cost(uint32_t c, uint32_t next, int letters_after)
 {
-    return c <= 0xFF && next >= 'a' && next <= 'z' && !QString("ÊËÌÏÒÔÕÙÛÝÞÐßêëìïòôõùûýþðÿ").contains(QChar(c));
+    constexpr double kSeldom = 2.5, kTwoLetters = 2.0;
+    const bool lower = next >= 'a' && next <= 'z';
+    const bool capitals = next >= 'A' && next <= 'Z' && QChar::isUpper(c);
+    if ((!lower && !capitals) || c > 0x17F)
+        return kSeldom;
+    if (c <= 0xFF ? QString("ÊËÌÏÒÔÕÙÛÝÞÐßêëìïòôõùûýþðÿ").contains(QChar(c)) : QString("ĄąĘęĞğĸŉſŀĿ").contains(QChar(c)))
+        return kSeldom;
+    if (letters_after >= 2)
+        return 0.0;
+    if (capitals)
+        return kSeldom;
+    return c <= 0xFF ? 0.0 : kTwoLetters;
 }
 
-// Whether an ASCII name holds two lower-case letters in a row outside its tags ("[8bit]").
-bool has_lower_case_word(const std::string& field)
+// Whether an ASCII name holds a word outside its tags ("[8bit]"): two lower-case letters in a row
+// ("Layer 1") or two capitals ("BG").
+bool has_word(const std::string& field)
 {
-    bool tag = false, lower = false;
+    bool tag = false;
+    Kind before = Kind::none;
     for (const char c : field) {
         tag = c == '[' || (tag && c != ']');
-        if (!tag && lower && ascii_kind(static_cast<unsigned char>(c)) == Kind::lower)
+        const Kind now = tag ? Kind::none : ascii_kind(static_cast<unsigned char>(c));
+        if (now == before && (now == Kind::lower || now == Kind::upper))
             return true;
-        lower = !tag && ascii_kind(static_cast<unsigned char>(c)) == Kind::lower;
+        before = now;
     }
     return false;
 }
 
-// Whether UTF-8 text is written in the letters and signs of Latin-1 alone.
+// Whether UTF-8 text is written in the letters and signs of Latin-1 and Latin Extended-A alone.
 bool latin_text(const std::string& field)
 {
     for (const uint c : QString::fromStdString(field).toUcs4())
-        if ((c >= 0x80 && c < 0xA1) || c > 0xFF)
+        if ((c >= 0x80 && c < 0xA1) || c > 0x17F)
             return false;
     return true;
+}
+
+// Whether only code page 932 holds a field that is no UTF-8: it is no UTF-8 text cut inside its
+// last character either (a lead byte followed by fewer continuation bytes than it needs, after
+// text that reads as UTF-8 no less ordinarily than the whole field as code page 932).
+bool only_cp932_holds(const std::string& field)
+{
+    size_t lead = field.size();
+    while (lead > 0 && field.size() - lead < 3 && (static_cast<unsigned char>(field[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return true;
+    const unsigned char c = static_cast<unsigned char>(field[--lead]);
+    const size_t needs = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (field.size() - lead - 1 >= needs)
+        return true;
+    const std::string before_cut = field.substr(0, lead);
+    return !kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) > cp932_reading_cost(field);
 }
 
 bool valid_cp932(const std::string& field)
@@ -326,12 +363,15 @@ double utf8_reading_cost(const std::string& field)
         const bool same_word = now == before && (now == Kind::greek || now == Kind::cyrillic || now == Kind::latin);
         cost += same_word ? 1.5 : utf8_char_cost(c);
         cost += utf8_pair_cost(before, before_code, now, c);
-        // An accented letter seldom starts a longer word but before a lower-case one, and a small kana
-        // or "ー" never starts one.
+        // An accented letter starts a longer word only as word_start_cost says, and a small kana or
+        // "ー" never starts one.
         const bool word_start = before == Kind::none || before == Kind::space || before == Kind::symbol;
-        if (word_start && now == Kind::latin && i + 1 < text.size() && is_letter(script_of(text[i + 1])) &&
-            !starts_words(c, text[i + 1]))
-            cost += 2.5;
+        if (word_start && now == Kind::latin && i + 1 < text.size() && is_letter(script_of(text[i + 1]))) {
+            int letters_after = 1;
+            while (i + 1 + letters_after < text.size() && is_letter(script_of(text[i + 1 + letters_after])))
+                ++letters_after;
+            cost += word_start_cost(c, text[i + 1], letters_after);
+        }
         if (word_start && QString("ぁぃぅぇぉゃゅょっゎァィゥェォャュョッヮーゝゞヽヾ").contains(QChar(c)))
             cost += 4.0;
         before = now;
@@ -350,11 +390,12 @@ bool field_read_as_utf8(const std::string& field, bool file_utf8)
 bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
 {
     int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0, latin_names = 0;
+    bool cp932_proven = false;
     double cp932_cost = 0.0, utf8_cost = 0.0;
     for (const PsdNameField& f : fields) {
         const std::string& field = *f.field;
         if (kvplatform::is_ascii(field)) {
-            word_names += has_lower_case_word(field);
+            word_names += has_word(field);
             continue;
         }
         const bool cp932 = valid_cp932(field);
@@ -366,12 +407,16 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
         } else if (cp932 != utf8) {
             cp932_only += cp932;
             utf8_only += utf8;
+            cp932_proven = cp932_proven || (cp932 && only_cp932_holds(field));
         } else if (cp932) {
             cp932_cost += cp932_reading_cost(field);
             utf8_cost += utf8_reading_cost(field);
             latin_names += latin_text(field);
         }
     }
+    // One program wrote every field: a field that only code page 932 holds settles it.
+    if (cp932_proven)
+        return false;
     utf8_cost -= kLatinWordsBeside * std::min(word_names, 2) * latin_names;
     // A field may be well formed one way by accident (a UTF-8 name cut inside a character, a name
     // pasted from another program): the fields that read both ways overrule it where they read

@@ -8,6 +8,8 @@
 #include <angelscript/scriptmath.h>
 #include <angelscript/scriptstdstring.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -262,6 +264,44 @@ TEST(ScriptStringTest, HugePrecisionsAndWidthsGiveTheirTextOrStopTheScript)
     for (const char* call : {"formatFloat(1e300, \"\", 0, 67108800)", "formatFloat(1, \"\", 0, 4294967295)",
                              "formatFloat(1, \"\", 67108865)", "formatUInt(1, \"\", 4294967295)"})
         EXPECT_EQ(ours.eval(call), "exception: String too long (more than 64 MiB)") << call;
+}
+
+// The minor page faults of this thread so far: each page of a new large block is one when it is
+// first written.
+long page_faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// A number printed to a width or precision near the bound costs no more than making its text once,
+// the variable that takes it included: the call makes its text at its whole size, and the
+// engine's copy of the result into the variable shares the text. A copy that is changed after
+// is a text of its own.
+TEST(ScriptStringTest, AWideNumberIsMadeOnce)
+{
+    engine_of ours(true);
+    const size_t width = 67108000;
+    long made_once = page_faults();
+    {
+        const std::string text(width, ' ');
+        EXPECT_EQ(text[width / 2], ' ');
+    }
+    made_once = page_faults() - made_once;
+    const std::string w = std::to_string(width);
+    for (const std::string& call : {"formatFloat(2.5, \"+0\", " + w + ", 1)", "formatInt(-7, \"l\", " + w + ")",
+                                   "formatUInt(255, \"H\", " + w + ")", "formatFloat(0.1, \"\", 0, " + w + " - 2)",
+                                   "formatFloat(0.1, \"l\", " + w + ", 6000000)"}) {
+        for (const std::string& body : {"string t = " + call + ";", "string t;\n  t = " + call + ";"}) {
+            const long before = page_faults();
+            EXPECT_EQ(ours.run(body + "\n  return \"\" + t.length();"), w) << body;
+            EXPECT_LT(page_faults() - before, made_once * 3 / 2) << body << " against " << made_once;
+        }
+    }
+    EXPECT_EQ(ours.run("string t = formatInt(-7, \"l\", 5);\n  string u = t;\n  u[0] = 65;\n  t.insert(2, \"x\");\n"
+                       "  return t + \"|\" + u;"),
+              "-7x   |A7   ");
 }
 
 TEST(ScriptStringTest, PositionsOutsideTheStringStopTheScript)

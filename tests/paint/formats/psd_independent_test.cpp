@@ -392,23 +392,29 @@ TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
     EXPECT_EQ(resaved.substr(resaved.rfind("\nwarnings:") + 1), "warnings:\n");
 }
 
-// ImageMagick's Latin names show as written. After a depth change of one, psd-tools reads that
-// layer's new Unicode name as written, with its tags, and the others as it read ImageMagick's file.
+// ImageMagick's Latin names, Latin-1 and Latin Extended-A and capital words beside short ASCII
+// names, show as written. After a depth change of one, psd-tools reads that layer's new Unicode
+// name as written, with its tags, and the others as it read ImageMagick's file, without a warning.
 TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
 {
     if (!tool_present("convert -version") || !tool_present("/usr/bin/python3 -c 'import psd_tools'"))
         GTEST_SKIP() << "ImageMagick or python3-psd-tools is not installed";
-    const std::vector<std::string> labels = {"Blæk", "Layer 1", "über", "Öl", "Temp °C", "¡Sí!", "Skæg", "±"};
-    magick_layers_file("magick.psd", labels);
-    std::vector<std::string> shown;
-    for (const std::string& label : labels)
-        shown.push_back(kvplatform::cp932_to_utf8(kvplatform::utf8_to_cp932_replacing(label)));
-    open_and_save("magick.psd", shown);
-    const auto loaded = load_psd_bytes(folder.read("magick.psd"));
-    loaded->layer_at(0)->set_color_mode(COLOR_MODE_8BIT);
-    folder.write("retagged.psd", psd_bytes(*loaded));
-    const std::string original = psd_tools_names("magick.psd");
-    EXPECT_EQ(psd_tools_names("retagged.psd"), "Blæk[8bit][#0,0,0]" + original.substr(original.find('\n')));
+    for (const std::vector<std::string>& labels :
+         {std::vector<std::string>{"Blæk", "Layer 1", "über", "Öl", "Temp °C", "¡Sí!", "Skæg", "±"},
+          std::vector<std::string>{"žena", "BG", "ÖL", "ŒUVRE", "żaba", "ırmak", "űr", "ÉBAUCHE"}}) {
+        SCOPED_TRACE(labels[0]);
+        magick_layers_file("magick.psd", labels);
+        std::vector<std::string> shown;
+        for (const std::string& label : labels)
+            shown.push_back(kvplatform::cp932_to_utf8(kvplatform::utf8_to_cp932_replacing(label)));
+        open_and_save("magick.psd", shown);
+        const auto loaded = load_psd_bytes(folder.read("magick.psd"));
+        loaded->layer_at(0)->set_color_mode(COLOR_MODE_8BIT);
+        folder.write("retagged.psd", psd_bytes(*loaded));
+        const std::string original = psd_tools_names("magick.psd"), retagged = psd_tools_names("retagged.psd");
+        EXPECT_EQ(retagged, labels[0] + "[8bit][#0,0,0]" + original.substr(original.find('\n')));
+        EXPECT_EQ(retagged.substr(retagged.rfind("\nwarnings:") + 1), "warnings:\n");
+    }
 }
 
 TEST_F(PsdIndependentTest, NamesGimpWroteComeBackToIt)

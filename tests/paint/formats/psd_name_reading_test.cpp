@@ -112,7 +112,7 @@ std::string listed(const std::vector<std::string>& names)
 
 TEST(PsdNameReading, EverydayNamesReadAsWrittenInFilesOfSeveralNames)
 {
-    for (const size_t size : {3u, 4u, 6u}) {
+    for (size_t size = 1; size <= 8; ++size) {
         const std::vector<std::string> misread = misread_in_files_of(size);
         EXPECT_TRUE(misread.empty()) << size << " names a file: " << misread.size() << " misread: " << listed(misread);
     }
@@ -129,16 +129,18 @@ TEST(PsdNameReading, NamesThatWereMisreadAloneReadAsWritten)
 }
 
 // Latin names as ImageMagick writes them, UTF-8 without a Unicode block, whose code page 932
-// reading is half-width katakana inside or before a Latin word ("Blﾃｦk", "ﾃｼber") or beside a
-// kanji ("ﾃ僕"): each reads as written alone and in files of 2 to 8 names, the others ASCII
-// words. Names that read both ways about as well alone ("ﾃｦ" is "æ") read as written beside ASCII
+// reading is half-width katakana inside or before a Latin word ("Blﾃｦk", "ﾃｼber", "ﾅｾena") or
+// beside a kanji ("ﾃ僕", "ﾅ旦VRE"): each, Latin-1 or Latin Extended-A, reads as written alone and
+// in files of 2 to 8 names, the others ASCII words. Names that read both ways about as well alone ("ﾃｦ" is "æ") read as written beside ASCII
 // words, which tell a writer of Latin words; code page 932 names beside them stay code page 932,
 // and tags are no words.
 TEST(PsdNameReading, LatinUtf8NamesReadAsWrittenAloneAndBesideAsciiNames)
 {
     const std::vector<std::string> latin = {"Blæk", "Træ", "Skæg", "øl", "Sø", "Blå", "über", "öl", "île", "ärger", "école",
                                             "été", "Öl", "Ñu", "Øl", "Él", "Temp °C", "±", "§1", "¡Sí!", "¿Qué?", "©2024",
-                                            "½", "«Titre»", "x²", "m³", "µm"};
+                                            "½", "«Titre»", "x²", "m³", "µm", "žena", "żaba", "źle", "ırmak", "űr", "ŒUVRE",
+                                            "čas", "řeka", "Łódź", "łza", "ślad", "şeker", "İzmir", "ősz", "ďas", "Žena",
+                                            "ļoti", "ģimene", "Ūdens", "œuvre", "ÉBAUCHE", "ŽENA"};
     const std::vector<std::string> ascii = {"Layer 1", "Background", "sketch", "Ink", "shadow", "Lines", "color 2"};
     struct Group {
         std::vector<std::string> names;
@@ -166,6 +168,82 @@ TEST(PsdNameReading, LatinUtf8NamesReadAsWrittenAloneAndBesideAsciiNames)
     // The depth tags of the program's names are no words.
     const std::vector<std::string> tagged = {to_cp932("Aﾃｦ"), "A[8bit][#0,0,0]", "B[1bit][#1,2,3]"};
     EXPECT_EQ(shown_names(tagged), (std::vector<std::string>{to_cp932("Aﾃｦ"), "A", "B"}));
+}
+
+// Capital words of accented letters beside short capital ASCII names ("ÖL" beside "BG") read as
+// written in files of 2 to 8 names; beside lower-case ASCII names too. Alone, a capital word of two
+// letters is as much a half-width katakana and a kanji ("ﾃ豊") and stays code page 932.
+TEST(PsdNameReading, CapitalWordsBesideShortAsciiNamesReadAsWritten)
+{
+    const std::vector<std::string> words = {"ÖL", "ÉBAUCHE", "ÎLE", "ØL", "ÅR", "ÜBER", "ÉTÉ", "ŒUVRE", "ČAS", "ŽENA",
+                                            "ŁÓDŹ", "ŚWIATŁO"};
+    const std::vector<std::vector<std::string>> besides = {{"BG", "FX", "INK", "BG 2", "OK", "LINE", "TONE"},
+                                                           {"Layer 1", "Background", "sketch", "Ink", "shadow", "Lines", "color 2"}};
+    std::vector<std::string> misread;
+    for (const std::vector<std::string>& ascii : besides)
+        for (size_t n = 0; n < words.size(); ++n)
+            for (size_t size = 2; size <= 8; ++size) {
+                std::vector<std::string> file(ascii.begin(), ascii.begin() + long(size - 1));
+                file.insert(file.begin() + long(n % size), words[n]);
+                std::vector<std::string> expected;
+                for (const std::string& field : file)
+                    expected.push_back(meant(field, true));
+                if (shown_names(file) != expected)
+                    misread.push_back(words[n] + " beside " + ascii[0] + " in " + std::to_string(size));
+            }
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+    EXPECT_EQ(shown_names({"ÖL"}), std::vector<std::string>{"ÖL"});
+}
+
+// Everyday code page 932 names beside ASCII names, lower-case words or short capitals, in files
+// of 1 to 8 names, stay code page 932; but "Aﾃｦ", which is also "Aæ" in UTF-8 and reads so beside
+// Latin words.
+TEST(PsdNameReading, EverydayCodePage932NamesBesideAsciiNamesStayCodePage932)
+{
+    const std::vector<std::vector<std::string>> besides = {{"Layer 1", "Background", "sketch", "Ink", "shadow", "Lines", "color 2"},
+                                                           {"BG", "FX", "INK", "BG 2", "OK", "LINE", "TONE"}};
+    std::vector<std::string> misread;
+    size_t files = 0;
+    for (const std::vector<std::string>& language : kEverydayNames)
+        for (const std::string& name : language) {
+            const std::string field = to_cp932(name);
+            if (field == name || name == "Aﾃｦ")
+                continue;
+            for (const std::vector<std::string>& ascii : besides)
+                for (size_t size = 1; size <= 8; ++size) {
+                    std::vector<std::string> file(ascii.begin(), ascii.begin() + long(size - 1));
+                    file.insert(file.begin() + long(files++ % size), field);
+                    if (shown_names(file) != file)
+                        misread.push_back(name + " beside " + ascii[0] + " in " + std::to_string(size));
+                }
+        }
+    EXPECT_TRUE(misread.empty()) << misread.size() << " of " << files << ": " << listed(misread);
+}
+
+// A field that only code page 932 holds (half-width katakana no UTF-8 text is, nor one cut inside
+// its last character) settles its file: a half-width katakana and a kanji that read as a Latin
+// word in UTF-8 ("ﾃ僕" is "Öl") stay code page 932 beside it and ASCII words.
+TEST(PsdNameReading, AFieldOnlyCodePage932HoldsKeepsTheFilesNamesInIt)
+{
+    const std::vector<std::string> ascii = {"Layer 1", "Layer 2", "sketch", "BG", "Lines", "color 2"};
+    std::vector<std::string> misread;
+    size_t files = 0;
+    for (const char* proof : {"ｱﾀﾘ", "ﾃｨｰ"})
+        for (const char kana : {'\xC3', '\xC4', '\xC5'})
+            for (unsigned code = 0x889F; code <= 0x9872; ++code) {
+                const std::string name = std::string{kana, char(code >> 8), char(code & 0xFF)};
+                if (!kvplatform::is_valid_utf8(name) || kvplatform::cp932_to_utf8(name) == name)
+                    continue;
+                for (size_t beside = 1; beside <= ascii.size(); ++beside) {
+                    std::vector<std::string> file = {name, to_cp932(proof)};
+                    file.insert(file.end(), ascii.begin(), ascii.begin() + long(beside));
+                    ++files;
+                    if (shown_names(file) != file)
+                        misread.push_back(kvplatform::cp932_to_utf8(name) + " beside " + proof);
+                }
+            }
+    EXPECT_GT(files, 10000u);
+    EXPECT_TRUE(misread.empty()) << misread.size() << " of " << files << ": " << listed(misread);
 }
 
 // A field well formed one way only does not decide alone for a file whose other fields read

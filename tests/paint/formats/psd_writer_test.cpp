@@ -542,8 +542,8 @@ TEST(PsdNames, ARetaggedNameKeepsTheFilesReading)
     EXPECT_EQ(back->layer_at(2)->color_mode, COLOR_MODE_1BIT);
 }
 
-// ImageMagick's Latin names: a depth or colour change writes the name as written into the new
-// Unicode block, the records beside it come back byte for byte, and every name reads back as before.
+// ImageMagick's Latin names, Latin-1 and Latin Extended-A, and capital words beside short ASCII
+// names: a depth or colour change writes the name as written into the new Unicode block, the records beside it come back byte for byte, and every name reads back as before.
 TEST(PsdNames, ARetaggedLatinNameKeepsItsUtf8Reading)
 {
     struct Case {
@@ -555,6 +555,9 @@ TEST(PsdNames, ARetaggedLatinNameKeepsItsUtf8Reading)
         {{"Layer 1", "Blæk", "über", "Temp °C"}, 1, "Blæk[8bit][#0,0,0]"},
         {{"Öl"}, 0, "Öl[8bit][#0,0,0]"},
         {{"sketch", "¡Sí!", "Træ"}, 2, "Træ[8bit][#0,0,0]"},
+        {{"žena"}, 0, "žena[8bit][#0,0,0]"},
+        {{"BG", "ÖL"}, 1, "ÖL[8bit][#0,0,0]"},
+        {{"Layer 1", "ŒUVRE", "ırmak"}, 1, "ŒUVRE[8bit][#0,0,0]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
