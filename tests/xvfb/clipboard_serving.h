@@ -5,17 +5,29 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <iostream>
+#include <string>
 
 #include "common/program_output.h"
 #include "common/waiting.h"
+
+// Where the kernel holds a process ("do_sys_poll" for one waiting on the X server), or "?".
+inline std::string kernel_wait_of(qint64 pid)
+{
+    QFile wchan(QString("/proc/%1/wchan").arg(pid));
+    const QByteArray where = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+    return where.isEmpty() ? "?" : where.toStdString();
+}
 
 // Runs a program, feeding it the input, until it ends; its standard output followed by its
 // standard error. `status` (when given) gets the exit code, or -1 when the program did not end
 // normally; without it a status other than 0 fails the test. Now and then, on a loaded machine, a
 // program asking this process for the clipboard never hears the answer it was given: a run stuck
-// for a minute is ended and started again, and one that never ends in five tries fails the test.
+// for a minute is ended and started again, saying so, and one that never ends in five tries fails
+// the test.
 inline QByteArray run_serving(const QString& program, const QStringList& arguments, const QByteArray& input = {},
                               int* status = nullptr,
                               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
@@ -34,6 +46,11 @@ inline QByteArray run_serving(const QString& program, const QStringList& argumen
         while (!(ended = process.waitForFinished(5)) && clock.elapsed() < kTryLimitMs)
             QApplication::processEvents();
         if (!ended) {
+            // Said in the test's output, with where the program waits, so that a retry never
+            // passes unseen.
+            std::cerr << "run_serving: " << (QStringList{program} + arguments).join(' ').toStdString()
+                      << " stuck for " << kTryLimitMs / 1000 << " s in " << kernel_wait_of(process.processId())
+                      << " (try " << attempt + 1 << " of " << kTries << "): ended and started again" << std::endl;
             process.kill();
             process.waitForFinished();
             continue;

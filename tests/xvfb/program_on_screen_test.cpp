@@ -1044,12 +1044,20 @@ TEST_F(ProgramTest, ANewPicturesSaveDialogsOpenInTheFolderWithOnlyTheProposedNam
         QStringList dialogs;
         ASSERT_TRUE(wait_until([&] { return (dialogs = windows_named(QString::fromUtf8("^保存$"))).size() == 1; }))
             << "the save dialog";
+        // The field takes keys once the dialog alone shows beside the main window (the size form
+        // gone) and holds the keyboard; the copy is read until it holds this step's mark.
+        ASSERT_TRUE(wait_until([&] { return menu_popups(program).isEmpty(); })) << "the size form gone";
         run_helper("xdotool", {"windowfocus", "--sync", dialogs[0]});
+        ASSERT_TRUE(wait_until([&] { return program_output("xdotool", {"getwindowfocus"}) == dialogs[0]; }))
+            << "the dialog holds the keyboard";
         run_helper("xdotool", {"key", "End"});
         run_helper("xdotool", {"type", mark});
         run_helper("xdotool", {"key", "ctrl+a", "ctrl+c"});
         QString field;
-        wait_until([&] { return (field = program_output("xclip", {"-o", "-selection", "clipboard"})).endsWith(mark); });
+        const auto copied = [&] {
+            return (field = program_output("xclip", {"-o", "-selection", "clipboard"})).endsWith(mark);
+        };
+        EXPECT_TRUE(wait_until(copied)) << "the field's text copied; the clipboard holds " << field.toStdString();
         EXPECT_EQ(field.toStdString(), step.field + mark.toStdString()) << "the name field";
         run_helper("xdotool", {"key", "ctrl+a"});
         run_helper("xdotool", {"type", step.typed});
