@@ -83,8 +83,13 @@ protected:
     int close_answering(const QString& window, const QString& key)
     {
         EXPECT_TRUE(close_x11_window(window.toULong()));
-        QStringList windows = wait_for_windows(2, kStateLimitMs);
-        windows.removeAll(window);
+        // The question is titled "Kovral"; the main window need not be, once a script titled it.
+        QStringList windows;
+        wait_until([&] {
+            windows = kovral_windows();
+            windows.removeAll(window);
+            return windows.size() == 1;
+        });
         EXPECT_EQ(windows.size(), 1) << "the save question";
         if (!windows.isEmpty()) {
             run_helper("xdotool", {"windowfocus", "--sync", windows[0]});
