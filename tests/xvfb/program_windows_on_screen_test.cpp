@@ -461,18 +461,6 @@ TEST_F(OwnFolderProgramTest, ASecondMainWindowClosedLeavesTheFirstCurrent)
     EXPECT_EQ(close_answering(first, "n"), 0);
 }
 
-QPoint window_origin(const QString& id)
-{
-    QPoint origin;
-    for (const QString& line : program_output("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
-        if (line.startsWith("X="))
-            origin.setX(line.mid(2).toInt());
-        if (line.startsWith("Y="))
-            origin.setY(line.mid(2).toInt());
-    }
-    return origin;
-}
-
 void move_to(const QString& window, QPoint p)
 {
     run_helper("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
@@ -548,28 +536,52 @@ TEST_F(OwnFolderProgramTest, SecondMainWindowsClosedWithoutFocusLeaveTheFirstCur
         click_at(first, view_menu);
         return wait_until([&] { return menu_popups(program).isEmpty(); }) ? count : -1;
     };
-    auto new_view = [&](int count) {
+    // The first entry's row in the popup. Each step waits for what the person would see before
+    // the next: the popup drawn with the entry's text, then the entry highlighted under the
+    // pointer, so that the click lands on it however busy the machine.
+    auto entry_row = [&](const QString& popup) {
+        const QImage shot = screenshot(popup, "entry.png");
+        return shot.copy(0, 6, shot.width(), 12);
+    };
+    auto light = [](QRgb c) { return qGray(c) > 200; };
+    auto changed = [](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                count += a.pixel(x, y) != b.pixel(x, y);
+        return count;
+    };
+    auto new_view = [&](int count, QString& added) {
         const QStringList before = kovral_windows();
-        if (!open_menu(program, first, view_menu.x(), view_menu.y()))
-            return QString();
-        const QStringList popups = menu_popups(program);
-        if (popups.size() != 1)
-            return QString();
-        const QPoint entry = window_origin(popups[0]) + QPoint(40, 12);
-        run_helper("xdotool", {"mousemove", QString::number(entry.x()), QString::number(entry.y())});
+        ASSERT_TRUE(open_menu(program, first, view_menu.x(), view_menu.y())) << "the view menu did not open";
+        QStringList popups;
+        ASSERT_TRUE(wait_until([&] { return (popups = menu_popups(program)).size() == 1; }))
+            << "popups open: " << popups.size();
+        QImage plain;
+        ASSERT_TRUE(wait_until([&] {
+            plain = entry_row(popups[0]);
+            return pixels_where(plain, black) > 20 && pixels_where(plain, light) > plain.width() * 6;
+        })) << "the popup does not show its first entry";
+        // The menu takes the pointer's first motion over it as the pointer's arrival and
+        // highlights nothing for it; the next one highlights the entry.
+        move_to(popups[0], {40, 12});
+        move_to(popups[0], {44, 13});
+        ASSERT_TRUE(wait_until([&] { return changed(entry_row(popups[0]), plain) > 200; }))
+            << "the first entry is not highlighted under the pointer";
         run_helper("xdotool", {"click", "1"});
-        QStringList added = wait_for_windows(count);
+        QStringList windows = wait_for_windows(count);
+        ASSERT_EQ(windows.size(), count) << "the click on the highlighted entry showed no new window";
         for (const QString& id : before)
-            added.removeAll(id);
-        return added.size() == 1 ? added[0] : QString();
+            windows.removeAll(id);
+        ASSERT_EQ(windows.size(), 1) << "the new window among the others";
+        added = windows[0];
     };
     const int enabled_text = view_menu_text();
     ASSERT_GT(enabled_text, 0) << "the view menu at the start";
     for (int i = 0; i < 10; ++i) {
-        const QString older = new_view(2);
-        ASSERT_FALSE(older.isEmpty()) << "the second window, " << i;
-        const QString newer = new_view(3);
-        ASSERT_FALSE(newer.isEmpty()) << "the third window, " << i;
+        QString older, newer;
+        ASSERT_NO_FATAL_FAILURE(new_view(2, older)) << "the second window, " << i;
+        ASSERT_NO_FATAL_FAILURE(new_view(3, newer)) << "the third window, " << i;
         for (const QString& closed : {older, newer}) {
             const int left = closed == older ? 2 : 1;
             ASSERT_TRUE(close_x11_window(closed.toULong()));
