@@ -256,12 +256,17 @@ TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWin
     const QString pid = QString::number(program.processId());
     while (!(form_painted && main_painted) && waited.elapsed() < kStartLimitMs &&
            program.state() == QProcess::Running) {
-        // The progress window is the program's window of 230 x 60.
+        // The progress window is the program's window of 230 x 60. It may close between being
+        // found and being grabbed: a grab that finds no window is no look at it.
+        bool form_up = false;
         for (const QString& id : program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
             if (id.isEmpty() || !program_output("xdotool", {"getwindowgeometry", id}).contains("230x60"))
                 continue;
-            form_seen = true;
+            QFile::remove(files.filePath("progress.png"));
             const QImage form = screenshot(id, "progress.png");
+            if (form.isNull())
+                continue;
+            form_up = form_seen = true;
             int grey = 0;
             for (int y = 0; y < form.height(); ++y)
                 for (int x = 0; x < form.width(); ++x)
@@ -276,6 +281,8 @@ TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWin
                 main_painted = light > behind.width() / 2;
             }
         }
+        if (form_seen && !form_up)
+            break;  // the progress window has closed: the load is over
         const QStringList main = kovral_windows();
         if (!form_seen && main.size() == 1 && loaded(main[0]))
             break;
@@ -418,6 +425,19 @@ int pixels_where(const QImage& shot, bool (*holds)(QRgb))
     return count;
 }
 
+// The dark text a menu popup shows once it has drawn: two grabs in a row agree and show some.
+// A popup is found as soon as it maps, before it draws. -1 when it never settles.
+template <class Grab>
+int drawn_menu_text(Grab grab, bool (*text)(QRgb))
+{
+    int count = -1, previous = -2;
+    wait_until([&] {
+        previous = std::exchange(count, pixels_where(grab(), text));
+        return count > 0 && count == previous;
+    });
+    return count > 0 && count == previous ? count : -1;
+}
+
 // A second main window (ビュー > 新規ﾋﾞｭｰ) made and closed ten times: each time the remaining
 // window is current at once, so its layer panel lists the picture's layers and its view menu
 // opens with its entries enabled, before anything else touches the window.
@@ -437,7 +457,8 @@ TEST_F(OwnFolderProgramTest, ASecondMainWindowClosedLeavesTheFirstCurrent)
         if (!open_menu(program, first, 310, 10))
             return -1;
         const QStringList popups = menu_popups(program);
-        const int count = popups.size() == 1 ? pixels_where(screenshot(popups[0], "menu.png"), black) : -1;
+        const int count =
+            popups.size() == 1 ? drawn_menu_text([&] { return screenshot(popups[0], "menu.png"); }, black) : -1;
         run_helper("xdotool", {"key", "Escape"});
         return wait_until([&] { return menu_popups(program).isEmpty(); }) ? count : -1;
     };
@@ -531,8 +552,10 @@ TEST_F(OwnFolderProgramTest, SecondMainWindowsClosedWithoutFocusLeaveTheFirstCur
         const QStringList popups = menu_popups(program);
         if (popups.size() != 1)
             return -1;
-        const QImage shot = screenshot(popups[0], "menu.png");
-        const int count = pixels_where(shot.copy(0, 0, shot.width(), shot.height() - 28), black);
+        const int count = drawn_menu_text([&] {
+            const QImage shot = screenshot(popups[0], "menu.png");
+            return shot.copy(0, 0, shot.width(), shot.height() - 28);
+        }, black);
         click_at(first, view_menu);
         return wait_until([&] { return menu_popups(program).isEmpty(); }) ? count : -1;
     };
