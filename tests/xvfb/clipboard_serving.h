@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <iostream>
 #include <string>
@@ -20,6 +21,20 @@ inline std::string kernel_wait_of(qint64 pid)
     QFile wchan(QString("/proc/%1/wchan").arg(pid));
     const QByteArray where = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
     return where.isEmpty() ? "?" : where.toStdString();
+}
+
+// The threads' stacks of a process, by gdb when the machine has it: where a stuck helper and
+// this process wait, for the test's output.
+inline std::string stacks_of(qint64 pid)
+{
+    const QString gdb = QStandardPaths::findExecutable("gdb");
+    if (gdb.isEmpty())
+        return "(no gdb for the stacks)\n";
+    QProcess trace;
+    trace.start(gdb, {"-batch", "-nx", "-p", QString::number(pid), "-ex", "thread apply all bt"});
+    if (!trace.waitForFinished(60000))
+        trace.kill();
+    return (trace.readAllStandardOutput() + trace.readAllStandardError()).toStdString();
 }
 
 // Runs a program, feeding it the input, until it ends; its standard output followed by its
@@ -51,6 +66,8 @@ inline QByteArray run_serving(const QString& program, const QStringList& argumen
             std::cerr << "run_serving: " << (QStringList{program} + arguments).join(' ').toStdString()
                       << " stuck for " << kTryLimitMs / 1000 << " s in " << kernel_wait_of(process.processId())
                       << " (try " << attempt + 1 << " of " << kTries << "): ended and started again" << std::endl;
+            std::cerr << "its stacks:\n" << stacks_of(process.processId()) << "this process's stacks:\n"
+                      << stacks_of(QCoreApplication::applicationPid()) << std::endl;
             process.kill();
             process.waitForFinished();
             continue;
