@@ -121,6 +121,10 @@ TEST(PluginHostOnScreenTest, TheFixturesDocksClicksAndPopup)
     run_helper("xdotool", {"windowfocus", "--sync", window});
     click_at(x + 10, y + 8, 3);
     ASSERT_TRUE(program.wait_for("fx right_down 0 10 8 ").hasMatch());
+    // The popup shows again once the press has been handled: the focus can go only to a window
+    // on the screen.
+    ASSERT_TRUE(wait_until([&] { return program_output("xwininfo", {"-id", popup}).contains("IsViewable"); }))
+        << "the popup did not show again";
     const int closed_before = program.trace.count("fx popup_closed");
     run_helper("xdotool", {"windowfocus", "--sync", popup});
     run_helper("xdotool", {"windowfocus", "--sync", window});
