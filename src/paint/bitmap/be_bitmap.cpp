@@ -1,5 +1,6 @@
 #include "paint/bitmap/be_bitmap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -103,8 +104,30 @@ void be_bitmap::release_rows(int32_t first, int32_t end)
     uint64_t begin = 0, stop = 0;
     page_bytes(first, end, begin, stop);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (stop > begin) {
+        char* const from = reinterpret_cast<char*>(cells) + begin;
+        madvise(from, size_t(stop - begin), MADV_DONTNEED);
+        madvise(from, size_t(stop - begin), MADV_HUGEPAGE);
+    }
+#endif
+}
+
+// The large pages the rows reach, partly or whole: a page that holds memory already keeps it.
+void be_bitmap::use_small_pages(int32_t first, int32_t end)
+{
+#if defined(__linux__) && defined(MADV_NOHUGEPAGE)
+    if (!mapping || first >= end)
+        return;
+    const uint64_t row_bytes = uint64_t(stride) * sizeof(be_cell);
+    const uint64_t total = uint64_t(static_cast<char*>(mapping) + mapped_bytes - reinterpret_cast<char*>(cells));
+    const uint64_t begin = uint64_t(int64_t(first) + 1) * row_bytes & ~(kLargePage - 1);
+    const uint64_t stop = std::min(total & ~(kLargePage - 1),
+                                   (uint64_t(int64_t(end) + 1) * row_bytes + kLargePage - 1) & ~(kLargePage - 1));
     if (stop > begin)
-        madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_DONTNEED);
+        madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_NOHUGEPAGE);
+#else
+    (void)first;
+    (void)end;
 #endif
 }
 

@@ -45,7 +45,10 @@ public:
     // True when release_rows can give any memory back: the bitmap lies on large pages.
     bool gives_memory_back() const { return !page_rows(-1, height + 1).empty(); }
     // Gives the memory of those pages back to the system; their cells read as zero afterwards.
+    // They take large pages again at their next use.
     void release_rows(int32_t first, int32_t end);
+    // The rows [first, end) take small pages at their first use from now on, until given back.
+    void use_small_pages(int32_t first, int32_t end);
 
     be_cell* cells = nullptr;   // the allocation
     be_cell* data = nullptr;    // the cell at column 0, row 0

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
@@ -387,6 +388,48 @@ TEST(SheetGiveBackWithoutIdleWork, StaysWithinItsBudgetAndKeepsTheLastStrokesRow
     EXPECT_TRUE(twins.compare());
     EXPECT_LE(most, budget + kLargePageBytes);
     EXPECT_LT(most, resident_sheet_bytes(*twins.keeps.pic.paper->bitmap) / 2);
+}
+
+// Whether the system gives large pages where a mapping asks for them.
+bool large_pages_on_advice() {
+    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    std::getline(mode, line);
+    return line.find("[always]") != std::string::npos || line.find("[madvise]") != std::string::npos;
+}
+
+// A stroke down a tall picture with no idle work: past the budget, each new tile row takes small
+// pages, so that the stroke holds the pages of the blocks it paints there, not a large page in
+// every row it crosses. Rows given back take large pages again, for the speed of first moves.
+TEST(SheetGiveBackWithoutIdleWork, ALongStrokeHoldsOnlyItsBlocksPastTheBudget) {
+    if (!large_pages_on_advice())
+        GTEST_SKIP() << "this system gives no large pages on advice";
+    constexpr int kWidth = 4096, kRows = 32;
+    const uint64_t row_bytes = uint64_t(kWidth + 2) * 64 * sizeof(be_cell);
+    const uint64_t budget = 4 * row_bytes;
+    Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{budget, 16, 1}, true};
+    twins.set(2, 256);
+    twins.brush().set_size(20, false);
+    twins.brush().set_blend("normal", false);
+    const auto held = [&] { return resident_sheet_bytes(*twins.gives.pic.paper->bitmap); };
+    std::vector<std::array<double, 2>> down;
+    for (int y = 20; y < kRows * 64; y += 100)
+        down.push_back({2080.0 + y % 7, double(y)});
+    twins.draw(PAINT_BRUSH, down);
+    // A 20-pixel brush off a block's edge paints one column of blocks: 64 cell rows of one
+    // small page each, in every tile row past the budget.
+    EXPECT_LE(held(), budget + 2 * kLargePageBytes + kRows * 64 * 2 * 4096);
+    // A row given back, painted again across: its blocks come on large pages. (Comparing the
+    // sheets reads every cell, which maps zero pages that count as resident: it comes last.)
+    for (Painted* p : {&twins.keeps, &twins.gives}) p->pic.idle_compress(timeGetTime() + 50);
+    const size_t before = held();
+    const double y = 8 * 64 + 30;
+    std::vector<std::array<double, 2>> across;
+    for (int x = 40; x < kWidth - 40; x += 200)
+        across.push_back({double(x), y + x % 3});
+    twins.draw(PAINT_BRUSH, across);
+    EXPECT_GE(held(), before + kLargePageBytes) << before;
+    EXPECT_TRUE(twins.compare());
 }
 
 }  // namespace
