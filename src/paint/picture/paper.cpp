@@ -625,8 +625,8 @@ void c_paper::bring_back(int col, int row)
     if (!bitmap || col < 0 || row < 0 || col >= cols || row >= rows)
         return;
     // A row taking new memory: the idle work gives the rows left idle back. Past the budget it
-    // takes small pages, so that a long stroke with no idle work between holds the pages of the
-    // blocks it paints, not a large page in every row it crosses.
+    // takes small pages, so that a stroke across many rows holds the pages of the blocks it
+    // paints, not a large page in every row it crosses.
     if (!row_live[size_t(row)]) {
         room_wanted = room_wanted || bitmap->gives_memory_back();
         if (held_bytes() + row_bytes() > keep.budget_bytes)
