@@ -230,6 +230,24 @@ TEST_F(OwnFolderProgramTest, TheFirstStartShowsNoControlOutsideItsDock)
     EXPECT_EQ(close_answering(windows[0], "n"), 0);
 }
 
+// Where a window lies on the screen, from its geometry as the X server tells it.
+QRect window_rect(const QString& id)
+{
+    QRect rect;
+    for (const QString& line : program_output("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
+        const int value = line.section('=', 1).toInt();
+        if (line.startsWith("X="))
+            rect.moveLeft(value);
+        else if (line.startsWith("Y="))
+            rect.moveTop(value);
+        else if (line.startsWith("WIDTH="))
+            rect.setWidth(value);
+        else if (line.startsWith("HEIGHT="))
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
 // A picture named on the command line that takes a while to load: its progress window and the
 // main window behind it paint while it loads.
 TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWindow)
@@ -256,30 +274,33 @@ TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWin
     const QString pid = QString::number(program.processId());
     while (!(form_painted && main_painted) && waited.elapsed() < kStartLimitMs &&
            program.state() == QProcess::Running) {
-        // The progress window is the program's window of 230 x 60. It may close between being
-        // found and being grabbed: a grab that finds no window is no look at it.
+        // The progress window is the program's window of 230 x 60. One grab of the whole screen
+        // shows it and the main window at one moment, which lies within the load when the
+        // progress window still shows after the grab.
         bool form_up = false;
         for (const QString& id : program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
             if (id.isEmpty() || !program_output("xdotool", {"getwindowgeometry", id}).contains("230x60"))
                 continue;
-            QFile::remove(files.filePath("progress.png"));
-            const QImage form = screenshot(id, "progress.png");
-            if (form.isNull())
+            const QStringList main = kovral_windows();
+            if (main.isEmpty())
+                continue;
+            const QRect form_rect = window_rect(id), main_rect = window_rect(main[0]);
+            QFile::remove(files.filePath("screen.png"));
+            const QImage screen = screenshot("root", "screen.png");
+            if (screen.isNull() || !program_output("xwininfo", {"-id", id}).contains("IsViewable"))
                 continue;
             form_up = form_seen = true;
+            const QImage form = screen.copy(form_rect);
             int grey = 0;
             for (int y = 0; y < form.height(); ++y)
                 for (int x = 0; x < form.width(); ++x)
                     grey += qGray(form.pixel(x, y)) > 200;
-            form_painted = grey > 230 * 60 / 3;
-            const QStringList main = kovral_windows();
-            if (form_painted && !main.isEmpty()) {
-                const QImage behind = screenshot(main[0], "behind.png");
-                int light = 0;
-                for (int x = 0; x < behind.width(); ++x)
-                    light += qGray(behind.pixel(x, 5)) > 200;  // the menu bar
-                main_painted = light > behind.width() / 2;
-            }
+            form_painted = form_painted || grey > 230 * 60 / 3;
+            const QRect bar = QRect(main_rect.left(), main_rect.top() + 5, main_rect.width(), 1) & screen.rect();
+            int light = 0;
+            for (int x = bar.left(); x <= bar.right(); ++x)
+                light += qGray(screen.pixel(x, bar.top())) > 200;  // the menu bar
+            main_painted = main_painted || (!bar.isEmpty() && light > bar.width() / 2);
         }
         if (form_seen && !form_up)
             break;  // the progress window has closed: the load is over
