@@ -230,24 +230,6 @@ TEST_F(OwnFolderProgramTest, TheFirstStartShowsNoControlOutsideItsDock)
     EXPECT_EQ(close_answering(windows[0], "n"), 0);
 }
 
-// Where a window lies on the screen, from its geometry as the X server tells it.
-QRect window_rect(const QString& id)
-{
-    QRect rect;
-    for (const QString& line : program_output("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
-        const int value = line.section('=', 1).toInt();
-        if (line.startsWith("X="))
-            rect.moveLeft(value);
-        else if (line.startsWith("Y="))
-            rect.moveTop(value);
-        else if (line.startsWith("WIDTH="))
-            rect.setWidth(value);
-        else if (line.startsWith("HEIGHT="))
-            rect.setHeight(value);
-    }
-    return rect;
-}
-
 // A picture named on the command line that takes a while to load: its progress window and the
 // main window behind it paint while it loads.
 TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWindow)
