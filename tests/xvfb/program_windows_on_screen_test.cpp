@@ -6,6 +6,7 @@
 // again whenever a second one closes.
 #include <QDir>
 #include <algorithm>
+#include <iostream>
 #include <optional>
 #include <utility>
 #include <QElapsedTimer>
@@ -235,12 +236,11 @@ TEST_F(OwnFolderProgramTest, TheFirstStartShowsNoControlOutsideItsDock)
 TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWindow)
 {
     {
-        paint::Pic pic(get_tile_mgr(), 2048, 2048);
+        paint::Pic pic(get_tile_mgr(), 4096, 2048);
         for (int i = 0; i < 8; ++i)
-            fill_layer_rect(pic, pic.new_layer(i), 0, 0, 2048, 2048, 0xFF000000u | (0x1F2F3Fu * (i + 1)));
+            fill_layer_rect(pic, pic.new_layer(i), 0, 0, 4096, 2048, 0xFF000000u | (0x1F2F3Fu * (i + 1)));
         ASSERT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath("big.psd").toStdString())));
     }
-    start({"big.psd"});
     // The load has ended once the canvas shows the top layer's colour.
     const auto loaded = [&](const QString& main) {
         const QImage shot = screenshot(main, "loaded.png");
@@ -250,45 +250,63 @@ TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWin
                     return true;
         return false;
     };
-    QElapsedTimer waited;
-    waited.start();
     bool form_seen = false, form_painted = false, main_painted = false;
-    const QString pid = QString::number(program.processId());
-    while (!(form_painted && main_painted) && waited.elapsed() < kStartLimitMs &&
-           program.state() == QProcess::Running) {
-        // The progress window is the program's window of 230 x 60. One grab of the whole screen
-        // shows it and the main window at one moment, which lies within the load when the
-        // progress window still shows after the grab.
-        bool form_up = false;
-        for (const QString& id : program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
-            if (id.isEmpty() || !program_output("xdotool", {"getwindowgeometry", id}).contains("230x60"))
-                continue;
+    // One start of the program on the picture; false when it ended the load before a look.
+    const auto look_while_loading = [&] {
+        start({"big.psd"});
+        QElapsedTimer waited;
+        waited.start();
+        const QString pid = QString::number(program.processId());
+        const auto shows = [](const QString& id) {
+            return program_output("xwininfo", {"-id", id}).contains("IsViewable");
+        };
+        while (!(form_painted && main_painted) && waited.elapsed() < kStartLimitMs &&
+               program.state() == QProcess::Running) {
+            // The progress window is the program's window of 230 x 60, over the main window. One grab
+            // of the screen where the main window lies shows both at one moment; it counts when the
+            // progress window still shows after it, so that the moment lies within the load.
+            bool form_up = false;
+            for (const QString& id : program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
+                if (id.isEmpty() || !program_output("xdotool", {"getwindowgeometry", id}).contains("230x60"))
+                    continue;
+                const QStringList main = kovral_windows();
+                if (main.isEmpty())
+                    continue;
+                const QRect main_rect = window_rect(main[0]);
+                const QRect form_rect = window_rect(id).translated(-main_rect.topLeft());
+                QFile::remove(files.filePath("behind.png"));
+                run_helper("import", {"-screen", "-window", main[0], files.filePath("behind.png")});
+                const QImage behind(files.filePath("behind.png"));
+                if (behind.isNull() || !shows(id) || !behind.rect().contains(form_rect))
+                    continue;
+                form_up = form_seen = true;
+                const QImage form = behind.copy(form_rect);
+                int grey = 0;
+                for (int y = 0; y < form.height(); ++y)
+                    for (int x = 0; x < form.width(); ++x)
+                        grey += qGray(form.pixel(x, y)) > 200;
+                form_painted = form_painted || grey > 230 * 60 / 3;
+                int light = 0;
+                for (int x = 0; x < behind.width(); ++x)
+                    light += qGray(behind.pixel(x, 5)) > 200;  // the menu bar
+                main_painted = main_painted || light > behind.width() / 2;
+            }
+            if (form_seen && !form_up)
+                break;  // the progress window has closed: the load is over
             const QStringList main = kovral_windows();
-            if (main.isEmpty())
-                continue;
-            const QRect form_rect = window_rect(id), main_rect = window_rect(main[0]);
-            QFile::remove(files.filePath("screen.png"));
-            const QImage screen = screenshot("root", "screen.png");
-            if (screen.isNull() || !program_output("xwininfo", {"-id", id}).contains("IsViewable"))
-                continue;
-            form_up = form_seen = true;
-            const QImage form = screen.copy(form_rect);
-            int grey = 0;
-            for (int y = 0; y < form.height(); ++y)
-                for (int x = 0; x < form.width(); ++x)
-                    grey += qGray(form.pixel(x, y)) > 200;
-            form_painted = form_painted || grey > 230 * 60 / 3;
-            const QRect bar = QRect(main_rect.left(), main_rect.top() + 5, main_rect.width(), 1) & screen.rect();
-            int light = 0;
-            for (int x = bar.left(); x <= bar.right(); ++x)
-                light += qGray(screen.pixel(x, bar.top())) > 200;  // the menu bar
-            main_painted = main_painted || (!bar.isEmpty() && light > bar.width() / 2);
+            if (!form_seen && main.size() == 1 && loaded(main[0]))
+                break;
         }
-        if (form_seen && !form_up)
-            break;  // the progress window has closed: the load is over
-        const QStringList main = kovral_windows();
-        if (!form_seen && main.size() == 1 && loaded(main[0]))
-            break;
+        return form_seen;
+    };
+    // A busy machine may end the load before the slowest look (1 start in 6 beside four busy
+    // loops on two cores); each start again says so.
+    constexpr int kTries = 5;
+    for (int attempt = 1; !look_while_loading() && attempt < kTries; ++attempt) {
+        std::cerr << "the load ended before a look (start " << attempt << " of " << kTries << ")" << std::endl;
+        const QStringList windows = wait_for_windows(1);
+        ASSERT_EQ(windows.size(), 1);
+        ASSERT_EQ(close_answering(windows[0], "n"), 0);
     }
     EXPECT_TRUE(form_seen) << "the load ended before a look";
     EXPECT_TRUE(form_painted);
