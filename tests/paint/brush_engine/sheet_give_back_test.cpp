@@ -365,15 +365,22 @@ TEST(SheetGiveBackOnGrain, KeepsLittlePerPaintedBlock) {
 // Strokes that follow each other with no idle work between them, as while the program is behind
 // its input: once the sheet holds more than its budget, a stroke's end gives back what lies
 // beyond it and keeps the rows used last, so that the next stroke beside it finds them in place.
+// Grainy twins 4096 across, where a tile row's cells (3 MiB) span whole large pages, whose sheet
+// keeps four tile rows, painted with a full 20-pixel brush.
+constexpr int kWidth = 4096;
+constexpr uint64_t kBudget = 4 * uint64_t(kWidth + 2) * 64 * sizeof(be_cell);
+struct FourRowTwins : Twins {
+    explicit FourRowTwins(int rows) : Twins{kWidth, rows * 64, c_paper::give_back_policy{kBudget, 16, 1}, true} {
+        set(2, 256);
+        brush().set_size(20, false);
+        brush().set_blend("normal", false);
+    }
+};
+
 TEST(SheetGiveBackWithoutIdleWork, StaysWithinItsBudgetAndKeepsTheLastStrokesRows) {
-    // 4096 across: a tile row's cells (3 MiB) span whole large pages.
-    constexpr int kWidth = 4096, kRows = 10;
-    const uint64_t row_bytes = uint64_t(kWidth + 2) * 64 * sizeof(be_cell);
-    const uint64_t budget = 4 * row_bytes;
-    Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{budget, 16, 1}, true};
-    twins.set(2, 256);
-    twins.brush().set_size(20, false);
-    twins.brush().set_blend("normal", false);
+    constexpr int kRows = 10;
+    const uint64_t budget = kBudget;
+    FourRowTwins twins{kRows};
     const c_paper& sheet = *twins.gives.pic.paper;
     size_t most = 0;
     for (int row = 1; row + 1 < kRows; ++row) {
@@ -404,13 +411,9 @@ bool large_pages_on_advice() {
 TEST(SheetGiveBackWithoutIdleWork, ALongStrokeHoldsOnlyItsBlocksPastTheBudget) {
     if (!large_pages_on_advice())
         GTEST_SKIP() << "this system gives no large pages on advice";
-    constexpr int kWidth = 4096, kRows = 32;
-    const uint64_t row_bytes = uint64_t(kWidth + 2) * 64 * sizeof(be_cell);
-    const uint64_t budget = 4 * row_bytes;
-    Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{budget, 16, 1}, true};
-    twins.set(2, 256);
-    twins.brush().set_size(20, false);
-    twins.brush().set_blend("normal", false);
+    constexpr int kRows = 32;
+    const uint64_t budget = kBudget;
+    FourRowTwins twins{kRows};
     const auto held = [&] { return resident_sheet_bytes(*twins.gives.pic.paper->bitmap); };
     std::vector<std::array<double, 2>> down;
     for (int y = 20; y < kRows * 64; y += 100)
