@@ -607,11 +607,14 @@ TEST_F(OwnFolderProgramTest, SecondMainWindowsClosedWithoutFocusLeaveTheFirstCur
             return pixels_where(plain, black) > 20 && pixels_where(plain, light) > plain.width() * 6;
         })) << "the popup does not show its first entry";
         // The menu takes the pointer's first motion over it as the pointer's arrival and
-        // highlights nothing for it; the next one highlights the entry.
+        // highlights nothing for it; a later one highlights the entry. A busy program may merge
+        // motions that come together, so the pointer keeps moving within the entry until it shows.
         move_to(popups[0], {40, 12});
-        move_to(popups[0], {44, 13});
-        ASSERT_TRUE(wait_until([&] { return changed(entry_row(popups[0]), plain) > 200; }))
-            << "the first entry is not highlighted under the pointer";
+        int moves = 0;
+        ASSERT_TRUE(wait_until([&] {
+            move_to(popups[0], {44 + moves++ % 2 * 4, 13});
+            return changed(entry_row(popups[0]), plain) > 200;
+        })) << "the first entry is not highlighted under the pointer";
         run_helper("xdotool", {"click", "1"});
         QStringList windows = wait_for_windows(count);
         ASSERT_EQ(windows.size(), count) << "the click on the highlighted entry showed no new window";
