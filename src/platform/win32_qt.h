@@ -4,6 +4,7 @@
 // as long as the widget. None of this asks Qt for a native window.
 #include "platform/win32_window.h"
 
+class QInputEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -22,9 +23,10 @@ HWND window_for_widget(QWidget* widget);
 QWidget* widget_for_window(HWND window);
 
 // For Qt widgets that forward their events as toolkit windows do: the Windows virtual-key code
-// of a key event (from the Qt key, never the X keysym), and the stamp that makes the current
-// time the time of the message being handled (GetMessageTime).
+// of a key event (from the Qt key, never the X keysym), and the stamps of the time of the
+// message being handled (GetMessageTime): the current time, or when an input event happened.
 int virtual_key_for_event(const QKeyEvent& event);
 void stamp_message_time();
+void stamp_message_time(const QInputEvent& event);
 
 }  // namespace kvplatform

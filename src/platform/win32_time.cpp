@@ -1,5 +1,6 @@
 #include "platform/win32_time.h"
 
+#include "platform/event_times.h"
 #include "platform/test_hooks.h"
 
 #include <atomic>
@@ -10,7 +11,11 @@ std::atomic<kvplatform::time_source> g_time_source{nullptr};
 }  // namespace
 
 namespace kvplatform {
-time_source set_time_source(time_source source) { return g_time_source.exchange(source); }
+// Offsets onto the clock being replaced mean nothing on the new one.
+time_source set_time_source(time_source source) {
+    kv_forget_event_clocks();
+    return g_time_source.exchange(source);
+}
 }  // namespace kvplatform
 
 DWORD timeGetTime() {

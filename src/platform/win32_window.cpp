@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/event_times.h"
 #include "platform/test_hooks.h"
 #include "platform/win32_dib_layout.h"
 #include "platform/win32_gdi_objects.h"
@@ -357,6 +358,10 @@ void kv_stamp_message_time() {
     reg().message_time = g_message_time_stamp ? *g_message_time_stamp : static_cast<LONG>(timeGetTime());
 }
 
+void kv_stamp_message_time(const QInputEvent& event) {
+    reg().message_time = g_message_time_stamp ? *g_message_time_stamp : static_cast<LONG>(kv_event_time(event));
+}
+
 std::optional<LONG> kvplatform::set_message_time_stamp(std::optional<LONG> time) {
     std::swap(g_message_time_stamp, time);
     return time;
@@ -367,6 +372,8 @@ LONG GetMessageTime() { return reg().message_time; }
 namespace kvplatform {
 
 void stamp_message_time() { kv_stamp_message_time(); }
+
+void stamp_message_time(const QInputEvent& event) { kv_stamp_message_time(event); }
 
 int virtual_key_for_event(const QKeyEvent& event) { return kv_vk_from_qt(event); }
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/event_times.h"
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
-#include "platform/win32_time.h"
 #include "platform/window_impl.h"
 
 namespace {
@@ -41,36 +41,18 @@ wintab_context* context_from(HCTX handle) {
 
 bool g_in_proximity = false;
 
-// Packet times on the clock of the messages (timeGetTime, which stamps GetMessageTime), whatever
-// clock the route of the tablet events counts in: the event's own time only spaces the samples.
-// The offset between the two follows the shortest delay seen, so that no packet lies ahead of the
-// message clock; a route clock stepping back, or a pen coming near again, takes it anew.
-class packet_clock {
-public:
-    DWORD time_of(ulong event_time) {
-        const DWORD now = timeGetTime();
-        const DWORD stamp = static_cast<DWORD>(event_time);
-        const bool stepped_back = anchored_ && static_cast<int32_t>(stamp - last_stamp_) < 0;
-        last_stamp_ = stamp;
-        const DWORD time = stamp + offset_;
-        if (anchored_ && !stepped_back && static_cast<int32_t>(time - now) <= 0) return time;
-        anchored_ = true;
-        offset_ = now - stamp;
-        return now;
-    }
-    void forget() { anchored_ = false; }
+// Packets are timed on the clock of the messages through the tablet's route (event_times.h).
+// When that route's offset moves back, the packets still queued and unread move with it, so
+// that a backlog read together keeps the spacing of its events.
+void move_queued_packets_back(DWORD ms) {
+    for (const auto& c : contexts())
+        for (kvplatform::wintab_sample& s : c->queue) s.time -= ms;
+}
 
-private:
-    bool anchored_ = false;
-    DWORD offset_ = 0;
-    DWORD last_stamp_ = 0;
-};
-
-packet_clock g_packet_clock;
+const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queued_packets_back, true);
 
 // Tells every context's window that the pen entered or left proximity.
 void send_proximity(bool entering) {
-    if (entering && !g_in_proximity) g_packet_clock.forget();
     g_in_proximity = entering;
     std::vector<std::pair<HWND, HCTX>> targets;
     for (const auto& c : contexts()) targets.emplace_back(c->owner, reinterpret_cast<HCTX>(c.get()));
@@ -280,6 +262,7 @@ bool wintab_queue_sample(HCTX handle, const wintab_sample& sample) {
 
 void kv_wintab_tablet_event(HWND window, const QTabletEvent& event) {
     (void)g_registered;
+    (void)g_queue_follows_the_clock;
     std::vector<wintab_context*> targets;
     for (const auto& c : contexts())
         if (c->owner == window && c->enabled) targets.push_back(c.get());
@@ -290,7 +273,7 @@ void kv_wintab_tablet_event(HWND window, const QTabletEvent& event) {
     const bool eraser = event.pointerType() == QTabletEvent::Eraser;
     s.cursor = eraser ? 2 : 1;
     s.status = eraser ? TPS_INVERT : 0;
-    s.time = g_packet_clock.time_of(event.timestamp());
+    s.time = kv_event_time(event);
     if (event.type() == QEvent::TabletPress) s.buttons = static_cast<DWORD>(MAKELONG(0, TBN_DOWN));
     if (event.type() == QEvent::TabletRelease) s.buttons = static_cast<DWORD>(MAKELONG(0, TBN_UP));
     const double pressure = std::clamp(static_cast<double>(event.pressure()), 0.0, 1.0);

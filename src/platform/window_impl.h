@@ -11,6 +11,7 @@
 #include "platform/win32_input.h"
 #include "platform/win32_window.h"
 
+class QInputEvent;
 class QKeyEvent;
 class QTabletEvent;
 class kv_window_widget;
@@ -72,7 +73,9 @@ void kv_paint_pending(kv_window* window);
 HWND kv_focus_window();
 void kv_set_focus_from_qt(HWND window);
 void kv_focus_left_to_qt(HWND window);
+// Stamps the message about to be handled with the time it happened: now, or the input event's.
 void kv_stamp_message_time();
+void kv_stamp_message_time(const QInputEvent& event);
 
 // Keys: the virtual key of a Qt key event and the Qt key of a virtual key (0 when none).
 // Under the Japanese layout the punctuation keys give the codes of a Japanese 106/109 keyboard,

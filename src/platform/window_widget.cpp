@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "platform/event_times.h"
 #include "platform/window_impl.h"
 
 namespace {
@@ -62,6 +63,7 @@ kv_window_widget::kv_window_widget(HWND handle, QWidget* parent, Qt::WindowFlags
     setTabletTracking(true);  // a hovering pen's moves, as Wintab reports them
     // Windows gives the focus only when asked (SetFocus), never on a click or Tab.
     setFocusPolicy(Qt::NoFocus);
+    kv_watch_window_events();
 }
 
 kv_window_widget::~kv_window_widget() {
@@ -106,7 +108,7 @@ void kv_window_widget::paintEvent(QPaintEvent* event) {
 }
 
 void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
-    kv_stamp_message_time();
+    kv_stamp_message_time(*event);
     kv_sync_key_state(event->modifiers(), event->buttons());
     HWND target = handle_;
     QPoint pos = event->pos();
@@ -155,7 +157,7 @@ void kv_window_widget::wheelEvent(QWheelEvent* event) {
     kv_window* w = kv_own_window_from(handle_);
     const int delta = event->angleDelta().y();
     if (!w || delta == 0) return;
-    kv_stamp_message_time();
+    kv_stamp_message_time(*event);
     kv_sync_key_state(event->modifiers(), event->buttons());
     const QPoint global = event->globalPosition().toPoint();
     kv_send(w, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(mouse_key_flags(event->buttons(), event->modifiers())), delta),
@@ -163,7 +165,7 @@ void kv_window_widget::wheelEvent(QWheelEvent* event) {
 }
 
 void kv_window_widget::key_message(QKeyEvent* event, bool down) {
-    kv_stamp_message_time();
+    kv_stamp_message_time(*event);
     kv_sync_key_state(event->modifiers(), QApplication::mouseButtons());
     const int vk = kv_vk_from_qt(*event);
     const bool alt = (event->modifiers() & Qt::AltModifier) || vk == VK_MENU;

@@ -325,6 +325,33 @@ TEST_F(NavigationTest, CentreToolCentresThePressedPoint)
     EXPECT_EQ(view->centre_y, pressed[1]);
 }
 
+// The window system's moves that waited 100 ms or more behind a slow repaint are dropped, by the
+// time their events happened; the next fresh move applies the whole delta.
+TEST_F(NavigationTest, AHandDragsMovesThatWaitedBehindASlowRepaintAreDropped)
+{
+    select_tool(TOOL_HAND);
+    QWidget* canvas = canvas_widget();
+    const auto bring = [canvas](QEvent::Type type, int x, Qt::MouseButtons held, int happened) {
+        const QPoint at = canvas->mapTo(canvas->window(), QPoint(x, 200));
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        qt_handleMouseEvent(canvas->window()->windowHandle(), at, canvas->window()->mapToGlobal(at), held, button, type,
+                            Qt::NoModifier, happened);
+    };
+    now = 200000;
+    bring(QEvent::MouseButtonPress, 200, Qt::LeftButton, 1000);
+    now = 200010;
+    bring(QEvent::MouseMove, 210, Qt::LeftButton, 1010);
+    EXPECT_EQ(view->centre_x, 246);
+    now = 200150;  // a slow repaint held the next two moves
+    bring(QEvent::MouseMove, 220, Qt::LeftButton, 1020);
+    bring(QEvent::MouseMove, 230, Qt::LeftButton, 1030);
+    EXPECT_EQ(view->centre_x, 246) << "the moves that waited were dropped";
+    now = 200160;
+    bring(QEvent::MouseMove, 240, Qt::LeftButton, 1158);
+    EXPECT_EQ(view->centre_x, 216) << "the fresh move applies the whole delta";
+    bring(QEvent::MouseButtonRelease, 240, Qt::NoButton, 1161);
+}
+
 TEST_F(NavigationTest, AStaleMoveIsDroppedAndTheNextAppliesTheWholeDelta)
 {
     select_tool(TOOL_HAND);

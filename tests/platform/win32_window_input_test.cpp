@@ -76,6 +76,41 @@ TEST_F(WindowInputTest, MouseButtonsArriveWithWindowsParameters) {
     EXPECT_EQ(of(WM_SETCURSOR)[0].lparam, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
 }
 
+// Mouse messages the window system brings carry the time their events happened, on the clock of
+// the messages: a backlog handled at once keeps its spacing, none lies ahead of the clock, and a
+// press sent straight to the widget (QTest's, on a make-believe clock) is handled now.
+TEST_F(WindowInputTest, MouseMessagesCarryTheTimeTheirEventsHappened) {
+    fake_time clock;
+    const struct {
+        DWORD now;
+        int stamp;
+        LONG time;
+        const char* why;
+    } moves[] = {
+        {7000, 3000, 7000, "the first: the clock's reading"},
+        {7100, 3040, 7040, "a backlog handled 100 ms after the first"},
+        {7100, 3045, 7045, "spaced as its events"},
+        {7100, 3055, 7055, "spaced as its events"},
+        {7300, 3400, 7300, "never ahead of the clock"},
+        {7310, 3405, 7305, "spaced from there"},
+    };
+    int x = 20;
+    for (const auto& m : moves) {
+        g_now = m.now;
+        const QPoint at(++x, 30);
+        qt_handleMouseEvent(host_->windowHandle(), at + QPoint(10, 10), host_->mapToGlobal(at + QPoint(10, 10)),
+                            Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, m.stamp);
+        const std::vector<recorded_message> got = of(WM_MOUSEMOVE);
+        ASSERT_FALSE(got.empty()) << m.why;
+        EXPECT_EQ(got.back().time, m.time) << m.why;
+        EXPECT_EQ(GET_X_LPARAM(got.back().lparam), x) << m.why;
+    }
+    g_now = 7400;
+    QTest::mousePress(widget_, Qt::LeftButton, Qt::NoModifier, QPoint(12, 34));
+    EXPECT_EQ(of(WM_LBUTTONDOWN).at(0).time, 7400);
+    QTest::mouseRelease(widget_, Qt::LeftButton, Qt::NoModifier, QPoint(12, 34));
+}
+
 // Qt's double click: press, release, double click, release.
 void double_click(QWidget* widget, QPoint at) {
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);

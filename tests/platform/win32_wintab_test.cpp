@@ -200,8 +200,9 @@ TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
 }
 
 // The pen's packets and the mouse's messages on one clock, though the events count from a clock of
-// their own: spaced as the events are, never ahead of the messages' clock, and timed anew when the
-// events' clock steps back or the pen comes near again.
+// their own: timed when they happened, spaced as the events are, never ahead of the messages'
+// clock, timed anew when the events' clock steps back, and not anew when the pen comes near again;
+// a backlog read together keeps its spacing, the packets still queued moving with the clock.
 TEST_F(WintabEventsTest, PacketsAreTimedOnTheClockOfTheMessages) {
     const struct {
         DWORD now;
@@ -224,16 +225,23 @@ TEST_F(WintabEventsTest, PacketsAreTimedOnTheClockOfTheMessages) {
         EXPECT_EQ(got[0].time, step.packet_time) << step.why;
     }
     QTest::mousePress(widget_, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
-    EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), 500031u) << "the press the pen's packets came with";
+    EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), 500031u) << "a press sent straight to the widget: handled now";
     QTest::mouseRelease(widget_, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
     for (const QEvent::Type proximity : {QEvent::TabletLeaveProximity, QEvent::TabletEnterProximity}) {
         QTabletEvent event(proximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0,
                            Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
         QApplication::sendEvent(qApp, &event);
     }
-    g_wintab_test_now = 900000;
-    send_tablet(widget_, QEvent::TabletMove, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, 50);
+    g_wintab_test_now = 900100;
+    send_tablet(widget_, QEvent::TabletMove, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, 400070);
     const std::vector<packet40> near_again = take();
     ASSERT_EQ(near_again.size(), 1u);
-    EXPECT_EQ(near_again[0].time, 900000u) << "the pen near again";
+    EXPECT_EQ(near_again[0].time, 900060u) << "the pen near again, read 40 ms late";
+    // Six samples 5 ms apart handed over together, the newest as the clock reads.
+    g_wintab_test_now = 900200;
+    for (ulong i = 0; i < 6; ++i)
+        send_tablet(widget_, QEvent::TabletMove, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, 400210 + 5 * i);
+    const std::vector<packet40> backlog = take();
+    ASSERT_EQ(backlog.size(), 6u);
+    for (size_t i = 0; i < backlog.size(); ++i) EXPECT_EQ(backlog[i].time, 900175u + 5 * i) << "sample " << i;
 }

@@ -15,6 +15,7 @@ struct recorded_message {
     WPARAM wparam;
     LPARAM lparam;
     WINDOWPOS pos;  // a copy, for the position messages
+    LONG time;      // GetMessageTime while the message was handled
 };
 
 class WindowTest : public ::testing::Test {
@@ -26,7 +27,7 @@ protected:
     static LRESULT WINAPI record(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         WINDOWPOS pos{};
         if (m == WM_WINDOWPOSCHANGING || m == WM_WINDOWPOSCHANGED) pos = *reinterpret_cast<const WINDOWPOS*>(lp);
-        log().push_back({w, m, wp, lp, pos});
+        log().push_back({w, m, wp, lp, pos, GetMessageTime()});
         return DefWindowProcA(w, m, wp, lp);
     }
     static const char* class_name() {

@@ -34,11 +34,14 @@ Qt::KeyboardModifiers modifiers_after_key(const QKeyEvent& key)
     return key.type() == QEvent::KeyRelease ? modifiers & ~own : modifiers | own;
 }
 
-// An input event stamps the platform's message time (commands that drop stale input compare
-// with it) and brings the held keys up to date.
-void apply_held_keys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+// An input event stamps the platform's message time with its own (commands that drop stale
+// input compare with it) and brings the held keys up to date; without one the time is now.
+void apply_held_keys(const QInputEvent* event, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
-    kv_stamp_message_time();
+    if (event)
+        kv_stamp_message_time(*event);
+    else
+        kv_stamp_message_time();
     kv_sync_key_state(modifiers, buttons);
     if (paint::c_tool_data* tools = get_tool_data()) {
         tools->poll_modifier_keys();
@@ -54,7 +57,7 @@ void apply_held_keys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 
 void release_held_keys()
 {
-    apply_held_keys(Qt::NoModifier, Qt::NoButton);
+    apply_held_keys(nullptr, Qt::NoModifier, Qt::NoButton);
 }
 
 void sync_key_state_from_event(const QEvent* event)
@@ -65,19 +68,19 @@ void sync_key_state_from_event(const QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
-        apply_held_keys(mouse->modifiers(), mouse->buttons());
+        apply_held_keys(mouse, mouse->modifiers(), mouse->buttons());
         return;
     }
     case QEvent::Wheel: {
         const auto* wheel = static_cast<const QWheelEvent*>(event);
-        apply_held_keys(wheel->modifiers(), wheel->buttons());
+        apply_held_keys(wheel, wheel->modifiers(), wheel->buttons());
         return;
     }
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease: {
         const auto* tablet = static_cast<const QTabletEvent*>(event);
-        apply_held_keys(tablet->modifiers(), tablet->buttons());
+        apply_held_keys(tablet, tablet->modifiers(), tablet->buttons());
         return;
     }
     case QEvent::ApplicationStateChange:
@@ -90,7 +93,7 @@ void sync_key_state_from_event(const QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        apply_held_keys(modifiers_after_key(*key), QApplication::mouseButtons());
+        apply_held_keys(key, modifiers_after_key(*key), QApplication::mouseButtons());
         return;
     }
     default:

@@ -140,14 +140,14 @@ QSize KvpRootWidget::minimumSizeHint() const
     return !dock || dock->isFloating() ? QWidget::minimumSizeHint() : QSize(100, 40);
 }
 
-void KvpRootWidget::forward_mouse(void (*callback)(const KvpMouseRecord*), const QPoint& position)
+void KvpRootWidget::forward_mouse(void (*callback)(const KvpMouseRecord*), const QMouseEvent& event)
 {
-    kvplatform::stamp_message_time();
+    kvplatform::stamp_message_time(event);
     if (!callback)
         return;
     KvpMouseRecord record{};
-    record.x = static_cast<float>(position.x());
-    record.y = static_cast<float>(position.y());
+    record.x = static_cast<float>(event.pos().x());
+    record.y = static_cast<float>(event.pos().y());
     record.binding = &binding;
     callback(&record);
 }
@@ -175,13 +175,13 @@ KvpRootWidget::button_callbacks KvpRootWidget::callbacks_of(Qt::MouseButton butt
     }
 }
 
-void KvpRootWidget::release_lost_buttons(Qt::MouseButtons held, const QPoint& position)
+void KvpRootWidget::release_lost_buttons(Qt::MouseButtons held, const QMouseEvent& event)
 {
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         if (!(pressed_ & button) || (held & button))
             continue;
         pressed_ &= ~button;
-        forward_mouse(callbacks_of(button).up, position);
+        forward_mouse(callbacks_of(button).up, event);
     }
 }
 
@@ -191,9 +191,9 @@ void KvpRootWidget::mousePressEvent(QMouseEvent* event)
         return;
     pressed_ |= event->button();
     const button_callbacks callbacks = callbacks_of(event->button());
-    forward_mouse(callbacks.down, event->pos());
+    forward_mouse(callbacks.down, *event);
     // A form or menu the press opened took the release: the plug-in's press ends here.
-    release_lost_buttons(QApplication::mouseButtons(), event->pos());
+    release_lost_buttons(QApplication::mouseButtons(), *event);
 }
 
 void KvpRootWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -201,18 +201,18 @@ void KvpRootWidget::mouseReleaseEvent(QMouseEvent* event)
     if (!forwarded(event->button()))
         return;
     pressed_ &= ~event->button();
-    forward_mouse(callbacks_of(event->button()).up, event->pos());
+    forward_mouse(callbacks_of(event->button()).up, *event);
 }
 
 void KvpRootWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    release_lost_buttons(event->buttons(), event->pos());
-    forward_mouse(binding.on_mouse_move, event->pos());
+    release_lost_buttons(event->buttons(), *event);
+    forward_mouse(binding.on_mouse_move, *event);
 }
 
 void KvpRootWidget::wheelEvent(QWheelEvent* event)
 {
-    kvplatform::stamp_message_time();
+    kvplatform::stamp_message_time(*event);
     // Taken here always, so that it never reaches the dock or the window.
     event->accept();
     if (!binding.on_wheel)
@@ -229,7 +229,7 @@ void KvpRootWidget::wheelEvent(QWheelEvent* event)
 
 void KvpRootWidget::forward_key(void (*callback)(const KvpKeyRecord*), QKeyEvent* event)
 {
-    kvplatform::stamp_message_time();
+    kvplatform::stamp_message_time(*event);
     if (!callback)
         return;
     KvpKeyRecord record{};

@@ -56,8 +56,9 @@ private:
     button_callbacks callbacks_of(Qt::MouseButton button) const;
     // Presses forwarded whose release has not come: a modal run or a popup opened from a press
     // takes the release, so the plug-in gets it once the button is found up.
-    void release_lost_buttons(Qt::MouseButtons held, const QPoint& position);
-    void forward_mouse(void (*callback)(const KvpMouseRecord*), const QPoint& position);
+    void release_lost_buttons(Qt::MouseButtons held, const QMouseEvent& event);
+    // The callback gets the event's position, with the message time of the event.
+    void forward_mouse(void (*callback)(const KvpMouseRecord*), const QMouseEvent& event);
     void forward_key(void (*callback)(const KvpKeyRecord*), QKeyEvent* event);
 
     Qt::MouseButtons pressed_;

@@ -22,6 +22,7 @@
 #include "app/window/dock_window.h"
 #include "app/window/window_manager.h"
 #include "app/app_fixture.h"
+#include "kv_devu_qt/toolkit/lslider.h"
 #include "paint/color/color_mgr.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
@@ -30,6 +31,7 @@
 #include "paint/seams/paint_modes.h"
 #include "paint/seams/plugin_layer_notify.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_time.h"
 #include "platform/win32_window.h"
 
 using namespace paint;
@@ -300,6 +302,62 @@ TEST_F(PluginBroadcastTest, APictureMadeCurrentTwiceListensOnceAndPassesLayerEve
 
 // Root widgets and popups of the loaded fixture.
 class PluginWindowTest : public PluginBroadcastTest {};
+
+// A slider of the plug-in's toolkit behind a root widget's binding, on a clock of the test's.
+kvdevu::LSlider* g_slider = nullptr;
+DWORD g_slider_now = 0;
+DWORD slider_clock() { return g_slider_now; }
+kvdevu::LMouseEvent slider_event(const KvpMouseRecord* r)
+{
+    kvdevu::LMouseEvent e;
+    e.x = r->x;
+    e.y = r->y;
+    e.left_down = (QApplication::mouseButtons() & Qt::LeftButton) != 0;
+    return e;
+}
+void slider_down(const KvpMouseRecord* r)
+{
+    kvdevu::LMouseEvent e = slider_event(r);
+    g_slider->on_left_down(&e);
+}
+void slider_move(const KvpMouseRecord* r)
+{
+    kvdevu::LMouseEvent e = slider_event(r);
+    g_slider->on_mouse_move(&e);
+}
+
+// The window system's moves reach the plug-in with the time they happened: a slider ignores one
+// that waited 100 ms or more behind a slow repaint and follows the next fresh one.
+TEST_F(PluginWindowTest, ASliderIgnoresAMoveThatWaitedBehindASlowRepaint)
+{
+    KvpRootWidget root(plugin, 1);
+    root.resize(200, 100);
+    root.show();
+    kvdevu::LSlider slider;
+    slider.set_rect({0, 0, 200, 20});
+    g_slider = &slider;
+    root.binding.on_left_down = slider_down;
+    root.binding.on_mouse_move = slider_move;
+    root.binding.on_left_up = nullptr;
+    const kvplatform::time_source previous = kvplatform::set_time_source(slider_clock);
+    const auto bring = [&root](QEvent::Type type, int x, Qt::MouseButtons held, int happened) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        qt_handleMouseEvent(root.windowHandle(), QPointF(x, 10), root.mapToGlobal(QPoint(x, 10)), held, button, type,
+                            Qt::NoModifier, happened);
+    };
+    g_slider_now = 50000;
+    bring(QEvent::MouseButtonPress, 50, Qt::LeftButton, 2000);
+    EXPECT_EQ(slider.value, 25);
+    g_slider_now = 50150;  // a slow repaint held the move
+    bring(QEvent::MouseMove, 100, Qt::LeftButton, 2010);
+    EXPECT_EQ(slider.value, 25) << "the move that waited was ignored";
+    g_slider_now = 50160;
+    bring(QEvent::MouseMove, 150, Qt::LeftButton, 2158);
+    EXPECT_EQ(slider.value, 75) << "the fresh move";
+    bring(QEvent::MouseButtonRelease, 150, Qt::NoButton, 2160);
+    kvplatform::set_time_source(previous);
+    g_slider = nullptr;
+}
 
 TEST_F(PluginWindowTest, EventsReachTheBindingWithWholePixelsAndTheRecordsAddress)
 {

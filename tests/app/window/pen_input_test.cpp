@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QWidget>
 #include <cmath>
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -65,7 +66,7 @@ protected:
     }
 
     // One pen sample: the tablet event, then the mouse event Qt makes of it when it is not
-    // accepted.
+    // accepted, which carries the tablet event's time.
     void pen(QEvent::Type type, QPoint at, double pressure, QTabletEvent::PointerType end = QTabletEvent::Pen)
     {
         const Qt::MouseButtons held = type == QEvent::TabletRelease || (type == QEvent::TabletMove && !down_)
@@ -78,12 +79,16 @@ protected:
         if (pace_ms > 0)
             QThread::msleep(static_cast<unsigned long>(pace_ms));
         tablet.setTimestamp(kEventsClockStart + static_cast<ulong>(events_clock.elapsed()));
+        if (backlog_time > 0)
+            tablet.setTimestamp(std::exchange(backlog_time, backlog_time + 5));
         QApplication::sendEvent(widget, &tablet);
         ASSERT_FALSE(tablet.isAccepted());
         const QEvent::Type mouse = type == QEvent::TabletPress     ? QEvent::MouseButtonPress
                                    : type == QEvent::TabletRelease ? QEvent::MouseButtonRelease
                                                                    : QEvent::MouseMove;
-        QMouseEvent synthesized(mouse, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+        QMouseEvent synthesized(mouse, at, at, widget->mapToGlobal(at), button, held, Qt::NoModifier,
+                                Qt::MouseEventSynthesizedByQt);
+        synthesized.setTimestamp(tablet.timestamp());
         QApplication::sendEvent(widget, &synthesized);
         down_ = held != Qt::NoButton;
     }
@@ -144,6 +149,7 @@ protected:
     static constexpr ulong kEventsClockStart = 5000;
     QElapsedTimer events_clock;
     int pace_ms = 0;  // the time between two samples, as a hand moves the pen
+    ulong backlog_time = 0;  // when set, the samples were taken 5 ms apart from then on
     bool down_ = false;
 };
 
@@ -250,4 +256,36 @@ TEST_F(PenInputTest, EverySampleBrushPaintsWithThePenAsWithTheMouse)
             << kvplatform::cp932_to_utf8(preset.name) << ": " << by_pen << " pixels by the pen, " << by_mouse
             << " by the mouse";
     }
+}
+
+// The pen came near and drew while the program was busy: its samples, 5 ms apart, wait and are
+// handled together. The spray brush lays its blots by the samples' times, so it sprays along the
+// whole stretch, as the pen's clock, known from its earlier use, times them.
+TEST_F(PenInputTest, ASprayStrokeBegunBehindABacklogSpraysAlongAllOfIt)
+{
+    const std::string spray = kvplatform::utf8_to_cp932("しぶきブラシ 12_173");
+    const auto preset = std::find_if(std::begin(brush_presets), std::end(brush_presets),
+                                     [&](const c_brush_preset& p) { return p.name == spray; });
+    ASSERT_NE(preset, std::end(brush_presets));
+    apply_brush_text(preset->text);
+    const QPoint start = widget->rect().center() - QPoint(150, 0), end = widget->rect().center() + QPoint(150, 0);
+    pace_ms = 2;
+    stroke(start.x(), start.x() + 30, start.y() - 60, 0.5, 0.5, QTabletEvent::Pen);  // the pen used before
+    QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0,
+                       0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(qApp, &leave);
+    pace_ms = 0;
+    backlog_time = kEventsClockStart + static_cast<ulong>(events_clock.elapsed());
+    QThread::msleep(250);  // busy while the 33 samples of the stroke are taken
+    stroke(start.x(), end.x(), start.y(), 0.5, 0.5, QTabletEvent::Pen);
+    const QPointF a = picture_point(start), b = picture_point(end);
+    std::string bare;
+    for (int x0 = static_cast<int>(a.x()); x0 + 30 <= static_cast<int>(b.x()); x0 += 30) {
+        int ink = 0;
+        for (int x = x0; x < x0 + 30; ++x)
+            ink += alpha_sum(x);
+        if (ink == 0)
+            bare += " " + std::to_string(x0);
+    }
+    EXPECT_EQ(bare, "") << "stretches of 30 columns without spray from";
 }
