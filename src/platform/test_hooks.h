@@ -11,7 +11,8 @@
 
 namespace kvplatform {
 
-// The clock behind timeGetTime; null restores the monotonic clock.
+// The clock behind timeGetTime; null restores the monotonic clock. The input events' clocks are
+// mapped onto it anew.
 using time_source = DWORD (*)();
 time_source set_time_source(time_source source);
 
@@ -28,8 +29,8 @@ int set_processor_count(int count);
 int event_waiter_count(HANDLE event);
 
 // Stamps the messages synthesised from now on with the given time (GetMessageTime) instead of
-// the clock's reading when their Qt event arrives, so that a message can look stale; no value
-// goes back to the clock.
+// the time their Qt event happened, so that a message can look stale; no value goes back to the
+// events' times.
 std::optional<LONG> set_message_time_stamp(std::optional<LONG> time);
 
 // Presses or releases a key (or mouse button) as GetKeyState reports it.

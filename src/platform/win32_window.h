@@ -10,8 +10,8 @@
 // behind its HWND and a kv_window_widget, a plain Qt child widget of its parent's widget (a foreign
 // Qt widget can be the parent, win32_qt.h) that never asks for a native window. The widget turns
 // Qt's mouse, wheel, key, focus, enter, close and activation events into messages with Windows'
-// parameters, stamps them with timeGetTime for GetMessageTime, and runs the window procedure at
-// once. Device contexts of the window draw into its backing store, a 32-bit DIB; each drawing call
+// parameters, stamps them for GetMessageTime with the time their event happened on the clock of
+// timeGetTime (event_times.h), and runs the window procedure at once. Device contexts of the window draw into its backing store, a 32-bit DIB; each drawing call
 // asks the widget to repaint the part it changed, and the paint event first sends WM_PAINT for the
 // update region, then draws the backing store. Popup menus, file dialogs and message boxes go
 // through handlers (the program's show Qt dialogs; tests install their own).
