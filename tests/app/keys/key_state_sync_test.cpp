@@ -10,10 +10,15 @@
 #include "paint/tools/tool_data.h"
 #include "platform/test_hooks.h"
 #include "platform/win32_input.h"
+#include "platform/win32_time.h"
+#include "platform/win32_window.h"
 
 namespace {
 
 bool down(int key) { return GetKeyState(key) < 0; }
+
+DWORD g_now = 0;
+DWORD fake_clock() { return g_now; }
 
 class KeyStateSyncTest : public testing::Test {
 protected:
@@ -68,6 +73,31 @@ TEST_F(KeyStateSyncTest, TheProgramsFilterLetsTheToolDataPoll)
     kvplatform::set_key_down(VK_SPACE, false);
     QTest::mouseRelease(&plain, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_TRUE(modifiers_match_key_text(held_modifiers(), ""));
+    qApp->removeEventFilter(&filter);
+}
+
+// A key the window system brings stamps the time it happened, which the stale scroll keys compare
+// with the clock; a key sent straight to a widget is handled now.
+TEST_F(KeyStateSyncTest, AKeyFromTheWindowSystemStampsTheTimeItHappened)
+{
+    paint::EventFilter filter;
+    qApp->installEventFilter(&filter);
+    plain.show();
+    const kvplatform::time_source previous = kvplatform::set_time_source(fake_clock);
+    const auto bring = [this](QEvent::Type type, ulong happened) {
+        QKeyEvent key(type, Qt::Key_Left, Qt::NoModifier);
+        key.setTimestamp(happened);
+        QApplication::sendEvent(plain.windowHandle(), &key);
+    };
+    g_now = 30000;
+    bring(QEvent::KeyPress, 9000);
+    EXPECT_EQ(GetMessageTime(), 30000);
+    g_now = 30200;  // the release waited behind a slow repaint
+    bring(QEvent::KeyRelease, 9050);
+    EXPECT_EQ(GetMessageTime(), 30050);
+    QTest::keyClick(&plain, Qt::Key_A);
+    EXPECT_EQ(GetMessageTime(), 30200);
+    kvplatform::set_time_source(previous);
     qApp->removeEventFilter(&filter);
 }
 
