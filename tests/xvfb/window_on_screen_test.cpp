@@ -3,6 +3,7 @@
 // where a window manager keeps them and receive what is sent them.
 #include <QApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -14,12 +15,26 @@
 #include "common/waiting.h"
 
 #include "platform/win32_qt.h"
+#include "platform/win32_time.h"
 #include "platform/win32_window.h"
 #include "xvfb/recorder_client.h"
 
 namespace {
 
 LRESULT WINAPI plain_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+// The moves a window took: where, the message's time and the clock's reading when it was taken.
+struct taken_move {
+    int x;
+    LONG time;
+    DWORD taken;
+};
+std::vector<taken_move> g_moves;
+
+LRESULT WINAPI timing_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_MOUSEMOVE) g_moves.push_back({GET_X_LPARAM(lp), GetMessageTime(), timeGetTime()});
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 
 }  // namespace
@@ -111,6 +126,39 @@ TEST(WindowOnScreen, OtherProgramsWindowsAreFoundInsideWindowManagerFrames) {
     }
     // Once the window is gone nothing is left to find.
     EXPECT_TRUE(windows_titled("KovralRecorder").empty());
+}
+
+// A move of the pointer that waited while the program was busy carries the time the pointer
+// moved, not the time the program took it.
+TEST(WindowOnScreen, AMoveThatWaitedCarriesTheTimeThePointerMoved) {
+    WNDCLASSA wc{0, timing_proc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "kv_timing_test"};
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    QWidget host;
+    host.setGeometry(40, 50, 300, 200);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kStateLimitMs));
+    const HWND w = CreateWindowExA(0, "kv_timing_test", "", WS_CHILD | WS_VISIBLE, 20, 30, 200, 120,
+                                   kvplatform::window_for_widget(&host), nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    const auto pointer_to = [&](int x) {
+        QProcess::execute("xdotool", {"mousemove", QString::number(origin.x + x), QString::number(origin.y + 20)});
+    };
+    const auto taken_at = [](int x) { return process_until([x] { return !g_moves.empty() && g_moves.back().x == x; }); };
+    // Moves taken as they come.
+    for (int x = 10; x < 15; ++x) {
+        pointer_to(x);
+        ASSERT_TRUE(taken_at(x)) << "xdotool";
+    }
+    pointer_to(60);
+    QThread::msleep(400);  // busy
+    ASSERT_TRUE(taken_at(60));
+    const taken_move late = g_moves.back();
+    const int32_t waited = static_cast<int32_t>(late.taken - static_cast<DWORD>(late.time));
+    EXPECT_GE(waited, 200) << "the move waited 400 ms";
+    EXPECT_LE(waited, 60000);
+    g_moves.clear();
 }
 
 int main(int argc, char** argv) {
