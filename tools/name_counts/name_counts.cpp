@@ -169,9 +169,9 @@ void everyday_rows()
 void latin_rows()
 {
     const std::vector<std::string> extended = filtered(kLatinUtf8Names, beyond_latin1);
-    beside_ascii(add("Latin Extended-A names, alone and beside lower-case ASCII names"), extended, kLowerCaseAsciiNames,
-                 true, 1);
-    beside_ascii(add("Latin Extended-A names beside capital ASCII names, files of 2-8"), extended, kCapitalAsciiNames,
+    beside_ascii(add("Latin names beyond Latin-1, alone and beside lower-case ASCII names"), extended,
+                 kLowerCaseAsciiNames, true, 1);
+    beside_ascii(add("Latin names beyond Latin-1 beside capital ASCII names, files of 2-8"), extended, kCapitalAsciiNames,
                  true, 2);
     for (const auto& [what, words] : {std::make_pair("capital words", &kCapitalWords),
                                       std::make_pair("two-letter Latin Extended-A capital words", &kTwoLetterCapitalWords)}) {
@@ -250,6 +250,25 @@ void pasted_rows()
     }
 }
 
+// Everyday code page 932 names that are UTF-8 too, beside a name only code page 932 holds and 0
+// to 6 ASCII names.
+void proven_everyday_rows()
+{
+    const std::vector<std::string> ascii = {"Layer 1", "BG", "sketch", "INK", "Lines", "color 2"};
+    Row& row = add("everyday CP932 names that are UTF-8 too, beside a proof name and 0-6 ASCII names");
+    for (const std::vector<std::string>& language : kEverydayNames)
+        for (const std::string& name : fields_of(language, false)) {
+            if (!kvplatform::is_valid_utf8(name))
+                continue;
+            for (const char* proof : {"ｱﾀﾘ", "ﾃｨｰ", "ﾄｰﾝ", "線画"})
+                for (size_t beside = 0; beside <= ascii.size(); ++beside) {
+                    std::vector<std::string> file = {name, to_cp932(proof)};
+                    file.insert(file.end(), ascii.begin(), ascii.begin() + long(beside));
+                    row.count(file, {0, 1}, false);
+                }
+        }
+}
+
 // Everyday UTF-8 names beside one of their language cut inside its last character.
 void cut_rows()
 {
@@ -283,6 +302,7 @@ int main(int argc, char** argv)
     latin_rows();
     pasted_rows();
     cut_rows();
+    proven_everyday_rows();
     proof_rows();
     kana_kanji_rows();
     for (const Row& row : rows)
