@@ -23,8 +23,8 @@ enum class Kind { none, lower, upper, digit, space, symbol, half_kana, full, lat
 // less than a Japanese word misread ("塗り" and "蝪励ｊ" differ by 4.1) or two Latin ones.
 constexpr double kOneWayWeight = 4.0;
 
-// What each of up to two ASCII names holding a lower-case word ("Layer 1", "shadow") takes off the
-// UTF-8 reading of a name that reads as Latin text: their writer writes Latin words.
+// What each of up to two ASCII names holding a word ("Layer 1", "BG") takes off the UTF-8 reading
+// of a name that reads as Latin text: their writer writes Latin words.
 constexpr double kLatinWordsBeside = 1.0;
 
 // What a name cut inside its last character adds to its UTF-8 reading: few names are cut, and a
