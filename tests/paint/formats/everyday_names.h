@@ -48,16 +48,19 @@ inline const std::vector<std::vector<std::string>> kEverydayNames = {
     {"Lớp mới", "Mưa", "Nền trời", "Người", "Nước", "Trời", "Mắt", "Tóc", "Áo", "Quần", "Mây", "Cây", "Lá", "Núi",
      "Biển", "Đất", "Nhà", "Đường", "Mặt", "Miệng", "Chân", "Ánh sáng", "Bóng đổ", "Phác thảo", "Nét vẽ", "Tô màu",
      "Chữ", "Hiệu ứng", "Lửa", "Gió", "Sương", "Đỏ", "Vàng", "Trắng", "Đen", "Cửa", "Nhân vật", "Viền", "Mực",
-     "Bút chì", "Thư mục", "Nhóm", "Ướt", "Sáng", "Tối", "Bầu trời", "Lớp 2", "Mưa rơi", "Lưới", "Hoa"},
+     "Bút chì", "Thư mục", "Nhóm", "Ướt", "Sáng", "Tối", "Bầu trời", "Lớp 2", "Mưa rơi", "Lưới", "Hoa", "Sơn",
+     "Sơn dầu", "Thơ", "Mơ", "Cơm", "Thư", "Lưng", "Trưa", "Dưa", "Bơi", "Tư thế", "Ưu tiên"},
     // Romanian, with the comma below and with the older cedilla
     {"Strat nou", "Fundal", "Umbră", "Lumină", "Schiță", "Contur", "Culoare", "Cer", "Păr", "Față", "Ochi", "Mână",
      "Apă", "Șapte", "Țară", "Pădure", "Nor", "Soare", "Lună", "Stea", "Haină", "Piele", "Iarbă", "Munte", "Râu",
      "Casă", "Cerneală", "Desen", "Șters", "Înălțime", "Ușă", "Nuanță", "Saturație", "Evidențiere", "Șablon",
-     "Țesătură", "Strat 1", "Schiţă", "Şters", "Text"},
+     "Țesătură", "Strat 1", "Schiţă", "Şters", "Text", "Șase", "Școală", "Ștampilă", "Țintă", "Peșteră", "Frunză",
+     "Ață", "Pensulă"},
     // Azerbaijani
     {"Yeni qat", "Fon", "Kölgə", "İşıq", "Rəng", "Eskiz", "Kontur", "Səma", "Göy", "Saç", "Üz", "Göz", "Əl", "Su",
      "Ağac", "Dəniz", "Dağ", "Ev", "Yol", "Mətn", "Çərçivə", "Effekt", "Şəkil", "Qələm", "Mürəkkəb", "Ulduz", "Gün",
-     "Bulud", "Əsas", "Xətt", "Parlaqlıq", "Qovluq", "Qırmızı", "Yaşıl", "Ağ", "Qara", "Qat 1", "Ətraf", "Əks"},
+     "Bulud", "Əsas", "Xətt", "Parlaqlıq", "Qovluq", "Qırmızı", "Yaşıl", "Ağ", "Qara", "Qat 1", "Ətraf", "Əks",
+     "Rəssam", "Fırça", "Kətan", "Boya", "Qəhvəyi", "Bənövşəyi"},
 };
 
 // ASCII names beside them: words in lower case, and short capitals.
