@@ -2,7 +2,8 @@
 // refuse the file with "error" or "nop" (or run out of tile memory), never crash, hang or read
 // outside the data. With KV_PSD_SEEDS set to a folder, the seed corpus is written there first:
 // pictures saved by our writer (every layer kind, masks, folders, alpha channels, long and
-// tagged names, every blend key) and hand-made files of what the writer never writes.
+// tagged names, every blend key) and hand-made files of what the writer never writes, names
+// without Unicode blocks among them.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -91,6 +92,16 @@ std::vector<std::pair<std::string, std::string>> seeds()
     layered.layers = {l, PsdLayerSpec{0, 0, 0, 0, {{-1, be16(1)}}, "sub ", "e[1bit]", "", ""}};
     layered.set_composite({1, 2, 3});
     out.push_back({"layered", layered.bytes()});
+    // Names without Unicode blocks: code page 932 only, UTF-8 pasted among them, Romanian,
+    // Vietnamese and a two-letter capital word beside a capital ASCII name, a UTF-8 name cut.
+    PsdBuilder names;
+    for (const char* name : {"\x93h\x82\xe8", "レイヤー", "Șapte", "Mưa", "ŽE", "BG", "Lumi\xC3"}) {
+        PsdLayerSpec layer;
+        layer.name = name;
+        names.layers.push_back(layer);
+    }
+    names.set_composite({1, 2, 3});
+    out.push_back({"names", names.bytes()});
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <QChar>
 #include <QString>
@@ -22,9 +23,13 @@ enum class Kind { none, lower, upper, digit, space, symbol, half_kana, full, lat
 // less than a Japanese word misread ("塗り" and "蝪励ｊ" differ by 4.1) or two Latin ones.
 constexpr double kOneWayWeight = 4.0;
 
-// What each of up to two ASCII names holding a lower-case word ("Layer 1", "shadow") takes off the
-// UTF-8 reading of a name that reads as Latin text: their writer writes Latin words.
+// What each of up to two ASCII names holding a word ("Layer 1", "BG") takes off the UTF-8 reading
+// of a name that reads as Latin text: their writer writes Latin words.
 constexpr double kLatinWordsBeside = 1.0;
+
+// What a name cut inside its last character adds to its UTF-8 reading: few names are cut, and a
+// code page 932 name ending in a half-width katakana is no cut name ("ﾄｰﾝ" is no cut "İ").
+constexpr double kCut = 2.0;
 
 bool is_letter(Kind k) { return k == Kind::lower || k == Kind::upper || k == Kind::latin; }
 
@@ -137,11 +142,21 @@ double cp932_pair_cost(Kind before, Kind now)
 
 // ---- the UTF-8 reading ----
 
+// The letters beyond Latin Extended-A that whole languages write every day: Vietnamese "ơ" and
+// "ư", Romanian "ș" and "ț", Azerbaijani "ə".
+bool everyday_latin_beyond_a(uint32_t c) { return c > 0x17F && QString("ƏƠơƯưȘșȚțə").contains(QChar(c)); }
+
+// A letter of Latin-1, Latin Extended-A or one of those.
+bool everyday_latin(uint32_t c)
+{
+    return (c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7) || everyday_latin_beyond_a(c);
+}
+
 Kind script_of(uint32_t c)
 {
     if (c < 0x80)
         return ascii_kind(static_cast<unsigned char>(c));
-    if ((c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF))
+    if ((c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF) || everyday_latin_beyond_a(c))
         return Kind::latin;
     if (c >= 0x370 && c <= 0x3FF)
         return Kind::greek;
@@ -178,8 +193,8 @@ double utf8_char_cost(uint32_t c)
         return 4.5;   // "×", "÷"
     if (c <= 0xFF)
         return QString("ÆæÐðÞþÝýÿ").contains(QChar(c)) ? 4.5 : 2.0;
-    if (c <= 0x17F || (c >= 0x1E00 && c <= 0x1EFF))
-        return 2.5;   // Central European, Vietnamese
+    if (everyday_latin(c) || (c >= 0x1E00 && c <= 0x1EFF))
+        return 2.5;   // Central European, Vietnamese, Romanian, Azerbaijani
     if (c <= 0x24F)
         return 5.0;
     if (c >= 0x386 && c <= 0x3CE)
@@ -246,64 +261,68 @@ double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code
 // starting a capital word of three letters or more ("ÉBAUCHE", "ŒUVRE"). A word of two letters is
 // also a half-width katakana and a kanji in code page 932 ("ﾃ僕" is "Öl", "ﾄ餌" "ĉa"), so of those
 // only the Latin-1 ones in lower case cost nothing; the rest cost as little as the kanji reading's
-// edge over the Latin one allows, and a capital word of two letters needs ASCII names beside it.
-double word_start_cost(uint32_t c, uint32_t next, int letters_after)
+// edge over the Latin one allows, and a capital word of two letters costs nothing only beside ASCII
+// names of capital words, whose writer writes such words ("ŽE" beside "BG" is no "ﾅｽE").
+double word_start_cost(uint32_t c, uint32_t next, int letters_after, bool capital_words_beside)
 {
     constexpr double kSeldom = 2.5, kTwoLetters = 2.0;
     const bool lower = next >= 'a' && next <= 'z';
     const bool capitals = next >= 'A' && next <= 'Z' && QChar::isUpper(c);
-    if ((!lower && !capitals) || c > 0x17F)
+    if ((!lower && !capitals) || !everyday_latin(c))
         return kSeldom;
     if (c <= 0xFF ? QString("ÊËÌÏÒÔÕÙÛÝÞÐßêëìïòôõùûýþðÿ").contains(QChar(c)) : QString("ĄąĘęĞğĸŉſŀĿ").contains(QChar(c)))
         return kSeldom;
     if (letters_after >= 2)
         return 0.0;
     if (capitals)
-        return kSeldom;
-    return c <= 0xFF ? 0.0 : kTwoLetters;
+        return capital_words_beside ? 0.0 : kSeldom;
+    return c <= 0xFF || c == U'Ə' ? 0.0 : kTwoLetters;
 }
 
-// Whether an ASCII name holds a word outside its tags ("[8bit]"): two lower-case letters in a row
-// ("Layer 1") or two capitals ("BG").
-bool has_word(const std::string& field)
+// Whether an ASCII name holds a word of lower-case letters ("Layer 1") or of capitals ("BG")
+// outside its tags ("[8bit]"): two such letters in a row.
+bool has_word(const std::string& field, Kind letters)
 {
     bool tag = false;
     Kind before = Kind::none;
     for (const char c : field) {
         tag = c == '[' || (tag && c != ']');
         const Kind now = tag ? Kind::none : ascii_kind(static_cast<unsigned char>(c));
-        if (now == before && (now == Kind::lower || now == Kind::upper))
+        if (now == before && now == letters)
             return true;
         before = now;
     }
     return false;
 }
 
-// Whether UTF-8 text is written in the letters and signs of Latin-1 and Latin Extended-A alone.
+// Whether UTF-8 text is written in the letters and signs of Latin-1 and Latin Extended-A and the
+// everyday letters beyond them alone.
 bool latin_text(const std::string& field)
 {
     for (const uint c : QString::fromStdString(field).toUcs4())
-        if ((c >= 0x80 && c < 0xA1) || c > 0x17F)
+        if ((c >= 0x80 && c < 0xA1) || (c > 0x17F && !everyday_latin_beyond_a(c)))
             return false;
     return true;
 }
 
-// Whether only code page 932 holds a field that is no UTF-8: it is no UTF-8 text cut inside its
-// last character either (a lead byte followed by fewer continuation bytes than it needs, after
-// text that reads as UTF-8 no less ordinarily than the whole field as code page 932).
-bool only_cp932_holds(const std::string& field)
+// The text before the cut of a field that is UTF-8 text cut inside its last character (a lead
+// byte followed by fewer continuation bytes than it needs) and reads so, cut, no less ordinarily
+// than the whole field as code page 932; none for any other field.
+std::optional<std::string> utf8_before_cut(const std::string& field)
 {
     size_t lead = field.size();
     while (lead > 0 && field.size() - lead < 3 && (static_cast<unsigned char>(field[lead - 1]) & 0xC0) == 0x80)
         --lead;
     if (lead == 0)
-        return true;
+        return std::nullopt;
     const unsigned char c = static_cast<unsigned char>(field[--lead]);
     const size_t needs = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     if (field.size() - lead - 1 >= needs)
-        return true;
-    const std::string before_cut = field.substr(0, lead);
-    return !kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) > cp932_reading_cost(field);
+        return std::nullopt;
+    std::string before_cut = field.substr(0, lead);
+    if (!kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) + kCut > cp932_reading_cost(field))
+        return std::nullopt;
+    return before_cut;
 }
 
 bool valid_cp932(const std::string& field)
@@ -350,7 +369,10 @@ double cp932_reading_cost(const std::string& field)
     return cost;
 }
 
-double utf8_reading_cost(const std::string& field)
+namespace {
+
+// The UTF-8 reading's cost, beside ASCII names of capital words or not.
+double utf8_cost(const std::string& field, bool capital_words_beside)
 {
     const QVector<uint> text = QString::fromStdString(field).toUcs4();
     double cost = 0.0;
@@ -370,7 +392,7 @@ double utf8_reading_cost(const std::string& field)
             int letters_after = 1;
             while (i + 1 + letters_after < text.size() && is_letter(script_of(text[i + 1 + letters_after])))
                 ++letters_after;
-            cost += word_start_cost(c, text[i + 1], letters_after);
+            cost += word_start_cost(c, text[i + 1], letters_after, capital_words_beside);
         }
         if (word_start && QString("ぁぃぅぇぉゃゅょっゎァィゥェォャュョッヮーゝゞヽヾ").contains(QChar(c)))
             cost += 4.0;
@@ -379,6 +401,10 @@ double utf8_reading_cost(const std::string& field)
     }
     return cost;
 }
+
+}  // namespace
+
+double utf8_reading_cost(const std::string& field) { return utf8_cost(field, false); }
 
 bool field_read_as_utf8(const std::string& field, bool file_utf8)
 {
@@ -389,46 +415,61 @@ bool field_read_as_utf8(const std::string& field, bool file_utf8)
 
 bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
 {
+    const bool capital_words_beside = std::any_of(fields.begin(), fields.end(), [](const PsdNameField& f) {
+        return kvplatform::is_ascii(*f.field) && has_word(*f.field, Kind::upper);
+    });
     int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0, latin_names = 0;
-    bool cp932_proven = false;
-    double cp932_cost = 0.0, utf8_cost = 0.0;
+    double cp932_cost = 0.0, utf8_plain_cost = 0.0, capital_words_saving = 0.0;
+    // A field read both ways: its code page 932 reading, and its UTF-8 text with what its form adds.
+    auto both_ways = [&](const std::string& field, const std::string& utf8_text, double utf8_extra) {
+        const double text_cost = utf8_reading_cost(utf8_text);
+        cp932_cost += cp932_reading_cost(field);
+        utf8_plain_cost += text_cost + utf8_extra;
+        if (capital_words_beside)
+            capital_words_saving += text_cost - utf8_cost(utf8_text, true);
+        latin_names += latin_text(utf8_text);
+    };
     for (const PsdNameField& f : fields) {
         const std::string& field = *f.field;
         if (kvplatform::is_ascii(field)) {
-            word_names += has_word(field);
+            word_names += has_word(field, Kind::lower) || has_word(field, Kind::upper);
             continue;
         }
         const bool cp932 = valid_cp932(field);
         const bool utf8 = kvplatform::is_valid_utf8(field);
+        const std::optional<std::string> before_cut = cp932 && !utf8 ? utf8_before_cut(field) : std::nullopt;
         if (f.block) {
             const std::u16string block = *f.block;
             cp932_blocks += cp932 && QString::fromStdString(kvplatform::cp932_to_utf8(field)).toStdU16String() == block;
             utf8_blocks += utf8 && QString::fromStdString(field).toStdU16String() == block;
+        } else if (before_cut) {
+            both_ways(field, *before_cut, kCut);   // a UTF-8 name cut inside its last character
         } else if (cp932 != utf8) {
             cp932_only += cp932;
             utf8_only += utf8;
-            cp932_proven = cp932_proven || (cp932 && only_cp932_holds(field));
         } else if (cp932) {
-            cp932_cost += cp932_reading_cost(field);
-            utf8_cost += utf8_reading_cost(field);
-            latin_names += latin_text(field);
+            both_ways(field, field, 0.0);
         }
     }
-    // One program wrote every field: a field that only code page 932 holds settles it.
-    if (cp932_proven)
-        return false;
-    utf8_cost -= kLatinWordsBeside * std::min(word_names, 2) * latin_names;
-    // A field may be well formed one way by accident (a UTF-8 name cut inside a character, a name
-    // pasted from another program): the fields that read both ways overrule it where they read
-    // sensibly only the other way.
+    // One program wrote every field, so fields that only code page 932 holds settle the file
+    // unless the fields that read both ways read sensibly only as UTF-8 (a name pasted from another
+    // program), by as much as one field well formed one way weighs; the ASCII names beside tell
+    // nothing of that.
+    if (cp932_only > 0 && utf8_only == 0)
+        return cp932_cost - utf8_plain_cost > kOneWayWeight;
+    // ASCII names of words beside tell a writer of Latin words.
+    const double utf8_total =
+        utf8_plain_cost - capital_words_saving - kLatinWordsBeside * std::min(word_names, 2) * latin_names;
+    // A field may be well formed one way by accident (a name pasted from another program): the
+    // fields that read both ways overrule it where they read sensibly only the other way.
     if (cp932_only != utf8_only) {
         const bool utf8 = utf8_only > cp932_only;
-        const double against = utf8 ? utf8_cost - cp932_cost : cp932_cost - utf8_cost;
+        const double against = utf8 ? utf8_total - cp932_cost : cp932_cost - utf8_total;
         return against > kOneWayWeight * std::abs(utf8_only - cp932_only) ? !utf8 : utf8;
     }
     if (cp932_blocks != utf8_blocks)
         return utf8_blocks > cp932_blocks;
-    return utf8_cost < cp932_cost;
+    return utf8_total < cp932_cost;
 }
 
 }  // namespace paint

@@ -392,16 +392,18 @@ TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
     EXPECT_EQ(resaved.substr(resaved.rfind("\nwarnings:") + 1), "warnings:\n");
 }
 
-// ImageMagick's Latin names, Latin-1 and Latin Extended-A and capital words beside short ASCII
-// names, show as written. After a depth change of one, psd-tools reads that layer's new Unicode
-// name as written, with its tags, and the others as it read ImageMagick's file, without a warning.
+// ImageMagick's Latin names, Latin-1, Latin Extended-A, Romanian, Vietnamese and Azerbaijani, and
+// capital words beside short ASCII names, show as written. After a depth change of one, psd-tools
+// reads that layer's new Unicode name as written, with its tags, and the others as it read
+// ImageMagick's file, without a warning.
 TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
 {
     if (!tool_present("convert -version") || !tool_present("/usr/bin/python3 -c 'import psd_tools'"))
         GTEST_SKIP() << "ImageMagick or python3-psd-tools is not installed";
     for (const std::vector<std::string>& labels :
          {std::vector<std::string>{"Blæk", "Layer 1", "über", "Öl", "Temp °C", "¡Sí!", "Skæg", "±"},
-          std::vector<std::string>{"žena", "BG", "ÖL", "ŒUVRE", "żaba", "ırmak", "űr", "ÉBAUCHE"}}) {
+          std::vector<std::string>{"žena", "BG", "ÖL", "ŒUVRE", "żaba", "ırmak", "űr", "ÉBAUCHE"},
+          std::vector<std::string>{"Șapte", "BG", "ŽE", "Mưa", "Rəng", "Layer 1"}}) {
         SCOPED_TRACE(labels[0]);
         magick_layers_file("magick.psd", labels);
         std::vector<std::string> shown;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "paint/formats/everyday_names.h"
 #include "paint/formats/psd_files.h"
 #include "paint/formats/psd_name_reading.h"
 #include "paint/layer/layer.h"
@@ -20,44 +21,6 @@ namespace {
 
 std::string to_cp932(const std::string& utf8) { return kvplatform::utf8_to_cp932(utf8); }
 
-// Everyday layer names by language, as people write them.
-const std::vector<std::vector<std::string>> kEverydayNames = {
-    // Japanese
-    {"線画", "下書き", "塗り", "描き", "消し", "影", "ハイライト", "背景", "肌", "髪", "目", "服", "色塗り", "陰影", "光",
-     "効果", "文字", "枠線", "仕上げ", "補正", "加算", "乗算", "レイヤー 1", "新規レイヤー", "フォルダー", "ベース", "主線",
-     "線画2", "顔", "口", "瞳", "白目", "眉", "まつげ", "髪ハイライト", "肌影", "服影", "下塗り", "上塗り", "色調補正",
-     "トーン", "ベタ", "集中線", "効果線", "吹き出し", "セリフ", "擬音", "描き文字", "コマ枠", "塗りつぶし", "グラデーション",
-     "覆い焼き", "スクリーン", "オーバーレイ", "発光", "影1", "影2", "乗算影", "空", "雲", "地面", "草", "木", "建物", "窓",
-     "水", "海", "山", "花", "星", "月", "太陽", "手", "足", "体", "腕", "指", "爪", "靴", "帽子", "眼鏡", "帯", "着物", "袖",
-     "襟", "刀", "剣", "鎧", "羽", "翼", "尻尾", "耳", "角", "前景", "中景", "遠景", "ラフ", "アタリ", "清書", "修正",
-     "ペン入れ", "人物", "キャラ", "男", "女", "子供", "猫", "犬", "鳥", "魚", "合成", "調整", "明るさ", "色相", "彩度",
-     "ノイズ", "ぼかし", "質感", "テクスチャ", "模様", "柄", "紙", "下地", "台詞", "ロゴ", "タイトル", "サイン", "日付",
-     "余白", "枠", "線", "色", "光彩", "反射", "透明", "髪の影", "目のハイライト", "肌の塗り", "背景 1", "レイヤー 2",
-     "表情差分", "差分A", "完成", "原画", "彩色", "着彩", "厚塗り", "水彩", "鉛筆", "ペン", "筆", "墨", "消しゴム", "マスク",
-     "選択範囲", "レイヤー 1 のコピー"},
-    // Chinese
-    {"图层 1", "线稿", "背景", "上色", "阴影", "高光", "草稿", "头发", "皮肤", "眼睛", "衣服", "光效", "特效", "文字",
-     "边框", "天空", "图层 2", "新建图层", "底色", "描边", "细节", "人物", "装饰", "色彩", "圖層 1", "線稿", "陰影"},
-    // Korean
-    {"레이어 1", "배경", "선화", "채색", "그림자", "하이라이트", "스케치", "머리카락", "피부", "눈", "옷", "효과", "새 레이어",
-     "밑색", "광원"},
-    // Russian
-    {"Слой 1", "Фон", "обводка", "блик", "вода", "Я", "тень", "свет", "контур", "цвет", "линии", "эскиз", "набросок",
-     "волосы", "кожа", "глаза", "одежда", "небо", "Новый слой", "фон 2", "заливка", "текст", "Слой 2", "Лайн"},
-    // Greek
-    {"Ωμέγα", "Στρώμα 1", "φόντο", "σκιά", "φως", "περίγραμμα", "χρώμα", "σχέδιο", "μαλλιά", "ουρανός", "Νέο στρώμα",
-     "κείμενο"},
-    // Accented Latin
-    {"Café", "naïve", "Ébauche", "Straße", "é", "è", "ü", "ñ", "ö", "à", "ç", "Lớp 1", "Calque 1", "Arrière-plan",
-     "Ombre portée", "Lumière", "Esquisse", "Ebene 1", "Größe", "Überlagerung", "Línea", "Sombra", "Iluminación",
-     "Warstwa 1", "Tło", "Cień", "Światło", "Pozadí", "Stín", "Réteg 1", "Háttér", "Árnyék", "Gölge", "Işık", "€",
-     "Lớp nền", "Bóng", "Màu", "Vẽ"},
-    // ASCII and half-width katakana, alone and with full-width text
-    {"ﾚｲﾔｰ", "ﾚｲﾔｰ 1", "ﾊｲﾗｲﾄ", "ﾍﾞｰｽ", "ﾄｰﾝ", "ﾗﾌ", "ｱﾀﾘ", "ｶﾗｰ", "ﾏｽｸ", "ｸﾞﾗﾃﾞｰｼｮﾝ", "ﾃｸｽﾁｬ", "ｽｸﾘｰﾝ",
-     "ｵｰﾊﾞｰﾚｲ", "ﾉｲｽﾞ", "ｷｬﾗ", "ﾎｼ", "ﾊﾟｰﾂ", "ﾒｲﾝ", "ﾛｺﾞ", "ﾀｲﾄﾙ", "ﾌｫﾙﾀﾞ", "ｴﾌｪｸﾄ", "ﾌﾚｰﾑ", "ﾘﾎﾞﾝ", "ﾃｽﾄ１",
-     "Aﾎｼ", "Aﾃｦ", "Layer ﾚｲﾔｰ", "BGﾍﾞｰｽ", "ﾗﾌ2", "ﾊﾟｰﾂA", "Aﾊﾟｰﾂ", "ｷｬﾗA", "髪ﾊｲﾗｲﾄ", "肌ｶｹﾞ", "影ﾏｽｸ", "ﾍﾞｰｽ色",
-     "ﾒｲﾝ線画", "線画ﾗﾌ", "ｶﾗｰ1", "ﾄｰﾝ2", "ﾃｨｰ", "ﾃﾞｨﾃｰﾙ", "ﾌｨﾙﾀｰ", "ｼｬﾄﾞｰ", "ﾁｪｯｸ", "ﾃｽﾄ", "ｻﾝﾌﾟﾙ"},
-};
 
 // The names shown for a file of name fields without Unicode blocks, bottom layer first.
 std::vector<std::string> shown_names(const std::vector<std::string>& fields)
@@ -136,19 +99,14 @@ TEST(PsdNameReading, NamesThatWereMisreadAloneReadAsWritten)
 // and tags are no words.
 TEST(PsdNameReading, LatinUtf8NamesReadAsWrittenAloneAndBesideAsciiNames)
 {
-    const std::vector<std::string> latin = {"Blæk", "Træ", "Skæg", "øl", "Sø", "Blå", "über", "öl", "île", "ärger", "école",
-                                            "été", "Öl", "Ñu", "Øl", "Él", "Temp °C", "±", "§1", "¡Sí!", "¿Qué?", "©2024",
-                                            "½", "«Titre»", "x²", "m³", "µm", "žena", "żaba", "źle", "ırmak", "űr", "ŒUVRE",
-                                            "čas", "řeka", "Łódź", "łza", "ślad", "şeker", "İzmir", "ősz", "ďas", "Žena",
-                                            "ļoti", "ģimene", "Ūdens", "œuvre", "ÉBAUCHE", "ŽENA"};
-    const std::vector<std::string> ascii = {"Layer 1", "Background", "sketch", "Ink", "shadow", "Lines", "color 2"};
+    const std::vector<std::string>& ascii = kLowerCaseAsciiNames;
     struct Group {
         std::vector<std::string> names;
         bool utf8;
         size_t smallest;
     };
     const Group groups[] = {
-        {latin, true, 1},
+        {kLatinUtf8Names, true, 1},
         {{"æ", "Aæ"}, true, 2},
         {{to_cp932("ﾃｽﾄ１"), to_cp932("Aﾎｼ"), to_cp932("ﾎｼ")}, false, 1},
     };
@@ -171,25 +129,28 @@ TEST(PsdNameReading, LatinUtf8NamesReadAsWrittenAloneAndBesideAsciiNames)
 }
 
 // Capital words of accented letters beside short capital ASCII names ("ÖL" beside "BG") read as
-// written in files of 2 to 8 names; beside lower-case ASCII names too. Alone, a capital word of two
-// letters is as much a half-width katakana and a kanji ("ﾃ豊") and stays code page 932.
+// written in files of 2 to 8 names, beside lower-case ASCII names too; capital words of two Latin
+// Extended-A letters ("ŽE", "ŰR", whose bytes are also two half-width katakana) beside the capital
+// ones. Alone, a capital word of two letters is as much a half-width katakana and a kanji ("ﾃ豊")
+// and stays code page 932.
 TEST(PsdNameReading, CapitalWordsBesideShortAsciiNamesReadAsWritten)
 {
-    const std::vector<std::string> words = {"ÖL", "ÉBAUCHE", "ÎLE", "ØL", "ÅR", "ÜBER", "ÉTÉ", "ŒUVRE", "ČAS", "ŽENA",
-                                            "ŁÓDŹ", "ŚWIATŁO"};
-    const std::vector<std::vector<std::string>> besides = {{"BG", "FX", "INK", "BG 2", "OK", "LINE", "TONE"},
-                                                           {"Layer 1", "Background", "sketch", "Ink", "shadow", "Lines", "color 2"}};
+    struct Group {
+        const std::vector<std::string>& words;
+        const std::vector<std::string>& ascii;
+    };
     std::vector<std::string> misread;
-    for (const std::vector<std::string>& ascii : besides)
-        for (size_t n = 0; n < words.size(); ++n)
+    for (const Group& g : {Group{kCapitalWords, kCapitalAsciiNames}, Group{kCapitalWords, kLowerCaseAsciiNames},
+                           Group{kTwoLetterCapitalWords, kCapitalAsciiNames}})
+        for (size_t n = 0; n < g.words.size(); ++n)
             for (size_t size = 2; size <= 8; ++size) {
-                std::vector<std::string> file(ascii.begin(), ascii.begin() + long(size - 1));
-                file.insert(file.begin() + long(n % size), words[n]);
+                std::vector<std::string> file(g.ascii.begin(), g.ascii.begin() + long(size - 1));
+                file.insert(file.begin() + long(n % size), g.words[n]);
                 std::vector<std::string> expected;
                 for (const std::string& field : file)
                     expected.push_back(meant(field, true));
                 if (shown_names(file) != expected)
-                    misread.push_back(words[n] + " beside " + ascii[0] + " in " + std::to_string(size));
+                    misread.push_back(g.words[n] + " beside " + g.ascii[0] + " in " + std::to_string(size));
             }
     EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
     EXPECT_EQ(shown_names({"ÖL"}), std::vector<std::string>{"ÖL"});
@@ -200,8 +161,7 @@ TEST(PsdNameReading, CapitalWordsBesideShortAsciiNamesReadAsWritten)
 // Latin words.
 TEST(PsdNameReading, EverydayCodePage932NamesBesideAsciiNamesStayCodePage932)
 {
-    const std::vector<std::vector<std::string>> besides = {{"Layer 1", "Background", "sketch", "Ink", "shadow", "Lines", "color 2"},
-                                                           {"BG", "FX", "INK", "BG 2", "OK", "LINE", "TONE"}};
+    const std::vector<std::vector<std::string>> besides = {kLowerCaseAsciiNames, kCapitalAsciiNames};
     std::vector<std::string> misread;
     size_t files = 0;
     for (const std::vector<std::string>& language : kEverydayNames)
@@ -225,30 +185,22 @@ TEST(PsdNameReading, EverydayCodePage932NamesBesideAsciiNamesStayCodePage932)
 // word in UTF-8 ("ﾃ僕" is "Öl") stay code page 932 beside it and ASCII words.
 TEST(PsdNameReading, AFieldOnlyCodePage932HoldsKeepsTheFilesNamesInIt)
 {
-    const std::vector<std::string> ascii = {"Layer 1", "Layer 2", "sketch", "BG", "Lines", "color 2"};
     std::vector<std::string> misread;
     size_t files = 0;
     for (const char* proof : {"ｱﾀﾘ", "ﾃｨｰ"})
-        for (const char kana : {'\xC3', '\xC4', '\xC5'})
-            for (unsigned code = 0x889F; code <= 0x9872; ++code) {
-                const std::string name = std::string{kana, char(code >> 8), char(code & 0xFF)};
-                if (!kvplatform::is_valid_utf8(name) || kvplatform::cp932_to_utf8(name) == name)
-                    continue;
-                for (size_t beside = 1; beside <= ascii.size(); ++beside) {
-                    std::vector<std::string> file = {name, to_cp932(proof)};
-                    file.insert(file.end(), ascii.begin(), ascii.begin() + long(beside));
-                    ++files;
-                    if (shown_names(file) != file)
-                        misread.push_back(kvplatform::cp932_to_utf8(name) + " beside " + proof);
-                }
-            }
+        for_each_kana_kanji_file("\xC3\xC4\xC5", proof, [&](const std::vector<std::string>& file) {
+            ++files;
+            if (shown_names(file) != file)
+                misread.push_back(kvplatform::cp932_to_utf8(file[0]) + " beside " + proof);
+        });
     EXPECT_GT(files, 10000u);
     EXPECT_TRUE(misread.empty()) << misread.size() << " of " << files << ": " << listed(misread);
 }
 
 // A field well formed one way only does not decide alone for a file whose other fields read
 // sensibly only the other way: a UTF-8 name cut inside its last character, a UTF-8 name pasted
-// among code page 932 ones. The field itself is read the one way it can be.
+// among code page 932 ones, even names only code page 932 holds. The field itself is read the one
+// way it can be.
 TEST(PsdNameReading, OneFieldValidOneWayDoesNotOverruleTheOthers)
 {
     const std::string cut_japanese = std::string("レイヤー").substr(0, 11);   // cp932 only
@@ -260,9 +212,13 @@ TEST(PsdNameReading, OneFieldValidOneWayDoesNotOverruleTheOthers)
     const Case cases[] = {
         {"a cut name among Japanese UTF-8 names", {"線画", "塗り", cut_japanese}, {to_cp932("線画"), to_cp932("塗り"), cut_japanese}},
         {"a cut name among Latin UTF-8 names", {"Blæk", "über", "Sk\xC3"}, {"Bl?k", "?ber", "Sk\xC3"}},
+        {"a cut Latin name beside a Latin UTF-8 name", {"Lumi\xC3", "Blæk"}, {"Lumi\xC3", "Bl?k"}},
         {"a UTF-8 name pasted among code page 932 names",
          {to_cp932("ﾃｽﾄ１"), to_cp932("Aﾎｼ"), "フォルダ"},
          {to_cp932("ﾃｽﾄ１"), to_cp932("Aﾎｼ"), to_cp932("フォルダ")}},
+        {"a UTF-8 name that only UTF-8 explains among names only code page 932 holds",
+         {to_cp932("塗り"), to_cp932("線画"), "レイヤー"},
+         {to_cp932("塗り"), to_cp932("線画"), to_cp932("レイヤー")}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shown_names(c.fields), c.shown) << c.what;
@@ -270,8 +226,8 @@ TEST(PsdNameReading, OneFieldValidOneWayDoesNotOverruleTheOthers)
 
 // Every first level kanji (those people write) and one half-width katakana or mark, either way
 // round, alone in a file, is code page 932, but "ﾃ" before a kanji whose second byte is a
-// lower-case letter: that is also an accented capital starting a word in UTF-8 ("ﾃ僕" is "Öl"),
-// and the short word wins.
+// lower-case letter, and "ﾆ" before one whose first byte is 0x8F too: that is also an accented
+// capital starting a word in UTF-8 ("ﾃ僕" is "Öl", "ﾆ粛" "Əl"), and the short word wins.
 TEST(PsdNameReading, KanjiBesideOneHalfWidthKatakanaStaysCodePage932)
 {
     std::vector<std::string> misread, capitalised;
@@ -285,7 +241,8 @@ TEST(PsdNameReading, KanjiBesideOneHalfWidthKatakanaStaysCodePage932)
                 ++names;
                 if (!kvplatform::is_valid_utf8(name) || shown_names({name}) == std::vector<std::string>{name})
                     continue;
-                const bool word = kana == 0xC3 && name[0] == char(kana) && name[2] >= 'a' && name[2] <= 'z';
+                const bool capital = kana == 0xC3 || (kana == 0xC6 && code >> 8 == 0x8F);
+                const bool word = capital && name[0] == char(kana) && name[2] >= 'a' && name[2] <= 'z';
                 (word ? capitalised : misread).push_back(kvplatform::cp932_to_utf8(name) + " " + name);
             }
     }

@@ -542,8 +542,10 @@ TEST(PsdNames, ARetaggedNameKeepsTheFilesReading)
     EXPECT_EQ(back->layer_at(2)->color_mode, COLOR_MODE_1BIT);
 }
 
-// ImageMagick's Latin names, Latin-1 and Latin Extended-A, and capital words beside short ASCII
-// names: a depth or colour change writes the name as written into the new Unicode block, the records beside it come back byte for byte, and every name reads back as before.
+// ImageMagick's Latin names, Latin-1, Latin Extended-A and the letters of Romanian, Vietnamese and
+// Azerbaijani beyond them, and capital words beside short ASCII names: a depth or colour change
+// writes the name as written into the new Unicode block, the records beside it come back byte for
+// byte, and every name reads back as before.
 TEST(PsdNames, ARetaggedLatinNameKeepsItsUtf8Reading)
 {
     struct Case {
@@ -558,6 +560,9 @@ TEST(PsdNames, ARetaggedLatinNameKeepsItsUtf8Reading)
         {{"žena"}, 0, "žena[8bit][#0,0,0]"},
         {{"BG", "ÖL"}, 1, "ÖL[8bit][#0,0,0]"},
         {{"Layer 1", "ŒUVRE", "ırmak"}, 1, "ŒUVRE[8bit][#0,0,0]"},
+        {{"Șapte"}, 0, "Șapte[8bit][#0,0,0]"},
+        {{"Layer 1", "Mưa"}, 1, "Mưa[8bit][#0,0,0]"},
+        {{"BG", "ŽE", "Rəng"}, 1, "ŽE[8bit][#0,0,0]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
