@@ -17,8 +17,8 @@
 #include "common/waiting.h"
 
 // Handles this process's events, so that it serves the clipboard, until the program ends or the
-// time is up; whether it ended. The end may be noticed while the events are handled, after which
-// waitForFinished answers false at once: the program's state decides.
+// time is up; whether it started and ended. The end may be noticed while the events are handled,
+// after which waitForFinished answers false at once: the program's state decides.
 inline bool serve_until_ended(QProcess& process, int ms)
 {
     QElapsedTimer clock;
@@ -27,7 +27,7 @@ inline bool serve_until_ended(QProcess& process, int ms)
         process.waitForFinished(5);
         QApplication::processEvents();
     }
-    return process.state() == QProcess::NotRunning;
+    return process.state() == QProcess::NotRunning && process.error() != QProcess::FailedToStart;
 }
 
 // Where the kernel holds each thread of a process: its id, name and wait channel
@@ -116,7 +116,7 @@ inline QByteArray run_serving(const QString& program, const QStringList& argumen
             process.write(input);
         process.closeWriteChannel();
         stack_capture stuck;
-        if (!serve_until_ended(process, kCaptureAfterMs)) {
+        if (!serve_until_ended(process, kCaptureAfterMs) && process.state() != QProcess::NotRunning) {
             stuck.start(process.processId());
             serve_until_ended(process, kTryLimitMs - kCaptureAfterMs);
         }
@@ -131,7 +131,8 @@ inline QByteArray run_serving(const QString& program, const QStringList& argumen
             continue;
         }
         const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
-        const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const bool normal = process.error() != QProcess::FailedToStart && process.exitStatus() == QProcess::NormalExit;
+        const int code = normal ? process.exitCode() : -1;
         if (!status && code != 0)
             ADD_FAILURE() << program.toStdString() << " ended with status " << code << ": " << said.toStdString();
         if (status)
