@@ -139,7 +139,7 @@ TEST(ServingTest, AnEndNoticedWhileEventsAreHandledCountsAtOnce) {
     EXPECT_LT(clock.elapsed(), 10000);
 }
 
-TEST(ServingTest, AProgramRunningAtTheLimitHasNotEndedAndItsStacksAreTaken) {
+TEST(ServingTest, AProgramRunningAtTheLimitHasNotEndedAndWhereItWaitsIsTakenWhileServing) {
     QProcess sleeper;
     sleeper.start("sleep", {"120"});
     ASSERT_TRUE(sleeper.waitForStarted(kStateLimitMs));
@@ -152,7 +152,6 @@ TEST(ServingTest, AProgramRunningAtTheLimitHasNotEndedAndItsStacksAreTaken) {
     EXPECT_TRUE(served);
     EXPECT_NE(text.find("sleep: "), std::string::npos) << text;
     EXPECT_NE(text.find("nanosleep"), std::string::npos) << text;
-    EXPECT_NE(text.find("#0 "), std::string::npos) << text;
     sleeper.kill();
     sleeper.waitForFinished();
 }

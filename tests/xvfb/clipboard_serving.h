@@ -23,6 +23,7 @@ inline bool serve_until_ended(QProcess& process, int ms)
 {
     QElapsedTimer clock;
     clock.start();
+    QApplication::processEvents();
     while (process.state() != QProcess::NotRunning && clock.elapsed() < ms) {
         process.waitForFinished(5);
         QApplication::processEvents();
