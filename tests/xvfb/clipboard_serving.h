@@ -76,14 +76,12 @@ public:
             walker_.start(eu_stack, {"-p", pid_text});
         else if (!gdb.isEmpty())
             walker_.start(gdb, {"-batch", "-nx", "-p", pid_text, "-ex", "thread apply all bt"});
-        started_ = true;
     }
-    bool started() const { return started_; }
 
     // What was taken, the walk awaited for up to kLimitMs.
     std::string text()
     {
-        std::string out = "threads (kernel wait):\n" + waits_;
+        std::string out = "threads (kernel wait as the walk began):\n" + waits_;
         if (walker_.program().isEmpty())
             return out + "(no eu-stack or gdb for the stacks)\n";
         if (!serve_until_ended(walker_, kLimitMs))
@@ -92,7 +90,6 @@ public:
     }
 
 private:
-    bool started_ = false;
     std::string waits_;
     QProcess walker_;
 };
