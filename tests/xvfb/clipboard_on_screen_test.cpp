@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -71,11 +72,8 @@ TEST_F(ClipboardOnScreenTest, OtherProgramsReadTheCopyAsAPngOnWhite) {
     QProcess xclip;
     xclip.setStandardOutputFile(got);
     xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", "image/png"});
-    QElapsedTimer clock;
-    clock.start();
-    bool ended = false;
-    while (!(ended = xclip.waitForFinished(5)) && clock.elapsed() < kHelperLimitMs) QApplication::processEvents();
-    ASSERT_TRUE(ended) << "xclip did not start or end within " << kHelperLimitMs / 1000 << " s";
+    ASSERT_TRUE(serve_until_ended(xclip, kHelperLimitMs))
+        << "xclip did not start or end within " << kHelperLimitMs / 1000 << " s";
     ASSERT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
 
     QImage expected(3, 2, QImage::Format_RGB32);
@@ -126,6 +124,36 @@ TEST_F(ClipboardOnScreenTest, ASecondProgramPastesTheCopyAsThe24BitBitmap) {
               "127,127,255,255 255,255,255,255 255,255,255,255 0,0,0,0 "
               "255,255,255,255 255,255,255,255 1,2,3,255 0,0,0,0 "
               "0,0,0,0 0,0,0,0 0,0,0,0 0,0,0,0 ");
+}
+
+// The waits beside the clipboard: a program whose end this process's events noticed has ended,
+// whatever waitForFinished answers afterwards; one still running at the limit has not, and the
+// capture tells where its threads wait while this process goes on handling its events.
+TEST(ServingTest, AnEndNoticedWhileEventsAreHandledCountsAtOnce) {
+    QProcess process;
+    process.start("true", QStringList());
+    ASSERT_TRUE(process_until([&] { return process.state() == QProcess::NotRunning; }));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(serve_until_ended(process, 20000));
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+TEST(ServingTest, AProgramRunningAtTheLimitHasNotEndedAndWhereItWaitsIsTakenWhileServing) {
+    QProcess sleeper;
+    sleeper.start("sleep", {"120"});
+    ASSERT_TRUE(sleeper.waitForStarted(kStateLimitMs));
+    EXPECT_FALSE(serve_until_ended(sleeper, 200));
+    stack_capture capture;
+    capture.start(sleeper.processId());
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    const std::string text = capture.text();
+    EXPECT_TRUE(served);
+    EXPECT_NE(text.find("sleep: "), std::string::npos) << text;
+    EXPECT_NE(text.find("nanosleep"), std::string::npos) << text;
+    sleeper.kill();
+    sleeper.waitForFinished();
 }
 
 }  // namespace
