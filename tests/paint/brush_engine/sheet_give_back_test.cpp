@@ -205,6 +205,12 @@ public:
         }
     }
 
+    // Idle work until the sheet that gives back has nothing left to give back.
+    void settle() {
+        for (Painted* p : {&keeps, &gives})
+            do p->pic.idle_compress(timeGetTime() + 50);
+            while (p->pic.paper->giving_back());
+    }
     // The idle work between steps, where the sheet gives its memory back; then both agree.
     ::testing::AssertionResult idle_and_compare() {
         for (Painted* p : {&keeps, &gives}) p->pic.idle_compress(timeGetTime() + 50);
@@ -424,7 +430,7 @@ TEST(SheetGiveBackWithoutIdleWork, ALongStrokeHoldsOnlyItsBlocksPastTheBudget) {
     EXPECT_LE(held(), budget + 2 * kLargePageBytes + kRows * 64 * 2 * 4096);
     // A row given back, painted again across: its blocks come on large pages. (Comparing the
     // sheets reads every cell, which maps zero pages that count as resident: it comes last.)
-    for (Painted* p : {&twins.keeps, &twins.gives}) p->pic.idle_compress(timeGetTime() + 50);
+    twins.settle();
     const size_t before = held();
     const double y = 8 * 64 + 30;
     std::vector<std::array<double, 2>> across;

@@ -158,6 +158,63 @@ TEST(PaperGiveBack, FreesTheRowsNotBeingPaintedAndKeepsEveryCell)
     EXPECT_EQ(sheet.kept_bytes(), 0u);
 }
 
+// A stroke's end and the idle work each give back one slice of the policy's units, the rest at
+// the next ones, and give back as much as at once in the end: every block kept, every cell the same.
+TEST(PaperGiveBack, GivesBackInSlicesContinuedAtTheNextEndsAndIdleWork)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    constexpr uint32_t kSlice = 5;
+    sheet.set_give_back_policy({0, 0, 1, kSlice, UINT32_MAX});
+    std::vector<std::vector<be_cell>> before;
+    uint32_t seed = 7;
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.bring_back(col, row);
+            for (int y = 0; y < 64; ++y) {
+                auto* bytes = reinterpret_cast<uint8_t*>(sheet.bitmap->row(row * 64 + y) + col * 64);
+                for (size_t i = 0; i < 64 * sizeof(be_cell); ++i)
+                    bytes[i] = i % 12 < 8 ? uint8_t((seed = seed * 1103515245 + 12345) >> 24) : 0;
+            }
+            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+            before.emplace_back(64 * 64);
+            sheet.read_block(col, row, before.back().data());
+        }
+    const auto given = [&] {
+        int count = 0;
+        for (int row = 0; row < sheet.rows; ++row)
+            for (int col = 0; col < sheet.cols; ++col)
+                count += !sheet.holds_cells(col, row);
+        return count;
+    };
+    const int blocks = sheet.rows * sheet.cols;
+    sheet.give_back_later();
+    sheet.give_back_later();   // no idle work between: the second end starts giving back
+    int calls = 1, last = given();
+    EXPECT_GT(last, 0);
+    EXPECT_LE(last, int(kSlice));
+    while (sheet.giving_back()) {
+        if (calls++ % 2)
+            sheet.give_back_if_due();
+        else
+            sheet.give_back_later();
+        const int now = given();
+        ASSERT_LE(now - last, int(kSlice)) << "call " << calls;
+        last = now;
+        ASSERT_LE(calls, 2 * blocks) << "the giving back does not end";
+    }
+    EXPECT_EQ(given(), blocks);
+    EXPECT_GE(calls, blocks / int(kSlice));
+    EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
+    std::vector<be_cell> now(64 * 64);
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.read_block(col, row, now.data());
+            ASSERT_EQ(std::memcmp(now.data(), before[size_t(row * sheet.cols + col)].data(), now.size() * sizeof(be_cell)), 0)
+                << col << "," << row;
+        }
+}
+
 // The rows used last keep their memory within the budget; a row not used for the given number of
 // calls gives it back.
 TEST(PaperGiveBack, KeepsTheRowsUsedLastWithinTheBudget)
@@ -287,7 +344,7 @@ TEST(PaperGiveBack, ARowTakingNewMemoryHasTheIdleWorkSendTheIdleRowsBack)
 {
     Pic pic{get_tile_mgr(), 1024, 1024};
     c_paper& sheet = *pic.paper;
-    sheet.set_give_back_policy({std::numeric_limits<uint64_t>::max(), UINT32_MAX, 2});
+    sheet.set_give_back_policy({std::numeric_limits<uint64_t>::max(), UINT32_MAX, 2, UINT32_MAX, UINT32_MAX});
     const auto use_row = [&](int row) {
         for (int col = 0; col < sheet.cols; ++col) {
             sheet.load_tile(nullptr, col * 64, row * 64);
