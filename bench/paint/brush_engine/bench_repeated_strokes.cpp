@@ -13,10 +13,13 @@
 //    across the whole picture (two verticals, a horizontal and both diagonals, moved aside),
 //    twenty, twenty undos and twenty more, with a few idle steps after each or none at all (a
 //    program behind its input); the longest CPU time of the main thread in one stroke's end,
-//    one undo and one idle step, and how many of each took more than 20 ms.
+//    one undo and one idle step, and how many of each took more than 20 ms; the resident size
+//    after the twenty undone and twenty more against after the first twenty, and the peak
+//    against the resident size after the open (each after the idle steps have settled).
 //  - fresh_strokes: strokes on a part of that picture no stroke has reached, after the open or
-//    after a long session (100 strokes, 50 undos, 100 strokes, no idle step between, then the
-//    idle steps until the sheet is settled), with the bytes of the sheet left on small pages.
+//    after a long session (100 strokes, 50 undos, 100 strokes, no idle step between them, or
+//    session 2: an idle step every 16 moves within each; then the idle steps until the sheet is
+//    settled), with the bytes of the sheet left on small pages.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -230,8 +233,11 @@ struct Session {
     void line(double x0, double y0, double x1, double y1) {
         constexpr int kLineMoves = 120;
         p.begin(x0, y0);
-        for (int i = 1; i <= kLineMoves; ++i)
+        for (int i = 1; i <= kLineMoves; ++i) {
             p.engine.pen_move(x0 + (x1 - x0) * i / kLineMoves, y0 + (y1 - y0) * i / kLineMoves, 4096, 1 + i);
+            if (ticks_in_stroke && i % 16 == 0)
+                ticks_paused.measure([&] { p.pic.idle_compress(timeGetTime() + 100); });
+        }
         p.engine.pen_up(x1, y1, 4096, kLineMoves + 2);
         ends.measure([&] { p.engine.end_stroke(); });
         idle();
@@ -266,21 +272,44 @@ struct Session {
     Painter p;
     int side;
     int ticks;
+    bool ticks_in_stroke = false;   // an idle step every 16 moves, as the program's timer runs one
     Pauses ends, undos, ticks_paused;
 };
+
+// A figure of /proc/self/status (VmRSS, VmHWM) in MB.
+double status_mb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(line.find(':') + 1)) / 1024;
+    return 0;
+}
+
+// The process's peak resident size starts again from its resident size.
+void reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 void BM_session_pauses(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Session s(state, int(state.range(2)));
+        s.settle();
+        const double opened = status_mb("VmRSS:");
+        reset_peak();
         state.ResumeTiming();
         for (const double d : {0.0, 0.06, 0.12, 0.18})
             s.five(d);
+        s.settle();
+        const double twenty = status_mb("VmRSS:");
         for (int i = 0; i < 20; ++i)
             s.undo();
         for (const double d : {0.03, 0.09, 0.15, 0.21})
             s.five(d);
         s.settle();
+        state.counters["rss_again_minus_twenty_mb"] = status_mb("VmRSS:") - twenty;
+        state.counters["peak_minus_opened_mb"] = status_mb("VmHWM:") - opened;
         state.counters["end_ms"] = s.ends.longest;
         state.counters["ends_over"] = s.ends.over;
         state.counters["undo_ms"] = s.undos.longest;
@@ -322,6 +351,7 @@ void BM_fresh_strokes(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Session s(state, 0);
+        s.ticks_in_stroke = state.range(2) == 2;
         if (after_session) {
             for (int round = 0; round < 2; ++round) {
                 for (int i = 0; i < 20; ++i)
@@ -350,6 +380,7 @@ BENCHMARK(BM_fresh_strokes)
     ->ArgNames({"size", "opacity", "session"})
     ->Args({5, 100, 0})
     ->Args({5, 100, 1})
+    ->Args({5, 100, 2})
     ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -476,9 +477,16 @@ uint32_t c_paper::finish_row()
     packing_row = -1;
     packed_in_row.clear();
     row_live[size_t(row)] = 0;
-    // The pages holding the row that hold no row in use go back, each run with one return: each
-    // return interrupts every thread of the program.
-    const be_bitmap::page_span pages = bitmap->pages_of_rows(row * kTileSide - (row == 0), (row + 1) * kTileSide + (row + 1 == rows));
+    // The pages of the rows given back around it that hold no row in use go back, each run with
+    // one return (each return interrupts every thread of the program): those of the row, and
+    // any the rows beside it took again since, as a read of their cells does.
+    int first = row, end = row + 1;
+    while (first > 0 && !row_live[size_t(first - 1)])
+        --first;
+    while (end < rows && !row_live[size_t(end)])
+        ++end;
+    const be_bitmap::page_span pages = bitmap->pages_of_rows(first * kTileSide - (first == 0), end * kTileSide + (end == rows));
+    const be_bitmap::page_span own = bitmap->pages_of_rows(row * kTileSide, (row + 1) * kTileSide);
     const auto frees = [&](int64_t p) {
         const be_bitmap::row_span reach = bitmap->rows_of_pages({p, p + 1});
         for (int r = tile_row_of(reach.first); r <= tile_row_of(reach.end - 1); ++r)
@@ -486,19 +494,18 @@ uint32_t c_paper::finish_row()
                 return false;
         return true;
     };
-    uint32_t released = 0;
     for (int64_t p = pages.first; p < pages.end;) {
         if (!frees(p)) {
             ++p;
             continue;
         }
-        const int64_t first = p;
+        const int64_t from = p;
         while (p < pages.end && frees(p))
             ++p;
-        bitmap->release_pages({first, p});
-        released += uint32_t(p - first);
+        bitmap->release_pages({from, p});
     }
-    return released;
+    // What the pages of the other rows hold is little: mostly nothing.
+    return uint32_t(own.end - own.first);
 }
 
 void c_paper::abandon_packing()
@@ -579,16 +586,21 @@ void c_paper::unpack_kept(size_t i, be_cell* out, int32_t stride) const
         copy_pack_out(int(i % size_t(cols)), int(i / size_t(cols)), kept.size, aside.data());
         pack = aside.data();
     }
-    const be_cell* reference = kept.was.empty() ? load_reference(kept.against) : load_reference_pixels(kept.was.data());
+    const be_cell* reference = kept.was ? load_reference_pixels(kept.was) : load_reference(kept.against);
     unpack_sheet_block(out, stride, reference, pack, kept.size);
 }
 
 void c_paper::drop_kept(size_t i)
 {
     kept_block& kept = kept_cells[i];
-    kept_total -= kept.pack.capacity() + kept.was.capacity();
+    kept_total -= kept.pack.capacity() + (kept.was ? Tile::kFullBytes : 0);
     std::vector<uint8_t>().swap(kept.pack);
-    std::vector<uint8_t>().swap(kept.was);
+    if (kept.was) {
+        Tile buffer;
+        buffer.data = std::exchange(kept.was, nullptr);
+        buffer.size = Tile::kFullBytes;
+        pic->tile_mgr->free_tile_buffer(&buffer);
+    }
     kept.size = 0;
     unwatch(i);
 }
@@ -634,13 +646,21 @@ void c_paper::keep_pixels_as_they_were(size_t i)
 {
     kept_block& kept = kept_cells[i];
     c_tile_rgba_read view(kept.against);
-    std::vector<uint8_t> was;
-    if (!view.empty())
-        was.assign(view.pixels(), view.pixels() + view.length());
     changed_under.push_back(i);
+    if (!view.empty()) {
+        // A buffer of the tiles' pool, whose memory is there already: an undo changes many tiles,
+        // and fresh memory would cost a page fault on every 4 KiB.
+        Tile buffer;
+        try {
+            pic->tile_mgr->alloc_tile_buffer(&buffer);
+        } catch (const kv_bad_alloc&) {
+            throw std::bad_alloc();
+        }
+        std::memcpy(buffer.data, view.pixels(), view.length());
+        kept.was = std::exchange(buffer.data, nullptr);
+        kept_total += Tile::kFullBytes;
+    }
     unwatch(i);
-    kept.was = std::move(was);
-    kept_total += kept.was.capacity();
     give_back_due = true;
 }
 
@@ -648,7 +668,7 @@ void c_paper::keep_against_tile_again(size_t i)
 {
     static thread_local std::vector<be_cell> cells(kPackCells);
     kept_block& kept = kept_cells[i];
-    if (!away[i] || kept.was.empty())
+    if (!away[i] || !kept.was)
         return;
     if (row_live[i / size_t(cols)]) {   // its row's memory is there: the cells themselves
         cells_back(i);

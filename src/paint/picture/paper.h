@@ -143,12 +143,13 @@ private:
     // A block whose memory went back: its cells packed against what loading `against` gives
     // (no tile: a transparent load), `size` bytes (none when the load gives the block back whole)
     // in `pack` or in the block's own cells. The tile is watched while the block is kept against
-    // it; when it changes, the block keeps its pixels as they were (`was`) instead.
+    // it; when it changes, the block keeps its pixels as they were (`was`, raw pixels in a buffer
+    // of the picture's tile pool) instead.
     struct kept_block {
         std::vector<uint8_t> pack;
         uint32_t size = 0;
         Tile* against = nullptr;
-        std::vector<uint8_t> was;
+        uint8_t* was = nullptr;
     };
 
     // The first sheet cell of the 64 x 64 block at (x, y); throws "error" without a sheet or
@@ -176,7 +177,7 @@ private:
     // Keeps the packing row's next block, if it needs keeping; returns the units spent.
     uint32_t keep_next_block();
     // The packing row's blocks are all kept: it gives back the large pages that hold only rows
-    // given back; returns how many.
+    // given back; returns the units spent.
     uint32_t finish_row();
     // The packing row is used again: its blocks kept so far hold their cells again, which its
     // memory still holds.
