@@ -11,8 +11,9 @@
 //    once every row was painted), or beside the last stroke, in the tile row it left.
 //  - session_pauses: a session on a 10000 x 10000 layer of grain as a person has it: strokes
 //    across the whole picture (two verticals, a horizontal and both diagonals, moved aside),
-//    twenty, twenty undos and twenty more, with a few idle steps after each or none at all (a
-//    program behind its input); the longest CPU time of the main thread in one stroke's end,
+//    twenty, twenty undos and twenty more, with a few idle steps after each (idle_ticks 3), an
+//    idle step every 16 moves within the strokes but none between (-1: a program behind its
+//    input, whose timer still comes between the moves), or none at all (0); the longest CPU time of the main thread in one stroke's end,
 //    one undo and one idle step, and how many of each took more than 20 ms; the resident size
 //    after the twenty undone and twenty more against after the first twenty, and the peak
 //    against the resident size after the open (each after the idle steps have settled).
@@ -294,7 +295,8 @@ void reset_peak() {
 void BM_session_pauses(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        Session s(state, int(state.range(2)));
+        Session s(state, int(std::max<int64_t>(state.range(2), 0)));
+        s.ticks_in_stroke = state.range(2) < 0;
         s.settle();
         const double opened = status_mb("VmRSS:");
         reset_peak();
@@ -321,6 +323,7 @@ void BM_session_pauses(benchmark::State& state) {
 BENCHMARK(BM_session_pauses)
     ->ArgNames({"size", "opacity", "idle_ticks"})
     ->Args({5, 100, 3})
+    ->Args({5, 100, -1})
     ->Args({5, 100, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -384,6 +384,8 @@ void c_paper::give_back_slice(bool whole)
     const auto spent = [&] {
         return !whole && (work >= keep.slice_work || thread_cpu_us() - start >= keep.slice_cpu_us);
     };
+    // The pages waiting go back whatever happens, before any row can be used again.
+    const std::unique_ptr<c_paper, void (*)(c_paper*)> release_at_end(this, [](c_paper* sheet) { sheet->release_pages({}); });
     try {
         // The blocks left with a copy of their tile's old pixels first, then the rows in turn.
         while (!spent()) {
@@ -405,6 +407,18 @@ void c_paper::give_back_slice(bool whole)
         abandon_packing();
         std::fill(row_queued.begin(), row_queued.end(), uint8_t{0});
     }
+}
+
+void c_paper::release_pages(be_bitmap::page_span pages)
+{
+    // Pages next to or over those waiting go with them.
+    if (!pages.empty() && !to_release.empty() && pages.first <= to_release.end && pages.end >= to_release.first) {
+        to_release = {std::min(pages.first, to_release.first), std::max(pages.end, to_release.end)};
+        return;
+    }
+    if (!to_release.empty())
+        bitmap->release_pages(to_release);
+    to_release = pages;
 }
 
 int c_paper::tile_row_of(int32_t y) const
@@ -477,9 +491,8 @@ uint32_t c_paper::finish_row()
     packing_row = -1;
     packed_in_row.clear();
     row_live[size_t(row)] = 0;
-    // The pages of the rows given back around it that hold no row in use go back, each run with
-    // one return (each return interrupts every thread of the program): those of the row, and
-    // any the rows beside it took again since, as a read of their cells does.
+    // The pages of the rows given back around it that hold no row in use go back: those of the
+    // row, and any the rows beside it took again since, as a read of their cells does.
     int first = row, end = row + 1;
     while (first > 0 && !row_live[size_t(first - 1)])
         --first;
@@ -502,7 +515,7 @@ uint32_t c_paper::finish_row()
         const int64_t from = p;
         while (p < pages.end && frees(p))
             ++p;
-        bitmap->release_pages({from, p});
+        release_pages({from, p});
     }
     // What the pages of the other rows hold is little: mostly nothing.
     return uint32_t(own.end - own.first);

@@ -179,6 +179,9 @@ private:
     // The packing row's blocks are all kept: it gives back the large pages that hold only rows
     // given back; returns the units spent.
     uint32_t finish_row();
+    // Gives back the pages at the end of the slice, together with those next to or over them
+    // (each return interrupts every thread of the program); none: those waiting go now.
+    void release_pages(be_bitmap::page_span pages);
     // The packing row is used again: its blocks kept so far hold their cells again, which its
     // memory still holds.
     void abandon_packing();
@@ -239,6 +242,7 @@ private:
     int packing_row = -1;
     int packing_col = 0;
     std::vector<std::pair<size_t, uint8_t>> packed_in_row;
+    be_bitmap::page_span to_release;               // pages of rows given back in this slice
 };
 
 // Conversions of one 64 x 64 block between tile pixels and sheet cells (stride in cells), as
