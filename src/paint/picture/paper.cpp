@@ -608,12 +608,8 @@ void c_paper::drop_kept(size_t i)
     kept_block& kept = kept_cells[i];
     kept_total -= kept.pack.capacity() + (kept.was ? Tile::kFullBytes : 0);
     std::vector<uint8_t>().swap(kept.pack);
-    if (kept.was) {
-        Tile buffer;
-        buffer.data = std::exchange(kept.was, nullptr);
-        buffer.size = Tile::kFullBytes;
-        pic->tile_mgr->free_tile_buffer(&buffer);
-    }
+    if (kept.was)
+        pixel_copies.give(std::exchange(kept.was, nullptr));
     kept.size = 0;
     unwatch(i);
 }
@@ -661,16 +657,8 @@ void c_paper::keep_pixels_as_they_were(size_t i)
     c_tile_rgba_read view(kept.against);
     changed_under.push_back(i);
     if (!view.empty()) {
-        // A buffer of the tiles' pool, whose memory is there already: an undo changes many tiles,
-        // and fresh memory would cost a page fault on every 4 KiB.
-        Tile buffer;
-        try {
-            pic->tile_mgr->alloc_tile_buffer(&buffer);
-        } catch (const kv_bad_alloc&) {
-            throw std::bad_alloc();
-        }
-        std::memcpy(buffer.data, view.pixels(), view.length());
-        kept.was = std::exchange(buffer.data, nullptr);
+        kept.was = pixel_copies.take();
+        std::memcpy(kept.was, view.pixels(), view.length());
         kept_total += Tile::kFullBytes;
     }
     unwatch(i);

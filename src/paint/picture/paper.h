@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "paint/bitmap/be_bitmap.h"
+#include "paint/picture/pixel_copy_buffers.h"
 #include "paint/tiles/tile.h"
 #include "paint/tiles/tiles.h"
 
@@ -144,7 +145,7 @@ private:
     // (no tile: a transparent load), `size` bytes (none when the load gives the block back whole)
     // in `pack` or in the block's own cells. The tile is watched while the block is kept against
     // it; when it changes, the block keeps its pixels as they were (`was`, raw pixels in a buffer
-    // of the picture's tile pool) instead.
+    // of pixel_copies) instead.
     struct kept_block {
         std::vector<uint8_t> pack;
         uint32_t size = 0;
@@ -243,6 +244,7 @@ private:
     int packing_col = 0;
     std::vector<std::pair<size_t, uint8_t>> packed_in_row;
     be_bitmap::page_span to_release;               // pages of rows given back in this slice
+    pixel_copy_buffers pixel_copies;
 };
 
 // Conversions of one 64 x 64 block between tile pixels and sheet cells (stride in cells), as
