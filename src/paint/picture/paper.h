@@ -203,10 +203,11 @@ private:
     void drop_kept(size_t i);
     // Drops every kept block; a heap left with much free memory gives it back to the system.
     void drop_all_kept();
-    // The tile block i is kept against is about to change. Where the block's row has its memory,
-    // the block's cells go back into the sheet (the next idle work keeps them again, against the
-    // tile as it will be); where not, the block keeps a copy of the tile's pixels as they are
-    // (keep_pixels_as_they_were), so that the row's memory stays away.
+    // The tile block i is kept against is about to change: the block keeps a copy of the tile's
+    // pixels as they are (keep_pixels_as_they_were), a quick copy, since an undo changes many
+    // tiles at once. The next slices put its cells back where its row has its memory, or keep it
+    // against the tile as it will be, so that the row's memory stays away. A block of the row
+    // being kept stops that row's keeping first.
     void tile_changing(size_t i);
     void keep_pixels_as_they_were(size_t i);
     // The current layer's tile at the block that a block can be kept against: one with pixels
