@@ -1,9 +1,19 @@
 // Small timing helpers of the benchmarks that time their own and a peer's work side by side.
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
+
+// The CPU time of the calling thread so far, in milliseconds.
+inline double thread_cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 inline double seconds_since(std::chrono::steady_clock::time_point start)
 {

@@ -9,11 +9,28 @@
 //    grain (opaque random colour, as noise or a photograph's grain), the rest of the stroke and
 //    the idle step not timed: on a fresh tile row each time (the picture made again, untimed,
 //    once every row was painted), or beside the last stroke, in the tile row it left.
+//  - session_pauses: a session on a 10000 x 10000 layer of grain as a person has it: strokes
+//    across the whole picture (two verticals, a horizontal and both diagonals, moved aside),
+//    twenty, twenty undos and twenty more, with a few idle steps after each (idle_ticks 3), an
+//    idle step every 16 moves within the strokes but none between (-1: a program behind its
+//    input, whose timer still comes between the moves), or none at all (0); the longest CPU time of the main thread in one stroke's end,
+//    one undo and one idle step, and how many of each took more than 20 ms; the resident size
+//    after the twenty undone and twenty more against after the first twenty, and the peak
+//    against the resident size after the open (each after the idle steps have settled).
+//  - fresh_strokes: strokes on a part of that picture no stroke has reached, after the open or
+//    after a long session (100 strokes, 50 undos, 100 strokes, no idle step between them, or
+//    session 2: an idle step every 16 moves within each; then the idle steps until the sheet is
+//    settled), with the bytes of the sheet left on small pages.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "paint/brush/brush.h"
@@ -22,6 +39,7 @@
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/layer_image.h"
+#include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_tiles.h"
 #include "paint/seams/paint_kinds.h"
@@ -31,6 +49,7 @@
 #include "platform/win32_time.h"
 
 #include "bench_smoke.h"
+#include "bench_timing.h"
 
 namespace {
 
@@ -189,5 +208,184 @@ BENCHMARK(BM_first_moves_beside_last)
     ->MeasureProcessCPUTime()
     ->Iterations(smoke_or(4, 64))
     ->Unit(benchmark::kMicrosecond);
+
+// A session on a large picture of grain: strokes across it, each a line of 120 moves.
+constexpr int kSessionSide = 10000;
+constexpr double kPauseBudgetMs = 20;
+
+// The longest CPU time of the calls measured and how many took more than the budget.
+struct Pauses {
+    template <class Call>
+    void measure(Call call) {
+        const double start = thread_cpu_ms();
+        call();
+        const double ms = thread_cpu_ms() - start;
+        longest = std::max(longest, ms);
+        over += ms > kPauseBudgetMs;
+    }
+    double longest = 0;
+    int over = 0;
+};
+
+struct Session {
+    explicit Session(benchmark::State& state, int idle_ticks)
+        : p(state, smoke_or(2048, kSessionSide), true), side(smoke_or(2048, kSessionSide)), ticks(idle_ticks) {}
+
+    void line(double x0, double y0, double x1, double y1) {
+        constexpr int kLineMoves = 120;
+        p.begin(x0, y0);
+        for (int i = 1; i <= kLineMoves; ++i) {
+            p.engine.pen_move(x0 + (x1 - x0) * i / kLineMoves, y0 + (y1 - y0) * i / kLineMoves, 4096, 1 + i);
+            if (ticks_in_stroke && i % 16 == 0)
+                ticks_paused.measure([&] { p.pic.idle_compress(timeGetTime() + 100); });
+        }
+        p.engine.pen_up(x1, y1, 4096, kLineMoves + 2);
+        ends.measure([&] { p.engine.end_stroke(); });
+        idle();
+    }
+    // The five strokes, moved aside by the fraction d of the picture (down or right), within the
+    // fraction `span` of it from its top left corner.
+    void five(double d, double span = 1) {
+        const double s = (side - 12) * span;
+        const auto at = [&](double fx, double fy) { return std::array<double, 2>{6 + s * fx, 6 + s * fy}; };
+        const std::array<double, 2> lines[5][2] = {{at(1 / 3.0 + d, 0), at(1 / 3.0 + d, 1)},
+                                                   {at(2 / 3.0 + d, 1), at(2 / 3.0 + d, 0)},
+                                                   {at(0, 0.5 + d), at(1, 0.5 + d)},
+                                                   {at(d, 0), at(1, 1 - d)},
+                                                   {at(1 - d, 0), at(0, 1 - d)}};
+        for (const auto& l : lines)
+            line(l[0][0], l[0][1], l[1][0], l[1][1]);
+    }
+    void undo() {
+        undos.measure([&] { p.pic.undo(); });
+        idle();
+    }
+    void idle() {
+        for (int i = 0; i < ticks; ++i)
+            ticks_paused.measure([&] { p.pic.idle_compress(timeGetTime() + 100); });
+    }
+    // Idle steps until the sheet has nothing left to give back: enough of them.
+    void settle() {
+        for (int i = 0; i < 400; ++i)
+            ticks_paused.measure([&] { p.pic.idle_compress(timeGetTime() + 100); });
+    }
+
+    Painter p;
+    int side;
+    int ticks;
+    bool ticks_in_stroke = false;   // an idle step every 16 moves, as the program's timer runs one
+    Pauses ends, undos, ticks_paused;
+};
+
+// A figure of /proc/self/status (VmRSS, VmHWM) in MB.
+double status_mb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(line.find(':') + 1)) / 1024;
+    return 0;
+}
+
+// The process's peak resident size starts again from its resident size.
+void reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_session_pauses(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session s(state, int(std::max<int64_t>(state.range(2), 0)));
+        s.ticks_in_stroke = state.range(2) < 0;
+        s.settle();
+        const double opened = status_mb("VmRSS:");
+        reset_peak();
+        state.ResumeTiming();
+        for (const double d : {0.0, 0.06, 0.12, 0.18})
+            s.five(d);
+        s.settle();
+        const double twenty = status_mb("VmRSS:");
+        for (int i = 0; i < 20; ++i)
+            s.undo();
+        for (const double d : {0.03, 0.09, 0.15, 0.21})
+            s.five(d);
+        s.settle();
+        state.counters["rss_again_minus_twenty_mb"] = status_mb("VmRSS:") - twenty;
+        state.counters["peak_minus_opened_mb"] = status_mb("VmHWM:") - opened;
+        state.counters["end_ms"] = s.ends.longest;
+        state.counters["ends_over"] = s.ends.over;
+        state.counters["undo_ms"] = s.undos.longest;
+        state.counters["undos_over"] = s.undos.over;
+        state.counters["idle_ms"] = s.ticks_paused.longest;
+        state.counters["idles_over"] = s.ticks_paused.over;
+    }
+}
+BENCHMARK(BM_session_pauses)
+    ->ArgNames({"size", "opacity", "idle_ticks"})
+    ->Args({5, 100, 3})
+    ->Args({5, 100, -1})
+    ->Args({5, 100, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Bytes of the sheet's cells on mappings advised to take small pages, from /proc/self/smaps.
+double small_page_bytes(const be_bitmap& sheet) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(sheet.cells);
+    const uintptr_t end = begin + be_bitmap::byte_size(sheet.width, sheet.height);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string text;
+    uintptr_t from = 0, to = 0;
+    double bytes = 0;
+    while (std::getline(smaps, text)) {
+        unsigned long a = 0, b = 0;
+        if (std::sscanf(text.c_str(), "%lx-%lx ", &a, &b) == 2) {   // a mapping's first line
+            from = a;
+            to = b;
+        } else if (text.rfind("VmFlags:", 0) == 0 && text.find(" nh") != std::string::npos) {
+            bytes += double(std::max<intptr_t>(0, intptr_t(std::min(to, end)) - intptr_t(std::max(from, begin))));
+        }
+    }
+    return bytes;
+}
+
+// Strokes on the lower right part of the picture, which the session never reaches.
+void BM_fresh_strokes(benchmark::State& state) {
+    const bool after_session = state.range(2) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session s(state, 0);
+        s.ticks_in_stroke = state.range(2) == 2;
+        if (after_session) {
+            for (int round = 0; round < 2; ++round) {
+                for (int i = 0; i < 20; ++i)
+                    s.five(i % 4 * 0.02, 0.5);
+                for (int i = 0; round == 0 && i < 50; ++i)
+                    s.undo();
+            }
+        }
+        s.settle();
+        state.counters["small_page_bytes"] = small_page_bytes(*s.p.pic.paper->bitmap);
+        const double half = s.side / 2.0;
+        state.ResumeTiming();
+        for (int i = 0; i < 4; ++i) {
+            const double y = half + 40 + i * 300;
+            s.p.begin(half + 20, y);
+            s.p.moves(half + 20, s.side - 20, y, 1, kMoves);
+            s.p.end(s.side - 20, y);
+            s.p.begin(half + 40 + i * 300, half + 20);
+            for (int k = 1; k <= kMoves; ++k)
+                s.p.engine.pen_move(half + 40 + i * 300 + k % 7, half + 20 + (s.side - half - 40) * k / kMoves, 4096, 1 + k);
+            s.p.end(half + 40 + i * 300, s.side - 20);
+        }
+    }
+}
+BENCHMARK(BM_fresh_strokes)
+    ->ArgNames({"size", "opacity", "session"})
+    ->Args({5, 100, 0})
+    ->Args({5, 100, 1})
+    ->Args({5, 100, 2})
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "platform/win32_time.h"
 
 #include "bench_smoke.h"
+#include "bench_timing.h"
 #include "paint/undo/undo_stacks.h"
 
 using namespace paint;
@@ -108,7 +109,8 @@ size_t resident_bytes()
 
 // 100 strokes of 20 tiles each on a picture of the given side, their records kept, the idle step
 // after each, where the sheet gives its memory back: the heap they take at the peak against the
-// tile bytes they hold, and the process's growth. Registered first and run once, so that the
+// tile bytes they hold, the process's growth, and the main thread's CPU time in the strokes and
+// in the idle steps apart. Registered first and run once, so that the
 // pool holds no spare buffers yet: the write-back's fresh buffers then show in the heap as the
 // records' cost. With keep_sheet the sheet never gives its memory back, so the heap holds the
 // records alone.
@@ -124,15 +126,22 @@ void hundred_stroke_records(benchmark::State& state, bool keep_sheet)
         std::vector<std::unique_ptr<UndoData>> records;
         const size_t heap_before = heap_in_use(), resident_before = resident_bytes();
         const int32_t buffers_before = get_tile_mgr()->alloc_count();
+        double strokes_ms = 0, idle_ms = 0;
         state.ResumeTiming();
         for (int s = 0; s < kStrokes; ++s) {
+            const double start = thread_cpu_ms();
             p.pic.begin_paint(nullptr, PAINT_BRUSH);
             p.touch_tiles(s * kTiles, kTiles);
             p.pic.end_paint();
             records.push_back(p.take_top_record());
+            const double idle_start = thread_cpu_ms();
             p.pic.idle_compress(timeGetTime() + 100);
+            strokes_ms += idle_start - start;
+            idle_ms += thread_cpu_ms() - idle_start;
         }
         state.PauseTiming();
+        state.counters["strokes_ms"] = strokes_ms;
+        state.counters["idle_ms"] = idle_ms;
         int64_t held = 0;
         for (const auto& r : records)
             static_cast<UndoPaintData&>(*r).tiles->for_each_held([&held](int64_t, const Tile& t) {

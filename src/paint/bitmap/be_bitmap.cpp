@@ -68,63 +68,78 @@ be_cell* be_bitmap::map_large(uint64_t bytes)
     const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~uintptr_t{kLargePage - 1};
     void* aligned = reinterpret_cast<void*>(start);
     madvise(aligned, static_cast<size_t>(bytes), MADV_HUGEPAGE);
+    small_pages.assign(size_t((bytes + kLargePage - 1) / kLargePage), 0);
     return static_cast<be_cell*>(aligned);
 #else
     return static_cast<be_cell*>(std::calloc(bytes / sizeof(be_cell), sizeof(be_cell)));
 #endif
 }
 
-// The last page may end past the last row: the mapping reaches a large page beyond the cells.
-void be_bitmap::page_bytes(int32_t first, int32_t end, uint64_t& begin, uint64_t& stop) const
+be_bitmap::page_span be_bitmap::pages_of_rows(int32_t first, int32_t end) const
 {
-    begin = stop = 0;
+    first = std::max(first, -1);
+    end = std::min(end, height + 1);
     if (!mapping || first >= end)
-        return;
-    const uint64_t row_bytes = uint64_t(stride) * sizeof(be_cell);
-    const uint64_t total = byte_size(width, height);
-    const uint64_t from = uint64_t(int64_t(first) + 1) * row_bytes, to = uint64_t(int64_t(end) + 1) * row_bytes;
-    begin = (from + kLargePage - 1) & ~(kLargePage - 1);
-    stop = to >= total ? total : to & ~(kLargePage - 1);
-    if (stop < begin)
-        stop = begin;
-}
-
-be_bitmap::row_span be_bitmap::page_rows(int32_t first, int32_t end) const
-{
-    uint64_t begin = 0, stop = 0;
-    page_bytes(first, end, begin, stop);
-    if (stop <= begin)
         return {};
-    const uint64_t row_bytes = uint64_t(stride) * sizeof(be_cell);
-    return {int32_t(begin / row_bytes) - 1, int32_t((stop + row_bytes - 1) / row_bytes) - 1};
+    const uint64_t from = uint64_t(int64_t(first) + 1) * row_bytes(), to = uint64_t(int64_t(end) + 1) * row_bytes();
+    return {int64_t(from / kLargePage), int64_t((to + kLargePage - 1) / kLargePage)};
 }
 
-void be_bitmap::release_rows(int32_t first, int32_t end)
+be_bitmap::row_span be_bitmap::rows_of_pages(page_span pages) const
 {
-    uint64_t begin = 0, stop = 0;
-    page_bytes(first, end, begin, stop);
+    if (pages.empty())
+        return {};
+    const uint64_t from = uint64_t(pages.first) * kLargePage, to = uint64_t(pages.end) * kLargePage;
+    return {int32_t(from / row_bytes()) - 1, std::min(int32_t((to + row_bytes() - 1) / row_bytes()) - 1, height + 1)};
+}
+
+void be_bitmap::advise_pages(page_span pages, int advice)
+{
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (stop > begin) {
-        char* const from = reinterpret_cast<char*>(cells) + begin;
-        madvise(from, size_t(stop - begin), MADV_DONTNEED);
-        madvise(from, size_t(stop - begin), MADV_HUGEPAGE);
-    }
+    // The last page is advised whole as far as the mapping reaches.
+    char* const begin = reinterpret_cast<char*>(cells) + uint64_t(pages.first) * kLargePage;
+    char* const end = std::min(reinterpret_cast<char*>(cells) + uint64_t(pages.end) * kLargePage,
+                               static_cast<char*>(mapping) + mapped_bytes);
+    madvise(begin, size_t(end - begin), advice);
+#else
+    (void)pages;
+    (void)advice;
 #endif
 }
 
-// The large pages the rows reach, partly or whole: a page that holds memory already keeps it.
+void be_bitmap::release_pages(page_span pages)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (!mapping || pages.empty())
+        return;
+    const uint64_t total = byte_size(width, height);
+    const uint64_t begin = uint64_t(pages.first) * kLargePage;
+    const uint64_t stop = std::min(total, uint64_t(pages.end) * kLargePage);
+    madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_DONTNEED);
+    // Each run of pages that took small pages takes large ones again.
+    for (int64_t p = pages.first; p < pages.end;) {
+        if (!small_pages[size_t(p)]) {
+            ++p;
+            continue;
+        }
+        const int64_t first = p;
+        while (p < pages.end && small_pages[size_t(p)])
+            small_pages[size_t(p++)] = 0;
+        advise_pages({first, p}, MADV_HUGEPAGE);
+    }
+#else
+    (void)pages;
+#endif
+}
+
 void be_bitmap::use_small_pages(int32_t first, int32_t end)
 {
 #if defined(__linux__) && defined(MADV_NOHUGEPAGE)
-    if (!mapping || first >= end)
+    const page_span pages = pages_of_rows(first, end);
+    if (pages.empty())
         return;
-    const uint64_t row_bytes = uint64_t(stride) * sizeof(be_cell);
-    const uint64_t total = uint64_t(static_cast<char*>(mapping) + mapped_bytes - reinterpret_cast<char*>(cells));
-    const uint64_t begin = uint64_t(int64_t(first) + 1) * row_bytes & ~(kLargePage - 1);
-    const uint64_t stop = std::min(total & ~(kLargePage - 1),
-                                   (uint64_t(int64_t(end) + 1) * row_bytes + kLargePage - 1) & ~(kLargePage - 1));
-    if (stop > begin)
-        madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_NOHUGEPAGE);
+    advise_pages(pages, MADV_NOHUGEPAGE);
+    std::fill(small_pages.begin() + pages.first, small_pages.begin() + pages.end, uint8_t{1});
 #else
     (void)first;
     (void)end;

@@ -4,6 +4,7 @@
 // up to 65535.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace paint {
 
@@ -39,15 +40,23 @@ public:
         int32_t end = 0;
         bool empty() const { return first >= end; }
     };
-    // The rows that the whole large pages inside rows [first, end) reach, partly or whole: what
-    // release_rows would give back. Empty for a bitmap not mapped on large pages.
-    row_span page_rows(int32_t first, int32_t end) const;
-    // True when release_rows can give any memory back: the bitmap lies on large pages.
-    bool gives_memory_back() const { return !page_rows(-1, height + 1).empty(); }
-    // Gives the memory of those pages back to the system; their cells read as zero afterwards.
-    // They take large pages again at their next use.
-    void release_rows(int32_t first, int32_t end);
-    // The rows [first, end) take small pages at their first use from now on, until given back.
+    // Large pages first .. end - 1 of a bitmap mapped on them, counted from the first cell.
+    struct page_span {
+        int64_t first = 0;
+        int64_t end = 0;
+        bool empty() const { return first >= end; }
+    };
+    // True when the bitmap lies on large pages, whose memory release_pages gives back.
+    bool gives_memory_back() const { return mapping != nullptr; }
+    // The large pages that hold any of the rows; empty for a bitmap not mapped on them.
+    page_span pages_of_rows(int32_t first, int32_t end) const;
+    // The rows the pages hold, partly or whole.
+    row_span rows_of_pages(page_span pages) const;
+    // Gives the memory of the pages back to the system; their cells read as zero afterwards.
+    // They take large pages again at their next use, also those use_small_pages gave small ones.
+    void release_pages(page_span pages);
+    // The large pages that hold the rows take small pages at their first use from now on, until
+    // given back; a page that holds memory already keeps it.
     void use_small_pages(int32_t first, int32_t end);
 
     be_cell* cells = nullptr;   // the allocation
@@ -59,10 +68,12 @@ public:
 private:
     static constexpr uint64_t kLargePage = uint64_t{2} << 20;
     be_cell* map_large(uint64_t bytes);
-    // The bytes from the first cell of the whole large pages inside the rows, [begin, stop).
-    void page_bytes(int32_t first, int32_t end, uint64_t& begin, uint64_t& stop) const;
+    uint64_t row_bytes() const { return uint64_t(stride) * sizeof(be_cell); }
+    // Advises the pages to take large or small pages, the last one whole.
+    void advise_pages(page_span pages, int advice);
     void* mapping = nullptr;   // the mapping of a large bitmap, which holds the cells
     size_t mapped_bytes = 0;
+    std::vector<uint8_t> small_pages;   // per large page: advised to take small pages
 };
 
 }  // namespace paint

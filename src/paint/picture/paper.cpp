@@ -1,5 +1,7 @@
 #include "paint/picture/paper.h"
 
+#include <time.h>
+
 #include <cstdlib>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -218,6 +221,10 @@ void c_paper::forget_given_back()
     changed_under.clear();
     row_used.assign(size_t(rows), 0);
     row_live.assign(size_t(rows), 0);
+    row_queued.assign(size_t(rows), 0);
+    packing_row = -1;
+    packing_col = 0;
+    packed_in_row.clear();
     room_wanted = false;
 }
 
@@ -238,7 +245,7 @@ std::vector<uint8_t> c_paper::rows_to_keep() const
         if (row_painted(row)) {
             kept[size_t(row)] = 1;
             ++count;
-        } else if (row_live[size_t(row)] && use_ends - row_used[size_t(row)] <= keep.idle_calls) {
+        } else if (row_live[size_t(row)] && !row_queued[size_t(row)] && use_ends - row_used[size_t(row)] <= keep.idle_calls) {
             recent.push_back(row);
         }
     }
@@ -260,90 +267,6 @@ uint64_t c_paper::held_bytes() const
 {
     const uint64_t live = uint64_t(std::count(row_live.begin(), row_live.end(), uint8_t{1}));
     return live * row_bytes() + kept_total;
-}
-
-void c_paper::give_back_later()
-{
-    const bool no_idle_since_last_end = give_back_due;
-    ++use_ends;
-    give_back_due = true;
-    if (no_idle_since_last_end && bitmap && held_bytes() > keep.budget_bytes)
-        give_back_idle_rows();
-}
-
-void c_paper::give_back_cells()
-{
-    ++use_ends;
-    give_back_idle_rows();
-}
-
-void c_paper::give_back_idle_rows()
-{
-    if (!bitmap)
-        return;
-    try {
-        if (bitmap->gives_memory_back()) {
-            const std::vector<uint8_t> kept = rows_to_keep();
-            for (int row = 0; row < rows; ++row) {
-                int end = row;
-                while (end < rows && !kept[size_t(end)])
-                    ++end;
-                if (end > row)
-                    give_back_rows(row, end);
-                row = end;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        // The rest keeps its cells.
-    }
-}
-
-void c_paper::give_back_if_due()
-{
-    if (room_wanted) {
-        room_wanted = false;
-        make_room();
-    }
-    if (!give_back_due)
-        return;
-    give_back_due = false;
-    try {
-        keep_against_tiles_again();
-    } catch (const std::bad_alloc&) {
-        // Those blocks keep the pixels their tiles had.
-    }
-    give_back_idle_rows();
-}
-
-void c_paper::give_back_rows(int first, int end)
-{
-    // The border rows above the first and below the last tile row go with them.
-    const int32_t top = first == 0 ? -1 : first * kTileSide;
-    const int32_t bottom = end == rows ? bitmap->height + 1 : end * kTileSide;
-    const be_bitmap::row_span pages = bitmap->page_rows(top, bottom);
-    if (pages.empty())
-        return;
-    // The tile rows whose cells the pages reach, partly or whole. Only the blocks used since
-    // they were last kept hold cells to keep; the others hold zeros or are kept already.
-    const int32_t last_row = std::min(pages.end, bitmap->height) - 1;
-    const int row0 = std::min(std::max(pages.first, 0) / kTileSide, rows);
-    const int row1 = last_row < 0 ? 0 : last_row / kTileSide + 1;
-    for (int row = row0; row < row1; ++row)
-        if (row_live[size_t(row)])
-            keep_row(row);
-    // One return of the pages for the whole run: each return interrupts every thread of the program.
-    bitmap->release_rows(top, bottom);
-    for (int row = row0; row < row1; ++row) {
-        if (!row_live[size_t(row)])
-            continue;
-        row_live[size_t(row)] = 0;
-        for (int col = 0; col < cols; ++col) {
-            const size_t i = block_index(col, row);
-            if (held[i])
-                away[i] = PACK_ASIDE;
-            held[i] = 0;
-        }
-    }
 }
 
 namespace {
@@ -382,53 +305,247 @@ const be_cell* load_reference(const Tile* tile)
 
 }  // namespace
 
+void c_paper::give_back_later()
+{
+    const bool no_idle_since_last_end = give_back_due;
+    ++use_ends;
+    give_back_due = true;
+    if (!bitmap)
+        return;
+    if (no_idle_since_last_end && held_bytes() > keep.budget_bytes)
+        queue_idle_rows();
+    give_back_slice(false);
+}
+
+void c_paper::give_back_cells()
+{
+    ++use_ends;
+    if (!bitmap)
+        return;
+    queue_idle_rows();
+    give_back_slice(true);
+}
+
+void c_paper::queue_idle_rows()
+{
+    if (!bitmap->gives_memory_back())
+        return;
+    const std::vector<uint8_t> kept = rows_to_keep();
+    for (int row = 0; row < rows; ++row)
+        if (!kept[size_t(row)] && row_live[size_t(row)])
+            row_queued[size_t(row)] = 1;
+}
+
+void c_paper::queue_idle_before_growth()
+{
+    // Rows used since the last end stay, whatever the policy: a stroke may still hold their cells.
+    const uint32_t idle_ends = std::max(keep.idle_calls_before_growth, 1u);
+    for (int row = 0; row < rows; ++row)
+        if (row_live[size_t(row)] && use_ends - row_used[size_t(row)] >= idle_ends && !row_painted(row))
+            row_queued[size_t(row)] = 1;
+}
+
+void c_paper::give_back_if_due()
+{
+    if (!bitmap)
+        return;
+    if (room_wanted && bitmap->gives_memory_back()) {
+        room_wanted = false;
+        queue_idle_before_growth();
+    }
+    if (give_back_due) {
+        give_back_due = false;
+        queue_idle_rows();
+    }
+    give_back_slice(false);
+}
+
+bool c_paper::giving_back() const
+{
+    return packing_row >= 0 || !changed_under.empty()
+        || std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) != row_queued.end();
+}
+
+namespace {
+
+double thread_cpu_us()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+}  // namespace
+
+void c_paper::give_back_slice(bool whole)
+{
+    const double start = thread_cpu_us();
+    uint64_t work = 0;
+    const auto spent = [&] {
+        return !whole && (work >= keep.slice_work || thread_cpu_us() - start >= keep.slice_cpu_us);
+    };
+    // The pages waiting go back whatever happens, before any row can be used again.
+    const std::unique_ptr<c_paper, void (*)(c_paper*)> release_at_end(this, [](c_paper* sheet) { sheet->release_pages({}); });
+    try {
+        // The blocks left with a copy of their tile's old pixels first, then the rows in turn.
+        while (!spent()) {
+            if (!changed_under.empty()) {
+                const size_t i = changed_under.back();
+                changed_under.pop_back();
+                keep_against_tile_again(i);
+                work += 1;
+            } else if (packing_row >= 0) {
+                work += packing_col < cols ? keep_next_block() : finish_row();
+            } else if (std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) != row_queued.end()) {
+                start_next_row();
+            } else {
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // The rest keeps its cells, and the blocks left with old pixels keep them.
+        abandon_packing();
+        std::fill(row_queued.begin(), row_queued.end(), uint8_t{0});
+    }
+}
+
+void c_paper::release_pages(be_bitmap::page_span pages)
+{
+    // Pages next to or over those waiting go with them.
+    if (!pages.empty() && !to_release.empty() && pages.first <= to_release.end && pages.end >= to_release.first) {
+        to_release = {std::min(pages.first, to_release.first), std::max(pages.end, to_release.end)};
+        return;
+    }
+    if (!to_release.empty())
+        bitmap->release_pages(to_release);
+    to_release = pages;
+}
+
+int c_paper::tile_row_of(int32_t y) const
+{
+    return std::min(std::max(y, 0), bitmap->height - 1) / kTileSide;
+}
+
+bool c_paper::frees_a_page(int row) const
+{
+    const be_bitmap::page_span pages = bitmap->pages_of_rows(row * kTileSide - (row == 0), (row + 1) * kTileSide + (row + 1 == rows));
+    for (int64_t p = pages.first; p < pages.end; ++p) {
+        const be_bitmap::row_span reach = bitmap->rows_of_pages({p, p + 1});
+        bool frees = true;
+        for (int r = tile_row_of(reach.first); frees && r <= tile_row_of(reach.end - 1); ++r)
+            frees = r == row || !row_live[size_t(r)] || row_queued[size_t(r)];
+        if (frees)
+            return true;
+    }
+    return false;
+}
+
+void c_paper::start_next_row()
+{
+    const int row = int(std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) - row_queued.begin());
+    row_queued[size_t(row)] = 0;
+    // A row that lets no page go keeps its cells, as do the rows around it.
+    if (!row_live[size_t(row)] || !frees_a_page(row))
+        return;
+    packing_row = row;
+    packing_col = 0;
+}
+
+uint32_t c_paper::keep_next_block()
+{
+    const size_t i = block_index(packing_col++, packing_row);
+    const uint8_t was = away[i];
+    if (was != PACK_IN_OWN_CELLS && !held[i])
+        return 0;
+    keep_block(i);
+    packed_in_row.emplace_back(i, was);
+    return 1;
+}
+
+// Every block is kept on its own: running out of memory leaves the row's other blocks as they
+// were, and the memory stays until the row is done.
+void c_paper::keep_block(size_t i)
+{
+    const int col = int(i % size_t(cols)), row = int(i / size_t(cols));
+    kept_block& kept = kept_cells[i];
+    if (away[i] == PACK_IN_OWN_CELLS) {   // taken as it is, not made again
+        std::vector<uint8_t> pack(kept.size);
+        copy_pack_out(col, row, kept.size, pack.data());
+        kept.pack = std::move(pack);
+    } else {
+        Tile* tile = reference_tile(col, row);
+        std::vector<uint8_t> pack = pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, load_reference(tile));
+        drop_kept(i);
+        kept.size = uint32_t(pack.size());
+        kept.pack = std::move(pack);
+        watch(i, tile);
+    }
+    kept_total += kept.pack.capacity();
+    away[i] = PACK_ASIDE;
+    held[i] = 0;
+}
+
+uint32_t c_paper::finish_row()
+{
+    const int row = packing_row;
+    packing_row = -1;
+    packed_in_row.clear();
+    row_live[size_t(row)] = 0;
+    // The pages of the rows given back around it that hold no row in use go back: those of the
+    // row, and any the rows beside it took again since, as a read of their cells does.
+    int first = row, end = row + 1;
+    while (first > 0 && !row_live[size_t(first - 1)])
+        --first;
+    while (end < rows && !row_live[size_t(end)])
+        ++end;
+    const be_bitmap::page_span pages = bitmap->pages_of_rows(first * kTileSide - (first == 0), end * kTileSide + (end == rows));
+    const be_bitmap::page_span own = bitmap->pages_of_rows(row * kTileSide, (row + 1) * kTileSide);
+    const auto frees = [&](int64_t p) {
+        const be_bitmap::row_span reach = bitmap->rows_of_pages({p, p + 1});
+        for (int r = tile_row_of(reach.first); r <= tile_row_of(reach.end - 1); ++r)
+            if (row_live[size_t(r)])
+                return false;
+        return true;
+    };
+    for (int64_t p = pages.first; p < pages.end;) {
+        if (!frees(p)) {
+            ++p;
+            continue;
+        }
+        const int64_t from = p;
+        while (p < pages.end && frees(p))
+            ++p;
+        release_pages({from, p});
+    }
+    // What the pages of the other rows hold is little: mostly nothing.
+    return uint32_t(own.end - own.first);
+}
+
+void c_paper::abandon_packing()
+{
+    for (const auto& [i, was] : packed_in_row) {
+        if (away[i] != PACK_ASIDE)
+            continue;   // brought back already
+        kept_block& kept = kept_cells[i];
+        if (was == PACK_IN_OWN_CELLS) {
+            kept_total -= kept.pack.capacity();
+            std::vector<uint8_t>().swap(kept.pack);
+            away[i] = PACK_IN_OWN_CELLS;
+        } else {
+            drop_kept(i);
+            away[i] = CELLS_IN_SHEET;
+            held[i] = 1;
+        }
+    }
+    packed_in_row.clear();
+    packing_row = -1;
+}
+
 void c_paper::on_tile_change(const void* tile)
 {
     const auto found = watched_tiles().find(tile);
     if (found != watched_tiles().end())
         found->second.sheet->tile_changing(found->second.block);
-}
-
-void c_paper::keep_row(int row)
-{
-    // Every pack first: running out of memory leaves the row as it was.
-    struct packed_block {
-        size_t index;
-        Tile* against;
-        std::vector<uint8_t> pack;
-        bool moved;   // a pack the block held in its own cells, not made again
-    };
-    std::vector<packed_block> packed;
-    const auto claimed = [&](const Tile* tile) {
-        return std::any_of(packed.begin(), packed.end(), [tile](const packed_block& b) { return b.against == tile; });
-    };
-    for (int col = 0; col < cols; ++col) {
-        const size_t i = block_index(col, row);
-        if (away[i] == PACK_IN_OWN_CELLS) {
-            std::vector<uint8_t> pack(kept_cells[i].size);
-            copy_pack_out(col, row, kept_cells[i].size, pack.data());
-            packed.push_back({i, kept_cells[i].against, std::move(pack), true});
-            continue;
-        }
-        if (!held[i])
-            continue;
-        Tile* tile = reference_tile(col, row);
-        if (tile && claimed(tile))
-            tile = nullptr;
-        packed.push_back({i, tile, pack_sheet_block(block(col * kTileSide, row * kTileSide), bitmap->stride, load_reference(tile)), false});
-    }
-    for (packed_block& b : packed) {
-        kept_block& kept = kept_cells[b.index];
-        if (b.moved) {
-            away[b.index] = PACK_ASIDE;
-        } else {
-            drop_kept(b.index);
-            kept.size = uint32_t(b.pack.size());
-            watch(b.index, b.against);
-        }
-        kept.pack = std::move(b.pack);
-        kept_total += kept.pack.capacity();
-    }
 }
 
 void c_paper::return_row(int row)
@@ -482,16 +599,17 @@ void c_paper::unpack_kept(size_t i, be_cell* out, int32_t stride) const
         copy_pack_out(int(i % size_t(cols)), int(i / size_t(cols)), kept.size, aside.data());
         pack = aside.data();
     }
-    const be_cell* reference = kept.was.empty() ? load_reference(kept.against) : load_reference_pixels(kept.was.data());
+    const be_cell* reference = kept.was ? load_reference_pixels(kept.was) : load_reference(kept.against);
     unpack_sheet_block(out, stride, reference, pack, kept.size);
 }
 
 void c_paper::drop_kept(size_t i)
 {
     kept_block& kept = kept_cells[i];
-    kept_total -= kept.pack.capacity() + kept.was.capacity();
+    kept_total -= kept.pack.capacity() + (kept.was ? Tile::kFullBytes : 0);
     std::vector<uint8_t>().swap(kept.pack);
-    std::vector<uint8_t>().swap(kept.was);
+    if (kept.was)
+        pixel_copies.give(std::exchange(kept.was, nullptr));
     kept.size = 0;
     unwatch(i);
 }
@@ -514,13 +632,18 @@ void c_paper::tile_changing(size_t i)
         return;
     }
     const int row = int(i / size_t(cols));
-    if (!row_live[size_t(row)]) {
-        try {
-            keep_pixels_as_they_were(i);
-            return;
-        } catch (const std::bad_alloc&) {
+    if (row == packing_row)
+        abandon_packing();   // its cells are all there still
+    if (!away[i]) {
+        drop_kept(i);
+        return;
+    }
+    try {
+        keep_pixels_as_they_were(i);
+        return;
+    } catch (const std::bad_alloc&) {
+        if (!row_live[size_t(row)])
             return_row(row);   // no memory for the copy: the cells themselves
-        }
     }
     if (away[i])
         cells_back(i);
@@ -532,38 +655,34 @@ void c_paper::keep_pixels_as_they_were(size_t i)
 {
     kept_block& kept = kept_cells[i];
     c_tile_rgba_read view(kept.against);
-    std::vector<uint8_t> was;
-    if (!view.empty())
-        was.assign(view.pixels(), view.pixels() + view.length());
     changed_under.push_back(i);
+    if (!view.empty()) {
+        kept.was = pixel_copies.take();
+        std::memcpy(kept.was, view.pixels(), view.length());
+        kept_total += Tile::kFullBytes;
+    }
     unwatch(i);
-    kept.was = std::move(was);
-    kept_total += kept.was.capacity();
     give_back_due = true;
 }
 
-void c_paper::keep_against_tiles_again()
+void c_paper::keep_against_tile_again(size_t i)
 {
-    std::vector<size_t> blocks;
-    blocks.swap(changed_under);
     static thread_local std::vector<be_cell> cells(kPackCells);
-    for (const size_t i : blocks) {
-        kept_block& kept = kept_cells[i];
-        if (!away[i] || kept.was.empty())
-            continue;
-        if (away[i] == PACK_IN_OWN_CELLS) {   // its row's memory is there: the cells themselves
-            cells_back(i);
-            continue;
-        }
-        unpack_kept(i, cells.data(), kTileSide);
-        Tile* tile = reference_tile(int(i % size_t(cols)), int(i / size_t(cols)));
-        std::vector<uint8_t> pack = pack_sheet_block(cells.data(), kTileSide, load_reference(tile));
-        drop_kept(i);
-        kept.size = uint32_t(pack.size());
-        kept.pack = std::move(pack);
-        kept_total += kept.pack.capacity();
-        watch(i, tile);
+    kept_block& kept = kept_cells[i];
+    if (!away[i] || !kept.was)
+        return;
+    if (row_live[i / size_t(cols)]) {   // its row's memory is there: the cells themselves
+        cells_back(i);
+        return;
     }
+    unpack_kept(i, cells.data(), kTileSide);
+    Tile* tile = reference_tile(int(i % size_t(cols)), int(i / size_t(cols)));
+    std::vector<uint8_t> pack = pack_sheet_block(cells.data(), kTileSide, load_reference(tile));
+    drop_kept(i);
+    kept.size = uint32_t(pack.size());
+    kept.pack = std::move(pack);
+    kept_total += kept.pack.capacity();
+    watch(i, tile);
 }
 
 Tile* c_paper::reference_tile(int col, int row) const
@@ -593,33 +712,6 @@ void c_paper::cells_back(size_t i)
     held[i] = 1;
 }
 
-void c_paper::make_room()
-{
-    const auto idle = [this](int row) {
-        // Rows used since the last end stay, whatever the policy: a stroke may still hold their cells.
-        return use_ends - row_used[size_t(row)] >= std::max(keep.idle_calls_before_growth, 1u) && !row_painted(row);
-    };
-    const auto releasable = [&](int row) { return !row_live[size_t(row)] || idle(row); };
-    if (!bitmap)
-        return;
-    try {
-        for (int row = 0; row < rows; ++row) {
-            if (!row_live[size_t(row)] || !idle(row))
-                continue;
-            // The run of rows around it that may go with it: idle ones and those holding nothing.
-            int first = row, end = row + 1;
-            while (first > 0 && releasable(first - 1))
-                --first;
-            while (end < rows && releasable(end))
-                ++end;
-            give_back_rows(first, end);
-            row = end;
-        }
-    } catch (const std::bad_alloc&) {
-        // The rest keeps its cells.
-    }
-}
-
 void c_paper::bring_back(int col, int row)
 {
     if (!bitmap || col < 0 || row < 0 || col >= cols || row >= rows)
@@ -627,6 +719,9 @@ void c_paper::bring_back(int col, int row)
     // A row taking new memory: the idle work gives the rows left idle back. Past the budget it
     // takes small pages, so that a stroke across many rows holds the pages of the blocks it
     // paints, not a large page in every row it crosses.
+    row_queued[size_t(row)] = 0;
+    if (row == packing_row)
+        abandon_packing();
     if (!row_live[size_t(row)]) {
         room_wanted = room_wanted || bitmap->gives_memory_back();
         if (held_bytes() + row_bytes() > keep.budget_bytes)

@@ -4,9 +4,11 @@
 // moves and converts pixels; the picture decides when tiles are loaded and written back.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "paint/bitmap/be_bitmap.h"
+#include "paint/picture/pixel_copy_buffers.h"
 #include "paint/tiles/tile.h"
 #include "paint/tiles/tiles.h"
 
@@ -61,33 +63,42 @@ public:
     void release_bitmap();
     // Ends a use, then gives the sheet's memory back, in whole large pages, where no block is
     // being painted and the tile rows have not been used for a while or lie beyond the budget
-    // (the rows used last stay). Each block there keeps what loading its layer tile would not
-    // give back (its difference from that load) and gets its cells back at its next use
-    // (bring_back), so that nothing a stroke finds there changes; the tile states stay.
+    // (the rows used last stay), all of it before it returns. Each block there keeps what loading
+    // its layer tile would not give back (its difference from that load) and gets its cells back
+    // at its next use (bring_back), so that nothing a stroke finds there changes; the tile states
+    // stay.
     void give_back_cells();
-    // How much give_back_cells keeps: the bytes of the tile rows used most recently and of every
+    // How much the sheet keeps: the bytes of the tile rows used most recently and of every
     // block kept, within one budget, and for how many ends of a use (a stroke's end or an undo:
     // calls of give_back_cells or give_back_later) a row stays after its last use. When a tile
     // row takes new memory, the next idle work first gives back the rows not used for
     // idle_calls_before_growth ends, so that the rows of past strokes do not pile up while
     // strokes follow each other. A sheet that never gives back: budget and idle_calls at their
-    // largest, idle_calls_before_growth too.
+    // largest, idle_calls_before_growth too. The giving back goes in slices, one at each end of
+    // a use and each idle work, so that none of them waits long for it: a slice ends after
+    // slice_work units (a block kept, a block kept again against its changed tile, a large page
+    // given back) or slice_cpu_us of the thread's CPU time, whichever comes first.
     struct give_back_policy {
         uint64_t budget_bytes = uint64_t{64} << 20;
         uint32_t idle_calls = 16;
         uint32_t idle_calls_before_growth = 1;
+        uint32_t slice_work = UINT32_MAX;
+        uint32_t slice_cpu_us = 8000;
     };
     void set_give_back_policy(const give_back_policy& policy) { keep = policy; }
-    // A stroke's end or an undo: give_back_cells runs at the next give_back_if_due, which the
-    // picture's idle work calls, so that neither waits for it. When no idle work came since the
-    // last end and the sheet holds more than its budget, as while strokes come faster than the
-    // program finishes them, it runs at once: the rows used last, this use's first, stay within
-    // the budget for the next stroke beside it.
+    // A stroke's end or an undo: the rows to give back are chosen at the next give_back_if_due,
+    // which the picture's idle work calls, so that neither waits for it; a slice of what is under
+    // way goes on. When no idle work came since the last end and the sheet holds more than its
+    // budget, as while strokes come faster than the program finishes them, they are chosen at
+    // once: the rows used last, this use's first, stay within the budget for the next stroke
+    // beside it.
     void give_back_later();
     // The idle work: the rows left idle when a row took new memory go back, then what the last
     // ends of a use (or a change of a tile a block is kept against) left to give back, the blocks
-    // left with a copy of their tile's old pixels first kept against the tile again.
+    // left with a copy of their tile's old pixels first kept against the tile again; a slice of it.
     void give_back_if_due();
+    // True while given-back work waits for the next slices.
+    bool giving_back() const;
     // Puts back the cells of a block whose memory was given back, and counts the block's row as
     // used. Every use of a block's cells comes here first; the loads do it themselves.
     void bring_back(int col, int row);
@@ -133,12 +144,13 @@ private:
     // A block whose memory went back: its cells packed against what loading `against` gives
     // (no tile: a transparent load), `size` bytes (none when the load gives the block back whole)
     // in `pack` or in the block's own cells. The tile is watched while the block is kept against
-    // it; when it changes, the block keeps its pixels as they were (`was`) instead.
+    // it; when it changes, the block keeps its pixels as they were (`was`, raw pixels in a buffer
+    // of pixel_copies) instead.
     struct kept_block {
         std::vector<uint8_t> pack;
         uint32_t size = 0;
         Tile* against = nullptr;
-        std::vector<uint8_t> was;
+        uint8_t* was = nullptr;
     };
 
     // The first sheet cell of the 64 x 64 block at (x, y); throws "error" without a sheet or
@@ -151,17 +163,34 @@ private:
     uint64_t row_bytes() const { return uint64_t(bitmap->stride) * kTileSide * sizeof(be_cell); }
     // The bytes the budget counts: every row holding memory, and the packs.
     uint64_t held_bytes() const;
-    // The tile rows give_back_cells keeps: those being painted, then the most recently used.
+    // The tile rows the sheet keeps: those being painted, then the most recently used.
     std::vector<uint8_t> rows_to_keep() const;
-    // give_back_cells without ending a use.
-    void give_back_idle_rows();
-    // give_back_cells for the tile rows first .. end - 1, none of them being painted.
-    void give_back_rows(int first, int end);
-    // Gives back the rows idle for the policy's idle_calls_before_growth calls, none being painted.
-    void make_room();
-    // Keeps the cells of the row's blocks used since they were last kept, each against the
-    // current layer's tile there, and takes back the packs its blocks hold in their own cells.
-    void keep_row(int row);
+    // Queues the rows give_back_cells gives back, without ending a use.
+    void queue_idle_rows();
+    // Queues the rows idle for the policy's idle_calls_before_growth calls, none being painted.
+    void queue_idle_before_growth();
+    // Goes on with the work queued for one slice of the policy, or until it is done.
+    void give_back_slice(bool whole);
+    // The next queued row whose keeping lets a large page go: its blocks are kept from now on.
+    void start_next_row();
+    // True when a large page holding the row holds only rows given back or queued besides it.
+    bool frees_a_page(int row) const;
+    // Keeps the packing row's next block, if it needs keeping; returns the units spent.
+    uint32_t keep_next_block();
+    // The packing row's blocks are all kept: it gives back the large pages that hold only rows
+    // given back; returns the units spent.
+    uint32_t finish_row();
+    // Gives back the pages at the end of the slice, together with those next to or over them
+    // (each return interrupts every thread of the program); none: those waiting go now.
+    void release_pages(be_bitmap::page_span pages);
+    // The packing row is used again: its blocks kept so far hold their cells again, which its
+    // memory still holds.
+    void abandon_packing();
+    // The tile row of a row of cells, the border rows with the nearest.
+    int tile_row_of(int32_t y) const;
+    // Keeps the block's cells (used since they were last kept) against the current layer's tile
+    // there, or takes back the pack it holds in its own cells.
+    void keep_block(size_t i);
     // The row's memory comes back: the packs of its kept blocks move into the blocks' own cells,
     // which that memory holds now, so that a row's packs are not kept beside it. A block keeps
     // its pack there until its use or the row's next keep, which takes it as it is.
@@ -174,10 +203,11 @@ private:
     void drop_kept(size_t i);
     // Drops every kept block; a heap left with much free memory gives it back to the system.
     void drop_all_kept();
-    // The tile block i is kept against is about to change. Where the block's row has its memory,
-    // the block's cells go back into the sheet (the next idle work keeps them again, against the
-    // tile as it will be); where not, the block keeps a copy of the tile's pixels as they are
-    // (keep_pixels_as_they_were), so that the row's memory stays away.
+    // The tile block i is kept against is about to change: the block keeps a copy of the tile's
+    // pixels as they are (keep_pixels_as_they_were), a quick copy, since an undo changes many
+    // tiles at once. The next slices put its cells back where its row has its memory, or keep it
+    // against the tile as it will be, so that the row's memory stays away. A block of the row
+    // being kept stops that row's keeping first.
     void tile_changing(size_t i);
     void keep_pixels_as_they_were(size_t i);
     // The current layer's tile at the block that a block can be kept against: one with pixels
@@ -188,8 +218,8 @@ private:
     void unwatch(size_t i);
     // Block i's kept cells back into the sheet: held, nothing kept.
     void cells_back(size_t i);
-    // The idle work: the blocks kept against such copies are kept against their tiles again.
-    void keep_against_tiles_again();
+    // One block kept against such a copy is kept against its tile again.
+    void keep_against_tile_again(size_t i);
     void forget_given_back();
     static void on_tile_change(const void* tile);
 
@@ -208,6 +238,14 @@ private:
     std::vector<uint8_t> held;                     // per block: used since its cells were last kept
     std::vector<kept_block> kept_cells;            // per given-back block
     std::vector<size_t> changed_under;             // blocks keeping pixels their tiles had
+    // The giving back under way: the rows queued, the row whose blocks are being kept and its
+    // next block, and the blocks kept in it so far with where their cells were.
+    std::vector<uint8_t> row_queued;
+    int packing_row = -1;
+    int packing_col = 0;
+    std::vector<std::pair<size_t, uint8_t>> packed_in_row;
+    be_bitmap::page_span to_release;               // pages of rows given back in this slice
+    pixel_copy_buffers pixel_copies;
 };
 
 // Conversions of one 64 x 64 block between tile pixels and sheet cells (stride in cells), as

@@ -152,12 +152,17 @@ const c_paper::give_back_policy kKeepsAll{kAll, UINT32_MAX, UINT32_MAX};
 
 // The sheet that gives back: everything not being painted at each stroke's end and undo; or, during
 // the strokes, every row not used since the last stroke's end whenever a row takes new memory (the
-// rows idle since the end before go back at the ends, so that rows keep taking memory again).
-enum class GivesBack { AtEachEnd, BeforeEachGrowth };
+// rows idle since the end before go back at the ends, so that rows keep taking memory again); or
+// everything, three blocks or pages at each end and idle work, so that the rows being given back
+// are painted, undone, changed under and read while the work is under way.
+enum class GivesBack { AtEachEnd, BeforeEachGrowth, InSlices };
 
 c_paper::give_back_policy giving(GivesBack when) {
-    return when == GivesBack::AtEachEnd ? c_paper::give_back_policy{0, 0, UINT32_MAX}
-                                        : c_paper::give_back_policy{kAll, 2, 1};
+    switch (when) {
+    case GivesBack::AtEachEnd: return {0, 0, UINT32_MAX, UINT32_MAX, UINT32_MAX};
+    case GivesBack::BeforeEachGrowth: return {kAll, 2, 1, UINT32_MAX, UINT32_MAX};
+    default: return {0, 0, UINT32_MAX, 3, UINT32_MAX};
+    }
 }
 
 // A picture whose sheet never gives back and its twin, with the brushes both paint with.
@@ -205,6 +210,12 @@ public:
         }
     }
 
+    // Idle work until the sheet that gives back has nothing left to give back.
+    void settle() {
+        for (Painted* p : {&keeps, &gives})
+            do p->pic.idle_compress(timeGetTime() + 50);
+            while (p->pic.paper->giving_back());
+    }
     // The idle work between steps, where the sheet gives its memory back; then both agree.
     ::testing::AssertionResult idle_and_compare() {
         for (Painted* p : {&keeps, &gives}) p->pic.idle_compress(timeGetTime() + 50);
@@ -259,6 +270,7 @@ TEST_P(SheetGiveBackTwins, PaintAlikeAfterEveryStep) {
         ASSERT_TRUE(twins.idle_and_compare()) << "step " << i;
     }
     if (width >= 640) {
+        twins.settle();
         EXPECT_LT(resident_sheet_bytes(*gives.pic.paper->bitmap), resident_sheet_bytes(*keeps.pic.paper->bitmap));
     }
 }
@@ -270,12 +282,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SheetGiveBackTwins,
                                          std::make_tuple(640, 384, GivesBack::AtEachEnd),
                                          std::make_tuple(1000, 700, GivesBack::AtEachEnd),
                                          std::make_tuple(640, 384, GivesBack::BeforeEachGrowth),
-                                         std::make_tuple(1000, 700, GivesBack::BeforeEachGrowth)));
+                                         std::make_tuple(1000, 700, GivesBack::BeforeEachGrowth),
+                                         std::make_tuple(1000, 700, GivesBack::InSlices)));
 
 // On grain, strokes, undos and redos, a fill and a filter of the whole layer follow each other
 // while the blocks of the sheet that gives back are away: their layer tiles change under them.
 // Below about 2700 pixels across a large page holds more than a tile row, above it less.
-class GrainSheetTwins : public testing::TestWithParam<std::tuple<int, int>> {
+class GrainSheetTwins : public testing::TestWithParam<std::tuple<int, int, GivesBack>> {
 protected:
     void run(char action, std::mt19937& rng) {
         if (action == 'S') {
@@ -307,7 +320,7 @@ protected:
         }
     }
 
-    Twins twins{std::get<0>(GetParam()), std::get<1>(GetParam()), giving(GivesBack::AtEachEnd), true};
+    Twins twins{std::get<0>(GetParam()), std::get<1>(GetParam()), giving(std::get<2>(GetParam())), true};
 };
 
 TEST_P(GrainSheetTwins, PaintAlikeWhileTheLayerChangesUnderKeptBlocks) {
@@ -319,11 +332,14 @@ TEST_P(GrainSheetTwins, PaintAlikeWhileTheLayerChangesUnderKeptBlocks) {
         ASSERT_TRUE(twins.compare()) << "step " << i << " " << script[i] << ", before the idle work";
         ASSERT_TRUE(twins.idle_and_compare()) << "step " << i << " " << script[i];
     }
+    twins.settle();
     EXPECT_LT(resident_sheet_bytes(*twins.gives.pic.paper->bitmap), resident_sheet_bytes(*twins.keeps.pic.paper->bitmap));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, GrainSheetTwins,
-                         testing::Values(std::make_tuple(2000, 256), std::make_tuple(2800, 256)));
+                         testing::Values(std::make_tuple(2000, 256, GivesBack::AtEachEnd),
+                                         std::make_tuple(2800, 256, GivesBack::AtEachEnd),
+                                         std::make_tuple(2000, 256, GivesBack::InSlices)));
 
 // After strokes over grain the sheet that gives back keeps a few KiB per block it painted (its
 // difference from the layer), not the block's 48 KiB.
@@ -424,7 +440,7 @@ TEST(SheetGiveBackWithoutIdleWork, ALongStrokeHoldsOnlyItsBlocksPastTheBudget) {
     EXPECT_LE(held(), budget + 2 * kLargePageBytes + kRows * 64 * 2 * 4096);
     // A row given back, painted again across: its blocks come on large pages. (Comparing the
     // sheets reads every cell, which maps zero pages that count as resident: it comes last.)
-    for (Painted* p : {&twins.keeps, &twins.gives}) p->pic.idle_compress(timeGetTime() + 50);
+    twins.settle();
     const size_t before = held();
     const double y = 8 * 64 + 30;
     std::vector<std::array<double, 2>> across;

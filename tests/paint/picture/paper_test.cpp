@@ -1,9 +1,12 @@
 #include "paint/picture/paper.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -158,6 +161,114 @@ TEST(PaperGiveBack, FreesTheRowsNotBeingPaintedAndKeepsEveryCell)
     EXPECT_EQ(sheet.kept_bytes(), 0u);
 }
 
+// A stroke's end and the idle work each give back one slice of the policy's units, the rest at
+// the next ones, and give back as much as at once in the end: every block kept, every cell the same.
+TEST(PaperGiveBack, GivesBackInSlicesContinuedAtTheNextEndsAndIdleWork)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    constexpr uint32_t kSlice = 5;
+    sheet.set_give_back_policy({0, 0, 1, kSlice, UINT32_MAX});
+    std::vector<std::vector<be_cell>> before;
+    uint32_t seed = 7;
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.bring_back(col, row);
+            for (int y = 0; y < 64; ++y) {
+                auto* bytes = reinterpret_cast<uint8_t*>(sheet.bitmap->row(row * 64 + y) + col * 64);
+                for (size_t i = 0; i < 64 * sizeof(be_cell); ++i)
+                    bytes[i] = i % 12 < 8 ? uint8_t((seed = seed * 1103515245 + 12345) >> 24) : 0;
+            }
+            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+            before.emplace_back(64 * 64);
+            sheet.read_block(col, row, before.back().data());
+        }
+    const auto given = [&] {
+        int count = 0;
+        for (int row = 0; row < sheet.rows; ++row)
+            for (int col = 0; col < sheet.cols; ++col)
+                count += !sheet.holds_cells(col, row);
+        return count;
+    };
+    const int blocks = sheet.rows * sheet.cols;
+    sheet.give_back_later();
+    sheet.give_back_later();   // no idle work between: the second end starts giving back
+    int calls = 1, last = given();
+    EXPECT_GT(last, 0);
+    EXPECT_LE(last, int(kSlice));
+    while (sheet.giving_back()) {
+        if (calls++ % 2)
+            sheet.give_back_if_due();
+        else
+            sheet.give_back_later();
+        const int now = given();
+        ASSERT_LE(now - last, int(kSlice)) << "call " << calls;
+        last = now;
+        ASSERT_LE(calls, 2 * blocks) << "the giving back does not end";
+    }
+    EXPECT_EQ(given(), blocks);
+    EXPECT_GE(calls, blocks / int(kSlice));
+    EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
+    std::vector<be_cell> now(64 * 64);
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.read_block(col, row, now.data());
+            ASSERT_EQ(std::memcmp(now.data(), before[size_t(row * sheet.cols + col)].data(), now.size() * sizeof(be_cell)), 0)
+                << col << "," << row;
+        }
+}
+
+// Bytes of [begin, end) in mappings advised to take small pages, from /proc/self/smaps.
+size_t small_page_bytes(uintptr_t begin, uintptr_t end)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    uintptr_t from = 0, to = 0;
+    size_t bytes = 0;
+    while (std::getline(smaps, line)) {
+        unsigned long a = 0, b = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &a, &b) == 2) {   // a mapping's first line
+            from = a;
+            to = b;
+        } else if (line.rfind("VmFlags:", 0) == 0 && line.find(" nh") != std::string::npos) {
+            bytes += size_t(std::max<intptr_t>(0, intptr_t(std::min(to, end)) - intptr_t(std::max(from, begin))));
+        }
+    }
+    return bytes;
+}
+
+// Rows past the budget take small pages, also on the large pages they share with the rows beside
+// them; once every row a page holds is given back, the page takes large pages again, however the
+// rows went: one by one, beside rows still in use, in the idle work or at once.
+TEST(PaperGiveBack, EveryPageGivenSmallPagesTakesLargeOnesOnceItsRowsAreGivenBack)
+{
+    Pic pic{get_tile_mgr(), 2000, 2048};   // a tile row's cells take 1.5 large pages
+    c_paper& sheet = *pic.paper;
+    const uint64_t row_bytes = uint64_t(sheet.bitmap->stride) * 64 * sizeof(be_cell);
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(sheet.bitmap->cells);
+    const uintptr_t end = begin + be_bitmap::byte_size(sheet.bitmap->width, sheet.bitmap->height);
+    std::mt19937 rng(114);
+    bool advised = false;
+    for (int step = 0; step < 60; ++step) {
+        sheet.set_give_back_policy({(rng() % 3) * row_bytes, uint32_t(rng() % 3), 1, UINT32_MAX, UINT32_MAX});
+        for (int k = int(rng() % 4); k >= 0; --k) {
+            const int row = int(rng() % uint32_t(sheet.rows));
+            sheet.load_tile(nullptr, int(rng() % uint32_t(sheet.cols)) * 64, row * 64);
+        }
+        advised = advised || small_page_bytes(begin, end) > 0;
+        if (rng() % 2)
+            sheet.give_back_later();
+        else
+            sheet.give_back_if_due();
+    }
+    ASSERT_TRUE(advised);
+    sheet.set_give_back_policy({0, 0, 1, UINT32_MAX, UINT32_MAX});
+    sheet.give_back_cells();
+    for (int row = 0; row < sheet.rows; ++row)
+        ASSERT_FALSE(sheet.holds_cells(0, row));
+    EXPECT_EQ(small_page_bytes(begin, end), 0u);
+}
+
 // The rows used last keep their memory within the budget; a row not used for the given number of
 // calls gives it back.
 TEST(PaperGiveBack, KeepsTheRowsUsedLastWithinTheBudget)
@@ -287,7 +398,7 @@ TEST(PaperGiveBack, ARowTakingNewMemoryHasTheIdleWorkSendTheIdleRowsBack)
 {
     Pic pic{get_tile_mgr(), 1024, 1024};
     c_paper& sheet = *pic.paper;
-    sheet.set_give_back_policy({std::numeric_limits<uint64_t>::max(), UINT32_MAX, 2});
+    sheet.set_give_back_policy({std::numeric_limits<uint64_t>::max(), UINT32_MAX, 2, UINT32_MAX, UINT32_MAX});
     const auto use_row = [&](int row) {
         for (int col = 0; col < sheet.cols; ++col) {
             sheet.load_tile(nullptr, col * 64, row * 64);

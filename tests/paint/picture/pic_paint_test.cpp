@@ -194,7 +194,7 @@ TEST_F(PicPaintTest, StrokeEndAndUndoGiveTheSheetBackLosingNothing)
     EXPECT_EQ(resident_sheet_bytes(*pic.sheet_bitmap()), resident);
     pic.idle_compress(timeGetTime() + 50);
 
-    pic.paper->set_give_back_policy({0, 0});
+    pic.paper->set_give_back_policy({0, 0, 1, UINT32_MAX, UINT32_MAX});   // each slice whole
     paint_once();
     const std::vector<int32_t> written = states();
     pic.end_paint();
