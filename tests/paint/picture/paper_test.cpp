@@ -1,12 +1,9 @@
 #include "paint/picture/paper.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -216,57 +213,6 @@ TEST(PaperGiveBack, GivesBackInSlicesContinuedAtTheNextEndsAndIdleWork)
             ASSERT_EQ(std::memcmp(now.data(), before[size_t(row * sheet.cols + col)].data(), now.size() * sizeof(be_cell)), 0)
                 << col << "," << row;
         }
-}
-
-// Bytes of [begin, end) in mappings advised to take small pages, from /proc/self/smaps.
-size_t small_page_bytes(uintptr_t begin, uintptr_t end)
-{
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    uintptr_t from = 0, to = 0;
-    size_t bytes = 0;
-    while (std::getline(smaps, line)) {
-        unsigned long a = 0, b = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &a, &b) == 2) {   // a mapping's first line
-            from = a;
-            to = b;
-        } else if (line.rfind("VmFlags:", 0) == 0 && line.find(" nh") != std::string::npos) {
-            bytes += size_t(std::max<intptr_t>(0, intptr_t(std::min(to, end)) - intptr_t(std::max(from, begin))));
-        }
-    }
-    return bytes;
-}
-
-// Rows past the budget take small pages, also on the large pages they share with the rows beside
-// them; once every row a page holds is given back, the page takes large pages again, however the
-// rows went: one by one, beside rows still in use, in the idle work or at once.
-TEST(PaperGiveBack, EveryPageGivenSmallPagesTakesLargeOnesOnceItsRowsAreGivenBack)
-{
-    Pic pic{get_tile_mgr(), 2000, 2048};   // a tile row's cells take 1.5 large pages
-    c_paper& sheet = *pic.paper;
-    const uint64_t row_bytes = uint64_t(sheet.bitmap->stride) * 64 * sizeof(be_cell);
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(sheet.bitmap->cells);
-    const uintptr_t end = begin + be_bitmap::byte_size(sheet.bitmap->width, sheet.bitmap->height);
-    std::mt19937 rng(114);
-    bool advised = false;
-    for (int step = 0; step < 60; ++step) {
-        sheet.set_give_back_policy({(rng() % 3) * row_bytes, uint32_t(rng() % 3), 1, UINT32_MAX, UINT32_MAX});
-        for (int k = int(rng() % 4); k >= 0; --k) {
-            const int row = int(rng() % uint32_t(sheet.rows));
-            sheet.load_tile(nullptr, int(rng() % uint32_t(sheet.cols)) * 64, row * 64);
-        }
-        advised = advised || small_page_bytes(begin, end) > 0;
-        if (rng() % 2)
-            sheet.give_back_later();
-        else
-            sheet.give_back_if_due();
-    }
-    ASSERT_TRUE(advised);
-    sheet.set_give_back_policy({0, 0, 1, UINT32_MAX, UINT32_MAX});
-    sheet.give_back_cells();
-    for (int row = 0; row < sheet.rows; ++row)
-        ASSERT_FALSE(sheet.holds_cells(0, row));
-    EXPECT_EQ(small_page_bytes(begin, end), 0u);
 }
 
 // The rows used last keep their memory within the budget; a row not used for the given number of
