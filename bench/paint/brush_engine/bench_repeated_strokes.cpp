@@ -13,8 +13,10 @@
 //    across the whole picture (two verticals, a horizontal and both diagonals, moved aside),
 //    twenty, twenty undos and twenty more, with a few idle steps after each (idle_ticks 3), an
 //    idle step every 16 moves within the strokes but none between (-1: a program behind its
-//    input, whose timer still comes between the moves), or none at all (0); the longest CPU time of the main thread in one stroke's end,
-//    one undo and one idle step, and how many of each took more than 20 ms; the resident size
+//    input, whose timer still comes between the moves), or none at all (0); a refresh of the
+//    picture after every move, as the view asks for one (without the program's timers the engine
+//    refreshes at each); the longest CPU time of the main thread in one stroke's end, one undo,
+//    one idle step and one refresh, and how many of each took more than 20 ms; the resident size
 //    after the twenty undone and twenty more against after the first twenty, and the peak
 //    against the resident size after the open (each after the idle steps have settled).
 //  - fresh_strokes: strokes on a part of that picture no stroke has reached, after the open or
@@ -236,6 +238,7 @@ struct Session {
         p.begin(x0, y0);
         for (int i = 1; i <= kLineMoves; ++i) {
             p.engine.pen_move(x0 + (x1 - x0) * i / kLineMoves, y0 + (y1 - y0) * i / kLineMoves, 4096, 1 + i);
+            frames.measure([&] { p.engine.refresh_picture_in_frame(); });
             if (ticks_in_stroke && i % 16 == 0)
                 ticks_paused.measure([&] { p.pic.idle_compress(timeGetTime() + 100); });
         }
@@ -274,7 +277,7 @@ struct Session {
     int side;
     int ticks;
     bool ticks_in_stroke = false;   // an idle step every 16 moves, as the program's timer runs one
-    Pauses ends, undos, ticks_paused;
+    Pauses ends, undos, ticks_paused, frames;
 };
 
 // A figure of /proc/self/status (VmRSS, VmHWM) in MB.
@@ -318,6 +321,8 @@ void BM_session_pauses(benchmark::State& state) {
         state.counters["undos_over"] = s.undos.over;
         state.counters["idle_ms"] = s.ticks_paused.longest;
         state.counters["idles_over"] = s.ticks_paused.over;
+        state.counters["frame_ms"] = s.frames.longest;
+        state.counters["frames_over"] = s.frames.over;
     }
 }
 BENCHMARK(BM_session_pauses)

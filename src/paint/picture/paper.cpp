@@ -314,7 +314,7 @@ void c_paper::give_back_later()
         return;
     if (no_idle_since_last_end && held_bytes() > keep.budget_bytes)
         queue_idle_rows();
-    give_back_slice(false);
+    give_back_slice(false, keep.slice_cpu_us);
 }
 
 void c_paper::give_back_cells()
@@ -323,7 +323,7 @@ void c_paper::give_back_cells()
     if (!bitmap)
         return;
     queue_idle_rows();
-    give_back_slice(true);
+    give_back_slice(true, keep.slice_cpu_us);
 }
 
 void c_paper::queue_idle_rows()
@@ -357,7 +357,13 @@ void c_paper::give_back_if_due()
         give_back_due = false;
         queue_idle_rows();
     }
-    give_back_slice(false);
+    give_back_slice(false, keep.slice_cpu_us);
+}
+
+void c_paper::give_back_while_painting()
+{
+    if (bitmap && giving_back())
+        give_back_slice(false, keep.refresh_slice_cpu_us);
 }
 
 bool c_paper::giving_back() const
@@ -377,12 +383,12 @@ double thread_cpu_us()
 
 }  // namespace
 
-void c_paper::give_back_slice(bool whole)
+void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
 {
     const double start = thread_cpu_us();
     uint64_t work = 0;
     const auto spent = [&] {
-        return !whole && (work >= keep.slice_work || thread_cpu_us() - start >= keep.slice_cpu_us);
+        return !whole && (work >= keep.slice_work || thread_cpu_us() - start >= cpu_us);
     };
     // The pages waiting go back whatever happens, before any row can be used again.
     const std::unique_ptr<c_paper, void (*)(c_paper*)> release_at_end(this, [](c_paper* sheet) { sheet->release_pages({}); });

@@ -77,13 +77,16 @@ public:
     // largest, idle_calls_before_growth too. The giving back goes in slices, one at each end of
     // a use and each idle work, so that none of them waits long for it: a slice ends after
     // slice_work units (a block kept, a block kept again against its changed tile, a large page
-    // given back) or slice_cpu_us of the thread's CPU time, whichever comes first.
+    // given back) or slice_cpu_us of the thread's CPU time, whichever comes first. While a stroke
+    // goes on, each refresh of its picture runs a shorter slice (refresh_slice_cpu_us) of the work
+    // waiting, so that the giving back keeps up with strokes that follow each other closely.
     struct give_back_policy {
         uint64_t budget_bytes = uint64_t{64} << 20;
         uint32_t idle_calls = 16;
         uint32_t idle_calls_before_growth = 1;
         uint32_t slice_work = UINT32_MAX;
         uint32_t slice_cpu_us = 8000;
+        uint32_t refresh_slice_cpu_us = 3000;
     };
     void set_give_back_policy(const give_back_policy& policy) { keep = policy; }
     // A stroke's end or an undo: the rows to give back are chosen at the next give_back_if_due,
@@ -97,6 +100,8 @@ public:
     // ends of a use (or a change of a tile a block is kept against) left to give back, the blocks
     // left with a copy of their tile's old pixels first kept against the tile again; a slice of it.
     void give_back_if_due();
+    // A refresh of the picture during a stroke: a short slice of the work waiting, none queued.
+    void give_back_while_painting();
     // True while given-back work waits for the next slices.
     bool giving_back() const;
     // Puts back the cells of a block whose memory was given back, and counts the block's row as
@@ -169,8 +174,9 @@ private:
     void queue_idle_rows();
     // Queues the rows idle for the policy's idle_calls_before_growth calls, none being painted.
     void queue_idle_before_growth();
-    // Goes on with the work queued for one slice of the policy, or until it is done.
-    void give_back_slice(bool whole);
+    // Goes on with the work queued for one slice of the policy (at most cpu_us of the thread's CPU
+    // time), or until it is done.
+    void give_back_slice(bool whole, uint32_t cpu_us);
     // The next queued row whose keeping lets a large page go: its blocks are kept from now on.
     void start_next_row();
     // True when a large page holding the row holds only rows given back or queued besides it.

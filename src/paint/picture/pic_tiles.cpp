@@ -440,6 +440,9 @@ void Pic::recomposite_changed()
     update_tiles(tiles_info->sheet_writes, TILE_DIRTY_SHEET);
     tiles_info->sheet_writes.clear();
     listeners.notify(&PicListener::updated);
+    // Strokes that follow each other closely leave few idle steps: the sheet's giving back goes
+    // on a little at each refresh.
+    paper->give_back_while_painting();
 }
 
 void Pic::flush_held_refresh()

@@ -154,8 +154,9 @@ const c_paper::give_back_policy kKeepsAll{kAll, UINT32_MAX, UINT32_MAX};
 // the strokes, every row not used since the last stroke's end whenever a row takes new memory (the
 // rows idle since the end before go back at the ends, so that rows keep taking memory again); or
 // everything, three blocks or pages at each end and idle work, so that the rows being given back
-// are painted, undone, changed under and read while the work is under way.
-enum class GivesBack { AtEachEnd, BeforeEachGrowth, InSlices };
+// are painted, undone, changed under and read while the work is under way; or so, with a refresh
+// of the picture after each move of a stroke, which goes on with the work.
+enum class GivesBack { AtEachEnd, BeforeEachGrowth, InSlices, InSlicesWhilePainting };
 
 c_paper::give_back_policy giving(GivesBack when) {
     switch (when) {
@@ -204,7 +205,10 @@ public:
             BrushEngine& e = p->engine;
             e.begin_stroke(&p->pic, nullptr, tool);
             e.pen_down(points[0][0], points[0][1], 4096, 1);
-            for (size_t i = 1; i < points.size(); ++i) e.pen_move(points[i][0], points[i][1], 4096, 1.0 + i);
+            for (size_t i = 1; i < points.size(); ++i) {
+                e.pen_move(points[i][0], points[i][1], 4096, 1.0 + i);
+                if (refresh_each_move) e.refresh_picture();
+            }
             e.pen_up(points.back()[0], points.back()[1], 4096, 1.0 + points.size());
             e.end_stroke();
         }
@@ -234,10 +238,13 @@ public:
     PublishedBrushMgr mgr;
     Painted keeps;
     Painted gives;
+    bool refresh_each_move = false;   // as the view does while the pointer moves
 };
 
 class SheetGiveBackTwins : public testing::TestWithParam<std::tuple<int, int, GivesBack>> {
 protected:
+    SheetGiveBackTwins() { twins.refresh_each_move = std::get<2>(GetParam()) == GivesBack::InSlicesWhilePainting; }
+
     // One random step, the same on both pictures.
     void step(std::mt19937& rng) {
         const int action = int(rng() % 12);
@@ -283,13 +290,16 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SheetGiveBackTwins,
                                          std::make_tuple(1000, 700, GivesBack::AtEachEnd),
                                          std::make_tuple(640, 384, GivesBack::BeforeEachGrowth),
                                          std::make_tuple(1000, 700, GivesBack::BeforeEachGrowth),
-                                         std::make_tuple(1000, 700, GivesBack::InSlices)));
+                                         std::make_tuple(1000, 700, GivesBack::InSlices),
+                                         std::make_tuple(1000, 700, GivesBack::InSlicesWhilePainting)));
 
 // On grain, strokes, undos and redos, a fill and a filter of the whole layer follow each other
 // while the blocks of the sheet that gives back are away: their layer tiles change under them.
 // Below about 2700 pixels across a large page holds more than a tile row, above it less.
 class GrainSheetTwins : public testing::TestWithParam<std::tuple<int, int, GivesBack>> {
 protected:
+    GrainSheetTwins() { twins.refresh_each_move = std::get<2>(GetParam()) == GivesBack::InSlicesWhilePainting; }
+
     void run(char action, std::mt19937& rng) {
         if (action == 'S') {
             twins.stroke(rng);
@@ -339,7 +349,8 @@ TEST_P(GrainSheetTwins, PaintAlikeWhileTheLayerChangesUnderKeptBlocks) {
 INSTANTIATE_TEST_SUITE_P(Widths, GrainSheetTwins,
                          testing::Values(std::make_tuple(2000, 256, GivesBack::AtEachEnd),
                                          std::make_tuple(2800, 256, GivesBack::AtEachEnd),
-                                         std::make_tuple(2000, 256, GivesBack::InSlices)));
+                                         std::make_tuple(2000, 256, GivesBack::InSlices),
+                                         std::make_tuple(2000, 256, GivesBack::InSlicesWhilePainting)));
 
 // After strokes over grain the sheet that gives back keeps a few KiB per block it painted (its
 // difference from the layer), not the block's 48 KiB.

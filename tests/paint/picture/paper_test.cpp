@@ -158,6 +158,16 @@ TEST(PaperGiveBack, FreesTheRowsNotBeingPaintedAndKeepsEveryCell)
     EXPECT_EQ(sheet.kept_bytes(), 0u);
 }
 
+// How many of the sheet's blocks have their cells away.
+int blocks_given_back(const c_paper& sheet)
+{
+    int count = 0;
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col)
+            count += !sheet.holds_cells(col, row);
+    return count;
+}
+
 // A stroke's end and the idle work each give back one slice of the policy's units, the rest at
 // the next ones, and give back as much as at once in the end: every block kept, every cell the same.
 TEST(PaperGiveBack, GivesBackInSlicesContinuedAtTheNextEndsAndIdleWork)
@@ -180,13 +190,7 @@ TEST(PaperGiveBack, GivesBackInSlicesContinuedAtTheNextEndsAndIdleWork)
             before.emplace_back(64 * 64);
             sheet.read_block(col, row, before.back().data());
         }
-    const auto given = [&] {
-        int count = 0;
-        for (int row = 0; row < sheet.rows; ++row)
-            for (int col = 0; col < sheet.cols; ++col)
-                count += !sheet.holds_cells(col, row);
-        return count;
-    };
+    const auto given = [&] { return blocks_given_back(sheet); };
     const int blocks = sheet.rows * sheet.cols;
     sheet.give_back_later();
     sheet.give_back_later();   // no idle work between: the second end starts giving back
@@ -213,6 +217,33 @@ TEST(PaperGiveBack, GivesBackInSlicesContinuedAtTheNextEndsAndIdleWork)
             ASSERT_EQ(std::memcmp(now.data(), before[size_t(row * sheet.cols + col)].data(), now.size() * sizeof(be_cell)), 0)
                 << col << "," << row;
         }
+}
+
+// A refresh of the picture while a stroke goes on runs a slice of the work the ends left, no more.
+TEST(PaperGiveBack, EachRefreshOfThePictureGoesOnWithTheGivingBack)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    constexpr uint32_t kSlice = 4;
+    sheet.set_give_back_policy({0, 0, 1, kSlice, UINT32_MAX, UINT32_MAX});
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.bring_back(col, row);
+            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+        }
+    const auto given = [&] { return blocks_given_back(sheet); };
+    sheet.give_back_later();
+    sheet.give_back_later();   // no idle work between: the second end starts giving back
+    int last = given(), refreshes = 0;
+    while (sheet.giving_back()) {
+        pic.recomposite_changed();
+        const int now = given();
+        ASSERT_LE(now - last, int(kSlice)) << "refresh " << refreshes;
+        last = now;
+        ASSERT_LE(++refreshes, 2 * sheet.rows * sheet.cols) << "the giving back does not end";
+    }
+    EXPECT_EQ(given(), sheet.rows * sheet.cols);
+    EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
 }
 
 // The rows used last keep their memory within the budget; a row not used for the given number of
