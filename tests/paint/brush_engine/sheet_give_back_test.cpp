@@ -396,8 +396,11 @@ TEST(SheetGiveBackOnGrain, KeepsLittlePerPaintedBlock) {
 // keeps four tile rows, painted with a full 20-pixel brush.
 constexpr int kWidth = 4096;
 constexpr uint64_t kBudget = 4 * uint64_t(kWidth + 2) * 64 * sizeof(be_cell);
+// Each end gives back all it chose, whatever the machine's speed, so that the budget holds
+// between strokes with no idle work also in slow (sanitizer) builds.
 struct FourRowTwins : Twins {
-    explicit FourRowTwins(int rows) : Twins{kWidth, rows * 64, c_paper::give_back_policy{kBudget, 16, 1}, true} {
+    explicit FourRowTwins(int rows)
+        : Twins{kWidth, rows * 64, c_paper::give_back_policy{kBudget, 16, 1, UINT32_MAX, UINT32_MAX, UINT32_MAX}, true} {
         set(2, 256);
         brush().set_size(20, false);
         brush().set_blend("normal", false);
