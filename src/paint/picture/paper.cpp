@@ -225,6 +225,7 @@ void c_paper::forget_given_back()
     packing_row = -1;
     packing_col = 0;
     packed_in_row.clear();
+    to_release.clear();
     room_wanted = false;
 }
 
@@ -368,7 +369,7 @@ void c_paper::give_back_while_painting()
 
 bool c_paper::giving_back() const
 {
-    return packing_row >= 0 || !changed_under.empty()
+    return packing_row >= 0 || !changed_under.empty() || !to_release.empty()
         || std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) != row_queued.end();
 }
 
@@ -390,10 +391,9 @@ void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
     const auto spent = [&] {
         return !whole && (work >= keep.slice_work || thread_cpu_us() - start >= cpu_us);
     };
-    // The pages waiting go back whatever happens, before any row can be used again.
-    const std::unique_ptr<c_paper, void (*)(c_paper*)> release_at_end(this, [](c_paper* sheet) { sheet->release_pages({}); });
     try {
-        // The blocks left with a copy of their tile's old pixels first, then the rows in turn.
+        // The blocks left with a copy of their tile's old pixels first, then the rows in turn,
+        // then the pages they let go.
         while (!spent()) {
             if (!changed_under.empty()) {
                 const size_t i = changed_under.back();
@@ -404,6 +404,8 @@ void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
                 work += packing_col < cols ? keep_next_block() : finish_row();
             } else if (std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) != row_queued.end()) {
                 start_next_row();
+            } else if (!to_release.empty()) {
+                work += release_waiting_pages();
             } else {
                 break;
             }
@@ -417,14 +419,47 @@ void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
 
 void c_paper::release_pages(be_bitmap::page_span pages)
 {
-    // Pages next to or over those waiting go with them.
-    if (!pages.empty() && !to_release.empty() && pages.first <= to_release.end && pages.end >= to_release.first) {
-        to_release = {std::min(pages.first, to_release.first), std::max(pages.end, to_release.end)};
-        return;
+    // Pages next to or over the last span waiting go with it.
+    if (!to_release.empty()) {
+        be_bitmap::page_span& last = to_release.back();
+        if (pages.first <= last.end && pages.end >= last.first) {
+            last = {std::min(pages.first, last.first), std::max(pages.end, last.end)};
+            return;
+        }
     }
-    if (!to_release.empty())
-        bitmap->release_pages(to_release);
-    to_release = pages;
+    to_release.push_back(pages);
+}
+
+uint32_t c_paper::release_waiting_pages()
+{
+    // Pages that took small pages cost a return of each, so a long span goes a part at a time.
+    constexpr int64_t kPagesAtOnce = 16;
+    be_bitmap::page_span& span = to_release.front();
+    const be_bitmap::page_span part{span.first, std::min(span.end, span.first + kPagesAtOnce)};
+    bitmap->release_pages(part);
+    span.first = part.end;
+    if (span.empty())
+        to_release.erase(to_release.begin());
+    return uint32_t(part.end - part.first);
+}
+
+void c_paper::release_waiting_over(int row)
+{
+    const be_bitmap::page_span pages = bitmap->pages_of_rows(row * kTileSide - 1, (row + 1) * kTileSide + 1);
+    std::vector<be_bitmap::page_span> rest;
+    for (const be_bitmap::page_span& span : to_release) {
+        const be_bitmap::page_span over{std::max(span.first, pages.first), std::min(span.end, pages.end)};
+        if (over.empty()) {
+            rest.push_back(span);
+            continue;
+        }
+        bitmap->release_pages(over);
+        if (span.first < over.first)
+            rest.push_back({span.first, over.first});
+        if (over.end < span.end)
+            rest.push_back({over.end, span.end});
+    }
+    to_release = std::move(rest);
 }
 
 int c_paper::tile_row_of(int32_t y) const
@@ -556,6 +591,7 @@ void c_paper::on_tile_change(const void* tile)
 
 void c_paper::return_row(int row)
 {
+    release_waiting_over(row);
     for (int col = 0; col < cols; ++col) {
         const size_t i = block_index(col, row);
         kept_block& kept = kept_cells[i];
@@ -729,6 +765,7 @@ void c_paper::bring_back(int col, int row)
     if (row == packing_row)
         abandon_packing();
     if (!row_live[size_t(row)]) {
+        release_waiting_over(row);
         room_wanted = room_wanted || bitmap->gives_memory_back();
         if (held_bytes() + row_bytes() > keep.budget_bytes)
             bitmap->use_small_pages(row * kTileSide, (row + 1) * kTileSide);

@@ -186,9 +186,14 @@ private:
     // The packing row's blocks are all kept: it gives back the large pages that hold only rows
     // given back; returns the units spent.
     uint32_t finish_row();
-    // Gives back the pages at the end of the slice, together with those next to or over them
-    // (each return interrupts every thread of the program); none: those waiting go now.
+    // Queues the pages to give back, together with those next to or over them (each return
+    // interrupts every thread of the program). The slices give them back a part at a time: those
+    // under a row used again go at once, before its cells are written.
     void release_pages(be_bitmap::page_span pages);
+    // Gives back the next part of the pages waiting; returns the pages given back.
+    uint32_t release_waiting_pages();
+    // Gives back the pages waiting that hold any cell of the row or its border rows.
+    void release_waiting_over(int row);
     // The packing row is used again: its blocks kept so far hold their cells again, which its
     // memory still holds.
     void abandon_packing();
@@ -250,7 +255,7 @@ private:
     int packing_row = -1;
     int packing_col = 0;
     std::vector<std::pair<size_t, uint8_t>> packed_in_row;
-    be_bitmap::page_span to_release;               // pages of rows given back in this slice
+    std::vector<be_bitmap::page_span> to_release;  // pages of rows given back, waiting to go
     pixel_copy_buffers pixel_copies;
 };
 

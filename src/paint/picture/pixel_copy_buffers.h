@@ -1,7 +1,8 @@
 #pragma once
-// Buffers for copies of a tile's pixels, 64 to a block of memory that the system maps whole when
-// the block is made (fresh memory would otherwise cost a page fault on every 4 KiB, hundreds of
-// them at one undo) and gets back when the block's last buffer is given back.
+// Buffers for copies of a tile's pixels, 128 to a block of memory aligned to a large page and
+// advised to take one: fresh memory would otherwise cost a page fault on every 4 KiB, hundreds of
+// them at one undo, each far dearer than the copy. The system gets a block back when its last
+// buffer is given back.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,11 +23,11 @@ public:
     void give(uint8_t* buffer);
 
 private:
-    static constexpr int kPerBlock = 64;
+    static constexpr int kPerBlock = 128;
     static constexpr size_t kBlockBytes = kPerBlock * kBytes;
     struct block {
         uint8_t* base;
-        uint64_t used;   // bit k: buffer k is taken
+        uint64_t used[2];   // bit k of word w: buffer 64 w + k is taken
     };
     std::vector<block> blocks;
 };

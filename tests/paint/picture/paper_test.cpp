@@ -168,6 +168,38 @@ int blocks_given_back(const c_paper& sheet)
     return count;
 }
 
+// Fills every block of the sheet with grain (runs in the blocks of even columns when `runs`)
+// and marks it written; returns each block's cells as read back.
+std::vector<std::vector<be_cell>> fill_with_grain(c_paper& sheet, uint32_t seed, bool runs)
+{
+    std::vector<std::vector<be_cell>> cells;
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.bring_back(col, row);
+            for (int y = 0; y < 64; ++y) {
+                auto* bytes = reinterpret_cast<uint8_t*>(sheet.bitmap->row(row * 64 + y) + col * 64);
+                for (size_t i = 0; i < 64 * sizeof(be_cell); ++i)
+                    bytes[i] = i % 12 < 8 && (!runs || col % 2) ? uint8_t((seed = seed * 1103515245 + 12345) >> 24)
+                                                                : uint8_t(runs ? row : 0);
+            }
+            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+            cells.emplace_back(64 * 64);
+            sheet.read_block(col, row, cells.back().data());
+        }
+    return cells;
+}
+
+void expect_every_block_as(const c_paper& sheet, const std::vector<std::vector<be_cell>>& cells)
+{
+    std::vector<be_cell> now(64 * 64);
+    for (int row = 0; row < sheet.rows; ++row)
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.read_block(col, row, now.data());
+            ASSERT_EQ(std::memcmp(now.data(), cells[size_t(row * sheet.cols + col)].data(), now.size() * sizeof(be_cell)), 0)
+                << col << "," << row;
+        }
+}
+
 // A stroke's end and the idle work each give back one slice of the policy's units, the rest at
 // the next ones, and give back as much as at once in the end: every block kept, every cell the same.
 TEST(PaperGiveBack, GivesBackInSlicesContinuedAtTheNextEndsAndIdleWork)
@@ -176,20 +208,7 @@ TEST(PaperGiveBack, GivesBackInSlicesContinuedAtTheNextEndsAndIdleWork)
     c_paper& sheet = *pic.paper;
     constexpr uint32_t kSlice = 5;
     sheet.set_give_back_policy({0, 0, 1, kSlice, UINT32_MAX});
-    std::vector<std::vector<be_cell>> before;
-    uint32_t seed = 7;
-    for (int row = 0; row < sheet.rows; ++row)
-        for (int col = 0; col < sheet.cols; ++col) {
-            sheet.bring_back(col, row);
-            for (int y = 0; y < 64; ++y) {
-                auto* bytes = reinterpret_cast<uint8_t*>(sheet.bitmap->row(row * 64 + y) + col * 64);
-                for (size_t i = 0; i < 64 * sizeof(be_cell); ++i)
-                    bytes[i] = i % 12 < 8 ? uint8_t((seed = seed * 1103515245 + 12345) >> 24) : 0;
-            }
-            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
-            before.emplace_back(64 * 64);
-            sheet.read_block(col, row, before.back().data());
-        }
+    const std::vector<std::vector<be_cell>> before = fill_with_grain(sheet, 7, false);
     const auto given = [&] { return blocks_given_back(sheet); };
     const int blocks = sheet.rows * sheet.cols;
     sheet.give_back_later();
@@ -210,13 +229,32 @@ TEST(PaperGiveBack, GivesBackInSlicesContinuedAtTheNextEndsAndIdleWork)
     EXPECT_EQ(given(), blocks);
     EXPECT_GE(calls, blocks / int(kSlice));
     EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
-    std::vector<be_cell> now(64 * 64);
-    for (int row = 0; row < sheet.rows; ++row)
-        for (int col = 0; col < sheet.cols; ++col) {
-            sheet.read_block(col, row, now.data());
-            ASSERT_EQ(std::memcmp(now.data(), before[size_t(row * sheet.cols + col)].data(), now.size() * sizeof(be_cell)), 0)
-                << col << "," << row;
+    expect_every_block_as(sheet, before);
+}
+
+// The pages of rows given back go in later slices; rows used before their pages went keep every
+// cell, and so do the rows beside them.
+TEST(PaperGiveBack, RowsUsedAgainBeforeTheirPagesGoKeepEveryCell)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    sheet.set_give_back_policy({0, 0, 1, 1, UINT32_MAX});
+    const std::vector<std::vector<be_cell>> before = fill_with_grain(sheet, 11, true);
+    const auto all_away = [&] { return blocks_given_back(sheet) == sheet.rows * sheet.cols; };
+    sheet.give_back_later();
+    sheet.give_back_later();
+    bool used_again = false;
+    for (int calls = 0; sheet.giving_back(); ++calls) {
+        ASSERT_LE(calls, 4 * sheet.rows * sheet.cols) << "the giving back does not end";
+        if (all_away() && !used_again) {   // every block kept, the pages not all gone yet
+            used_again = true;
+            for (int row = 1; row < sheet.rows; row += 3)
+                sheet.bring_back(1, row);
         }
+        sheet.give_back_if_due();
+    }
+    EXPECT_TRUE(used_again);
+    expect_every_block_as(sheet, before);
 }
 
 // A refresh of the picture while a stroke goes on runs a slice of the work the ends left, no more.
