@@ -387,9 +387,14 @@ double thread_cpu_us()
 void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
 {
     const double start = thread_cpu_us();
-    uint64_t work = 0;
+    uint64_t work = 0, work_timed = 0;
+    // The clock is a call into the system: read only after some work (most blocks of a row
+    // need none).
     const auto spent = [&] {
-        return !whole && (work >= keep.slice_work || thread_cpu_us() - start >= cpu_us);
+        if (whole || work == work_timed)
+            return false;
+        work_timed = work;
+        return work >= keep.slice_work || thread_cpu_us() - start >= cpu_us;
     };
     try {
         // The blocks left with a copy of their tile's old pixels first, then the rows in turn,
