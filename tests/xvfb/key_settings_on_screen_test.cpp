@@ -27,6 +27,7 @@
 #include "paint/settings/config_params.h"
 #include "paint/tools/tool_data.h"
 #include "platform/win32_window.h"
+#include "xvfb/x11_key_repeat.h"
 
 namespace key_settings_on_screen {
 
@@ -158,7 +159,10 @@ TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
     settle(200);
     EXPECT_EQ(layer_pixel(pic->current_layer(), 100, 40), first) << "one step only";
 
-    // Held past the switching time, the key gives the previous tool back on release.
+    // Held past the switching time, the key gives the previous tool back on release. The hold
+    // may outlast X's repeat delay on a busy machine: the key does not repeat.
+    const x11_key_repeat_off no_repeat("b");
+    ASSERT_TRUE(no_repeat.done());
     params::tool_switch_time = 200;
     fixture.app->set_tool(TOOL_ERASE);
     xdotool({"keydown", "b"});
