@@ -398,7 +398,7 @@ void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
     };
     try {
         // The blocks left with a copy of their tile's old pixels first, then the rows in turn,
-        // then the pages they let go.
+        // the pages each lets go before the next.
         while (!spent()) {
             if (!changed_under.empty()) {
                 const size_t i = changed_under.back();
@@ -407,10 +407,10 @@ void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
                 work += 1;
             } else if (packing_row >= 0) {
                 work += packing_col < cols ? keep_next_block() : finish_row();
-            } else if (std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) != row_queued.end()) {
-                start_next_row();
             } else if (!to_release.empty()) {
                 work += release_waiting_pages();
+            } else if (std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) != row_queued.end()) {
+                start_next_row();
             } else {
                 break;
             }

@@ -243,17 +243,17 @@ TEST(PaperGiveBack, RowsUsedAgainBeforeTheirPagesGoKeepEveryCell)
     const auto all_away = [&] { return blocks_given_back(sheet) == sheet.rows * sheet.cols; };
     sheet.give_back_later();
     sheet.give_back_later();
-    bool used_again = false;
+    // Every block kept, a slice later the last row finished: its pages and those of every row
+    // given back before wait for the next slice.
+    int slices_all_away = 0;
     for (int calls = 0; sheet.giving_back(); ++calls) {
         ASSERT_LE(calls, 4 * sheet.rows * sheet.cols) << "the giving back does not end";
-        if (all_away() && !used_again) {   // every block kept, the pages not all gone yet
-            used_again = true;
+        if (all_away() && ++slices_all_away == 2)
             for (int row = 1; row < sheet.rows; row += 3)
                 sheet.bring_back(1, row);
-        }
         sheet.give_back_if_due();
     }
-    EXPECT_TRUE(used_again);
+    EXPECT_GE(slices_all_away, 2);
     expect_every_block_as(sheet, before);
 }
 
