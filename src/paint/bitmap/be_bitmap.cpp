@@ -132,6 +132,20 @@ void be_bitmap::release_pages(page_span pages)
 #endif
 }
 
+void be_bitmap::release_cells(const be_cell* from, const be_cell* to)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kSmallPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + kSmallPage - 1) & ~(kSmallPage - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(kSmallPage - 1);
+    if (mapping && begin < end)
+        madvise(reinterpret_cast<void*>(begin), size_t(end - begin), MADV_DONTNEED);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
 void be_bitmap::use_small_pages(int32_t first, int32_t end)
 {
 #if defined(__linux__) && defined(MADV_NOHUGEPAGE)

@@ -95,6 +95,9 @@ public:
     // budget, as while strokes come faster than the program finishes them, they are chosen at
     // once: the rows used last, this use's first, stay within the budget for the next stroke
     // beside it.
+    // A row chosen that a use takes again before its turn, as each stroke does that crosses every
+    // row, still gives back in its turn what the uses before left there: the blocks this use has
+    // not taken, and the small pages between those it has.
     void give_back_later();
     // The idle work: the rows left idle when a row took new memory go back, then what the last
     // ends of a use (or a change of a tile a block is kept against) left to give back, the blocks
@@ -186,6 +189,12 @@ private:
     // The packing row's blocks are all kept: it gives back the large pages that hold only rows
     // given back; returns the units spent.
     uint32_t finish_row();
+    // The packing row, taken again by a use while it waited, has kept the blocks the use has
+    // not taken: the small pages that hold none of the use's blocks go back, and the row keeps
+    // the rest (finish_row when the use holds none of it); returns the units spent.
+    uint32_t finish_thinning();
+    // True when the block serves the use under way: taken since the last end, or painted.
+    bool in_use(size_t i) const;
     // Queues the pages to give back, together with those next to or over them (each return
     // interrupts every thread of the program). The slices give them back a part at a time: those
     // under a row used again go at once, before its cells are written.
@@ -252,6 +261,8 @@ private:
     // The giving back under way: the rows queued, the row whose blocks are being kept and its
     // next block, and the blocks kept in it so far with where their cells were.
     std::vector<uint8_t> row_queued;
+    std::vector<uint8_t> row_thin;                 // per tile row: queued, then taken by a use
+    std::vector<uint32_t> block_used;              // per block: use_ends at its last use
     int packing_row = -1;
     int packing_col = 0;
     std::vector<std::pair<size_t, uint8_t>> packed_in_row;

@@ -427,6 +427,32 @@ TEST(SheetGiveBackWithoutIdleWork, StaysWithinItsBudgetAndKeepsTheLastStrokesRow
     EXPECT_LT(most, resident_sheet_bytes(*twins.keeps.pic.paper->bitmap) / 2);
 }
 
+// Strokes down the whole picture one after the other, each at a new place, with no idle work, as
+// while the program is behind its input: every stroke takes every tile row again, so no row is
+// left for the slices to give back whole. What the earlier strokes brought back goes all the same:
+// the next slices give back the blocks the stroke under way leaves alone.
+TEST(SheetGiveBackWithoutIdleWork, StrokesAcrossEveryRowGiveBackWhatTheEarlierOnesLeft) {
+    constexpr int kRows = 24;
+    const uint64_t budget = kBudget;
+    Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{budget, 16, 1, 64, UINT32_MAX, UINT32_MAX}, true};
+    twins.set(2, 256);
+    twins.brush().set_size(20, false);
+    twins.brush().set_blend("normal", false);
+    const auto held = [&] { return resident_sheet_bytes(*twins.gives.pic.paper->bitmap); };
+    // Small pages of one column of blocks down the picture: 64 cell rows of a page in each row.
+    const uint64_t column = uint64_t(kRows) * 64 * 4096;
+    uint64_t most = 0;
+    for (int k = 0; k < 10; ++k) {
+        std::vector<std::array<double, 2>> down;
+        for (int y = 20; y < kRows * 64; y += 100)
+            down.push_back({200.0 + 390 * k + y % 7, double(y)});
+        twins.draw(PAINT_BRUSH, down);
+        most = std::max<uint64_t>(most, held());
+    }
+    EXPECT_LE(most, budget + 4 * kLargePageBytes + 3 * column) << most / column << " columns";
+    EXPECT_TRUE(twins.compare());
+}
+
 // Whether the system gives large pages where a mapping asks for them.
 bool large_pages_on_advice() {
     std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
