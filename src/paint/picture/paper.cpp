@@ -584,6 +584,7 @@ uint32_t c_paper::finish_row()
 {
     const int row = packing_row;
     packing_row = -1;
+    row_thin[size_t(row)] = 0;
     packed_in_row.clear();
     row_live[size_t(row)] = 0;
     // The pages of the rows given back around it that hold no row in use go back: those of the
@@ -645,13 +646,13 @@ void c_paper::on_tile_change(const void* tile)
         found->second.sheet->tile_changing(found->second.block);
 }
 
-void c_paper::return_row(int row)
+void c_paper::return_row(int row, bool packs_in)
 {
     release_waiting_over(row);
     for (int col = 0; col < cols; ++col) {
         const size_t i = block_index(col, row);
         kept_block& kept = kept_cells[i];
-        if (away[i] == PACK_ASIDE && kept.size) {
+        if (packs_in && away[i] == PACK_ASIDE && kept.size) {
             if (kept.size <= kBlockBytes) {
                 copy_pack_in(col, row, kept.size, kept.pack.data());
                 kept_total -= kept.pack.capacity();
@@ -741,7 +742,7 @@ void c_paper::tile_changing(size_t i)
         return;
     } catch (const std::bad_alloc&) {
         if (!row_live[size_t(row)])
-            return_row(row);   // no memory for the copy: the cells themselves
+            return_row(row, true);   // no memory for the copy: the cells themselves
     }
     if (away[i])
         cells_back(i);
@@ -825,17 +826,25 @@ void c_paper::bring_back(int col, int row)
     if (!row_live[size_t(row)]) {
         release_waiting_over(row);
         room_wanted = room_wanted || bitmap->gives_memory_back();
-        if (held_bytes() + row_bytes() > keep.budget_bytes)
+        const bool small_pages = held_bytes() + row_bytes() > keep.budget_bytes;
+        if (small_pages)
             bitmap->use_small_pages(row * kTileSide, (row + 1) * kTileSide);
-        return_row(row);
+        return_row(row, !small_pages);
     }
     row_used[size_t(row)] = use_ends;
     row_live[size_t(row)] = 1;
     const size_t i = block_index(col, row);
+    const bool fresh = !held[i] || away[i];
     held[i] = 1;
     block_used[i] = use_ends;
     if (away[i])
         cells_back(i);
+    // Blocks coming into memory while work waits: a short slice of it every few, so that the
+    // giving back keeps up with a stroke however seldom the picture is refreshed.
+    if (fresh && giving_back() && ++fresh_blocks >= keep.blocks_per_slice) {
+        fresh_blocks = 0;
+        give_back_slice(false, keep.refresh_slice_cpu_us);
+    }
 }
 
 bool c_paper::holds_cells(int col, int row) const

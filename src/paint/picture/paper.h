@@ -79,7 +79,9 @@ public:
     // slice_work units (a block kept, a block kept again against its changed tile, a large page
     // given back) or slice_cpu_us of the thread's CPU time, whichever comes first. While a stroke
     // goes on, each refresh of its picture runs a shorter slice (refresh_slice_cpu_us) of the work
-    // waiting, so that the giving back keeps up with strokes that follow each other closely.
+    // waiting, so that the giving back keeps up with strokes that follow each other closely, and
+    // so does every blocks_per_slice-th block that comes into memory while work waits, since a
+    // program behind its input refreshes seldom.
     struct give_back_policy {
         uint64_t budget_bytes = uint64_t{64} << 20;
         uint32_t idle_calls = 16;
@@ -87,6 +89,7 @@ public:
         uint32_t slice_work = UINT32_MAX;
         uint32_t slice_cpu_us = 8000;
         uint32_t refresh_slice_cpu_us = 3000;
+        uint32_t blocks_per_slice = 8;
     };
     void set_give_back_policy(const give_back_policy& policy) { keep = policy; }
     // A stroke's end or an undo: the rows to give back are chosen at the next give_back_if_due,
@@ -211,10 +214,12 @@ private:
     // Keeps the block's cells (used since they were last kept) against the current layer's tile
     // there, or takes back the pack it holds in its own cells.
     void keep_block(size_t i);
-    // The row's memory comes back: the packs of its kept blocks move into the blocks' own cells,
-    // which that memory holds now, so that a row's packs are not kept beside it. A block keeps
-    // its pack there until its use or the row's next keep, which takes it as it is.
-    void return_row(int row);
+    // The row's memory comes back: the packs of its kept blocks move into the blocks' own cells
+    // (packs_in), which that memory holds now, so that a row's packs are not kept beside it. A
+    // block keeps its pack there until its use or the row's next keep, which takes it as it is.
+    // A row on small pages keeps them beside it: moving them in would take a page for each of
+    // their rows of cells.
+    void return_row(int row, bool packs_in);
     void copy_pack_in(int col, int row, uint32_t size, const uint8_t* pack);
     void copy_pack_out(int col, int row, uint32_t size, uint8_t* pack) const;
     // The block's kept cells into `out` (row stride in cells).
@@ -245,7 +250,8 @@ private:
 
     give_back_policy keep;
     bool give_back_due = false;
-    bool room_wanted = false;                      // a row took new memory since the last idle work
+    bool room_wanted = false;
+    uint32_t fresh_blocks = 0;                     // blocks come into memory since the last such slice                      // a row took new memory since the last idle work
     uint32_t use_ends = 0;                         // ends of a use so far
     uint64_t kept_total = 0;                       // bytes of the packs outside the sheet
     std::vector<uint32_t> row_used;                // per tile row: use_ends at its last use

@@ -430,11 +430,11 @@ TEST(SheetGiveBackWithoutIdleWork, StaysWithinItsBudgetAndKeepsTheLastStrokesRow
 // Strokes down the whole picture one after the other, each at a new place, with no idle work, as
 // while the program is behind its input: every stroke takes every tile row again, so no row is
 // left for the slices to give back whole. What the earlier strokes brought back goes all the same:
-// the next slices give back the blocks the stroke under way leaves alone.
+// the next slices (here those of the ends alone) give back the blocks the stroke under way leaves.
 TEST(SheetGiveBackWithoutIdleWork, StrokesAcrossEveryRowGiveBackWhatTheEarlierOnesLeft) {
     constexpr int kRows = 24;
     const uint64_t budget = kBudget;
-    Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{budget, 16, 1, 64, UINT32_MAX, UINT32_MAX}, true};
+    Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{budget, 16, 1, 64, UINT32_MAX, UINT32_MAX, UINT32_MAX}, true};
     twins.set(2, 256);
     twins.brush().set_size(20, false);
     twins.brush().set_blend("normal", false);

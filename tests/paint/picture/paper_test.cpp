@@ -284,6 +284,46 @@ TEST(PaperGiveBack, EachRefreshOfThePictureGoesOnWithTheGivingBack)
     EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
 }
 
+// A program behind its input refreshes seldom: blocks coming into memory while given-back work
+// waits go on with it, a slice every few blocks, and none between.
+TEST(PaperGiveBack, BlocksComingIntoMemoryGoOnWithTheGivingBack)
+{
+    Pic pic{get_tile_mgr(), 1024, 1024};
+    c_paper& sheet = *pic.paper;
+    constexpr uint32_t kSlice = 4, kEvery = 2;
+    sheet.set_give_back_policy({0, 0, 1, kSlice, UINT32_MAX, UINT32_MAX, kEvery});
+    const auto use = [&](int col, int row) {
+        sheet.bring_back(col, row);
+        sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+    };
+    const int half = sheet.rows / 2;
+    for (int row = 0; row < half; ++row)
+        for (int col = 0; col < sheet.cols; ++col)
+            use(col, row);
+    const auto given = [&] {   // of the upper half
+        int count = 0;
+        for (int row = 0; row < half; ++row)
+            for (int col = 0; col < sheet.cols; ++col)
+                count += !sheet.holds_cells(col, row);
+        return count;
+    };
+    sheet.give_back_later();
+    sheet.give_back_later();   // no idle work between: the second end starts giving back
+    uint32_t fresh = 0;
+    for (int row = half; row < sheet.rows && sheet.giving_back(); ++row)
+        for (int col = 0; col < sheet.cols && sheet.giving_back(); ++col) {
+            const int before = given();
+            use(col, row);
+            const int now = given();
+            if (++fresh % kEvery)
+                ASSERT_EQ(now, before) << fresh;
+            else
+                ASSERT_LE(now - before, int(kSlice)) << fresh;
+        }
+    EXPECT_FALSE(sheet.giving_back()) << fresh;
+    EXPECT_EQ(given(), half * sheet.cols);
+}
+
 // The rows used last keep their memory within the budget; a row not used for the given number of
 // calls gives it back.
 TEST(PaperGiveBack, KeepsTheRowsUsedLastWithinTheBudget)
@@ -359,8 +399,9 @@ TEST(PaperGiveBack, TheBudgetCountsTheKeptBlocks)
     EXPECT_FALSE(sheet.holds_cells(0, 0));
     EXPECT_EQ(resident_sheet_bytes(*sheet.bitmap), 0u);
 
-    // A row's memory coming back for one block brings the row's kept blocks back with it, so
-    // that its packs are not kept beside the cells: nothing kept any more.
+    // A row's memory coming back for one block within the budget brings the row's kept blocks
+    // back with it, so that its packs are not kept beside the cells: nothing kept any more.
+    sheet.set_give_back_policy({UINT64_MAX, 16});
     for (int row = 8; row < 16; ++row)
         sheet.bring_back(sheet.cols / 2, row);
     EXPECT_EQ(sheet.kept_bytes(), 0u);
@@ -368,41 +409,54 @@ TEST(PaperGiveBack, TheBudgetCountsTheKeptBlocks)
         EXPECT_TRUE(sheet.holds_cells(col, 8)) << col;
 }
 
-// A row whose memory comes back for one block takes its other blocks' packs into their own cells
-// and keeps nothing beside them; the next keep takes the same packs back without making them again.
-TEST(PaperGiveBack, ARowComingBackHoldsItsPacksInTheBlocksOwnCells)
+// A row whose memory comes back for one block on large pages, within the budget, takes its other
+// blocks' packs into their own cells and keeps nothing beside them; the next keep takes the same
+// packs back without making them again. Past the budget, on small pages, the packs stay beside
+// the row: moving them in would take a page for each of their rows of cells.
+TEST(PaperGiveBack, ARowComingBackHoldsItsPacksInTheBlocksOwnCellsWithinTheBudget)
 {
-    Pic pic{get_tile_mgr(), 1024, 1024};
-    c_paper& sheet = *pic.paper;
-    sheet.set_give_back_policy({0, 0});
-    const int row = 8;
-    std::vector<std::vector<be_cell>> before;
-    for (int col = 0; col < sheet.cols; ++col) {
-        sheet.load_tile(nullptr, col * 64, row * 64);
-        sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
-        for (int k = 0; k < 300; ++k)   // what a faint stroke leaves: low bytes and stamps
-            sheet.bitmap->row(row * 64 + (k * 7 + col) % 64)[col * 64 + k % 64].stamp = uint8_t(k * 31 + col);
-        before.emplace_back(64 * 64);
-        sheet.read_block(col, row, before.back().data());
-    }
-    sheet.give_back_cells();
-    const uint64_t kept = sheet.kept_bytes();
-    ASSERT_GT(kept, 0u);
+    for (const bool within : {true, false}) {
+        SCOPED_TRACE(within ? "within the budget" : "past the budget");
+        Pic pic{get_tile_mgr(), 1024, 1024};
+        c_paper& sheet = *pic.paper;
+        sheet.set_give_back_policy({0, 0});
+        const int row = 8;
+        std::vector<std::vector<be_cell>> before;
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.load_tile(nullptr, col * 64, row * 64);
+            sheet.tile_info(col, row).state = SHEET_TILE_WRITTEN;
+            for (int k = 0; k < 300; ++k)   // what a faint stroke leaves: low bytes and stamps
+                sheet.bitmap->row(row * 64 + (k * 7 + col) % 64)[col * 64 + k % 64].stamp = uint8_t(k * 31 + col);
+            before.emplace_back(64 * 64);
+            sheet.read_block(col, row, before.back().data());
+        }
+        sheet.give_back_cells();
+        const uint64_t kept = sheet.kept_bytes();
+        ASSERT_GT(kept, 0u);
 
-    sheet.bring_back(2, row);
-    EXPECT_EQ(sheet.kept_bytes(), 0u);
-    EXPECT_FALSE(sheet.holds_cells(3, row));
-    sheet.give_back_cells();
-    EXPECT_EQ(sheet.kept_bytes(), kept);
+        sheet.set_give_back_policy({within ? UINT64_MAX : 0, 0});
+        sheet.bring_back(2, row);
+        if (within) {
+            EXPECT_EQ(sheet.kept_bytes(), 0u);
+        } else {
+            EXPECT_GT(sheet.kept_bytes(), kept / 2);
+            EXPECT_LT(sheet.kept_bytes(), kept);
+            EXPECT_LE(resident_sheet_bytes(*sheet.bitmap), size_t{64} * 2 * 4096);   // block 2's cells
+        }
+        EXPECT_FALSE(sheet.holds_cells(3, row));
+        sheet.set_give_back_policy({0, 0});
+        sheet.give_back_cells();
+        EXPECT_EQ(sheet.kept_bytes(), kept);
 
-    std::vector<be_cell> now(64 * 64);
-    for (int col = 0; col < sheet.cols; ++col) {
-        sheet.read_block(col, row, now.data());
-        EXPECT_EQ(std::memcmp(now.data(), before[size_t(col)].data(), now.size() * sizeof(be_cell)), 0) << col;
-        sheet.bring_back(col, row);
-        EXPECT_TRUE(sheet.holds_cells(col, row));
-        sheet.read_block(col, row, now.data());   // the sheet's own cells now
-        EXPECT_EQ(std::memcmp(now.data(), before[size_t(col)].data(), now.size() * sizeof(be_cell)), 0) << col;
+        std::vector<be_cell> now(64 * 64);
+        for (int col = 0; col < sheet.cols; ++col) {
+            sheet.read_block(col, row, now.data());
+            EXPECT_EQ(std::memcmp(now.data(), before[size_t(col)].data(), now.size() * sizeof(be_cell)), 0) << col;
+            sheet.bring_back(col, row);
+            EXPECT_TRUE(sheet.holds_cells(col, row));
+            sheet.read_block(col, row, now.data());   // the sheet's own cells now
+            EXPECT_EQ(std::memcmp(now.data(), before[size_t(col)].data(), now.size() * sizeof(be_cell)), 0) << col;
+        }
     }
 }
 
