@@ -250,8 +250,8 @@ private:
 
     give_back_policy keep;
     bool give_back_due = false;
-    bool room_wanted = false;
-    uint32_t fresh_blocks = 0;                     // blocks come into memory since the last such slice                      // a row took new memory since the last idle work
+    bool room_wanted = false;                      // a row took new memory since the last idle work
+    uint32_t fresh_blocks = 0;                     // blocks come into memory, work waiting, since their last slice
     uint32_t use_ends = 0;                         // ends of a use so far
     uint64_t kept_total = 0;                       // bytes of the packs outside the sheet
     std::vector<uint32_t> row_used;                // per tile row: use_ends at its last use
