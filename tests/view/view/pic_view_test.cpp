@@ -226,7 +226,8 @@ TEST_F(PicViewTest, SingleLayerViewShowsTheLayerWhereTheSheetIsStale) {
 TEST_F(PicViewTest, SingleLayerViewKeepsAStrokeAfterItsEnd) {
     random_picture picture(1024, 640, 22);
     Pic& pic = picture.pic;
-    pic.paper->set_give_back_policy({0, 0});
+    // Slices without a time limit, so that one idle step gives back all, also in slow builds.
+    pic.paper->set_give_back_policy({0, 0, 1, UINT32_MAX, UINT32_MAX, UINT32_MAX});
     pic.set_current_layer(picture.layer);
     pic.begin_paint(nullptr, PAINT_BRUSH);
     pic.touch_rect(100, 80, 120, 60);
