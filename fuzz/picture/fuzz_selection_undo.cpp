@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/picture/byte_source.h"
 #include "paint/base/kv_bad_alloc.h"
 #include "paint/bitmap/bitmap.h"
 #include "paint/fill/mask_ops.h"
@@ -28,20 +29,6 @@
 namespace {
 
 using namespace paint;
-
-// The bytes, one at a time; 0 once they run out.
-class byte_source {
-public:
-    byte_source(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool more() const { return at_ < size_; }
-    int next() { return at_ < size_ ? data_[at_++] : 0; }
-    int below(int n) { return next() % n; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
 
 // The selection as undo must give it back: the flag, then every byte of the mask.
 std::string state(const Pic& pic)

@@ -22,7 +22,9 @@
 //  - fresh_strokes: strokes on a part of that picture no stroke has reached, after the open or
 //    after a long session (100 strokes, 50 undos, 100 strokes, no idle step between them, or
 //    session 2: an idle step every 16 moves within each; then the idle steps until the sheet is
-//    settled), with the bytes of the sheet left on small pages.
+//    settled), with the bytes of the sheet left on small pages, the peak and the settled resident
+//    size against the open's, and the longest CPU time of the main thread in one stroke's end,
+//    undo, idle step or refresh of the session.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -360,6 +362,8 @@ void BM_fresh_strokes(benchmark::State& state) {
         state.PauseTiming();
         Session s(state, 0);
         s.ticks_in_stroke = state.range(2) == 2;
+        const double opened = status_mb("VmRSS:");
+        reset_peak();
         if (after_session) {
             for (int round = 0; round < 2; ++round) {
                 for (int i = 0; i < 20; ++i)
@@ -370,6 +374,10 @@ void BM_fresh_strokes(benchmark::State& state) {
         }
         s.settle();
         state.counters["small_page_bytes"] = small_page_bytes(*s.p.pic.paper->bitmap);
+        state.counters["peak_minus_opened_mb"] = status_mb("VmHWM:") - opened;
+        state.counters["settled_minus_opened_mb"] = status_mb("VmRSS:") - opened;
+        state.counters["longest_step_ms"] =
+            std::max({s.ends.longest, s.undos.longest, s.ticks_paused.longest, s.frames.longest});
         const double half = s.side / 2.0;
         state.ResumeTiming();
         for (int i = 0; i < 4; ++i) {

@@ -116,6 +116,19 @@ void be_bitmap::release_pages(page_span pages)
     const uint64_t begin = uint64_t(pages.first) * kLargePage;
     const uint64_t stop = std::min(total, uint64_t(pages.end) * kLargePage);
     madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_DONTNEED);
+    use_large_pages(pages);
+#else
+    (void)pages;
+#endif
+}
+
+void be_bitmap::use_large_pages(page_span pages)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (!mapping)
+        return;
+    pages.first = std::max<int64_t>(pages.first, 0);
+    pages.end = std::min<int64_t>(pages.end, int64_t(small_pages.size()));
     // Each run of pages that took small pages takes large ones again.
     for (int64_t p = pages.first; p < pages.end;) {
         if (!small_pages[size_t(p)]) {
@@ -129,20 +142,6 @@ void be_bitmap::release_pages(page_span pages)
     }
 #else
     (void)pages;
-#endif
-}
-
-void be_bitmap::release_cells(const be_cell* from, const be_cell* to)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kSmallPage = 4096;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + kSmallPage - 1) & ~(kSmallPage - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(kSmallPage - 1);
-    if (mapping && begin < end)
-        madvise(reinterpret_cast<void*>(begin), size_t(end - begin), MADV_DONTNEED);
-#else
-    (void)from;
-    (void)to;
 #endif
 }
 

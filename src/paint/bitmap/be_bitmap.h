@@ -58,9 +58,11 @@ public:
     // The large pages that hold the rows take small pages at their first use from now on, until
     // given back; a page that holds memory already keeps it.
     void use_small_pages(int32_t first, int32_t end);
-    // Gives back the memory of the small pages lying wholly among the cells from .. to - 1 (of a
-    // bitmap mapped on large pages); those cells read as zero afterwards.
-    void release_cells(const be_cell* from, const be_cell* to);
+    // The pages that took small pages take large ones at their next use again; memory they hold
+    // stays as it is.
+    void use_large_pages(page_span pages);
+    // Every page of the bitmap.
+    page_span all_pages() const { return {0, int64_t(small_pages.size())}; }
 
     be_cell* cells = nullptr;   // the allocation
     be_cell* data = nullptr;    // the cell at column 0, row 0

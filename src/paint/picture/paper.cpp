@@ -222,8 +222,7 @@ void c_paper::forget_given_back()
     row_used.assign(size_t(rows), 0);
     row_live.assign(size_t(rows), 0);
     row_queued.assign(size_t(rows), 0);
-    row_thin.assign(size_t(rows), 0);
-    block_used.assign(count, 0);
+    next_row = 0;
     packing_row = -1;
     packing_col = 0;
     packed_in_row.clear();
@@ -239,13 +238,18 @@ bool c_paper::row_painted(int row) const
     return false;
 }
 
+bool c_paper::row_in_use(int row) const
+{
+    return row_live[size_t(row)] && (row_used[size_t(row)] == use_ends || row_painted(row));
+}
+
 std::vector<uint8_t> c_paper::rows_to_keep() const
 {
     std::vector<uint8_t> kept(size_t(rows), 0);
     std::vector<int> recent;
     uint64_t count = 0;
     for (int row = 0; row < rows; ++row) {
-        if (row_painted(row)) {
+        if (row_in_use(row)) {
             kept[size_t(row)] = 1;
             ++count;
         } else if (row_live[size_t(row)] && !row_queued[size_t(row)] && use_ends - row_used[size_t(row)] <= keep.idle_calls) {
@@ -408,12 +412,12 @@ void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
                 keep_against_tile_again(i);
                 work += 1;
             } else if (packing_row >= 0) {
-                work += packing_col < cols ? keep_next_block() : row_thin[size_t(packing_row)] ? finish_thinning() : finish_row();
+                work += packing_col < cols ? keep_next_block() : finish_row();
             } else if (!to_release.empty()) {
                 work += release_waiting_pages();
-            } else if (std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) != row_queued.end()) {
-                start_next_row();
-            } else {
+            } else if (!start_next_row()) {
+                if (held_bytes() <= keep.budget_bytes)
+                    bitmap->use_large_pages(bitmap->all_pages());
                 break;
             }
         }
@@ -421,7 +425,6 @@ void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
         // The rest keeps its cells, and the blocks left with old pixels keep them.
         abandon_packing();
         std::fill(row_queued.begin(), row_queued.end(), uint8_t{0});
-        std::fill(row_thin.begin(), row_thin.end(), uint8_t{0});
     }
 }
 
@@ -489,18 +492,25 @@ bool c_paper::frees_a_page(int row) const
     return false;
 }
 
-void c_paper::start_next_row()
+bool c_paper::start_next_row()
 {
-    const int row = int(std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) - row_queued.begin());
-    row_queued[size_t(row)] = 0;
-    // A row that lets no large page go keeps its cells, as do the rows around it, unless a use
-    // took it again: then the small pages its other blocks hold go.
-    if (!row_live[size_t(row)] || (!row_thin[size_t(row)] && !frees_a_page(row))) {
-        row_thin[size_t(row)] = 0;
-        return;
+    // The rows in turn from where the last one was taken, so that rows taken again by the strokes
+    // before the slices reach them still get their turn.
+    for (int k = 0; k < rows; ++k) {
+        const int row = (next_row + k) % rows;
+        if (!row_queued[size_t(row)])
+            continue;
+        row_queued[size_t(row)] = 0;
+        next_row = (row + 1) % rows;
+        // A row that lets no large page go keeps its cells, as do the rows around it; a row the
+        // use under way holds is never queued (bring_back takes it out).
+        if (!row_live[size_t(row)] || row_in_use(row) || !frees_a_page(row))
+            return true;
+        packing_row = row;
+        packing_col = 0;
+        return true;
     }
-    packing_row = row;
-    packing_col = 0;
+    return false;
 }
 
 uint32_t c_paper::keep_next_block()
@@ -508,8 +518,6 @@ uint32_t c_paper::keep_next_block()
     const size_t i = block_index(packing_col++, packing_row);
     const uint8_t was = away[i];
     if (was != PACK_IN_OWN_CELLS && !held[i])
-        return 0;
-    if (row_thin[size_t(packing_row)] && in_use(i))
         return 0;
     keep_block(i);
     packed_in_row.emplace_back(i, was);
@@ -539,52 +547,10 @@ void c_paper::keep_block(size_t i)
     held[i] = 0;
 }
 
-bool c_paper::in_use(size_t i) const
-{
-    const int col = int(i % size_t(cols)), row = int(i / size_t(cols));
-    return block_used[i] == use_ends || tiles_info->item(col, row).state == SHEET_TILE_MODIFIED;
-}
-
-uint32_t c_paper::finish_thinning()
-{
-    const int row = packing_row;
-    // The runs of blocks whose cells stay, each with the border cell beside it; a gap too narrow
-    // to hold a whole small page joins the runs on both sides.
-    constexpr int kGapWithoutPage = 4096 / int(kTileSide * sizeof(be_cell));
-    std::vector<std::pair<int, int>> staying;
-    for (int col = 0; col < cols; ++col) {
-        const size_t i = block_index(col, row);
-        if (away[i] || !held[i])
-            continue;
-        if (!staying.empty() && col - staying.back().second <= kGapWithoutPage)
-            staying.back().second = col + 1;
-        else
-            staying.emplace_back(col, col + 1);
-    }
-    if (staying.empty())
-        return finish_row();
-    packing_row = -1;
-    packed_in_row.clear();
-    row_thin[size_t(row)] = 0;
-    // Row by row of cells, what lies between the staying runs goes, the ends of one row of
-    // cells and the start of the next together.
-    const int32_t first_y = row * kTileSide, end_y = std::min(first_y + kTileSide, bitmap->height);
-    const be_cell* from = bitmap->row(first_y);
-    for (int32_t y = first_y; y < end_y; ++y) {
-        for (const auto& [first, end] : staying) {
-            bitmap->release_cells(from, bitmap->row(y) + first * kTileSide - 1);
-            from = bitmap->row(y) + std::min(end * kTileSide + 1, bitmap->stride - 1);
-        }
-    }
-    bitmap->release_cells(from, bitmap->row(end_y - 1) + bitmap->width);
-    return uint32_t(staying.size());
-}
-
 uint32_t c_paper::finish_row()
 {
     const int row = packing_row;
     packing_row = -1;
-    row_thin[size_t(row)] = 0;
     packed_in_row.clear();
     row_live[size_t(row)] = 0;
     // The pages of the rows given back around it that hold no row in use go back: those of the
@@ -634,8 +600,6 @@ void c_paper::abandon_packing()
         }
     }
     packed_in_row.clear();
-    if (packing_row >= 0)
-        row_thin[size_t(packing_row)] = 0;
     packing_row = -1;
 }
 
@@ -818,11 +782,11 @@ void c_paper::bring_back(int col, int row)
     // A row taking new memory: the idle work gives the rows left idle back. Past the budget it
     // takes small pages, so that a stroke across many rows holds the pages of the blocks it
     // paints, not a large page in every row it crosses.
-    // A row waiting to give back that a use takes again gives back the blocks the use leaves.
-    if (row_live[size_t(row)] && (row_queued[size_t(row)] || row == packing_row))
-        row_thin[size_t(row)] = 1;
-    else
-        row_queued[size_t(row)] = 0;
+    // A row the use takes stays until the use ends: its queued turn goes, and a keeping of its
+    // blocks under way stops, its cells all there still.
+    if (row == packing_row)
+        abandon_packing();
+    row_queued[size_t(row)] = 0;
     if (!row_live[size_t(row)]) {
         release_waiting_over(row);
         room_wanted = room_wanted || bitmap->gives_memory_back();
@@ -836,7 +800,6 @@ void c_paper::bring_back(int col, int row)
     const size_t i = block_index(col, row);
     const bool fresh = !held[i] || away[i];
     held[i] = 1;
-    block_used[i] = use_ends;
     if (away[i])
         cells_back(i);
     // Blocks coming into memory while work waits: a short slice of it every few, so that the

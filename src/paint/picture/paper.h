@@ -98,9 +98,9 @@ public:
     // budget, as while strokes come faster than the program finishes them, they are chosen at
     // once: the rows used last, this use's first, stay within the budget for the next stroke
     // beside it.
-    // A row chosen that a use takes again before its turn, as each stroke does that crosses every
-    // row, still gives back in its turn what the uses before left there: the blocks this use has
-    // not taken, and the small pages between those it has.
+    // A row chosen that a use takes again before its turn stays, and so does one whose blocks are
+    // being kept: the next ends choose again. The rows chosen take their turns in order round the
+    // sheet, so that strokes that each cross every row do not keep the last rows from theirs.
     void give_back_later();
     // The idle work: the rows left idle when a row took new memory go back, then what the last
     // ends of a use (or a change of a tile a block is kept against) left to give back, the blocks
@@ -171,6 +171,10 @@ private:
     be_cell* load_target(int x, int y);
     size_t block_index(int col, int row) const { return size_t(col) + size_t(row) * size_t(cols); }
     bool row_painted(int row) const;
+    // True while the use under way may hold the row's cells: it took the row since the last end of
+    // a use, or a block there is painted and not written back. Such a row is never kept or given
+    // back, whatever the giving back has under way.
+    bool row_in_use(int row) const;
     uint64_t row_bytes() const { return uint64_t(bitmap->stride) * kTileSide * sizeof(be_cell); }
     // The bytes the budget counts: every row holding memory, and the packs.
     uint64_t held_bytes() const;
@@ -181,10 +185,12 @@ private:
     // Queues the rows idle for the policy's idle_calls_before_growth calls, none being painted.
     void queue_idle_before_growth();
     // Goes on with the work queued for one slice of the policy (at most cpu_us of the thread's CPU
-    // time), or until it is done.
+    // time), or until it is done. Done and back within the budget, the pages that took small pages
+    // past it take large ones again: nothing is left advised small.
     void give_back_slice(bool whole, uint32_t cpu_us);
-    // The next queued row whose keeping lets a large page go: its blocks are kept from now on.
-    void start_next_row();
+    // Takes the next queued row; one whose keeping lets a large page go has its blocks kept from
+    // now on. False when none is queued.
+    bool start_next_row();
     // True when a large page holding the row holds only rows given back or queued besides it.
     bool frees_a_page(int row) const;
     // Keeps the packing row's next block, if it needs keeping; returns the units spent.
@@ -192,12 +198,6 @@ private:
     // The packing row's blocks are all kept: it gives back the large pages that hold only rows
     // given back; returns the units spent.
     uint32_t finish_row();
-    // The packing row, taken again by a use while it waited, has kept the blocks the use has
-    // not taken: the small pages that hold none of the use's blocks go back, and the row keeps
-    // the rest (finish_row when the use holds none of it); returns the units spent.
-    uint32_t finish_thinning();
-    // True when the block serves the use under way: taken since the last end, or painted.
-    bool in_use(size_t i) const;
     // Queues the pages to give back, together with those next to or over them (each return
     // interrupts every thread of the program). The slices give them back a part at a time: those
     // under a row used again go at once, before its cells are written.
@@ -267,8 +267,7 @@ private:
     // The giving back under way: the rows queued, the row whose blocks are being kept and its
     // next block, and the blocks kept in it so far with where their cells were.
     std::vector<uint8_t> row_queued;
-    std::vector<uint8_t> row_thin;                 // per tile row: queued, then taken by a use
-    std::vector<uint32_t> block_used;              // per block: use_ends at its last use
+    int next_row = 0;                              // where the search for the next queued row starts
     int packing_row = -1;
     int packing_col = 0;
     std::vector<std::pair<size_t, uint8_t>> packed_in_row;

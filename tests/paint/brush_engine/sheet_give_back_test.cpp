@@ -1,154 +1,31 @@
-// Two pictures painted alike: the sheet of one gives its memory back wherever it can, after every
-// stroke and undo or whenever a tile row takes new memory, the other's never does. Whatever a stroke finds in the sheet must be the
-// same on both, so their layers and their sheets' cells agree after every step. The pictures hold
-// a smooth pattern, or grain (every pixel its own), where a block's kept difference from its layer
-// must stay small and must survive the layer tile changing while the block is away.
+// The sheet that gives back beside its twin that never does (sheet_twins.h), over strokes, undos,
+// fills, filters and changes of layer, with the giving back at each end, before each growth, or
+// in slices stopped by work units or time.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <limits>
-#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "paint/bitmap/be_bitmap.h"
-#include "paint/brush/brush.h"
-#include "paint/brush/brush_mgr.h"
-#include "paint/brush/published_brush_mgr.h"
-#include "paint/brush/stroke_stamps.h"
-#include "paint/brush_engine/brush_engine.h"
+#include "paint/brush_engine/sheet_twins.h"
 #include "paint/filter/filter.h"
-#include "paint/layer/layer.h"
-#include "paint/layer/layer_image.h"
-#include "paint/layer/layer_mask.h"
-#include "paint/picture/paper.h"
-#include "paint/picture/pic.h"
 #include "paint/picture/pic_layer_ops.h"
-#include "paint/seams/paint_kinds.h"
-#include "paint/seams/paint_modes.h"
-#include "paint/settings/settings_folder.h"
-#include "paint/tiles/tile_mgr.h"
-#include "paint/tiles/tile_views.h"
 #include "paint/picture/sheet_residency.h"
-#include "platform/win32_time.h"
 
 namespace {
 
 using namespace paint;
+using namespace sheet_twins;
 
-// A byte of hash noise for pixel (x, y), channel k.
-uint8_t grain(int x, int y, int k) {
-    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(k) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    return uint8_t(h ^ h >> 15);
+::testing::AssertionResult alike(const std::string& difference) {
+    if (difference.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << difference;
 }
-
-// A picture with a patterned layer (opaque, half-transparent and empty places; or grain, opaque
-// with a band of grainy alpha), an empty layer with a mask above it and a layer that serves as
-// alpha channel; its own engine.
-struct Painted {
-    Painted(int width, int height, const c_paper::give_back_policy& policy, bool grainy = false)
-        : pic(get_tile_mgr(), width, height) {
-        bottom = pic.layers.insert_new_layer(0);
-        top = pic.layers.insert_new_layer(1);
-        channel = pic.layers.insert_new_layer(2);
-        pic.rebuild_tree();
-        if (grainy) {
-            pattern(bottom, [](int x, int y, uint8_t* p) {
-                for (int k = 0; k < 3; ++k) p[k] = grain(x, y, k);
-                p[3] = (y / 64) % 3 == 2 ? grain(x, y, 3) : 255;
-            });
-        } else {
-            pattern(bottom, [](int x, int y, uint8_t* p) {
-                p[0] = uint8_t(x * 3);
-                p[1] = uint8_t(y * 5);
-                p[2] = uint8_t(x + y);
-                p[3] = (x / 64 + y / 64) % 3 == 0 ? 0 : (x / 64 + y / 64) % 3 == 1 ? 255 : uint8_t(40 + x % 150);
-            });
-        }
-        pattern(channel, [](int x, int y, uint8_t* p) { p[3] = uint8_t((x * 7) ^ y); });
-        top->mask = new LayerMask(top);
-        pic.set_current_layer(bottom);
-        pic.paper->set_give_back_policy(policy);
-    }
-
-    template <class Pixel>
-    void pattern(Layer* layer, Pixel pixel) {
-        Tiles& base = *layer->image->base;
-        for (int row = 0; row < base.rows(); ++row)
-            for (int col = 0; col < base.cols(); ++col) {
-                base.alloc_tile(col, row);
-                c_tile_rgba_view view(base.tile(col, row));
-                for (int i = 0; i < 64 * 64; ++i)
-                    pixel(col * 64 + i % 64, row * 64 + i / 64, view.pixels() + 4 * i);
-            }
-    }
-
-    // Every layer's base and mask bytes.
-    std::string layers() const {
-        std::string out;
-        for (const Layer* layer : {bottom, top, channel}) {
-            const Tiles& base = *layer->image->base;
-            for (int row = 0; row < base.rows(); ++row)
-                for (int col = 0; col < base.cols(); ++col) {
-                    const c_tile_rgba_read view(base.tile(col, row));
-                    out += view.empty() ? std::string("-") : std::string(reinterpret_cast<const char*>(view.pixels()), view.length());
-                    if (!layer->mask) continue;
-                    const c_tile8_read mask(layer->mask->tiles->tile(col, row));
-                    out += mask.empty() ? std::string("-") : std::string(reinterpret_cast<const char*>(mask.pixels()), 64 * 64);
-                }
-        }
-        return out;
-    }
-
-    // The states, tags and cells of every block as its next use finds them, and the border cells.
-    std::string sheet() const {
-        const c_paper& paper = *pic.paper;
-        std::string out;
-        std::vector<be_cell> cells(64 * 64);
-        for (int row = 0; row < paper.rows; ++row)
-            for (int col = 0; col < paper.cols; ++col) {
-                const c_paper_tile_info& info = paper.tile_info(col, row);
-                out.append(reinterpret_cast<const char*>(&info), sizeof info);
-                paper.read_block(col, row, cells.data());
-                out.append(reinterpret_cast<const char*>(cells.data()), cells.size() * sizeof(be_cell));
-            }
-        const be_bitmap& bitmap = *paper.bitmap;
-        for (int32_t y = -1; y <= bitmap.height; ++y) {
-            const be_cell* line = bitmap.row(y);
-            if (y < 0 || y == bitmap.height) {
-                out.append(reinterpret_cast<const char*>(line - 1), (bitmap.width + 2) * sizeof(be_cell));
-                continue;
-            }
-            out.append(reinterpret_cast<const char*>(line - 1), sizeof(be_cell));
-            out.append(reinterpret_cast<const char*>(line + bitmap.width), sizeof(be_cell));
-        }
-        return out;
-    }
-
-    Pic pic;
-    Layer* bottom = nullptr;
-    Layer* top = nullptr;
-    Layer* channel = nullptr;
-    BrushEngine engine;
-};
-
-// Where two byte strings first differ, or "" when they are equal.
-std::string first_difference(const std::string& a, const std::string& b) {
-    if (a == b) return "";
-    size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size());
-}
-
-const uint64_t kAll = std::numeric_limits<uint64_t>::max();
-const c_paper::give_back_policy kKeepsAll{kAll, UINT32_MAX, UINT32_MAX};
 
 // The sheet that gives back: everything not being painted at each stroke's end and undo; or, during
 // the strokes, every row not used since the last stroke's end whenever a row takes new memory (the
@@ -165,81 +42,6 @@ c_paper::give_back_policy giving(GivesBack when) {
     default: return {0, 0, UINT32_MAX, 3, UINT32_MAX};
     }
 }
-
-// A picture whose sheet never gives back and its twin, with the brushes both paint with.
-class Twins {
-public:
-    Twins(int width, int height, const c_paper::give_back_policy& policy, bool grainy)
-        : keeps{width, height, kKeepsAll, grainy}, gives{width, height, policy, grainy} {}
-    ~Twins() {
-        layer_mask_edit_mode = 0;
-        set(2, 256);
-        set(48, 256);
-    }
-    c_brush& brush() const { return *mgr->current_brush(); }
-    void set(int n, double v) const { mgr->set_param(mgr->current_brush(), n, v); }
-
-    // A stroke of two to four points near one of a few places, faint or full, in the normal or
-    // the border blend, sometimes kept apart for its opacity or erasing.
-    void stroke(std::mt19937& rng) {
-        static const double kOpacity[] = {8, 8, 40, 256};
-        static const double kSize[] = {5, 14, 40};
-        set(2, kOpacity[rng() % 4]);
-        brush().set_size(kSize[rng() % 3], false);
-        brush().set_blend(rng() % 3 == 0 ? "border" : "normal", false);
-        set(38, 180);
-        set(48, rng() % 5 == 0 ? 128 : 256);
-        const int tool = rng() % 6 == 0 ? PAINT_ERASE : PAINT_BRUSH;
-        const int w = keeps.pic.width, h = keeps.pic.height;
-        const double cx = (rng() % 3 + 0.5) * w / 3, cy = (rng() % 2 + 0.5) * h / 2;
-        std::vector<std::array<double, 2>> points(2 + rng() % 3);
-        for (auto& p : points) p = {cx + int(rng() % 160) - 80, cy + int(rng() % 120) - 60};
-        draw(tool, points);
-    }
-
-    // The same stroke through the points on both pictures.
-    void draw(int tool, const std::vector<std::array<double, 2>>& points) {
-        const int32_t stamp = stroke_stamp;
-        for (Painted* p : {&keeps, &gives}) {
-            stroke_stamp = stamp;
-            BrushEngine& e = p->engine;
-            e.begin_stroke(&p->pic, nullptr, tool);
-            e.pen_down(points[0][0], points[0][1], 4096, 1);
-            for (size_t i = 1; i < points.size(); ++i) {
-                e.pen_move(points[i][0], points[i][1], 4096, 1.0 + i);
-                if (refresh_each_move) e.refresh_picture();
-            }
-            e.pen_up(points.back()[0], points.back()[1], 4096, 1.0 + points.size());
-            e.end_stroke();
-        }
-    }
-
-    // Idle work until the sheet that gives back has nothing left to give back.
-    void settle() {
-        for (Painted* p : {&keeps, &gives})
-            do p->pic.idle_compress(timeGetTime() + 50);
-            while (p->pic.paper->giving_back());
-    }
-    // The idle work between steps, where the sheet gives its memory back; then both agree.
-    ::testing::AssertionResult idle_and_compare() {
-        for (Painted* p : {&keeps, &gives}) p->pic.idle_compress(timeGetTime() + 50);
-        return compare();
-    }
-    // The same layer bytes and sheet cells, whatever the idle work has still to do.
-    ::testing::AssertionResult compare() {
-        const std::string layers = first_difference(keeps.layers(), gives.layers());
-        if (!layers.empty()) return ::testing::AssertionFailure() << "layers, " << layers;
-        const std::string sheet = first_difference(keeps.sheet(), gives.sheet());
-        if (!sheet.empty()) return ::testing::AssertionFailure() << "sheet, " << sheet;
-        return ::testing::AssertionSuccess();
-    }
-
-    SettingsFolder folder;
-    PublishedBrushMgr mgr;
-    Painted keeps;
-    Painted gives;
-    bool refresh_each_move = false;   // as the view does while the pointer moves
-};
 
 class SheetGiveBackTwins : public testing::TestWithParam<std::tuple<int, int, GivesBack>> {
 protected:
@@ -274,7 +76,7 @@ TEST_P(SheetGiveBackTwins, PaintAlikeAfterEveryStep) {
     std::mt19937 rng(20261214);
     for (int i = 0; i < 120; ++i) {
         step(rng);
-        ASSERT_TRUE(twins.idle_and_compare()) << "step " << i;
+        ASSERT_TRUE(alike(twins.idle_and_difference())) << "step " << i;
     }
     if (width >= 640) {
         twins.settle();
@@ -339,8 +141,8 @@ TEST_P(GrainSheetTwins, PaintAlikeWhileTheLayerChangesUnderKeptBlocks) {
     const std::string script = "SSSuurSXSuuurrSFuSXurLSMSuMLS";
     for (size_t i = 0; i < script.size(); ++i) {
         run(script[i], rng);
-        ASSERT_TRUE(twins.compare()) << "step " << i << " " << script[i] << ", before the idle work";
-        ASSERT_TRUE(twins.idle_and_compare()) << "step " << i << " " << script[i];
+        ASSERT_TRUE(alike(twins.difference())) << "step " << i << " " << script[i] << ", before the idle work";
+        ASSERT_TRUE(alike(twins.idle_and_difference())) << "step " << i << " " << script[i];
     }
     twins.settle();
     EXPECT_LT(resident_sheet_bytes(*twins.gives.pic.paper->bitmap), resident_sheet_bytes(*twins.keeps.pic.paper->bitmap));
@@ -351,6 +153,30 @@ INSTANTIATE_TEST_SUITE_P(Widths, GrainSheetTwins,
                                          std::make_tuple(2800, 256, GivesBack::AtEachEnd),
                                          std::make_tuple(2000, 256, GivesBack::InSlices),
                                          std::make_tuple(2000, 256, GivesBack::InSlicesWhilePainting)));
+
+// Strokes across the picture that take again the rows being kept or queued, undos and redos, a
+// fill, and refreshes and idle steps inside strokes, while every slice of giving back stops after
+// the same count of work units, from one up: a row is taken again at every point of its keeping.
+// The sheet keeps one tile row, so that every end and idle step has rows to give back.
+class SheetGiveBackEverySlice : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(SheetGiveBackEverySlice, PaintAlikeWhereverASliceStops) {
+    constexpr int kWidth = 2900, kHeight = 257;
+    const uint64_t one_row = uint64_t(kWidth + 2) * 64 * sizeof(be_cell);
+    Twins twins{kWidth, kHeight, {one_row + 1, 0, 1, GetParam(), UINT32_MAX, UINT32_MAX, 2}, false};
+    std::mt19937 rng(20261216);
+    // A a line across, S a short stroke, u undo, r redo, F fill, i an idle step, R and I refreshes
+    // and idle steps inside the strokes from now on, or no more.
+    const std::string script = "AAAuAArAiAAuurrAiRAASAuiAIAAuArAFAAiSARAAuuAIArAi";
+    for (size_t i = 0; i < script.size(); ++i) {
+        twins.step(script[i], rng);
+        ASSERT_TRUE(alike(twins.difference())) << "step " << i << " " << script[i];
+    }
+    twins.settle();
+    EXPECT_TRUE(alike(twins.difference()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, SheetGiveBackEverySlice, testing::Range(1u, 13u));
 
 // After strokes over grain the sheet that gives back keeps a few KiB per block it painted (its
 // difference from the layer), not the block's 48 KiB.
@@ -422,7 +248,7 @@ TEST(SheetGiveBackWithoutIdleWork, StaysWithinItsBudgetAndKeepsTheLastStrokesRow
                 ASSERT_TRUE(sheet.holds_cells(col, row)) << "stroke in row " << row << ", block " << col;
         }
     }
-    EXPECT_TRUE(twins.compare());
+    EXPECT_TRUE(alike(twins.difference()));
     EXPECT_LE(most, budget + kLargePageBytes);
     EXPECT_LT(most, resident_sheet_bytes(*twins.keeps.pic.paper->bitmap) / 2);
 }
@@ -450,7 +276,7 @@ TEST(SheetGiveBackWithoutIdleWork, StrokesAcrossEveryRowGiveBackWhatTheEarlierOn
         most = std::max<uint64_t>(most, held());
     }
     EXPECT_LE(most, budget + 4 * kLargePageBytes + 3 * column) << most / column << " columns";
-    EXPECT_TRUE(twins.compare());
+    EXPECT_TRUE(alike(twins.difference()));
 }
 
 // Whether the system gives large pages where a mapping asks for them.
@@ -488,7 +314,7 @@ TEST(SheetGiveBackWithoutIdleWork, ALongStrokeHoldsOnlyItsBlocksPastTheBudget) {
         across.push_back({double(x), y + x % 3});
     twins.draw(PAINT_BRUSH, across);
     EXPECT_GE(held(), before + kLargePageBytes) << before;
-    EXPECT_TRUE(twins.compare());
+    EXPECT_TRUE(alike(twins.difference()));
 }
 
 }  // namespace
