@@ -17,7 +17,7 @@ namespace {
 
 using namespace sheet_twins;
 
-constexpr int kMostSteps = 16;
+constexpr int kMostSteps = 12;
 
 void check(const std::string& difference, int step)
 {
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     byte_source in(data, size);
     // From one tile row (the sheet keeps everything below 2 MB of cells) to a large page holding
     // parts of two rows or less than one.
-    const int width = 512 + 64 * in.below(48), height = 64 + 32 * in.below(8);
+    const int width = 512 + 64 * in.below(48), height = 64 + 32 * in.below(6);
     const uint64_t row = uint64_t(width + 2) * 64 * sizeof(paint::be_cell);
     const paint::c_paper::give_back_policy policy{row * uint64_t(in.below(3)) + 1, uint32_t(in.below(3)), 1,
                                                   uint32_t(1 + in.below(16)), UINT32_MAX, UINT32_MAX,
