@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/event_times.h"
@@ -26,6 +27,7 @@ struct wintab_context {
     bool enabled = false;
     size_t capacity = kDefaultQueueSize;
     std::deque<kvplatform::wintab_sample> queue;
+    std::optional<DWORD> last_read_time;  // of the newest packet read
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -43,10 +45,13 @@ bool g_in_proximity = false;
 
 // Packets are timed on the clock of the messages through the tablet's route (event_times.h).
 // When that route's offset moves back, the packets still queued and unread move with it, so
-// that a backlog read together keeps the spacing of its events.
+// that a backlog read together keeps the spacing of its events; none before a packet read.
 void move_queued_packets_back(DWORD ms) {
     for (const auto& c : contexts())
-        for (kvplatform::wintab_sample& s : c->queue) s.time -= ms;
+        for (kvplatform::wintab_sample& s : c->queue) {
+            s.time -= ms;
+            if (c->last_read_time && static_cast<int32_t>(s.time - *c->last_read_time) < 0) s.time = *c->last_read_time;
+        }
 }
 
 const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queued_packets_back, true);
@@ -210,6 +215,7 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
     int n = 0;
     while (n < max_packets && !c->queue.empty()) {
         if (out) out += write_packet(*c, c->queue.front(), out);
+        c->last_read_time = c->queue.front().time;
         c->queue.pop_front();
         ++n;
     }

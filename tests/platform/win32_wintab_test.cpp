@@ -5,6 +5,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "platform/event_times.h"
 #include "platform/test_hooks.h"
 
 #include "platform/win32_library.h"
@@ -183,7 +184,7 @@ TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
     ASSERT_TRUE(wt.queue_size_set(context_, 4));
     for (int i = 0; i < 6; ++i) {
         g_wintab_test_now = static_cast<DWORD>(8000 + i);
-        send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, i);
+        send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, 500000 + i);
     }
     const std::vector<packet40> got = take(2);
     ASSERT_EQ(got.size(), 2u);
@@ -244,4 +245,28 @@ TEST_F(WintabEventsTest, PacketsAreTimedOnTheClockOfTheMessages) {
     const std::vector<packet40> backlog = take();
     ASSERT_EQ(backlog.size(), 6u);
     for (size_t i = 0; i < backlog.size(); ++i) EXPECT_EQ(backlog[i].time, 900175u + 5 * i) << "sample " << i;
+}
+
+// Packets read one by one never go back in time: a packet still queued when the offset moves back
+// moves with it, but not before the packet read last. Samples stamped on the clock of the messages
+// keep their times from the pen's first one on.
+TEST_F(WintabEventsTest, PacketTimesNeverGoBack) {
+    const auto queue = [&](DWORD now, ulong stamp) {
+        g_wintab_test_now = now;
+        send_tablet(widget_, QEvent::TabletMove, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, stamp);
+    };
+    queue(600000, 1000);
+    ASSERT_EQ(take().at(0).time, 600000u);
+    queue(600010, 1010);
+    queue(600011, 1300);  // 289 ms ahead of the clock: the offset moves back
+    const std::vector<packet40> got = take();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].time, 600000u) << "moved back, but not before the packet read";
+    EXPECT_EQ(got[1].time, 600011u);
+
+    kv_forget_event_clocks();  // the pen's first use
+    for (ulong i = 0; i < 4; ++i) queue(700300, 700000 + 5 * i);
+    const std::vector<packet40> backlog = take();
+    ASSERT_EQ(backlog.size(), 4u);
+    for (size_t i = 0; i < backlog.size(); ++i) EXPECT_EQ(backlog[i].time, 700000u + 5 * i) << "sample " << i;
 }
