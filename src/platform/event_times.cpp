@@ -140,5 +140,8 @@ void kv_watch_window_events() {
     static QPointer<QCoreApplication> watched;
     if (!QCoreApplication::instance() || watched == QCoreApplication::instance()) return;
     watched = QCoreApplication::instance();
+    // Every move the window system brings reaches the windows: merged into the last one, the
+    // moves that waited out a busy moment would draw a chord across the stroke's shape.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::instance()->installEventFilter(new window_event_watch(QCoreApplication::instance()));
 }

@@ -44,5 +44,6 @@ kv_event_clock& kv_tablet_clock();
 void kv_forget_event_clocks();
 // The time the input event happened on the message clock (now for one that came from no route).
 DWORD kv_event_time(const QInputEvent& event);
-// Watches the application's windows for the events the window system brings.
+// Watches the application's windows for the events the window system brings, and has every
+// pointer move brought one by one.
 void kv_watch_window_events();

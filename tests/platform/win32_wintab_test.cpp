@@ -7,6 +7,7 @@
 
 #include "platform/event_times.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_qt.h"
 
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
@@ -121,7 +122,9 @@ protected:
         kvplatform::set_time_source(previous_clock_);
         WindowTest::TearDown();
     }
+    // The packets read while a message the clock stamps now is handled.
     std::vector<packet40> take(int max = 32) {
+        kvplatform::stamp_message_time();
         std::vector<packet40> got(32);
         got.resize(static_cast<size_t>(wt.packets_get(context_, max, got.data())));
         return got;
@@ -182,10 +185,16 @@ TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
                        0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
     QApplication::sendEvent(qApp, &enter);
     ASSERT_TRUE(wt.queue_size_set(context_, 4));
-    for (int i = 0; i < 6; ++i) {
+    const auto queue = [&](int i) {
         g_wintab_test_now = static_cast<DWORD>(8000 + i);
         send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, 500000 + i);
-    }
+    };
+    for (int i = 0; i < 4; ++i) queue(i);
+    kvplatform::set_message_time_stamp(7990);  // read in a message from before them: they stay
+    EXPECT_TRUE(take().empty());
+    kvplatform::set_message_time_stamp(std::nullopt);
+    for (int i = 4; i < 6; ++i) queue(i);
+    g_wintab_test_now = 8010;
     const std::vector<packet40> got = take(2);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].time, 8002u) << "the two oldest were lost";
@@ -269,4 +278,30 @@ TEST_F(WintabEventsTest, PacketTimesNeverGoBack) {
     const std::vector<packet40> backlog = take();
     ASSERT_EQ(backlog.size(), 4u);
     for (size_t i = 0; i < backlog.size(); ++i) EXPECT_EQ(backlog[i].time, 700000u + 5 * i) << "sample " << i;
+}
+
+// The pen's samples came their own way and are handled together before the press that came
+// before most of them: the press's message reads only those from before it; those after it wait,
+// beyond the queue's capacity, for the moves that came after them.
+TEST_F(WintabEventsTest, PacketsFromAfterTheMessageWaitForALaterOne) {
+    ASSERT_TRUE(wt.queue_size_set(context_, 4));
+    g_wintab_test_now = 90000;
+    send_tablet(widget_, QEvent::TabletMove, QPointF(1, 0), 0.1, 0, 0, QTabletEvent::Pen, 89990);
+    for (int i = 0; i < 6; ++i) send_tablet(widget_, QEvent::TabletMove, QPointF(i + 2, 0), 0.5, 0, 0, QTabletEvent::Pen, 89995 + i);
+    kvplatform::set_message_time_stamp(89994);  // the press, before the samples
+    kvplatform::stamp_message_time();
+    std::vector<packet40> got(32);
+    got.resize(static_cast<size_t>(wt.packets_get(context_, 32, got.data())));
+    ASSERT_EQ(got.size(), 1u) << "the sample before the press";
+    EXPECT_EQ(got[0].time, 89990u);
+    kvplatform::set_message_time_stamp(89997);  // a move after two of them
+    kvplatform::stamp_message_time();
+    got.resize(32);
+    got.resize(static_cast<size_t>(wt.packets_get(context_, 32, got.data())));
+    kvplatform::set_message_time_stamp(std::nullopt);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2].time, 89997u);
+    got = take();
+    ASSERT_EQ(got.size(), 3u) << "none lost though the queue holds four";
+    EXPECT_EQ(got[0].time, 89998u);
 }
