@@ -11,6 +11,10 @@
 
 namespace {
 
+// How far behind the message clock a route's first stamp may lie and still count it: a backlog
+// that waited out a busy start.
+constexpr int32_t kOnTheMessageClockMs = 10000;
+
 kv_event_clock& window_system_clock() {
     static kv_event_clock clock;
     return clock;
@@ -83,20 +87,29 @@ bool brought_by_window_system(const QInputEvent& event) {
 
 }  // namespace
 
+void kv_event_clock::anchor(DWORD stamp, DWORD now) {
+    const int32_t behind = static_cast<int32_t>(now - stamp);
+    const bool message_clock = behind >= 0 && behind <= kOnTheMessageClockMs;
+    if (!anchored_) last_time_ = message_clock ? stamp : now;
+    anchored_ = true;
+    offset_ = message_clock ? 0 : now - stamp;
+}
+
+DWORD kv_event_clock::not_before_last(DWORD time) {
+    if (static_cast<int32_t>(time - last_time_) < 0) return last_time_;
+    last_time_ = time;
+    return time;
+}
+
 DWORD kv_event_clock::time_of(DWORD stamp, DWORD now) {
-    const bool stepped_back = anchored_ && static_cast<int32_t>(stamp - last_stamp_) < 0;
+    if (!anchored_ || static_cast<int32_t>(stamp - last_stamp_) < 0) anchor(stamp, now);
     last_stamp_ = stamp;
-    if (!anchored_ || stepped_back) {
-        anchored_ = true;
-        offset_ = now - stamp;
-        return now;
-    }
     const DWORD time = stamp + offset_;
     const int32_t ahead = static_cast<int32_t>(time - now);
-    if (ahead <= 0) return time;
+    if (ahead <= 0) return not_before_last(time);
     offset_ -= static_cast<DWORD>(ahead);
     if (moved_back) moved_back(static_cast<DWORD>(ahead));
-    return now;
+    return not_before_last(now);
 }
 
 kv_event_clock& kv_tablet_clock() {
@@ -127,5 +140,8 @@ void kv_watch_window_events() {
     static QPointer<QCoreApplication> watched;
     if (!QCoreApplication::instance() || watched == QCoreApplication::instance()) return;
     watched = QCoreApplication::instance();
+    // Every move the window system brings reaches the windows: merged into the last one, the
+    // moves that waited out a busy moment would draw a chord across the stroke's shape.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::instance()->installEventFilter(new window_event_watch(QCoreApplication::instance()));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/event_times.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kDefaultQueueSize = 8;
+// Packets no read has met yet wait beside the queue's capacity, up to this many.
+constexpr size_t kMostWaiting = 1024;
 constexpr LONG kTabletExtent = 32767;  // the device's own coordinates, both axes
 constexpr double kPi = 3.14159265358979323846;
 
@@ -26,6 +29,8 @@ struct wintab_context {
     bool enabled = false;
     size_t capacity = kDefaultQueueSize;
     std::deque<kvplatform::wintab_sample> queue;
+    std::optional<DWORD> last_read_time;  // of the newest packet read
+    size_t left_by_read = 0;              // the packets at the front that the last read left
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -43,13 +48,31 @@ bool g_in_proximity = false;
 
 // Packets are timed on the clock of the messages through the tablet's route (event_times.h).
 // When that route's offset moves back, the packets still queued and unread move with it, so
-// that a backlog read together keeps the spacing of its events.
+// that a backlog read together keeps the spacing of its events; none before a packet read.
 void move_queued_packets_back(DWORD ms) {
     for (const auto& c : contexts())
-        for (kvplatform::wintab_sample& s : c->queue) s.time -= ms;
+        for (kvplatform::wintab_sample& s : c->queue) {
+            s.time -= ms;
+            if (c->last_read_time && static_cast<int32_t>(s.time - *c->last_read_time) < 0) s.time = *c->last_read_time;
+        }
 }
 
 const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queued_packets_back, true);
+
+// Whether a packet happened by the time of the message being handled. The pen's samples and the
+// pointer's messages may come by routes of their own, in another order than they happened (a
+// busy program handles the pointer's messages that waited before the samples that came with
+// them, or the other way round): a packet from after the message is not handed out yet, so that
+// a press never takes the samples that followed it.
+bool happened_by_message(const kvplatform::wintab_sample& s) {
+    return static_cast<int32_t>(s.time - static_cast<DWORD>(GetMessageTime())) <= 0;
+}
+
+// Loses the oldest packet.
+void drop_oldest(wintab_context& c) {
+    c.queue.pop_front();
+    if (c.left_by_read > 0) --c.left_by_read;
+}
 
 // Tells every context's window that the pen entered or left proximity.
 void send_proximity(bool entering) {
@@ -208,11 +231,13 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
     if (!c || max_packets <= 0) return 0;
     auto* out = static_cast<unsigned char*>(packets);
     int n = 0;
-    while (n < max_packets && !c->queue.empty()) {
+    while (n < max_packets && !c->queue.empty() && happened_by_message(c->queue.front())) {
         if (out) out += write_packet(*c, c->queue.front(), out);
+        c->last_read_time = c->queue.front().time;
         c->queue.pop_front();
         ++n;
     }
+    c->left_by_read = c->queue.size();
     return n;
 }
 
@@ -222,7 +247,7 @@ BOOL queue_size_set(HCTX handle, int size) {
     wintab_context* c = context_from(handle);
     if (!c || size <= 0) return FALSE;
     c->capacity = static_cast<size_t>(size);
-    while (c->queue.size() > c->capacity) c->queue.pop_front();
+    while (c->queue.size() > c->capacity) drop_oldest(*c);
     return TRUE;
 }
 
@@ -252,8 +277,11 @@ wintab_device& wintab_device_settings() {
 bool wintab_queue_sample(HCTX handle, const wintab_sample& sample) {
     wintab_context* c = context_from(handle);
     if (!c || !c->enabled) return false;
-    // A full queue loses its oldest packet: the newest matter most to a pen.
-    while (c->queue.size() >= c->capacity) c->queue.pop_front();
+    // A full queue loses its oldest packet that a read left: the newest matter most to a pen.
+    // Those queued since no read met wait beyond the capacity: handled in a bunch before the
+    // messages they came with, they are read with those.
+    while ((c->left_by_read > 0 && c->queue.size() >= c->capacity) || c->queue.size() >= kMostWaiting)
+        drop_oldest(*c);
     c->queue.push_back(sample);
     return true;
 }

@@ -6,8 +6,10 @@
 // the pen tip (index 1) and the eraser end (index 2), each with its own physical id; no
 // extensions. A toolkit window's widget hands each tablet event (press, move, release) to the
 // contexts opened on that window, which queue it as a packet in the layout the context asked
-// for, timed when it happened on the clock of the messages (GetMessageTime); proximity entering
-// and leaving sends WT_PROXIMITY to every context's window.
+// for, timed when it happened on the clock of the messages (GetMessageTime); a packet that
+// happened after the message being handled is handed out in a later one, and only packets a read
+// left count toward the queue's size. Proximity entering and leaving sends WT_PROXIMITY to every
+// context's window.
 #include <cstdint>
 
 #include "platform/win32_window.h"

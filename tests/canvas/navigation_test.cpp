@@ -370,6 +370,34 @@ TEST_F(NavigationTest, AStaleMoveIsDroppedAndTheNextAppliesTheWholeDelta)
     release(240, 200);
 }
 
+// A press that waited behind a repaint: the moves after it are fresher and each changes the view
+// (hand, zoom, rotate); a move 100 ms older than the press was is still dropped.
+TEST_F(NavigationTest, MovesFresherThanAPressThatWaitedAreNotStale)
+{
+    for (const int tool : {TOOL_HAND, TOOL_ZOOM, TOOL_ROTATE}) {
+        select_tool(tool);
+        view->set_view(256, 256, 1, 0, false);
+        const auto shown = [&] { return std::array<double, 4>{view->centre_x, view->centre_y, view->zoom, view->angle}; };
+        kvplatform::set_message_time_stamp(static_cast<LONG>(now - 300));
+        press(300, 200);
+        auto before = shown();
+        const struct {
+            int lag, x, y;
+        } moves[] = {{40, 360, 270}, {5, 342, 235}, {0, 340, 230}};
+        for (const auto& m : moves) {
+            kvplatform::set_message_time_stamp(static_cast<LONG>(now - m.lag));
+            move(m.x, m.y);
+            EXPECT_NE(shown(), before) << tool << ": a move " << m.lag << " ms old";
+            before = shown();
+        }
+        kvplatform::set_message_time_stamp(static_cast<LONG>(now - 450));
+        move(200, 100);
+        EXPECT_EQ(shown(), before) << tool << ": a move 150 ms older than the press was";
+        kvplatform::set_message_time_stamp(std::nullopt);
+        release(200, 100);
+    }
+}
+
 TEST_F(NavigationTest, HeldKeyHandScrollsAndItsFirstHoverAfterAChangeOnlyRecords)
 {
     space_scroll_option = true;

@@ -42,6 +42,27 @@ protected:
         QApplication::sendEvent(widget_, &event);
     }
     std::vector<recorded_message> received() { return mouse_and_keys(log()); }
+    // Moves the window system brings, each stamped and handled when the clock reads `now`: the
+    // time of each one's message.
+    struct timed_move {
+        DWORD now;
+        int stamp;
+        LONG time;
+        const char* why;
+    };
+    void expect_times(const std::vector<timed_move>& moves) {
+        int x = 20;
+        for (const timed_move& m : moves) {
+            g_now = m.now;
+            const QPoint at(++x + 10, 40);  // the window lies at (10, 10) in the host
+            qt_handleMouseEvent(host_->windowHandle(), at, host_->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                QEvent::MouseMove, Qt::NoModifier, m.stamp);
+            const std::vector<recorded_message> got = of(WM_MOUSEMOVE);
+            ASSERT_FALSE(got.empty()) << m.why;
+            EXPECT_EQ(got.back().time, m.time) << m.why;
+            EXPECT_EQ(GET_X_LPARAM(got.back().lparam), x) << m.why;
+        }
+    }
 
     HWND window_ = nullptr;
     QWidget* widget_ = nullptr;
@@ -77,38 +98,39 @@ TEST_F(WindowInputTest, MouseButtonsArriveWithWindowsParameters) {
 }
 
 // Mouse messages the window system brings carry the time their events happened, on the clock of
-// the messages: a backlog handled at once keeps its spacing, none lies ahead of the clock, and a
-// press sent straight to the widget (QTest's, on a make-believe clock) is handled now.
+// the messages. Stamped on a clock of their own (a remote display's): a backlog handled at once
+// keeps its spacing, none lies ahead of the clock, and a press sent straight to the widget
+// (QTest's, on a make-believe clock) is handled now.
 TEST_F(WindowInputTest, MouseMessagesCarryTheTimeTheirEventsHappened) {
     fake_time clock;
-    const struct {
-        DWORD now;
-        int stamp;
-        LONG time;
-        const char* why;
-    } moves[] = {
-        {7000, 3000, 7000, "the first: the clock's reading"},
-        {7100, 3040, 7040, "a backlog handled 100 ms after the first"},
-        {7100, 3045, 7045, "spaced as its events"},
-        {7100, 3055, 7055, "spaced as its events"},
-        {7300, 3400, 7300, "never ahead of the clock"},
-        {7310, 3405, 7305, "spaced from there"},
-    };
-    int x = 20;
-    for (const auto& m : moves) {
-        g_now = m.now;
-        const QPoint at(++x, 30);
-        qt_handleMouseEvent(host_->windowHandle(), at + QPoint(10, 10), host_->mapToGlobal(at + QPoint(10, 10)),
-                            Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, m.stamp);
-        const std::vector<recorded_message> got = of(WM_MOUSEMOVE);
-        ASSERT_FALSE(got.empty()) << m.why;
-        EXPECT_EQ(got.back().time, m.time) << m.why;
-        EXPECT_EQ(GET_X_LPARAM(got.back().lparam), x) << m.why;
-    }
-    g_now = 7400;
+    expect_times({
+        {107000, 3000, 107000, "the first: the clock's reading"},
+        {107100, 3040, 107040, "a backlog handled 100 ms after the first"},
+        {107100, 3045, 107045, "spaced as its events"},
+        {107100, 3055, 107055, "spaced as its events"},
+        {107300, 3400, 107300, "never ahead of the clock"},
+        {107310, 3405, 107305, "spaced from there"},
+    });
+    g_now = 107400;
     QTest::mousePress(widget_, Qt::LeftButton, Qt::NoModifier, QPoint(12, 34));
-    EXPECT_EQ(of(WM_LBUTTONDOWN).at(0).time, 7400);
+    EXPECT_EQ(of(WM_LBUTTONDOWN).at(0).time, 107400);
     QTest::mouseRelease(widget_, Qt::LeftButton, Qt::NoModifier, QPoint(12, 34));
+}
+
+// Stamped on the clock of the messages, as a local display stamps them: taken as they are from
+// the first event on, so that a backlog that waited out a busy start keeps its times; and times
+// never go back, neither when the stamps do nor when one lay ahead of the clock.
+TEST_F(WindowInputTest, MouseMessagesStampedOnTheMessageClockKeepTheirTimesFromTheFirst) {
+    fake_time clock;
+    expect_times({
+        {50000, 49600, 49600, "the first, 400 ms late: its own time"},
+        {50000, 49608, 49608, "the backlog behind it"},
+        {50000, 49616, 49616, "the backlog behind it"},
+        {50005, 50003, 50003, "fresh"},
+        {50006, 50001, 50003, "stamped before the last: not earlier than it"},
+        {50010, 50012, 50010, "ahead of the clock: the clock's reading"},
+        {50020, 50011, 50011, "after it again"},
+    });
 }
 
 // Qt's double click: press, release, double click, release.

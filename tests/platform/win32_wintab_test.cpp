@@ -5,7 +5,9 @@
 #include <QTest>
 #include <cmath>
 
+#include "platform/event_times.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_qt.h"
 
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
@@ -120,7 +122,9 @@ protected:
         kvplatform::set_time_source(previous_clock_);
         WindowTest::TearDown();
     }
+    // The packets read while a message the clock stamps now is handled.
     std::vector<packet40> take(int max = 32) {
+        kvplatform::stamp_message_time();
         std::vector<packet40> got(32);
         got.resize(static_cast<size_t>(wt.packets_get(context_, max, got.data())));
         return got;
@@ -181,10 +185,16 @@ TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
                        0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
     QApplication::sendEvent(qApp, &enter);
     ASSERT_TRUE(wt.queue_size_set(context_, 4));
-    for (int i = 0; i < 6; ++i) {
+    const auto queue = [&](int i) {
         g_wintab_test_now = static_cast<DWORD>(8000 + i);
-        send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, i);
-    }
+        send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, 500000 + i);
+    };
+    for (int i = 0; i < 4; ++i) queue(i);
+    kvplatform::set_message_time_stamp(7990);  // read in a message from before them: they stay
+    EXPECT_TRUE(take().empty());
+    kvplatform::set_message_time_stamp(std::nullopt);
+    for (int i = 4; i < 6; ++i) queue(i);
+    g_wintab_test_now = 8010;
     const std::vector<packet40> got = take(2);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].time, 8002u) << "the two oldest were lost";
@@ -244,4 +254,54 @@ TEST_F(WintabEventsTest, PacketsAreTimedOnTheClockOfTheMessages) {
     const std::vector<packet40> backlog = take();
     ASSERT_EQ(backlog.size(), 6u);
     for (size_t i = 0; i < backlog.size(); ++i) EXPECT_EQ(backlog[i].time, 900175u + 5 * i) << "sample " << i;
+}
+
+// Packets read one by one never go back in time: a packet still queued when the offset moves back
+// moves with it, but not before the packet read last. Samples stamped on the clock of the messages
+// keep their times from the pen's first one on.
+TEST_F(WintabEventsTest, PacketTimesNeverGoBack) {
+    const auto queue = [&](DWORD now, ulong stamp) {
+        g_wintab_test_now = now;
+        send_tablet(widget_, QEvent::TabletMove, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, stamp);
+    };
+    queue(600000, 1000);
+    ASSERT_EQ(take().at(0).time, 600000u);
+    queue(600010, 1010);
+    queue(600011, 1300);  // 289 ms ahead of the clock: the offset moves back
+    const std::vector<packet40> got = take();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].time, 600000u) << "moved back, but not before the packet read";
+    EXPECT_EQ(got[1].time, 600011u);
+
+    kv_forget_event_clocks();  // the pen's first use
+    for (ulong i = 0; i < 4; ++i) queue(700300, 700000 + 5 * i);
+    const std::vector<packet40> backlog = take();
+    ASSERT_EQ(backlog.size(), 4u);
+    for (size_t i = 0; i < backlog.size(); ++i) EXPECT_EQ(backlog[i].time, 700000u + 5 * i) << "sample " << i;
+}
+
+// The pen's samples came their own way and are handled together before the press that came
+// before most of them: the press's message reads only those from before it; those after it wait,
+// beyond the queue's capacity, for the moves that came after them.
+TEST_F(WintabEventsTest, PacketsFromAfterTheMessageWaitForALaterOne) {
+    ASSERT_TRUE(wt.queue_size_set(context_, 4));
+    g_wintab_test_now = 90000;
+    send_tablet(widget_, QEvent::TabletMove, QPointF(1, 0), 0.1, 0, 0, QTabletEvent::Pen, 89990);
+    for (int i = 0; i < 6; ++i) send_tablet(widget_, QEvent::TabletMove, QPointF(i + 2, 0), 0.5, 0, 0, QTabletEvent::Pen, 89995 + i);
+    kvplatform::set_message_time_stamp(89994);  // the press, before the samples
+    kvplatform::stamp_message_time();
+    std::vector<packet40> got(32);
+    got.resize(static_cast<size_t>(wt.packets_get(context_, 32, got.data())));
+    ASSERT_EQ(got.size(), 1u) << "the sample before the press";
+    EXPECT_EQ(got[0].time, 89990u);
+    kvplatform::set_message_time_stamp(89997);  // a move after two of them
+    kvplatform::stamp_message_time();
+    got.resize(32);
+    got.resize(static_cast<size_t>(wt.packets_get(context_, 32, got.data())));
+    kvplatform::set_message_time_stamp(std::nullopt);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2].time, 89997u);
+    got = take();
+    ASSERT_EQ(got.size(), 3u) << "none lost though the queue holds four";
+    EXPECT_EQ(got[0].time, 89998u);
 }

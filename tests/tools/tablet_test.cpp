@@ -11,6 +11,7 @@
 #include "paint/base/input_devices.h"
 #include "paint/tools/tabletpc_tablet.h"
 #include "platform/test_hooks.h"
+#include "platform/win32_qt.h"
 #include "platform/win32_monitor.h"
 #include "tools/tablet_fixture.h"
 
@@ -38,6 +39,10 @@ protected:
     {
         widget.resize(100, 100);
         tablet = std::make_unique<c_wintab_tablet>(kvplatform::window_for_widget(&widget));
+        // The polls run in a message from when the samples happened.
+        kvplatform::set_message_time_stamp(1234);
+        kvplatform::stamp_message_time();
+        kvplatform::set_message_time_stamp(std::nullopt);
     }
     ~WintabTabletTest() override { kvplatform::wintab_device_settings() = kvplatform::wintab_device(); }
     void queue(const kvplatform::wintab_sample& s) { ASSERT_TRUE(kvplatform::wintab_queue_sample(tablet->context, s)); }

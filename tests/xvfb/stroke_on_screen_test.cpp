@@ -2,13 +2,16 @@
 // program folder of the test's own with a 4096 x 4096 white picture on its command line, is
 // dragged across with the brush, by the mouse and by a pen, and a screenshot taken with the
 // button still held must show the part of the stroke already drawn, at 100 % and at 25 %; the
-// spray brush lays paint with the pen as with the mouse. The pen is a tablet device that Qt's
+// spray brush lays paint with the pen as with the mouse; a stroke begun while the program is busy
+// keeps its shape. The pen is a tablet device that Qt's
 // evdev tablet input reads (preloaded, see fake_tablet), moving the pointer with it as the X
 // server does for a real pen.
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -49,6 +52,25 @@ std::pair<int, int> white_run(const QImage& shot, int at, bool vertical)
     }
     return best;
 }
+
+// Holds the program's main thread still, as a long repaint holds it, while its other threads (the
+// X connection's reader, the pen's) go on taking events with their times.
+class held_busy {
+public:
+    explicit held_busy(qint64 pid) : pid_(static_cast<pid_t>(pid))
+    {
+        int status = 0;
+        held_ = ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) == 0 &&
+                ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) == 0 && waitpid(pid_, &status, __WALL) == pid_ &&
+                WIFSTOPPED(status);
+    }
+    ~held_busy() { ptrace(PTRACE_DETACH, pid_, nullptr, nullptr); }
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_;
+    bool held_ = false;
+};
 
 class StrokeOnScreenTest : public testing::Test {
 protected:
@@ -307,6 +329,49 @@ protected:
         return painted;
     }
 
+    // A sine across the canvas about row y, 40 rows high, drawn at 5 ms a move; the program is
+    // held busy from before the press through its first half. The columns whose point of the sine
+    // the stroke missed (painted 4 rows off or not at all) go to `missing`; answers how many.
+    int sine_missed_while_busy(int y, bool pen, QString* missing)
+    {
+        const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
+        const auto sine = [&](int x) { return y + static_cast<int>(std::lround(40 * std::sin((x - x0) * 2 * M_PI / 200))); };
+        constexpr int moves = 80;
+        const auto move_along = [&](int i) {
+            const int x = x0 + (x1 - x0) * i / moves;
+            move_to(x, sine(x), pen);
+            QThread::msleep(5);
+        };
+        {
+            held_busy busy(program.processId());
+            EXPECT_TRUE(busy.held()) << "the program held busy";
+            press_at(x0, y, pen);
+            for (int i = 1; i <= moves / 2; ++i)
+                move_along(i);
+        }
+        for (int i = moves / 2 + 1; i <= moves; ++i)
+            move_along(i);
+        release_at(x1, sine(x1), pen);
+        // Once the view shows the whole stroke (the same in two screenshots one after the other).
+        int missed = 0, previous = -1;
+        wait_until([&] {
+            const QImage shot = screenshot();
+            missing->clear();
+            previous = std::exchange(missed, 0);
+            for (int x = x0 + 10; x <= x1 - 10; ++x) {
+                bool painted = false;
+                for (int dy = -4; dy <= 4 && !painted; ++dy)
+                    painted = (shot.pixel(x, sine(x) + dy) & 0xFFFFFF) != 0xFFFFFF;
+                if (!painted) {
+                    ++missed;
+                    *missing += QString(" %1").arg(x - x0);
+                }
+            }
+            return missed == previous;
+        });
+        return missed;
+    }
+
     static constexpr int kMoves = 40;
 
     ProgramFolder folder;
@@ -354,6 +419,20 @@ TEST_F(StrokeOnScreenTest, TheSprayBrushPaintsWithThePenAsWithTheMouse)
     const int pen = pixels_of_drag(canvas.top() + canvas.height() * 2 / 3, true);
     EXPECT_GT(mouse, 1000) << "pixels the mouse's stroke changed";
     EXPECT_GT(pen, mouse / 4) << "pixels the pen's stroke changed, beside the mouse's " << mouse;
+}
+
+
+// A stroke begun while the program is busy keeps its shape: the moves that waited, the mouse's
+// and the pen's, are drawn as they were made, not as a chord across them.
+TEST_F(StrokeOnScreenTest, AStrokeBegunWhileTheProgramIsBusyKeepsItsShape)
+{
+    ASSERT_GE(tablet, 0);
+    ASSERT_TRUE(start_zoomed(0)) << "the program's window";
+    for (const bool pen : {false, true}) {
+        QString missing;
+        const int missed = sine_missed_while_busy(canvas.top() + canvas.height() * (pen ? 2 : 1) / 3, pen, &missing);
+        EXPECT_EQ(missed, 0) << "columns off the " << (pen ? "pen's" : "mouse's") << " sine:" << missing.toStdString();
+    }
 }
 
 }  // namespace

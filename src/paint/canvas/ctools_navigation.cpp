@@ -4,13 +4,12 @@
 // picture and never touch it.
 //
 // Input timing uses two clocks: the message's own time (GetMessageTime) and the multimedia clock
-// read when the message is handled (timeGetTime). A move whose lag differs from the press's by
-// 100 ms or more arrived in a burst of stale messages and is dropped whole, the last point kept,
-// so the next accepted move applies the whole delta.
+// read when the message is handled (timeGetTime). A move whose lag exceeds the press's by 100 ms
+// or more arrived in a burst of stale messages and is dropped whole, the last point kept, so the
+// next accepted move applies the whole delta.
 #include "paint/canvas/ctools.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/vcvcl/tcanvas.h"
 #include "paint/base/modifier_keys.h"
@@ -144,11 +143,11 @@ void c_ctools::add_drag_distance(int x, int y)
 
 namespace {
 
-// The press's lag against the current message's: a difference of 100 ms or more is stale.
+// A move 100 ms or more older than the press was is stale. A fresher one is not: a press that
+// itself waited behind a repaint would otherwise make the whole drag stale.
 bool stale_move(const navigation_state& nav)
 {
-    const int64_t difference = int64_t{nav.press_lag} - message_lag();
-    return std::llabs(difference) >= kStaleLagMs;
+    return int64_t{message_lag()} - nav.press_lag >= kStaleLagMs;
 }
 
 bool released_as_click(const navigation_state& nav)

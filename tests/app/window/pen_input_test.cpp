@@ -33,6 +33,8 @@
 #include "paint/tools/tool_data.h"
 #include "paint/tools/wintab_tablet.h"
 #include "platform/cp932.h"
+#include "platform/event_times.h"
+#include "platform/win32_time.h"
 #include "platform/win32_qt.h"
 
 using namespace paint;
@@ -260,32 +262,46 @@ TEST_F(PenInputTest, EverySampleBrushPaintsWithThePenAsWithTheMouse)
 
 // The pen came near and drew while the program was busy: its samples, 5 ms apart, wait and are
 // handled together. The spray brush lays its blots by the samples' times, so it sprays along the
-// whole stretch, as the pen's clock, known from its earlier use, times them.
+// whole stretch: on the events' own clock, known from the pen's earlier use, and on the monotonic
+// clock the messages count (a local display's), from the first contact of the session on.
 TEST_F(PenInputTest, ASprayStrokeBegunBehindABacklogSpraysAlongAllOfIt)
 {
     const std::string spray = kvplatform::utf8_to_cp932("しぶきブラシ 12_173");
     const auto preset = std::find_if(std::begin(brush_presets), std::end(brush_presets),
                                      [&](const c_brush_preset& p) { return p.name == spray; });
     ASSERT_NE(preset, std::end(brush_presets));
-    apply_brush_text(preset->text);
     const QPoint start = widget->rect().center() - QPoint(150, 0), end = widget->rect().center() + QPoint(150, 0);
-    pace_ms = 2;
-    stroke(start.x(), start.x() + 30, start.y() - 60, 0.5, 0.5, QTabletEvent::Pen);  // the pen used before
-    QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0,
-                       0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
-    QApplication::sendEvent(qApp, &leave);
-    pace_ms = 0;
-    backlog_time = kEventsClockStart + static_cast<ulong>(events_clock.elapsed());
-    QThread::msleep(250);  // busy while the 33 samples of the stroke are taken
-    stroke(start.x(), end.x(), start.y(), 0.5, 0.5, QTabletEvent::Pen);
     const QPointF a = picture_point(start), b = picture_point(end);
-    std::string bare;
-    for (int x0 = static_cast<int>(a.x()); x0 + 30 <= static_cast<int>(b.x()); x0 += 30) {
-        int ink = 0;
-        for (int x = x0; x < x0 + 30; ++x)
-            ink += alpha_sum(x);
-        if (ink == 0)
-            bare += " " + std::to_string(x0);
+    const struct {
+        const char* clock;
+        bool used_before;
+    } cases[] = {{"the events' own", true}, {"the messages'", false}};
+    for (const auto& c : cases) {
+        kv_forget_event_clocks();  // a session of its own
+        apply_brush_text(preset->text);
+        if (c.used_before) {
+            pace_ms = 2;
+            stroke(start.x(), start.x() + 30, start.y() - 60, 0.5, 0.5, QTabletEvent::Pen);
+            QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus,
+                               QTabletEvent::Pen, 0, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
+            QApplication::sendEvent(qApp, &leave);
+            pace_ms = 0;
+        }
+        backlog_time = c.used_before ? kEventsClockStart + static_cast<ulong>(events_clock.elapsed()) : timeGetTime();
+        QThread::msleep(250);  // busy while the 33 samples of the stroke are taken
+        stroke(start.x(), end.x(), start.y(), 0.5, 0.5, QTabletEvent::Pen);
+        backlog_time = 0;
+        std::string bare;
+        for (int x0 = static_cast<int>(a.x()); x0 + 30 <= static_cast<int>(b.x()); x0 += 30) {
+            int ink = 0;
+            for (int x = x0; x < x0 + 30; ++x)
+                ink += alpha_sum(x);
+            if (ink == 0)
+                bare += " " + std::to_string(x0);
+        }
+        EXPECT_EQ(bare, "") << "stretches of 30 columns without spray from, on " << c.clock << " clock";
+        pic->undo();
+        if (c.used_before)
+            pic->undo();
     }
-    EXPECT_EQ(bare, "") << "stretches of 30 columns without spray from";
 }
