@@ -46,6 +46,7 @@
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_tiles.h"
+#include "paint/picture/sheet_residency.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/settings/settings_folder.h"
 #include "paint/tiles/tile_mgr.h"
@@ -335,26 +336,6 @@ BENCHMARK(BM_session_pauses)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// Bytes of the sheet's cells on mappings advised to take small pages, from /proc/self/smaps.
-double small_page_bytes(const be_bitmap& sheet) {
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(sheet.cells);
-    const uintptr_t end = begin + be_bitmap::byte_size(sheet.width, sheet.height);
-    std::ifstream smaps("/proc/self/smaps");
-    std::string text;
-    uintptr_t from = 0, to = 0;
-    double bytes = 0;
-    while (std::getline(smaps, text)) {
-        unsigned long a = 0, b = 0;
-        if (std::sscanf(text.c_str(), "%lx-%lx ", &a, &b) == 2) {   // a mapping's first line
-            from = a;
-            to = b;
-        } else if (text.rfind("VmFlags:", 0) == 0 && text.find(" nh") != std::string::npos) {
-            bytes += double(std::max<intptr_t>(0, intptr_t(std::min(to, end)) - intptr_t(std::max(from, begin))));
-        }
-    }
-    return bytes;
-}
-
 // Strokes on the lower right part of the picture, which the session never reaches.
 void BM_fresh_strokes(benchmark::State& state) {
     const bool after_session = state.range(2) != 0;
@@ -373,7 +354,7 @@ void BM_fresh_strokes(benchmark::State& state) {
             }
         }
         s.settle();
-        state.counters["small_page_bytes"] = small_page_bytes(*s.p.pic.paper->bitmap);
+        state.counters["small_page_bytes"] = double(small_page_sheet_bytes(*s.p.pic.paper->bitmap));
         state.counters["peak_minus_opened_mb"] = status_mb("VmHWM:") - opened;
         state.counters["settled_minus_opened_mb"] = status_mb("VmRSS:") - opened;
         state.counters["longest_step_ms"] =

@@ -416,7 +416,7 @@ void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
             } else if (!to_release.empty()) {
                 work += release_waiting_pages();
             } else if (!start_next_row()) {
-                if (held_bytes() <= keep.budget_bytes)
+                if (held_bytes() - kept_total <= keep.budget_bytes)
                     bitmap->use_large_pages(bitmap->all_pages());
                 break;
             }

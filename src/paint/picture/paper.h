@@ -185,8 +185,8 @@ private:
     // Queues the rows idle for the policy's idle_calls_before_growth calls, none being painted.
     void queue_idle_before_growth();
     // Goes on with the work queued for one slice of the policy (at most cpu_us of the thread's CPU
-    // time), or until it is done. Done and back within the budget, the pages that took small pages
-    // past it take large ones again: nothing is left advised small.
+    // time), or until it is done. Done, with the rows it keeps back within the budget, the pages
+    // that took small pages past it take large ones again: nothing is left advised small.
     void give_back_slice(bool whole, uint32_t cpu_us);
     // Takes the next queued row; one whose keeping lets a large page go has its blocks kept from
     // now on. False when none is queued.

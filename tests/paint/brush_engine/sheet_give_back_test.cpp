@@ -317,4 +317,31 @@ TEST(SheetGiveBackWithoutIdleWork, ALongStrokeHoldsOnlyItsBlocksPastTheBudget) {
     EXPECT_TRUE(alike(twins.difference()));
 }
 
+// A stroke down the picture, then strokes across four rows far below it: past the budget those
+// rows take small pages, and the last of them stay as the rows used last. Back within its budget
+// the sheet leaves no page advised small, so that the next strokes there take large pages again.
+TEST(SheetGiveBackWithoutIdleWork, BackWithinTheBudgetNoPageStaysAdvisedSmall) {
+    if (!large_pages_on_advice())
+        GTEST_SKIP() << "this system gives no large pages on advice";
+    constexpr int kRows = 32;
+    // The rows used last stay for the next strokes beside them, however long they wait.
+    Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{kBudget, 16, 16, UINT32_MAX, UINT32_MAX, UINT32_MAX}, true};
+    twins.set(2, 256);
+    twins.brush().set_size(20, false);
+    twins.brush().set_blend("normal", false);
+    std::vector<std::array<double, 2>> down;
+    for (int y = 20; y < kRows * 64; y += 100)
+        down.push_back({2080.0 + y % 7, double(y)});
+    twins.draw(PAINT_BRUSH, down);
+    twins.settle();
+    for (int row = 20; row < 24; ++row)
+        twins.draw(PAINT_BRUSH, {{40, row * 64 + 30.0}, {kWidth / 2.0, row * 64 + 33.0}, {kWidth - 40.0, row * 64 + 30.0}});
+    twins.settle();
+    const c_paper& sheet = *twins.gives.pic.paper;
+    for (int row = 22; row < 24; ++row)
+        ASSERT_TRUE(sheet.holds_cells(kWidth / 128, row)) << row;
+    EXPECT_EQ(small_page_sheet_bytes(*sheet.bitmap), 0u);
+    EXPECT_TRUE(alike(twins.difference()));
+}
+
 }  // namespace
