@@ -197,7 +197,7 @@ TEST_F(KeySettingsOnScreen, CtrlHeldOverTheCanvasSwitchesToTheModifierPanelsTool
     EXPECT_TRUE(process_until([] { return get_current_tool() == TOOL_BRUSH; }));
 }
 
-TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
+TEST_F(KeySettingsOnScreen, TheBrushKeySelectsAndUndoTakesOneStroke)
 {
     focus_main_window();
     mouse_to(on_canvas(100, 75));
@@ -219,8 +219,8 @@ TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
 
 TEST_F(KeySettingsOnScreen, AToolKeyHeldWhileXRepeatsItSpringsBackOnRelease)
 {
-    // Held past X's repeat delay, the key comes again and again, each time as a release and a
-    // press when X reports it so; only its real release gives the previous tool back.
+    // Held past X's repeat delay, the key comes again and again (by default X sends each repeat
+    // as a release and a press); only its real release gives the previous tool back.
     const x11_key_repeat_on repeat("b");
     ASSERT_TRUE(repeat.done());
     focus_main_window();
