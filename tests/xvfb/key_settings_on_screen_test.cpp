@@ -1,12 +1,16 @@
 // Keys and the tool panels on a real X display (run under Xvfb), keys and clicks sent with
 // xdotool: a colour binding made in the key-settings window for ctrl+F5 sets that colour over
 // the canvas and the next stroke has it; ctrl held switches to the modifier-click panel's tool;
-// B selects the brush, springs back after a long hold, and Ctrl+Z undoes one stroke.
+// B selects the brush and Ctrl+Z undoes one stroke; B held while X repeats it springs back.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <functional>
+#include <set>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "common/program_output.h"
@@ -44,6 +48,59 @@ void settle(int ms)
 {
     process_until([] { return false; }, ms);
 }
+
+// Runs the event loop as the program's own does, each event handled as it comes in, until the
+// condition holds (asked every 10 ms) or the limit passes.
+bool run_events_until(const std::function<bool()>& holds, int ms = kStateLimitMs)
+{
+    QEventLoop loop;
+    QTimer ask;
+    QObject::connect(&ask, &QTimer::timeout, &loop, [&] {
+        if (holds())
+            loop.quit();
+    });
+    ask.start(10);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return holds();
+}
+
+// A key held down on the display until it is released or the scope ends.
+class held_key {
+public:
+    explicit held_key(const QString& name) : name_(name) { xdotool({"keydown", name_}); }
+    ~held_key() { release(); }
+    held_key(const held_key&) = delete;
+    held_key& operator=(const held_key&) = delete;
+    void release()
+    {
+        if (std::exchange(down_, false))
+            xdotool({"keyup", name_});
+    }
+
+private:
+    QString name_;
+    bool down_ = true;
+};
+
+// Counts the presses of one key that reach this program, each once however far it travels.
+class key_presses : public QObject {
+public:
+    explicit key_presses(int key) : key_(key) { qApp->installEventFilter(this); }
+    int count() const { return static_cast<int>(times_.size()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_)
+            times_.insert(static_cast<QKeyEvent*>(event)->timestamp());
+        return false;
+    }
+
+private:
+    int key_;
+    std::set<unsigned long> times_;
+};
 
 class KeySettingsOnScreen : public testing::Test {
 protected:
@@ -140,7 +197,7 @@ TEST_F(KeySettingsOnScreen, CtrlHeldOverTheCanvasSwitchesToTheModifierPanelsTool
     EXPECT_TRUE(process_until([] { return get_current_tool() == TOOL_BRUSH; }));
 }
 
-TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
+TEST_F(KeySettingsOnScreen, TheBrushKeySelectsAndUndoTakesOneStroke)
 {
     focus_main_window();
     mouse_to(on_canvas(100, 75));
@@ -158,17 +215,24 @@ TEST_F(KeySettingsOnScreen, TheBrushKeySelectsSpringsBackAndUndoTakesOneStroke)
     EXPECT_TRUE(process_until([&] { return layer_pixel(pic->current_layer(), 100, 100) == 0; }));
     settle(200);
     EXPECT_EQ(layer_pixel(pic->current_layer(), 100, 40), first) << "one step only";
+}
 
-    // Held past the switching time, the key gives the previous tool back on release. The hold
-    // may outlast X's repeat delay on a busy machine: the key does not repeat.
-    const x11_key_repeat_off no_repeat("b");
-    ASSERT_TRUE(no_repeat.done());
-    params::tool_switch_time = 200;
+TEST_F(KeySettingsOnScreen, AToolKeyHeldWhileXRepeatsItSpringsBackOnRelease)
+{
+    // Held past X's repeat delay, the key comes again and again (by default X sends each repeat
+    // as a release and a press); only its real release gives the previous tool back.
+    const x11_key_repeat_on repeat("b");
+    ASSERT_TRUE(repeat.done());
+    focus_main_window();
+    mouse_to(on_canvas(100, 75));
+    params::tool_switch_time = 300;
     fixture.app->set_tool(TOOL_ERASE);
-    xdotool({"keydown", "b"});
+    const key_presses presses(Qt::Key_B);
+    held_key b("b");
     ASSERT_TRUE(process_until([] { return get_tool_data()->tool == TOOL_BRUSH; }));
-    settle(500);
-    xdotool({"keyup", "b"});
+    ASSERT_TRUE(run_events_until([&] { return presses.count() >= 20; })) << "X repeats the held key";
+    EXPECT_EQ(get_tool_data()->tool, TOOL_BRUSH) << "the repeats keep the key's tool";
+    b.release();
     EXPECT_TRUE(process_until([] { return get_tool_data()->tool == TOOL_ERASE; })) << get_tool_data()->tool;
 }
 

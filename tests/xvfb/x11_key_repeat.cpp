@@ -4,41 +4,53 @@
 
 namespace {
 
-bool set_repeat(int keycode, bool on)
+// An X connection for the life of one call.
+class x_display {
+public:
+    x_display() : display(XOpenDisplay(nullptr)) {}
+    ~x_display()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    x_display(const x_display&) = delete;
+    x_display& operator=(const x_display&) = delete;
+
+    Display* const display;
+};
+
+void set_repeat(Display* display, int keycode, bool keyboard_on, bool key_on)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
     XKeyboardControl control{};
+    control.auto_repeat_mode = keyboard_on ? AutoRepeatModeOn : AutoRepeatModeOff;
+    XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
     control.key = keycode;
-    control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
+    control.auto_repeat_mode = key_on ? AutoRepeatModeOn : AutoRepeatModeOff;
     XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
     XSync(display, False);
-    XCloseDisplay(display);
-    return true;
-}
-
-int keycode_of(const char* keysym_name)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 0;
-    const int code = XKeysymToKeycode(display, XStringToKeysym(keysym_name));
-    XCloseDisplay(display);
-    return code;
 }
 
 }  // namespace
 
-x11_key_repeat_off::x11_key_repeat_off(const char* keysym_name)
+x11_key_repeat_on::x11_key_repeat_on(const char* keysym_name)
 {
-    const int code = keycode_of(keysym_name);
-    if (code && set_repeat(code, false))
-        keycode = code;
+    const x_display x;
+    if (!x.display)
+        return;
+    const int code = XKeysymToKeycode(x.display, XStringToKeysym(keysym_name));
+    if (!code)
+        return;
+    XKeyboardState state{};
+    XGetKeyboardControl(x.display, &state);
+    keyboard_was_on = state.global_auto_repeat == AutoRepeatModeOn;
+    key_was_on = (state.auto_repeats[code / 8] >> (code % 8)) & 1;
+    set_repeat(x.display, code, true, true);
+    keycode = code;
 }
 
-x11_key_repeat_off::~x11_key_repeat_off()
+x11_key_repeat_on::~x11_key_repeat_on()
 {
-    if (keycode)
-        set_repeat(keycode, true);
+    const x_display x;
+    if (keycode && x.display)
+        set_repeat(x.display, keycode, keyboard_was_on, key_was_on);
 }

@@ -30,6 +30,7 @@
 #include "paint/tools/tool_data.h"
 #include "paint/tools/tool_types.h"
 #include "platform/cp932.h"
+#include "platform/key_repeat.h"
 #include "platform/win32_input.h"
 #include "platform/win32_qt.h"
 #include "platform/win32_window.h"
@@ -96,6 +97,8 @@ NSettings::NSettings(const QString& name, const QString& folder)
 TKovralForm::TKovralForm(int window_index) : OrvoPaint(window_index)
 {
     bind_device_libraries(this);
+    // A held key's repeats come as presses alone: a release is the key's real one.
+    kvplatform::report_key_repeats_as_presses();
     form_idle_handler.priority = 3;
     pages = new TKVPages;
     setCentralWidget(pages);
