@@ -172,6 +172,7 @@ QByteArray run_script(const QString& script, const QString& starts, const servin
                        QProcessEnvironment::systemEnvironment(), limits);
 }
 
+// The scripts use only the shell's builtins: a child's processor time would not count as theirs.
 TEST(ServingTest, AProgramAtWorkPastTheStuckTimeIsWaitedForAndAStuckOneIsStartedAgain) {
     struct Case {
         const char* script;
@@ -179,20 +180,24 @@ TEST(ServingTest, AProgramAtWorkPastTheStuckTimeIsWaitedForAndAStuckOneIsStarted
         int starts;
     };
     const Case cases[] = {
-        // At work for over 2 s, the stuck time being 1 s.
+        // At work for over 2 s, the stuck time being 1.5 s.
         {"while [ $SECONDS -lt 3 ]; do :; done; echo done", "done", 1},
         // The first start waits without working, the second ends at once.
-        {"[ $(wc -l < \"$0\") -gt 1 ] && { echo again; exit 0; }; exec sleep 600", "again", 2},
+        {"mapfile -t noted < \"$0\"; if [ ${#noted[@]} -gt 1 ]; then echo again; exit 0; fi; exec sleep 600", "again",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         QTemporaryDir dir;
         const QString starts = dir.filePath("starts");
         int status = -1;
-        const QByteArray said = run_script(c.script, starts, {1000, kHelperLimitMs, 5}, &status);
+        testing::internal::CaptureStderr();
+        const QByteArray said = run_script(c.script, starts, {1500, kHelperLimitMs, 5}, &status);
+        const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
         EXPECT_EQ(status, 0);
         EXPECT_EQ(said.trimmed().toStdString(), c.said);
         EXPECT_EQ(starts_noted_in(starts), c.starts);
+        EXPECT_EQ(told.count("ended and started again"), c.starts - 1) << told.toStdString();
     }
 }
 
