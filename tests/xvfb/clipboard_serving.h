@@ -134,8 +134,9 @@ inline serving_end serve_while_working(QProcess& process, const serving_limits& 
         serve_until_ended(process, limits.stuck_ms);
         if (process.state() == QProcess::NotRunning)
             return serving_end::ended;
+        // -1: it has just ended, which the next events show.
         const qint64 now_ms = cpu_ms_of(process.processId());
-        if (now_ms - cpu_ms < limits.stuck_ms / 100)
+        if (now_ms >= 0 && now_ms - cpu_ms < limits.stuck_ms / 100)
             return serving_end::stuck;
         if (clock.elapsed() >= limits.working_ms)
             return serving_end::working_past_limit;
