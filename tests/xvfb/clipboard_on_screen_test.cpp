@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -154,6 +156,56 @@ TEST(ServingTest, AProgramRunningAtTheLimitHasNotEndedAndWhereItWaitsIsTakenWhil
     EXPECT_NE(text.find("nanosleep"), std::string::npos) << text;
     sleeper.kill();
     sleeper.waitForFinished();
+}
+
+// A program run beside the clipboard: one at work is waited for however long it takes, one whose
+// processor time stands still is ended and started again, one still at work past the limit fails
+// without another try. Each script notes its starts in a file, a line each.
+int starts_noted_in(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+}
+
+QByteArray run_script(const QString& script, const QString& starts, const serving_limits& limits,
+                      int* status = nullptr) {
+    return run_serving("bash", {"-c", "echo >> \"$0\"; " + script, starts}, {}, status,
+                       QProcessEnvironment::systemEnvironment(), limits);
+}
+
+// The scripts use only the shell's builtins: a child's processor time would not count as theirs.
+TEST(ServingTest, AProgramAtWorkPastTheStuckTimeIsWaitedForAndAStuckOneIsStartedAgain) {
+    struct Case {
+        const char* script;
+        const char* said;
+        int starts;
+    };
+    const Case cases[] = {
+        // At work for over 2 s, the stuck time being 1.5 s.
+        {"while [ $SECONDS -lt 3 ]; do :; done; echo done", "done", 1},
+        // The first start waits without working, the second ends at once.
+        {"mapfile -t noted < \"$0\"; if [ ${#noted[@]} -gt 1 ]; then echo again; exit 0; fi; exec sleep 600", "again",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        QTemporaryDir dir;
+        const QString starts = dir.filePath("starts");
+        int status = -1;
+        testing::internal::CaptureStderr();
+        const QByteArray said = run_script(c.script, starts, {1500, kHelperLimitMs, 5}, &status);
+        const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(said.trimmed().toStdString(), c.said);
+        EXPECT_EQ(starts_noted_in(starts), c.starts);
+        EXPECT_EQ(told.count("ended and started again"), c.starts - 1) << told.toStdString();
+    }
+}
+
+TEST(ServingTest, AProgramStillAtWorkPastTheLimitFailsWithoutAnotherTry) {
+    QTemporaryDir dir;
+    const QString starts = dir.filePath("starts");
+    EXPECT_NONFATAL_FAILURE(run_script("while :; do :; done", starts, {1000, 2000, 5}), "still working after");
+    EXPECT_EQ(starts_noted_in(starts), 1);
 }
 
 }  // namespace

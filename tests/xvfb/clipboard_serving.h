@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 #include "common/program_output.h"
 #include "common/waiting.h"
@@ -94,38 +96,99 @@ private:
     QProcess walker_;
 };
 
+// The processor time a process's threads have used so far, in ms (-1 once it is gone). A program
+// at work adds to it however slowly a loaded machine lets it; one waiting for an answer that never
+// comes adds next to nothing.
+inline qint64 cpu_ms_of(qint64 pid)
+{
+    QFile file(QString("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    // The name in parentheses may hold spaces: utime and stime are the 12th and 13th fields after it.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// How long run_serving waits for a program. A run whose processor time grew by less than a
+// hundredth of stuck_ms in stuck_ms is stuck: it is ended and started again, up to `tries` times.
+// A run still at work is waited for, up to working_ms, and then fails without another try.
+struct serving_limits {
+    int stuck_ms = 60000;
+    int working_ms = kHelperLimitMs;
+    int tries = 5;
+};
+
+enum class serving_end { ended, stuck, working_past_limit };
+
+// Handles this process's events while the program runs, until it ends, stops working or has
+// worked past the limit.
+inline serving_end serve_while_working(QProcess& process, const serving_limits& limits)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 cpu_ms = 0;  // a new process starts with none
+    for (;;) {
+        serve_until_ended(process, limits.stuck_ms);
+        if (process.state() == QProcess::NotRunning)
+            return serving_end::ended;
+        // -1: it has just ended, which the next events show.
+        const qint64 now_ms = cpu_ms_of(process.processId());
+        if (now_ms >= 0 && now_ms - cpu_ms < limits.stuck_ms / 100)
+            return serving_end::stuck;
+        if (clock.elapsed() >= limits.working_ms)
+            return serving_end::working_past_limit;
+        cpu_ms = now_ms;
+    }
+}
+
+// Where a program's threads are and where this process's are, walked one after the other.
+inline std::string stacks_of_both(qint64 pid)
+{
+    stack_capture theirs;
+    theirs.start(pid);
+    const std::string out = "its " + theirs.text();
+    stack_capture ours;
+    ours.start(QCoreApplication::applicationPid());
+    return out + "this process's " + ours.text();
+}
+
 // Runs a program, feeding it the input, until it ends; its standard output followed by its
 // standard error. `status` (when given) gets the exit code, or -1 when the program did not end
-// normally; without it a status other than 0 fails the test. A run stuck for a minute is ended and
-// started again, saying so with where its threads and this process's wait (its stacks are walked
-// from 15 s on, so that a loaded machine has the time), and one that never ends in five tries
-// fails the test.
+// normally; without it a status other than 0 fails the test. A stuck run is ended and started
+// again, saying so with where its threads and this process's are; one stuck in every try fails
+// the test, and so does one still at work past the limit (another try would not end sooner).
 inline QByteArray run_serving(const QString& program, const QStringList& arguments, const QByteArray& input = {},
                               int* status = nullptr,
-                              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+                              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                              const serving_limits& limits = {})
 {
-    constexpr int kTries = 5, kTryLimitMs = 60000, kCaptureAfterMs = 15000;
     const std::string command = (QStringList{program} + arguments).join(' ').toStdString();
-    for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (status)
+        *status = -1;
+    for (int attempt = 0; attempt < limits.tries; ++attempt) {
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         if (!input.isEmpty())
             process.write(input);
         process.closeWriteChannel();
-        stack_capture stuck;
-        if (!serve_until_ended(process, kCaptureAfterMs) && process.state() != QProcess::NotRunning) {
-            stuck.start(process.processId());
-            serve_until_ended(process, kTryLimitMs - kCaptureAfterMs);
-        }
-        if (process.state() != QProcess::NotRunning) {
-            std::cerr << "run_serving: " << command << " stuck for " << kTryLimitMs / 1000 << " s (try " << attempt + 1
-                      << " of " << kTries << "): ended and started again\nits " << stuck.text();
-            stack_capture ours;
-            ours.start(QCoreApplication::applicationPid());
-            std::cerr << "this process's " << ours.text() << std::endl;
+        const serving_end end = serve_while_working(process, limits);
+        if (end != serving_end::ended) {
+            const std::string stacks = stacks_of_both(process.processId());
             process.kill();
             process.waitForFinished();
+            if (end == serving_end::working_past_limit) {
+                ADD_FAILURE() << command << " still working after " << limits.working_ms / 1000 << " s: ended\n"
+                              << stacks;
+                return {};
+            }
+            std::cerr << "run_serving: " << command << " stuck, its processor time grew by less than "
+                      << limits.stuck_ms / 100 << " ms in " << limits.stuck_ms << " ms (try " << attempt + 1
+                      << " of " << limits.tries << "): ended and started again\n"
+                      << stacks << std::endl;
             continue;
         }
         const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
@@ -137,9 +200,7 @@ inline QByteArray run_serving(const QString& program, const QStringList& argumen
             *status = code;
         return said;
     }
-    ADD_FAILURE() << program.toStdString() << " did not end in " << kTries << " tries of " << kTryLimitMs / 1000 << " s";
-    if (status)
-        *status = -1;
+    ADD_FAILURE() << command << " stuck in each of " << limits.tries << " tries";
     return {};
 }
 
