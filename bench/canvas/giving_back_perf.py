@@ -11,8 +11,11 @@ records each call and return of the sheet's ways into giving back and of the str
     an undo's share, an idle tick's share, a slice while painting or while blocks come back.
     Its CPU time is the samples taken between, times the period.
   - A stroke's end is a call of Pic::end_paint, measured the same way.
-A function inlined at some call has no call of its own there: the samples of giving back that
-fall in no step are counted apart, and stay near zero when the steps see every call."""
+The kernel's handling of a probe (a trap at each call and return) is the measure's own cost:
+its samples are counted apart, in no step and not giving back. A function inlined at some call
+has no call of its own there: the samples of giving back that fall in no step are counted apart
+too, and stay near zero when the steps see every call. Where perf lost records, the step open
+then is left out."""
 import os
 import re
 import subprocess
@@ -25,6 +28,8 @@ GROUP = f"kvsheet{os.getpid()}"   # probes are the machine's: each measuring pro
 WAY_IN = re.compile(r"^paint::(c_paper::(give_back_\w+|release_\w+|make_room)|be_bitmap::release_\w+)(\(|$)")
 OUTER_WAY_IN = re.compile(r"^paint::c_paper::(give_back_\w+|release_waiting_over|make_room)\([^)]*\)$")
 STROKE_END = re.compile(r"^paint::Pic::end_paint\(\)$")
+# The kernel's handling of a probe: the probes' own cost, not the program's.
+PROBING = re.compile(r"uprobe|uretprobe|handle_swbp")
 FRAME = re.compile(r"^paint::(?:c_paper|be_bitmap)::(\w+)(?:\(|$)")
 HEADER = re.compile(r"\s(\d+)\s+\d+\.\d+:\s+(\S+?):(?:\s|$)")
 
@@ -56,14 +61,18 @@ class Recording:
         for k, (mangled, name) in enumerate(sorted(symbols(binary).items(), key=lambda s: s[1])):
             short = FRAME.match(name).group(1) if FRAME.match(name) else "end_paint"
             for kind, suffix in (("in", ""), ("out", "%return")):
-                added = _perf("probe", "-q", "-x", binary, "--no-demangle", "-a", f"{GROUP}:{kind}{k}={mangled}{suffix}")
+                for _ in range(5):   # another process adding probes at once makes it fail
+                    added = _perf("probe", "-q", "-x", binary, "--no-demangle", "-a", f"{GROUP}:{kind}{k}={mangled}{suffix}")
+                    if added.returncode == 0:
+                        break
+                    time.sleep(1)
                 if added.returncode:
                     self.close()
                     raise PerfError(f"no probe on {name}: {added.stderr.strip()}")
                 event = f"{kind}{k}" + ("__return" if suffix else "")   # perf names a return so
                 self.probes[event] = (short, bool(STROKE_END.match(name)))
                 events += ["-e", f"{GROUP}:{event}"]   # a trace event: every one recorded
-        self.process = subprocess.Popen(["perf", "record", "-q", "-o", path, "-g", "-t", str(tid), *events],
+        self.process = subprocess.Popen(["perf", "record", "-q", "-m", "16M", "-o", path, "-g", "-t", str(tid), *events],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         # perf writes its file's header once it records.
         end = time.monotonic() + 30
@@ -84,33 +93,46 @@ class Recording:
 
     def samples(self):
         """(event, [function names of the chain's c_paper and be_bitmap frames], chain holds a way
-        in) of every sample, in time order."""
-        out = subprocess.run(["perf", "script", "-i", self.path, "-F", "comm,tid,time,event,ip,sym"],
-                             capture_output=True, text=True, check=True).stdout
-        event, frames, way_in = None, [], False
+        in, chain is the kernel handling a probe) of every sample in time order; ("lost", [],
+        False, False) where perf lost records."""
+        out = subprocess.run(["perf", "script", "-i", self.path, "--show-lost-events", "-F",
+                              "comm,tid,time,event,ip,sym"], capture_output=True, text=True, check=True).stdout
+        event, frames, way_in, probing = None, [], False, False
         for line in out.splitlines() + [""]:
+            if "PERF_RECORD_LOST" in line:
+                yield "lost", [], False, False
+                continue
             header = HEADER.search(line) if line and not line[0].isspace() else None
             if header:
-                event, frames, way_in = header.group(2).split(":")[-1], [], False
+                event, frames, way_in, probing = header.group(2).split(":")[-1], [], False, False
             elif line.strip() and event:
                 sym = line.split(None, 1)[1].rsplit(" (", 1)[0] if " " in line.strip() else ""
                 way_in = way_in or bool(WAY_IN.match(sym))
+                probing = probing or bool(PROBING.search(sym))
                 found = FRAME.match(sym)
                 if found:
                     frames.append(found.group(1))
             elif event:
-                yield event, frames, way_in
+                yield event, frames, way_in, probing
                 event = None
 
 
 def figures(recording):
     """The giving back's CPU seconds, its share per function, its steps' CPU ms (the longest
-    with its way in, the count over 20 ms), the samples of giving back in no step, and the
-    longest stroke end's CPU ms."""
+    with its way in, the count over 20 ms), the samples of giving back in no step, the longest
+    stroke end's CPU ms, the probes' own cost and the records perf lost (a step open then is
+    left out)."""
     period_ms = recording.period_ns / 1e6
-    giving, apart, shares = 0, 0, {}
+    giving, apart, probing_cost, lost, shares = 0, 0, 0, 0, {}
     depth, step, steps, way = {False: 0, True: 0}, {False: 0, True: 0}, {False: [], True: []}, {}
-    for event, frames, way_in in recording.samples():
+    for event, frames, way_in, probing in recording.samples():
+        if event == "lost":
+            lost += 1
+            depth = {False: 0, True: 0}
+            continue
+        if probing:
+            probing_cost += 1
+            continue
         if event in recording.probes:
             name, stroke_end = recording.probes[event]
             if event.startswith("in"):
@@ -133,7 +155,7 @@ def figures(recording):
     longest = max(steps[False], default=(0.0, "-"))
     return {"giving s": giving * period_ms / 1000, "steps": len(steps[False]), "longest step ms": longest[0],
             "longest step way": longest[1], "steps over 20 ms": sum(ms > 20 for ms, _ in steps[False]),
-            "outside steps ms": apart * period_ms,
+            "outside steps ms": apart * period_ms, "probes ms": probing_cost * period_ms, "lost": lost,
             "longest end ms": max((ms for ms, _ in steps[True]), default=0.0),
             "shares s": {name: n * period_ms / 1000 for name, n in shares.items()}}
 

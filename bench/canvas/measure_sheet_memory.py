@@ -22,8 +22,9 @@ Given several build folders (--build A --build B), each picture is measured in e
 turn, --runs times (A, B, A, B, ...), and the medians are printed side by side.
 
 The long session (--session long) is a painter's long while on the noise picture alone, the
-program pinned to the CPUs of --cpus (two by default) with --busy loops beside it there: zoomed
-out as above, four horizontal strokes across an untouched area near a corner; then a hundred
+program pinned to the CPUs of --cpus (two by default) with --busy loops beside it there once
+the picture shows (a program that far behind may not close its menus in time): zoomed out as
+above, four horizontal strokes across an untouched area near a corner; then a hundred
 strokes of 15 to 45 % of the picture at random places and directions (the same in every run),
 fifty of them undone with Ctrl+Z, a hundred more at new places; ten seconds later, four
 strokes across another untouched area at the opposite corner. Its figures, medians of the runs,
@@ -421,20 +422,20 @@ def small_page_sheet_mb(pid):
 
 
 class Busy:
-    """count busy loops on the CPUs given, for as long as the block runs."""
+    """count busy loops on the CPUs given, from start to stop."""
 
     def __init__(self, count, cpus):
         self.count, self.cpus, self.loops = count, cpus, []
 
-    def __enter__(self):
+    def start(self):
         self.loops = [subprocess.Popen(["taskset", "-c", self.cpus, "sh", "-c", "while :; do :; done"])
                       for _ in range(self.count)]
-        return self
 
-    def __exit__(self, *exc):
+    def stop(self):
         for loop in self.loops:
             loop.kill()
             loop.wait()
+        self.loops = []
 
 
 class PinnedProgram(Program):
@@ -464,10 +465,13 @@ def cpu_list(text):
 def measure_long_once(args, build, tablet_library, workdir, path):
     """The figures of one long session of the program on the picture."""
     program = PinnedProgram(cpu_list(args.cpus), build, 0, workdir, tablet_library, picture=os.path.basename(path))
-    recording = None
+    recording, busy = None, Busy(args.busy, args.cpus)
     try:
         pid = program.process.pid
         figures = zoomed_out(program, PICTURES[LONG_PICTURE][2])
+        # The busy loops come once the picture shows: a menu of a program that far behind may
+        # take longer to close than the menu keys wait.
+        busy.start()
         faults = minor_faults(pid)
         fresh_strokes(program, FRESH[0])
         settled_rss_mb(pid)
@@ -492,8 +496,10 @@ def measure_long_once(args, build, tablet_library, workdir, path):
         fresh_strokes(program, FRESH[1])
         settled_rss_mb(pid)
         figures["fresh faults after"] = minor_faults(pid) - faults
+        busy.stop()
         figures.update(giving_back_perf.figures(recording))
     finally:
+        busy.stop()
         if recording:
             recording.close()
         program.close()
@@ -514,6 +520,8 @@ LONG_ROWS = (("opened, RSS MB", "opened", "{:.0f}"), ("open's VmHWM MB", "open p
              ("longest step of giving back ms", "longest step ms", "{:.1f}"),
              ("steps over 20 ms", "steps over 20 ms", "{:.0f}"),
              ("giving back in no step ms", "outside steps ms", "{:.1f}"),
+             ("the probes' own cost ms", "probes ms", "{:.1f}"),
+             ("perf's records lost", "lost", "{:.0f}"),
              ("longest stroke end ms", "longest end ms", "{:.1f}"))
 
 
@@ -560,7 +568,8 @@ def run_line(figures):
             f"fresh {f['fresh faults before']}/{f['fresh faults after']} ({f['fresh ratio']:.2f}x)  "
             f"session cpu {f['session cpu s']:.1f} s  giving {f['giving s']:.2f} s  longest step "
             f"{f['longest step ms']:.1f} ms ({f['longest step way']})  over 20 ms {f['steps over 20 ms']}  "
-            f"longest end {f['longest end ms']:.1f} ms  outside steps {f['outside steps ms']:.1f} ms")
+            f"longest end {f['longest end ms']:.1f} ms  outside steps {f['outside steps ms']:.1f} ms  "
+            f"probes {f['probes ms']:.1f} ms  lost {f['lost']}")
 
 
 def measure_long(args):
@@ -572,10 +581,9 @@ def measure_long(args):
         print(f"long session on {LONG_PICTURE}: the program on CPUs {args.cpus} with {args.busy} busy loops there; "
               f"uptime: {subprocess.run(['uptime'], capture_output=True, text=True).stdout.strip()}", flush=True)
         runs = {build: [] for build in args.build}
-        with Busy(args.busy, args.cpus):
-            for run, build, figures, load in each_run(args, workdir, path, functools.partial(measure_long_once, args)):
-                runs[build].append(figures)
-                print(f"  run {run + 1} {build}: {run_line(figures)}  load {load:.1f}", flush=True)
+        for run, build, figures, load in each_run(args, workdir, path, functools.partial(measure_long_once, args)):
+            runs[build].append(figures)
+            print(f"  run {run + 1} {build}: {run_line(figures)}  load {load:.1f}", flush=True)
     print(long_table(runs))
     print(f"uptime: {subprocess.run(['uptime'], capture_output=True, text=True).stdout.strip()}", flush=True)
 
