@@ -21,7 +21,8 @@ import re
 import subprocess
 import time
 
-GROUP = f"kvsheet{os.getpid()}"   # probes are the machine's: each measuring process its own
+# Probes are the machine's, their names too: each measuring process has its own.
+GROUP = f"kvsheet{os.getpid()}"
 # The sheet's ways into giving back (any that a build has): those a call chain may hold, and the
 # outer ones, which the probes see (each inner one is called from an outer one alone: probing it
 # too would only slow the program down). The stroke's end.
@@ -61,15 +62,12 @@ class Recording:
         for k, (mangled, name) in enumerate(sorted(symbols(binary).items(), key=lambda s: s[1])):
             short = FRAME.match(name).group(1) if FRAME.match(name) else "end_paint"
             for kind, suffix in (("in", ""), ("out", "%return")):
-                for _ in range(5):   # another process adding probes at once makes it fail
-                    added = _perf("probe", "-q", "-x", binary, "--no-demangle", "-a", f"{GROUP}:{kind}{k}={mangled}{suffix}")
-                    if added.returncode == 0:
-                        break
-                    time.sleep(1)
+                event = f"{kind}{os.getpid()}_{k}"
+                added = _perf("probe", "-x", binary, "--no-demangle", "-a", f"{GROUP}:{event}={mangled}{suffix}")
                 if added.returncode:
                     self.close()
                     raise PerfError(f"no probe on {name}: {added.stderr.strip()}")
-                event = f"{kind}{k}" + ("__return" if suffix else "")   # perf names a return so
+                event += "__return" if suffix else ""   # perf names a return so
                 self.probes[event] = (short, bool(STROKE_END.match(name)))
                 events += ["-e", f"{GROUP}:{event}"]   # a trace event: every one recorded
         self.process = subprocess.Popen(["perf", "record", "-q", "-m", "16M", "-o", path, "-g", "-t", str(tid), *events],

@@ -36,8 +36,9 @@ one table with the builds side by side:
     "nh" among the runs of adjacent anonymous VMAs holding the sheet (its one large mapping is
     advised large pages, "hg"; the parts advised small pages split off);
   - the strokes on a fresh area: the page faults (minflt of /proc/PID/stat, until the resident
-    size has settled) of the four strokes after the open and of the four after the session, and
-    their ratio;
+    size has settled) of the four strokes after the open and of the four after the session (once
+    the resident size has settled: what the session left to give back goes first), and their
+    ratio;
   - the main thread's CPU time over the session (its schedstat, from the first stroke to ten
     seconds after the last), the part spent giving the sheet's memory back, its split by
     function, its steps (the longest, the count over 20 ms) and the longest stroke end, from perf
@@ -311,7 +312,12 @@ def zoomed_out(program, zoom_outs):
     # A large picture keeps the program busy for a while after its window shows.
     settled_rss_mb(pid)
     for _ in range(zoom_outs):
-        program.menu_key("o")
+        try:
+            program.menu_key("o")
+        except measure_drag.MeasureError as e:
+            # A program far behind its input closes the menu late, having zoomed.
+            if str(e) != "the view menu did not close" or not measure_drag.wait_until(lambda: program._popups() == 0, 120):
+                raise
     program.canvas = find_picture(program)
     return {"opened": settled_rss_mb(pid), "open peak": status_mb(pid, "VmHWM")}
 
@@ -492,6 +498,8 @@ def measure_long_once(args, build, tablet_library, workdir, path):
         figures["small pages"] = small_page_sheet_mb(pid)
         figures["session cpu s"] = thread_cpu_s(pid, pid) - cpu
         recording.stop()
+        # What the session left to give back goes first: its faults are not the strokes'.
+        settled_rss_mb(pid)
         faults = minor_faults(pid)
         fresh_strokes(program, FRESH[1])
         settled_rss_mb(pid)
