@@ -19,9 +19,37 @@ as a person's large pictures need) and its peak resident size is taken from wait
 the program's resident size over that peak.
 
 Given several build folders (--build A --build B), each picture is measured in each of them in
-turn, --runs times (A, B, A, B, ...), and the medians are printed side by side."""
+turn, --runs times (A, B, A, B, ...), and the medians are printed side by side.
+
+The long session (--session long) is a painter's long while on the noise picture alone, the
+program pinned to the CPUs of --cpus (two by default) with --busy loops beside it there once
+the picture shows (a program that far behind may not close its menus in time): zoomed out as
+above, four horizontal strokes across an untouched area near a corner; then a hundred
+strokes of 15 to 45 % of the picture at random places and directions (the same in every run),
+fifty of them undone with Ctrl+Z, a hundred more at new places; ten seconds later, four
+strokes across another untouched area at the opposite corner. Its figures, medians of the runs,
+one table with the builds side by side:
+  - the peak over the open's VmHWM: VmHWM ten seconds after the last stroke less VmHWM once the
+    opened picture has settled;
+  - VmRSS ten seconds after the last stroke;
+  - the sheet still advised small pages then: the Rss in /proc/PID/smaps of the VMAs flagged
+    "nh" among the runs of adjacent anonymous VMAs holding the sheet (its one large mapping is
+    advised large pages, "hg"; the parts advised small pages split off);
+  - the strokes on a fresh area: the page faults (minflt of /proc/PID/stat, until the resident
+    size has settled) of the four strokes after the open and of the four after the session (once
+    the resident size has settled: what the session left to give back goes first), and their
+    ratio;
+  - the main thread's CPU time over the session (its schedstat, from the first stroke to ten
+    seconds after the last), the part spent giving the sheet's memory back, its split by
+    function, its steps (the longest, the count over 20 ms) and the longest stroke end, from perf
+    over the same time: see giving_back_perf.py. These need perf (run as root: the script lets
+    perf see call chains and mounts tracefs for the probes) and a build with frame pointers, e.g.
+    a build folder configured as kvbuild does with -DCMAKE_CXX_FLAGS=-fno-omit-frame-pointer."""
 import argparse
+import functools
+import math
 import os
+import random
 import statistics
 import struct
 import subprocess
@@ -32,6 +60,7 @@ import time
 from Xlib import X
 from Xlib.ext import xtest
 
+import giving_back_perf
 import measure_drag
 
 # name: side, layers, zoom steps out from 100 % until the picture fits the window (the view
@@ -201,7 +230,19 @@ def find_picture(program):
 
 
 class Program(measure_drag.Program):
-    """The program, its picture found once it is zoomed out (not as the white canvas at 100 %)."""
+    """The program, its picture found once it is zoomed out (not as the white canvas at 100 %).
+    Its own libraries come from its build folder, whichever worktree is seen at /work/src."""
+
+    def __init__(self, build, *args, **kwargs):
+        libraries = os.environ.get("LD_LIBRARY_PATH")
+        os.environ["LD_LIBRARY_PATH"] = os.path.abspath(os.path.join(build, "src", "platform"))
+        try:
+            super().__init__(build, *args, **kwargs)
+        finally:
+            if libraries is None:
+                del os.environ["LD_LIBRARY_PATH"]
+            else:
+                os.environ["LD_LIBRARY_PATH"] = libraries
 
     def _find_canvas(self):
         return None
@@ -264,19 +305,29 @@ def five_strokes(program, d=0.0):
 ASIDE = {"twenty": (0.0, 0.06, 0.12, 0.18), "again": (0.03, 0.09, 0.15, 0.21)}
 
 
+def zoomed_out(program, zoom_outs):
+    """Once the picture has opened, zoomed out until it shows whole: the resident size once
+    settled and the peak, in MB."""
+    pid = program.process.pid
+    # A large picture keeps the program busy for a while after its window shows.
+    settled_rss_mb(pid)
+    for _ in range(zoom_outs):
+        try:
+            program.menu_key("o")
+        except measure_drag.MeasureError as e:
+            # A program far behind its input closes the menu late, having zoomed.
+            if str(e) != "the view menu did not close" or not measure_drag.wait_until(lambda: program._popups() == 0, 120):
+                raise
+    program.canvas = find_picture(program)
+    return {"opened": settled_rss_mb(pid), "open peak": status_mb(pid, "VmHWM")}
+
+
 def measure_once(build, tablet_library, workdir, path, zoom_outs):
     """The figures of one run of the program on the picture, in MB."""
     program = Program(build, 0, workdir, tablet_library, picture=os.path.basename(path))
-    figures = {}
     try:
         pid = program.process.pid
-        # A large picture keeps the program busy for a while after its window shows.
-        settled_rss_mb(pid)
-        for _ in range(zoom_outs):
-            program.menu_key("o")
-        program.canvas = find_picture(program)
-        figures["opened"] = settled_rss_mb(pid)
-        figures["open peak"] = status_mb(pid, "VmHWM")
+        figures = zoomed_out(program, zoom_outs)
         peaks = []
         for step in ("twenty", "again"):
             reset_peak(pid)
@@ -299,11 +350,270 @@ def measure_once(build, tablet_library, workdir, path, zoom_outs):
     return figures
 
 
+# The long session's picture, and two areas left untouched for the strokes on a fresh area (fractions of the
+# picture: left, top, right, bottom), the strokes kept this far from them.
+LONG_PICTURE = "noise-10000x1"
+FRESH = ((0.80, 0.03, 0.95, 0.13), (0.05, 0.87, 0.20, 0.97))
+FRESH_MARGIN = 0.03
+
+
+def near_fresh(fx, fy):
+    return any(l - FRESH_MARGIN <= fx <= r + FRESH_MARGIN and t - FRESH_MARGIN <= fy <= b + FRESH_MARGIN
+               for l, t, r, b in FRESH)
+
+
+def spread_strokes(seed, count):
+    """count strokes of 15 to 45 % of the picture in random directions from random places (the
+    same for a seed), none crossing the fresh areas."""
+    rng = random.Random(seed)
+    strokes = []
+    while len(strokes) < count:
+        fx, fy, angle, length = rng.random(), rng.random(), rng.uniform(0, 2 * math.pi), rng.uniform(0.15, 0.45)
+        ex = min(max(fx + length * math.cos(angle), 0.0), 1.0)
+        ey = min(max(fy + length * math.sin(angle), 0.0), 1.0)
+        if not any(near_fresh(fx + (ex - fx) * k / 50, fy + (ey - fy) * k / 50) for k in range(51)):
+            strokes.append(((fx, fy), (ex, ey)))
+    return strokes
+
+
+def at_fraction(program, f):
+    left, top, right, bottom = program.canvas
+    inset = 6
+    l, t, r, b = left + inset, top + inset, right - inset, bottom - inset
+    return (l + (r - l) * f[0], t + (b - t) * f[1])
+
+
+def fresh_strokes(program, area):
+    """Four horizontal strokes across the area, spread over its height."""
+    l, t, r, b = area
+    for k in range(4):
+        y = t + (b - t) * (k + 0.5) / 4
+        stroke(program, at_fraction(program, (l, y)), at_fraction(program, (r, y)))
+
+
+def minor_faults(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[7])
+
+
+def thread_cpu_s(pid, tid):
+    with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+        return int(f.read().split()[0]) / 1e9
+
+
+def small_page_sheet_mb(pid):
+    """The Rss of the sheet's parts advised small pages: the VMAs flagged "nh" of the runs of
+    adjacent anonymous VMAs that hold one advised large pages ("hg") or small ones."""
+    vmas, vma = [], None
+    with open(f"/proc/{pid}/smaps") as f:
+        for text in f:
+            fields = text.split()
+            if "-" in fields[0] and not fields[0].endswith(":"):
+                start, end = (int(a, 16) for a in fields[0].split("-"))
+                vma = {"start": start, "end": end, "anon": len(fields) < 6, "rss": 0, "flags": []}
+                vmas.append(vma)
+            elif fields[0] == "Rss:":
+                vma["rss"] = int(fields[1])
+            elif fields[0] == "VmFlags:":
+                vma["flags"] = fields[1:]
+    total, run = 0, []
+    for vma in vmas + [None]:
+        if vma and vma["anon"] and (not run or run[-1]["end"] == vma["start"]):
+            run.append(vma)
+            continue
+        if any("hg" in v["flags"] or "nh" in v["flags"] for v in run):
+            total += sum(v["rss"] for v in run if "nh" in v["flags"])
+        run = [vma] if vma and vma["anon"] else []
+    return total / 1024.0
+
+
+class Busy:
+    """count busy loops on the CPUs given, from start to stop."""
+
+    def __init__(self, count, cpus):
+        self.count, self.cpus, self.loops = count, cpus, []
+
+    def start(self):
+        self.loops = [subprocess.Popen(["taskset", "-c", self.cpus, "sh", "-c", "while :; do :; done"])
+                      for _ in range(self.count)]
+
+    def stop(self):
+        for loop in self.loops:
+            loop.kill()
+            loop.wait()
+        self.loops = []
+
+
+class PinnedProgram(Program):
+    """The program on the CPUs given: started from here while this process is pinned to them."""
+
+    def __init__(self, cpus, *args, **kwargs):
+        self.unpinned = os.sched_getaffinity(0)
+        os.sched_setaffinity(0, cpus)
+        try:
+            super().__init__(*args, **kwargs)
+        finally:
+            os.sched_setaffinity(0, self.unpinned)
+
+    def _find_window(self):
+        os.sched_setaffinity(0, self.unpinned)
+        return super()._find_window()
+
+
+def cpu_list(text):
+    cpus = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cpus.update(range(int(first), int(last or first) + 1))
+    return cpus
+
+
+def measure_long_once(args, build, tablet_library, workdir, path):
+    """The figures of one long session of the program on the picture."""
+    program = PinnedProgram(cpu_list(args.cpus), build, 0, workdir, tablet_library, picture=os.path.basename(path))
+    recording, busy = None, Busy(args.busy, args.cpus)
+    try:
+        pid = program.process.pid
+        figures = zoomed_out(program, PICTURES[LONG_PICTURE][2])
+        # The busy loops come once the picture shows: a menu of a program that far behind may
+        # take longer to close than the menu keys wait.
+        busy.start()
+        faults = minor_faults(pid)
+        fresh_strokes(program, FRESH[0])
+        settled_rss_mb(pid)
+        figures["fresh faults before"] = minor_faults(pid) - faults
+        binary = os.path.join(workdir, "program", "kovral")
+        recording = giving_back_perf.Recording(binary, pid, os.path.join(workdir, "perf.data"), args.period_us)
+        cpu = thread_cpu_s(pid, pid)
+        for begin, end in spread_strokes(1, 100):
+            stroke(program, at_fraction(program, begin), at_fraction(program, end))
+        for _ in range(50):
+            measure_drag.xdotool("key", "--window", program.window, "ctrl+z")
+            time.sleep(0.2)
+        for begin, end in spread_strokes(2, 100):
+            stroke(program, at_fraction(program, begin), at_fraction(program, end))
+        time.sleep(10.0 - 0.3)   # the stroke waited 0.3 s after its end
+        figures["rss 10 s"] = status_mb(pid, "VmRSS")
+        figures["peak"] = status_mb(pid, "VmHWM")
+        figures["small pages"] = small_page_sheet_mb(pid)
+        figures["session cpu s"] = thread_cpu_s(pid, pid) - cpu
+        recording.stop()
+        # What the session left to give back goes first: its faults are not the strokes'.
+        settled_rss_mb(pid)
+        faults = minor_faults(pid)
+        fresh_strokes(program, FRESH[1])
+        settled_rss_mb(pid)
+        figures["fresh faults after"] = minor_faults(pid) - faults
+        busy.stop()
+        figures.update(giving_back_perf.figures(recording))
+    finally:
+        busy.stop()
+        if recording:
+            recording.close()
+        program.close()
+    return figures
+
+
+# The long session's table: a figure's name, its key and format; the split by function follows.
+LONG_ROWS = (("opened, RSS MB", "opened", "{:.0f}"), ("open's VmHWM MB", "open peak", "{:.1f}"),
+             ("peak over the open's VmHWM MB", "peak over", "{:+.1f}"),
+             ("RSS 10 s after the last stroke MB", "rss 10 s", "{:.0f}"),
+             ("sheet advised small pages (nh) MB", "small pages", "{:.0f}"),
+             ("fresh-area strokes: faults after the open", "fresh faults before", "{:.0f}"),
+             ("fresh-area strokes: faults after the session", "fresh faults after", "{:.0f}"),
+             ("fresh-area strokes: after / before", "fresh ratio", "{:.2f}x"),
+             ("main thread CPU over the session s", "session cpu s", "{:.1f}"),
+             ("giving back, main thread CPU s", "giving s", "{:.2f}"),
+             ("calls into giving back (steps)", "steps", "{:.0f}"),
+             ("longest step of giving back ms", "longest step ms", "{:.1f}"),
+             ("steps over 20 ms", "steps over 20 ms", "{:.0f}"),
+             ("giving back in no step ms", "outside steps ms", "{:.1f}"),
+             ("the probes' own cost ms", "probes ms", "{:.1f}"),
+             ("perf's records lost", "lost", "{:.0f}"),
+             ("longest stroke end ms", "longest end ms", "{:.1f}"))
+
+
+def derived(figures):
+    f = dict(figures)
+    f["peak over"] = f["peak"] - f["open peak"]
+    f["fresh ratio"] = f["fresh faults after"] / max(f["fresh faults before"], 1)
+    return f
+
+
+def long_table(runs):
+    """The medians of each build's runs, builds side by side."""
+    medians = {}
+    for build, all_figures in runs.items():
+        all_figures = [derived(f) for f in all_figures]
+        medians[build] = {key: statistics.median(f[key] for f in all_figures)
+                          for key in all_figures[0] if not isinstance(all_figures[0][key], (str, dict))}
+        shares = {}
+        for f in all_figures:
+            for name in f["shares s"]:
+                shares.setdefault(name, []).append(f["shares s"][name])
+        medians[build]["shares"] = {name: statistics.median(v + [0.0] * (len(all_figures) - len(v)))
+                                    for name, v in shares.items()}
+        medians[build]["way"] = max(all_figures, key=lambda f: f["longest step ms"])["longest step way"]
+    width = max(12, *(len(b) for b in runs))
+    lines = [f"{'median of ' + str(len(next(iter(runs.values())))) + ' runs':46s}"
+             + "".join(f"{b:>{width + 2}s}" for b in runs)]
+    for title, key, fmt in LONG_ROWS:
+        lines.append(f"{title:46s}" + "".join(f"{fmt.format(m[key]):>{width + 2}s}" for m in medians.values()))
+    lines.append(f"{'longest step: way in (longest run)':46s}" + "".join(f"{m['way']:>{width + 2}s}" for m in medians.values()))
+    names = sorted({n for m in medians.values() for n in m["shares"]},
+                   key=lambda n: -max(m["shares"].get(n, 0.0) for m in medians.values()))
+    for name in names:
+        if max(m["shares"].get(name, 0.0) for m in medians.values()) < 0.05:
+            continue
+        lines.append(f"{'  giving back in ' + name + ' s':46s}"
+                     + "".join(f"{m['shares'].get(name, 0.0):>{width + 2}.2f}" for m in medians.values()))
+    return "\n".join(lines)
+
+
+def run_line(figures):
+    f = derived(figures)
+    return (f"peak {f['peak over']:+.0f} MB  rss {f['rss 10 s']:.0f}  nh {f['small pages']:.0f}  "
+            f"fresh {f['fresh faults before']}/{f['fresh faults after']} ({f['fresh ratio']:.2f}x)  "
+            f"session cpu {f['session cpu s']:.1f} s  giving {f['giving s']:.2f} s  longest step "
+            f"{f['longest step ms']:.1f} ms ({f['longest step way']})  over 20 ms {f['steps over 20 ms']}  "
+            f"longest end {f['longest end ms']:.1f} ms  outside steps {f['outside steps ms']:.1f} ms  "
+            f"probes {f['probes ms']:.1f} ms  lost {f['lost']}")
+
+
+def measure_long(args):
+    giving_back_perf.enable()
+    with tempfile.TemporaryDirectory(prefix="kv-sheet-memory-") as workdir:
+        env = magick_env(workdir)
+        path = os.path.join(workdir, f"{LONG_PICTURE}.psd")
+        make_picture(path, LONG_PICTURE, env)
+        print(f"long session on {LONG_PICTURE}: the program on CPUs {args.cpus} with {args.busy} busy loops there; "
+              f"uptime: {subprocess.run(['uptime'], capture_output=True, text=True).stdout.strip()}", flush=True)
+        runs = {build: [] for build in args.build}
+        for run, build, figures, load in each_run(args, workdir, path, functools.partial(measure_long_once, args)):
+            runs[build].append(figures)
+            print(f"  run {run + 1} {build}: {run_line(figures)}  load {load:.1f}", flush=True)
+    print(long_table(runs))
+    print(f"uptime: {subprocess.run(['uptime'], capture_output=True, text=True).stdout.strip()}", flush=True)
+
+
 def line(figures, magick):
     f = figures
     return (f"opened {f['opened']:5.0f}  five {f['five']:5.0f} ({f['five'] / magick:.2f}x)  twenty {f['twenty']:5.0f}  "
             f"undone {f['undone']:5.0f}  again {f['again']:5.0f} ({f['again'] - f['twenty']:+.0f})  "
             f"closed {f['closed']:5.0f}  stroke peak {f['peak']:5.0f}  open peak {f['open peak']:5.0f} MB")
+
+
+def each_run(args, workdir, path, measure_run):
+    """(run, build, figures, load average before) of each run of each build in turn, each from a
+    folder of its own holding the picture: measure_run(build, pen library, folder, picture)."""
+    for run in range(args.runs):
+        for build in args.build:
+            tablet = os.path.abspath(args.tablet or os.path.join(build, "tests", "kv_test_tablet.so"))
+            with tempfile.TemporaryDirectory(prefix="run-", dir=workdir) as rundir:
+                copy = os.path.join(rundir, os.path.basename(path))
+                os.link(path, copy)
+                load = os.getloadavg()[0]
+                yield run, build, measure_run(build, tablet, rundir, copy), load
 
 
 def measure(args, name):
@@ -316,15 +626,9 @@ def measure(args, name):
         print(f"{name}: ImageMagick read {magick:.0f} MB; the program's resident size (MB) after each step, "
               f"after the twenty strokes again the change since the first twenty", flush=True)
         runs = {build: [] for build in args.build}
-        for run in range(args.runs):
-            for build in args.build:
-                tablet = os.path.abspath(args.tablet or os.path.join(build, "tests", "kv_test_tablet.so"))
-                with tempfile.TemporaryDirectory(prefix="run-", dir=workdir) as rundir:
-                    os.link(path, os.path.join(rundir, os.path.basename(path)))
-                    load = os.getloadavg()[0]
-                    runs[build].append(measure_once(build, tablet, rundir, os.path.join(rundir, os.path.basename(path)),
-                                                    zoom_outs))
-                print(f"  run {run + 1} {build}: {line(runs[build][-1], magick)}  load {load:.1f}", flush=True)
+        for run, build, figures, load in each_run(args, workdir, path, functools.partial(measure_once, zoom_outs=zoom_outs)):
+            runs[build].append(figures)
+            print(f"  run {run + 1} {build}: {line(figures, magick)}  load {load:.1f}", flush=True)
     for build, figures in runs.items():
         medians = {key: statistics.median(f[key] for f in figures) for key in figures[0]}
         print(f"{name:13s} {build}: median of {len(figures)}: {line(medians, magick)}", flush=True)
@@ -337,8 +641,20 @@ def main():
     parser.add_argument("--tablet", help="the preloaded pen library (default: BUILD/tests/kv_test_tablet.so)")
     parser.add_argument("--picture", choices=sorted(PICTURES), action="append")
     parser.add_argument("--runs", type=int, default=1, help="runs of each build, taken in turn")
+    parser.add_argument("--session", choices=["short", "long"], default="short")
+    parser.add_argument("--busy", type=int, default=0, help="long session: busy loops on the program's CPUs")
+    parser.add_argument("--cpus", default="6,7", help="long session: the CPUs the program is pinned to")
+    parser.add_argument("--period-us", type=int, default=200,
+                        help="long session: the main thread's CPU time between two perf samples")
     args = parser.parse_args()
     args.build = args.build or ["build"]
+    if args.session == "long":
+        try:
+            measure_long(args)
+        except (measure_drag.MeasureError, giving_back_perf.PerfError) as e:
+            print(f"long session not measured: {e}", flush=True)
+            sys.exit(1)
+        return
     failed = 0
     for name in args.picture or sorted(PICTURES):
         try:

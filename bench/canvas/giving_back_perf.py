@@ -1,0 +1,166 @@
+"""The main thread's CPU time that the sheet spends giving its memory back, from perf.
+
+perf samples the thread's own CPU clock (task-clock, a fixed period, frame-pointer call chains:
+the program built with -fno-omit-frame-pointer) and, through uprobes on the program's copy,
+records each call and return of the sheet's ways into giving back and of the stroke's end.
+  - A sample is giving back when its call chain holds one of those ways in: a function of
+    paint::c_paper named give_back_*, release_* or make_room, or be_bitmap's release_*. Their
+    sum is the CPU time of giving back; each c_paper or be_bitmap function in such chains gets
+    the samples that hold it (a function's share includes what it calls, so shares overlap).
+  - A step is one outermost call of a way in, from its entry to its return: a stroke's end,
+    an undo's share, an idle tick's share, a slice while painting or while blocks come back.
+    Its CPU time is the samples taken between, times the period.
+  - A stroke's end is a call of Pic::end_paint, measured the same way.
+The kernel's handling of a probe (a trap at each call and return) is the measure's own cost:
+its samples are counted apart, in no step and not giving back. A function inlined at some call
+has no call of its own there: the samples of giving back that fall in no step are counted apart
+too, and stay near zero when the steps see every call. Where perf lost records, the step open
+then is left out."""
+import os
+import re
+import subprocess
+import time
+
+# Probes are the machine's, their names too: each measuring process has its own.
+GROUP = f"kvsheet{os.getpid()}"
+# The sheet's ways into giving back (any that a build has): those a call chain may hold, and the
+# outer ones, which the probes see (each inner one is called from an outer one alone: probing it
+# too would only slow the program down). The stroke's end.
+WAY_IN = re.compile(r"^paint::(c_paper::(give_back_\w+|release_\w+|make_room)|be_bitmap::release_\w+)(\(|$)")
+OUTER_WAY_IN = re.compile(r"^paint::c_paper::(give_back_\w+|release_waiting_over|make_room)\([^)]*\)$")
+STROKE_END = re.compile(r"^paint::Pic::end_paint\(\)$")
+# The kernel's handling of a probe: the probes' own cost, not the program's.
+PROBING = re.compile(r"uprobe|uretprobe|handle_swbp")
+FRAME = re.compile(r"^paint::(?:c_paper|be_bitmap)::(\w+)(?:\(|$)")
+HEADER = re.compile(r"\s(\d+)\s+\d+\.\d+:\s+(\S+?):(?:\s|$)")
+
+
+class PerfError(Exception):
+    pass
+
+
+def _perf(*args, **kwargs):
+    return subprocess.run(["perf", *args], capture_output=True, text=True, **kwargs)
+
+
+def symbols(binary):
+    """{mangled: demangled} of the functions of the binary that are probed."""
+    out = subprocess.run(["nm", "--defined-only", binary], capture_output=True, text=True, check=True).stdout
+    mangled = [line.split()[2] for line in out.splitlines() if len(line.split()) == 3 and line.split()[1] in "tTwW"]
+    names = subprocess.run(["c++filt"], input="\n".join(mangled), capture_output=True, text=True,
+                           check=True).stdout.splitlines()
+    return {m: d for m, d in zip(mangled, names) if OUTER_WAY_IN.match(d) or STROKE_END.match(d)}
+
+
+class Recording:
+    """perf record of one thread, with probes on the binary's ways into giving back."""
+
+    def __init__(self, binary, tid, path, period_us):
+        self.binary, self.path, self.period_ns = binary, path, period_us * 1000
+        self.probes = {}   # event name: (function, is stroke end)
+        events = ["-e", f"task-clock/period={self.period_ns}/"]
+        for k, (mangled, name) in enumerate(sorted(symbols(binary).items(), key=lambda s: s[1])):
+            short = FRAME.match(name).group(1) if FRAME.match(name) else "end_paint"
+            for kind, suffix in (("in", ""), ("out", "%return")):
+                event = f"{kind}{os.getpid()}_{k}"
+                added = _perf("probe", "-x", binary, "--no-demangle", "-a", f"{GROUP}:{event}={mangled}{suffix}")
+                if added.returncode:
+                    self.close()
+                    raise PerfError(f"no probe on {name}: {added.stderr.strip()}")
+                event += "__return" if suffix else ""   # perf names a return so
+                self.probes[event] = (short, bool(STROKE_END.match(name)))
+                events += ["-e", f"{GROUP}:{event}"]   # a trace event: every one recorded
+        self.process = subprocess.Popen(["perf", "record", "-q", "-m", "16M", "-o", path, "-g", "-t", str(tid), *events],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        # perf writes its file's header once it records.
+        end = time.monotonic() + 30
+        while not os.path.exists(path) and self.process.poll() is None and time.monotonic() < end:
+            time.sleep(0.05)
+        if self.process.poll() is not None or not os.path.exists(path):
+            self.close()
+            raise PerfError(f"perf record did not start: {self.process.communicate()[1].strip()}")
+
+    def stop(self):
+        self.process.send_signal(2)
+        _, err = self.process.communicate(timeout=120)
+        if self.process.returncode not in (0, -2):
+            raise PerfError(f"perf record failed: {err.strip()}")
+
+    def close(self):
+        _perf("probe", "-d", f"{GROUP}:*")
+
+    def samples(self):
+        """(event, [function names of the chain's c_paper and be_bitmap frames], chain holds a way
+        in, chain is the kernel handling a probe) of every sample in time order; ("lost", [],
+        False, False) where perf lost records."""
+        out = subprocess.run(["perf", "script", "-i", self.path, "--show-lost-events", "-F",
+                              "comm,tid,time,event,ip,sym"], capture_output=True, text=True, check=True).stdout
+        event, frames, way_in, probing = None, [], False, False
+        for line in out.splitlines() + [""]:
+            if "PERF_RECORD_LOST" in line:
+                yield "lost", [], False, False
+                continue
+            header = HEADER.search(line) if line and not line[0].isspace() else None
+            if header:
+                event, frames, way_in, probing = header.group(2).split(":")[-1], [], False, False
+            elif line.strip() and event:
+                sym = line.split(None, 1)[1].rsplit(" (", 1)[0] if " " in line.strip() else ""
+                way_in = way_in or bool(WAY_IN.match(sym))
+                probing = probing or bool(PROBING.search(sym))
+                found = FRAME.match(sym)
+                if found:
+                    frames.append(found.group(1))
+            elif event:
+                yield event, frames, way_in, probing
+                event = None
+
+
+def figures(recording):
+    """The giving back's CPU seconds, its share per function, its steps' CPU ms (the longest
+    with its way in, the count over 20 ms), the samples of giving back in no step, the longest
+    stroke end's CPU ms, the probes' own cost and the records perf lost (a step open then is
+    left out)."""
+    period_ms = recording.period_ns / 1e6
+    giving, apart, probing_cost, lost, shares = 0, 0, 0, 0, {}
+    depth, step, steps, way = {False: 0, True: 0}, {False: 0, True: 0}, {False: [], True: []}, {}
+    for event, frames, way_in, probing in recording.samples():
+        if event == "lost":
+            lost += 1
+            depth = {False: 0, True: 0}
+            continue
+        if probing:
+            probing_cost += 1
+            continue
+        if event in recording.probes:
+            name, stroke_end = recording.probes[event]
+            if event.startswith("in"):
+                if depth[stroke_end] == 0:
+                    step[stroke_end], way[stroke_end] = 0, name
+                depth[stroke_end] += 1
+            elif depth[stroke_end] > 0:
+                depth[stroke_end] -= 1
+                if depth[stroke_end] == 0:
+                    steps[stroke_end].append((step[stroke_end] * period_ms, way[stroke_end]))
+            continue
+        for stroke_end in (False, True):
+            step[stroke_end] += depth[stroke_end] > 0
+        if not way_in:
+            continue
+        giving += 1
+        apart += depth[False] == 0
+        for name in set(frames):
+            shares[name] = shares.get(name, 0) + 1
+    longest = max(steps[False], default=(0.0, "-"))
+    return {"giving s": giving * period_ms / 1000, "steps": len(steps[False]), "longest step ms": longest[0],
+            "longest step way": longest[1], "steps over 20 ms": sum(ms > 20 for ms, _ in steps[False]),
+            "outside steps ms": apart * period_ms, "probes ms": probing_cost * period_ms, "lost": lost,
+            "longest end ms": max((ms for ms, _ in steps[True]), default=0.0),
+            "shares s": {name: n * period_ms / 1000 for name, n in shares.items()}}
+
+
+def enable():
+    """Lets perf see the thread's call chains and the probes work (as root)."""
+    with open("/proc/sys/kernel/perf_event_paranoid", "w") as f:
+        f.write("-1")
+    if not os.path.exists("/sys/kernel/tracing/uprobe_events"):
+        subprocess.run(["mount", "-t", "tracefs", "nodev", "/sys/kernel/tracing"], check=True)
