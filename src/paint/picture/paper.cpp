@@ -553,15 +553,10 @@ uint32_t c_paper::finish_row()
     packing_row = -1;
     packed_in_row.clear();
     row_live[size_t(row)] = 0;
-    // The pages of the rows given back around it that hold no row in use go back: those of the
-    // row, and any the rows beside it took again since, as a read of their cells does.
-    int first = row, end = row + 1;
-    while (first > 0 && !row_live[size_t(first - 1)])
-        --first;
-    while (end < rows && !row_live[size_t(end)])
-        ++end;
-    const be_bitmap::page_span pages = bitmap->pages_of_rows(first * kTileSide - (first == 0), end * kTileSide + (end == rows));
-    const be_bitmap::page_span own = bitmap->pages_of_rows(row * kTileSide, (row + 1) * kTileSide);
+    // The row's pages (with the border row beside the first or last) that hold no row in use go
+    // back. Those of the rows given back before went with them: returning them again would cost a
+    // call into the system for each part of every run of rows given back, at every row's end.
+    const be_bitmap::page_span pages = bitmap->pages_of_rows(row * kTileSide - (row == 0), (row + 1) * kTileSide + (row + 1 == rows));
     const auto frees = [&](int64_t p) {
         const be_bitmap::row_span reach = bitmap->rows_of_pages({p, p + 1});
         for (int r = tile_row_of(reach.first); r <= tile_row_of(reach.end - 1); ++r)
@@ -579,8 +574,7 @@ uint32_t c_paper::finish_row()
             ++p;
         release_pages({from, p});
     }
-    // What the pages of the other rows hold is little: mostly nothing.
-    return uint32_t(own.end - own.first);
+    return uint32_t(pages.end - pages.first);
 }
 
 void c_paper::abandon_packing()

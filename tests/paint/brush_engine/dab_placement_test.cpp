@@ -116,6 +116,8 @@ TEST(DabPlacementTest, PaintScaledJitter) {
 }
 
 TEST(DabPlacementTest, JitterOffsets) {
+    // The jitter position is process-wide: the tests after this one find it where it was.
+    const int kept_position = brush_jitter_position();
     // n24 = 1 keeps the centre within one radius; 0 leaves it exactly on the walk.
     for (int k = 0; k < 3000; ++k) {
         const pos2d o = jitter_offset(1, 10);
@@ -124,6 +126,7 @@ TEST(DabPlacementTest, JitterOffsets) {
     const pos2d none = jitter_offset(0, 10);
     EXPECT_EQ(none.x, 0);
     EXPECT_EQ(none.y, 0);
+    set_brush_jitter_position(kept_position);
 }
 
 TEST(DabPlacementTest, RandomSize) {
