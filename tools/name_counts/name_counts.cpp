@@ -1,9 +1,11 @@
 // Counts how layer names without a Unicode block are read: everyday names in code page 932 and in
 // UTF-8, alone, in files of their language and beside ASCII names, and the hard cases around them
-// (a half-width katakana and a kanji that are also a Latin word in UTF-8, a UTF-8 name pasted
-// among code page 932 names, a UTF-8 name cut inside its last character). Each row prints the
-// names misread of those counted; -v adds the first misread names.
+// (a half-width katakana and a kanji that are also a Latin word in UTF-8, half-width katakana
+// names that start with a Vietnamese letter in UTF-8, a UTF-8 name pasted among code page 932
+// names, one beside a name only code page 932 holds, a UTF-8 name cut inside its last character).
+// Each row prints the names misread of those counted; -v adds the first misread names.
 //   build/tools/kv_name_counts [-v]
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -74,6 +76,13 @@ void print(const Row& row)
 }
 
 bool non_ascii(const std::string& name) { return !kvplatform::is_ascii(name); }
+
+bool valid_cp932(const std::string& field)
+{
+    bool exact = false;
+    kvplatform::cp932_to_utf8_replacing(field, &exact);
+    return exact;
+}
 
 // The non-ASCII names of a language as a program of each encoding writes them; a code page 932
 // writer writes only the names it has a form for.
@@ -198,10 +207,11 @@ void proof_rows()
     }
 }
 
-// One first level kanji and one half-width katakana or mark, either way round, alone.
-void kana_kanji_rows()
+// The names of one first level kanji and one half-width katakana or mark, either way round, that
+// are UTF-8 too.
+std::vector<std::string> kana_kanji_names()
 {
-    Row& row = add("CP932 first level kanji beside one half-width katakana, alone");
+    std::vector<std::string> names;
     for (unsigned code = 0x889F; code <= 0x9872; ++code) {
         const std::string k{char(code >> 8), char(code & 0xFF)};
         if (kvplatform::cp932_to_utf8(k) == k)
@@ -209,7 +219,58 @@ void kana_kanji_rows()
         for (int kana = 0xA6; kana <= 0xDF; ++kana)
             for (const std::string& name : {k + char(kana), char(kana) + k})
                 if (kvplatform::is_valid_utf8(name))
-                    row.count({name}, {0}, false);
+                    names.push_back(name);
+    }
+    return names;
+}
+
+// Those names alone and beside ASCII names; and two of them beside a name only code page 932
+// holds, the two half-width katakana "ﾃ" to "ﾉ" (an accented letter's first byte in UTF-8).
+void kana_kanji_rows()
+{
+    const std::vector<std::string> names = kana_kanji_names();
+    Row& alone = add("CP932 first level kanji beside one half-width katakana, alone");
+    for (const std::string& name : names)
+        alone.count({name}, {0}, false);
+    Row& lower = add("CP932 first level kanji beside one half-width katakana, beside lower-case ASCII names, files of 2-8");
+    Row& capital = add("CP932 first level kanji beside one half-width katakana, beside capital ASCII names, files of 2-8");
+    for (const std::string& name : names) {
+        beside_ascii(lower, {name}, kLowerCaseAsciiNames, false, 2);
+        beside_ascii(capital, {name}, kCapitalAsciiNames, false, 2);
+    }
+    // "ﾃ" and a kanji whose second byte is a lower-case letter: an accented capital and a letter.
+    const std::vector<std::string> words = filtered(names, [](const std::string& n) {
+        return n[0] == '\xC3' && n[2] >= 'a' && n[2] <= 'z';
+    });
+    Row& two = add("CP932 files of two \"ﾃ\"+kanji names (a Latin word in UTF-8) and a proof name");
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j)
+            for (const char* proof : {"ｱﾀﾘ", "ﾃｨｰ", "ﾄｰﾝ", "線画"})
+                two.count({words[i], words[j], to_cp932(proof)}, {0, 1, 2}, false);
+}
+
+// Half-width katakana names starting "ﾆｯ", "ﾆｰ" or "ﾆ｡", whose bytes are the Vietnamese "Ư", "ư"
+// or "ơ" in UTF-8, then a half-width katakana and a first level kanji or a full-width digit
+// ("ﾆｯﾄ色" is "ƯĐF"): alone, and beside each ASCII name.
+void vietnamese_start_rows()
+{
+    std::vector<std::string> names;
+    for (const char* start : {"ﾆｯ", "ﾆｰ", "ﾆ｡"})
+        for (int kana = 0xA6; kana <= 0xDF; ++kana)
+            for (unsigned code = 0x824F; code <= 0x9872; ++code) {
+                if (code == 0x8259)
+                    code = 0x889F;   // from the full-width digits on to the kanji
+                const std::string name = to_cp932(start) + char(kana) + char(code >> 8) + char(code & 0xFF);
+                if (kvplatform::is_valid_utf8(name) && kvplatform::cp932_to_utf8(name) != name)
+                    names.push_back(name);
+            }
+    Row& alone = add("CP932 \"ﾆｯ\"/\"ﾆｰ\"/\"ﾆ｡\"+kana+kanji or digit names, alone");
+    Row& beside = add("CP932 \"ﾆｯ\"/\"ﾆｰ\"/\"ﾆ｡\"+kana+kanji or digit names beside one ASCII name");
+    for (const std::string& name : names) {
+        alone.count({name}, {0}, false);
+        for (const std::vector<std::string>* ascii : {&kLowerCaseAsciiNames, &kCapitalAsciiNames})
+            for (const std::string& a : *ascii)
+                beside.count({name, a}, {0}, false);
     }
 }
 
@@ -269,6 +330,34 @@ void proven_everyday_rows()
         }
 }
 
+// A code page 932 file with a UTF-8 name pasted that only UTF-8 holds: names that read both ways
+// (everyday ones and two half-width katakana, "ﾂｷ" is "·" in UTF-8) beside it and a name only code
+// page 932 holds.
+void proven_and_pasted_rows()
+{
+    std::vector<std::string> both = filtered(fields_of(kEverydayNames[0], false), kvplatform::is_valid_utf8);
+    for (const std::vector<std::string>& language : kEverydayNames)
+        for (const std::string& name : filtered(fields_of(language, false), kvplatform::is_valid_utf8))
+            if (std::find(both.begin(), both.end(), name) == both.end())
+                both.push_back(name);
+    for (int first = 0xC2; first <= 0xDF; ++first)
+        for (int second = 0xA1; second <= 0xBF; ++second)
+            both.push_back({char(first), char(second)});
+    // The first everyday name of each language that only UTF-8 holds.
+    std::vector<std::string> pasted;
+    for (const std::vector<std::string>& language : kEverydayNames)
+        for (const std::string& name : fields_of(language, true))
+            if (!valid_cp932(name)) {
+                pasted.push_back(name);
+                break;
+            }
+    Row& row = add("CP932 names that are UTF-8 too beside a proof name and a pasted UTF-8-only name");
+    for (const std::string& name : both)
+        for (const char* proof : {"背景", "ｱﾀﾘ"})
+            for (const std::string& p : pasted)
+                row.count({name, to_cp932(proof), p}, {0, 1}, false);
+}
+
 // Everyday UTF-8 names beside one of their language cut inside its last character.
 void cut_rows()
 {
@@ -303,8 +392,10 @@ int main(int argc, char** argv)
     pasted_rows();
     cut_rows();
     proven_everyday_rows();
+    proven_and_pasted_rows();
     proof_rows();
     kana_kanji_rows();
+    vietnamese_start_rows();
     for (const Row& row : rows)
         print(row);
     return 0;

@@ -232,6 +232,10 @@ double utf8_char_cost(uint32_t c)
 
 bool is_script(Kind k) { return k == Kind::latin || k == Kind::greek || k == Kind::cyrillic; }
 
+// Whether a character beyond ASCII may follow the Vietnamese "ơ" or "ư": only "ơ", bare or with
+// its tone mark, does ("Người", "Ướt"); "ƯĐF", "ƯÂP" and "ơ×C" are half-width katakana and kanji.
+bool follows_vietnamese_letter(uint32_t c) { return c == 0x1A0 || c == 0x1A1 || (c >= 0x1EDA && c <= 0x1EE3); }
+
 // Alphabets run into each other, and an upper-case letter after a lower-case one, are unusual.
 double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code)
 {
@@ -246,6 +250,8 @@ double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code
         cost += 2.0;
     if (code >= 0x80 && QChar::isUpper(code) && QChar::isLower(before_code))
         cost += 3.0;
+    if (QString("ƠơƯư").contains(QChar(before_code)) && code >= 0x80 && !follows_vietnamese_letter(code))
+        cost += 4.0;
     if (before_code >= 0x80 && is_script(a) && now == Kind::symbol && QString("-.,()'&+!?").indexOf(QChar(code)) < 0)
         cost += 2.5;
     if (before == Kind::han && (now == Kind::lower || now == Kind::upper))
@@ -261,8 +267,9 @@ double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code
 // starting a capital word of three letters or more ("ÉBAUCHE", "ŒUVRE"). A word of two letters is
 // also a half-width katakana and a kanji in code page 932 ("ﾃ僕" is "Öl", "ﾄ餌" "ĉa"), so of those
 // only the Latin-1 ones in lower case cost nothing; the rest cost as little as the kanji reading's
-// edge over the Latin one allows, and a capital word of two letters costs nothing only beside ASCII
-// names of capital words, whose writer writes such words ("ŽE" beside "BG" is no "ﾅｽE").
+// edge over the Latin one allows, and a capital word of two letters of Latin Extended-A at most
+// costs nothing only beside ASCII names of capital words, whose writer writes such words ("ŽE"
+// beside "BG" is no "ﾅｽE", but "ȘA" is "ﾈ連").
 double word_start_cost(uint32_t c, uint32_t next, int letters_after, bool capital_words_beside)
 {
     constexpr double kSeldom = 2.5, kTwoLetters = 2.0;
@@ -275,8 +282,8 @@ double word_start_cost(uint32_t c, uint32_t next, int letters_after, bool capita
     if (letters_after >= 2)
         return 0.0;
     if (capitals)
-        return capital_words_beside ? 0.0 : kSeldom;
-    return c <= 0xFF || c == U'Ə' ? 0.0 : kTwoLetters;
+        return capital_words_beside && c <= 0x17F ? 0.0 : kSeldom;
+    return c <= 0xFF ? 0.0 : kTwoLetters;
 }
 
 // Whether an ASCII name holds a word of lower-case letters ("Layer 1") or of capitals ("BG")
@@ -295,20 +302,21 @@ bool has_word(const std::string& field, Kind letters)
     return false;
 }
 
-// Whether UTF-8 text is written in the letters and signs of Latin-1 and Latin Extended-A and the
-// everyday letters beyond them alone.
+// Whether UTF-8 text is written in the letters and signs of Latin-1 and Latin Extended-A alone. The
+// everyday letters beyond them are left out: one of them and an ASCII character are also a
+// half-width katakana and a kanji in code page 932 ("Əl" is "ﾆ粛", "Șa" "ﾈ和"), whatever names beside.
 bool latin_text(const std::string& field)
 {
     for (const uint c : QString::fromStdString(field).toUcs4())
-        if ((c >= 0x80 && c < 0xA1) || (c > 0x17F && !everyday_latin_beyond_a(c)))
+        if ((c >= 0x80 && c < 0xA1) || c > 0x17F)
             return false;
     return true;
 }
 
 // The text before the cut of a field that is UTF-8 text cut inside its last character (a lead
-// byte followed by fewer continuation bytes than it needs) and reads so, cut, no less ordinarily
-// than the whole field as code page 932; none for any other field.
-std::optional<std::string> utf8_before_cut(const std::string& field)
+// byte followed by fewer continuation bytes than it needs) and reads so, cut and with `extra`
+// added, no less ordinarily than the whole field as code page 932; none for any other field.
+std::optional<std::string> utf8_before_cut(const std::string& field, double extra)
 {
     size_t lead = field.size();
     while (lead > 0 && field.size() - lead < 3 && (static_cast<unsigned char>(field[lead - 1]) & 0xC0) == 0x80)
@@ -320,7 +328,7 @@ std::optional<std::string> utf8_before_cut(const std::string& field)
     if (field.size() - lead - 1 >= needs)
         return std::nullopt;
     std::string before_cut = field.substr(0, lead);
-    if (!kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) + kCut > cp932_reading_cost(field))
+    if (!kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) + extra > cp932_reading_cost(field))
         return std::nullopt;
     return before_cut;
 }
@@ -418,7 +426,8 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
     const bool capital_words_beside = std::any_of(fields.begin(), fields.end(), [](const PsdNameField& f) {
         return kvplatform::is_ascii(*f.field) && has_word(*f.field, Kind::upper);
     });
-    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0, latin_names = 0;
+    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0, latin_names = 0, both_ways_fields = 0;
+    bool cp932_proven = false;
     double cp932_cost = 0.0, utf8_plain_cost = 0.0, capital_words_saving = 0.0;
     // A field read both ways: its code page 932 reading, and its UTF-8 text with what its form adds.
     auto both_ways = [&](const std::string& field, const std::string& utf8_text, double utf8_extra) {
@@ -428,6 +437,7 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
         if (capital_words_beside)
             capital_words_saving += text_cost - utf8_cost(utf8_text, true);
         latin_names += latin_text(utf8_text);
+        ++both_ways_fields;
     };
     for (const PsdNameField& f : fields) {
         const std::string& field = *f.field;
@@ -437,7 +447,7 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
         }
         const bool cp932 = valid_cp932(field);
         const bool utf8 = kvplatform::is_valid_utf8(field);
-        const std::optional<std::string> before_cut = cp932 && !utf8 ? utf8_before_cut(field) : std::nullopt;
+        const std::optional<std::string> before_cut = cp932 && !utf8 ? utf8_before_cut(field, kCut) : std::nullopt;
         if (f.block) {
             const std::u16string block = *f.block;
             cp932_blocks += cp932 && QString::fromStdString(kvplatform::cp932_to_utf8(field)).toStdU16String() == block;
@@ -447,16 +457,24 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
         } else if (cp932 != utf8) {
             cp932_only += cp932;
             utf8_only += utf8;
+            // No cut name that reads even about as well cut.
+            cp932_proven = cp932_proven || (cp932 && !utf8_before_cut(field, 0.0));
         } else if (cp932) {
             both_ways(field, field, 0.0);
         }
     }
-    // One program wrote every field, so fields that only code page 932 holds settle the file
-    // unless the fields that read both ways read sensibly only as UTF-8 (a name pasted from another
-    // program), by as much as one field well formed one way weighs; the ASCII names beside tell
-    // nothing of that.
+    // One program wrote every field, so a field that only code page 932 holds, being no UTF-8 name
+    // cut inside its last character either, settles the file whatever names only UTF-8 holds were
+    // pasted beside it; unless the fields that read both ways read sensibly only as UTF-8 (pasted
+    // too), each by as much as one field well formed one way weighs, on the average: two short
+    // names that lean to UTF-8 ("ﾃ僕" is "Öl") do not. Fields only code page 932 holds that may be
+    // cut names settle it so too where no field only UTF-8 holds, with that weight once. The ASCII
+    // names beside tell nothing of that.
+    const double utf8_lean = cp932_cost - utf8_plain_cost;
+    if (cp932_proven)
+        return utf8_lean > kOneWayWeight * both_ways_fields;
     if (cp932_only > 0 && utf8_only == 0)
-        return cp932_cost - utf8_plain_cost > kOneWayWeight;
+        return utf8_lean > kOneWayWeight;
     // ASCII names of words beside tell a writer of Latin words.
     const double utf8_total =
         utf8_plain_cost - capital_words_saving - kLatinWordsBeside * std::min(word_names, 2) * latin_names;

@@ -4,20 +4,24 @@
 // are well formed in both. One program wrote every record of a file, in one encoding, so the file
 // is decided as a whole, by the first of these that tells:
 //   1. fields without a block that are well formed one way only ("フォルダ" is no code page 932,
-//      most code page 932 text is no UTF-8): fields that only code page 932 holds settle it,
-//      unless the fields that read both ways read sensibly only as UTF-8 (a name pasted among
-//      code page 932 names: "レイヤー" beside "塗り" is no "繝ｬ繧､繝､繝ｼ"); fields of both kinds,
-//      the way more of them take, unless the fields that read both ways read sensibly only the
-//      other way. A UTF-8 name cut inside its last character is well formed one way by accident:
-//      it reads both ways, as UTF-8 as its text before the cut;
+//      most code page 932 text is no UTF-8): a field that only code page 932 holds and that is no
+//      UTF-8 name cut inside its last character either settles it, even beside names only UTF-8
+//      holds, unless each field that reads both ways reads sensibly only as UTF-8 on the average
+//      (a name pasted among code page 932 names: "レイヤー" beside "塗り" is no "繝ｬ繧､繝､繝ｼ");
+//      otherwise fields that only code page 932 holds settle it unless the fields that read both
+//      ways read sensibly only as UTF-8; fields of both kinds, the way more of them take, unless
+//      the fields that read both ways read sensibly only the other way. A UTF-8 name cut inside
+//      its last character is well formed one way by accident: it reads both ways, as UTF-8 as its
+//      text before the cut;
 //   2. fields beside a Unicode block: the block shows how their writer fills the field;
 //   3. otherwise how ordinary each reading of all the fields is as text a person writes: the
 //      reading whose characters and neighbours are the more common wins ("塗り" over "蝪励ｊ",
 //      "ﾃｽﾄ１" over "ýĂP", "Blæk" over "Blﾃｦk", "žena" over "ﾅｾena", "Mưa" over "Mﾆｰa"; the reading
 //      costs below); ASCII names of words beside them ("Layer 1", "BG") tell a writer of Latin
-//      words and favour readings in the letters of Latin-1, Latin Extended-A and the Romanian,
-//      Vietnamese and Azerbaijani ones beyond ("ÖL" over "ﾃ豊"), capital ones capital words
-//      ("ŽE" over "ﾅｽE").
+//      words and favour readings in the letters of Latin-1 and Latin Extended-A ("ÖL" over "ﾃ豊"),
+//      capital ones capital words ("ŽE" over "ﾅｽE"). The Romanian, Vietnamese and Azerbaijani
+//      letters beyond read as written in words ("Rəng" over "Rﾉ冢g"), not where their bytes are
+//      also half-width katakana and a kanji ("ﾆｯﾄ色" is no "ƯĐF", "ﾆ粛" no "Əl").
 // A field that is well formed only the other way is read that way.
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 // of several names and alone, and the fields of one file are read one way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ std::vector<std::string> shown_names(const std::vector<std::string>& fields)
 std::string meant(const std::string& field, bool utf8) { return utf8 ? kvplatform::utf8_to_cp932_replacing(field) : field; }
 
 // The names of the table misread in files of `size` names of one language, written by a program
-// of each encoding; the names without a code page 932 form only in UTF-8.
+// of each encoding; the names without a code page 932 form only in UTF-8. The Azerbaijani "Əl" is
+// byte for byte the half-width katakana and kanji "ﾆ粛", which it reads as beside ASCII names only.
 std::vector<std::string> misread_in_files_of(size_t size)
 {
     std::vector<std::string> misread;
@@ -56,8 +58,11 @@ std::vector<std::string> misread_in_files_of(size_t size)
             for (size_t first = 0; first < fields.size(); first += size) {
                 const std::vector<std::string> file(fields.begin() + first, fields.begin() + std::min(first + size, fields.size()));
                 const std::vector<std::string> shown = shown_names(file);
+                const bool one_non_ascii = std::count_if(file.begin(), file.end(), [](const std::string& f) {
+                    return !kvplatform::is_ascii(f);
+                }) == 1;
                 for (size_t i = 0; i < file.size(); ++i)
-                    if (shown[i] != meant(file[i], utf8))
+                    if (shown[i] != meant(file[i], utf8) && !(one_non_ascii && file[i] == "Əl"))
                         misread.push_back((utf8 ? "UTF-8 " : "932 ") + kvplatform::cp932_to_utf8(meant(file[i], utf8)));
             }
         }
@@ -79,6 +84,7 @@ TEST(PsdNameReading, EverydayNamesReadAsWrittenInFilesOfSeveralNames)
         const std::vector<std::string> misread = misread_in_files_of(size);
         EXPECT_TRUE(misread.empty()) << size << " names a file: " << misread.size() << " misread: " << listed(misread);
     }
+    EXPECT_EQ(to_cp932("ﾆ粛"), std::string("Əl"));
 }
 
 // Names that were misread alone: UTF-8 names read as code page 932 and the reverse.
@@ -197,6 +203,61 @@ TEST(PsdNameReading, AFieldOnlyCodePage932HoldsKeepsTheFilesNamesInIt)
     EXPECT_TRUE(misread.empty()) << misread.size() << " of " << files << ": " << listed(misread);
 }
 
+// Such a field keeps its file code page 932 beside two "ﾃ" and kanji names that lean to UTF-8 each
+// ("ﾃ僕" is "Öl") and beside a pasted name only UTF-8 holds: the names that read both ways there,
+// every two half-width katakana that are UTF-8 too ("ﾂｷ" is "·"), are not read as if alone.
+TEST(PsdNameReading, AFieldOnlyCodePage932HoldsOutweighsNamesThatOnlyLeanToUtf8)
+{
+    const std::string proof = to_cp932("ｱﾀﾘ");
+    std::vector<std::string> words;   // "ﾃ" and a first level kanji whose second byte is a letter
+    for (unsigned code = 0x889F; code <= 0x9872; ++code)
+        if (code >> 8 <= 0xBF && (code & 0xFF) >= 'a' && (code & 0xFF) <= 'z')
+            words.push_back({'\xC3', char(code >> 8), char(code & 0xFF)});
+    std::vector<std::string> misread;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        const std::vector<std::string> file = {words[i], words[i + 1], proof};
+        if (shown_names(file) != file)
+            misread.push_back(kvplatform::cp932_to_utf8(words[i] + " " + words[i + 1]));
+    }
+    for (int first = 0xC2; first <= 0xDF; ++first)
+        for (int second = 0xA1; second <= 0xBF; ++second) {
+            const std::string both{char(first), char(second)};
+            if (shown_names({both, to_cp932("背景"), "Cień"}) != std::vector<std::string>{both, to_cp932("背景"), "Cie?"})
+                misread.push_back(kvplatform::cp932_to_utf8(both) + " beside Cień");
+        }
+    EXPECT_GT(words.size(), 300u);
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+}
+
+// Half-width katakana names starting "ﾆｯ", "ﾆｰ" or "ﾆ｡", the bytes of the Vietnamese "Ư", "ư" and
+// "ơ" in UTF-8, followed by what is no Vietnamese ("ﾆｯﾄ色" is "ƯĐF"), stay code page 932 alone and
+// beside each ASCII name, and a depth change writes them so into the new Unicode block.
+TEST(PsdNameReading, KatakanaStartingWithAVietnameseLetterInUtf8StaysCodePage932)
+{
+    std::vector<std::string> misread;
+    for (const char* name : {"ﾆｯﾄ色", "ﾆｯﾄ１", "ﾆｯﾄ２", "ﾆｯﾄ影", "ﾆｰﾄ影", "ﾆ｡ﾃ佑", "ﾆｯﾃ１"}) {
+        const std::string field = to_cp932(name);
+        std::vector<std::vector<std::string>> files = {{field}};
+        for (const std::vector<std::string>* ascii : {&kLowerCaseAsciiNames, &kCapitalAsciiNames})
+            for (const std::string& a : *ascii)
+                files.insert(files.end(), {{field, a}, {a, field}});
+        for (const std::vector<std::string>& file : files)
+            if (shown_names(file) != file)
+                misread.push_back(std::string(name) + " in " + std::to_string(file.size()));
+    }
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+    PsdBuilder b;
+    for (const char* name : {"ﾆｯﾄ色", "Layer 1"}) {
+        PsdLayerSpec layer;
+        layer.name = to_cp932(name);
+        b.layers.push_back(layer);
+    }
+    b.set_composite({1, 2, 3});
+    const auto pic = load_psd_bytes(b.bytes());
+    pic->layer_at(0)->set_color_mode(COLOR_MODE_8BIT);
+    EXPECT_EQ(load_psd_bytes(psd_bytes(*pic))->layer_at(0)->name, to_cp932("ﾆｯﾄ色"));
+}
+
 // A field well formed one way only does not decide alone for a file whose other fields read
 // sensibly only the other way: a UTF-8 name cut inside its last character, a UTF-8 name pasted
 // among code page 932 ones, even names only code page 932 holds. The field itself is read the one
@@ -226,8 +287,10 @@ TEST(PsdNameReading, OneFieldValidOneWayDoesNotOverruleTheOthers)
 
 // Every first level kanji (those people write) and one half-width katakana or mark, either way
 // round, alone in a file, is code page 932, but "ﾃ" before a kanji whose second byte is a
-// lower-case letter, and "ﾆ" before one whose first byte is 0x8F too: that is also an accented
-// capital starting a word in UTF-8 ("ﾃ僕" is "Öl", "ﾆ粛" "Əl"), and the short word wins.
+// lower-case letter: that is also an accented capital starting a word in UTF-8 ("ﾃ僕" is "Öl"),
+// and the short word wins. "ﾆ" to "ﾉ" before a kanji, a letter beyond Latin Extended-A and an
+// ASCII character in UTF-8 ("ﾆ粛" is "Əl", "ﾈ和" "Șa"), stay code page 932 beside ASCII names of
+// words too.
 TEST(PsdNameReading, KanjiBesideOneHalfWidthKatakanaStaysCodePage932)
 {
     std::vector<std::string> misread, capitalised;
@@ -239,10 +302,15 @@ TEST(PsdNameReading, KanjiBesideOneHalfWidthKatakanaStaysCodePage932)
         for (int kana = 0xA6; kana <= 0xDF; ++kana)
             for (const std::string& name : {k + char(kana), char(kana) + k}) {
                 ++names;
-                if (!kvplatform::is_valid_utf8(name) || shown_names({name}) == std::vector<std::string>{name})
+                if (!kvplatform::is_valid_utf8(name))
                     continue;
-                const bool capital = kana == 0xC3 || (kana == 0xC6 && code >> 8 == 0x8F);
-                const bool word = capital && name[0] == char(kana) && name[2] >= 'a' && name[2] <= 'z';
+                if (kana >= 0xC6 && kana <= 0xC9 && name[0] == char(kana))
+                    for (const char* ascii : {"Layer 1", "BG"})
+                        if (shown_names({name, ascii}) != std::vector<std::string>{name, ascii})
+                            misread.push_back(kvplatform::cp932_to_utf8(name) + " beside " + ascii);
+                if (shown_names({name}) == std::vector<std::string>{name})
+                    continue;
+                const bool word = kana == 0xC3 && name[0] == char(kana) && name[2] >= 'a' && name[2] <= 'z';
                 (word ? capitalised : misread).push_back(kvplatform::cp932_to_utf8(name) + " " + name);
             }
     }
