@@ -1,0 +1,251 @@
+#!/usr/bin/python3
+"""What the real program makes of input that waited behind a busy main thread, on the 10000 x
+10000 noise picture (see measure_sheet_memory.py), started on the X display given (see
+measure-waited-input) from a program folder of its own, a new program for every try. The main
+thread is held still with ptrace, as a long repaint or a busy start holds it, while the program's
+other threads go on reading events with their times. Three cases, each against the same input
+with the program free:
+  - hand: the navigator's zoom-out button clicked, and 50 ms later the hand tool (space held)
+    dragged by (420, 240); "waited" holds the main thread 300 ms from just before the press. The
+    view's move is found by where a strip of the window lies in the view after the click alone.
+  - scroll: the Right key (scroll right) held 0.8 s as the program's first input; "waited" holds
+    the main thread from before the press until 50 ms after the release. A held key must not go
+    on scrolling for the repeats that waited: only a repeat less than 100 ms old scrolls.
+  - slider: the plug-in's layer opacity slider pressed at 30 % and dragged to 70 % as the
+    program's first input; "waited" holds the main thread through the drag. Its bar is read 1 s
+    after the main thread runs again, the button still held (moves that waited are dropped, not
+    replayed), and after the release.
+Several build folders (--build A --build B) are measured in turn; run it pinned (taskset) with
+--busy loops beside the program on the same processors to see it behind."""
+import argparse
+import ctypes
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from Xlib import X, XK
+from Xlib.ext import xtest
+
+import measure_drag
+import measure_sheet_memory
+
+DRAG = (420, 240)
+HAND_HOLD_S = 0.3
+KEY_HOLD_S = 0.8
+# Window points of the 1200 x 900 window's layout: the navigator's zoom-out button, and the
+# opacity slider of the plug-in's layer panel (its first pixel, width, a row of its bar above
+# its text, the row pressed).
+ZOOM_OUT = (1147, 316)
+SLIDER = (31, 196, 474, 484)
+BAR = b"\x95\xb9\x95"  # the slider's bar, BGR
+
+libc = ctypes.CDLL(None, use_errno=True)
+libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p]
+PTRACE_SEIZE, PTRACE_INTERRUPT, PTRACE_DETACH, WALL = 0x4206, 0x4207, 17, 0x40000000
+
+
+class HeldBusy:
+    """The program's main thread stopped until release()."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        if libc.ptrace(PTRACE_SEIZE, pid, None, None) or libc.ptrace(PTRACE_INTERRUPT, pid, None, None):
+            raise measure_drag.MeasureError(f"ptrace: {os.strerror(ctypes.get_errno())}")
+        os.waitpid(pid, WALL)
+
+    def release(self):
+        libc.ptrace(PTRACE_DETACH, self.pid, None, None)
+
+
+class Program(measure_sheet_memory.Program):
+    """The program with the picture shown at 100 %, the view the same in two looks."""
+
+    def __init__(self, build, workdir, tablet_library, picture):
+        super().__init__(build, 0, workdir, tablet_library, picture=picture)
+        if not measure_drag.wait_until(self.grain_shows, 300):
+            raise measure_drag.MeasureError("the picture did not show")
+        self.settled()
+
+    def grain_shows(self):
+        """Whether 64 pixels across the window's middle hold the picture's grain."""
+        w, h = measure_drag.WINDOW
+        pixels = self.grab(self.origin[0] + w // 2, self.origin[1] + h // 2, 64, 1)
+        return len({pixels[i:i + 3] for i in range(0, len(pixels), 4)}) > 20
+
+    def at(self, point):
+        return self.origin[0] + point[0], self.origin[1] + point[1]
+
+    def whole(self):
+        return self.grab(*self.origin, *measure_drag.WINDOW)
+
+    def settled(self, limit_s=300.0):
+        looks = [None]
+
+        def same():
+            time.sleep(0.5)
+            looks.append(self.whole())
+            return looks[-1] == looks[-2]
+
+        if not measure_drag.wait_until(same, limit_s):
+            raise measure_drag.MeasureError("the view did not settle")
+        return looks[-1]
+
+    def key(self, name, down):
+        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(self.x, X.KeyPress if down else X.KeyRelease, code)
+        self.x.sync()
+
+    def button(self, down):
+        xtest.fake_input(self.x, X.ButtonPress if down else X.ButtonRelease, 1)
+        self.x.sync()
+
+    def move(self, point):
+        xtest.fake_input(self.x, X.MotionNotify, x=point[0], y=point[1])
+        self.x.sync()
+
+
+def shift(before, after):
+    """How far the view moved from look `before` to look `after`: where a strip of the latter
+    lies in the former; None when it lies nowhere."""
+    w, h = measure_drag.WINDOW
+    y = h // 2 + 100
+    for x in (250, 700):  # a strip on the canvas's left for moves left, its right for moves right
+        strip = after[(y * w + x) * 4:(y * w + x + 24) * 4]
+        for row in range(h):
+            pixels = before[row * w * 4:(row + 1) * w * 4]
+            at = pixels.find(strip)
+            while at >= 0 and at % 4:
+                at = pixels.find(strip, at + 1)
+            if at >= 0:
+                return x - at // 4, y - row
+    return None
+
+
+def hand(p, mode):
+    p.move(p.at(ZOOM_OUT))
+    p.button(True)
+    p.button(False)
+    centre = p.at((400, 300))
+    p.move(centre)
+    time.sleep(0.05)
+    if mode == "none":
+        return p.settled()
+    held = HeldBusy(p.process.pid) if mode == "waited" else None
+    p.key("space", True)
+    time.sleep(0.02)
+    p.button(True)
+    for i in range(1, 21):
+        time.sleep(0.01)
+        if held and i == 3:
+            time.sleep(HAND_HOLD_S)
+            held.release()
+        p.move((centre[0] + DRAG[0] * i // 20, centre[1] + DRAG[1] * i // 20))
+    p.button(False)
+    p.key("space", False)
+    return p.settled()
+
+
+def scroll(p, mode):
+    if mode == "none":
+        return p.settled()
+    held = HeldBusy(p.process.pid) if mode == "waited" else None
+    p.key("Right", True)
+    time.sleep(KEY_HOLD_S)
+    p.key("Right", False)
+    time.sleep(0.05)
+    if held:
+        held.release()
+    return p.settled()
+
+
+def bar_percent(p):
+    left, width, row, _ = SLIDER
+    pixels = p.grab(*p.at((left, row)), width, 1)
+    n = 0
+    while n < width and pixels[n * 4:n * 4 + 3] == BAR:
+        n += 1
+    return round(100 * n / width)
+
+
+def slider(p, mode):
+    left, width, _, y = SLIDER
+    held = HeldBusy(p.process.pid) if mode == "waited" else None
+    x0, x1 = left + width * 30 // 100, left + width * 70 // 100
+    p.move(p.at((x0, y)))
+    time.sleep(0.02)
+    p.button(True)
+    for i in range(1, 21):
+        time.sleep(0.01)
+        p.move(p.at((x0 + (x1 - x0) * i // 20, y)))
+    time.sleep(0.3)
+    if held:
+        held.release()
+    time.sleep(1.0)
+    while_held = bar_percent(p)
+    p.button(False)
+    p.settled()
+    return while_held, bar_percent(p)
+
+
+def attempt(args, build, picture, case, mode):
+    """One try in a program of its own: what the case reads."""
+    with tempfile.TemporaryDirectory(prefix="kv-waited-") as workdir:
+        os.symlink(picture, os.path.join(workdir, "noise.psd"))
+        p = Program(build, workdir, args.tablet_library, "noise.psd")
+        try:
+            return case(p, mode)
+        finally:
+            p.close()
+
+
+def load():
+    return f"load {os.getloadavg()[0]:.1f}"
+
+
+def measure_case(args, build, picture, name):
+    case = {"hand": hand, "scroll": scroll, "slider": slider}[name]
+    unmoved = None if name == "slider" else attempt(args, build, picture, case, "none")
+    for mode in ("free", "waited"):
+        for run in range(args.runs):
+            got = attempt(args, build, picture, case, mode)
+            if name == "slider":
+                what = f"{got[0]} % with the button held after a drag from 30 to 70 %, {got[1]} % after the release"
+            else:
+                what = f"the view moved {shift(unmoved, got)}" + (f" for a drag of {DRAG}" if name == "hand" else
+                                                                  f" for the key held {KEY_HOLD_S} s")
+            print(f"{build}: {name}, {mode}, try {run + 1}: {what}, {load()}", flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", action="append", help="a build folder whose program/ is measured (repeatable)")
+    parser.add_argument("--tablet", help="the preloaded pen library (default: the first build's)")
+    parser.add_argument("--case", choices=["hand", "scroll", "slider"], action="append")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--busy", type=int, default=0, help="busy loops on this process's processors")
+    args = parser.parse_args()
+    builds = args.build or ["build"]
+    args.tablet_library = os.path.abspath(args.tablet or os.path.join(builds[0], "tests", "kv_test_tablet.so"))
+    cpus = ",".join(map(str, sorted(os.sched_getaffinity(0))))
+    busy = measure_sheet_memory.Busy(args.busy, cpus)
+    workdir = tempfile.mkdtemp(prefix="kv-waited-picture-")
+    try:
+        picture = os.path.join(workdir, "noise.psd")
+        measure_sheet_memory.make_noise_psd(picture, 10000, measure_sheet_memory.magick_env(workdir))
+        print(f"{args.runs} tries each on processors {cpus} with {args.busy} busy loops there", flush=True)
+        busy.start()
+        for name in args.case or ["hand", "scroll", "slider"]:
+            for build in builds:
+                measure_case(args, os.path.abspath(build), picture, name)
+    except measure_drag.MeasureError as e:
+        print(f"not measured: {e}", flush=True)
+        sys.exit(1)
+    finally:
+        busy.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
