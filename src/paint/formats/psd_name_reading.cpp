@@ -300,11 +300,12 @@ double word_start_cost(uint32_t c, uint32_t next, int letters_after, bool capita
 
 // What a letter beyond Latin Extended-A adds starting a word of at most two letters: its bytes and
 // those of the character after it are also a half-width katakana and a kanji ("Ə_" is "ﾆ柔", "ȘQ"
-// "ﾈ浪"), so it costs as a rarer letter, but before one lower-case letter ("Əl").
-double short_word_beyond_a_cost(uint32_t next, int letters_after)
+// "ﾈ浪"), so it costs as a rarer letter; before one lower-case letter a little less ("Əl" is a
+// word, as much as "ﾆ粛").
+double short_word_beyond_a_cost(uint32_t next_letter)
 {
     constexpr double kTwoLetters = 2.0, kRarer = 2.5;
-    return letters_after == 1 && next >= 'a' && next <= 'z' ? kTwoLetters : kRarer;
+    return next_letter >= 'a' && next_letter <= 'z' ? kTwoLetters : kRarer;
 }
 
 // Whether an ASCII name holds a word of lower-case letters ("Layer 1") or of capitals ("BG")
@@ -366,7 +367,7 @@ bool foreign_beside(QChar::Script script, uint32_t neighbour)
 // Basic Multilingual Plane; emoji beyond it may be newer than the table), and no letter of a script
 // the costs do not know (Armenian, Hebrew, Arabic and their kin) run into a character of another
 // script ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1").
-bool utf8_text(const std::string& field)
+bool is_utf8_text(const std::string& field)
 {
     if (!kvplatform::is_valid_utf8(field))
         return false;
@@ -459,7 +460,7 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
             if (letters_after > 0)
                 cost += word_start_cost(c, text[i + 1], letters_after, capital_words_beside);
             if (letters_after < 2 && everyday_latin_beyond_a(c))
-                cost += short_word_beyond_a_cost(text[i + 1 < text.size() ? i + 1 : i], letters_after);
+                cost += short_word_beyond_a_cost(letters_after == 1 ? text[i + 1] : 0);
         }
         if (word_start && QString("ぁぃぅぇぉゃゅょっゎァィゥェォャュョッヮーゝゞヽヾ").contains(QChar(c)))
             cost += 4.0;
@@ -479,7 +480,7 @@ bool field_read_as_utf8(const std::string& field, bool file_utf8)
         return false;
     if (!valid_cp932(field))
         return true;
-    if (!utf8_text(field))
+    if (!is_utf8_text(field))
         return false;
     // A name pasted from another program among code page 932 names reads as written where it
     // reads sensibly only so, by as much as a field well formed one way weighs.
@@ -512,7 +513,7 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
             continue;
         }
         const bool cp932 = valid_cp932(field);
-        const bool utf8 = utf8_text(field);
+        const bool utf8 = is_utf8_text(field);
         const std::optional<std::string> before_cut = cp932 && !utf8 ? utf8_before_cut(field, kCut) : std::nullopt;
         if (f.block) {
             const std::u16string block = *f.block;
