@@ -27,8 +27,8 @@ constexpr double kOneWayWeight = 4.0;
 // of a name that reads as Latin text: their writer writes Latin words.
 constexpr double kLatinWordsBeside = 1.0;
 
-// What a Vietnamese tone typed as a combining mark after its letter adds to the letter: a little,
-// as the same letter written whole costs no more than another.
+// What a Vietnamese tone typed as a combining mark after its vowel adds to the vowel: a little, as
+// the same vowel written whole costs no more than another letter.
 constexpr double kToneMark = 1.0;
 
 // What a name cut inside its last character adds to its UTF-8 reading: few names are cut, and a
@@ -441,9 +441,10 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
     for (int i = 0; i < text.size(); ++i) {
         const uint32_t c = text[i];
         const Kind now = script_of(c);
-        // A Vietnamese tone typed after its letter is part of it: the word goes on past it.
-        if (is_letter(before) && is_tone_mark(c)) {
+        // A Vietnamese tone typed after its vowel is part of it: the word goes on past it.
+        if (is_tone_mark(c) && QString("aeiouyAEIOUYăâêôơưĂÂÊÔƠƯ").contains(QChar(before_code))) {
             cost += kToneMark;
+            before_code = c;
             continue;
         }
         // A word goes on in the alphabet it started in.
