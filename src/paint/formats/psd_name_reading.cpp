@@ -27,6 +27,10 @@ constexpr double kOneWayWeight = 4.0;
 // of a name that reads as Latin text: their writer writes Latin words.
 constexpr double kLatinWordsBeside = 1.0;
 
+// What a Vietnamese tone typed as a combining mark after its vowel adds to the vowel: a little, as
+// the same vowel written whole costs no more than another letter.
+constexpr double kToneMark = 1.0;
+
 // What a name cut inside its last character adds to its UTF-8 reading: few names are cut, and a
 // code page 932 name ending in a half-width katakana is no cut name ("ﾄｰﾝ" is no cut "İ").
 constexpr double kCut = 2.0;
@@ -232,9 +236,17 @@ double utf8_char_cost(uint32_t c)
 
 bool is_script(Kind k) { return k == Kind::latin || k == Kind::greek || k == Kind::cyrillic; }
 
+// The Vietnamese tones as combining marks: grave, acute, tilde, hook above, dot below.
+bool is_tone_mark(uint32_t c) { return c == 0x300 || c == 0x301 || c == 0x303 || c == 0x309 || c == 0x323; }
+
 // Whether a character beyond ASCII may follow the Vietnamese "ơ" or "ư": only "ơ", bare or with
-// its tone mark, does ("Người", "Ướt"); "ƯĐF", "ƯÂP" and "ơ×C" are half-width katakana and kanji.
-bool follows_vietnamese_letter(uint32_t c) { return c == 0x1A0 || c == 0x1A1 || (c >= 0x1EDA && c <= 0x1EE3); }
+// its tone mark, does ("Người", "Ướt"), and a tone typed as a combining mark after the whole letter
+// (grave, acute, tilde, hook above, dot below); "ƯĐF", "ƯÂP" and "ơ×C" are half-width katakana and
+// kanji.
+bool follows_vietnamese_letter(uint32_t c)
+{
+    return c == 0x1A0 || c == 0x1A1 || (c >= 0x1EDA && c <= 0x1EE3) || is_tone_mark(c);
+}
 
 // Alphabets run into each other, and an upper-case letter after a lower-case one, are unusual.
 double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code)
@@ -282,8 +294,18 @@ double word_start_cost(uint32_t c, uint32_t next, int letters_after, bool capita
     if (letters_after >= 2)
         return 0.0;
     if (capitals)
-        return capital_words_beside && c <= 0x17F ? 0.0 : kSeldom;
+        return capital_words_beside ? 0.0 : kSeldom;
     return c <= 0xFF ? 0.0 : kTwoLetters;
+}
+
+// What a letter beyond Latin Extended-A adds starting a word of at most two letters: its bytes and
+// those of the character after it are also a half-width katakana and a kanji ("Ə_" is "ﾆ柔", "ȘQ"
+// "ﾈ浪"), so it costs as a rarer letter; before one lower-case letter a little less ("Əl" is a
+// word, as much as "ﾆ粛").
+double short_word_beyond_a_cost(uint32_t next_letter)
+{
+    constexpr double kTwoLetters = 2.0, kRarer = 2.5;
+    return next_letter >= 'a' && next_letter <= 'z' ? kTwoLetters : kRarer;
 }
 
 // Whether an ASCII name holds a word of lower-case letters ("Layer 1") or of capitals ("BG")
@@ -331,6 +353,36 @@ std::optional<std::string> utf8_before_cut(const std::string& field, double extr
     if (!kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) + extra > cp932_reading_cost(field))
         return std::nullopt;
     return before_cut;
+}
+
+// Whether a character stands beside one of another script: a letter or mark of it, or a code point
+// left unassigned. Digits, spaces and signs belong to every script.
+bool foreign_beside(QChar::Script script, uint32_t neighbour)
+{
+    const QChar::Script other = QChar::script(neighbour);
+    return other != script && other != QChar::Script_Common && other != QChar::Script_Inherited;
+}
+
+// Whether a name's UTF-8 reading is text a person writes: no code point left unassigned (in the
+// Basic Multilingual Plane; emoji beyond it may be newer than the table), and no letter of a script
+// the costs do not know (Armenian, Hebrew, Arabic and their kin) run into a character of another
+// script ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1").
+bool is_utf8_text(const std::string& field)
+{
+    if (!kvplatform::is_valid_utf8(field))
+        return false;
+    const QVector<uint> text = QString::fromStdString(field).toUcs4();
+    for (int i = 0; i < text.size(); ++i) {
+        const uint32_t c = text[i];
+        if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned)
+            return false;
+        const QChar::Script script = QChar::script(c);
+        if (script_of(c) != Kind::other || !QChar::isLetter(c) || script == QChar::Script_Common)
+            continue;
+        if ((i > 0 && foreign_beside(script, text[i - 1])) || (i + 1 < text.size() && foreign_beside(script, text[i + 1])))
+            return false;
+    }
+    return true;
 }
 
 bool valid_cp932(const std::string& field)
@@ -389,6 +441,12 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
     for (int i = 0; i < text.size(); ++i) {
         const uint32_t c = text[i];
         const Kind now = script_of(c);
+        // A Vietnamese tone typed after its vowel is part of it: the word goes on past it.
+        if (is_tone_mark(c) && QString("aeiouyAEIOUYăâêôơưĂÂÊÔƠƯ").contains(QChar(before_code))) {
+            cost += kToneMark;
+            before_code = c;
+            continue;
+        }
         // A word goes on in the alphabet it started in.
         const bool same_word = now == before && (now == Kind::greek || now == Kind::cyrillic || now == Kind::latin);
         cost += same_word ? 1.5 : utf8_char_cost(c);
@@ -396,11 +454,14 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
         // An accented letter starts a longer word only as word_start_cost says, and a small kana or
         // "ー" never starts one.
         const bool word_start = before == Kind::none || before == Kind::space || before == Kind::symbol;
-        if (word_start && now == Kind::latin && i + 1 < text.size() && is_letter(script_of(text[i + 1]))) {
-            int letters_after = 1;
+        if (word_start && now == Kind::latin) {
+            int letters_after = 0;
             while (i + 1 + letters_after < text.size() && is_letter(script_of(text[i + 1 + letters_after])))
                 ++letters_after;
-            cost += word_start_cost(c, text[i + 1], letters_after, capital_words_beside);
+            if (letters_after > 0)
+                cost += word_start_cost(c, text[i + 1], letters_after, capital_words_beside);
+            if (letters_after < 2 && everyday_latin_beyond_a(c))
+                cost += short_word_beyond_a_cost(letters_after == 1 ? text[i + 1] : 0);
         }
         if (word_start && QString("ぁぃぅぇぉゃゅょっゎァィゥェォャュョッヮーゝゞヽヾ").contains(QChar(c)))
             cost += 4.0;
@@ -418,7 +479,13 @@ bool field_read_as_utf8(const std::string& field, bool file_utf8)
 {
     if (kvplatform::is_ascii(field) || !kvplatform::is_valid_utf8(field))
         return false;
-    return file_utf8 || !valid_cp932(field);
+    if (!valid_cp932(field))
+        return true;
+    if (!is_utf8_text(field))
+        return false;
+    // A name pasted from another program among code page 932 names reads as written where it
+    // reads sensibly only so, by as much as a field well formed one way weighs.
+    return file_utf8 || cp932_reading_cost(field) - utf8_reading_cost(field) > kOneWayWeight;
 }
 
 bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
@@ -426,18 +493,19 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
     const bool capital_words_beside = std::any_of(fields.begin(), fields.end(), [](const PsdNameField& f) {
         return kvplatform::is_ascii(*f.field) && has_word(*f.field, Kind::upper);
     });
-    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0, latin_names = 0, both_ways_fields = 0;
+    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0, latin_names = 0;
     bool cp932_proven = false;
-    double cp932_cost = 0.0, utf8_plain_cost = 0.0, capital_words_saving = 0.0;
+    double cp932_cost = 0.0, utf8_plain_cost = 0.0, capital_words_saving = 0.0, utf8_votes = 0.0;
     // A field read both ways: its code page 932 reading, and its UTF-8 text with what its form adds.
+    // Its vote for UTF-8 is its lean that way, but at most what a field well formed one way weighs.
     auto both_ways = [&](const std::string& field, const std::string& utf8_text, double utf8_extra) {
-        const double text_cost = utf8_reading_cost(utf8_text);
-        cp932_cost += cp932_reading_cost(field);
+        const double text_cost = utf8_reading_cost(utf8_text), field_cp932_cost = cp932_reading_cost(field);
+        cp932_cost += field_cp932_cost;
         utf8_plain_cost += text_cost + utf8_extra;
+        utf8_votes += std::min(field_cp932_cost - text_cost - utf8_extra, kOneWayWeight);
         if (capital_words_beside)
             capital_words_saving += text_cost - utf8_cost(utf8_text, true);
         latin_names += latin_text(utf8_text);
-        ++both_ways_fields;
     };
     for (const PsdNameField& f : fields) {
         const std::string& field = *f.field;
@@ -446,7 +514,7 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
             continue;
         }
         const bool cp932 = valid_cp932(field);
-        const bool utf8 = kvplatform::is_valid_utf8(field);
+        const bool utf8 = is_utf8_text(field);
         const std::optional<std::string> before_cut = cp932 && !utf8 ? utf8_before_cut(field, kCut) : std::nullopt;
         if (f.block) {
             const std::u16string block = *f.block;
@@ -464,17 +532,16 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
         }
     }
     // One program wrote every field, so a field that only code page 932 holds, being no UTF-8 name
-    // cut inside its last character either, settles the file whatever names only UTF-8 holds were
-    // pasted beside it; unless the fields that read both ways read sensibly only as UTF-8 (pasted
-    // too), each by as much as one field well formed one way weighs, on the average: two short
-    // names that lean to UTF-8 ("ﾃ僕" is "Öl") do not. Fields only code page 932 holds that may be
-    // cut names settle it so too where no field only UTF-8 holds, with that weight once. The ASCII
-    // names beside tell nothing of that.
-    const double utf8_lean = cp932_cost - utf8_plain_cost;
+    // cut inside its last character either, settles the file whatever names were pasted beside it,
+    // each of which reads as it reads sensibly (field_read_as_utf8). Fields only code page 932
+    // holds that may be cut names settle it so where no field only UTF-8 holds, unless the votes
+    // of the fields that read both ways outweigh one field well formed one way: one pasted name,
+    // however far it leans to UTF-8, does not outvote the names beside it. The ASCII names beside
+    // tell nothing of that.
     if (cp932_proven)
-        return utf8_lean > kOneWayWeight * both_ways_fields;
+        return false;
     if (cp932_only > 0 && utf8_only == 0)
-        return utf8_lean > kOneWayWeight;
+        return utf8_votes > kOneWayWeight;
     // ASCII names of words beside tell a writer of Latin words.
     const double utf8_total =
         utf8_plain_cost - capital_words_saving - kLatinWordsBeside * std::min(word_names, 2) * latin_names;

@@ -285,6 +285,100 @@ TEST(PsdNameReading, OneFieldValidOneWayDoesNotOverruleTheOthers)
         EXPECT_EQ(shown_names(c.fields), c.shown) << c.what;
 }
 
+// A name pasted from a program writing UTF-8 among code page 932 names, whose bytes read as code
+// page 932 too ("レイヤー 2"), reads as written beside a name only code page 932 holds, and does not
+// outvote the names beside it however far it leans: every two half-width katakana that read both
+// ways, alone and before " 1" ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1"), and "ﾆｯﾄ" before each first level
+// kanji ("ﾆｯﾄ帽" is no "ƯĖX") read as written beside it and "背景" or "線画"; so do several, and a
+// reading with an unassigned code point is no text even where no name only code page 932 holds.
+TEST(PsdNameReading, APastedNameDoesNotOutvoteTheNamesBesideIt)
+{
+    const std::string pasted = "レイヤー 2";
+    std::vector<std::string> users = {to_cp932("ﾚｲﾔｰ 1"), to_cp932("ﾆｯﾄ帽")};
+    for (int first = 0xA1; first <= 0xDF; ++first)
+        for (int second = 0xA1; second <= 0xDF; ++second)
+            for (const char* tail : {"", " 1"})
+                users.push_back(std::string{char(first), char(second)} + tail);
+    for (unsigned code = 0x889F; code <= 0x9872; ++code)
+        users.push_back(to_cp932("ﾆｯﾄ") + std::string{char(code >> 8), char(code & 0xFF)});
+    std::vector<std::string> misread;
+    size_t files = 0;
+    for (const std::string& user : users) {
+        if (!kvplatform::is_valid_utf8(user) || kvplatform::cp932_to_utf8(user) == user)
+            continue;
+        const std::vector<std::string> file = {user, to_cp932(files++ % 2 ? "背景" : "線画"), pasted};
+        if (shown_names(file) != std::vector<std::string>{file[0], file[1], to_cp932(pasted)})
+            misread.push_back(kvplatform::cp932_to_utf8(user));
+    }
+    EXPECT_GT(files, 1000u);
+    EXPECT_TRUE(misread.empty()) << misread.size() << " of " << files << ": " << listed(misread);
+    struct Case {
+        const char* what;
+        std::vector<std::string> fields;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"several names beside one pasted",
+         {to_cp932("ﾚｲﾔｰ 1"), to_cp932("ﾆｯﾄ帽"), to_cp932("ﾃｽ"), to_cp932("背景"), pasted},
+         {to_cp932("ﾚｲﾔｰ 1"), to_cp932("ﾆｯﾄ帽"), to_cp932("ﾃｽ"), to_cp932("背景"), to_cp932(pasted)}},
+        {"no text beside the pasted name alone", {to_cp932("ﾚｲﾔｰ 1"), pasted}, {to_cp932("ﾚｲﾔｰ 1"), to_cp932(pasted)}},
+        {"beside a name only code page 932 holds that may be a cut one",
+         {to_cp932("ﾆ述"), "余白", to_cp932("ﾄｰﾝ")},
+         {to_cp932("ﾆ述"), to_cp932("余白"), to_cp932("ﾄｰﾝ")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown_names(c.fields), c.shown) << c.what;
+}
+
+// A name typed in Vietnamese with each tone a combining mark after its whole letter reads as
+// written alone, beside a name written whole ("Ổ") and among other such names.
+TEST(PsdNameReading, VietnameseTonesTypedAfterTheirLettersReadAsWritten)
+{
+    auto tones_apart = [](const std::string& name) {
+        QString out;
+        for (const QChar c : QString::fromStdString(name).normalized(QString::NormalizationForm_C)) {
+            QString letter, tones;
+            for (const QChar part : QString(c).normalized(QString::NormalizationForm_D))
+                (QString(u8"\u0300\u0301\u0303\u0309\u0323").contains(part) ? tones : letter) += part;
+            out += letter.normalized(QString::NormalizationForm_C) + tones;
+        }
+        return out.toStdString();
+    };
+    std::vector<std::string> names = {"Được", "Lưỡi"};
+    for (const std::string& name : kEverydayNames[7])
+        if (tones_apart(name) != name)
+            names.push_back(name);
+    std::vector<std::string> misread;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string apart = tones_apart(names[i]), next = tones_apart(names[(i + 1) % names.size()]);
+        for (const std::vector<std::string>& file : std::vector<std::vector<std::string>>{
+                 {apart}, {apart, "Ổ"}, {apart, "Bầu trời", "Ổ"}, {apart, next}}) {
+            std::vector<std::string> expected;
+            for (const std::string& field : file)
+                expected.push_back(meant(field, true));
+            if (shown_names(file) != expected)
+                misread.push_back(names[i] + " in " + std::to_string(file.size()));
+        }
+    }
+    EXPECT_GT(names.size(), 40u);
+    EXPECT_EQ(tones_apart("Được"), "Đ\u01B0\u01A1\u0323c");
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+}
+
+// Two names of a half-width katakana and a first level kanji, each the bytes of a short Latin word
+// too ("ﾆ柔" is "Ə_", "ﾃ派" "Ôh", "ﾈ浪" "ȘQ"), beside "Layer 1" and "Layer 2", stay code page 932.
+TEST(PsdNameReading, TwoKatakanaAndKanjiNamesBesideLayerNamesStayCodePage932)
+{
+    const std::vector<std::pair<const char*, const char*>> pairs = {
+        {"ﾃ桑", "ﾈ浪"}, {"ﾈ鷲", "ﾅ影"}, {"ﾅ点", "ﾆ醜"}, {"ﾆ縮", "ﾃ臭"}, {"ﾆ柔", "ﾃ派"},
+        {"ﾈ麓", "ﾅ康"}, {"ﾄ子", "ﾈ朗"}, {"ﾃ瑛", "ﾆ淳"}, {"ﾅ卜", "ﾆ秀"}, {"ﾄ盃", "ﾆ渋"},
+    };
+    for (const auto& [a, b] : pairs) {
+        const std::vector<std::string> file = {to_cp932(a), "Layer 1", to_cp932(b), "Layer 2"};
+        EXPECT_EQ(shown_names(file), file) << a << " " << b;
+    }
+}
+
 // Every first level kanji (those people write) and one half-width katakana or mark, either way
 // round, alone in a file, is code page 932, but "ﾃ" before a kanji whose second byte is a
 // lower-case letter: that is also an accented capital starting a word in UTF-8 ("ﾃ僕" is "Öl"),

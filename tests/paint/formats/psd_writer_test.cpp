@@ -542,10 +542,35 @@ TEST(PsdNames, ARetaggedNameKeepsTheFilesReading)
     EXPECT_EQ(back->layer_at(2)->color_mode, COLOR_MODE_1BIT);
 }
 
+// A file of name fields without Unicode blocks, one of them retagged: the retagged one's new
+// Unicode block holds the name as written, the records beside it come back byte for byte, and
+// every name reads back as the text given for it.
+void expect_retagged_name_reads_as_written(const std::vector<std::string>& fields, int retagged, const std::string& block,
+                                           const std::vector<std::string>& texts)
+{
+    SCOPED_TRACE(block);
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const std::string& field : fields)
+        names.push_back({field, ""});
+    const std::string file = named_layers_file(names);
+    const auto pic = load_psd_bytes(file);
+    pic->layer_at(retagged)->set_color_mode(COLOR_MODE_8BIT);
+    const std::string saved = psd_bytes(*pic);
+    const std::vector<std::string> before = record_name_bytes(file), after = record_name_bytes(saved);
+    const auto back = load_psd_bytes(saved);
+    for (int i = 0; i < pic->layer_count(); ++i) {
+        if (i == retagged)
+            EXPECT_EQ(layer_records(saved)[size_t(i)].unicode, block);
+        else
+            EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
+        EXPECT_EQ(back->layer_at(i)->name, kvplatform::utf8_to_cp932_replacing(texts[size_t(i)])) << i;
+    }
+    EXPECT_EQ(back->layer_at(retagged)->color_mode, COLOR_MODE_8BIT);
+}
+
 // ImageMagick's Latin names, Latin-1, Latin Extended-A and the letters of Romanian, Vietnamese and
-// Azerbaijani beyond them, and capital words beside short ASCII names: a depth or colour change
-// writes the name as written into the new Unicode block, the records beside it come back byte for
-// byte, and every name reads back as before.
+// Azerbaijani beyond them, and capital words beside short ASCII names, keep their reading when
+// retagged.
 TEST(PsdNames, ARetaggedLatinNameKeepsItsUtf8Reading)
 {
     struct Case {
@@ -564,25 +589,20 @@ TEST(PsdNames, ARetaggedLatinNameKeepsItsUtf8Reading)
         {{"Layer 1", "Mưa"}, 1, "Mưa[8bit][#0,0,0]"},
         {{"BG", "ŽE", "Rəng"}, 1, "ŽE[8bit][#0,0,0]"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.block);
-        std::vector<std::pair<std::string, std::string>> names;
-        for (const std::string& field : c.fields)
-            names.push_back({field, ""});
-        const std::string file = named_layers_file(names);
-        const auto pic = load_psd_bytes(file);
-        pic->layer_at(c.retagged)->set_color_mode(COLOR_MODE_8BIT);
-        const std::string saved = psd_bytes(*pic);
-        const std::vector<std::string> before = record_name_bytes(file), after = record_name_bytes(saved);
-        const auto back = load_psd_bytes(saved);
-        for (int i = 0; i < pic->layer_count(); ++i) {
-            if (i == c.retagged)
-                EXPECT_EQ(layer_records(saved)[size_t(i)].unicode, c.block);
-            else
-                EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
-            EXPECT_EQ(back->layer_at(i)->name, kvplatform::utf8_to_cp932_replacing(c.fields[size_t(i)])) << i;
-        }
-        EXPECT_EQ(back->layer_at(c.retagged)->color_mode, COLOR_MODE_8BIT);
+    for (const Case& c : cases)
+        expect_retagged_name_reads_as_written(c.fields, c.retagged, c.block, c.fields);
+}
+
+// Code page 932 names beside a name only code page 932 holds and a pasted UTF-8 name that reads as
+// code page 932 too keep their reading when retagged ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1"), and so does the
+// pasted one.
+TEST(PsdNames, ARetaggedNameBesideAPastedOneKeepsItsReading)
+{
+    const std::vector<std::string> texts[] = {{"ﾚｲﾔｰ 1", "背景", "レイヤー 2"}, {"ﾆｯﾄ帽", "線画", "レイヤー 2"}};
+    for (const std::vector<std::string>& t : texts) {
+        const std::vector<std::string> fields = {cp932(t[0]), cp932(t[1]), t[2]};
+        expect_retagged_name_reads_as_written(fields, 0, t[0] + "[8bit][#0,0,0]", t);
+        expect_retagged_name_reads_as_written(fields, 2, t[2] + "[8bit][#0,0,0]", t);
     }
 }
 
