@@ -31,6 +31,7 @@ struct wintab_context {
     std::deque<kvplatform::wintab_sample> queue;
     std::optional<DWORD> last_read_time;  // of the newest packet read
     size_t left_by_read = 0;              // the packets at the front that the last read left
+    size_t waiting_at_read = 0;           // those after them, from after the last read's message
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -71,7 +72,10 @@ bool happened_by_message(const kvplatform::wintab_sample& s) {
 // Loses the oldest packet.
 void drop_oldest(wintab_context& c) {
     c.queue.pop_front();
-    if (c.left_by_read > 0) --c.left_by_read;
+    if (c.left_by_read > 0)
+        --c.left_by_read;
+    else if (c.waiting_at_read > 0)
+        --c.waiting_at_read;
 }
 
 // Tells every context's window that the pen entered or left proximity.
@@ -237,7 +241,11 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
         c->queue.pop_front();
         ++n;
     }
-    c->left_by_read = c->queue.size();
+    // Only the packets this read could have handed out are left by it; those from after the
+    // message wait for a later one, beside the queue's capacity.
+    c->left_by_read = static_cast<size_t>(std::find_if_not(c->queue.begin(), c->queue.end(), happened_by_message) -
+                                          c->queue.begin());
+    c->waiting_at_read = c->queue.size() - c->left_by_read;
     return n;
 }
 
@@ -278,9 +286,10 @@ bool wintab_queue_sample(HCTX handle, const wintab_sample& sample) {
     wintab_context* c = context_from(handle);
     if (!c || !c->enabled) return false;
     // A full queue loses its oldest packet that a read left: the newest matter most to a pen.
-    // Those queued since no read met wait beyond the capacity: handled in a bunch before the
-    // messages they came with, they are read with those.
-    while ((c->left_by_read > 0 && c->queue.size() >= c->capacity) || c->queue.size() >= kMostWaiting)
+    // Those that no read could have handed out yet wait beyond the capacity: handled in a bunch
+    // before the messages they came with, they are read with those.
+    while ((c->left_by_read > 0 && c->queue.size() - c->waiting_at_read >= c->capacity) ||
+           c->queue.size() >= kMostWaiting)
         drop_oldest(*c);
     c->queue.push_back(sample);
     return true;

@@ -190,15 +190,16 @@ TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
         send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, 500000 + i);
     };
     for (int i = 0; i < 4; ++i) queue(i);
-    kvplatform::set_message_time_stamp(7990);  // read in a message from before them: they stay
+    kvplatform::set_message_time_stamp(7990);  // read in a message from before them: they wait
     EXPECT_TRUE(take().empty());
-    kvplatform::set_message_time_stamp(std::nullopt);
     for (int i = 4; i < 6; ++i) queue(i);
-    g_wintab_test_now = 8010;
-    const std::vector<packet40> got = take(2);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].time, 8002u) << "the two oldest were lost";
-    EXPECT_EQ(take().size(), 2u);
+    kvplatform::set_message_time_stamp(8010);
+    ASSERT_EQ(take(1).size(), 1u) << "leaving five it could have handed out";
+    queue(6);
+    const std::vector<packet40> got = take();
+    kvplatform::set_message_time_stamp(std::nullopt);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].time, 8003u) << "the two oldest that the read left were lost";
     QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0,
                        0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
     QApplication::sendEvent(qApp, &leave);
@@ -304,4 +305,39 @@ TEST_F(WintabEventsTest, PacketsFromAfterTheMessageWaitForALaterOne) {
     got = take();
     ASSERT_EQ(got.size(), 3u) << "none lost though the queue holds four";
     EXPECT_EQ(got[0].time, 89998u);
+}
+
+// A backlog of samples 5 ms apart handled together, the press's message reading the one sample
+// from before it; more samples arrive before a move's message reads the rest: none of those that
+// waited for a message is lost to the ones that followed, however far the backlog passes the
+// queue's capacity.
+TEST_F(WintabEventsTest, PacketsThatWaitedForAMessageAreNotLostToLaterOnes) {
+    const struct {
+        int backlog, more;
+    } cases[] = {{33, 1}, {40, 1}, {60, 1}, {60, 3}};
+    for (const auto& c : cases) {
+        kv_forget_event_clocks();  // each backlog a session of its own
+        constexpr DWORD kFirst = 300000;
+        DWORD next = kFirst;
+        const auto arrive = [&](int n) {
+            for (int i = 0; i < n; ++i, next += 5) {
+                g_wintab_test_now = next;
+                send_tablet(widget_, QEvent::TabletMove, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, next);
+            }
+        };
+        arrive(c.backlog);
+        kvplatform::set_message_time_stamp(kFirst + 2);  // the press, after the first sample
+        const std::vector<packet40> by_press = take();
+        ASSERT_EQ(by_press.size(), 1u);
+        arrive(c.more);
+        kvplatform::set_message_time_stamp(next);  // a move, after them all
+        std::vector<DWORD> times{by_press[0].time};
+        for (std::vector<packet40> got = take(); !got.empty(); got = take())
+            for (const packet40& p : got) times.push_back(p.time);
+        kvplatform::set_message_time_stamp(std::nullopt);
+        const std::string figures = std::to_string(c.backlog) + " and " + std::to_string(c.more);
+        const int lost = c.backlog + c.more - static_cast<int>(times.size());
+        EXPECT_EQ(lost, 0) << "of " << figures;
+        for (size_t i = 0; lost == 0 && i < times.size(); ++i) EXPECT_EQ(times[i], kFirst + 5 * i) << figures << ": sample " << i;
+    }
 }
