@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/event_times.h"
+#include "platform/win32_input.h"
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
 #include "platform/window_impl.h"
@@ -32,6 +33,8 @@ struct wintab_context {
     std::optional<DWORD> last_read_time;  // of the newest packet read
     size_t left_by_read = 0;              // the packets at the front that the last read left
     size_t waiting_at_read = 0;           // those after them, from after the last read's message
+    bool button_down_at_read = false;     // the pointer's button at the last read
+    bool contact_pressed = false;         // the pointer pressed since the last lift handed out
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -68,6 +71,8 @@ const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queu
 bool happened_by_message(const kvplatform::wintab_sample& s) {
     return static_cast<int32_t>(s.time - static_cast<DWORD>(GetMessageTime())) <= 0;
 }
+
+bool is_lift(const kvplatform::wintab_sample& s) { return HIWORD(s.buttons) == TBN_UP; }
 
 // Loses the oldest packet.
 void drop_oldest(wintab_context& c) {
@@ -234,9 +239,18 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
     wintab_context* c = context_from(handle);
     if (!c || max_packets <= 0) return 0;
     auto* out = static_cast<unsigned char*>(packets);
+    const bool button_down = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    if (button_down && !c->button_down_at_read) c->contact_pressed = true;
+    c->button_down_at_read = button_down;
+    // The pointer's press and release that a pen's contact brings come by another route than its
+    // samples, and their times may disagree by more than the contact lasts. So at a release, the
+    // rest of the contact the pointer pressed for is handed out, up to and with its lift, however
+    // it is timed: a stroke takes what the pen drew, and none of it is left for the next one.
+    bool releasing = !button_down && c->contact_pressed;
     int n = 0;
-    while (n < max_packets && !c->queue.empty() && happened_by_message(c->queue.front())) {
+    while (n < max_packets && !c->queue.empty() && (releasing || happened_by_message(c->queue.front()))) {
         if (out) out += write_packet(*c, c->queue.front(), out);
+        if (is_lift(c->queue.front())) c->contact_pressed = releasing = false;
         c->last_read_time = c->queue.front().time;
         c->queue.pop_front();
         ++n;
