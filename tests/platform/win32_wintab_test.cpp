@@ -9,6 +9,7 @@
 #include "platform/test_hooks.h"
 #include "platform/win32_qt.h"
 
+#include "platform/win32_input.h"
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
 #include "platform/win32_wintab.h"
@@ -340,4 +341,44 @@ TEST_F(WintabEventsTest, PacketsThatWaitedForAMessageAreNotLostToLaterOnes) {
         EXPECT_EQ(lost, 0) << "of " << figures;
         for (size_t i = 0; lost == 0 && i < times.size(); ++i) EXPECT_EQ(times[i], kFirst + 5 * i) << figures << ": sample " << i;
     }
+}
+
+// The pointer's press and release come by another route than the pen's samples and may be timed
+// a contact apart from them: the reads of a press hand out its contact, however timed. Its release
+// takes the contact's rest up to its lift; while the button is held nothing after that lift goes
+// out; the next contact waits for its own press.
+TEST_F(WintabEventsTest, APressesReadsHandOutItsContactHoweverTimed) {
+    kv_forget_event_clocks();
+    DWORD next = 400000;
+    const auto sample = [&](QEvent::Type type) {
+        g_wintab_test_now = next;
+        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, next);
+        next += 5;
+    };
+    const auto contact = [&](int moves) {
+        sample(QEvent::TabletPress);
+        for (int i = 0; i < moves; ++i) sample(QEvent::TabletMove);
+        sample(QEvent::TabletRelease);
+    };
+    const auto read = [&](bool button_down, LONG message_time) {
+        kvplatform::set_key_down(VK_LBUTTON, button_down);
+        kvplatform::set_message_time_stamp(message_time);
+        std::vector<packet40> all;
+        for (std::vector<packet40> got = take(); !got.empty(); got = take()) all.insert(all.end(), got.begin(), got.end());
+        return all;
+    };
+    contact(40);
+    contact(3);
+    sample(QEvent::TabletMove);  // hovering after the second
+    EXPECT_TRUE(read(true, 399000).empty()) << "a press timed a second before the pen's samples";
+    const std::vector<packet40> first = read(false, 399010);
+    ASSERT_EQ(first.size(), 42u) << "its release: the contact up to its lift";
+    EXPECT_EQ(first.front().buttons >> 16, TBN_DOWN);
+    EXPECT_EQ(first.back().buttons >> 16, TBN_UP);
+    EXPECT_TRUE(read(false, 399020).empty()) << "the next contact waits for its press";
+    const std::vector<packet40> second = read(true, static_cast<LONG>(next));
+    ASSERT_EQ(second.size(), 5u) << "a press timed after all: its contact, and nothing after the lift";
+    EXPECT_EQ(second.back().buttons >> 16, TBN_UP);
+    EXPECT_EQ(read(false, static_cast<LONG>(next)).size(), 1u) << "released: the hovering sample";
+    kvplatform::set_message_time_stamp(std::nullopt);
 }
