@@ -42,7 +42,7 @@ struct wintab_context {
     std::deque<kvplatform::wintab_sample> queue;
     std::optional<DWORD> last_read_time;  // of the newest packet read
     size_t left_by_read = 0;              // the packets at the front that the last read left
-    size_t waiting_at_read = 0;           // those after them, from after the last read's message
+    size_t waiting_at_read = 0;           // those after them, which it could not have handed out
     pointer_press press;
 };
 
@@ -90,6 +90,14 @@ bool is_lift(const kvplatform::wintab_sample& s) { return HIWORD(s.buttons) == T
 bool hand_out(const pointer_press& press, bool button_down, const kvplatform::wintab_sample& s) {
     if (button_down) return press.pending && happened_by_message(s);
     return press.pending || happened_by_message(s);
+}
+
+// The pointer's left button as a read meets it; a press begins following a contact anew.
+bool note_pointer_button(pointer_press& press) {
+    const bool down = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    if (down && !press.down) press = pointer_press{true, true, false};
+    press.down = down;
+    return down;
 }
 
 // Follows the pressed contact through a packet handed out.
@@ -263,9 +271,7 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
     wintab_context* c = context_from(handle);
     if (!c || max_packets <= 0) return 0;
     auto* out = static_cast<unsigned char*>(packets);
-    const bool button_down = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
-    if (button_down && !c->press.down) c->press = pointer_press{true, true, false};
-    c->press.down = button_down;
+    const bool button_down = note_pointer_button(c->press);
     int n = 0;
     while (n < max_packets && !c->queue.empty() && hand_out(c->press, button_down, c->queue.front())) {
         if (out) out += write_packet(*c, c->queue.front(), out);

@@ -195,14 +195,13 @@ void c_wintab_tablet::note_cursor(uint32_t id, double p)
 
 void c_wintab_tablet::begin_stroke()
 {
-    // A press in time reads the touch at most: its stroke starts at the samples that follow.
-    if (touch_index_ >= packets.size() - 1)
-        touch_index_ = -1;
     c_packets contact;
-    for (int i = std::max(touch_index_, 0); touch_index_ >= 0 && i < packets.size(); ++i)
-        contact.push_back(packets[i]);
-    if (touch_index_ >= 0)
+    // A press in time reads the touch at most: its stroke starts at the samples that follow.
+    if (touch_index_ >= 0 && touch_index_ < packets.size() - 1) {
+        for (int i = touch_index_; i < packets.size(); ++i)
+            contact.push_back(packets[i]);
         packets.resize(touch_index_);
+    }
     c_tablet::begin_stroke();
     touch_index_ = contact.empty() ? -1 : 0;
     for (int i = 0; i < contact.size(); ++i) {
