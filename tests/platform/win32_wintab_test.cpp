@@ -121,6 +121,8 @@ protected:
         EXPECT_TRUE(wt.close(context_));
         EXPECT_FALSE(wt.close(context_));
         kvplatform::set_time_source(previous_clock_);
+        kvplatform::set_message_time_stamp(std::nullopt);
+        kvplatform::set_key_down(VK_LBUTTON, false);
         WindowTest::TearDown();
     }
     // The packets read while a message the clock stamps now is handled.
@@ -347,7 +349,7 @@ TEST_F(WintabEventsTest, PacketsThatWaitedForAMessageAreNotLostToLaterOnes) {
 // a contact apart from them: the reads of a press hand out its contact, however timed. Its release
 // takes the contact's rest up to its lift; while the button is held nothing after that lift goes
 // out; the next contact waits for its own press.
-TEST_F(WintabEventsTest, APressesReadsHandOutItsContactHoweverTimed) {
+TEST_F(WintabEventsTest, APressedPointersReadsTakeItsContactHoweverTimed) {
     kv_forget_event_clocks();
     DWORD next = 400000;
     const auto sample = [&](QEvent::Type type) {
@@ -380,5 +382,4 @@ TEST_F(WintabEventsTest, APressesReadsHandOutItsContactHoweverTimed) {
     ASSERT_EQ(second.size(), 5u) << "a press timed after all: its contact, and nothing after the lift";
     EXPECT_EQ(second.back().buttons >> 16, TBN_UP);
     EXPECT_EQ(read(false, static_cast<LONG>(next)).size(), 1u) << "released: the hovering sample";
-    kvplatform::set_message_time_stamp(std::nullopt);
 }
