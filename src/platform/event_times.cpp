@@ -87,12 +87,16 @@ bool brought_by_window_system(const QInputEvent& event) {
 
 }  // namespace
 
+// The route's clock is judged once, from its first stamp: a later step back of a clock of its own
+// lands near the message clock by chance.
 void kv_event_clock::anchor(DWORD stamp, DWORD now) {
-    const int32_t behind = static_cast<int32_t>(now - stamp);
-    const bool message_clock = behind >= 0 && behind <= kOnTheMessageClockMs;
-    if (!anchored_) last_time_ = message_clock ? stamp : now;
-    anchored_ = true;
-    offset_ = message_clock ? 0 : now - stamp;
+    if (!anchored_) {
+        const int32_t behind = static_cast<int32_t>(now - stamp);
+        message_clock_ = behind >= 0 && behind <= kOnTheMessageClockMs;
+        last_time_ = message_clock_ ? stamp : now;
+        anchored_ = true;
+    }
+    offset_ = message_clock_ ? 0 : now - stamp;
 }
 
 DWORD kv_event_clock::not_before_last(DWORD time) {

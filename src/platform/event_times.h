@@ -6,8 +6,8 @@
 // local display stamps with the same monotonic clock) is taken as it is from that event on.
 // Another route's time maps onto the message clock by an offset that follows the shortest delay
 // seen, so that no event lies ahead of the message clock; the offset is taken anew when the
-// route's clock steps back or the message clock is replaced. A route never hands out a time
-// earlier than one it handed out before.
+// route's clock steps back. A route's clock is judged once, until the message clock is replaced.
+// A route never hands out a time earlier than one it handed out before.
 //
 // A mouse, wheel or key event that a program sends straight to a widget (QTest's, which counts a
 // make-believe clock, or the program's own) came from no route: it happened when it is handled.
@@ -34,6 +34,7 @@ private:
     DWORD not_before_last(DWORD time);
 
     bool anchored_ = false;
+    bool message_clock_ = false;  // the route stamps on the message clock, judged at its first stamp
     DWORD offset_ = 0;
     DWORD last_stamp_ = 0;
     DWORD last_time_ = 0;  // the latest time handed out since the offset was first taken

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/event_times.h"
+#include "platform/win32_input.h"
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
 #include "platform/window_impl.h"
@@ -23,6 +24,16 @@ constexpr size_t kMostWaiting = 1024;
 constexpr LONG kTabletExtent = 32767;  // the device's own coordinates, both axes
 constexpr double kPi = 3.14159265358979323846;
 
+// What the reads saw of the pen's contact that the pointer's button went down for. The pointer's
+// press and release come by another route than the pen's samples, and their times may disagree by
+// more than a contact lasts: a contact's packets go out in the reads of its pointer's press, from
+// its press to its release, however they are timed against the messages of those reads.
+struct pointer_press {
+    bool down = false;     // the pointer's button at the last read
+    bool pending = false;  // pressed, and its contact's lift not handed out yet
+    bool touched = false;  // its contact's touch handed out
+};
+
 struct wintab_context {
     HWND owner = nullptr;
     LOGCONTEXTA context{};
@@ -31,6 +42,8 @@ struct wintab_context {
     std::deque<kvplatform::wintab_sample> queue;
     std::optional<DWORD> last_read_time;  // of the newest packet read
     size_t left_by_read = 0;              // the packets at the front that the last read left
+    size_t waiting_at_read = 0;           // those after them, which it could not have handed out
+    pointer_press press;
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -68,10 +81,38 @@ bool happened_by_message(const kvplatform::wintab_sample& s) {
     return static_cast<int32_t>(s.time - static_cast<DWORD>(GetMessageTime())) <= 0;
 }
 
+bool is_touch(const kvplatform::wintab_sample& s) { return HIWORD(s.buttons) == TBN_DOWN; }
+bool is_lift(const kvplatform::wintab_sample& s) { return HIWORD(s.buttons) == TBN_UP; }
+
+// Whether a read hands out the packet: one that happened by the message, but while the pointer's
+// button is held nothing after the lift of the contact it was pressed for (the next contact waits
+// for its own press), and at the release the rest of that contact up to its lift.
+bool hand_out(const pointer_press& press, bool button_down, const kvplatform::wintab_sample& s) {
+    if (button_down) return press.pending && happened_by_message(s);
+    return press.pending || happened_by_message(s);
+}
+
+// The pointer's left button as a read meets it; a press begins following a contact anew.
+bool note_pointer_button(pointer_press& press) {
+    const bool down = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    if (down && !press.down) press = pointer_press{true, true, false};
+    press.down = down;
+    return down;
+}
+
+// Follows the pressed contact through a packet handed out.
+void follow_contact(pointer_press& press, const kvplatform::wintab_sample& s) {
+    if (is_touch(s)) press.touched = true;
+    if (is_lift(s) && press.touched) press.pending = press.touched = false;
+}
+
 // Loses the oldest packet.
 void drop_oldest(wintab_context& c) {
     c.queue.pop_front();
-    if (c.left_by_read > 0) --c.left_by_read;
+    if (c.left_by_read > 0)
+        --c.left_by_read;
+    else if (c.waiting_at_read > 0)
+        --c.waiting_at_read;
 }
 
 // Tells every context's window that the pen entered or left proximity.
@@ -230,14 +271,22 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
     wintab_context* c = context_from(handle);
     if (!c || max_packets <= 0) return 0;
     auto* out = static_cast<unsigned char*>(packets);
+    const bool button_down = note_pointer_button(c->press);
     int n = 0;
-    while (n < max_packets && !c->queue.empty() && happened_by_message(c->queue.front())) {
+    while (n < max_packets && !c->queue.empty() && hand_out(c->press, button_down, c->queue.front())) {
         if (out) out += write_packet(*c, c->queue.front(), out);
+        follow_contact(c->press, c->queue.front());
         c->last_read_time = c->queue.front().time;
         c->queue.pop_front();
         ++n;
     }
-    c->left_by_read = c->queue.size();
+    // The release's reads took what they could: what follows waits for the next press.
+    if (!button_down && n < max_packets) c->press.pending = false;
+    // Only the packets this read could have handed out are left by it; the others wait for a
+    // later one, beside the queue's capacity.
+    const auto could_have = [c, button_down](const kvplatform::wintab_sample& s) { return hand_out(c->press, button_down, s); };
+    c->left_by_read = static_cast<size_t>(std::find_if_not(c->queue.begin(), c->queue.end(), could_have) - c->queue.begin());
+    c->waiting_at_read = c->queue.size() - c->left_by_read;
     return n;
 }
 
@@ -278,9 +327,10 @@ bool wintab_queue_sample(HCTX handle, const wintab_sample& sample) {
     wintab_context* c = context_from(handle);
     if (!c || !c->enabled) return false;
     // A full queue loses its oldest packet that a read left: the newest matter most to a pen.
-    // Those queued since no read met wait beyond the capacity: handled in a bunch before the
-    // messages they came with, they are read with those.
-    while ((c->left_by_read > 0 && c->queue.size() >= c->capacity) || c->queue.size() >= kMostWaiting)
+    // Those that no read could have handed out yet wait beyond the capacity: handled in a bunch
+    // before the messages they came with, they are read with those.
+    while ((c->left_by_read > 0 && c->queue.size() - c->waiting_at_read >= c->capacity) ||
+           c->queue.size() >= kMostWaiting)
         drop_oldest(*c);
     c->queue.push_back(sample);
     return true;

@@ -8,8 +8,10 @@
 // contexts opened on that window, which queue it as a packet in the layout the context asked
 // for, timed when it happened on the clock of the messages (GetMessageTime); a packet that
 // happened after the message being handled is handed out in a later one, and only packets a read
-// left count toward the queue's size. Proximity entering and leaving sends WT_PROXIMITY to every
-// context's window.
+// left count toward the queue's size. The reads while the pointer's left button is held hand out
+// the pen's contact it was pressed for, nothing after its lift, and the read at its release the
+// rest of that contact up to the lift however it is timed. Proximity entering and leaving sends
+// WT_PROXIMITY to every context's window.
 #include <cstdint>
 
 #include "platform/win32_window.h"

@@ -9,6 +9,7 @@
 #include "platform/test_hooks.h"
 #include "platform/win32_qt.h"
 
+#include "platform/win32_input.h"
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
 #include "platform/win32_wintab.h"
@@ -120,6 +121,8 @@ protected:
         EXPECT_TRUE(wt.close(context_));
         EXPECT_FALSE(wt.close(context_));
         kvplatform::set_time_source(previous_clock_);
+        kvplatform::set_message_time_stamp(std::nullopt);
+        kvplatform::set_key_down(VK_LBUTTON, false);
         WindowTest::TearDown();
     }
     // The packets read while a message the clock stamps now is handled.
@@ -190,15 +193,16 @@ TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
         send_tablet(widget_, QEvent::TabletMove, QPointF(i, 0), 0.1, 0, 0, QTabletEvent::Pen, 500000 + i);
     };
     for (int i = 0; i < 4; ++i) queue(i);
-    kvplatform::set_message_time_stamp(7990);  // read in a message from before them: they stay
+    kvplatform::set_message_time_stamp(7990);  // read in a message from before them: they wait
     EXPECT_TRUE(take().empty());
-    kvplatform::set_message_time_stamp(std::nullopt);
     for (int i = 4; i < 6; ++i) queue(i);
-    g_wintab_test_now = 8010;
-    const std::vector<packet40> got = take(2);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].time, 8002u) << "the two oldest were lost";
-    EXPECT_EQ(take().size(), 2u);
+    kvplatform::set_message_time_stamp(8010);
+    ASSERT_EQ(take(1).size(), 1u) << "leaving five it could have handed out";
+    queue(6);
+    const std::vector<packet40> got = take();
+    kvplatform::set_message_time_stamp(std::nullopt);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].time, 8003u) << "the two oldest that the read left were lost";
     QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0,
                        0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
     QApplication::sendEvent(qApp, &leave);
@@ -304,4 +308,78 @@ TEST_F(WintabEventsTest, PacketsFromAfterTheMessageWaitForALaterOne) {
     got = take();
     ASSERT_EQ(got.size(), 3u) << "none lost though the queue holds four";
     EXPECT_EQ(got[0].time, 89998u);
+}
+
+// A backlog of samples 5 ms apart handled together, the press's message reading the one sample
+// from before it; more samples arrive before a move's message reads the rest: none of those that
+// waited for a message is lost to the ones that followed, however far the backlog passes the
+// queue's capacity.
+TEST_F(WintabEventsTest, PacketsThatWaitedForAMessageAreNotLostToLaterOnes) {
+    const struct {
+        int backlog, more;
+    } cases[] = {{33, 1}, {40, 1}, {60, 1}, {60, 3}};
+    for (const auto& c : cases) {
+        kv_forget_event_clocks();  // each backlog a session of its own
+        constexpr DWORD kFirst = 300000;
+        DWORD next = kFirst;
+        const auto arrive = [&](int n) {
+            for (int i = 0; i < n; ++i, next += 5) {
+                g_wintab_test_now = next;
+                send_tablet(widget_, QEvent::TabletMove, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, next);
+            }
+        };
+        arrive(c.backlog);
+        kvplatform::set_message_time_stamp(kFirst + 2);  // the press, after the first sample
+        const std::vector<packet40> by_press = take();
+        ASSERT_EQ(by_press.size(), 1u);
+        arrive(c.more);
+        kvplatform::set_message_time_stamp(next);  // a move, after them all
+        std::vector<DWORD> times{by_press[0].time};
+        for (std::vector<packet40> got = take(); !got.empty(); got = take())
+            for (const packet40& p : got) times.push_back(p.time);
+        kvplatform::set_message_time_stamp(std::nullopt);
+        const std::string figures = std::to_string(c.backlog) + " and " + std::to_string(c.more);
+        const int lost = c.backlog + c.more - static_cast<int>(times.size());
+        EXPECT_EQ(lost, 0) << "of " << figures;
+        for (size_t i = 0; lost == 0 && i < times.size(); ++i) EXPECT_EQ(times[i], kFirst + 5 * i) << figures << ": sample " << i;
+    }
+}
+
+// The pointer's press and release come by another route than the pen's samples and may be timed
+// a contact apart from them: the reads of a press hand out its contact, however timed. Its release
+// takes the contact's rest up to its lift; while the button is held nothing after that lift goes
+// out; the next contact waits for its own press.
+TEST_F(WintabEventsTest, APressedPointersReadsTakeItsContactHoweverTimed) {
+    kv_forget_event_clocks();
+    DWORD next = 400000;
+    const auto sample = [&](QEvent::Type type) {
+        g_wintab_test_now = next;
+        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, next);
+        next += 5;
+    };
+    const auto contact = [&](int moves) {
+        sample(QEvent::TabletPress);
+        for (int i = 0; i < moves; ++i) sample(QEvent::TabletMove);
+        sample(QEvent::TabletRelease);
+    };
+    const auto read = [&](bool button_down, LONG message_time) {
+        kvplatform::set_key_down(VK_LBUTTON, button_down);
+        kvplatform::set_message_time_stamp(message_time);
+        std::vector<packet40> all;
+        for (std::vector<packet40> got = take(); !got.empty(); got = take()) all.insert(all.end(), got.begin(), got.end());
+        return all;
+    };
+    contact(40);
+    contact(3);
+    sample(QEvent::TabletMove);  // hovering after the second
+    EXPECT_TRUE(read(true, 399000).empty()) << "a press timed a second before the pen's samples";
+    const std::vector<packet40> first = read(false, 399010);
+    ASSERT_EQ(first.size(), 42u) << "its release: the contact up to its lift";
+    EXPECT_EQ(first.front().buttons >> 16, TBN_DOWN);
+    EXPECT_EQ(first.back().buttons >> 16, TBN_UP);
+    EXPECT_TRUE(read(false, 399020).empty()) << "the next contact waits for its press";
+    const std::vector<packet40> second = read(true, static_cast<LONG>(next));
+    ASSERT_EQ(second.size(), 5u) << "a press timed after all: its contact, and nothing after the lift";
+    EXPECT_EQ(second.back().buttons >> 16, TBN_UP);
+    EXPECT_EQ(read(false, static_cast<LONG>(next)).size(), 1u) << "released: the hovering sample";
 }

@@ -1,5 +1,6 @@
 #include "paint/tools/wintab_tablet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -171,6 +172,14 @@ void c_wintab_tablet::take(const raw_packet& raw, double p, double px, double py
     uint32_t id = 0;
     wintab::info(WTI_CURSORS + raw.cursor, CSR_PHYSID, &id);
     packet->cursor_id = id;
+    note_cursor(id, p);
+    file_packet(packet);
+    if (HIWORD(raw.buttons) == TBN_DOWN && packets.back() == packet)
+        touch_index_ = packets.size() - 1;
+}
+
+void c_wintab_tablet::note_cursor(uint32_t id, double p)
+{
     tablet_cursors& state = tablet_state();
     if (state.first_cursor_id == -1)
         state.first_cursor_id = id;
@@ -182,7 +191,34 @@ void c_wintab_tablet::take(const raw_packet& raw, double p, double px, double py
     } else if (state.stroke_cursor_id == -1) {
         state.stroke_cursor_id = id;
     }
-    file_packet(packet);
+}
+
+void c_wintab_tablet::begin_stroke()
+{
+    c_packets contact;
+    // A press in time reads the touch at most: its stroke starts at the samples that follow.
+    if (touch_index_ >= 0 && touch_index_ < packets.size() - 1) {
+        for (int i = touch_index_; i < packets.size(); ++i)
+            contact.push_back(packets[i]);
+        packets.resize(touch_index_);
+    }
+    c_tablet::begin_stroke();
+    touch_index_ = contact.empty() ? -1 : 0;
+    for (int i = 0; i < contact.size(); ++i) {
+        c_packet* packet = contact[i];
+        if (i == 0)  // every pen stroke starts from nothing
+            packet->pressure = packet->orig_pressure = std::min(packet->orig_pressure, 0.1);
+        note_cursor(packet->cursor_id, packet->orig_pressure);
+        packets.push_back(packet);
+        ++count;
+    }
+    contact.resize(0);  // the packets are the stroke's now
+}
+
+void c_wintab_tablet::end_stroke()
+{
+    c_tablet::end_stroke();
+    touch_index_ = -1;
 }
 
 void c_wintab_tablet::poll_cursor_mode(const unsigned char* data, int n)
@@ -235,8 +271,14 @@ void c_wintab_tablet::poll(int, int)
     if (!context)
         return;
     wintab::overlap(context, 1);
-    std::vector<unsigned char> data(static_cast<size_t>(kQueueSize) * packet_size_);
-    const int n = wintab::packets_get(context, kQueueSize, data.data());
+    // A queue at most the size of a read at a time, until it has no more: a backlog handled in a
+    // bunch is taken whole, none of it left to be drawn into the next stroke.
+    std::vector<unsigned char> data;
+    int n = 0;
+    for (int got = kQueueSize; got == kQueueSize; n += got) {
+        data.resize(static_cast<size_t>(n + kQueueSize) * packet_size_);
+        got = std::max(wintab::packets_get(context, kQueueSize, data.data() + static_cast<size_t>(n) * packet_size_), 0);
+    }
     if (n <= 0)
         return;
     if (params::tablet_option_30005)

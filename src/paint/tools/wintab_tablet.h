@@ -41,8 +41,13 @@ public:
 
     // Reads the maximum of the device's normal-pressure axis.
     void init_device() override;
-    // Reads the queue: with "use tablet coord" (30005) every queued packet in tablet
-    // coordinates, else the newest only at the screen cursor. x and y are not used.
+    // Starts a stroke. The packets a press's poll read from the pen's latest touch on stay, the
+    // stroke's first: a press handled after its pen's samples still draws them.
+    void begin_stroke() override;
+    void end_stroke() override;
+    // Reads the queue, all that may be read now: with "use tablet coord" (30005) every queued
+    // packet in tablet coordinates, else the newest only at the screen cursor. x and y are not
+    // used.
     void poll(int x, int y) override;
 
     HCTX context = nullptr;
@@ -50,10 +55,12 @@ public:
 private:
     struct raw_packet;
     void take(const raw_packet& raw, double pressure, double px, double py);
+    void note_cursor(uint32_t id, double pressure);
     void poll_cursor_mode(const unsigned char* data, int n);
     void poll_tablet_mode(const unsigned char* data, int n);
 
     int packet_size_ = 40;  // plus the touch strip's and ring's data when they were asked for
+    int touch_index_ = -1;  // in `packets`, of the pen's latest touch read since the last stroke ended
 };
 
 }  // namespace paint

@@ -34,6 +34,7 @@
 #include "paint/tools/wintab_tablet.h"
 #include "platform/cp932.h"
 #include "platform/event_times.h"
+#include "platform/test_hooks.h"
 #include "platform/win32_time.h"
 #include "platform/win32_qt.h"
 
@@ -71,12 +72,23 @@ protected:
     // accepted, which carries the tablet event's time.
     void pen(QEvent::Type type, QPoint at, double pressure, QTabletEvent::PointerType end = QTabletEvent::Pen)
     {
-        const Qt::MouseButtons held = type == QEvent::TabletRelease || (type == QEvent::TabletMove && !down_)
-                                          ? Qt::NoButton
-                                          : Qt::LeftButton;
         const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = buttons_held(type);
+        const ulong time = pen_sample(type, at, pressure, end);
+        const QEvent::Type mouse = type == QEvent::TabletPress     ? QEvent::MouseButtonPress
+                                   : type == QEvent::TabletRelease ? QEvent::MouseButtonRelease
+                                                                   : QEvent::MouseMove;
+        QMouseEvent synthesized(mouse, at, at, widget->mapToGlobal(at), button, held, Qt::NoModifier,
+                                Qt::MouseEventSynthesizedByQt);
+        synthesized.setTimestamp(time);
+        QApplication::sendEvent(widget, &synthesized);
+    }
+    // The tablet event of a sample alone, as the pen's own route brings it; its time.
+    ulong pen_sample(QEvent::Type type, QPoint at, double pressure, QTabletEvent::PointerType end = QTabletEvent::Pen)
+    {
+        const Qt::MouseButtons held = buttons_held(type);
         QTabletEvent tablet(type, at, widget->mapToGlobal(at), QTabletEvent::Stylus, end, pressure, 30, 0, 0, 0, 0,
-                            Qt::NoModifier, 1, button, held);
+                            Qt::NoModifier, 1, type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton, held);
         // The events' clock: the time since the test began, as a toolkit counts its own.
         if (pace_ms > 0)
             QThread::msleep(static_cast<unsigned long>(pace_ms));
@@ -84,15 +96,13 @@ protected:
         if (backlog_time > 0)
             tablet.setTimestamp(std::exchange(backlog_time, backlog_time + 5));
         QApplication::sendEvent(widget, &tablet);
-        ASSERT_FALSE(tablet.isAccepted());
-        const QEvent::Type mouse = type == QEvent::TabletPress     ? QEvent::MouseButtonPress
-                                   : type == QEvent::TabletRelease ? QEvent::MouseButtonRelease
-                                                                   : QEvent::MouseMove;
-        QMouseEvent synthesized(mouse, at, at, widget->mapToGlobal(at), button, held, Qt::NoModifier,
-                                Qt::MouseEventSynthesizedByQt);
-        synthesized.setTimestamp(tablet.timestamp());
-        QApplication::sendEvent(widget, &synthesized);
+        EXPECT_FALSE(tablet.isAccepted());
         down_ = held != Qt::NoButton;
+        return tablet.timestamp();
+    }
+    Qt::MouseButtons buttons_held(QEvent::Type type) const
+    {
+        return type == QEvent::TabletRelease || (type == QEvent::TabletMove && !down_) ? Qt::NoButton : Qt::LeftButton;
     }
     // A stroke from x0 to x1 along the client row y, pressure rising from p0 to p1.
     void stroke(int x0, int x1, int y, double p0, double p1, QTabletEvent::PointerType end)
@@ -303,5 +313,64 @@ TEST_F(PenInputTest, ASprayStrokeBegunBehindABacklogSpraysAlongAllOfIt)
         pic->undo();
         if (c.used_before)
             pic->undo();
+    }
+}
+
+// The pen drew a whole contact while the pointer's press waited: the press reaches the canvas
+// after the pen has lifted, with one move and the release, timed after the pen's samples or, by
+// a route of their own, before them. The stroke paints all the pen drew, and the next stroke, on
+// a row below, only its own: nothing of the first drawn into it, no chord from the first one's
+// path to its start.
+TEST_F(PenInputTest, AStrokeWhosePressCameAfterThePenLiftedPaintsItsOwnSamples)
+{
+    const QPoint centre = widget->rect().center();
+    const int x0 = centre.x() - 150, x1 = centre.x() + 150, above = centre.y() - 40, below = centre.y() + 40;
+    // The ink about a client point, in a box of 9 x 9 picture pixels.
+    const auto ink_at = [&](int x, int y) {
+        const QPointF p = picture_point({x, y});
+        pic->update_all_tiles(0);
+        int sum = 0;
+        for (int py = static_cast<int>(p.y()) - 4; py <= static_cast<int>(p.y()) + 4; ++py)
+            for (int px = static_cast<int>(p.x()) - 4; px <= static_cast<int>(p.x()) + 4; ++px) {
+                uint8_t c[4];
+                pic->current_layer()->pixel_at(c, px, py);
+                sum += c[3];
+            }
+        return sum;
+    };
+    const struct {
+        const char* timed;
+        int ms_after_the_samples;  // the pointer's messages' time; 0: when handled
+    } cases[] = {{"when handled", 0}, {"a second before the pen's samples", -1000}};
+    constexpr int kSamples = 600;  // three seconds of drawing, far more than a few reads of the queue take
+    for (const auto& c : cases) {
+        pen(QEvent::TabletMove, {x0, above}, 0);  // the pen near, its hover handled
+        const LONG before = static_cast<LONG>(timeGetTime()) + c.ms_after_the_samples;
+        pen_sample(QEvent::TabletPress, {x0, above}, 0.5);
+        for (int i = 1; i <= kSamples; ++i)
+            pen_sample(QEvent::TabletMove, {x0 + (x1 - x0) * i / kSamples, above}, 0.5);
+        pen_sample(QEvent::TabletRelease, {x1, above}, 0.5);
+        const auto pointer = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held, int ms) {
+            if (c.ms_after_the_samples != 0)
+                kvplatform::set_message_time_stamp(before + ms);
+            QMouseEvent event(type, QPoint(x, above), widget->mapToGlobal(QPoint(x, above)), button, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+            kvplatform::set_message_time_stamp(std::nullopt);
+        };
+        pointer(QEvent::MouseButtonPress, x0, Qt::LeftButton, Qt::LeftButton, 0);
+        pointer(QEvent::MouseMove, (x0 + x1) / 2, Qt::NoButton, Qt::LeftButton, 5);
+        pointer(QEvent::MouseButtonRelease, x1, Qt::LeftButton, Qt::NoButton, 10);
+        EXPECT_EQ(pic->undo_stacks().undo.size(), 2) << "one stroke";
+        for (int x = x0 + 15; x < x1; x += 30)
+            EXPECT_GT(ink_at(x, above), 0) << "the first stroke at " << x - x0 << " of " << x1 - x0 << ", timed " << c.timed;
+
+        stroke(x0, x1, below, 0.5, 0.5, QTabletEvent::Pen);
+        for (int x = x0 + 15; x < x1; x += 30)
+            EXPECT_GT(ink_at(x, below), 0) << "the second stroke at " << x - x0 << " of " << x1 - x0 << ", timed " << c.timed;
+        for (int x = x0; x <= x1; x += 30)
+            EXPECT_EQ(ink_at(x, centre.y()), 0) << "between the strokes at " << x - x0 << ", timed " << c.timed;
+        pic->undo();
+        pic->undo();
     }
 }
