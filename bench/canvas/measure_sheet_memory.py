@@ -25,9 +25,10 @@ The long session (--session long) is a painter's long while on the noise picture
 program pinned to the CPUs of --cpus (two by default) with --busy loops beside it there once
 the picture shows (a program that far behind may not close its menus in time): zoomed out as
 above, four horizontal strokes across an untouched area near a corner; then a hundred
-strokes of 15 to 45 % of the picture at random places and directions (the same in every run),
-fifty of them undone with Ctrl+Z, a hundred more at new places; ten seconds later, four
-strokes across another untouched area at the opposite corner. Its figures, medians of the runs,
+strokes of 15 to 45 % of the picture at random places and directions (the same in every run)
+that keep out of both areas' rows, fifty of them undone with Ctrl+Z, a hundred more at new
+places; ten seconds later, four strokes across another untouched area at the opposite corner,
+in rows the session never touched. Its figures, medians of the runs,
 one table with the builds side by side:
   - the peak over the open's VmHWM: VmHWM ten seconds after the last stroke less VmHWM once the
     opened picture has settled;
@@ -351,27 +352,27 @@ def measure_once(build, tablet_library, workdir, path, zoom_outs):
 
 
 # The long session's picture, and two areas left untouched for the strokes on a fresh area (fractions of the
-# picture: left, top, right, bottom), the strokes kept this far from them.
+# picture: left, top, right, bottom), the session's strokes kept this far from their rows: the sheet holds
+# the picture row by row, so a stroke beside an area in its rows would have touched its memory.
 LONG_PICTURE = "noise-10000x1"
 FRESH = ((0.80, 0.03, 0.95, 0.13), (0.05, 0.87, 0.20, 0.97))
 FRESH_MARGIN = 0.03
 
 
-def near_fresh(fx, fy):
-    return any(l - FRESH_MARGIN <= fx <= r + FRESH_MARGIN and t - FRESH_MARGIN <= fy <= b + FRESH_MARGIN
-               for l, t, r, b in FRESH)
+def near_fresh(fy):
+    return any(t - FRESH_MARGIN <= fy <= b + FRESH_MARGIN for _, t, _, b in FRESH)
 
 
 def spread_strokes(seed, count):
     """count strokes of 15 to 45 % of the picture in random directions from random places (the
-    same for a seed), none crossing the fresh areas."""
+    same for a seed), none crossing the fresh areas' rows."""
     rng = random.Random(seed)
     strokes = []
     while len(strokes) < count:
         fx, fy, angle, length = rng.random(), rng.random(), rng.uniform(0, 2 * math.pi), rng.uniform(0.15, 0.45)
         ex = min(max(fx + length * math.cos(angle), 0.0), 1.0)
         ey = min(max(fy + length * math.sin(angle), 0.0), 1.0)
-        if not any(near_fresh(fx + (ex - fx) * k / 50, fy + (ey - fy) * k / 50) for k in range(51)):
+        if not any(near_fresh(fy + (ey - fy) * k / 50) for k in range(51)):
             strokes.append(((fx, fy), (ex, ey)))
     return strokes
 
