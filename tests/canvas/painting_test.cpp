@@ -207,7 +207,7 @@ TEST_F(PaintingTest, MovesThatWaitedAreShownByOneRefresh)
 }
 
 // Held refreshes leave the picture as a refresh at every move does, halfway and at the end, and
-// so do moves that waited, taken in two steps of one refresh each (the twin of one at a time):
+// so do moves that waited, taken as two backlogs (the twin of the moves one at a time):
 // with the correction's provisional passes (window 8) and with a full pass at every move (window
 // 0), whose provisional tail waits for the refresh when the brush's dabs leave nothing behind.
 // The brushes whose dabs do leave something (the random generator's place, the running colour,
