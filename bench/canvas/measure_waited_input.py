@@ -37,6 +37,7 @@ import time
 from Xlib import X, XK
 from Xlib.ext import xtest
 
+import giving_back_perf
 import measure_drag
 import measure_sheet_memory
 
@@ -200,40 +201,6 @@ def slider(p, mode):
 
 STROKE_MOVES, STROKE_INTERVAL_S = 1500, 0.001
 STROKE_ZOOM_OUTS = 6  # 1 -> ... -> 1/16
-PROBE = "kvwaited:recomposite"
-
-
-class RecompositeCount:
-    """The calls of Pic::recomposite_changed in the program from start() to stop(), by perf."""
-
-    def __init__(self, p):
-        self.process = None
-        binary = p.process.args[0]
-        # One left by a run that was stopped.
-        subprocess.run(["perf", "probe", "-q", "-d", PROBE], capture_output=True)
-        added = subprocess.run(["perf", "probe", "-q", "-x", binary, "--no-demangle", "-a",
-                                f"{PROBE}=_ZN5paint3Pic19recomposite_changedEv"], capture_output=True, text=True)
-        self.ok = added.returncode == 0
-        self.pid = p.process.pid
-
-    def start(self):
-        if self.ok:
-            self.process = subprocess.Popen(["perf", "stat", "-x,", "-e", PROBE, "-p", str(self.pid)],
-                                            stderr=subprocess.PIPE, text=True)
-            time.sleep(0.5)  # perf attaches
-
-    def stop(self):
-        if not self.process:
-            return "-"
-        self.process.send_signal(2)
-        out = self.process.communicate()[1]
-        subprocess.run(["perf", "probe", "-q", "-d", PROBE], capture_output=True)
-        for line in out.splitlines():
-            if PROBE in line and line.split(",")[0].isdigit():
-                return int(line.split(",")[0])
-        return "-"
-
-
 def sine_path(canvas):
     left, top, right, bottom = canvas
     x0, x1, yc = left + 20, right - 20, (top + bottom) // 2
@@ -270,9 +237,16 @@ def stroke(p, mode):
     path = sine_path(p.canvas)
     box = (p.canvas[0], p.canvas[1] + (p.canvas[3] - p.canvas[1]) // 2 - 50, p.canvas[2] - p.canvas[0], 101)
     before = p.grab(*box)
+    count = giving_back_perf.RecompositeCount(p.process.args[0], p.process.pid)
+    try:
+        count.start()
+        return stroke_counted(p, mode, path, box, before, count)
+    finally:
+        count.stop()
+
+
+def stroke_counted(p, mode, path, box, before, count):
     wanted = [near_path([q], 2) for q in path[::10]]
-    count = RecompositeCount(p)
-    count.start()
     p.move(path[0])
     time.sleep(0.05)
     held = HeldBusy(p.process.pid) if mode == "waited" else None
