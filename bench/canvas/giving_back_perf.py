@@ -23,6 +23,7 @@ import time
 
 # Probes are the machine's, their names too: each measuring process has its own.
 GROUP = f"kvsheet{os.getpid()}"
+RECOMPOSITE_PROBE = f"kvrecomposite{os.getpid()}:recomposite"
 # The sheet's ways into giving back (any that a build has): those a call chain may hold, and the
 # outer ones, which the probes see (each inner one is called from an outer one alone: probing it
 # too would only slow the program down). The stroke's end.
@@ -41,6 +42,38 @@ class PerfError(Exception):
 
 def _perf(*args, **kwargs):
     return subprocess.run(["perf", *args], capture_output=True, text=True, **kwargs)
+
+
+
+
+class RecompositeCount:
+    """The calls of Pic::recomposite_changed (a stroke's refresh) in the program from start() to
+    stop(), by perf through a uprobe; "-" where perf cannot."""
+
+    def __init__(self, binary, pid):
+        self.process = None
+        added = _perf("probe", "-q", "-x", binary, "--no-demangle", "-a",
+                      f"{RECOMPOSITE_PROBE}=_ZN5paint3Pic19recomposite_changedEv")
+        self.ok = added.returncode == 0
+        self.pid = pid
+
+    def start(self):
+        if self.ok:
+            self.process = subprocess.Popen(["perf", "stat", "-x,", "-e", RECOMPOSITE_PROBE, "-p", str(self.pid)],
+                                            stderr=subprocess.PIPE, text=True)
+            time.sleep(0.5)  # perf attaches
+
+    def stop(self):
+        if not self.process:
+            return "-"
+        self.process.send_signal(2)
+        out = self.process.communicate()[1]
+        self.process = None
+        _perf("probe", "-q", "-d", RECOMPOSITE_PROBE)
+        for line in out.splitlines():
+            if RECOMPOSITE_PROBE in line and line.split(",")[0].isdigit():
+                return int(line.split(",")[0])
+        return "-"
 
 
 def symbols(binary):

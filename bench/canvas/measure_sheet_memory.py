@@ -25,9 +25,10 @@ The long session (--session long) is a painter's long while on the noise picture
 program pinned to the CPUs of --cpus (two by default) with --busy loops beside it there once
 the picture shows (a program that far behind may not close its menus in time): zoomed out as
 above, four horizontal strokes across an untouched area near a corner; then a hundred
-strokes of 15 to 45 % of the picture at random places and directions (the same in every run),
-fifty of them undone with Ctrl+Z, a hundred more at new places; ten seconds later, four
-strokes across another untouched area at the opposite corner. Its figures, medians of the runs,
+strokes of 15 to 45 % of the picture at random places and directions (the same in every run)
+that keep out of both areas' rows, fifty of them undone with Ctrl+Z, a hundred more at new
+places; ten seconds later, four strokes across another untouched area at the opposite corner,
+in rows the session never touched. Its figures, medians of the runs,
 one table with the builds side by side:
   - the peak over the open's VmHWM: VmHWM ten seconds after the last stroke less VmHWM once the
     opened picture has settled;
@@ -40,7 +41,9 @@ one table with the builds side by side:
     the resident size has settled: what the session left to give back goes first), and their
     ratio;
   - the main thread's CPU time over the session (its schedstat, from the first stroke to ten
-    seconds after the last), the part spent giving the sheet's memory back, its split by
+    seconds after the last), the picture's recomposites over the same time (the strokes'
+    refreshes, Pic::recomposite_changed, counted through a uprobe), the part spent giving the
+    sheet's memory back, its split by
     function, its steps (the longest, the count over 20 ms) and the longest stroke end, from perf
     over the same time: see giving_back_perf.py. These need perf (run as root: the script lets
     perf see call chains and mounts tracefs for the probes) and a build with frame pointers, e.g.
@@ -351,27 +354,27 @@ def measure_once(build, tablet_library, workdir, path, zoom_outs):
 
 
 # The long session's picture, and two areas left untouched for the strokes on a fresh area (fractions of the
-# picture: left, top, right, bottom), the strokes kept this far from them.
+# picture: left, top, right, bottom), the session's strokes kept this far from their rows: the sheet holds
+# the picture row by row, so a stroke beside an area in its rows would have touched its memory.
 LONG_PICTURE = "noise-10000x1"
 FRESH = ((0.80, 0.03, 0.95, 0.13), (0.05, 0.87, 0.20, 0.97))
 FRESH_MARGIN = 0.03
 
 
-def near_fresh(fx, fy):
-    return any(l - FRESH_MARGIN <= fx <= r + FRESH_MARGIN and t - FRESH_MARGIN <= fy <= b + FRESH_MARGIN
-               for l, t, r, b in FRESH)
+def near_fresh(fy):
+    return any(t - FRESH_MARGIN <= fy <= b + FRESH_MARGIN for _, t, _, b in FRESH)
 
 
 def spread_strokes(seed, count):
     """count strokes of 15 to 45 % of the picture in random directions from random places (the
-    same for a seed), none crossing the fresh areas."""
+    same for a seed), none crossing the fresh areas' rows."""
     rng = random.Random(seed)
     strokes = []
     while len(strokes) < count:
         fx, fy, angle, length = rng.random(), rng.random(), rng.uniform(0, 2 * math.pi), rng.uniform(0.15, 0.45)
         ex = min(max(fx + length * math.cos(angle), 0.0), 1.0)
         ey = min(max(fy + length * math.sin(angle), 0.0), 1.0)
-        if not any(near_fresh(fx + (ex - fx) * k / 50, fy + (ey - fy) * k / 50) for k in range(51)):
+        if not any(near_fresh(fy + (ey - fy) * k / 50) for k in range(51)):
             strokes.append(((fx, fy), (ex, ey)))
     return strokes
 
@@ -484,6 +487,8 @@ def measure_long_once(args, build, tablet_library, workdir, path):
         figures["fresh faults before"] = minor_faults(pid) - faults
         binary = os.path.join(workdir, "program", "kovral")
         recording = giving_back_perf.Recording(binary, pid, os.path.join(workdir, "perf.data"), args.period_us)
+        recomposites = giving_back_perf.RecompositeCount(binary, pid)
+        recomposites.start()
         cpu = thread_cpu_s(pid, pid)
         for begin, end in spread_strokes(1, 100):
             stroke(program, at_fraction(program, begin), at_fraction(program, end))
@@ -497,6 +502,8 @@ def measure_long_once(args, build, tablet_library, workdir, path):
         figures["peak"] = status_mb(pid, "VmHWM")
         figures["small pages"] = small_page_sheet_mb(pid)
         figures["session cpu s"] = thread_cpu_s(pid, pid) - cpu
+        count = recomposites.stop()
+        figures["recomposites"] = math.nan if count == "-" else count
         recording.stop()
         # What the session left to give back goes first: its faults are not the strokes'.
         settled_rss_mb(pid)
@@ -523,6 +530,7 @@ LONG_ROWS = (("opened, RSS MB", "opened", "{:.0f}"), ("open's VmHWM MB", "open p
              ("fresh-area strokes: faults after the session", "fresh faults after", "{:.0f}"),
              ("fresh-area strokes: after / before", "fresh ratio", "{:.2f}x"),
              ("main thread CPU over the session s", "session cpu s", "{:.1f}"),
+             ("recomposites over the session", "recomposites", "{:.0f}"),
              ("giving back, main thread CPU s", "giving s", "{:.2f}"),
              ("calls into giving back (steps)", "steps", "{:.0f}"),
              ("longest step of giving back ms", "longest step ms", "{:.1f}"),
@@ -574,7 +582,7 @@ def run_line(figures):
     f = derived(figures)
     return (f"peak {f['peak over']:+.0f} MB  rss {f['rss 10 s']:.0f}  nh {f['small pages']:.0f}  "
             f"fresh {f['fresh faults before']}/{f['fresh faults after']} ({f['fresh ratio']:.2f}x)  "
-            f"session cpu {f['session cpu s']:.1f} s  giving {f['giving s']:.2f} s  longest step "
+            f"session cpu {f['session cpu s']:.1f} s  recomposites {f['recomposites']:.0f}  giving {f['giving s']:.2f} s  longest step "
             f"{f['longest step ms']:.1f} ms ({f['longest step way']})  over 20 ms {f['steps over 20 ms']}  "
             f"longest end {f['longest end ms']:.1f} ms  outside steps {f['outside steps ms']:.1f} ms  "
             f"probes {f['probes ms']:.1f} ms  lost {f['lost']}")

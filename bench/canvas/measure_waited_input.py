@@ -15,12 +15,21 @@ with the program free:
     program's first input; "waited" holds the main thread through the drag. Its bar is read 1 s
     after the main thread runs again, the button still held (moves that waited are dropped, not
     replayed), and after the release.
+  - stroke: the picture zoomed out until it shows whole (1/16), a fast drag with the default brush
+    along a dense sine across it, 1500 moves 1 ms apart; "waited" holds the main thread from before
+    the press until the release. Read: the time from the release until the screen shows every point
+    of the sine painted, the main thread's CPU from the press until then, the picture's
+    recomposites (Pic::recomposite_changed, counted by perf through a uprobe; "-" without perf),
+    and, once the view has settled, the pixels painted more than 4 pixels off the sine (chords of
+    moves taken as one).
 Several build folders (--build A --build B) are measured in turn; run it pinned (taskset) with
 --busy loops beside the program on the same processors to see it behind."""
 import argparse
 import ctypes
 import os
+import math
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -28,6 +37,7 @@ import time
 from Xlib import X, XK
 from Xlib.ext import xtest
 
+import giving_back_perf
 import measure_drag
 import measure_sheet_memory
 
@@ -189,6 +199,80 @@ def slider(p, mode):
     return while_held, bar_percent(p)
 
 
+STROKE_MOVES, STROKE_INTERVAL_S = 1500, 0.001
+STROKE_ZOOM_OUTS = 6  # 1 -> ... -> 1/16
+def sine_path(canvas):
+    left, top, right, bottom = canvas
+    x0, x1, yc = left + 20, right - 20, (top + bottom) // 2
+    return [(round(x0 + (x1 - x0) * i / STROKE_MOVES), round(yc + 40 * math.sin(2 * math.pi * i / 60)))
+            for i in range(STROKE_MOVES + 1)]
+
+
+def darkened(before, after, box):
+    """The points of the box (screen) whose pixel is clearly darker after than before."""
+    left, top, w, h = box
+    points = set()
+    for y in range(h):
+        for x in range(w):
+            at = (y * w + x) * 4
+            if sum(before[at:at + 3]) - sum(after[at:at + 3]) > 24:
+                points.add((left + x, top + y))
+    return points
+
+
+def near_path(path, reach):
+    """The points within reach of the path's segments (its points 1 pixel apart along them)."""
+    points = set()
+    for (ax, ay), (bx, by) in zip(path, path[1:] or path):
+        n = max(abs(bx - ax), abs(by - ay), 1)
+        for k in range(n + 1):
+            x, y = round(ax + (bx - ax) * k / n), round(ay + (by - ay) * k / n)
+            points.update((x + dx, y + dy) for dx in range(-reach, reach + 1) for dy in range(-reach, reach + 1))
+    return points
+
+
+def stroke(p, mode):
+    measure_sheet_memory.zoomed_out(p, STROKE_ZOOM_OUTS)
+    p.settled()
+    path = sine_path(p.canvas)
+    box = (p.canvas[0], p.canvas[1] + (p.canvas[3] - p.canvas[1]) // 2 - 50, p.canvas[2] - p.canvas[0], 101)
+    before = p.grab(*box)
+    count = giving_back_perf.RecompositeCount(p.process.args[0], p.process.pid)
+    try:
+        count.start()
+        return stroke_counted(p, mode, path, box, before, count)
+    finally:
+        count.stop()
+
+
+def stroke_counted(p, mode, path, box, before, count):
+    wanted = [near_path([q], 2) for q in path[::10]]
+    p.move(path[0])
+    time.sleep(0.05)
+    held = HeldBusy(p.process.pid) if mode == "waited" else None
+    cpu = measure_sheet_memory.thread_cpu_s(p.process.pid, p.process.pid)
+    p.button(True)
+    begin = time.monotonic()
+    for i, point in enumerate(path[1:], 1):
+        while time.monotonic() < begin + i * STROKE_INTERVAL_S:
+            time.sleep(0.0002)
+        p.move(point)
+    p.button(False)
+    released = time.monotonic()
+    if held:
+        held.release()
+    shown = math.nan
+    while time.monotonic() < released + 120:
+        painted = darkened(before, p.grab(*box), box)
+        if all(w & painted for w in wanted):
+            shown = time.monotonic() - released
+            break
+    cpu = measure_sheet_memory.thread_cpu_s(p.process.pid, p.process.pid) - cpu
+    recomposites = count.stop()
+    off = darkened(before, p.settled() and p.grab(*box), box) - near_path(path, 4)
+    return shown, cpu, recomposites, len(off)
+
+
 def attempt(args, build, picture, case, mode):
     """One try in a program of its own: what the case reads."""
     with tempfile.TemporaryDirectory(prefix="kv-waited-") as workdir:
@@ -205,12 +289,15 @@ def load():
 
 
 def measure_case(args, build, picture, name):
-    case = {"hand": hand, "scroll": scroll, "slider": slider}[name]
-    unmoved = None if name == "slider" else attempt(args, build, picture, case, "none")
+    case = {"hand": hand, "scroll": scroll, "slider": slider, "stroke": stroke}[name]
+    unmoved = None if name in ("slider", "stroke") else attempt(args, build, picture, case, "none")
     for mode in ("free", "waited"):
         for run in range(args.runs):
             got = attempt(args, build, picture, case, mode)
-            if name == "slider":
+            if name == "stroke":
+                what = (f"shown whole {got[0]:.2f} s after the release, main thread {got[1]:.2f} s of CPU, "
+                        f"{got[2]} recomposites, {got[3]} pixels off the sine")
+            elif name == "slider":
                 what = f"{got[0]} % with the button held after a drag from 30 to 70 %, {got[1]} % after the release"
             else:
                 what = f"the view moved {shift(unmoved, got)}" + (f" for a drag of {DRAG}" if name == "hand" else
@@ -222,7 +309,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", action="append", help="a build folder whose program/ is measured (repeatable)")
     parser.add_argument("--tablet", help="the preloaded pen library (default: the first build's)")
-    parser.add_argument("--case", choices=["hand", "scroll", "slider"], action="append")
+    parser.add_argument("--case", choices=["hand", "scroll", "slider", "stroke"], action="append")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--busy", type=int, default=0, help="busy loops on this process's processors")
     args = parser.parse_args()
@@ -236,7 +323,7 @@ def main():
         measure_sheet_memory.make_noise_psd(picture, 10000, measure_sheet_memory.magick_env(workdir))
         print(f"{args.runs} tries each on processors {cpus} with {args.busy} busy loops there", flush=True)
         busy.start()
-        for name in args.case or ["hand", "scroll", "slider"]:
+        for name in args.case or ["hand", "scroll", "slider", "stroke"]:
             for build in builds:
                 measure_case(args, os.path.abspath(build), picture, name)
     except measure_drag.MeasureError as e:

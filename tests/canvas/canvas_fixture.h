@@ -166,6 +166,14 @@ protected:
         QMouseEvent event(QEvent::MouseMove, pos, canvas_widget()->mapToGlobal(pos), Qt::NoButton, buttons, keys());
         QApplication::sendEvent(canvas_widget(), &event);
     }
+    // A move that waits in the event queue, as moves wait behind a busy moment, until the event
+    // loop takes it with the others waiting.
+    void post_move(int x, int y)
+    {
+        const QPoint pos(x, y);
+        QCoreApplication::postEvent(canvas_widget(), new QMouseEvent(QEvent::MouseMove, pos, canvas_widget()->mapToGlobal(pos),
+                                                                     Qt::NoButton, buttons, keys()));
+    }
     void release(int x, int y, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseRelease(canvas_widget(), button, keys(), QPoint(x, y));

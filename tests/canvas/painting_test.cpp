@@ -2,6 +2,7 @@
 // straight line, the polyline and the bucket.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "canvas/canvas_fixture.h"
 #include "canvas/recording_doubles.h"
@@ -114,29 +115,38 @@ int refreshes_logged()
     return static_cast<int>(std::count(log.begin(), log.end(), "engine_refresh"));
 }
 
-// Moves within a share of a frame share one refresh: the first move of the stroke refreshes at
-// once, the next ones are held until the frame's timer runs it or something reads the picture.
+bool painted_on_composite(const Pic& pic, int x, int y)
+{
+    uint8_t rgb[3];
+    pic.composite_pixel(rgb, x, y);
+    return rgb[0] != 255 || rgb[1] != 255 || rgb[2] != 255;
+}
+
+// Moves within a share of a frame share one refresh: the first move of the stroke is refreshed as
+// soon as the input waiting with it is handled, the next ones are held until the frame's timer
+// runs it or something reads the picture.
 TEST_F(PaintingTest, MovesWithinAShareOfAFrameShareOneRefresh)
 {
     kvplatform::set_time_source(still_clock);
-    const auto painted = [&](int x, int y) {
-        uint8_t rgb[3];
-        pic->composite_pixel(rgb, x, y);
-        return rgb[0] != 255 || rgb[1] != 255 || rgb[2] != 255;
-    };
     press(100, 200);
     clear_canvas_call_log();
-    for (int x = 110; x <= 300; x += 10)
+    for (int x = 110; x <= 150; x += 10)
         move(x, 200);
+    EXPECT_EQ(refreshes_logged(), 0) << "not in the moves' own handlers";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(refreshes_logged(), 1);
+    for (int x = 160; x <= 300; x += 10)
+        move(x, 200);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(refreshes_logged(), 1);
     ASSERT_TRUE(pic->held_refresh);
-    EXPECT_FALSE(painted(250, 200));
+    EXPECT_FALSE(painted_on_composite(*pic, 250, 200));
     set_pic_current_view(pic.get(), view.get());
     // The frame's timer.
     for (int i = 0; i < 50 && pic->held_refresh; ++i)
         QTest::qWait(5);
     EXPECT_FALSE(pic->held_refresh);
-    EXPECT_TRUE(painted(250, 200));
+    EXPECT_TRUE(painted_on_composite(*pic, 250, 200));
     for (int x = 0; x < kSide; x += 64)
         EXPECT_EQ(view->tile_versions[static_cast<size_t>(3 * pic->cols + x / 64)], int32_t(pic->tile_version(x / 64, 3)))
             << "the view shows tile " << x / 64;
@@ -156,7 +166,48 @@ TEST_F(PaintingTest, MovesWithinAShareOfAFrameShareOneRefresh)
     EXPECT_FALSE(pic->held_refresh);
 }
 
-// Held refreshes leave the picture as a refresh at every move does, halfway and at the end:
+// A clock on a machine too busy to keep up: every read finds more than a share of a frame gone,
+// as when each move waits behind the refresh of the one before on a large picture.
+DWORD busy_clock()
+{
+    static DWORD now = 5000;
+    return now += 20;
+}
+
+// The recomposites that reach the picture's views.
+class recomposite_count : public PicListener {
+public:
+    void updated() override { ++count; }
+    int count = 0;
+};
+
+// Moves that waited out a busy moment are handled in one step: every one is painted, and the
+// stroke is shown by one refresh after them, not by one for each. Two backlogs, two refreshes.
+TEST_F(PaintingTest, MovesThatWaitedAreShownByOneRefresh)
+{
+    kvplatform::set_time_source(busy_clock);
+    recomposite_count recomposites;
+    pic->add_listener(&recomposites);
+    press(100, 200);
+    clear_canvas_call_log();
+    int from = 110;
+    for (const int end : {300, 450}) {
+        for (int x = std::exchange(from, end + 10); x <= end; x += 10)
+            post_move(x, 200);
+        QCoreApplication::sendPostedEvents();  // the moves that waited
+        EXPECT_EQ(refreshes_logged(), end == 300 ? 0 : 1) << "a refresh in the handler of a move up to " << end;
+        QCoreApplication::sendPostedEvents();  // what comes after them
+        EXPECT_EQ(refreshes_logged(), end == 300 ? 1 : 2) << "after the moves up to " << end;
+        EXPECT_EQ(recomposites.count, end == 300 ? 1 : 2) << "after the moves up to " << end;
+        // All but the newest few moves, which the stroke's steadying holds back.
+        EXPECT_TRUE(painted_on_composite(*pic, end - 60, 200)) << "the stroke shown up to " << end;
+    }
+    release(450, 200);
+    pic->remove_listener(&recomposites);
+}
+
+// Held refreshes leave the picture as a refresh at every move does, halfway and at the end, and
+// so do moves that waited, taken as two backlogs (the twin of the moves one at a time):
 // with the correction's provisional passes (window 8) and with a full pass at every move (window
 // 0), whose provisional tail waits for the refresh when the brush's dabs leave nothing behind.
 // The brushes whose dabs do leave something (the random generator's place, the running colour,
@@ -193,8 +244,10 @@ TEST_P(HeldRefreshTest, PaintsWhatARefreshAtEveryMovePaints)
     const int jitter_position = brush_jitter_position();
     // A running colour apart from the pen's, which the pen's then tints dab by dab.
     const uint16_t stroke_color[4] = {0, 40000, 0, 65025};
-    std::vector<uint8_t> halfway[2], layers[2];
-    for (int run = 0; run < 2; ++run) {
+    // Run 0 refreshes at every move, run 1 holds the refreshes, run 2 takes the moves as backlogs.
+    std::vector<uint8_t> halfway[3], layers[3];
+    const auto point = [](int i) { return QPoint(60 + 6 * i, 100 + static_cast<int>(80 * std::sin(i / 6.0))); };
+    for (int run = 0; run < 3; ++run) {
         kvplatform::crt_srand(random_state);
         set_brush_jitter_position(jitter_position);
         std::copy_n(stroke_color, 4, engine->stroke_color);
@@ -204,7 +257,15 @@ TEST_P(HeldRefreshTest, PaintsWhatARefreshAtEveryMovePaints)
         view->get_tablet()->correction_window = GetParam().window;
         press(60, 100);
         for (int i = 1; i <= 60; ++i) {
-            move(60 + 6 * i, 100 + static_cast<int>(80 * std::sin(i / 6.0)));
+            if (run == 2) {
+                post_move(point(i).x(), point(i).y());
+                if (i % 30 == 0) {  // the moves that waited, then the refresh queued behind them
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::sendPostedEvents();
+                }
+            } else {
+                move(point(i).x(), point(i).y());
+            }
             if (run == 0)
                 pic->flush_held_refresh();
             if (i == 30) {
@@ -212,13 +273,15 @@ TEST_P(HeldRefreshTest, PaintsWhatARefreshAtEveryMovePaints)
                 halfway[run] = composite();
             }
         }
-        release(420, 100 + static_cast<int>(80 * std::sin(10.0)));
+        release(point(60).x(), point(60).y());
         layers[run] = painted_and_undone();
     }
     params::canvas_tablet_option_10504 = option;
     EXPECT_NE(layers[0], layer_pixels()) << "the stroke painted";
-    EXPECT_TRUE(halfway[0] == halfway[1]);
-    EXPECT_TRUE(layers[0] == layers[1]);
+    for (int run = 1; run < 3; ++run) {
+        EXPECT_TRUE(halfway[0] == halfway[run]) << "run " << run;
+        EXPECT_TRUE(layers[0] == layers[run]) << "run " << run;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <iterator>
 #include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "paint/brush/brush_presets.h"
@@ -33,6 +34,9 @@
 namespace {
 
 constexpr int kSide = 4096;
+// How soon a fast stroke of 1000 moves that waited shows whole once the program goes on: painting
+// them takes a few hundred milliseconds.
+constexpr qint64 kFastStrokeShownMs = 5000;
 
 // The longest run of white pixels along row y (or column x when `vertical`): first and last.
 std::pair<int, int> white_run(const QImage& shot, int at, bool vertical)
@@ -190,16 +194,7 @@ protected:
         if (window.isEmpty())
             return false;
         run_helper("xdotool", {"windowsize", "--sync", window, "1200", "900"});
-        // The canvas: the widest white run across the middle, then the tallest one down its centre,
-        // once it is laid out for the new size (the same in two screenshots one after the other).
-        wait_until([&] {
-            const QImage shot = screenshot();
-            const auto across = white_run(shot, shot.height() / 2, false);
-            const auto down = white_run(shot, (across.first + across.second) / 2, true);
-            const QRect found(QPoint(across.first, down.first), QPoint(across.second, down.second));
-            const QRect previous = std::exchange(canvas, found);
-            return canvas.width() >= 400 && canvas == previous;
-        });
+        find_canvas();
         const QString geometry = program_output("xdotool", {"getwindowgeometry", "--shell", window});
         for (const QString& line : geometry.split('\n')) {
             if (line.startsWith("X="))
@@ -220,7 +215,24 @@ protected:
             if (!wait_until([&] { return open_popups_of(program) == 0; }))
                 return false;
         }
+        if (zoom_outs > 0)
+            find_canvas();
         return canvas.width() >= 400 && screen.width() > 0;
+    }
+    // The canvas, or the picture where it shows whole: the widest white run across the middle,
+    // then the tallest one down its centre, once it is laid out (the same in two screenshots one
+    // after the other).
+    void find_canvas()
+    {
+        canvas = QRect();
+        wait_until([&] {
+            const QImage shot = screenshot();
+            const auto across = white_run(shot, shot.height() / 2, false);
+            const auto down = white_run(shot, (across.first + across.second) / 2, true);
+            const QRect found(QPoint(across.first, down.first), QPoint(across.second, down.second));
+            const QRect previous = std::exchange(canvas, found);
+            return canvas.width() >= 400 && canvas == previous;
+        });
     }
 
     // The pen's brush as the last session left it in brush.cfg: the sample brush of that name
@@ -372,7 +384,69 @@ protected:
         return missed;
     }
 
+    // A fast sine across the canvas about row y, 40 rows high and 60 moves a period, its moves
+    // sent together while the program is held busy from before the press until after the release.
+    // Answers how long after the program goes on the screen shows every tenth point of it painted
+    // (-1: never); the pixels painted more than 4 pixels off it (chords) go to `off`.
+    qint64 fast_sine_shown_after_wait(int y, int* off)
+    {
+        const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
+        std::vector<QPoint> sine;
+        for (int i = 0; i <= kFastMoves; ++i)
+            sine.emplace_back(x0 + (x1 - x0) * i / kFastMoves, y + static_cast<int>(std::lround(40 * std::sin(i * 2 * M_PI / 60))));
+        QStringList moves;
+        for (const QPoint& p : sine)
+            moves << "mousemove" << "--window" << window << QString::number(p.x()) << QString::number(p.y());
+        const QImage before = screenshot();
+        QElapsedTimer since;
+        {
+            held_busy busy(program.processId());
+            EXPECT_TRUE(busy.held()) << "the program held busy";
+            press_at(sine[0].x(), sine[0].y(), false);
+            run_helper("xdotool", moves);
+            release_at(sine.back().x(), sine.back().y(), false);
+            since.start();
+        }
+        const auto painted = [&](const QImage& shot, int x, int y) {
+            return (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF && shot.pixel(x, y) != before.pixel(x, y);
+        };
+        const auto near = [&](const QImage& shot, QPoint p, int reach) {
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
+                    if (painted(shot, p.x() + dx, p.y() + dy))
+                        return true;
+            return false;
+        };
+        qint64 shown = -1;
+        wait_until([&] {
+            const QImage shot = screenshot();
+            for (size_t i = 0; i < sine.size(); i += 10)
+                if (!near(shot, sine[i], 2))
+                    return false;
+            shown = since.elapsed();
+            return true;
+        });
+        // Off the sine: painted pixels of the band farther than 4 pixels from its segments.
+        const QImage shot = screenshot();
+        QImage path(shot.size(), QImage::Format_Grayscale8);
+        path.fill(0);
+        for (size_t i = 1; i < sine.size(); ++i) {
+            const QPoint a = sine[i - 1], b = sine[i];
+            const int n = std::max({std::abs(b.x() - a.x()), std::abs(b.y() - a.y()), 1});
+            for (int k = 0; k <= n; ++k)
+                for (int dy = -4; dy <= 4; ++dy)
+                    for (int dx = -4; dx <= 4; ++dx)
+                        path.setPixel(a.x() + (b.x() - a.x()) * k / n + dx, a.y() + (b.y() - a.y()) * k / n + dy, 255);
+        }
+        *off = 0;
+        for (int row = y - 60; row <= y + 60; ++row)
+            for (int x = x0 - 10; x <= x1 + 10; ++x)
+                *off += painted(shot, x, row) && qGray(path.pixel(x, row)) == 0;
+        return shown;
+    }
+
     static constexpr int kMoves = 40;
+    static constexpr int kFastMoves = 1000;
 
     ProgramFolder folder;
     QTemporaryDir files;   // the person's folder with the picture and the pen's device
@@ -433,6 +507,19 @@ TEST_F(StrokeOnScreenTest, AStrokeBegunWhileTheProgramIsBusyKeepsItsShape)
         const int missed = sine_missed_while_busy(canvas.top() + canvas.height() * (pen ? 2 : 1) / 3, pen, &missing);
         EXPECT_EQ(missed, 0) << "columns off the " << (pen ? "pen's" : "mouse's") << " sine:" << missing.toStdString();
     }
+}
+
+// A fast stroke whose moves all waited behind the busy program is shown whole soon after the
+// program goes on, in its shape: every move that waited is painted, none merged into a chord, at
+// 1/8 where the whole picture shows.
+TEST_F(StrokeOnScreenTest, AFastStrokeThatWaitedIsShownWholeSoonAfterTheProgramGoesOn)
+{
+    ASSERT_TRUE(start_zoomed(5)) << "the program's window at 1/8";
+    int off = 0;
+    const qint64 shown = fast_sine_shown_after_wait(canvas.center().y(), &off);
+    EXPECT_GE(shown, 0) << "the whole stroke shown";
+    EXPECT_LT(shown, kFastStrokeShownMs) << "ms from the program going on until the stroke shows whole";
+    EXPECT_EQ(off, 0) << "pixels painted off the sine";
 }
 
 }  // namespace

@@ -114,10 +114,11 @@ public:
     // Restores the checkpoint now, or keeps it with the tail's moves.
     void end_provisional_tail();
     virtual void refresh_picture();
-    // refresh_picture at most once per share of a screen frame: when the last refresh of the
-    // stroke is a share old (or there was none) it runs now; else it is held in the picture and
-    // runs by a timer a share after the last refresh, at the stroke's end, or before something
-    // reads the picture. Without an event loop to run the timer it runs now.
+    // refresh_picture at most once per share of a screen frame, never inside the input's own
+    // handler: it is held in the picture, and when the last refresh of the stroke is a share old
+    // (or there was none) it runs once the input waiting now has been handled (moves that waited
+    // share it); else by a timer a share after the last refresh, at the stroke's end, or before
+    // something reads the picture. Without an event loop it runs now.
     void refresh_picture_in_frame();
     // The timer's tick: the held refresh, or the timer stops when none is held.
     void run_held_refresh();

@@ -1,6 +1,11 @@
 // A stroke's picture refresh paced to the screen: the moves of a fast pointer between two
 // refreshes share one re-composite, no move waits more than about a share of a frame, and the
-// last move before the pointer rests shows a few milliseconds after it.
+// last move before the pointer rests shows a few milliseconds after it. A move never refreshes
+// in its own handler: the refresh it calls for runs once the input already waiting is handled, so
+// the moves that waited out a busy moment are painted together and shown by one refresh.
+#include <QCoreApplication>
+#include <utility>
+
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/picture/pic.h"
 #include "platform/win32_time.h"
@@ -24,6 +29,28 @@ constexpr uint32_t kRestMs = 3;
 // The engine whose held refresh the timers run, and the timer of the pointer's rest (0: none).
 BrushEngine* g_timed_engine = nullptr;
 UINT_PTR g_rest_timer = 0;
+
+// The engine whose refresh runs behind the input waiting now (null: none), and whether that run
+// is posted.
+BrushEngine* g_queued_engine = nullptr;
+bool g_run_posted = false;
+
+void run_queued_refresh()
+{
+    g_run_posted = false;
+    if (BrushEngine* engine = std::exchange(g_queued_engine, nullptr))
+        engine->run_held_refresh();
+}
+
+// Posted events are taken after the input the window system has already handed over.
+void queue_behind_waiting_input(BrushEngine* engine)
+{
+    g_queued_engine = engine;
+    if (g_run_posted)
+        return;
+    g_run_posted = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), run_queued_refresh, Qt::QueuedConnection);
+}
 
 void WINAPI held_refresh_tick(HWND, UINT, UINT_PTR, DWORD)
 {
@@ -49,14 +76,17 @@ void WINAPI rest_tick(HWND, UINT, UINT_PTR, DWORD)
 
 void BrushEngine::refresh_picture_in_frame()
 {
-    const uint32_t since = timeGetTime() - last_refresh;
-    if (!picture || !refreshed_in_stroke || !held_refresh_timer || since >= kRefreshShareMs) {
+    if (!picture || !QCoreApplication::instance()) {
         refresh_picture_now();
         return;
     }
     if (!picture->held_refresh)
         picture->held_refresh = [this] { refresh_picture_now(); };
-    g_rest_timer = SetTimer(nullptr, g_rest_timer, kRestMs, rest_tick);
+    const uint32_t since = timeGetTime() - last_refresh;
+    if (!refreshed_in_stroke || !held_refresh_timer || since >= kRefreshShareMs)
+        queue_behind_waiting_input(this);
+    else
+        g_rest_timer = SetTimer(nullptr, g_rest_timer, kRestMs, rest_tick);
 }
 
 void BrushEngine::run_held_refresh()
@@ -64,7 +94,7 @@ void BrushEngine::run_held_refresh()
     if (picture && picture->held_refresh)
         refresh_picture_now();
     else
-        stop_held_refresh_timer();  // nothing came since: the next move refreshes at once
+        stop_held_refresh_timer();  // nothing came since: the next move queues its refresh at once
 }
 
 void BrushEngine::refresh_picture_now()
@@ -92,6 +122,8 @@ void BrushEngine::stop_held_refresh_timer()
     if (held_refresh_timer)
         KillTimer(nullptr, held_refresh_timer);
     held_refresh_timer = 0;
+    if (g_queued_engine == this)
+        g_queued_engine = nullptr;
     if (g_timed_engine != this)
         return;
     g_timed_engine = nullptr;
