@@ -158,22 +158,38 @@ INSTANTIATE_TEST_SUITE_P(Widths, GrainSheetTwins,
 // fill, and refreshes and idle steps inside strokes, while every slice of giving back stops after
 // the same count of work units, from one up: a row is taken again at every point of its keeping.
 // The sheet keeps one tile row, so that every end and idle step has rows to give back.
-class SheetGiveBackEverySlice : public testing::TestWithParam<uint32_t> {};
+class SheetGiveBackEverySlice : public testing::TestWithParam<uint32_t> {
+protected:
+    // The twins compared after each step and once the giving back is done.
+    void run(const std::string& script) {
+        std::mt19937 rng(20261216);
+        for (size_t i = 0; i < script.size(); ++i) {
+            twins.step(script[i], rng);
+            ASSERT_TRUE(alike(twins.difference())) << "step " << i << " " << script[i];
+        }
+        twins.settle();
+        EXPECT_TRUE(alike(twins.difference()));
+    }
+
+    static constexpr int kSheetWidth = 2900;
+    static constexpr uint64_t kOneRow = uint64_t(kSheetWidth + 2) * 64 * sizeof(be_cell);
+    Twins twins{kSheetWidth, 257, {kOneRow + 1, 0, 1, GetParam(), UINT32_MAX, UINT32_MAX, 2}, false};
+};
 
 TEST_P(SheetGiveBackEverySlice, PaintAlikeWhereverASliceStops) {
-    constexpr int kWidth = 2900, kHeight = 257;
-    const uint64_t one_row = uint64_t(kWidth + 2) * 64 * sizeof(be_cell);
-    Twins twins{kWidth, kHeight, {one_row + 1, 0, 1, GetParam(), UINT32_MAX, UINT32_MAX, 2}, false};
-    std::mt19937 rng(20261216);
     // A a line across, S a short stroke, u undo, r redo, F fill, i an idle step, R and I refreshes
     // and idle steps inside the strokes from now on, or no more.
-    const std::string script = "AAAuAArAiAAuurrAiRAASAuiAIAAuArAFAAiSARAAuuAIArAi";
-    for (size_t i = 0; i < script.size(); ++i) {
-        twins.step(script[i], rng);
-        ASSERT_TRUE(alike(twins.difference())) << "step " << i << " " << script[i];
-    }
-    twins.settle();
-    EXPECT_TRUE(alike(twins.difference()));
+    run("AAAuAArAiAAuurrAiRAASAuiAIAAuArAFAAiSARAAuuAIArAi");
+}
+
+// Strokes that follow the end before with no idle work between, whose first moves come at once
+// and which then wait for each move, refreshed, while the idle work runs: the rows each took stay
+// whole until it ends, though the end before left rows to give back and the refreshes wrote the
+// stroke's blocks into the layer.
+TEST_P(SheetGiveBackEverySlice, TheRowsAStrokeTookStayWholeUntilItEnds) {
+    twins.refresh_each_move = twins.idle_each_move = true;
+    twins.idle_from_move = 3;
+    run("AAAuAArAAiAuAAS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, SheetGiveBackEverySlice, testing::Range(1u, 13u));
