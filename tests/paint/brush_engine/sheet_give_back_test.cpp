@@ -272,9 +272,11 @@ TEST(SheetGiveBackWithoutIdleWork, StaysWithinItsBudgetAndKeepsTheLastStrokesRow
 // Strokes down the whole picture one after the other, each at a new place, with no idle work, as
 // while the program is behind its input: every stroke takes every tile row again, so no row is
 // left for the slices to give back whole. What the earlier strokes brought back goes all the same:
-// the next slices (here those of the ends alone) give back the blocks the stroke under way leaves.
+// the next slices (here those of the ends alone) give back the blocks the stroke under way leaves,
+// the rows in turn round the sheet. Were each end's slice to start from the top, the rows below
+// its reach would keep a column of blocks for every stroke.
 TEST(SheetGiveBackWithoutIdleWork, StrokesAcrossEveryRowGiveBackWhatTheEarlierOnesLeft) {
-    constexpr int kRows = 24;
+    constexpr int kRows = 24, kStrokes = 20;
     const uint64_t budget = kBudget;
     Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{budget, 16, 1, 64, UINT32_MAX, UINT32_MAX, UINT32_MAX}, true};
     twins.set(2, 256);
@@ -284,14 +286,14 @@ TEST(SheetGiveBackWithoutIdleWork, StrokesAcrossEveryRowGiveBackWhatTheEarlierOn
     // Small pages of one column of blocks down the picture: 64 cell rows of a page in each row.
     const uint64_t column = uint64_t(kRows) * 64 * 4096;
     uint64_t most = 0;
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < kStrokes; ++k) {
         std::vector<std::array<double, 2>> down;
         for (int y = 20; y < kRows * 64; y += 100)
-            down.push_back({200.0 + 390 * k + y % 7, double(y)});
+            down.push_back({200.0 + 185 * k + y % 7, double(y)});
         twins.draw(PAINT_BRUSH, down);
         most = std::max<uint64_t>(most, held());
     }
-    EXPECT_LE(most, budget + 4 * kLargePageBytes + 3 * column) << most / column << " columns";
+    EXPECT_LE(most, budget + 2 * kLargePageBytes + 2 * column) << (double(most) - double(budget)) / double(column) << " columns past the budget";
     EXPECT_TRUE(alike(twins.difference()));
 }
 
