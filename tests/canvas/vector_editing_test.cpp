@@ -177,6 +177,34 @@ TEST_F(VectorEditingTest, AMoveStalerThanThePressIsSkipped)
     wrelease(250, 260);
 }
 
+// A press that waited behind a busy program: the moves after it are fresher and drag the anchor
+// to where the pointer is released; a move that waited 100 ms longer than the press is dropped.
+TEST_F(VectorEditingTest, MovesAfterAPressThatWaitedDragTheNode)
+{
+    c_pen_points* stroke = line({100, 200}, {400, 200});
+    stroke->path = path_through({picture_at(100, 200), picture_at(250, 200), picture_at(400, 200)});
+    const std::vector<vec::PathItem>& items = stroke->path->items;
+    key_at('F', 250, 200);
+    kvplatform::set_message_time_stamp(static_cast<LONG>(now - 300));
+    wpress(250, 200);
+    ASSERT_EQ(cv->hit_state, 3);
+    const struct {
+        int lag, y;
+    } moves[] = {{40, 240}, {5, 300}, {0, 320}};
+    for (const auto& m : moves) {
+        kvplatform::set_message_time_stamp(static_cast<LONG>(now - m.lag));
+        wmove(250, m.y);
+        EXPECT_EQ(items[1].anchor.y, picture_at(250, m.y).y) << "a move " << m.lag << " ms old";
+    }
+    kvplatform::set_message_time_stamp(static_cast<LONG>(now - 450));
+    wmove(250, 150);
+    EXPECT_EQ(items[1].anchor.y, picture_at(250, 320).y) << "a move 150 ms older than the press was";
+    kvplatform::set_message_time_stamp(std::nullopt);
+    wrelease(250, 320);
+    EXPECT_EQ(items[1].anchor.x, picture_at(250, 320).x);
+    EXPECT_EQ(items[1].anchor.y, picture_at(250, 320).y);
+}
+
 // G selects a stroke; a stroke drawn on is joined when it continues the selected one: one stroke
 // where there were two, painted along both.
 TEST_F(VectorEditingTest, AStrokeThatContinuesTheSelectedOneIsJoined)

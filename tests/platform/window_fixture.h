@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "platform/test_hooks.h"
 #include "platform/win32_qt.h"
 #include "platform/win32_window.h"
 
@@ -53,6 +54,8 @@ protected:
     }
 
     void SetUp() override {
+        // No key or button held, whatever input the tests before sent (a wheel turned with Ctrl).
+        for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) kvplatform::set_key_down(key, false);
         host_ = new QWidget;
         host_->resize(400, 300);
         host_->show();

@@ -41,7 +41,8 @@ constexpr double kShownStrokeReach = 100;
 constexpr double kCrossingReach = 20;
 constexpr double kStrokeBoxMargin = 40;
 constexpr double kMinSelectionBox = 20;
-constexpr int kStaleMoveMs = 99;
+// A move whose message waited this much longer than the press's is stale.
+constexpr int64_t kStaleLagMs = 100;
 constexpr int kRedrawBudgetMs = 200;
 constexpr double kMaxNodePressure = 4095;
 constexpr int kJoinCommand = 36002;
@@ -297,7 +298,9 @@ void CanvasView::vector_drag(int x, int y, int flags)
     if (vector_navigation_drag(x, y, flags))
         return;
     if (hit_state == 3 || hit_state == 4) {
-        if (std::llabs(int64_t{press_lag} - message_lag()) > kStaleMoveMs)
+        // Only moves that waited longer than the press are stale: those after a press that waited
+        // itself are fresher and carry the drag.
+        if (message_lag() - int64_t{press_lag} >= kStaleLagMs)
             return;
         if (!hit_is_valid()) {
             forget_strokes_gone();

@@ -184,6 +184,8 @@ public:
 
     // The object list (layer_objects.cpp). Each change marks the picture tiles the object covers.
     void add_vec_object(c_vec_object* object);
+    // Moves an object of the list to the index (bottom first, at most the top).
+    void move_vec_object(c_vec_object* object, int index);
     void swap_vec_object_contents(c_vec_object* a, c_vec_object* b);
     // From the top object down, the first with a visible pixel at (x, y) becomes current.
     void pick_vec_object_at(int x, int y);

@@ -49,6 +49,14 @@ void Layer::add_vec_object(c_vec_object* object)
     image->current_object = object;
 }
 
+void Layer::move_vec_object(c_vec_object* object, int index)
+{
+    if (!object || index < 0 || !image->objects.remove(object))
+        return;
+    image->objects.insert(std::min(index, image->objects.size()), object);
+    mark_covered_tiles(this, object);
+}
+
 void Layer::remove_vec_object(c_vec_object* object)
 {
     image->objects.remove(object);

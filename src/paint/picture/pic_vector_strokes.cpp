@@ -112,12 +112,16 @@ UndoData* vector_transform_record(Pic& pic, CBrushEngine* engine, Layer* layer, 
         throw "error";
     // The replay paints into the current layer: the stroke's own.
     pic.set_current_layer(layer);
+    // The new pixels take the old ones' place among the layer's objects, under the strokes drawn
+    // after it, so that undoing gives back the layer as it was where strokes overlap.
+    const int place = layer->image->objects.index_of(stroke->rendered);
     delete_rendered(layer, stroke);
     stroke->swap(*other);
     std::unique_ptr<UndoPaintData> record = replay(pic, replayer, view, stroke);
     stroke->rendered = record->stroke ? record->stroke->rendered : nullptr;
     drop_replayed_stroke(layer, *record);
     render_from_path(pic, replayer, layer, view, stroke);
+    layer->move_vec_object(stroke->rendered, place);
     return new c_undo_vec_brush_transform(layer, other, stroke);
 }
 

@@ -158,22 +158,38 @@ INSTANTIATE_TEST_SUITE_P(Widths, GrainSheetTwins,
 // fill, and refreshes and idle steps inside strokes, while every slice of giving back stops after
 // the same count of work units, from one up: a row is taken again at every point of its keeping.
 // The sheet keeps one tile row, so that every end and idle step has rows to give back.
-class SheetGiveBackEverySlice : public testing::TestWithParam<uint32_t> {};
+class SheetGiveBackEverySlice : public testing::TestWithParam<uint32_t> {
+protected:
+    // The twins compared after each step and once the giving back is done.
+    void run(const std::string& script) {
+        std::mt19937 rng(20261216);
+        for (size_t i = 0; i < script.size(); ++i) {
+            twins.step(script[i], rng);
+            ASSERT_TRUE(alike(twins.difference())) << "step " << i << " " << script[i];
+        }
+        twins.settle();
+        EXPECT_TRUE(alike(twins.difference()));
+    }
+
+    static constexpr int kSheetWidth = 2900;
+    static constexpr uint64_t kOneRow = uint64_t(kSheetWidth + 2) * 64 * sizeof(be_cell);
+    Twins twins{kSheetWidth, 257, {kOneRow + 1, 0, 1, GetParam(), UINT32_MAX, UINT32_MAX, 2}, false};
+};
 
 TEST_P(SheetGiveBackEverySlice, PaintAlikeWhereverASliceStops) {
-    constexpr int kWidth = 2900, kHeight = 257;
-    const uint64_t one_row = uint64_t(kWidth + 2) * 64 * sizeof(be_cell);
-    Twins twins{kWidth, kHeight, {one_row + 1, 0, 1, GetParam(), UINT32_MAX, UINT32_MAX, 2}, false};
-    std::mt19937 rng(20261216);
     // A a line across, S a short stroke, u undo, r redo, F fill, i an idle step, R and I refreshes
     // and idle steps inside the strokes from now on, or no more.
-    const std::string script = "AAAuAArAiAAuurrAiRAASAuiAIAAuArAFAAiSARAAuuAIArAi";
-    for (size_t i = 0; i < script.size(); ++i) {
-        twins.step(script[i], rng);
-        ASSERT_TRUE(alike(twins.difference())) << "step " << i << " " << script[i];
-    }
-    twins.settle();
-    EXPECT_TRUE(alike(twins.difference()));
+    run("AAAuAArAiAAuurrAiRAASAuiAIAAuArAFAAiSARAAuuAIArAi");
+}
+
+// Strokes that follow the end before with no idle work between, whose first moves come at once
+// and which then wait for each move, refreshed, while the idle work runs: the rows each took stay
+// whole until it ends, though the end before left rows to give back and the refreshes wrote the
+// stroke's blocks into the layer.
+TEST_P(SheetGiveBackEverySlice, TheRowsAStrokeTookStayWholeUntilItEnds) {
+    twins.refresh_each_move = twins.idle_each_move = true;
+    twins.idle_from_move = 3;
+    run("AAAuAArAAiAuAAS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, SheetGiveBackEverySlice, testing::Range(1u, 13u));
@@ -256,9 +272,11 @@ TEST(SheetGiveBackWithoutIdleWork, StaysWithinItsBudgetAndKeepsTheLastStrokesRow
 // Strokes down the whole picture one after the other, each at a new place, with no idle work, as
 // while the program is behind its input: every stroke takes every tile row again, so no row is
 // left for the slices to give back whole. What the earlier strokes brought back goes all the same:
-// the next slices (here those of the ends alone) give back the blocks the stroke under way leaves.
+// the next slices (here those of the ends alone) give back the blocks the stroke under way leaves,
+// the rows in turn round the sheet. Were each end's slice to start from the top, the rows below
+// its reach would keep a column of blocks for every stroke.
 TEST(SheetGiveBackWithoutIdleWork, StrokesAcrossEveryRowGiveBackWhatTheEarlierOnesLeft) {
-    constexpr int kRows = 24;
+    constexpr int kRows = 24, kStrokes = 20;
     const uint64_t budget = kBudget;
     Twins twins{kWidth, kRows * 64, c_paper::give_back_policy{budget, 16, 1, 64, UINT32_MAX, UINT32_MAX, UINT32_MAX}, true};
     twins.set(2, 256);
@@ -268,14 +286,14 @@ TEST(SheetGiveBackWithoutIdleWork, StrokesAcrossEveryRowGiveBackWhatTheEarlierOn
     // Small pages of one column of blocks down the picture: 64 cell rows of a page in each row.
     const uint64_t column = uint64_t(kRows) * 64 * 4096;
     uint64_t most = 0;
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < kStrokes; ++k) {
         std::vector<std::array<double, 2>> down;
         for (int y = 20; y < kRows * 64; y += 100)
-            down.push_back({200.0 + 390 * k + y % 7, double(y)});
+            down.push_back({200.0 + 185 * k + y % 7, double(y)});
         twins.draw(PAINT_BRUSH, down);
         most = std::max<uint64_t>(most, held());
     }
-    EXPECT_LE(most, budget + 4 * kLargePageBytes + 3 * column) << most / column << " columns";
+    EXPECT_LE(most, budget + 2 * kLargePageBytes + 2 * column) << (double(most) - double(budget)) / double(column) << " columns past the budget";
     EXPECT_TRUE(alike(twins.difference()));
 }
 

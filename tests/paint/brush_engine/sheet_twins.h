@@ -1,9 +1,10 @@
 #pragma once
 // Two pictures painted alike: the sheet of one gives its memory back as its policy says, the
 // other's never does. Whatever a stroke finds in the sheet must be the same on both, so their
-// layers and their sheets' cells agree after every step. The pictures hold a smooth pattern, or
-// grain (every pixel its own), where a block's kept difference from its layer must stay small and
-// must survive the layer tile changing while the block is away.
+// layers and their sheets' cells agree after every step, and no block a stroke opened goes away
+// before the stroke ends. The pictures hold a smooth pattern, or grain (every pixel its own),
+// where a block's kept difference from its layer must stay small and must survive the layer tile
+// changing while the block is away.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -227,11 +228,27 @@ public:
             for (size_t i = 1; i < points.size(); ++i) {
                 e.pen_move(points[i][0], points[i][1], 4096, 1.0 + i);
                 if (refresh_each_move) e.refresh_picture();
-                if (idle_each_move) p->pic.idle_compress(timeGetTime() + 50);
+                if (!idle_each_move || i < idle_from_move) continue;
+                p->pic.idle_compress(timeGetTime() + 50);
+                if (given_back_in_use.empty()) given_back_in_use = opened_block_away(*p);
             }
             e.pen_up(points.back()[0], points.back()[1], 4096, 1.0 + points.size());
             e.end_stroke();
         }
+    }
+
+    // A block the stroke under way opened whose cells went away before the stroke's end (the
+    // stroke may hold them); "" when there is none.
+    static std::string opened_block_away(const Painted& p) {
+        const c_paper& paper = *p.pic.paper;
+        for (int row = 0; row < paper.rows; ++row)
+            for (int col = 0; col < paper.cols; ++col) {
+                const c_paper_tile_info& info = paper.tile_info(col, row);
+                if (info.state != SHEET_TILE_STALE && info.tag == p.pic.stroke_count && !paper.holds_cells(col, row))
+                    return "sheet block given back while the stroke that opened it went on (" + std::to_string(col) + ", " +
+                           std::to_string(row) + ")";
+            }
+        return "";
     }
 
     // Idle work until the sheet that gives back has nothing left to give back.
@@ -245,9 +262,10 @@ public:
         for (Painted* p : {&keeps, &gives}) p->pic.idle_compress(timeGetTime() + 50);
         return difference();
     }
-    // Where the layer bytes or the sheet cells differ, whatever the idle work has still to do; ""
-    // when they are alike.
+    // Where the layer bytes or the sheet cells differ, whatever the idle work has still to do, or
+    // the block a stroke lost while it went on; "" when they are alike.
     std::string difference() const {
+        if (!given_back_in_use.empty()) return given_back_in_use;
         const std::vector<Painted::part> a = keeps.parts(), b = gives.parts();
         for (size_t i = 0; i < a.size(); ++i)
             if (a[i].hash != b[i].hash)
@@ -261,6 +279,8 @@ public:
     Painted gives;
     bool refresh_each_move = false;   // as the view does while the pointer moves
     bool idle_each_move = false;      // as the program does when it waits for the next move
+    size_t idle_from_move = 1;        // the first move it waits after (the ones before came at once)
+    std::string given_back_in_use;    // the first block a stroke opened that went away while it went on
 };
 
 }  // namespace sheet_twins

@@ -18,6 +18,7 @@
 #include "paint/undo/undo_data.h"
 #include "paint/undo/undo_records.h"
 #include "paint/undo/undo_stacks.h"
+#include "platform/crt_rand.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ protected:
     VectorStrokeTest() {
         layer->vector_flags[0] = 1;
         set_brush_engine(&engine);
+        // The jitter table and the random generator where the program starts, whatever ran before.
+        set_brush_jitter_position(0);
+        kvplatform::crt_srand(kvplatform::kCrtFirstState);
         // A small square tip: the dabs are quick to resample and show how they are turned.
         for (int y = 0; y < tip.side; ++y) std::fill_n(tip.row(y), tip.side, 255);
         engine.set_tip_source(&tip);
@@ -174,6 +178,24 @@ TEST_F(VectorStrokeTest, TransformChangeLayerUndoGivesEveryLayerBack) {
         set(14, 256);
     }
     params::stroke_eraser = false;
+}
+
+// A transformed stroke keeps its place among the layer's pixels: the strokes drawn after it still
+// cover it where they cross, and the undo gives the layer back as it was.
+TEST_F(VectorStrokeTest, ATransformedStrokeStaysUnderTheStrokesDrawnAfterIt) {
+    c_pen_points* under = draw(40);
+    set_selected_color(Rgb{10, 20, 30});
+    stroke({{50, 10, 4096}, {50, 50, 4096}, {50, 90, 4096}});
+    const LayerPixels before = pixels_of(layer, pic.width, pic.height);
+    const auto at = [&](const LayerPixels& pixels, int x, int y) { return pixels[size_t(y * pic.width + x)]; };
+    const std::array<int, 4> over = at(before, 50, 20);
+    ASSERT_EQ(at(before, 50, 40), over);
+    transform_vector_stroke(pic, &engine, layer, nullptr, under, content_at(*under, 70));
+    EXPECT_EQ(at(pixels_of(layer, pic.width, pic.height), 50, 70), over);
+    EXPECT_EQ(pic.undo(), UNDO_VEC_BRUSH_TRANSFORM);
+    EXPECT_EQ(pixels_of(layer, pic.width, pic.height), before);
+    EXPECT_EQ(pic.redo(), UNDO_VEC_BRUSH_TRANSFORM);
+    EXPECT_EQ(at(pixels_of(layer, pic.width, pic.height), 50, 70), over);
 }
 
 // A replay leaves the live strokes' state as they left it: the stroke drawn after a transform
