@@ -22,12 +22,10 @@ import math
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
 import measure_drag
-import measure_sheet_memory
 import measure_waited_input
 
 SCRIPTS = {
@@ -285,14 +283,8 @@ def main():
     parser.add_argument("--busy", type=int, default=0, help="busy loops on this process's processors")
     args = parser.parse_args()
     builds = [os.path.abspath(b) for b in args.build or ["build"]]
-    cpus = ",".join(map(str, sorted(os.sched_getaffinity(0))))
-    busy = measure_sheet_memory.Busy(args.busy, cpus)
-    workdir = tempfile.mkdtemp(prefix="kv-navigation-picture-")
-    try:
-        picture = os.path.join(workdir, "noise.psd")
-        measure_sheet_memory.make_noise_psd(picture, 10000, measure_sheet_memory.magick_env(workdir))
-        print(f"{args.runs} tries each on processors {cpus} with {args.busy} busy loops there", flush=True)
-        busy.start()
+
+    def measure(picture):
         for case in args.case or ["rotate", "zoom", "hand", "space", "opening"]:
             for mode in (["free"] if case == "opening" else args.mode or ["free", "waited"]):
                 for build in builds:
@@ -300,13 +292,8 @@ def main():
                         got = attempt(args, build, picture, case, mode)
                         print(f"{build}: {case}, {mode}, try {run + 1}: {got}, {measure_waited_input.load()}",
                               flush=True)
-    except measure_drag.MeasureError as e:
-        print(f"not measured: {e}", flush=True)
-        sys.exit(1)
-    finally:
-        busy.stop()
-        shutil.rmtree(workdir, ignore_errors=True)
 
+    measure_waited_input.on_noise_picture(args, "kv-navigation-picture-", measure)
 
 if __name__ == "__main__":
     main()
