@@ -127,7 +127,7 @@ class Program(measure_waited_input.Program):
                     if i - start > best[1] - best[0]:
                         best = (start, i)
                     start = None
-            return best[0] - 1
+            return best[0]
 
         left = grain_start([((wh // 2) * ww + i) * 4 for i in range(ww)])
         top = grain_start([(i * ww + left + int(w) // 2) * 4 for i in range(wh)])
