@@ -315,24 +315,32 @@ def main():
     args = parser.parse_args()
     builds = args.build or ["build"]
     args.tablet_library = os.path.abspath(args.tablet or os.path.join(builds[0], "tests", "kv_test_tablet.so"))
+    def measure(picture):
+        for name in args.case or ["hand", "scroll", "slider", "stroke"]:
+            for build in builds:
+                measure_case(args, os.path.abspath(build), picture, name)
+
+    on_noise_picture(args, "kv-waited-picture-", measure)
+
+
+def on_noise_picture(args, prefix, measure):
+    """measure(picture) on the 10000 x 10000 noise picture, made in a folder of its own (prefix),
+    with args.runs tries and args.busy busy loops on this process's processors said first."""
     cpus = ",".join(map(str, sorted(os.sched_getaffinity(0))))
     busy = measure_sheet_memory.Busy(args.busy, cpus)
-    workdir = tempfile.mkdtemp(prefix="kv-waited-picture-")
+    workdir = tempfile.mkdtemp(prefix=prefix)
     try:
         picture = os.path.join(workdir, "noise.psd")
         measure_sheet_memory.make_noise_psd(picture, 10000, measure_sheet_memory.magick_env(workdir))
         print(f"{args.runs} tries each on processors {cpus} with {args.busy} busy loops there", flush=True)
         busy.start()
-        for name in args.case or ["hand", "scroll", "slider", "stroke"]:
-            for build in builds:
-                measure_case(args, os.path.abspath(build), picture, name)
+        measure(picture)
     except measure_drag.MeasureError as e:
         print(f"not measured: {e}", flush=True)
         sys.exit(1)
     finally:
         busy.stop()
         shutil.rmtree(workdir, ignore_errors=True)
-
 
 if __name__ == "__main__":
     main()

@@ -443,3 +443,67 @@ TEST_F(NavigationTest, HeldKeyRotateTurnsOnHoverAndAClickResetsForTheRestOfThePr
 }
 
 }  // namespace
+
+// A slow turn of the rotate tools moves a fraction of a degree at a time: the view, which shows
+// an angle within half a degree of none as none, must not swallow each such move near 0 (a
+// quarter of a degree a move, 120 degrees either way, from no rotation and from 10 degrees).
+TEST_F(NavigationTest, ASlowTurnEndsAtTheAngleDragged)
+{
+    for (const int tool : {TOOL_ROTATE, TOOL_TEMP_ROTATE}) {
+        for (const double start : {0.0, 10.0}) {
+            for (const double turn : {120.0, -120.0}) {
+                select_tool(tool == TOOL_TEMP_ROTATE ? TOOL_HAND : tool);
+                if (tool == TOOL_TEMP_ROTATE) {
+                    space_scroll_option = true;
+                    hold_key(VK_MENU);
+                    hold_key(VK_SPACE);
+                    ASSERT_EQ(tool_data.temp_tool, TOOL_TEMP_ROTATE);
+                }
+                view->set_view(256, 256, 1, start * kDegree, false);
+                move_to(around_centre(0, 200));
+                press(around_centre(0, 200).x(), around_centre(0, 200).y());
+                for (double a = 0.25; std::fabs(a) <= std::fabs(turn) + 1e-9; a += 0.25)
+                    move_to(around_centre(std::copysign(a, turn), 200));
+                release(around_centre(turn, 200).x(), around_centre(turn, 200).y());
+                EXPECT_NEAR(angle_gap(view->angle, (start - turn) * kDegree), 0, 0.5 * kDegree)
+                    << tool << " from " << start << " by " << turn;
+                release_keys();
+            }
+        }
+    }
+}
+
+// The last moves of a drag waited behind repaints: they are skipped (the view stays where the
+// last fresh move put it), and the release takes the view to where the pointer was let go, as a
+// drag whose every move came fresh does (hand, zoom and rotate tools).
+TEST_F(NavigationTest, ADragWhoseLastMovesWaitedEndsWhereItWasReleased)
+{
+    const QPoint path[] = {{300, 200}, {330, 230}, {350, 270}, {360, 310}, {350, 350}, {330, 380}};
+    constexpr int kMoves = sizeof path / sizeof path[0];
+    for (const int tool : {TOOL_HAND, TOOL_ZOOM, TOOL_ROTATE}) {
+        select_tool(tool);
+        const auto shown = [&] { return std::array<double, 4>{view->centre_x, view->centre_y, view->zoom, view->angle}; };
+        // The drag with its moves from `waited_from` on 150 ms older than the press was.
+        const auto drag = [&](int waited_from) {
+            view->set_view(256, 256, 1, 0, false);
+            move_to(path[0]);
+            press(path[0].x(), path[0].y());
+            std::array<double, 4> before = shown();
+            for (int i = 1; i < kMoves; ++i) {
+                const bool waited = i >= waited_from;
+                if (waited)
+                    kvplatform::set_message_time_stamp(static_cast<LONG>(now - 150));
+                move_to(path[i]);
+                EXPECT_TRUE(!waited || shown() == before) << tool << ": move " << i << " waited";
+                before = shown();
+            }
+            release(path[kMoves - 1].x(), path[kMoves - 1].y());
+            kvplatform::set_message_time_stamp(std::nullopt);
+            return shown();
+        };
+        const std::array<double, 4> fresh = drag(kMoves), waited = drag(3);
+        EXPECT_NE(fresh, (std::array<double, 4>{256, 256, 1, 0})) << tool;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(waited[k], fresh[k], 1e-9) << tool << ": " << k;
+    }
+}

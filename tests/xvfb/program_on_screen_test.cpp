@@ -15,6 +15,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <utility>
 #include <vector>
 
@@ -107,17 +109,19 @@ protected:
         return name.toStdString();
     }
 
-    // A 256 x 256 PSD of two layers whose composite has four coloured quadrants: the bottom
-    // layer holds the top-left and bottom-right ones, the top layer the other two.
-    std::string write_quadrants(const QString& name, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+    // A PSD (256 x 256 unless `side` says) of two layers whose composite has four coloured
+    // quadrants: the bottom layer holds the top-left and bottom-right ones, the top layer the
+    // other two.
+    std::string write_quadrants(const QString& name, uint32_t a, uint32_t b, uint32_t c, uint32_t d, int side = 256)
     {
-        paint::Pic pic(get_tile_mgr(), 256, 256);
+        const int h = side / 2;
+        paint::Pic pic(get_tile_mgr(), side, side);
         paint::Layer* bottom = pic.new_layer(0);
         paint::Layer* top = pic.new_layer(1);
-        fill_layer_rect(pic, bottom, 0, 0, 128, 128, a);
-        fill_layer_rect(pic, top, 128, 0, 256, 128, b);
-        fill_layer_rect(pic, top, 0, 128, 128, 256, c);
-        fill_layer_rect(pic, bottom, 128, 128, 256, 256, d);
+        fill_layer_rect(pic, bottom, 0, 0, h, h, a);
+        fill_layer_rect(pic, top, h, 0, side, h, b);
+        fill_layer_rect(pic, top, 0, h, h, side, c);
+        fill_layer_rect(pic, bottom, h, h, side, side, d);
         EXPECT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath(name).toStdString())));
         return name.toStdString();
     }
@@ -1368,4 +1372,152 @@ TEST_F(ProgramTest, TheLayerPanelHidesLayersAndReordersThemIntoTheSavedFile)
                                                           "print(' '.join(l.name for l in psd))\n",
                                                           files.filePath("layers.psd")});
     EXPECT_EQ(order, "o2 o1 F") << "bottom first: the top layer now lies below o1";
+}
+
+namespace {
+
+// The Script-menu entries of the navigation test: the hand, zoom and rotate tools, the view put
+// back as the picture opened (1024 x 1024 quadrants at 100 %), and the view's state printed to
+// the debug text.
+constexpr const char* kNavigationScripts[][2] = {
+    {"hand", "void test() { kv_cmd(3120); }\n"},  // the tool commands 0x8C30, 0x8C31, 0x8C32
+    {"zoom", "void test() { kv_cmd(3121); }\n"},
+    {"rotate", "void test() { kv_cmd(3122); }\n"},
+    {"back", "void test() {\n  kv_canvas c = get_active_canvas();\n  set_rotate(c, 0);\n  set_scale(c, 1);\n"
+             "  kv_point o; o.x = 512; o.y = 512;\n  set_origin(c, o);\n}\n"},
+    {"state", "void test() {\n  kv_canvas c = get_active_canvas();\n  kv_point o = get_origin(c);\n"
+              "  kv_dputs(\"view \" + to_s(get_rotate(c)) + \" \" + to_s(get_scale(c)) + \" \" + to_s(o.x) + \" \" + "
+              "to_s(o.y));\n}\n"},
+};
+
+int navigation_script(const char* name)
+{
+    for (int i = 0; i < int(std::size(kNavigationScripts)); ++i)
+        if (std::string(kNavigationScripts[i][0]) == name)
+            return i;
+    return -1;
+}
+
+// Where the four quadrants meet in the screenshot: the first green pixel right of a red one with
+// yellow below the red; (-1, -1) when they do not show.
+QPoint quadrants_meet(const QImage& shot)
+{
+    const auto is = [&](int x, int y, QRgb colour) { return (shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF); };
+    for (int y = 0; y + 1 < shot.height(); ++y)
+        for (int x = 0; x + 1 < shot.width(); ++x)
+            if (is(x, y, kRed) && is(x + 1, y, kGreen) && is(x, y + 1, kYellow))
+                return {x + 1, y + 1};
+    return {-1, -1};
+}
+
+}  // namespace
+
+// Hand, zoom and rotate drags on a 1024 x 1024 picture, each against the same drag with every
+// move handled at once: with the program stopped while the drag's second half and its release
+// are sent (those moves come stale and are skipped, and the release brings the view to where the
+// pointer was let go), and with it stopped while the press and the first moves are sent (a press
+// 300 ms late). The view ends where the pointer did: the hand's centre to the pixel, the zoom
+// within 0.5 %, the angle within half a degree.
+TEST_F(ProgramTest, NavigationDragsWhoseMovesWaitedEndWhereThePointerWasReleased)
+{
+    std::string list;
+    for (const auto& script : kNavigationScripts) {
+        write_in_own_folder(QString("script/menu/") + script[0] + ".nas", script[1]);
+        list += std::string(script[0]) + ".nas  test #" + script[0] + "\r\n";
+    }
+    write_in_own_folder("script/menu/list.txt", list);
+    write_quadrants("big.psd", kRed, kGreen, kYellow, kBlue, 1024);
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert("KOVRAL_DEBUG", "1");
+    program.setProcessEnvironment(environment);
+    start({"big.psd"}, QProcess::SeparateChannels);
+    const QStringList windows = wait_for_windows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows[0];
+    run_helper("xdotool", {"windowfocus", "--sync", window});
+    QPoint centre(-1, -1);
+    wait_until([&] { return (centre = quadrants_meet(screenshot(window, "open.png"))).x() >= 0; });
+    ASSERT_GE(centre.x(), 0) << "the picture's middle on the canvas";
+
+    QString told;
+    const auto run = [&](const char* name) { choose_script_entry(window, navigation_script(name)); };
+    const auto state = [&] {
+        const int before = told.count("view ");
+        run("state");
+        EXPECT_TRUE(process_until([&] {
+            told += QString::fromLocal8Bit(program.readAllStandardError());
+            return told.count("view ") > before;
+        })) << "the view's state printed";
+        const QStringList values = told.mid(told.lastIndexOf("view ") + 5).section('\n', 0, 0).split(' ');
+        std::vector<double> view;
+        for (const QString& v : values)
+            view.push_back(v.toDouble());
+        view.resize(4);
+        return view;
+    };
+    const auto pointer = [&](QPoint p) {
+        run_helper("xdotool", {"mousemove", "--window", window, QString::number(p.x()), QString::number(p.y())});
+    };
+    enum waiting { none, press_waited, end_waited };
+    // The drag through the points; the program stopped over the part of it that waits.
+    const auto drag = [&](const std::vector<QPoint>& points, waiting waits) {
+        const qint64 pid = program.processId();
+        const int half = int(points.size()) / 2;
+        pointer(points[0]);
+        QThread::msleep(100);
+        if (waits == press_waited)
+            ::kill(pid, SIGSTOP);
+        run_helper("xdotool", {"mousedown", "1"});
+        for (int i = 1; i < int(points.size()); ++i) {
+            if (waits == press_waited && i == 3) {
+                QThread::msleep(300);
+                ::kill(pid, SIGCONT);
+            }
+            if (waits == end_waited && i == half)
+                ::kill(pid, SIGSTOP);
+            pointer(points[i]);
+            QThread::msleep(10);
+        }
+        run_helper("xdotool", {"mouseup", "1"});
+        if (waits == end_waited) {
+            QThread::msleep(300);
+            ::kill(pid, SIGCONT);
+        }
+        QThread::msleep(300);
+        const std::vector<double> view = state();
+        run("back");
+        return view;
+    };
+
+    std::vector<QPoint> hand, zoom, turn;
+    for (int i = 0; i <= 20; ++i) {
+        hand.push_back(centre + QPoint(-60 + 6 * i, -40 + 4 * i));
+        zoom.push_back(centre + QPoint(40 + 4 * i, 0));
+    }
+    for (int i = 0; i <= 60; ++i)
+        turn.push_back(centre + QPoint(int(std::lround(100 * std::cos(i * M_PI / 120))),
+                                       int(std::lround(100 * std::sin(i * M_PI / 120)))));
+    // The zoom tool zooms about the pointer as it goes: where the centre ends depends on the path
+    // the moves took, not only on where they ended.
+    const struct {
+        const char* tool;
+        const std::vector<QPoint>& points;
+        bool centre_follows_the_end;
+    } drags[] = {{"hand", hand, true}, {"zoom", zoom, false}, {"rotate", turn, true}};
+    for (const auto& d : drags) {
+        run(d.tool);
+        const std::vector<double> fresh = drag(d.points, none);
+        EXPECT_NE(fresh, (std::vector<double>{0, 1, 512, 512})) << d.tool << " moved the view";
+        for (const waiting waits : {press_waited, end_waited}) {
+            const std::vector<double> waited = drag(d.points, waits);
+            const std::string what = std::string(d.tool) + (waits == press_waited ? ", press waited" : ", end waited");
+            EXPECT_NEAR(std::remainder(waited[0] - fresh[0], 2 * M_PI), 0, 0.5 * M_PI / 180) << what;
+            EXPECT_NEAR(waited[1] / fresh[1], 1, 0.005) << what;
+            if (!d.centre_follows_the_end)
+                continue;
+            EXPECT_NEAR(waited[2], fresh[2], 0.5) << what;
+            EXPECT_NEAR(waited[3], fresh[3], 0.5) << what;
+        }
+    }
+    EXPECT_EQ(close_and_wait(window), 0);
 }

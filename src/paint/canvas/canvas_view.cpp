@@ -640,6 +640,7 @@ void CanvasView::release_other_tool(int x, int y, int flags)
 {
     switch (press_tool) {
     case TOOL_HAND: tools->hand_release(x, y, flags); break;
+    case TOOL_ZOOM: tools->zoom_release(x, y, flags); break;
     case TOOL_ROTATE: tools->rotate_release(x, y, flags); break;
     case TOOL_LASSO:
     case TOOL_LASSO_FILL: tools->lasso_release(x, y, flags); break;

@@ -110,6 +110,7 @@ public:
     void hand_release(int x, int y, int flags);
     void zoom_press(int x, int y, int flags);
     void zoom_drag(int x, int y, int flags);
+    void zoom_release(int x, int y, int flags);
     void rotate_press(int x, int y, int flags);
     void rotate_drag(int x, int y, int flags);
     void rotate_release(int x, int y, int flags);

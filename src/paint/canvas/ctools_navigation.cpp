@@ -6,7 +6,8 @@
 // Input timing uses two clocks: the message's own time (GetMessageTime) and the multimedia clock
 // read when the message is handled (timeGetTime). A move whose lag exceeds the press's by 100 ms
 // or more arrived in a burst of stale messages and is dropped whole, the last point kept, so the
-// next accepted move applies the whole delta.
+// next accepted move applies the whole delta; when none comes, the release applies it, so the
+// view ends where the pointer was let go.
 #include "paint/canvas/ctools.h"
 
 #include <cmath>
@@ -157,6 +158,22 @@ bool released_as_click(const navigation_state& nav)
     return timeGetTime() - nav.press_time < kClickMs && nav.drag_distance < kClickTravel;
 }
 
+// A turn that goes on from the angle the view has now.
+void start_turn(navigation_state& nav, const CanvasView& view)
+{
+    nav.asked_angle = nav.shown_angle = view.angle;
+}
+
+// The angle a turn goes on from: what the last move asked for (whole turns taken off), while the
+// view still shows what that gave; the view's own angle once something else turned it.
+double turn_base(const CanvasView& view, const navigation_state& nav)
+{
+    if (view.angle != nav.shown_angle)
+        return view.angle;
+    const double a = std::fmod(nav.asked_angle, 2 * M_PI);
+    return a < 0 ? a + 2 * M_PI : a;
+}
+
 void stamp_press(navigation_state& nav, int x, int y)
 {
     nav.press_time = timeGetTime();
@@ -178,7 +195,7 @@ bool rotated_angle(const CanvasView& view, const navigation_state& nav, int x, i
     double delta = angle_difference_about(p, nav.last_point, centre);
     if (view.mirror_x != view.mirror_y)
         delta = -delta;
-    double angle = view.angle + delta;
+    double angle = turn_base(view, nav) + delta;
     if (held_modifiers().shift) {
         angle = snap_quarter_turn(angle);
         if (view.angle == angle)
@@ -195,6 +212,39 @@ void turn_view(CanvasView& view, navigation_state& nav, int x, int y)
     if (!rotated_angle(view, nav, x, y, &angle))
         return;
     view.set_angle(angle, true);
+    nav.asked_angle = angle;
+    nav.shown_angle = view.angle;
+    nav.last_point[0] = x;
+    nav.last_point[1] = y;
+}
+
+// The zoom tool's zoom for the pointer at (x, y), about the cursor; nothing for a press at the
+// window centre.
+void zoom_for(CanvasView& view, const navigation_state& nav, int x, int y)
+{
+    if (nav.zoom_start_distance == 0)
+        return;
+    double centre[2];
+    view_centre(view, centre);
+    const double zoom = nav.zoom_start * std::hypot(x - centre[0], y - centre[1]) / nav.zoom_start_distance;
+    int cursor[2];
+    view.cursor_client_pos(cursor);
+    const double p[2] = {double(cursor[0]), double(cursor[1])};
+    view.zoom_at(zoom, p);
+}
+
+// The plain hand's pan, turn or zoom (its sub-mode) from the last point to (x, y).
+void hand_step(CanvasView& view, navigation_state& nav, int x, int y)
+{
+    const double dx = x - nav.last_point[0], dy = y - nav.last_point[1];
+    if (dx == 0 && dy == 0)
+        return;
+    if (nav.hand_mode == 0)
+        view.pan_by(dx, dy);
+    else if (nav.hand_mode == 1)
+        view.rotate_about((dx + dy) / 200 * M_PI, nav.rotate_anchor);
+    else
+        view.zoom_at(view.zoom * std::pow(1.1, (dx + dy) / 10), nav.zoom_anchor);
     nav.last_point[0] = x;
     nav.last_point[1] = y;
 }
@@ -237,23 +287,15 @@ void c_ctools::hand_drag(int x, int y, int)
         }
         return;
     }
-    if (stale_move(nav))
-        return;
-    const double dx = x - nav.last_point[0], dy = y - nav.last_point[1];
-    if (mode == 0)
-        view->pan_by(dx, dy);
-    else if (mode == 1)
-        view->rotate_about((dx + dy) / 200 * M_PI, nav.rotate_anchor);
-    else
-        view->zoom_at(view->zoom * std::pow(1.1, (dx + dy) / 10), nav.zoom_anchor);
-    nav.last_point[0] = x;
-    nav.last_point[1] = y;
+    if (!stale_move(nav))
+        hand_step(*view, nav, x, y);
 }
 
 void c_ctools::hand_release(int x, int y, int)
 {
     if (params::hand_multitouch)
         return gesture_release(*this, x, y, true);
+    hand_step(*view, nav, x, y);
     end_navigation(view);
 }
 
@@ -306,6 +348,7 @@ void c_ctools::temp_rotate_press(int x, int y, int)
     if (!temp_navigation)
         return;
     stamp_press(nav, x, y);
+    start_turn(nav, *view);
     nav.reset_done = 0;
 }
 
@@ -334,14 +377,15 @@ void c_ctools::temp_rotate_step(int x, int y)
     if (data->change_count == nav.change_count_seen)
         return turn_view(*view, nav, x, y);
     nav.change_count_seen = data->change_count;
+    start_turn(nav, *view);
     nav.last_point[0] = x;
     nav.last_point[1] = y;
 }
 
-void c_ctools::temp_rotate_release(int, int, int)
+void c_ctools::temp_rotate_release(int x, int y, int)
 {
     if (!released_as_click(nav))
-        return;
+        return temp_rotate_step(x, y);
     view->set_angle(0, true);
     nav.reset_done = 1;
 }
@@ -359,16 +403,11 @@ void c_ctools::zoom_press(int x, int y, int)
 
 void c_ctools::zoom_drag(int x, int y, int)
 {
-    if (stale_move(nav) || nav.zoom_start_distance == 0)
-        return;
-    double centre[2];
-    view_centre(*view, centre);
-    const double zoom = nav.zoom_start * std::hypot(x - centre[0], y - centre[1]) / nav.zoom_start_distance;
-    int cursor[2];
-    view->cursor_client_pos(cursor);
-    const double p[2] = {double(cursor[0]), double(cursor[1])};
-    view->zoom_at(zoom, p);
+    if (!stale_move(nav))
+        zoom_for(*view, nav, x, y);
 }
+
+void c_ctools::zoom_release(int x, int y, int) { zoom_for(*view, nav, x, y); }
 
 void c_ctools::zoom_in_press(int x, int y, int)
 {
@@ -414,6 +453,7 @@ void c_ctools::rotate_press(int x, int y, int)
 {
     view->navigating = 1;
     stamp_press(nav, x, y);
+    start_turn(nav, *view);
 }
 
 void c_ctools::rotate_drag(int x, int y, int)
@@ -423,10 +463,12 @@ void c_ctools::rotate_drag(int x, int y, int)
         turn_view(*view, nav, x, y);
 }
 
-void c_ctools::rotate_release(int, int, int)
+void c_ctools::rotate_release(int x, int y, int)
 {
     if (released_as_click(nav))
         view->set_angle(0, true);
+    else
+        turn_view(*view, nav, x, y);
     end_navigation(view);
 }
 

@@ -10,7 +10,8 @@
 // rendered, in the quick quality while the view's navigating flag is set), turns or zooms about
 // where the key came down; the other tools go through set_view, set_angle and zoom_at. A move whose
 // message is 100 ms or more staler than the press's (GetMessageTime against timeGetTime) is dropped
-// whole. Every change ends in on_view_changed: on_view_transform_changed (view_services.h) erases
+// whole; the release applies what the dropped moves left, so the view ends where the pointer did.
+// Every change ends in on_view_changed: on_view_transform_changed (view_services.h) erases
 // and redraws the frame of every navigator following the view (view_frame_follower), lets the
 // application's hook tell its listeners and copies the transform to a linked view; the release
 // clears the flags and redraws in full quality. A navigator drag drives the followed view the same
@@ -36,6 +37,11 @@ struct navigation_state {
     uint8_t alt_at_press = 0;
     double zoom_start = 1;
     double zoom_start_distance = 0;
+    // The rotate tools' turn as the pointer asked for it, and the view's angle it gave: the view
+    // takes an angle within half a degree of none as none, which must not swallow each small move
+    // of a slow turn.
+    double asked_angle = 0;
+    double shown_angle = 0;
     // Set when a click of the held-key rotate reset the rotation: the press turns no more.
     uint8_t reset_done = 0;
     // The tool state's change counter as the held-key tools last saw it.

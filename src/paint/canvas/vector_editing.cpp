@@ -369,6 +369,7 @@ bool CanvasView::vector_navigation_release(int x, int y, int flags)
 {
     switch (press_tool) {
     case TOOL_HAND: tools->hand_release(x, y, flags); return true;
+    case TOOL_ZOOM: tools->zoom_release(x, y, flags); return true;
     case TOOL_ROTATE: tools->rotate_release(x, y, flags); return true;
     case TOOL_ROTATE_VERTICAL: tools->rotate2_release(x, y, flags); return true;
     case TOOL_TILT_ROTATE: tools->tilt_rotate_release(x, y, flags); return true;
