@@ -1154,10 +1154,10 @@ TEST_F(ProgramTest, ScriptMenuEntriesDrawOnTheCanvasAndWaitForAClick)
                                     "  kv_point from; from.x = 60; from.y = 220;\n  set_select_color(0, 0, 255);\n"
                                     "  draw_line(c, from, get_mouse_point(c));\n}\n");
     scripts.write("menu/save.nas", "void test() { kv_cmd(KV_SAVE); }\n");
-    // Waits up to 10 s, without the event loop, for Esc held down (the X server's key state).
-    scripts.write("menu/esc.nas", "void test() {\n  int end = time_get_time() + 10000;\n"
-                                  "  while (!is_esc_pressed() && time_get_time() < end) {}\n"
-                                  "  if (!is_esc_pressed()) return;\n  kv_point a; a.x = 20; a.y = 240;\n"
+    // Waits without the event loop, for as long as it takes, for Esc held down (the X server's
+    // key state): a limit of its own would end the wait on a busy machine before the key came.
+    scripts.write("menu/esc.nas", "void test() {\n  while (!is_esc_pressed()) {}\n"
+                                  "  kv_point a; a.x = 20; a.y = 240;\n"
                                   "  kv_point b; b.x = 230; b.y = 240;\n  set_select_color(0, 0, 255);\n"
                                   "  draw_line(get_active_canvas(), a, b);\n}\n");
     write_psd_tools_quadrants("white.psd", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);

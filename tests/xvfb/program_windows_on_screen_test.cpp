@@ -6,7 +6,6 @@
 // again whenever a second one closes.
 #include <QDir>
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <utility>
 #include <QElapsedTimer>
@@ -24,7 +23,9 @@
 #include "platform/cp932.h"
 #include "xvfb/kovral_windows.h"
 #include "xvfb/program_folder.h"
+#include "xvfb/stopped_program.h"
 #include "xvfb/x11_close.h"
+#include "xvfb/x11_maps.h"
 #include "xvfb/x11_tree.h"
 
 namespace {
@@ -231,8 +232,36 @@ TEST_F(OwnFolderProgramTest, TheFirstStartShowsNoControlOutsideItsDock)
     EXPECT_EQ(close_answering(windows[0], "n"), 0);
 }
 
+// What a look at the progress window over the main window showed.
+struct progress_look {
+    bool shows = false;         // the progress window still showed after the grab
+    bool form_painted = false;  // its own face
+    bool main_painted = false;  // the main window's menu bar behind it
+};
+
+// Whether the progress window shows its own face: its ground of one colour around the layer's
+// name (10, 10, 200 x 20) and the bar (10, 34, 200 x 20), and the bar unlike the ground. Before it
+// paints, the window shows whatever lay below it.
+bool progress_face_painted(const QImage& face)
+{
+    const QRect name(10, 10, 200, 20), bar(10, 34, 200, 20);
+    const QRgb ground = face.pixel(0, 0);
+    int bar_drawn = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const bool on_ground = face.pixel(x, y) == ground;
+            if (bar.contains(x, y))
+                bar_drawn += !on_ground;
+            else if (!name.contains(x, y) && !on_ground)
+                return false;
+        }
+    return bar_drawn > bar.width() * bar.height() / 2;
+}
+
 // A picture named on the command line that takes a while to load: its progress window and the
-// main window behind it paint while it loads.
+// main window behind it paint while it loads. The window shows for a few hundred milliseconds on
+// a fast machine, less than a look takes: the program is stopped the moment the window maps and
+// looked at while it stands still; a window not painted yet gets a short run before the next look.
 TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWindow)
 {
     {
@@ -241,76 +270,49 @@ TEST_F(OwnFolderProgramTest, ABigPictureOnTheCommandLineShowsAPaintedProgressWin
             fill_layer_rect(pic, pic.new_layer(i), 0, 0, 4096, 2048, 0xFF000000u | (0x1F2F3Fu * (i + 1)));
         ASSERT_TRUE(paint::save_picture_file(&pic, kvplatform::from_native_path(files.filePath("big.psd").toStdString())));
     }
-    // The load has ended once the canvas shows the top layer's colour.
-    const auto loaded = [&](const QString& main) {
-        const QImage shot = screenshot(main, "loaded.png");
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if ((shot.pixel(x, y) & 0xFFFFFF) == 0x1F2F3Fu * 8)
-                    return true;
-        return false;
-    };
-    bool form_seen = false, form_painted = false, main_painted = false;
-    // One start of the program on the picture; false when it ended the load before a look.
-    const auto look_while_loading = [&] {
-        start({"big.psd"});
+    const QSize form_size(230, 60);
+    x11_map_watch maps;
+    ASSERT_TRUE(maps.ok()) << "the display";
+    start({"big.psd"});
+    const unsigned long form_id = maps.next_map(form_size, kStartLimitMs);
+    ASSERT_NE(form_id, 0u) << "no progress window showed";
+    const QString form = QString::number(form_id);
+    {
+        stopped_program held(program.processId());
+        ASSERT_TRUE(held.stopped()) << "the program held";
+        // One grab of the screen where the main window lies shows both windows at one moment.
+        const auto look = [&] {
+            progress_look seen;
+            QStringList main = kovral_windows();
+            main.removeAll(form);
+            if (main.size() != 1)
+                return seen;
+            const QRect main_rect = window_rect(main[0]);
+            const QRect form_rect = window_rect(form).translated(-main_rect.topLeft());
+            QFile::remove(files.filePath("behind.png"));
+            run_helper("import", {"-screen", "-window", main[0], files.filePath("behind.png")});
+            const QImage behind(files.filePath("behind.png"));
+            seen.shows = program_output("xwininfo", {"-id", form}).contains("IsViewable");
+            if (behind.isNull() || !behind.rect().contains(form_rect))
+                return seen;
+            seen.form_painted = progress_face_painted(behind.copy(form_rect));
+            int light = 0;
+            for (int x = 0; x < behind.width(); ++x)
+                light += qGray(behind.pixel(x, 5)) > 200;  // the menu bar
+            seen.main_painted = light > behind.width() / 2;
+            return seen;
+        };
+        progress_look seen = look();
         QElapsedTimer waited;
         waited.start();
-        const QString pid = QString::number(program.processId());
-        const auto shows = [](const QString& id) {
-            return program_output("xwininfo", {"-id", id}).contains("IsViewable");
-        };
-        while (!(form_painted && main_painted) && waited.elapsed() < kStartLimitMs &&
-               program.state() == QProcess::Running) {
-            // The progress window is the program's window of 230 x 60, over the main window. One grab
-            // of the screen where the main window lies shows both at one moment; it counts when the
-            // progress window still shows after it, so that the moment lies within the load.
-            bool form_up = false;
-            for (const QString& id : program_output("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
-                if (id.isEmpty() || !program_output("xdotool", {"getwindowgeometry", id}).contains("230x60"))
-                    continue;
-                const QStringList main = kovral_windows();
-                if (main.isEmpty())
-                    continue;
-                const QRect main_rect = window_rect(main[0]);
-                const QRect form_rect = window_rect(id).translated(-main_rect.topLeft());
-                QFile::remove(files.filePath("behind.png"));
-                run_helper("import", {"-screen", "-window", main[0], files.filePath("behind.png")});
-                const QImage behind(files.filePath("behind.png"));
-                if (behind.isNull() || !shows(id) || !behind.rect().contains(form_rect))
-                    continue;
-                form_up = form_seen = true;
-                const QImage form = behind.copy(form_rect);
-                int grey = 0;
-                for (int y = 0; y < form.height(); ++y)
-                    for (int x = 0; x < form.width(); ++x)
-                        grey += qGray(form.pixel(x, y)) > 200;
-                form_painted = form_painted || grey > 230 * 60 / 3;
-                int light = 0;
-                for (int x = 0; x < behind.width(); ++x)
-                    light += qGray(behind.pixel(x, 5)) > 200;  // the menu bar
-                main_painted = main_painted || light > behind.width() / 2;
-            }
-            if (form_seen && !form_up)
-                break;  // the progress window has closed: the load is over
-            const QStringList main = kovral_windows();
-            if (!form_seen && main.size() == 1 && loaded(main[0]))
-                break;
-        }
-        return form_seen;
-    };
-    // A busy machine may end the load before the slowest look (1 start in 6 beside four busy
-    // loops on two cores); each start again says so.
-    constexpr int kTries = 5;
-    for (int attempt = 1; !look_while_loading() && attempt < kTries; ++attempt) {
-        std::cerr << "the load ended before a look (start " << attempt << " of " << kTries << ")" << std::endl;
-        const QStringList windows = wait_for_windows(1);
-        ASSERT_EQ(windows.size(), 1);
-        ASSERT_EQ(close_answering(windows[0], "n"), 0);
+        while (seen.shows && !(seen.form_painted && seen.main_painted) && waited.elapsed() < kStateLimitMs &&
+               held.run_for(20))
+            seen = look();
+        EXPECT_TRUE(held.stopped()) << "the program held between looks";
+        EXPECT_TRUE(seen.shows) << "the progress window closed before it and the main window painted";
+        EXPECT_TRUE(seen.form_painted);
+        EXPECT_TRUE(seen.main_painted);
     }
-    EXPECT_TRUE(form_seen) << "the load ended before a look";
-    EXPECT_TRUE(form_painted);
-    EXPECT_TRUE(main_painted);
     const QStringList windows = wait_for_windows(1);
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(close_answering(windows[0], "n"), 0);
