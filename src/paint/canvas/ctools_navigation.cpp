@@ -9,6 +9,7 @@
 // next accepted move applies the whole delta; when none comes, the release applies it, so the
 // view ends where the pointer was let go.
 #include "paint/canvas/ctools.h"
+#include "paint/canvas/message_lag.h"
 
 #include <cmath>
 
@@ -28,7 +29,6 @@ namespace paint {
 
 namespace {
 
-constexpr int32_t kStaleLagMs = 100;
 constexpr uint32_t kClickMs = 430;
 constexpr double kClickTravel = 30;
 // Rotate to vertical: a release within 5 pixels of the press (squared) is a click.
@@ -37,8 +37,6 @@ constexpr double kVerticalClickSquared = 25;
 constexpr double kSnapReach = 0.7863981633974483;
 
 bool key_held(int virtual_key) { return GetKeyState(virtual_key) < 0; }
-
-int32_t message_lag() { return static_cast<int32_t>(timeGetTime() - static_cast<DWORD>(GetMessageTime())); }
 
 void view_centre(const CanvasView& view, double out[2])
 {
@@ -148,7 +146,7 @@ namespace {
 // itself waited behind a repaint would otherwise make the whole drag stale.
 bool stale_move(const navigation_state& nav)
 {
-    return int64_t{message_lag()} - nav.press_lag >= kStaleLagMs;
+    return stale_since_press(nav.press_lag);
 }
 
 bool released_as_click(const navigation_state& nav)

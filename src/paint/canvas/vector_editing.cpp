@@ -13,6 +13,7 @@
 #include "paint/brush_engine/brush_engine.h"
 #include "paint/canvas/canvas_view.h"
 #include "paint/canvas/ctools.h"
+#include "paint/canvas/message_lag.h"
 #include "paint/layer/layer.h"
 #include "paint/layer/point_list.h"
 #include "paint/layer/pen_points.h"
@@ -41,14 +42,11 @@ constexpr double kShownStrokeReach = 100;
 constexpr double kCrossingReach = 20;
 constexpr double kStrokeBoxMargin = 40;
 constexpr double kMinSelectionBox = 20;
-// A move whose message waited this much longer than the press's is stale.
-constexpr int64_t kStaleLagMs = 100;
 constexpr int kRedrawBudgetMs = 200;
 constexpr double kMaxNodePressure = 4095;
 constexpr int kJoinCommand = 36002;
 constexpr int kRestyleCommand = 36900;
 
-int32_t message_lag() { return static_cast<int32_t>(timeGetTime() - static_cast<DWORD>(GetMessageTime())); }
 
 double screen_distance(const PicView& view, double ax, double ay, double bx, double by)
 {
@@ -298,9 +296,7 @@ void CanvasView::vector_drag(int x, int y, int flags)
     if (vector_navigation_drag(x, y, flags))
         return;
     if (hit_state == 3 || hit_state == 4) {
-        // Only moves that waited longer than the press are stale: those after a press that waited
-        // itself are fresher and carry the drag.
-        if (message_lag() - int64_t{press_lag} >= kStaleLagMs)
+        if (stale_since_press(press_lag))
             return;
         if (!hit_is_valid()) {
             forget_strokes_gone();
