@@ -205,6 +205,65 @@ TEST_F(VectorEditingTest, MovesAfterAPressThatWaitedDragTheNode)
     EXPECT_EQ(items[1].anchor.y, picture_at(250, 320).y);
 }
 
+// A node, handle or pressure drag ends where the pointer was released, whichever of its messages
+// waited: the moves that waited 100 ms longer than the press are dropped, and the release takes
+// the drag the rest of the way. A click on a node leaves it where it was.
+TEST_F(VectorEditingTest, ANodeDragEndsWhereThePointerWasReleased)
+{
+    enum Part { Anchor, Handle, Pressure };
+    struct Row {
+        Part part;
+        int press_lag, end_lag;  // how long the press, and the drag's last moves and release, waited
+    };
+    const Row rows[] = {{Anchor, 0, 150}, {Anchor, 0, 300}, {Anchor, 300, 0},   {Anchor, 300, 450},
+                        {Handle, 0, 150}, {Handle, 0, 300}, {Handle, 300, 450}, {Pressure, 0, 150},
+                        {Pressure, 0, 300}, {Pressure, 300, 450}};
+    auto waited = [this](int lag) { kvplatform::set_message_time_stamp(static_cast<LONG>(now - lag)); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "part " << row.part << ", press waited " << row.press_lag
+                                        << " ms, the drag's end " << row.end_lag << " ms");
+        clear_strokes();
+        c_pen_points* stroke = line({100, 200}, {400, 200});
+        stroke->path = path_through({picture_at(100, 200), picture_at(250, 200), picture_at(400, 200)});
+        const std::vector<vec::PathItem>& items = stroke->path->items;
+        key_at(row.part == Pressure ? 'W' : 'F', 250, 200);
+        const int x0 = row.part == Handle ? 280 : 250;
+        waited(row.press_lag);
+        wpress(x0, 200);
+        ASSERT_NE(cv->hit_state, 0);
+        waited(0);
+        wmove(x0 + 10, 210);
+        waited(row.end_lag);
+        wmove(x0 + 20, 220);
+        wmove(x0 + 30, 240);
+        wrelease(x0 + 30, 240);
+        waited(0);
+        const vec::Point released = picture_at(x0 + 30, 240);
+        if (row.part == Pressure) {
+            EXPECT_EQ(items[1].pressure[0], 3000 + 40 * 10);
+            continue;
+        }
+        const vec::Point& moved = row.part == Handle ? items[1].out : items[1].anchor;
+        EXPECT_EQ(moved.x, released.x);
+        EXPECT_EQ(moved.y, released.y);
+        EXPECT_EQ(cv->hit_state, 0);
+    }
+    for (int k : {'F', 'W'}) {
+        clear_strokes();
+        c_pen_points* stroke = line({100, 200}, {400, 200});
+        stroke->path = path_through({picture_at(100, 200), picture_at(250, 200), picture_at(400, 200)});
+        const vec::PathItem before = stroke->path->items[1];
+        key_at(k, 252, 201);
+        wpress(252, 201);
+        ASSERT_NE(cv->hit_state, 0);
+        wrelease(252, 201);
+        const vec::PathItem& after = stroke->path->items[1];
+        EXPECT_EQ(after.anchor.x, before.anchor.x) << char(k);
+        EXPECT_EQ(after.anchor.y, before.anchor.y) << char(k);
+        EXPECT_EQ(after.pressure[0], before.pressure[0]) << char(k);
+    }
+}
+
 // G selects a stroke; a stroke drawn on is joined when it continues the selected one: one stroke
 // where there were two, painted along both.
 TEST_F(VectorEditingTest, AStrokeThatContinuesTheSelectedOneIsJoined)

@@ -268,6 +268,7 @@ public:
     bool pressure_edit = false;              // node edit entered with W: drags change pressures
     int32_t hit_state = 0;                   // 0 nothing hit, 3 a node or handle dragged, 4 a pressure
     int32_t press_point[2] = {0, 0};
+    int32_t drag_point[2] = {0, 0};          // where the node drag last took the node (window)
     double press_pressure = 0;
     int32_t press_lag = 0;                   // timeGetTime - GetMessageTime at the press
     c_pen_points* hit_stroke = nullptr;
@@ -376,6 +377,8 @@ private:
     void node_edit_press(int x, int y);
     bool handle_in_box(int x, int y, int h);
     void keep_selection_near(int x, int y);
+    void node_drag_to(int x, int y);
+    void node_drag_release(int x, int y);
     void pressure_drag(int y);
     void position_drag(int x, int y);
     void after_vector_release();

@@ -1,5 +1,6 @@
 // How long the message being handled waited, and the rule that drops drag moves which waited
-// out a busy moment: the hand, zoom and rotate tools and the vector node drag share it.
+// out a busy moment: the hand, zoom and rotate tools and the vector node drag share it. Their
+// releases take the drag to where the pointer was released, which the dropped moves did not.
 #pragma once
 
 #include <cstdint>

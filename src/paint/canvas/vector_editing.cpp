@@ -228,8 +228,8 @@ bool CanvasView::handle_in_box(int x, int y, int h)
 
 void CanvasView::node_edit_press(int x, int y)
 {
-    press_point[0] = x;
-    press_point[1] = y;
+    press_point[0] = drag_point[0] = x;
+    press_point[1] = drag_point[1] = y;
     for (int h = 1; h <= 4; ++h) {
         node_hit hit;
         if (!stroke_point_in_box(x - h, y - h, x + h, y + h, hit))
@@ -296,22 +296,38 @@ void CanvasView::vector_drag(int x, int y, int flags)
     if (vector_navigation_drag(x, y, flags))
         return;
     if (hit_state == 3 || hit_state == 4) {
-        if (stale_since_press(press_lag))
-            return;
-        if (!hit_is_valid()) {
-            forget_strokes_gone();
-            hit_state = 0;
-            return;
-        }
-        if (hit_state == 4)
-            pressure_drag(y);
-        else
-            position_drag(x, y);
-        update_after_edit();
+        if (!stale_since_press(press_lag))
+            node_drag_to(x, y);
         return;
     }
     if (edit_mode != 2 && is_brush_tool(press_tool) && stroke_open)
         tools->freehand_drag(x, y);
+}
+
+// Takes the dragged node, handle or pressure to the pointer at (x, y).
+void CanvasView::node_drag_to(int x, int y)
+{
+    if (!hit_is_valid()) {
+        forget_strokes_gone();
+        hit_state = 0;
+        return;
+    }
+    drag_point[0] = x;
+    drag_point[1] = y;
+    if (hit_state == 4)
+        pressure_drag(y);
+    else
+        position_drag(x, y);
+    update_after_edit();
+}
+
+// The release takes the node to where the pointer was released, which the moves that waited and
+// were dropped as stale did not reach. A release where the drag already is (a click on the node
+// among them) changes nothing.
+void CanvasView::node_drag_release(int x, int y)
+{
+    if (x != drag_point[0] || y != drag_point[1])
+        node_drag_to(x, y);
 }
 
 void CanvasView::pressure_drag(int y)
@@ -383,8 +399,11 @@ void CanvasView::vector_release(int x, int y, int flags)
         tools->current->release(x, y, flags);
     else if (vector_navigation_release(x, y, flags)) {
     } else if (hit_state == 3) {
+        node_drag_release(x, y);
         hit_state = 0;
         mark_all_cells_dirty();
+    } else if (hit_state == 4) {
+        node_drag_release(x, y);
     } else if (edit_mode != 2 && is_brush_tool(press_tool)) {
         if (stroke_open)
             tools->freehand_release(x, y);
