@@ -106,7 +106,7 @@ std::vector<std::pair<std::string, std::string>> seeds()
     // user's half-width katakana beside a pasted name with its tones typed apart and a name only
     // code page 932 holds.
     PsdBuilder plain;
-    for (const char* name : {"Kölgə", "Əl 2", "Ngu\xCC\x9Bo\xCC\x9B\xCC\x80i", "\xC6\xB8", "To\xCC\x81c ma\xCC\x81i",
+    for (const char* name : {"Kölgə", "Əl 2", "Ngu\xCC\x9Bo\xCC\x9B\xCC\x80i", "\xC6\xB8", "To\xCC\x81" "c ma\xCC\x81i",
                              "\xBC\xAC\xC4\xDE\xB3\x82\x51"}) {
         PsdLayerSpec layer;
         layer.name = name;

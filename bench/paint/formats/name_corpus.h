@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <QString>
-
 #include "paint/formats/everyday_names.h"
 #include "platform/cp932.h"
 
@@ -42,24 +40,6 @@ inline std::vector<std::string> non_ascii(const std::vector<std::string>& names)
     return out;
 }
 
-// Vietnamese with each tone typed after its letter as a combining mark, the letter kept whole.
-inline std::string tones_apart(const std::string& name)
-{
-    QString out;
-    for (const QChar c : QString::fromStdString(name).normalized(QString::NormalizationForm_C)) {
-        QString letter, tones;
-        for (const QChar part : QString(c).normalized(QString::NormalizationForm_D))
-            (QString(u8"\u0300\u0301\u0303\u0309\u0323").contains(part) ? tones : letter) += part;
-        out += letter.normalized(QString::NormalizationForm_C) + tones;
-    }
-    return out.toStdString();
-}
-
-inline std::string decomposed(const std::string& name)
-{
-    return QString::fromStdString(name).normalized(QString::NormalizationForm_D).toStdString();
-}
-
 inline std::vector<std::string> mapped(const std::vector<std::string>& names, std::string (*f)(const std::string&))
 {
     std::vector<std::string> out;
@@ -77,7 +57,7 @@ inline std::vector<Script> scripts()
         {"Azerbaijani", non_ascii(kEverydayNames[9])},
         {"Romanian", non_ascii(kEverydayNames[8])},
         {"Vietnamese", vietnamese},
-        {"Vietnamese, tones typed apart", mapped(vietnamese, tones_apart)},
+        {"Vietnamese, tones typed apart", mapped(vietnamese, tones_typed_apart)},
         {"Vietnamese, decomposed (NFD)", mapped(vietnamese, decomposed)},
         {"Polish", {"Tło", "Cień", "Światło", "Łuk", "Żółty", "Źródło", "Gęś", "Ręka", "Ciało", "Włosy", "Tęcza", "Księżyc",
                     "Słońce", "Ołówek", "Pędzel", "Szkic 2", "Kolory łuku", "Zieleń", "Różowy", "Mgła"}},
@@ -140,22 +120,6 @@ inline bool valid_cp932(const std::string& field)
     bool exact = false;
     kvplatform::cp932_to_utf8_replacing(field, &exact);
     return exact;
-}
-
-// A half-width katakana and a first level kanji, either way round, whose bytes are UTF-8 too.
-inline std::vector<std::string> kana_kanji_names()
-{
-    std::vector<std::string> out;
-    for (unsigned code = 0x889F; code <= 0x9872; ++code) {
-        const std::string k{char(code >> 8), char(code & 0xFF)};
-        if (kvplatform::cp932_to_utf8(k) == k)
-            continue;
-        for (int kana = 0xA6; kana <= 0xDF; ++kana)
-            for (const std::string& name : {k + char(kana), char(kana) + k})
-                if (kvplatform::is_valid_utf8(name))
-                    out.push_back(name);
-    }
-    return out;
 }
 
 class Generator {

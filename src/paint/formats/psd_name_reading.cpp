@@ -268,6 +268,16 @@ bool shapes_vowel(uint32_t mark, uint32_t vowel)
     }
 }
 
+// Whether a character may follow "ư" or "ơ" in Vietnamese: no vowel but those of "ưa", "ưi", "ưu",
+// the "o" of a decomposed "ươ", and "ơi" ("Ửe" is half-width katakana and a kanji, "ﾆｯﾌ影").
+bool vowel_follows_horn(uint32_t horned, uint32_t c)
+{
+    const QChar v = QChar(c).toLower();
+    if (c > 0x7F || !QString("aeiouy").contains(v))
+        return true;
+    return horned == 0x1B0 ? QString("aiuo").contains(v) : v == 'i';
+}
+
 // A vowel that Vietnamese marks follow, bare or already shaped.
 bool vietnamese_vowel(uint32_t c) { return QString("aeiouyAEIOUYăâêôơưĂÂÊÔƠƯ").contains(QChar(c)); }
 
@@ -391,19 +401,26 @@ bool foreign_beside(QChar::Script script, uint32_t neighbour)
     return other != script && other != QChar::Script_Common && other != QChar::Script_Inherited;
 }
 
-// Whether a name's UTF-8 reading is text a person writes: no code point left unassigned (in the
-// Basic Multilingual Plane; emoji beyond it may be newer than the table), and no letter of a script
-// the costs do not know (Armenian, Hebrew, Arabic and their kin) run into a character of another
-// script ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1").
+// Whether any character of a UTF-8 text is a code point left unassigned (in the Basic Multilingual
+// Plane; emoji beyond it may be newer than the table).
+bool has_unassigned(const std::string& field)
+{
+    for (const uint c : QString::fromStdString(field).toUcs4())
+        if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned)
+            return true;
+    return false;
+}
+
+// Whether a name's UTF-8 reading is text a person writes: no code point left unassigned, and no
+// letter of a script the costs do not know (Armenian, Hebrew, Arabic and their kin) run into a
+// character of another script ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1").
 bool is_utf8_text(const std::string& field)
 {
-    if (!kvplatform::is_valid_utf8(field))
+    if (!kvplatform::is_valid_utf8(field) || has_unassigned(field))
         return false;
     const QVector<uint> text = QString::fromStdString(field).toUcs4();
     for (int i = 0; i < text.size(); ++i) {
         const uint32_t c = text[i];
-        if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned)
-            return false;
         const QChar::Script script = QChar::script(c);
         if (script_of(c) != Kind::other || !QChar::isLetter(c) || script == QChar::Script_Common)
             continue;
@@ -471,6 +488,7 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
     uint32_t before_code = 0;
     uint32_t vowel = 0;   // the vowel the marks after it belong to, and which of them it has had
     bool shaped = false, toned = false;
+    uint32_t horned = 0;  // "ư" or "ơ" when the letter before is one, whole or typed apart
     for (int i = 0; i < text.size(); ++i) {
         const uint32_t c = text[i];
         const Kind now = script_of(c);
@@ -481,9 +499,14 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
             cost += kToneMark;
             shaped = shaped || shape;
             toned = toned || tone;
+            if (shape && c == 0x31B)
+                horned = QChar(vowel).toLower() == 'o' ? 0x1A1 : 0x1B0;
             before_code = c;
             continue;
         }
+        if (horned && !vowel_follows_horn(horned, c))
+            cost += 4.0;
+        horned = QChar(c).toLower() == QChar(0x1A1) || QChar(c).toLower() == QChar(0x1B0) ? QChar(c).toLower().unicode() : 0;
         vowel = vietnamese_vowel(c) ? c : 0;
         shaped = c > 0x7F;
         toned = false;
@@ -517,16 +540,6 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
 double utf8_reading_cost(const std::string& field) { return utf8_cost(field, false); }
 
 namespace {
-
-// Whether any character of a UTF-8 text is a code point left unassigned (in the Basic Multilingual
-// Plane; emoji beyond it may be newer than the table).
-bool has_unassigned(const std::string& field)
-{
-    for (const uint c : QString::fromStdString(field).toUcs4())
-        if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned)
-            return true;
-    return false;
-}
 
 // How a field without a block reads: only one way, or both with a lean, the cost of its code page
 // 932 reading less that of its UTF-8 one (above 0 toward UTF-8). A UTF-8 name cut inside its last

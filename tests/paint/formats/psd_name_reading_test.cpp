@@ -334,23 +334,13 @@ TEST(PsdNameReading, APastedNameDoesNotOutvoteTheNamesBesideIt)
 // written alone, beside a name written whole ("Ổ") and among other such names.
 TEST(PsdNameReading, VietnameseTonesTypedAfterTheirLettersReadAsWritten)
 {
-    auto tones_apart = [](const std::string& name) {
-        QString out;
-        for (const QChar c : QString::fromStdString(name).normalized(QString::NormalizationForm_C)) {
-            QString letter, tones;
-            for (const QChar part : QString(c).normalized(QString::NormalizationForm_D))
-                (QString(u8"\u0300\u0301\u0303\u0309\u0323").contains(part) ? tones : letter) += part;
-            out += letter.normalized(QString::NormalizationForm_C) + tones;
-        }
-        return out.toStdString();
-    };
     std::vector<std::string> names = {"Được", "Lưỡi"};
     for (const std::string& name : kEverydayNames[7])
-        if (tones_apart(name) != name)
+        if (tones_typed_apart(name) != name)
             names.push_back(name);
     std::vector<std::string> misread;
     for (size_t i = 0; i < names.size(); ++i) {
-        const std::string apart = tones_apart(names[i]), next = tones_apart(names[(i + 1) % names.size()]);
+        const std::string apart = tones_typed_apart(names[i]), next = tones_typed_apart(names[(i + 1) % names.size()]);
         for (const std::vector<std::string>& file : std::vector<std::vector<std::string>>{
                  {apart}, {apart, "Ổ"}, {apart, "Bầu trời", "Ổ"}, {apart, next}}) {
             std::vector<std::string> expected;
@@ -361,7 +351,7 @@ TEST(PsdNameReading, VietnameseTonesTypedAfterTheirLettersReadAsWritten)
         }
     }
     EXPECT_GT(names.size(), 40u);
-    EXPECT_EQ(tones_apart("Được"), "Đ\u01B0\u01A1\u0323c");
+    EXPECT_EQ(tones_typed_apart("Được"), "Đ\u01B0\u01A1\u0323c");
     EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
 }
 
@@ -502,24 +492,6 @@ std::vector<std::string> meant_names(const std::vector<Written>& names)
     for (const Written& n : names)
         out.push_back(kvplatform::utf8_to_cp932_replacing(n.text));
     return out;
-}
-
-// Vietnamese with each tone typed after its whole letter, and wholly decomposed.
-std::string tones_typed_apart(const std::string& name)
-{
-    QString out;
-    for (const QChar c : QString::fromStdString(name).normalized(QString::NormalizationForm_C)) {
-        QString letter, tones;
-        for (const QChar part : QString(c).normalized(QString::NormalizationForm_D))
-            (QString(u8"\u0300\u0301\u0303\u0309\u0323").contains(part) ? tones : letter) += part;
-        out += letter.normalized(QString::NormalizationForm_C) + tones;
-    }
-    return out.toStdString();
-}
-
-std::string decomposed(const std::string& name)
-{
-    return QString::fromStdString(name).normalized(QString::NormalizationForm_D).toStdString();
 }
 
 // A name that reads plainly one way is read that way whatever stands beside it, and the names that
