@@ -278,6 +278,13 @@ bool vowel_follows_horn(uint32_t horned, uint32_t c)
     return horned == 0x1B0 ? QString("aiuo").contains(v) : v == 'i';
 }
 
+// "ư" or "ơ" for those letters in either case, else 0.
+uint32_t horned_vowel(uint32_t c)
+{
+    const uint32_t lower = QChar(c).toLower().unicode();
+    return c <= 0xFFFF && (lower == 0x1A1 || lower == 0x1B0) ? lower : 0;
+}
+
 // A vowel that Vietnamese marks follow, bare or already shaped.
 bool vietnamese_vowel(uint32_t c) { return QString("aeiouyAEIOUYăâêôơưĂÂÊÔƠƯ").contains(QChar(c)); }
 
@@ -374,9 +381,9 @@ bool latin_text(const std::string& field)
 }
 
 // The text before the cut of a field that is UTF-8 text cut inside its last character (a lead
-// byte followed by fewer continuation bytes than it needs) and reads so, cut and with `extra`
-// added, no less ordinarily than the whole field as code page 932; none for any other field.
-std::optional<std::string> utf8_before_cut(const std::string& field, double extra)
+// byte followed by fewer continuation bytes than it needs) and reads so, cut, no less ordinarily
+// than the whole field as code page 932; none for any other field.
+std::optional<std::string> utf8_before_cut(const std::string& field)
 {
     size_t lead = field.size();
     while (lead > 0 && field.size() - lead < 3 && (static_cast<unsigned char>(field[lead - 1]) & 0xC0) == 0x80)
@@ -388,7 +395,7 @@ std::optional<std::string> utf8_before_cut(const std::string& field, double extr
     if (field.size() - lead - 1 >= needs)
         return std::nullopt;
     std::string before_cut = field.substr(0, lead);
-    if (!kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) + extra > cp932_reading_cost(field))
+    if (!kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) > cp932_reading_cost(field))
         return std::nullopt;
     return before_cut;
 }
@@ -505,8 +512,8 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
             continue;
         }
         if (horned && !vowel_follows_horn(horned, c))
-            cost += 4.0;
-        horned = QChar(c).toLower() == QChar(0x1A1) || QChar(c).toLower() == QChar(0x1B0) ? QChar(c).toLower().unicode() : 0;
+            cost += 4.0;   // as a character beyond ASCII that no Vietnamese letter is followed by
+        horned = horned_vowel(c);
         vowel = vietnamese_vowel(c) ? c : 0;
         shaped = c > 0x7F;
         toned = false;
@@ -563,7 +570,7 @@ FieldReadings readings_of(const std::string& field)
     if (r.cp932 && r.utf8) {
         r.lean = cp932_reading_cost(field) - utf8_reading_cost(field);
     } else if (r.cp932) {
-        const std::optional<std::string> before_cut = utf8_before_cut(field, 0.0);
+        const std::optional<std::string> before_cut = utf8_before_cut(field);
         r.proof = !before_cut;
         if (before_cut)
             r.lean = cp932_reading_cost(field) - utf8_reading_cost(*before_cut) - kCut;
@@ -585,6 +592,32 @@ bool field_read_as_utf8(const std::string& field, bool file_utf8)
     return r.plain_utf8() || (!r.plain_cp932() && file_utf8);
 }
 
+namespace {
+
+// The way the fields that read both ways about as well lean: each votes its way, a reading in the
+// letters of Latin-1 and Latin Extended-A further to UTF-8 by the ASCII names of words beside, whose
+// writer writes Latin words, and a capital word beside capital ones as such words; on a tie, the
+// way they lean together, by their readings alone.
+bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, double>>& ambiguous, int word_names,
+                                bool capital_words_beside)
+{
+    int utf8 = 0, cp932 = 0;
+    double together = 0.0;
+    for (const auto& [field, plain_lean] : ambiguous) {
+        double lean = plain_lean;
+        if (capital_words_beside)
+            lean += utf8_reading_cost(*field) - utf8_cost(*field, true);
+        if (latin_text(*field))
+            lean += kLatinWordsBeside * std::min(word_names, 2);
+        utf8 += lean > 0.0;
+        cp932 += lean < 0.0;
+        together += plain_lean;
+    }
+    return utf8 != cp932 ? utf8 > cp932 : together > 0.0;
+}
+
+}  // namespace
+
 bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
 {
     const bool capital_words_beside = std::any_of(fields.begin(), fields.end(), [](const PsdNameField& f) {
@@ -592,27 +625,22 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
     });
     int plain_cp932 = 0, plain_utf8 = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0;
     bool proof = false;
-    std::vector<const std::string*> ambiguous;
+    std::vector<std::pair<const std::string*, double>> ambiguous;   // with their leans
     for (const PsdNameField& f : fields) {
         const std::string& field = *f.field;
         if (kvplatform::is_ascii(field)) {
             word_names += has_word(field, Kind::lower) || has_word(field, Kind::upper);
-            continue;
+        } else if (f.block) {
+            const QString block = QString::fromStdU16String(*f.block);
+            cp932_blocks += valid_cp932(field) && QString::fromStdString(kvplatform::cp932_to_utf8(field)) == block;
+            utf8_blocks += is_utf8_text(field) && QString::fromStdString(field) == block;
+        } else if (const FieldReadings r = readings_of(field); r.cp932 || r.utf8) {
+            proof = proof || r.proof;
+            plain_utf8 += r.plain_utf8();
+            plain_cp932 += r.plain_cp932();
+            if (!r.plain_utf8() && !r.plain_cp932())
+                ambiguous.push_back({&field, r.lean});
         }
-        if (f.block) {
-            const std::u16string block = *f.block;
-            cp932_blocks += valid_cp932(field) && QString::fromStdString(kvplatform::cp932_to_utf8(field)).toStdU16String() == block;
-            utf8_blocks += is_utf8_text(field) && QString::fromStdString(field).toStdU16String() == block;
-            continue;
-        }
-        const FieldReadings r = readings_of(field);
-        proof = proof || r.proof;
-        if (!r.cp932 && !r.utf8)
-            continue;
-        plain_utf8 += r.plain_utf8();
-        plain_cp932 += r.plain_cp932();
-        if (!r.plain_utf8() && !r.plain_cp932())
-            ambiguous.push_back(&field);
     }
     if (proof)
         return false;
@@ -620,22 +648,7 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
         return utf8_blocks > cp932_blocks;
     if (plain_cp932 != plain_utf8)
         return plain_utf8 > plain_cp932;
-    // Each field that reads both ways about as well votes the way it leans. ASCII names of words
-    // beside tell a writer of Latin words: a reading in the letters of Latin-1 and Latin Extended-A
-    // leans further to UTF-8, as a capital word does beside capital ones.
-    int lean_utf8 = 0, lean_cp932 = 0;
-    double together = 0.0;
-    for (const std::string* field : ambiguous) {
-        double lean = readings_of(*field).lean;
-        together += lean;
-        if (capital_words_beside)
-            lean += utf8_reading_cost(*field) - utf8_cost(*field, true);
-        if (latin_text(*field))
-            lean += kLatinWordsBeside * std::min(word_names, 2);
-        lean_utf8 += lean > 0.0;
-        lean_cp932 += lean < 0.0;
-    }
-    return lean_utf8 != lean_cp932 ? lean_utf8 > lean_cp932 : together > 0.0;
+    return ambiguous_fields_lean_utf8(ambiguous, word_names, capital_words_beside);
 }
 
 }  // namespace paint

@@ -14,14 +14,14 @@
 //     the first of these that tells: code page 932 where a field is no UTF-8 and no UTF-8 name cut
 //     inside its last character (no UTF-8 writer wrote it, so pasted names beside it are only
 //     pasted); the way the fields beside a Unicode block show their writer fills the field; the
-//     way more of the fields that read plainly go; the way those fields that read both ways lean
-//     together, ASCII names of words beside favouring Latin readings ("ÖL" beside "BG"); code page
-//     932, the program's own, where nothing tells.
+//     way more of the fields that read plainly go; the way more of the fields that read both ways
+//     lean, ASCII names of words beside favouring Latin readings ("ÖL" beside "BG"), or on a tie
+//     the way they lean together; code page 932, the program's own, where nothing tells.
 // Why: a name that reads plainly one way is what a person wrote, so no neighbour may garble it, and
 // a pasted name, plain as it is, says nothing of the names beside it unless they could be either.
 // The weighing of the file counts fields, not costs, so no one name far from its other reading
-// outvotes several. A UTF-8 name cut inside its last character reads as code page 932 but weighs
-// as its text before the cut.
+// outvotes several. A UTF-8 name cut inside its last character reads as code page 932, and weighs
+// so unless its text before the cut reads plainly as UTF-8.
 #include <string>
 #include <vector>
 
