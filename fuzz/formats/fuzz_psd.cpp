@@ -102,6 +102,18 @@ std::vector<std::pair<std::string, std::string>> seeds()
     }
     names.set_composite({1, 2, 3});
     out.push_back({"names", names.bytes()});
+    // Short Azerbaijani words after a long one, Vietnamese decomposed with the horn, and the
+    // user's half-width katakana beside a pasted name with its tones typed apart and a name only
+    // code page 932 holds.
+    PsdBuilder plain;
+    for (const char* name : {"Kölgə", "Əl 2", "Ngu\xCC\x9Bo\xCC\x9B\xCC\x80i", "\xC6\xB8", "To\xCC\x81" "c ma\xCC\x81i",
+                             "\xBC\xAC\xC4\xDE\xB3\x82\x51"}) {
+        PsdLayerSpec layer;
+        layer.name = name;
+        plain.layers.push_back(layer);
+    }
+    plain.set_composite({1, 2, 3});
+    out.push_back({"plain_names", plain.bytes()});
     return out;
 }
 

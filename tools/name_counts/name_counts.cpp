@@ -207,23 +207,6 @@ void proof_rows()
     }
 }
 
-// The names of one first level kanji and one half-width katakana or mark, either way round, that
-// are UTF-8 too.
-std::vector<std::string> kana_kanji_names()
-{
-    std::vector<std::string> names;
-    for (unsigned code = 0x889F; code <= 0x9872; ++code) {
-        const std::string k{char(code >> 8), char(code & 0xFF)};
-        if (kvplatform::cp932_to_utf8(k) == k)
-            continue;
-        for (int kana = 0xA6; kana <= 0xDF; ++kana)
-            for (const std::string& name : {k + char(kana), char(kana) + k})
-                if (kvplatform::is_valid_utf8(name))
-                    names.push_back(name);
-    }
-    return names;
-}
-
 // Those names alone and beside ASCII names; and two of them beside a name only code page 932
 // holds, the two half-width katakana "ﾃ" to "ﾉ" (an accented letter's first byte in UTF-8).
 void kana_kanji_rows()

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <QChar>
 #include <QString>
@@ -18,10 +19,11 @@ namespace {
 // What a character is, as far as its neighbours care.
 enum class Kind { none, lower, upper, digit, space, symbol, half_kana, full, latin, greek, cyrillic, han, hangul, other };
 
-// What a field well formed only one way weighs against the reading costs of the fields that read
-// both ways: more than an ambiguous name leans the wrong way ("邃ア" and "℃A" differ by less),
-// less than a Japanese word misread ("塗り" and "蝪励ｊ" differ by 4.1) or two Latin ones.
-constexpr double kOneWayWeight = 4.0;
+// How far apart the costs of a field's two readings are when the field reads plainly one way: more
+// than a name that is as much one as the other leans ("ﾃ僕" and "Öl" differ by 2.2, "ﾆ粛" and
+// "Əl" by 0.3, "ﾅｽE" and "ŽE" by 1.9), less than a short katakana word and the rare letter it
+// spells in UTF-8 ("ﾆｸ" and "Ƹ" differ by 4.2, "ﾃ色" and "ÐF" by 2.8).
+constexpr double kPlain = 2.5;
 
 // What each of up to two ASCII names holding a word ("Layer 1", "BG") takes off the UTF-8 reading
 // of a name that reads as Latin text: their writer writes Latin words.
@@ -80,7 +82,7 @@ double half_cost(unsigned c, unsigned before, unsigned base, bool after_full)
             return after_full ? 2.5 : 4.0;
         if (c == 0xB0)
             return before == 0xB0 ? 2.0 : 1.2;
-        return small_kana_fits(c, base) ? 1.4 : 3.9;
+        return small_kana_fits(c, base) ? 1.4 : 3.1;
     }
     return 1.4;
 }
@@ -105,6 +107,20 @@ double full_cost(unsigned code)
     if ((code >= 0x839F && code <= 0x83D6) || (code >= 0x8440 && code <= 0x8491))
         return 4.5;                                         // full-width Greek, Cyrillic
     return 6.0;                                             // symbols, box drawing, the vendors' extensions
+}
+
+// Full-width brackets come in pairs: "（", "「", "【" and their kin open (odd codes from 0x8165 to
+// 0x8179), the code after each closes it.
+constexpr double kUnclosedBracket = 1.0;
+
+void track_brackets(unsigned code, std::vector<unsigned>& open)
+{
+    if (code < 0x8165 || code > 0x817A)
+        return;
+    if (code % 2 == 1)
+        open.push_back(code);
+    else if (!open.empty() && open.back() + 1 == code)
+        open.pop_back();
 }
 
 Kind ascii_kind(unsigned char c)
@@ -200,7 +216,7 @@ double utf8_char_cost(uint32_t c)
     if (everyday_latin(c) || (c >= 0x1E00 && c <= 0x1EFF))
         return 2.5;   // Central European, Vietnamese, Romanian, Azerbaijani
     if (c <= 0x24F)
-        return 5.0;
+        return 7.0;   // Latin Extended-B beyond the everyday letters: a few languages' letters
     if (c >= 0x386 && c <= 0x3CE)
         return 3.5;   // Greek
     if (c >= 0x410 && c <= 0x44F)
@@ -238,6 +254,39 @@ bool is_script(Kind k) { return k == Kind::latin || k == Kind::greek || k == Kin
 
 // The Vietnamese tones as combining marks: grave, acute, tilde, hook above, dot below.
 bool is_tone_mark(uint32_t c) { return c == 0x300 || c == 0x301 || c == 0x303 || c == 0x309 || c == 0x323; }
+
+// The marks that shape a Vietnamese vowel, typed apart from it: the circumflex of "â", "ê" and
+// "ô", the breve of "ă" and the horn of "ơ" and "ư", each on the vowels it shapes.
+bool shapes_vowel(uint32_t mark, uint32_t vowel)
+{
+    const QChar v = QChar(vowel).toLower();
+    switch (mark) {
+    case 0x302: return v == 'a' || v == 'e' || v == 'o';
+    case 0x306: return v == 'a';
+    case 0x31B: return v == 'o' || v == 'u';
+    default: return false;
+    }
+}
+
+// Whether a character may follow "ư" or "ơ" in Vietnamese: no vowel but those of "ưa", "ưi", "ưu",
+// the "o" of a decomposed "ươ", and "ơi" ("Ửe" is half-width katakana and a kanji, "ﾆｯﾌ影").
+bool vowel_follows_horn(uint32_t horned, uint32_t c)
+{
+    const QChar v = QChar(c).toLower();
+    if (c > 0x7F || !QString("aeiouy").contains(v))
+        return true;
+    return horned == 0x1B0 ? QString("aiuo").contains(v) : v == 'i';
+}
+
+// "ư" or "ơ" for those letters in either case, else 0.
+uint32_t horned_vowel(uint32_t c)
+{
+    const uint32_t lower = QChar(c).toLower().unicode();
+    return c <= 0xFFFF && (lower == 0x1A1 || lower == 0x1B0) ? lower : 0;
+}
+
+// A vowel that Vietnamese marks follow, bare or already shaped.
+bool vietnamese_vowel(uint32_t c) { return QString("aeiouyAEIOUYăâêôơưĂÂÊÔƠƯ").contains(QChar(c)); }
 
 // Whether a character beyond ASCII may follow the Vietnamese "ơ" or "ư": only "ơ", bare or with
 // its tone mark, does ("Người", "Ướt"), and a tone typed as a combining mark after the whole letter
@@ -298,15 +347,11 @@ double word_start_cost(uint32_t c, uint32_t next, int letters_after, bool capita
     return c <= 0xFF ? 0.0 : kTwoLetters;
 }
 
-// What a letter beyond Latin Extended-A adds starting a word of at most two letters: its bytes and
-// those of the character after it are also a half-width katakana and a kanji ("Ə_" is "ﾆ柔", "ȘQ"
-// "ﾈ浪"), so it costs as a rarer letter; before one lower-case letter a little less ("Əl" is a
-// word, as much as "ﾆ粛").
-double short_word_beyond_a_cost(uint32_t next_letter)
-{
-    constexpr double kTwoLetters = 2.0, kRarer = 2.5;
-    return next_letter >= 'a' && next_letter <= 'z' ? kTwoLetters : kRarer;
-}
+// What a letter beyond Latin Extended-A adds starting a word of at most two letters other than
+// one lower-case letter after it (which word_start_cost charges): its bytes and those of the
+// character after it are also a half-width katakana and a kanji ("Ə_" is "ﾆ柔", "ȘQ" "ﾈ浪"), so it
+// costs as a rarer letter.
+constexpr double kShortWordBeyondA = 2.5;
 
 // Whether an ASCII name holds a word of lower-case letters ("Layer 1") or of capitals ("BG")
 // outside its tags ("[8bit]"): two such letters in a row.
@@ -336,9 +381,9 @@ bool latin_text(const std::string& field)
 }
 
 // The text before the cut of a field that is UTF-8 text cut inside its last character (a lead
-// byte followed by fewer continuation bytes than it needs) and reads so, cut and with `extra`
-// added, no less ordinarily than the whole field as code page 932; none for any other field.
-std::optional<std::string> utf8_before_cut(const std::string& field, double extra)
+// byte followed by fewer continuation bytes than it needs) and reads so, cut, no less ordinarily
+// than the whole field as code page 932; none for any other field.
+std::optional<std::string> utf8_before_cut(const std::string& field)
 {
     size_t lead = field.size();
     while (lead > 0 && field.size() - lead < 3 && (static_cast<unsigned char>(field[lead - 1]) & 0xC0) == 0x80)
@@ -350,7 +395,7 @@ std::optional<std::string> utf8_before_cut(const std::string& field, double extr
     if (field.size() - lead - 1 >= needs)
         return std::nullopt;
     std::string before_cut = field.substr(0, lead);
-    if (!kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) + extra > cp932_reading_cost(field))
+    if (!kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) > cp932_reading_cost(field))
         return std::nullopt;
     return before_cut;
 }
@@ -363,19 +408,26 @@ bool foreign_beside(QChar::Script script, uint32_t neighbour)
     return other != script && other != QChar::Script_Common && other != QChar::Script_Inherited;
 }
 
-// Whether a name's UTF-8 reading is text a person writes: no code point left unassigned (in the
-// Basic Multilingual Plane; emoji beyond it may be newer than the table), and no letter of a script
-// the costs do not know (Armenian, Hebrew, Arabic and their kin) run into a character of another
-// script ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1").
+// Whether any character of a UTF-8 text is a code point left unassigned (in the Basic Multilingual
+// Plane; emoji beyond it may be newer than the table).
+bool has_unassigned(const std::string& field)
+{
+    for (const uint c : QString::fromStdString(field).toUcs4())
+        if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned)
+            return true;
+    return false;
+}
+
+// Whether a name's UTF-8 reading is text a person writes: no code point left unassigned, and no
+// letter of a script the costs do not know (Armenian, Hebrew, Arabic and their kin) run into a
+// character of another script ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1").
 bool is_utf8_text(const std::string& field)
 {
-    if (!kvplatform::is_valid_utf8(field))
+    if (!kvplatform::is_valid_utf8(field) || has_unassigned(field))
         return false;
     const QVector<uint> text = QString::fromStdString(field).toUcs4();
     for (int i = 0; i < text.size(); ++i) {
         const uint32_t c = text[i];
-        if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned)
-            return false;
         const QChar::Script script = QChar::script(c);
         if (script_of(c) != Kind::other || !QChar::isLetter(c) || script == QChar::Script_Common)
             continue;
@@ -399,12 +451,15 @@ double cp932_reading_cost(const std::string& field)
     double cost = 0.0;
     Kind before = Kind::none;
     unsigned half_before = 0, kana_base = 0;   // the half-width character before, and its kana
+    std::vector<unsigned> open;                 // the brackets not yet closed
     for (size_t i = 0; i < field.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(field[i]);
         Kind now;
         if (kvplatform::is_cp932_lead_byte(c) && i + 1 < field.size()) {
             now = Kind::full;
-            cost += full_cost(unsigned(c) << 8 | static_cast<unsigned char>(field[++i]));
+            const unsigned code = unsigned(c) << 8 | static_cast<unsigned char>(field[++i]);
+            cost += full_cost(code);
+            track_brackets(code, open);
         } else if (c >= 0xA1 && c <= 0xDF) {
             now = Kind::half_kana;
             cost += half_cost(c, half_before, kana_base, before == Kind::full);
@@ -426,7 +481,7 @@ double cp932_reading_cost(const std::string& field)
     }
     if (half_before == 0xAF)
         cost += 1.5;   // a word seldom ends in "ｯ"
-    return cost;
+    return cost + kUnclosedBracket * double(open.size());
 }
 
 namespace {
@@ -438,15 +493,30 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
     double cost = 0.0;
     Kind before = Kind::none;
     uint32_t before_code = 0;
+    uint32_t vowel = 0;   // the vowel the marks after it belong to, and which of them it has had
+    bool shaped = false, toned = false;
+    uint32_t horned = 0;  // "ư" or "ơ" when the letter before is one, whole or typed apart
     for (int i = 0; i < text.size(); ++i) {
         const uint32_t c = text[i];
         const Kind now = script_of(c);
-        // A Vietnamese tone typed after its vowel is part of it: the word goes on past it.
-        if (is_tone_mark(c) && QString("aeiouyAEIOUYăâêôơưĂÂÊÔƠƯ").contains(QChar(before_code))) {
+        // Vietnamese typed apart: after its vowel, a mark of its shape and a tone, each once, are
+        // part of the letter, whichever comes first (a decomposed "ộ" is "o", dot below, circumflex).
+        const bool shape = !shaped && shapes_vowel(c, vowel), tone = !toned && vowel && is_tone_mark(c);
+        if (shape || tone) {
             cost += kToneMark;
+            shaped = shaped || shape;
+            toned = toned || tone;
+            if (shape && c == 0x31B)
+                horned = QChar(vowel).toLower() == 'o' ? 0x1A1 : 0x1B0;
             before_code = c;
             continue;
         }
+        if (horned && !vowel_follows_horn(horned, c))
+            cost += 4.0;   // as a character beyond ASCII that no Vietnamese letter is followed by
+        horned = horned_vowel(c);
+        vowel = vietnamese_vowel(c) ? c : 0;
+        shaped = c > 0x7F;
+        toned = false;
         // A word goes on in the alphabet it started in.
         const bool same_word = now == before && (now == Kind::greek || now == Kind::cyrillic || now == Kind::latin);
         cost += same_word ? 1.5 : utf8_char_cost(c);
@@ -460,8 +530,9 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
                 ++letters_after;
             if (letters_after > 0)
                 cost += word_start_cost(c, text[i + 1], letters_after, capital_words_beside);
-            if (letters_after < 2 && everyday_latin_beyond_a(c))
-                cost += short_word_beyond_a_cost(letters_after == 1 ? text[i + 1] : 0);
+            const bool one_lower = letters_after == 1 && text[i + 1] >= 'a' && text[i + 1] <= 'z';
+            if (letters_after < 2 && !one_lower && everyday_latin_beyond_a(c))
+                cost += kShortWordBeyondA;
         }
         if (word_start && QString("ぁぃぅぇぉゃゅょっゎァィゥェォャュョッヮーゝゞヽヾ").contains(QChar(c)))
             cost += 4.0;
@@ -475,86 +546,109 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
 
 double utf8_reading_cost(const std::string& field) { return utf8_cost(field, false); }
 
+namespace {
+
+// How a field without a block reads: only one way, or both with a lean, the cost of its code page
+// 932 reading less that of its UTF-8 one (above 0 toward UTF-8). A UTF-8 name cut inside its last
+// character reads both ways too, as UTF-8 as its text before the cut with what a cut costs; a field
+// that only code page 932 holds and is no such name proves its writer one of code page 932.
+struct FieldReadings {
+    bool cp932 = false, utf8 = false, proof = false;
+    double lean = 0.0;
+
+    // A field only code page 932 holds is read so, and weighs so unless it reads plainly as a
+    // UTF-8 name cut.
+    bool plain_utf8() const { return !proof && (!cp932 || lean > kPlain); }
+    bool plain_cp932() const { return proof || (cp932 && (lean < -kPlain || (!utf8 && !plain_utf8()))); }
+};
+
+FieldReadings readings_of(const std::string& field)
+{
+    FieldReadings r;
+    r.cp932 = valid_cp932(field);
+    r.utf8 = is_utf8_text(field);
+    if (r.cp932 && r.utf8) {
+        r.lean = cp932_reading_cost(field) - utf8_reading_cost(field);
+    } else if (r.cp932) {
+        const std::optional<std::string> before_cut = utf8_before_cut(field);
+        r.proof = !before_cut;
+        if (before_cut)
+            r.lean = cp932_reading_cost(field) - utf8_reading_cost(*before_cut) - kCut;
+    }
+    return r;
+}
+
+}  // namespace
+
 bool field_read_as_utf8(const std::string& field, bool file_utf8)
 {
-    if (kvplatform::is_ascii(field) || !kvplatform::is_valid_utf8(field))
+    if (kvplatform::is_ascii(field) || !kvplatform::is_valid_utf8(field) || has_unassigned(field))
         return false;
     if (!valid_cp932(field))
         return true;
     if (!is_utf8_text(field))
         return false;
-    // A name pasted from another program among code page 932 names reads as written where it
-    // reads sensibly only so, by as much as a field well formed one way weighs.
-    return file_utf8 || cp932_reading_cost(field) - utf8_reading_cost(field) > kOneWayWeight;
+    const FieldReadings r = readings_of(field);
+    return r.plain_utf8() || (!r.plain_cp932() && file_utf8);
 }
+
+namespace {
+
+// The way the fields that read both ways about as well lean: each votes its way, a reading in the
+// letters of Latin-1 and Latin Extended-A further to UTF-8 by the ASCII names of words beside, whose
+// writer writes Latin words, and a capital word beside capital ones as such words; on a tie, the
+// way they lean together, by their readings alone.
+bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, double>>& ambiguous, int word_names,
+                                bool capital_words_beside)
+{
+    int utf8 = 0, cp932 = 0;
+    double together = 0.0;
+    for (const auto& [field, plain_lean] : ambiguous) {
+        double lean = plain_lean;
+        if (capital_words_beside)
+            lean += utf8_reading_cost(*field) - utf8_cost(*field, true);
+        if (latin_text(*field))
+            lean += kLatinWordsBeside * std::min(word_names, 2);
+        utf8 += lean > 0.0;
+        cp932 += lean < 0.0;
+        together += plain_lean;
+    }
+    return utf8 != cp932 ? utf8 > cp932 : together > 0.0;
+}
+
+}  // namespace
 
 bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
 {
     const bool capital_words_beside = std::any_of(fields.begin(), fields.end(), [](const PsdNameField& f) {
         return kvplatform::is_ascii(*f.field) && has_word(*f.field, Kind::upper);
     });
-    int cp932_only = 0, utf8_only = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0, latin_names = 0;
-    bool cp932_proven = false;
-    double cp932_cost = 0.0, utf8_plain_cost = 0.0, capital_words_saving = 0.0, utf8_votes = 0.0;
-    // A field read both ways: its code page 932 reading, and its UTF-8 text with what its form adds.
-    // Its vote for UTF-8 is its lean that way, but at most what a field well formed one way weighs.
-    auto both_ways = [&](const std::string& field, const std::string& utf8_text, double utf8_extra) {
-        const double text_cost = utf8_reading_cost(utf8_text), field_cp932_cost = cp932_reading_cost(field);
-        cp932_cost += field_cp932_cost;
-        utf8_plain_cost += text_cost + utf8_extra;
-        utf8_votes += std::min(field_cp932_cost - text_cost - utf8_extra, kOneWayWeight);
-        if (capital_words_beside)
-            capital_words_saving += text_cost - utf8_cost(utf8_text, true);
-        latin_names += latin_text(utf8_text);
-    };
+    int plain_cp932 = 0, plain_utf8 = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0;
+    bool proof = false;
+    std::vector<std::pair<const std::string*, double>> ambiguous;   // with their leans
     for (const PsdNameField& f : fields) {
         const std::string& field = *f.field;
         if (kvplatform::is_ascii(field)) {
             word_names += has_word(field, Kind::lower) || has_word(field, Kind::upper);
-            continue;
-        }
-        const bool cp932 = valid_cp932(field);
-        const bool utf8 = is_utf8_text(field);
-        const std::optional<std::string> before_cut = cp932 && !utf8 ? utf8_before_cut(field, kCut) : std::nullopt;
-        if (f.block) {
-            const std::u16string block = *f.block;
-            cp932_blocks += cp932 && QString::fromStdString(kvplatform::cp932_to_utf8(field)).toStdU16String() == block;
-            utf8_blocks += utf8 && QString::fromStdString(field).toStdU16String() == block;
-        } else if (before_cut) {
-            both_ways(field, *before_cut, kCut);   // a UTF-8 name cut inside its last character
-        } else if (cp932 != utf8) {
-            cp932_only += cp932;
-            utf8_only += utf8;
-            // No cut name that reads even about as well cut.
-            cp932_proven = cp932_proven || (cp932 && !utf8_before_cut(field, 0.0));
-        } else if (cp932) {
-            both_ways(field, field, 0.0);
+        } else if (f.block) {
+            const QString block = QString::fromStdU16String(*f.block);
+            cp932_blocks += valid_cp932(field) && QString::fromStdString(kvplatform::cp932_to_utf8(field)) == block;
+            utf8_blocks += is_utf8_text(field) && QString::fromStdString(field) == block;
+        } else if (const FieldReadings r = readings_of(field); r.cp932 || r.utf8) {
+            proof = proof || r.proof;
+            plain_utf8 += r.plain_utf8();
+            plain_cp932 += r.plain_cp932();
+            if (!r.plain_utf8() && !r.plain_cp932())
+                ambiguous.push_back({&field, r.lean});
         }
     }
-    // One program wrote every field, so a field that only code page 932 holds, being no UTF-8 name
-    // cut inside its last character either, settles the file whatever names were pasted beside it,
-    // each of which reads as it reads sensibly (field_read_as_utf8). Fields only code page 932
-    // holds that may be cut names settle it so where no field only UTF-8 holds, unless the votes
-    // of the fields that read both ways outweigh one field well formed one way: one pasted name,
-    // however far it leans to UTF-8, does not outvote the names beside it. The ASCII names beside
-    // tell nothing of that.
-    if (cp932_proven)
+    if (proof)
         return false;
-    if (cp932_only > 0 && utf8_only == 0)
-        return utf8_votes > kOneWayWeight;
-    // ASCII names of words beside tell a writer of Latin words.
-    const double utf8_total =
-        utf8_plain_cost - capital_words_saving - kLatinWordsBeside * std::min(word_names, 2) * latin_names;
-    // A field may be well formed one way by accident (a name pasted from another program): the
-    // fields that read both ways overrule it where they read sensibly only the other way.
-    if (cp932_only != utf8_only) {
-        const bool utf8 = utf8_only > cp932_only;
-        const double against = utf8 ? utf8_total - cp932_cost : cp932_cost - utf8_total;
-        return against > kOneWayWeight * std::abs(utf8_only - cp932_only) ? !utf8 : utf8;
-    }
     if (cp932_blocks != utf8_blocks)
         return utf8_blocks > cp932_blocks;
-    return utf8_total < cp932_cost;
+    if (plain_cp932 != plain_utf8)
+        return plain_utf8 > plain_cp932;
+    return ambiguous_fields_lean_utf8(ambiguous, word_names, capital_words_beside);
 }
 
 }  // namespace paint

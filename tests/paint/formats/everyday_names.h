@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "platform/cp932.h"
 
 // Everyday layer names by language, as people write them.
@@ -102,4 +104,41 @@ void for_each_kana_kanji_file(const std::string& kana, const std::string& proof,
                 visit(file);
             }
         }
+}
+
+// Vietnamese with each tone typed after its letter as a combining mark, the letter kept whole.
+inline std::string tones_typed_apart(const std::string& name)
+{
+    QString out;
+    for (const QChar c : QString::fromStdString(name).normalized(QString::NormalizationForm_C)) {
+        QString letter, tones;
+        for (const QChar part : QString(c).normalized(QString::NormalizationForm_D))
+            (QString(u8"\u0300\u0301\u0303\u0309\u0323").contains(part) ? tones : letter) += part;
+        out += letter.normalized(QString::NormalizationForm_C) + tones;
+    }
+    return out.toStdString();
+}
+
+// A name wholly decomposed (NFD): Vietnamese letters as their vowel, the mark of their shape and
+// their tone.
+inline std::string decomposed(const std::string& name)
+{
+    return QString::fromStdString(name).normalized(QString::NormalizationForm_D).toStdString();
+}
+
+// The names of one first level kanji and one half-width katakana or mark, either way round, that
+// are UTF-8 too.
+inline std::vector<std::string> kana_kanji_names()
+{
+    std::vector<std::string> names;
+    for (unsigned code = 0x889F; code <= 0x9872; ++code) {
+        const std::string k{char(code >> 8), char(code & 0xFF)};
+        if (kvplatform::cp932_to_utf8(k) == k)
+            continue;
+        for (int kana = 0xA6; kana <= 0xDF; ++kana)
+            for (const std::string& name : {k + char(kana), char(kana) + k})
+                if (kvplatform::is_valid_utf8(name))
+                    names.push_back(name);
+    }
+    return names;
 }

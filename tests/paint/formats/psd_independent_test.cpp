@@ -393,7 +393,7 @@ TEST_F(PsdIndependentTest, NamesImageMagickWroteShowAndComeBackAsTheyWere)
 }
 
 // ImageMagick's Latin names, Latin-1, Latin Extended-A, Romanian, Vietnamese and Azerbaijani, and
-// capital words beside short ASCII names, show as written. After a depth change of one, psd-tools
+// capital words beside short ASCII names, show as written, as do short words beside a longer one. After a depth change of one, psd-tools
 // reads that layer's new Unicode name as written, with its tags, and the others as it read
 // ImageMagick's file, without a warning.
 TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
@@ -403,7 +403,8 @@ TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
     for (const std::vector<std::string>& labels :
          {std::vector<std::string>{"Blæk", "Layer 1", "über", "Öl", "Temp °C", "¡Sí!", "Skæg", "±"},
           std::vector<std::string>{"žena", "BG", "ÖL", "ŒUVRE", "żaba", "ırmak", "űr", "ÉBAUCHE"},
-          std::vector<std::string>{"Șapte", "BG", "ŽE", "Mưa", "Rəng", "Layer 1"}}) {
+          std::vector<std::string>{"Șapte", "BG", "ŽE", "Mưa", "Rəng", "Layer 1"},
+          std::vector<std::string>{"Əl 2", "Kölgə", "Əl 3"}, std::vector<std::string>{"Ưa", "Bóng", "Ưu"}}) {
         SCOPED_TRACE(labels[0]);
         magick_layers_file("magick.psd", labels);
         std::vector<std::string> shown;

@@ -334,23 +334,13 @@ TEST(PsdNameReading, APastedNameDoesNotOutvoteTheNamesBesideIt)
 // written alone, beside a name written whole ("Ổ") and among other such names.
 TEST(PsdNameReading, VietnameseTonesTypedAfterTheirLettersReadAsWritten)
 {
-    auto tones_apart = [](const std::string& name) {
-        QString out;
-        for (const QChar c : QString::fromStdString(name).normalized(QString::NormalizationForm_C)) {
-            QString letter, tones;
-            for (const QChar part : QString(c).normalized(QString::NormalizationForm_D))
-                (QString(u8"\u0300\u0301\u0303\u0309\u0323").contains(part) ? tones : letter) += part;
-            out += letter.normalized(QString::NormalizationForm_C) + tones;
-        }
-        return out.toStdString();
-    };
     std::vector<std::string> names = {"Được", "Lưỡi"};
     for (const std::string& name : kEverydayNames[7])
-        if (tones_apart(name) != name)
+        if (tones_typed_apart(name) != name)
             names.push_back(name);
     std::vector<std::string> misread;
     for (size_t i = 0; i < names.size(); ++i) {
-        const std::string apart = tones_apart(names[i]), next = tones_apart(names[(i + 1) % names.size()]);
+        const std::string apart = tones_typed_apart(names[i]), next = tones_typed_apart(names[(i + 1) % names.size()]);
         for (const std::vector<std::string>& file : std::vector<std::vector<std::string>>{
                  {apart}, {apart, "Ổ"}, {apart, "Bầu trời", "Ổ"}, {apart, next}}) {
             std::vector<std::string> expected;
@@ -361,7 +351,7 @@ TEST(PsdNameReading, VietnameseTonesTypedAfterTheirLettersReadAsWritten)
         }
     }
     EXPECT_GT(names.size(), 40u);
-    EXPECT_EQ(tones_apart("Được"), "Đ\u01B0\u01A1\u0323c");
+    EXPECT_EQ(tones_typed_apart("Được"), "Đ\u01B0\u01A1\u0323c");
     EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
 }
 
@@ -479,6 +469,97 @@ TEST(PsdNameReading, Utf8KanjiAndHiraganaPairsReadAsUtf8)
     }
     EXPECT_GT(both, 250000u);
     EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+}
+
+// A name written one way, by a program of code page 932 (the user's) or of UTF-8 (pasted, or the
+// file's own).
+struct Written {
+    std::string text;   // UTF-8
+    bool utf8;
+};
+
+std::vector<std::string> fields_of(const std::vector<Written>& names)
+{
+    std::vector<std::string> out;
+    for (const Written& n : names)
+        out.push_back(n.utf8 ? n.text : to_cp932(n.text));
+    return out;
+}
+
+std::vector<std::string> meant_names(const std::vector<Written>& names)
+{
+    std::vector<std::string> out;
+    for (const Written& n : names)
+        out.push_back(kvplatform::utf8_to_cp932_replacing(n.text));
+    return out;
+}
+
+// A name that reads plainly one way is read that way whatever stands beside it, and the names that
+// read both ways about as well follow the names of their file that read plainly: short words with
+// a letter beyond Latin Extended-A in UTF-8 files, the user's short katakana names beside a pasted
+// name, pasted names beside a name only code page 932 holds, Vietnamese decomposed.
+TEST(PsdNameReading, NamesThatReadPlainlyOneWayReadSoWhateverStandsBeside)
+{
+    const std::string torn = tones_typed_apart("Tóc mái"), cloud = tones_typed_apart("Đám mây");
+    struct Case {
+        const char* what;
+        std::vector<Written> names;
+    };
+    const std::vector<Case> cases = {
+        {"short Azerbaijani words after a long one", {{"Kölgə", true}, {"Əl 2", true}, {"Əl 3", true}}},
+        {"short Azerbaijani words beside words only UTF-8 holds", {{"Əl sol", true}, {"Əl sağ", true}, {"Əl 2", true}}},
+        {"short Azerbaijani words beside an ASCII name", {{"Eskiz", true}, {"Əl 1", true}, {"Əl 2", true}, {"Göz", true}}},
+        {"two-letter Vietnamese words beside a longer one", {{"Bóng", true}, {"Ưa", true}, {"Ưu", true}}},
+        {"a two-letter Vietnamese word alone", {{"Ưa", true}}},
+        {"a two-letter Vietnamese word beside an ASCII name", {{"Ưu", true}, {"Layer 1", true}}},
+        {"a two-letter Vietnamese word in lower case", {{"ưa", true}, {"sketch", true}}},
+        {"katakana beside a pasted name, tones typed apart", {{"ﾆｸ", false}, {torn, true}}},
+        {"katakana beside another pasted name", {{"ﾌｸ", false}, {cloud, true}}},
+        {"katakana and a kanji beside a pasted name", {{"ﾅｲﾌ色", false}, {torn, true}}},
+        {"katakana after a Vietnamese letter's bytes beside a pasted name", {{"ﾆｯﾄ色", false}, {cloud, true}}},
+        {"katakana beside a pasted Azerbaijani name", {{"ﾕｷ", false}, {"Qələm", true}}},
+        {"other katakana beside it", {{"ﾍｱ", false}, {"Qələm", true}}},
+        {"Vietnamese decomposed, the horn a mark", {{decomposed("Lửa"), true}}},
+        {"Vietnamese decomposed, the horn on both vowels", {{decomposed("Sương"), true}}},
+        {"Vietnamese decomposed beside ASCII names", {{decomposed("Ướt"), true}, {"Layer 1", true}, {"BG", true}}},
+        {"Vietnamese decomposed in a file of its own", {{decomposed("Lớp mới"), true}, {decomposed("Bầu trời"), true}}},
+        {"Vietnamese decomposed beside the user's names", {{decomposed("Nước"), true}, {"ﾎｼ", false}, {"背景", false}}},
+        {"a pasted Polish word beside a proof", {{"Łuk", true}, {"背景", false}, {"ﾚｲﾔｰ 1", false}}},
+        {"a pasted Czech word beside a proof", {{"Čára", true}, {"ｼｬﾄﾞｳ２", false}}},
+        {"a pasted Turkish word beside a proof", {{"Gölge", true}, {"線画", false}, {"ﾎｼ", false}}},
+        {"a pasted French word beside a proof", {{"Ébauche", true}, {"ｱﾀﾘ", false}}},
+        {"two pasted names beside a proof", {{"スクリーン", true}, {"ｼｬﾄﾞｳ２", false}, {"Gölge", true}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown_names(fields_of(c.names)), meant_names(c.names)) << c.what;
+}
+
+// A depth change writes a Unicode block for the changed layer, and one for every record whose
+// field the file written would read otherwise: each holds the name as its file meant it.
+TEST(PsdNameReading, ADepthChangeWritesTheNamesAsTheFileMeantThem)
+{
+    const std::vector<std::vector<Written>> files = {
+        {{"Kölgə", true}, {"Əl 2", true}, {"Əl 3", true}},
+        {{"Bóng", true}, {"Ưa", true}, {"Ưu", true}},
+        {{"ﾆｸ", false}, {tones_typed_apart("Tóc mái"), true}},
+        {{"ﾕｷ", false}, {"Qələm", true}},
+    };
+    for (const std::vector<Written>& names : files) {
+        PsdBuilder b;
+        for (const std::string& field : fields_of(names)) {
+            PsdLayerSpec layer;
+            layer.name = field;
+            b.layers.push_back(layer);
+        }
+        b.set_composite({1, 2, 3});
+        const auto pic = load_psd_bytes(b.bytes());
+        pic->layer_at(0)->set_color_mode(COLOR_MODE_8BIT);
+        const auto saved = load_psd_bytes(psd_bytes(*pic));
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::u16string meant = QString::fromStdString(names[i].text + (i == 0 ? "[8bit][#0,0,0]" : "")).toStdU16String();
+            EXPECT_EQ(saved->layer_at(int(i))->psd.file_name.unicode, meant) << names[i].text;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,342 @@
+#pragma once
+// Files of layer names without Unicode blocks, as a program writing code page 932 (the program and
+// its kin) or one writing UTF-8 (ImageMagick) fills the name fields, by family: the user's code page
+// 932 names alone, beside ASCII names and beside one or two names pasted from a UTF-8 program, with
+// and without a name only code page 932 holds; UTF-8 names of each script alone, beside ASCII names
+// and in files of their language; short words; Vietnamese with its tones typed apart and wholly
+// decomposed; names whose bytes read both ways; files beside a UTF-8 name cut inside its last
+// character. The files are drawn from the names below by a generator seeded by the caller, so the
+// same seed gives the same corpus for every reader measured.
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "paint/formats/everyday_names.h"
+#include "platform/cp932.h"
+
+namespace name_corpus {
+
+// One file: its fields, which of them a program writing UTF-8 wrote, and which are counted.
+struct File {
+    std::string family;
+    std::vector<std::string> fields;
+    std::vector<bool> utf8;
+    std::vector<bool> counted;
+};
+
+struct Script {
+    const char* name;
+    std::vector<std::string> names;
+};
+
+inline std::vector<std::string> non_ascii(const std::vector<std::string>& names)
+{
+    std::vector<std::string> out;
+    for (const std::string& n : names)
+        if (!kvplatform::is_ascii(n))
+            out.push_back(n);
+    return out;
+}
+
+inline std::vector<std::string> mapped(const std::vector<std::string>& names, std::string (*f)(const std::string&))
+{
+    std::vector<std::string> out;
+    for (const std::string& n : names)
+        if (f(n) != n)
+            out.push_back(f(n));
+    return out;
+}
+
+// UTF-8 names by script, as people write them.
+inline std::vector<Script> scripts()
+{
+    const std::vector<std::string> vietnamese = non_ascii(kEverydayNames[7]);
+    return {
+        {"Azerbaijani", non_ascii(kEverydayNames[9])},
+        {"Romanian", non_ascii(kEverydayNames[8])},
+        {"Vietnamese", vietnamese},
+        {"Vietnamese, tones typed apart", mapped(vietnamese, tones_typed_apart)},
+        {"Vietnamese, decomposed (NFD)", mapped(vietnamese, decomposed)},
+        {"Polish", {"Tło", "Cień", "Światło", "Łuk", "Żółty", "Źródło", "Gęś", "Ręka", "Ciało", "Włosy", "Tęcza", "Księżyc",
+                    "Słońce", "Ołówek", "Pędzel", "Szkic 2", "Kolory łuku", "Zieleń", "Różowy", "Mgła"}},
+        {"Czech", {"Pozadí", "Stín", "Čára", "Náčrt", "Světlo", "Kůže", "Řeka", "Žlutá", "Černá", "Bílá", "Tráva",
+                   "Obličej", "Oči", "Vrstva č. 2", "Šedá", "Ústa", "Dým", "Hvězdy", "Měsíc", "Štětec"}},
+        {"Turkish", {"Gölge", "Işık", "Çizim", "Renk", "Saç", "Göz", "Yüz", "Ağaç", "Gökyüzü", "Dağ", "Kırmızı", "Yeşil",
+                     "Öz", "Üst", "Çizgi", "Şekil", "Boyama", "Taslak ı", "Işıklar", "Gövde"}},
+        {"French", {"Ébauche", "Arrière-plan", "Lumière", "Café", "Forêt", "Été", "Château", "Fenêtre", "Œil", "Cœur",
+                    "Noël", "Dégradé", "Nuée", "Élève", "Plan éloigné", "Crème", "Où", "Ça", "Tête", "Mèches"}},
+        {"Latin-1 (German, Spanish, Nordic)", non_ascii(kLatinUtf8Names)},
+        {"Cyrillic", non_ascii(kEverydayNames[3])},
+        {"Greek", non_ascii(kEverydayNames[4])},
+        {"Chinese", non_ascii(kEverydayNames[1])},
+        {"Japanese", non_ascii(kEverydayNames[0])},
+        {"Korean", non_ascii(kEverydayNames[2])},
+    };
+}
+
+// Words of two letters, one of them beyond ASCII, and the same words numbered.
+inline std::vector<Script> short_words()
+{
+    return {
+        {"Azerbaijani", {"Əl", "Üz", "Öz", "Ağ", "Ət", "Əl 2", "Əl 3", "Əl sol", "Əl sağ", "Üz 1"}},
+        {"Vietnamese", {"Ưa", "Ưu", "ưa", "ơi", "Ở", "Ừ", "Áo", "Lá", "Mơ", "Đỏ", "Đi", "Ăn", "Ốc", "Ủ", "Ưa 2"}},
+        {"Romanian", {"Și", "Să", "Fă", "Dă", "Mă", "Îi", "Ță", "Și 2"}},
+        {"Turkish and Polish", {"Öz", "Üç", "Şu", "Ün", "Ły", "Ży", "Öz 2"}},
+        {"Latin-1", {"Öl", "Él", "Ñu", "Øl", "Où", "Ça", "Là", "Dû"}},
+    };
+}
+
+inline std::string cp932(const std::string& utf8) { return kvplatform::utf8_to_cp932(utf8); }
+
+// The user's names: everyday Japanese and half-width katakana names, and short half-width words
+// with and without a kanji, a digit or a number after them ("ﾆｸ", "ﾅｲﾌ色", "ｼｬﾄﾞｳ２").
+inline std::vector<std::string> user_names()
+{
+    std::vector<std::string> out;
+    for (const size_t l : {size_t(0), size_t(6)})
+        for (const std::string& n : non_ascii(kEverydayNames[l]))
+            out.push_back(cp932(n));
+    for (const char* word : {"ﾆｸ", "ﾌｸ", "ﾕｷ", "ﾍｱ", "ﾊﾅ", "ﾐﾐ", "ｸﾁ", "ｱｼ", "ｶｵ", "ｿﾗ", "ﾎｼ", "ﾂｷ", "ﾐｽﾞ", "ｲﾛ",
+                             "ｶｹﾞ", "ﾀﾏ", "ﾕﾋﾞ", "ﾊﾈ", "ﾂﾉ", "ﾑﾈ", "ｾﾝ", "ｶﾐ", "ﾅｲﾌ", "ﾆｯﾄ", "ﾊﾀ", "ﾈｺ", "ﾄﾘ",
+                             "ｼｬﾄﾞｳ", "ﾒｶﾞﾈ", "ﾋｶﾘ", "ﾌﾁ", "ﾒ", "ﾃ"})
+        for (const char* after : {"", "色", "影", "線", "２", " 2"})
+            out.push_back(cp932(std::string(word) + after));
+    return out;
+}
+
+// Names only code page 932 holds, as the user's files hold them.
+inline std::vector<std::string> proofs()
+{
+    std::vector<std::string> out;
+    for (const char* n : {"背景", "ｱﾀﾘ", "ｼｬﾄﾞｳ２", "ﾃｨｰ", "線画", "塗り", "ﾚｲﾔｰ 1"})
+        out.push_back(cp932(n));
+    return out;
+}
+
+inline bool valid_cp932(const std::string& field)
+{
+    bool exact = false;
+    kvplatform::cp932_to_utf8_replacing(field, &exact);
+    return exact;
+}
+
+class Generator {
+public:
+    explicit Generator(uint32_t seed) : random_(seed) {}
+
+    std::vector<File> files()
+    {
+        const std::vector<std::string> users = user_names();
+        std::vector<std::string> both;   // the user's names whose bytes are UTF-8 too
+        for (const std::string& n : users)
+            if (kvplatform::is_valid_utf8(n))
+                both.push_back(n);
+        user_files(users, both);
+        pasted_files(both);
+        utf8_files();
+        short_word_files();
+        both_ways_files();
+        cut_files();
+        return std::move(out_);
+    }
+
+private:
+    std::mt19937 random_;
+    std::vector<File> out_;
+
+    template <class T>
+    const T& pick(const std::vector<T>& from)
+    {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random_)];
+    }
+    size_t between(size_t low, size_t high) { return std::uniform_int_distribution<size_t>(low, high)(random_); }
+
+    std::vector<std::string> ascii_names(size_t n)
+    {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < n; ++i)
+            out.push_back(pick(between(0, 1) ? kLowerCaseAsciiNames : kCapitalAsciiNames));
+        return out;
+    }
+
+    // A file of the names given, each with its writer's encoding, shuffled; every name counted.
+    void add(const std::string& family, std::vector<std::pair<std::string, bool>> names, bool shuffle = true)
+    {
+        if (shuffle)
+            std::shuffle(names.begin(), names.end(), random_);
+        File f{family, {}, {}, {}};
+        for (const auto& [field, utf8] : names) {
+            f.fields.push_back(field);
+            f.utf8.push_back(utf8);
+            f.counted.push_back(!kvplatform::is_ascii(field));
+        }
+        out_.push_back(std::move(f));
+    }
+
+    static std::vector<std::pair<std::string, bool>> written(const std::vector<std::string>& names, bool utf8)
+    {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const std::string& n : names)
+            out.push_back({n, utf8});
+        return out;
+    }
+
+    void user_files(const std::vector<std::string>& users, const std::vector<std::string>& both)
+    {
+        for (const std::string& n : users) {
+            add("CP932 user names alone", {{n, false}});
+            auto file = written(ascii_names(between(1, 3)), false);
+            file.push_back({n, false});
+            add("CP932 user names beside 1-3 ASCII names", file);
+        }
+        for (int i = 0; i < 600; ++i) {
+            std::vector<std::pair<std::string, bool>> file;
+            for (size_t k = between(2, 5); k > 0; --k)
+                file.push_back({pick(users), false});
+            add("CP932 files of 2-5 user names", file);
+            file.clear();
+            for (size_t k = between(1, 3); k > 0; --k)
+                file.push_back({pick(both), false});
+            add("CP932 files of 1-3 user names that are UTF-8 too", file);
+        }
+    }
+
+    // The user's names beside one or two names pasted from a UTF-8 program, with and without a
+    // name only code page 932 holds.
+    void pasted_files(const std::vector<std::string>& both)
+    {
+        const std::vector<Script> all = scripts();
+        const std::vector<std::string> proof = proofs();
+        for (const Script& s : all)
+            for (const std::string& pasted : s.names)
+                for (const bool proven : {false, true})
+                    for (int i = 0; i < 6; ++i) {
+                        auto file = written({pasted}, true);
+                        for (size_t k = between(1, 2); k > 0; --k)
+                            file.push_back({pick(both), false});
+                        if (proven)
+                            file.push_back({pick(proof), false});
+                        add(std::string("CP932 user names beside one pasted ") + s.name + (proven ? ", with a proof" : ", no proof"),
+                            file);
+                    }
+        for (const bool proven : {false, true})
+            for (int i = 0; i < 3000; ++i) {
+                auto file = written({pick(pick(all).names), pick(pick(all).names)}, true);
+                for (size_t k = between(proven ? 0 : 1, 2); k > 0; --k)
+                    file.push_back({pick(both), false});
+                if (proven)
+                    file.push_back({pick(proof), false});
+                add(std::string("CP932 user names beside two pasted names") + (proven ? ", with a proof" : ", no proof"), file);
+            }
+    }
+
+    void utf8_files()
+    {
+        for (const Script& s : scripts()) {
+            const std::string family = std::string("UTF-8 ") + s.name;
+            for (const std::string& n : s.names) {
+                add(family + " names alone", {{n, true}});
+                auto file = written(ascii_names(between(1, 3)), true);
+                file.push_back({n, true});
+                add(family + " names beside 1-3 ASCII names", file);
+            }
+            for (int i = 0; i < 200; ++i) {
+                std::vector<std::pair<std::string, bool>> file;
+                for (size_t k = between(2, 5); k > 0; --k)
+                    file.push_back({pick(s.names), true});
+                add(family + ", files of 2-5 names", file);
+            }
+        }
+    }
+
+    // Short words alone, beside ASCII names and among longer words of their language, in UTF-8.
+    void short_word_files()
+    {
+        const std::vector<Script> all = scripts();
+        auto language = [&all](const std::string& name) {
+            for (const Script& s : all)
+                if (std::string(s.name).rfind(name, 0) == 0)
+                    return s.names;
+            return std::vector<std::string>{};
+        };
+        for (const Script& s : short_words()) {
+            const std::string first_word = std::string(s.name).substr(0, std::string(s.name).find(' '));
+            const std::vector<std::string> longer = language(first_word);
+            const std::string family = std::string("UTF-8 short words, ") + s.name;
+            for (const std::string& w : s.names) {
+                add(family + ", alone", {{w, true}});
+                for (int i = 0; i < 4; ++i) {
+                    auto file = written(ascii_names(between(1, 3)), true);
+                    file.push_back({w, true});
+                    add(family + ", beside 1-3 ASCII names", file);
+                    file = {{w, true}, {pick(s.names), true}};
+                    for (size_t k = between(0, 2); k > 0; --k)
+                        file.push_back({pick(longer), true});
+                    add(family + ", beside short and longer words", file);
+                }
+            }
+        }
+    }
+
+    // A half-width katakana and a kanji that read both ways, and half-width katakana starting
+    // with the bytes of a Vietnamese letter: alone, beside ASCII names and beside a proof.
+    void both_ways_files()
+    {
+        const std::vector<std::string> names = kana_kanji_names(), proof = proofs();
+        for (int i = 0; i < 3000; ++i) {
+            const std::string& n = pick(names);
+            add("CP932 kana+kanji names that read both ways, alone", {{n, false}});
+            auto file = written(ascii_names(between(1, 3)), false);
+            file.push_back({n, false});
+            add("CP932 kana+kanji names that read both ways, beside ASCII names", file);
+            file.push_back({pick(proof), false});
+            add("CP932 kana+kanji names that read both ways, beside a proof", file);
+        }
+        // "ﾆ" to "ﾉ" and a kanji whose second byte is a lower-case letter: a letter beyond Latin
+        // Extended-A and a letter in UTF-8 ("ﾆ粛" is "Əl").
+        std::vector<std::string> beyond_a;
+        for (const std::string& n : names)
+            if (n[0] >= '\xC6' && n[0] <= '\xC9' && n[2] >= 'a' && n[2] <= 'z')
+                beyond_a.push_back(n);
+        for (const std::string& n : beyond_a) {
+            add("CP932 \"ﾆ\"-\"ﾉ\"+kanji names (\"Əl\" in UTF-8), alone", {{n, false}});
+            auto file = written(ascii_names(between(1, 3)), false);
+            file.push_back({n, false});
+            add("CP932 \"ﾆ\"-\"ﾉ\"+kanji names (\"Əl\" in UTF-8), beside ASCII names", file);
+        }
+        for (const char* start : {"ﾆｯ", "ﾆｰ", "ﾆ｡"})
+            for (int i = 0; i < 400; ++i) {
+                const std::string n = cp932(start) + char(between(0xA6, 0xDF)) + cp932(pick(std::vector<std::string>{"色", "影", "１", "帽"}));
+                if (!kvplatform::is_valid_utf8(n))
+                    continue;
+                add("CP932 \"ﾆｯ\"/\"ﾆｰ\"/\"ﾆ｡\" names, alone and beside ASCII", written({n}, false));
+                auto file = written(ascii_names(1), false);
+                file.push_back({n, false});
+                add("CP932 \"ﾆｯ\"/\"ﾆｰ\"/\"ﾆ｡\" names, alone and beside ASCII", file);
+            }
+    }
+
+    // UTF-8 files with one name cut inside its last character: the other names are counted.
+    void cut_files()
+    {
+        for (const Script& s : scripts())
+            for (const std::string& n : s.names) {
+                if (static_cast<unsigned char>(n.back()) < 0x80)
+                    continue;
+                File f{"UTF-8 names beside one of theirs cut inside its last character", {n.substr(0, n.size() - 1)}, {true}, {false}};
+                for (size_t k = between(1, 4); k > 0; --k) {
+                    const std::string& other = pick(s.names);
+                    f.fields.push_back(other);
+                    f.utf8.push_back(true);
+                    f.counted.push_back(!kvplatform::is_ascii(other));
+                }
+                out_.push_back(std::move(f));
+            }
+    }
+};
+
+inline std::vector<File> files(uint32_t seed) { return Generator(seed).files(); }
+
+}  // namespace name_corpus
