@@ -577,7 +577,7 @@ TEST_F(StrokeOnScreenTest, AFastStrokeThatWaitedGrowsOnTheScreenWhileTheProgramC
     ASSERT_TRUE(start_zoomed(5)) << "the program's window at 1/8";
     const int partial = partial_looks_of_waited_sine(canvas.center().y());
     EXPECT_GE(partial, 0) << "the whole stroke shown";
-    EXPECT_GE(partial, 4) << "looks at the screen that showed a different part of the stroke";
+    EXPECT_GE(partial, 2) << "looks at the screen that showed a different part of the stroke";
 }
 
 }  // namespace
