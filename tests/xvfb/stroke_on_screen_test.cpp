@@ -386,13 +386,14 @@ protected:
         return missed;
     }
 
-    // A fast sine across the canvas about row y, 40 rows high and 60 moves a period.
-    std::vector<QPoint> fast_sine(int y) const
+    // A fast sine of so many moves across the canvas about row y, 40 rows high and 60 moves a
+    // period.
+    std::vector<QPoint> fast_sine(int y, int moves = kFastMoves) const
     {
         const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
         std::vector<QPoint> sine;
-        for (int i = 0; i <= kFastMoves; ++i)
-            sine.emplace_back(x0 + (x1 - x0) * i / kFastMoves, y + static_cast<int>(std::lround(40 * std::sin(i * 2 * M_PI / 60))));
+        for (int i = 0; i <= moves; ++i)
+            sine.emplace_back(x0 + (x1 - x0) * i / moves, y + static_cast<int>(std::lround(40 * std::sin(i * 2 * M_PI / 60))));
         return sine;
     }
     // The stroke along the points, its moves sent together while the program is held busy from
@@ -467,13 +468,13 @@ protected:
         return shown;
     }
 
-    // A fast sine (fast_sine) sent while the program is held busy (send_while_held), then the
-    // program let go a few milliseconds at a time and held while the screen is looked at, until it
-    // shows the whole sine. Answers the different counts of the sine's points seen painted before
-    // (-1 when it never showed whole).
+    // A fast sine (fast_sine) of twice the moves, which take the program a second or so to paint, sent while the program is held busy (send_while_held), then the program let go a few
+    // milliseconds at a time and held while the screen is looked at, until it shows the whole
+    // sine. Answers the different counts of the sine's points seen painted before (-1 when it
+    // never showed whole).
     int partial_looks_of_waited_sine(int y)
     {
-        const std::vector<QPoint> sine = fast_sine(y);
+        const std::vector<QPoint> sine = fast_sine(y, 2 * kFastMoves);
         const QImage before = screenshot();
         send_while_held(sine);
         stopped_program stopped(program.processId());
@@ -487,7 +488,7 @@ protected:
                 return static_cast<int>(partial.size());
             if (shown > 0)
                 partial.insert(shown);
-            stopped.run_for(20);
+            stopped.run_for(30);
         }
         return -1;
     }
@@ -577,7 +578,7 @@ TEST_F(StrokeOnScreenTest, AFastStrokeThatWaitedGrowsOnTheScreenWhileTheProgramC
     ASSERT_TRUE(start_zoomed(5)) << "the program's window at 1/8";
     const int partial = partial_looks_of_waited_sine(canvas.center().y());
     EXPECT_GE(partial, 0) << "the whole stroke shown";
-    EXPECT_GE(partial, 2) << "looks at the screen that showed a different part of the stroke";
+    EXPECT_GE(partial, 3) << "looks at the screen that showed a different part of the stroke";
 }
 
 }  // namespace
