@@ -304,10 +304,11 @@ def stroke_counted(p, mode, path, box, before, count, steps):
     partial = [at for at, shown in looks if shown < len(wanted)]
     changes = [released] + [at for at, _ in looks]
     still = max((b - a for a, b in zip(changes, changes[1:])), default=math.nan)
+    first = changes[1] - changes[0] if len(changes) > 1 else math.nan
     step_ms, ends = recorded or ([], [])
     after_end = whole - ends[-1] if ends else math.nan
     return {"whole": whole - released, "cpu": cpu, "recomposites": recomposites, "off": len(off),
-            "frames": len(partial), "still": still, "after end": after_end,
+            "frames": len(partial), "still": still, "first": first, "after end": after_end,
             "largest": max(step_ms, default=math.nan), "over 16": sum(ms > 16 for ms in step_ms) if recorded else "-",
             "steps": len(step_ms) if recorded else "-"}
 
@@ -335,8 +336,8 @@ def measure_case(args, build, picture, name):
             got = attempt(args, build, picture, case, mode)
             if name == "stroke":
                 what = (f"shown whole {got['whole']:.2f} s after the release, {got['after end']:.2f} s after the "
-                        f"stroke's end was handled; {got['frames']} screen changes before, the screen still "
-                        f"{got['still']:.2f} s at most; main thread {got['cpu']:.2f} s of CPU, {got['recomposites']} "
+                        f"stroke's end was handled; {got['frames']} screen changes before, the first {got['first']:.2f} s "
+                        f"after the release, the screen still {got['still']:.2f} s at most; main thread {got['cpu']:.2f} s of CPU, {got['recomposites']} "
                         f"refreshes, re-composites {got['steps']}: the largest {got['largest']:.1f} ms of CPU, "
                         f"{got['over 16']} over 16 ms; {got['off']} pixels off the sine")
             elif name == "slider":

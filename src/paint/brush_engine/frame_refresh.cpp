@@ -10,7 +10,8 @@
 // would stay still for seconds and then show the whole stroke at once. So once the painting since
 // the last refresh has taken kPaintingPerRefreshUs of the thread's processor time, the move's
 // handler refreshes at once and sends the view's pixels to the screen: the stroke grows a frame
-// at a time while the program catches up. Processor time, not the clock, because on a starved
+// at a time while the program catches up. The release's own feed is left to the stroke's end,
+// which shows everything right after it. Processor time, not the clock, because on a starved
 // machine the clock runs on while the thread waits for a processor, and a rule on the clock would
 // refresh after every move there, costing the catching up more than it shows; and a quiet
 // pointer never paints that long between two frames, so it keeps the shared refreshes.
@@ -108,7 +109,7 @@ void BrushEngine::refresh_picture_in_frame()
         return;
     }
     hold_refresh();
-    if (kv_thread_cpu_us() - cpu_at_refresh >= kPaintingPerRefreshUs) {
+    if (!ending && kv_thread_cpu_us() - cpu_at_refresh >= kPaintingPerRefreshUs) {
         refresh_picture_now(kRecompositeShareUs);
         GdiFlush();
         return;
