@@ -54,8 +54,8 @@ constexpr size_t kTilesPerBatch = 256;
 // and those of masked layers): they are held until the batch is over, and a picture of masked
 // layers would otherwise hold tens of megabytes for a whole-picture update.
 constexpr int64_t kBatchHeldBytes = int64_t{4} << 20;
-// A re-composite within a share of processor time looks at the clock after each group of this
-// many tiles: a few milliseconds of blending on one thread, a fraction of that shared.
+// A re-composite within a share of time looks at the clock after each group of this many tiles:
+// a few milliseconds of blending on one thread, a fraction of that shared.
 constexpr size_t kTilesPerShareCheck = 64;
 
 // Writes a composited tile into the composite as B, G, R at (x + 1, y + 1), clipped to the
@@ -217,13 +217,13 @@ std::vector<tile_pos> flagged_tiles(const Pic& pic, const std::vector<tile_pos>&
     return flagged;
 }
 
-// Re-composites the tiles from the first, a group at a time, until the thread has spent the share
-// of processor time (microseconds) on them: how many it took.
-size_t recomposite_within(Pic& pic, const std::vector<tile_pos>& tiles, uint64_t cpu_share_us)
+// Re-composites the tiles from the first, a group at a time, until the share of milliseconds has
+// passed: how many it took.
+size_t recomposite_within(Pic& pic, const std::vector<tile_pos>& tiles, uint32_t share_ms)
 {
-    const uint64_t start = kv_thread_cpu_us();
+    const uint32_t start = timeGetTime();
     size_t done = 0;
-    while (done < tiles.size() && (done == 0 || kv_thread_cpu_us() - start < cpu_share_us)) {
+    while (done < tiles.size() && (done == 0 || timeGetTime() - start < share_ms)) {
         const size_t end = std::min(tiles.size(), done + kTilesPerShareCheck);
         pic.update_tiles(std::vector<tile_pos>(tiles.begin() + static_cast<std::ptrdiff_t>(done),
                                                tiles.begin() + static_cast<std::ptrdiff_t>(end)),
@@ -453,12 +453,12 @@ void Pic::recomposite_all()
     listeners.notify(&PicListener::updated);
 }
 
-bool Pic::recomposite_changed(uint64_t cpu_share_us)
+bool Pic::recomposite_changed(uint32_t share_ms)
 {
     flush_sheet_edits();
     std::vector<tile_pos>& owed = tiles_info->sheet_writes;
-    const size_t done = cpu_share_us ? recomposite_within(*this, owed, cpu_share_us) : owed.size();
-    if (!cpu_share_us)
+    const size_t done = share_ms ? recomposite_within(*this, owed, share_ms) : owed.size();
+    if (!share_ms)
         update_tiles(owed, TILE_DIRTY_SHEET);
     owed.erase(owed.begin(), owed.begin() + static_cast<std::ptrdiff_t>(done));
     listeners.notify(&PicListener::updated);

@@ -793,18 +793,17 @@ protected:
     LargeEngineTest() : EngineTest(2048, 2048) {}
 };
 
-// The thread's processor time on a machine that blends slowly: every read finds 10 ms more spent.
-uint64_t slow_blending_cpu() {
-    static uint64_t now = 0;
-    return now += 10000;
+// A clock on a machine that blends slowly: every read finds 10 ms gone.
+DWORD slow_blending_clock() {
+    static DWORD now = 1000;
+    return now += 10;
 }
 
-// A re-composite within a share of the thread's processor time takes the painted tiles a group at
-// a time, in the order they were painted, and leaves the rest owed: a backlog of painting is
+// A re-composite within a share of time takes the painted tiles a group at a time, in the order they were painted, and leaves the rest owed: a backlog of painting is
 // shown a part at a time, none holding the thread long, until nothing is owed and the composite
 // is what one whole re-composite makes of it.
 TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime) {
-    const kvplatform::thread_cpu_source old = kvplatform::set_thread_cpu_source(slow_blending_cpu);
+    const kvplatform::time_source old = kvplatform::set_time_source(slow_blending_clock);
     set(12, 1);
     brush().set_size(12, false);
     const auto versions = [&] {
@@ -828,7 +827,7 @@ TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime
     while (owed) {
         SCOPED_TRACE(calls);
         const std::vector<uint32_t> before = versions();
-        owed = pic.recomposite_changed(8000);
+        owed = pic.recomposite_changed(8);
         const std::vector<uint32_t> after = versions();
         int changed = 0, top_row = 0;
         for (size_t i = 0; i < after.size(); ++i) {
@@ -836,7 +835,9 @@ TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime
             top_row += after[i] != before[i] && i < size_t(pic.cols);
         }
         EXPECT_LE(changed, kGroup);
-        if (calls == 0) EXPECT_EQ(top_row, pic.cols) << "the stroke's first tiles go first";
+        if (calls == 0) {
+            EXPECT_EQ(top_row, pic.cols) << "the stroke's first tiles go first";
+        }
         ASSERT_LT(++calls, 20) << "tiles stay owed";
     }
     EXPECT_GE(calls, 3);
@@ -848,7 +849,7 @@ TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime
     EXPECT_TRUE(versions() == seen_versions) << "a whole re-composite finds nothing owed";
     engine.pen_up(8, 1600, 4096, ++time);
     engine.end_stroke();
-    kvplatform::set_thread_cpu_source(old);
+    kvplatform::set_time_source(old);
 }
 
 TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {
