@@ -46,15 +46,33 @@ def _perf(*args, **kwargs):
 
 
 
+def functions(binary):
+    """{mangled: demangled} of the binary's functions."""
+    out = subprocess.run(["nm", "--defined-only", binary], capture_output=True, text=True, check=True).stdout
+    mangled = [line.split()[2] for line in out.splitlines() if len(line.split()) == 3 and line.split()[1] in "tTwW"]
+    names = subprocess.run(["c++filt"], input="\n".join(mangled), capture_output=True, text=True,
+                           check=True).stdout.splitlines()
+    return dict(zip(mangled, names))
+
+
+def functions_named(binary, pattern):
+    """The mangled names of the binary's functions whose demangled name matches the pattern."""
+    return [m for m, d in functions(binary).items() if pattern.match(d)]
+
+
+RECOMPOSITE_CHANGED = re.compile(r"^paint::Pic::recomposite_changed\(")
+RECOMPOSITE_ALL = re.compile(r"^paint::Pic::recomposite_all\(\)$")
+
+
 class RecompositeCount:
     """The calls of Pic::recomposite_changed (a stroke's refresh) in the program from start() to
     stop(), by perf through a uprobe; "-" where perf cannot."""
 
     def __init__(self, binary, pid):
         self.process = None
-        added = _perf("probe", "-q", "-x", binary, "--no-demangle", "-a",
-                      f"{RECOMPOSITE_PROBE}=_ZN5paint3Pic19recomposite_changedEv")
-        self.ok = added.returncode == 0
+        found = functions_named(binary, RECOMPOSITE_CHANGED)
+        added = _perf("probe", "-q", "-x", binary, "--no-demangle", "-a", f"{RECOMPOSITE_PROBE}={found[0]}") if found else None
+        self.ok = bool(added) and added.returncode == 0
         self.pid = pid
 
     def start(self):
@@ -76,13 +94,66 @@ class RecompositeCount:
         return "-"
 
 
+class RecompositeSteps:
+    """The main thread's re-composites from start() to stop(): each call of Pic::recomposite_changed
+    (a stroke's refresh) and Pic::recomposite_all (a stroke's end, among others) with its
+    processor time, the samples of the thread's clock (perf, every period_us) between its call and
+    its return, and the times the stroke's end (Pic::end_paint) was called, on the clock of
+    time.monotonic(). stop() answers (the re-composites' CPU ms, the end's times), or None where
+    perf cannot."""
+
+    def __init__(self, binary, tid, path, period_us=100):
+        self.binary, self.tid, self.path, self.period_ms = binary, tid, path, period_us / 1000
+        self.group, self.process, self.events = f"kvsteps{os.getpid()}", None, ["-e", f"task-clock/period={period_us * 1000}/"]
+        for k, (pattern, returns) in enumerate(((RECOMPOSITE_CHANGED, True), (RECOMPOSITE_ALL, True), (STROKE_END, False))):
+            for mangled in functions_named(self.binary, pattern):
+                for kind, suffix in (("in", ""), ("out", "%return"))[:2 if returns else 1]:
+                    event = f"{kind if returns else 'end'}{k}"
+                    if _perf("probe", "-q", "-x", binary, "--no-demangle", "-a", f"{self.group}:{event}={mangled}{suffix}").returncode:
+                        continue
+                    self.events += ["-e", f"{self.group}:{event}" + ("__return" if suffix else "")]
+
+    def start(self):
+        self.process = subprocess.Popen(["perf", "record", "-q", "-k", "CLOCK_MONOTONIC", "-m", "16M", "-o", self.path,
+                                         "-t", str(self.tid), *self.events],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        end = time.monotonic() + 30
+        while not os.path.exists(self.path) and self.process.poll() is None and time.monotonic() < end:
+            time.sleep(0.05)
+        time.sleep(0.5)  # perf attaches
+
+    def stop(self):
+        try:
+            if not self.process or self.process.poll() is not None:
+                return None
+            self.process.send_signal(2)
+            self.process.communicate(timeout=120)
+            out = subprocess.run(["perf", "script", "-i", self.path, "-F", "time,event"],
+                                 capture_output=True, text=True).stdout
+        finally:
+            _perf("probe", "-q", "-d", f"{self.group}:*")
+        steps, ends, depth, samples = [], [], 0, 0
+        for line in out.splitlines():
+            found = re.match(r"\s*(\d+\.\d+):\s+(\S+?):?\s*$", line) or re.match(r"\s*(\d+\.\d+):\s+(\S+?):\s", line)
+            if not found:
+                continue
+            at, event = float(found.group(1)), found.group(2).split(":")[-1]
+            if event.startswith("end"):
+                ends.append(at)
+            elif event.startswith("in"):
+                depth, samples = depth + 1, samples if depth else 0
+            elif event.startswith("out") and depth:
+                depth -= 1
+                if not depth:
+                    steps.append(samples * self.period_ms)
+            elif event.startswith("task-clock"):
+                samples += depth > 0
+        return steps, ends
+
+
 def symbols(binary):
     """{mangled: demangled} of the functions of the binary that are probed."""
-    out = subprocess.run(["nm", "--defined-only", binary], capture_output=True, text=True, check=True).stdout
-    mangled = [line.split()[2] for line in out.splitlines() if len(line.split()) == 3 and line.split()[1] in "tTwW"]
-    names = subprocess.run(["c++filt"], input="\n".join(mangled), capture_output=True, text=True,
-                           check=True).stdout.splitlines()
-    return {m: d for m, d in zip(mangled, names) if OUTER_WAY_IN.match(d) or STROKE_END.match(d)}
+    return {m: d for m, d in functions(binary).items() if OUTER_WAY_IN.match(d) or STROKE_END.match(d)}
 
 
 class Recording:

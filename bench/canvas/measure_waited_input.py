@@ -237,15 +237,47 @@ def stroke(p, mode):
     path = sine_path(p.canvas)
     box = (p.canvas[0], p.canvas[1] + (p.canvas[3] - p.canvas[1]) // 2 - 50, p.canvas[2] - p.canvas[0], 101)
     before = p.grab(*box)
-    count = giving_back_perf.RecompositeCount(p.process.args[0], p.process.pid)
+    binary = p.process.args[0]
+    count = giving_back_perf.RecompositeCount(binary, p.process.pid)
+    steps = giving_back_perf.RecompositeSteps(binary, p.process.pid, os.path.join(os.path.dirname(binary), "steps.data"))
     try:
         count.start()
-        return stroke_counted(p, mode, path, box, before, count)
+        steps.start()
+        return stroke_counted(p, mode, path, box, before, count, steps)
     finally:
         count.stop()
+        steps.stop()
 
 
-def stroke_counted(p, mode, path, box, before, count):
+def points_shown(before, look, box, wanted):
+    """How many of the sets of points (screen) hold a pixel clearly darker in the look than before."""
+    left, top, w, _ = box
+
+    def dark(x, y):
+        at = ((y - top) * w + x - left) * 4
+        return 0 <= at < len(look) and sum(before[at:at + 3]) - sum(look[at:at + 3]) > 24
+
+    return sum(any(dark(x, y) for x, y in points) for points in wanted)
+
+
+def looks_until_whole(p, box, before, wanted, limit_s=120):
+    """The screen's box watched from now until it shows every set of points painted: the time of
+    each change of it and how many sets it shows, on the clock of time.monotonic()."""
+    looks, last = [], None
+    end = time.monotonic() + limit_s
+    while time.monotonic() < end:
+        look = p.grab(*box)
+        at = time.monotonic()
+        if look != last:
+            last = look
+            looks.append((at, points_shown(before, look, box, wanted)))
+            if looks[-1][1] == len(wanted):
+                break
+        time.sleep(0.01)
+    return looks
+
+
+def stroke_counted(p, mode, path, box, before, count, steps):
     wanted = [near_path([q], 2) for q in path[::10]]
     p.move(path[0])
     time.sleep(0.05)
@@ -261,16 +293,24 @@ def stroke_counted(p, mode, path, box, before, count):
     released = time.monotonic()
     if held:
         held.release()
-    shown = math.nan
-    while time.monotonic() < released + 120:
-        painted = darkened(before, p.grab(*box), box)
-        if all(w & painted for w in wanted):
-            shown = time.monotonic() - released
-            break
+    looks = looks_until_whole(p, box, before, wanted)
+    whole = looks[-1][0] if looks and looks[-1][1] == len(wanted) else math.nan
     cpu = measure_sheet_memory.thread_cpu_s(p.process.pid, p.process.pid) - cpu
     recomposites = count.stop()
+    recorded = steps.stop()
     off = darkened(before, p.settled() and p.grab(*box), box) - near_path(path, 4)
-    return shown, cpu, recomposites, len(off)
+    # The screen's changes before it shows the whole stroke, the longest time it stood still
+    # meanwhile (from the release on), and the time from the stroke's end handled to the whole shown.
+    partial = [at for at, shown in looks if shown < len(wanted)]
+    changes = [released] + [at for at, _ in looks]
+    still = max((b - a for a, b in zip(changes, changes[1:])), default=math.nan)
+    first = changes[1] - changes[0] if len(changes) > 1 else math.nan
+    step_ms, ends = recorded or ([], [])
+    after_end = whole - ends[-1] if ends else math.nan
+    return {"whole": whole - released, "cpu": cpu, "recomposites": recomposites, "off": len(off),
+            "frames": len(partial), "still": still, "first": first, "after end": after_end,
+            "largest": max(step_ms, default=math.nan), "over 16": sum(ms > 16 for ms in step_ms) if recorded else "-",
+            "steps": len(step_ms) if recorded else "-"}
 
 
 def attempt(args, build, picture, case, mode):
@@ -295,8 +335,11 @@ def measure_case(args, build, picture, name):
         for run in range(args.runs):
             got = attempt(args, build, picture, case, mode)
             if name == "stroke":
-                what = (f"shown whole {got[0]:.2f} s after the release, main thread {got[1]:.2f} s of CPU, "
-                        f"{got[2]} recomposites, {got[3]} pixels off the sine")
+                what = (f"shown whole {got['whole']:.2f} s after the release, {got['after end']:.2f} s after the "
+                        f"stroke's end was handled; {got['frames']} screen changes before, the first {got['first']:.2f} s "
+                        f"after the release, the screen still {got['still']:.2f} s at most; main thread {got['cpu']:.2f} s of CPU, {got['recomposites']} "
+                        f"refreshes, re-composites {got['steps']}: the largest {got['largest']:.1f} ms of CPU, "
+                        f"{got['over 16']} over 16 ms; {got['off']} pixels off the sine")
             elif name == "slider":
                 what = f"{got[0]} % with the button held after a drag from 30 to 70 %, {got[1]} % after the release"
             else:

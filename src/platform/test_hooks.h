@@ -16,6 +16,10 @@ namespace kvplatform {
 using time_source = DWORD (*)();
 time_source set_time_source(time_source source);
 
+// The clock behind kv_thread_cpu_us (microseconds); null restores the thread's own.
+using thread_cpu_source = uint64_t (*)();
+thread_cpu_source set_thread_cpu_source(thread_cpu_source source);
+
 // The source of GlobalMemoryStatus; it receives a zeroed record with dwLength set. Null
 // restores the system's figures.
 using memory_status_source = void (*)(MEMORYSTATUS* status);

@@ -4,3 +4,6 @@
 #include "platform/win32_types.h"
 
 DWORD timeGetTime();
+
+// The calling thread's processor time in microseconds (what it ran, not what it waited).
+uint64_t kv_thread_cpu_us();

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QX11Info>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,8 @@
 #include "platform/test_hooks.h"
 #include "platform/window_impl.h"
 #include "platform/x11_windows.h"
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -776,6 +779,13 @@ BOOL UpdateWindow(HWND window) {
     kv_window* w = kv_own_window_from(window);
     if (!w) return FALSE;
     kv_paint_pending(w);
+    return TRUE;
+}
+
+BOOL GdiFlush() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    // The backing store's pictures may still wait in the X connection's buffer.
+    if (QX11Info::isPlatformX11()) xcb_flush(QX11Info::connection());
     return TRUE;
 }
 

@@ -307,6 +307,10 @@ HWND GetCapture();
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL UpdateWindow(HWND window);
+// What was drawn into windows reaches the screen now. Windows draws a window's device context on
+// the screen at once; here the pixels go to the window's backing store, which Qt shows by an
+// update that waits behind the input it has already handed over.
+BOOL GdiFlush();
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);

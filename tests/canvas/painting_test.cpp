@@ -206,10 +206,48 @@ TEST_F(PaintingTest, MovesThatWaitedAreShownByOneRefresh)
     pic->remove_listener(&recomposites);
 }
 
+// The thread's processor time while it paints a big picture: every read finds another 5 ms spent.
+uint64_t painting_cpu()
+{
+    static uint64_t now = 0;
+    return now += 5000;
+}
+
+// Moves that waited long are a backlog that takes the program a while to paint: the picture is
+// refreshed, and the view shows it, every few moves' worth of painting while the backlog is
+// painted, not only once all of it is; the queued refresh after it shows the rest.
+TEST_F(PaintingTest, ABacklogShowsWhileItIsPainted)
+{
+    kvplatform::set_time_source(busy_clock);
+    const kvplatform::thread_cpu_source old_cpu = kvplatform::set_thread_cpu_source(painting_cpu);
+    recomposite_count recomposites;
+    pic->add_listener(&recomposites);
+    set_pic_current_view(pic.get(), view.get());
+    press(20, 200);
+    clear_canvas_call_log();
+    for (int x = 30; x <= 490; x += 10)
+        post_move(x, 200);
+    QCoreApplication::sendPostedEvents();  // the backlog: 47 moves, some 5 ms of painting each
+    const int while_painted = refreshes_logged();
+    EXPECT_GE(while_painted, 5) << "refreshes while the backlog was painted";
+    EXPECT_EQ(recomposites.count, while_painted);
+    EXPECT_TRUE(painted_on_composite(*pic, 300, 200));
+    for (int x = 0; x < 300; x += 64)
+        EXPECT_EQ(view->tile_versions[static_cast<size_t>(3 * pic->cols + x / 64)], int32_t(pic->tile_version(x / 64, 3)))
+            << "the view shows tile " << x / 64;
+    QCoreApplication::sendPostedEvents();  // what comes after it
+    EXPECT_FALSE(pic->held_refresh) << "nothing left owed";
+    EXPECT_TRUE(painted_on_composite(*pic, 420, 200));
+    release(490, 200);
+    pic->remove_listener(&recomposites);
+    kvplatform::set_thread_cpu_source(old_cpu);
+}
+
 // Held refreshes leave the picture as a refresh at every move does, halfway and at the end, and
 // so do moves that waited, taken as two backlogs (the twin of the moves one at a time):
 // with the correction's provisional passes (window 8) and with a full pass at every move (window
-// 0), whose provisional tail waits for the refresh when the brush's dabs leave nothing behind.
+// 0), whose provisional tail waits for the refresh when the brush's dabs leave nothing behind; and
+// so do backlogs long enough to paint that their own handlers refresh the picture.
 // The brushes whose dabs do leave something (the random generator's place, the running colour,
 // the one-pixel filter's pending pixel) must draw every tail as they go.
 struct held_refresh_case {
@@ -244,10 +282,13 @@ TEST_P(HeldRefreshTest, PaintsWhatARefreshAtEveryMovePaints)
     const int jitter_position = brush_jitter_position();
     // A running colour apart from the pen's, which the pen's then tints dab by dab.
     const uint16_t stroke_color[4] = {0, 40000, 0, 65025};
-    // Run 0 refreshes at every move, run 1 holds the refreshes, run 2 takes the moves as backlogs.
-    std::vector<uint8_t> halfway[3], layers[3];
+    // Run 0 refreshes at every move, run 1 holds the refreshes, run 2 takes the moves as backlogs,
+    // run 3 as backlogs whose painting takes long.
+    constexpr int kRuns = 4;
+    std::vector<uint8_t> halfway[kRuns], layers[kRuns];
     const auto point = [](int i) { return QPoint(60 + 6 * i, 100 + static_cast<int>(80 * std::sin(i / 6.0))); };
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
+        const kvplatform::thread_cpu_source old_cpu = kvplatform::set_thread_cpu_source(run == 3 ? painting_cpu : nullptr);
         kvplatform::crt_srand(random_state);
         set_brush_jitter_position(jitter_position);
         std::copy_n(stroke_color, 4, engine->stroke_color);
@@ -257,7 +298,7 @@ TEST_P(HeldRefreshTest, PaintsWhatARefreshAtEveryMovePaints)
         view->get_tablet()->correction_window = GetParam().window;
         press(60, 100);
         for (int i = 1; i <= 60; ++i) {
-            if (run == 2) {
+            if (run >= 2) {
                 post_move(point(i).x(), point(i).y());
                 if (i % 30 == 0) {  // the moves that waited, then the refresh queued behind them
                     QCoreApplication::sendPostedEvents();
@@ -275,10 +316,11 @@ TEST_P(HeldRefreshTest, PaintsWhatARefreshAtEveryMovePaints)
         }
         release(point(60).x(), point(60).y());
         layers[run] = painted_and_undone();
+        kvplatform::set_thread_cpu_source(old_cpu);
     }
     params::canvas_tablet_option_10504 = option;
     EXPECT_NE(layers[0], layer_pixels()) << "the stroke painted";
-    for (int run = 1; run < 3; ++run) {
+    for (int run = 1; run < kRuns; ++run) {
         EXPECT_TRUE(halfway[0] == halfway[run]) << "run " << run;
         EXPECT_TRUE(layers[0] == layers[run]) << "run " << run;
     }

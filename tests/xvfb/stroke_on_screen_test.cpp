@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "platform/cp932.h"
 #include "xvfb/kovral_windows.h"
 #include "xvfb/program_folder.h"
+#include "xvfb/stopped_program.h"
 
 namespace {
 
@@ -384,45 +386,66 @@ protected:
         return missed;
     }
 
-    // A fast sine across the canvas about row y, 40 rows high and 60 moves a period, its moves
-    // sent together while the program is held busy from before the press until after the release.
-    // Answers how long after the program goes on the screen shows every tenth point of it painted
-    // (-1: never); the pixels painted more than 4 pixels off it (chords) go to `off`.
-    qint64 fast_sine_shown_after_wait(int y, int* off)
+    // A fast sine of so many moves across the canvas about row y, 40 rows high and 60 moves a
+    // period.
+    std::vector<QPoint> fast_sine(int y, int moves = kFastMoves) const
     {
         const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
         std::vector<QPoint> sine;
-        for (int i = 0; i <= kFastMoves; ++i)
-            sine.emplace_back(x0 + (x1 - x0) * i / kFastMoves, y + static_cast<int>(std::lround(40 * std::sin(i * 2 * M_PI / 60))));
+        for (int i = 0; i <= moves; ++i)
+            sine.emplace_back(x0 + (x1 - x0) * i / moves, y + static_cast<int>(std::lround(40 * std::sin(i * 2 * M_PI / 60))));
+        return sine;
+    }
+    // The stroke along the points, its moves sent together while the program is held busy from
+    // before the press until after the release; the program goes on at the return.
+    void send_while_held(const std::vector<QPoint>& points)
+    {
         QStringList moves;
-        for (const QPoint& p : sine)
+        for (const QPoint& p : points)
             moves << "mousemove" << "--window" << window << QString::number(p.x()) << QString::number(p.y());
-        const QImage before = screenshot();
-        QElapsedTimer since;
-        {
-            held_busy busy(program.processId());
-            EXPECT_TRUE(busy.held()) << "the program held busy";
-            press_at(sine[0].x(), sine[0].y(), false);
-            run_helper("xdotool", moves);
-            release_at(sine.back().x(), sine.back().y(), false);
-            since.start();
-        }
-        const auto painted = [&](const QImage& shot, int x, int y) {
-            return (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF && shot.pixel(x, y) != before.pixel(x, y);
-        };
-        const auto near = [&](const QImage& shot, QPoint p, int reach) {
-            for (int dy = -reach; dy <= reach; ++dy)
-                for (int dx = -reach; dx <= reach; ++dx)
-                    if (painted(shot, p.x() + dx, p.y() + dy))
+        held_busy busy(program.processId());
+        EXPECT_TRUE(busy.held()) << "the program held busy";
+        press_at(points[0].x(), points[0].y(), false);
+        run_helper("xdotool", moves);
+        release_at(points.back().x(), points.back().y(), false);
+    }
+    // Whether the screenshot shows the pixel painted: not white, and changed since `before`.
+    static bool painted_since(const QImage& before, const QImage& shot, int x, int y)
+    {
+        return (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF && shot.pixel(x, y) != before.pixel(x, y);
+    }
+    // How many of every tenth point of the sine the screenshot shows painted, within 2 pixels.
+    static int sine_points_shown(const QImage& before, const QImage& shot, const std::vector<QPoint>& sine)
+    {
+        const auto near = [&](QPoint p) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (painted_since(before, shot, p.x() + dx, p.y() + dy))
                         return true;
             return false;
         };
+        int n = 0;
+        for (size_t i = 0; i < sine.size(); i += 10)
+            n += near(sine[i]);
+        return n;
+    }
+    static int sine_points(const std::vector<QPoint>& sine) { return static_cast<int>((sine.size() + 9) / 10); }
+
+    // A fast sine (fast_sine) sent while the program is held busy (send_while_held). Answers how
+    // long after the program goes on the screen shows every tenth point of it painted (-1:
+    // never); the pixels painted more than 4 pixels off it (chords) go to `off`.
+    qint64 fast_sine_shown_after_wait(int y, int* off)
+    {
+        const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
+        const std::vector<QPoint> sine = fast_sine(y);
+        const QImage before = screenshot();
+        send_while_held(sine);
+        QElapsedTimer since;
+        since.start();
         qint64 shown = -1;
         wait_until([&] {
-            const QImage shot = screenshot();
-            for (size_t i = 0; i < sine.size(); i += 10)
-                if (!near(shot, sine[i], 2))
-                    return false;
+            if (sine_points_shown(before, screenshot(), sine) < sine_points(sine))
+                return false;
             shown = since.elapsed();
             return true;
         });
@@ -441,8 +464,33 @@ protected:
         *off = 0;
         for (int row = y - 60; row <= y + 60; ++row)
             for (int x = x0 - 10; x <= x1 + 10; ++x)
-                *off += painted(shot, x, row) && qGray(path.pixel(x, row)) == 0;
+                *off += painted_since(before, shot, x, row) && qGray(path.pixel(x, row)) == 0;
         return shown;
+    }
+
+    // A fast sine (fast_sine) of twice the moves, which take the program a second or so to paint, sent while the program is held busy (send_while_held), then the program let go a few
+    // milliseconds at a time and held while the screen is looked at, until it shows the whole
+    // sine. Answers the different counts of the sine's points seen painted before (-1 when it
+    // never showed whole).
+    int partial_looks_of_waited_sine(int y)
+    {
+        const std::vector<QPoint> sine = fast_sine(y, 2 * kFastMoves);
+        const QImage before = screenshot();
+        send_while_held(sine);
+        stopped_program stopped(program.processId());
+        EXPECT_TRUE(stopped.stopped()) << "the program held while the screen is looked at";
+        std::set<int> partial;
+        QElapsedTimer limit;
+        limit.start();
+        while (limit.elapsed() < kStateLimitMs) {
+            const int shown = sine_points_shown(before, screenshot(), sine);
+            if (shown == sine_points(sine))
+                return static_cast<int>(partial.size());
+            if (shown > 0)
+                partial.insert(shown);
+            stopped.run_for(30);
+        }
+        return -1;
     }
 
     static constexpr int kMoves = 40;
@@ -520,6 +568,17 @@ TEST_F(StrokeOnScreenTest, AFastStrokeThatWaitedIsShownWholeSoonAfterTheProgramG
     EXPECT_GE(shown, 0) << "the whole stroke shown";
     EXPECT_LT(shown, kFastStrokeShownMs) << "ms from the program going on until the stroke shows whole";
     EXPECT_EQ(off, 0) << "pixels painted off the sine";
+}
+
+// A fast stroke whose moves all waited behind the busy program grows on the screen while the
+// program catches up with it, a part at a time, and ends whole: looked at with the program held
+// every few milliseconds of its running, the screen shows several parts of it before the whole.
+TEST_F(StrokeOnScreenTest, AFastStrokeThatWaitedGrowsOnTheScreenWhileTheProgramCatchesUp)
+{
+    ASSERT_TRUE(start_zoomed(5)) << "the program's window at 1/8";
+    const int partial = partial_looks_of_waited_sine(canvas.center().y());
+    EXPECT_GE(partial, 0) << "the whole stroke shown";
+    EXPECT_GE(partial, 3) << "looks at the screen that showed a different part of the stroke";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Painting into a picture of 4096 x 4096 (64 x 64 tiles) with one full layer: the first touch
 // of a tile (its buffer moves into the stroke's record) and its write-back, beside a first
 // touch that copies the tile instead; end_paint with its re-composite after a 200-tile
-// stroke; undo and redo of a 1000-tile record beside copying the same tiles; and the memory
+// stroke; a stroke's refresh of a 1000-tile backlog whole and a share of time at a time; undo and redo of a 1000-tile record beside copying the same tiles; and the memory
 // that 100 strokes' records take against the tile bytes they hold, on 4096 x 4096 and on
 // 10000 x 10000, with the picture's idle step after each stroke as the program runs it, beside
 // the same on a sheet that never gives its memory back (run each alone, e.g.
@@ -224,6 +224,35 @@ void BM_EndPaintAfter200Tiles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_EndPaintAfter200Tiles)->Unit(benchmark::kMicrosecond);
+
+// A stroke's refresh after a backlog of 1000 painted tiles: the whole re-composite in one call
+// (argument 0), beside the paced one, a share of time (the argument, milliseconds) at a time
+// until none is owed; the calls it took and the longest one's processor time.
+void BM_RecompositeBacklog(benchmark::State& state)
+{
+    Painting p;
+    const uint32_t share = uint32_t(state.range(0));
+    double calls = 0, longest_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.pic.begin_paint(nullptr, PAINT_BRUSH);
+        p.touch_tiles(0, 1000);
+        state.ResumeTiming();
+        for (bool owed = true; owed; calls += 1) {
+            const double start = thread_cpu_ms();
+            owed = p.pic.recomposite_changed(share);
+            longest_ms = std::max(longest_ms, thread_cpu_ms() - start);
+        }
+        state.PauseTiming();
+        p.pic.end_paint();
+        p.take_top_record();
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = benchmark::Counter(calls, benchmark::Counter::kAvgIterations);
+    state.counters["longest_cpu_ms"] = longest_ms;
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_RecompositeBacklog)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond);
 
 constexpr int kRecordTiles = 1000;
 

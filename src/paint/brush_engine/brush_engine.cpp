@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "paint/brush/brush.h"
 #include "paint/brush/brush_mgr.h"
@@ -26,6 +27,7 @@
 #include "paint/seams/stroke_options.h"
 #include "paint/settings/config_params.h"
 #include "paint/undo/undo_paint_data.h"
+#include "platform/win32_time.h"
 
 namespace paint {
 
@@ -128,6 +130,7 @@ void BrushEngine::begin_stroke_core(Pic* pic, void*, int tool_) {
     tail_moves.clear();
     picture = pic;
     refreshed_in_stroke = false;
+    cpu_at_refresh = kv_thread_cpu_us();
     tool = tool_;
     brush = manager_brush();
     // A recording left by an earlier operation never reaches this stroke's layer.
@@ -332,7 +335,7 @@ void BrushEngine::refresh_picture() {
     if (!picture) return;
     draw_waiting_tail();
     drop_held_refresh();
-    picture->recomposite_changed();
+    picture->recomposite_changed(std::exchange(recomposite_share_ms, 0u));
     // The recomposite wrote the stroke's tiles into the layer; dabs that follow in the same tiles
     // must mark them again, or they would stay in the sheet.
     if (current_type) current_type->forget_prepared_tiles();

@@ -114,11 +114,13 @@ public:
     // Restores the checkpoint now, or keeps it with the tail's moves.
     void end_provisional_tail();
     virtual void refresh_picture();
-    // refresh_picture at most once per share of a screen frame, never inside the input's own
-    // handler: it is held in the picture, and when the last refresh of the stroke is a share old
-    // (or there was none) it runs once the input waiting now has been handled (moves that waited
-    // share it); else by a timer a share after the last refresh, at the stroke's end, or before
-    // something reads the picture. Without an event loop it runs now.
+    // refresh_picture at most once per share of a screen frame: it is held in the picture, and
+    // when the last refresh of the stroke is a share old (or there was none) it runs once the
+    // input waiting now has been handled (moves that waited share it); else by a timer a share
+    // after the last refresh, at the stroke's end, or before something reads the picture. Only
+    // when the painting since the last refresh has taken a frame's worth of the thread's time
+    // (a backlog of moves) does it run in the input's own handler. Without an event loop it runs
+    // now. See frame_refresh.cpp.
     void refresh_picture_in_frame();
     // The timer's tick: the held refresh, or the timer stops when none is held.
     void run_held_refresh();
@@ -178,6 +180,8 @@ public:
     bool refreshed_in_stroke = false;
     uint32_t last_refresh = 0;
     uintptr_t held_refresh_timer = 0;
+    // The thread's processor time (kv_thread_cpu_us) at the stroke's start or its last refresh.
+    uint64_t cpu_at_refresh = 0;
     c_brush_type* current_type = nullptr;
     c_brush* brush = nullptr;
     uint16_t stroke_color[4] = {0, 0, 0, 0};  // B, G, R, A
@@ -208,13 +212,18 @@ private:
     void use_record_brush(const c_pen_points& record);
     void draw_path_segment(const vec::PathItem& a, const vec::PathItem& b);
     void gradient_write_row(int y, int x0, int x1, brush_kernel kernel);
-    // refresh_picture, noted as the stroke's last.
-    void refresh_picture_now();
+    // refresh_picture, noted as the stroke's last; its re-composite within the milliseconds given
+    // (0: all that is owed), the rest held and queued.
+    void refresh_picture_now(uint32_t recomposite_share);
+    // Holds a refresh of all that is owed in the picture, unless one is held.
+    void hold_refresh();
     // Forgets the held refresh and stops its timer.
     void drop_held_refresh();
     void stop_held_refresh_timer();
 
     bool snapping = true;
+    // The milliseconds the next refresh_picture may spend re-compositing (0: all that is owed).
+    uint32_t recomposite_share_ms = 0;
 
     // A move of the kept provisional tail, with the pen's orientation it came with.
     struct tail_move {

@@ -1,8 +1,27 @@
 // A stroke's picture refresh paced to the screen: the moves of a fast pointer between two
 // refreshes share one re-composite, no move waits more than about a share of a frame, and the
-// last move before the pointer rests shows a few milliseconds after it. A move never refreshes
+// last move before the pointer rests shows a few milliseconds after it. A move does not refresh
 // in its own handler: the refresh it calls for runs once the input already waiting is handled, so
 // the moves that waited out a busy moment are painted together and shown by one refresh.
+//
+// A backlog is the exception. Moves that waited long (a busy or starved machine) are all handed
+// over at once, and neither the queued refresh nor the timers run until the last is painted:
+// painting is the cost (about a millisecond a move on a big picture zoomed out), so the screen
+// would stay still for seconds and then show the whole stroke at once. So once the painting since
+// the last refresh has taken kPaintingPerRefreshUs of the thread's processor time, the move's
+// handler refreshes at once and sends the view's pixels to the screen: the stroke grows a frame
+// at a time while the program catches up. The release's own feed is left to the stroke's end,
+// which shows everything right after it. Processor time, not the clock, because on a starved
+// machine the clock runs on while the thread waits for a processor, and a rule on the clock would
+// refresh after every move there, costing the catching up more than it shows; and a quiet
+// pointer never paints that long between two frames, so it keeps the shared refreshes.
+//
+// The refreshes paced here re-composite for about kRecompositeShareMs at most, the tiles in the
+// order they were painted, and leave the rest owed: the refresh of a backlog then holds the
+// thread for half a frame, not for the whole stroke's tiles at once. The clock here, not
+// processor time: the workers blend most of it while the thread waits for them. What is
+// owed stays held and is queued again behind the waiting input, until nothing is left; whatever
+// reads the picture (flush_held_refresh) and the stroke's end take all of it.
 #include <QCoreApplication>
 #include <utility>
 
@@ -10,6 +29,7 @@
 #include "paint/picture/pic.h"
 #include "platform/win32_time.h"
 #include "platform/win32_timer.h"
+#include "platform/win32_window.h"
 
 namespace paint {
 
@@ -25,6 +45,15 @@ constexpr uint32_t kRefreshShareMs = 12;
 // the rest of the share: the stroke's end shows at once. Moves that keep coming sooner (a fast
 // pointer) restart the wait and still share the refresh.
 constexpr uint32_t kRestMs = 3;
+
+// A stroke is refreshed once the painting since its last refresh took this much of the thread's
+// processor time, input waiting or not: two frames of a 60 Hz display, so that a backlog shows at
+// some 30 frames a second of the program's own time.
+constexpr uint64_t kPaintingPerRefreshUs = 33000;
+
+// A paced refresh re-composites for about this many milliseconds (whole groups of tiles): half a
+// frame, the view's render and the blit of the rest of it to come.
+constexpr uint32_t kRecompositeShareMs = 8;
 
 // The engine whose held refresh the timers run, and the timer of the pointer's rest (0: none).
 BrushEngine* g_timed_engine = nullptr;
@@ -77,11 +106,15 @@ void WINAPI rest_tick(HWND, UINT, UINT_PTR, DWORD)
 void BrushEngine::refresh_picture_in_frame()
 {
     if (!picture || !QCoreApplication::instance()) {
-        refresh_picture_now();
+        refresh_picture_now(0);
         return;
     }
-    if (!picture->held_refresh)
-        picture->held_refresh = [this] { refresh_picture_now(); };
+    hold_refresh();
+    if (!ending && kv_thread_cpu_us() - cpu_at_refresh >= kPaintingPerRefreshUs) {
+        refresh_picture_now(kRecompositeShareMs);
+        GdiFlush();
+        return;
+    }
     const uint32_t since = timeGetTime() - last_refresh;
     if (!refreshed_in_stroke || !held_refresh_timer || since >= kRefreshShareMs)
         queue_behind_waiting_input(this);
@@ -92,22 +125,37 @@ void BrushEngine::refresh_picture_in_frame()
 void BrushEngine::run_held_refresh()
 {
     if (picture && picture->held_refresh)
-        refresh_picture_now();
+        refresh_picture_now(kRecompositeShareMs);
     else
         stop_held_refresh_timer();  // nothing came since: the next move queues its refresh at once
 }
 
-void BrushEngine::refresh_picture_now()
+void BrushEngine::refresh_picture_now(uint32_t recomposite_share)
 {
     refreshed_in_stroke = true;
     last_refresh = timeGetTime();
+    recomposite_share_ms = recomposite_share;
     refresh_picture();
+    recomposite_share_ms = 0;
+    cpu_at_refresh = kv_thread_cpu_us();
     // A move held from now on is refreshed a share after this refresh at the latest.
     if (!picture)
         return;
     held_refresh_timer = SetTimer(nullptr, 0, kRefreshShareMs, held_refresh_tick);
     if (held_refresh_timer)
         g_timed_engine = this;
+    // The tiles left owed are the next refresh's, after the input waiting now.
+    if (!picture->recomposite_owed())
+        return;
+    hold_refresh();
+    queue_behind_waiting_input(this);
+}
+
+// Whatever reads the picture before the held refresh runs takes all that is owed.
+void BrushEngine::hold_refresh()
+{
+    if (!picture->held_refresh)
+        picture->held_refresh = [this] { refresh_picture_now(0); };
 }
 
 void BrushEngine::drop_held_refresh()

@@ -1,7 +1,5 @@
 #include "paint/picture/paper.h"
 
-#include <time.h>
-
 #include <cstdlib>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,6 +21,7 @@
 #include "paint/picture/sheet_block_pack.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
+#include "platform/win32_time.h"
 
 namespace paint {
 
@@ -379,20 +378,9 @@ bool c_paper::giving_back() const
         || std::find(row_queued.begin(), row_queued.end(), uint8_t{1}) != row_queued.end();
 }
 
-namespace {
-
-double thread_cpu_us()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
-}  // namespace
-
 void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
 {
-    const double start = thread_cpu_us();
+    const uint64_t start = kv_thread_cpu_us();
     uint64_t work = 0, work_timed = 0;
     // The clock is a call into the system: read only after some work (most blocks of a row
     // need none).
@@ -400,7 +388,7 @@ void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
         if (whole || work == work_timed)
             return false;
         work_timed = work;
-        return work >= keep.slice_work || thread_cpu_us() - start >= cpu_us;
+        return work >= keep.slice_work || kv_thread_cpu_us() - start >= cpu_us;
     };
     try {
         // The blocks left with a copy of their tile's old pixels first, then the rows in turn,

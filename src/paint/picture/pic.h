@@ -396,8 +396,13 @@ public:
     // Re-composites every tile written from the sheet.
     void recomposite_all() override;
     // The same, looking only at the tiles painted since the last re-composite: what a stroke
-    // refreshes after each sample, whatever the picture's size.
-    void recomposite_changed();
+    // refreshes after each sample, whatever the picture's size. With a share, the tiles go in
+    // the order they were painted, a group at a time, until that many milliseconds have passed;
+    // the rest stay owed to the next call, so that the refreshes of a big backlog of painting each
+    // show a part of it without holding the thread long (the workers blend most of it: the
+    // thread waits rather than runs). Whether tiles are left owed.
+    bool recomposite_changed(uint32_t share_ms = 0);
+    bool recomposite_owed() const;
     // A stroke's refresh held back to the next frame, so that a fast pointer's moves share one
     // re-composite; empty when none is held. Whatever reads the composite or the layers while
     // a stroke runs calls flush_held_refresh first.

@@ -54,6 +54,9 @@ constexpr size_t kTilesPerBatch = 256;
 // and those of masked layers): they are held until the batch is over, and a picture of masked
 // layers would otherwise hold tens of megabytes for a whole-picture update.
 constexpr int64_t kBatchHeldBytes = int64_t{4} << 20;
+// A re-composite within a share of time looks at the clock after each group of this many tiles:
+// a few milliseconds of blending on one thread, a fraction of that shared.
+constexpr size_t kTilesPerShareCheck = 64;
 
 // Writes a composited tile into the composite as B, G, R at (x + 1, y + 1), clipped to the
 // picture. Tiles write disjoint pixels, so several may be written at once.
@@ -212,6 +215,22 @@ std::vector<tile_pos> flagged_tiles(const Pic& pic, const std::vector<tile_pos>&
     auto same = [](const tile_pos& a, const tile_pos& b) { return a.col == b.col && a.row == b.row; };
     flagged.erase(std::unique(flagged.begin(), flagged.end(), same), flagged.end());
     return flagged;
+}
+
+// Re-composites the tiles from the first, a group at a time, until the share of milliseconds has
+// passed: how many it took.
+size_t recomposite_within(Pic& pic, const std::vector<tile_pos>& tiles, uint32_t share_ms)
+{
+    const uint32_t start = timeGetTime();
+    size_t done = 0;
+    while (done < tiles.size() && (done == 0 || timeGetTime() - start < share_ms)) {
+        const size_t end = std::min(tiles.size(), done + kTilesPerShareCheck);
+        pic.update_tiles(std::vector<tile_pos>(tiles.begin() + static_cast<std::ptrdiff_t>(done),
+                                               tiles.begin() + static_cast<std::ptrdiff_t>(end)),
+                         TILE_DIRTY_SHEET);
+        done = end;
+    }
+    return done;
 }
 
 // The tiles of a batch in the order they are queued: the tasks that run side by side are
@@ -434,15 +453,24 @@ void Pic::recomposite_all()
     listeners.notify(&PicListener::updated);
 }
 
-void Pic::recomposite_changed()
+bool Pic::recomposite_changed(uint32_t share_ms)
 {
     flush_sheet_edits();
-    update_tiles(tiles_info->sheet_writes, TILE_DIRTY_SHEET);
-    tiles_info->sheet_writes.clear();
+    std::vector<tile_pos>& owed = tiles_info->sheet_writes;
+    const size_t done = share_ms ? recomposite_within(*this, owed, share_ms) : owed.size();
+    if (!share_ms)
+        update_tiles(owed, TILE_DIRTY_SHEET);
+    owed.erase(owed.begin(), owed.begin() + static_cast<std::ptrdiff_t>(done));
     listeners.notify(&PicListener::updated);
     // Strokes that follow each other closely leave few idle steps: the sheet's giving back goes
     // on a little at each refresh.
     paper->give_back_while_painting();
+    return !owed.empty();
+}
+
+bool Pic::recomposite_owed() const
+{
+    return !tiles_info->sheet_writes.empty();
 }
 
 void Pic::flush_held_refresh()

@@ -19,6 +19,7 @@
 #include "paint/base/recorder_window.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -791,6 +792,65 @@ class LargeEngineTest : public EngineTest {
 protected:
     LargeEngineTest() : EngineTest(2048, 2048) {}
 };
+
+// A clock on a machine that blends slowly: every read finds 10 ms gone.
+DWORD slow_blending_clock() {
+    static DWORD now = 1000;
+    return now += 10;
+}
+
+// A re-composite within a share of time takes the painted tiles a group at a time, in the order they were painted, and leaves the rest owed: a backlog of painting is
+// shown a part at a time, none holding the thread long, until nothing is owed and the composite
+// is what one whole re-composite makes of it.
+TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime) {
+    const kvplatform::time_source old = kvplatform::set_time_source(slow_blending_clock);
+    set(12, 1);
+    brush().set_size(12, false);
+    const auto versions = [&] {
+        std::vector<uint32_t> out;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) out.push_back(pic.tile_version(col, row));
+        return out;
+    };
+    // Four passes across the picture, the first along the top tile row: some 140 tiles.
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    engine.pen_down(8, 32, 4096, 1);
+    double time = 1;
+    for (const double y : {32.0, 600.0, 1100.0, 1600.0}) {
+        const bool rightward = y != 600.0 && y != 1600.0;
+        for (int i = 0; i <= 128; ++i)
+            engine.pen_move(rightward ? 8 + 16 * i : 2040 - 16 * i, y, 4096, ++time);
+    }
+    constexpr int kGroup = 64;  // the tiles between two looks at the clock
+    bool owed = true;
+    int calls = 0;
+    while (owed) {
+        SCOPED_TRACE(calls);
+        const std::vector<uint32_t> before = versions();
+        owed = pic.recomposite_changed(8);
+        const std::vector<uint32_t> after = versions();
+        int changed = 0, top_row = 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            changed += after[i] != before[i];
+            top_row += after[i] != before[i] && i < size_t(pic.cols);
+        }
+        EXPECT_LE(changed, kGroup);
+        if (calls == 0) {
+            EXPECT_EQ(top_row, pic.cols) << "the stroke's first tiles go first";
+        }
+        ASSERT_LT(++calls, 20) << "tiles stay owed";
+    }
+    EXPECT_GE(calls, 3);
+    const std::string seen(reinterpret_cast<const char*>(pic.composite->bits), size_t(pic.composite->stride) * (pic.height + 3));
+    const std::vector<uint32_t> seen_versions = versions();
+    pic.recomposite_all();
+    EXPECT_TRUE(seen == std::string(reinterpret_cast<const char*>(pic.composite->bits),
+                                    size_t(pic.composite->stride) * (pic.height + 3)));
+    EXPECT_TRUE(versions() == seen_versions) << "a whole re-composite finds nothing owed";
+    engine.pen_up(8, 1600, 4096, ++time);
+    engine.end_stroke();
+    kvplatform::set_time_source(old);
+}
 
 TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {
     set(12, 1);
