@@ -24,14 +24,13 @@ constexpr size_t kMostWaiting = 1024;
 constexpr LONG kTabletExtent = 32767;  // the device's own coordinates, both axes
 constexpr double kPi = 3.14159265358979323846;
 
-// What the reads saw of the pen's contact that the pointer's button went down for. The pointer's
-// press and release come by another route than the pen's samples, and their times may disagree by
-// more than a contact lasts: a contact's packets go out in the reads of its pointer's press, from
-// its press to its release, however they are timed against the messages of those reads.
-struct pointer_press {
-    bool down = false;     // the pointer's button at the last read
-    bool pending = false;  // pressed, and its contact's lift not handed out yet
-    bool touched = false;  // its contact's touch handed out
+// A sample in the queue, with what the stand-in knows of it beside the packet's fields.
+struct queued_sample {
+    kvplatform::wintab_sample sample;
+    POINT pointer{0, 0};    // the screen cursor when the sample happened
+    unsigned contact = 0;   // the pen's contact it belongs to, touch to lift; 0: the pen off the tablet
+    bool left = false;      // the last read could have handed it out, but left it
+    bool waiting = false;   // the last read could not have handed it out yet
 };
 
 struct wintab_context {
@@ -39,11 +38,15 @@ struct wintab_context {
     LOGCONTEXTA context{};
     bool enabled = false;
     size_t capacity = kDefaultQueueSize;
-    std::deque<kvplatform::wintab_sample> queue;
+    std::deque<queued_sample> queue;
     std::optional<DWORD> last_read_time;  // of the newest packet read
-    size_t left_by_read = 0;              // the packets at the front that the last read left
-    size_t waiting_at_read = 0;           // those after them, which it could not have handed out
-    pointer_press press;
+    POINT read_pointer{0, 0};             // the screen cursor when that packet happened
+    bool touching = false;                // the newest sample queued is in a contact
+    unsigned contacts_queued = 0;         // contacts numbered 1, 2, ... as their touches are queued
+    unsigned claimed = 0;                 // contacts the pointer's presses went down for
+    unsigned followed = 0;                // the contact of the latest press; 0: none
+    bool held = false;                    // that press's button is down
+    bool releasing = false;               // that press's button went up, its release not read yet
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -58,13 +61,15 @@ wintab_context* context_from(HCTX handle) {
 }
 
 bool g_in_proximity = false;
+bool g_leaving = false;  // the pen left proximity, told once no contact waits for its press or release
 
 // Packets are timed on the clock of the messages through the tablet's route (event_times.h).
 // When that route's offset moves back, the packets still queued and unread move with it, so
 // that a backlog read together keeps the spacing of its events; none before a packet read.
 void move_queued_packets_back(DWORD ms) {
     for (const auto& c : contexts())
-        for (kvplatform::wintab_sample& s : c->queue) {
+        for (queued_sample& q : c->queue) {
+            kvplatform::wintab_sample& s = q.sample;
             s.time -= ms;
             if (c->last_read_time && static_cast<int32_t>(s.time - *c->last_read_time) < 0) s.time = *c->last_read_time;
         }
@@ -84,35 +89,52 @@ bool happened_by_message(const kvplatform::wintab_sample& s) {
 bool is_touch(const kvplatform::wintab_sample& s) { return HIWORD(s.buttons) == TBN_DOWN; }
 bool is_lift(const kvplatform::wintab_sample& s) { return HIWORD(s.buttons) == TBN_UP; }
 
-// Whether a read hands out the packet: one that happened by the message, but while the pointer's
-// button is held nothing after the lift of the contact it was pressed for (the next contact waits
-// for its own press), and at the release the rest of that contact up to its lift.
-bool hand_out(const pointer_press& press, bool button_down, const kvplatform::wintab_sample& s) {
-    if (button_down) return press.pending && happened_by_message(s);
-    return press.pending || happened_by_message(s);
+// Numbers the sample's contact: a touch begins the next one, its lift ends it.
+unsigned contact_of(wintab_context& c, const kvplatform::wintab_sample& s) {
+    if (is_touch(s)) {
+        c.touching = true;
+        ++c.contacts_queued;
+    }
+    const unsigned contact = c.touching ? c.contacts_queued : 0;
+    if (is_lift(s)) c.touching = false;
+    return contact;
 }
 
-// The pointer's left button as a read meets it; a press begins following a contact anew.
-bool note_pointer_button(pointer_press& press) {
-    const bool down = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
-    if (down && !press.down) press = pointer_press{true, true, false};
-    press.down = down;
-    return down;
+// A contact whose press came and went, or that the press after its own went down for instead:
+// nothing reads it any more.
+bool is_stale(const wintab_context& c, const queued_sample& q) {
+    return q.contact != 0 && q.contact <= c.claimed && q.contact != c.followed;
 }
 
-// Follows the pressed contact through a packet handed out.
-void follow_contact(pointer_press& press, const kvplatform::wintab_sample& s) {
-    if (is_touch(s)) press.touched = true;
-    if (is_lift(s) && press.touched) press.pending = press.touched = false;
+bool followed_contact_queued(const wintab_context& c) {
+    return c.followed != 0 &&
+           std::any_of(c.queue.begin(), c.queue.end(), [&c](const queued_sample& q) { return q.contact == c.followed; });
 }
 
-// Loses the oldest packet.
-void drop_oldest(wintab_context& c) {
-    c.queue.pop_front();
-    if (c.left_by_read > 0)
-        --c.left_by_read;
-    else if (c.waiting_at_read > 0)
-        --c.waiting_at_read;
+// Whether a read hands out the sample. Samples of a contact go only to the reads of the press
+// that went down for it: while its button is held those that happened by the message, and once
+// it is up the rest through the lift however they are timed. The release's read takes nothing
+// else: what it reads ends the stroke. A read without a contact to give (a hover) hands out the
+// samples of the pen off the tablet that happened by the message, and leaves every contact whose
+// press has not come yet queued for it.
+bool hand_out(const wintab_context& c, bool button_down, bool rest_of_contact, const queued_sample& q) {
+    if (button_down && c.followed != 0) return q.contact == c.followed && happened_by_message(q.sample);
+    if (rest_of_contact || c.releasing) return q.contact == c.followed;
+    return q.contact == 0 && happened_by_message(q.sample);
+}
+
+// Loses the oldest packet that the last read left.
+void drop_oldest_left(wintab_context& c) {
+    const auto oldest = std::find_if(c.queue.begin(), c.queue.end(), [](const queued_sample& q) { return q.left; });
+    c.queue.erase(oldest == c.queue.end() ? c.queue.begin() : oldest);
+}
+
+// Whether the queue is full: packets a read left, with the packets that came since, fill its
+// capacity; those no read could have handed out yet wait beside it.
+bool full(const wintab_context& c) {
+    const bool any_left = std::any_of(c.queue.begin(), c.queue.end(), [](const queued_sample& q) { return q.left; });
+    const auto waiting = std::count_if(c.queue.begin(), c.queue.end(), [](const queued_sample& q) { return q.waiting; });
+    return any_left && c.queue.size() - static_cast<size_t>(waiting) >= c.capacity;
 }
 
 // Tells every context's window that the pen entered or left proximity.
@@ -124,12 +146,33 @@ void send_proximity(bool entering) {
         SendMessageA(window, WT_PROXIMITY, reinterpret_cast<WPARAM>(handle), MAKELPARAM(entering ? 1 : 0, 1));
 }
 
+// Whether a contact queued on a context still waits for its press, or its press for its release.
+bool contact_waits() {
+    return std::any_of(contexts().begin(), contexts().end(),
+                       [](const auto& c) { return c->contacts_queued > c->claimed || (c->followed != 0 && c->held); });
+}
+
+// Tells the windows that the pen left once its contacts are done with. The pen's route may run
+// ahead of the pointer's by several contacts (a busy program finds them all queued, the pointer's
+// presses after them): a press must still find the pen near, or its stroke would go by the mouse.
+void leave_when_done() {
+    if (!g_leaving || contact_waits()) return;
+    g_leaving = false;
+    send_proximity(false);
+}
+
 // Proximity events go to the application, not to a widget.
 class proximity_filter final : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::TabletEnterProximity) send_proximity(true);
-        if (event->type() == QEvent::TabletLeaveProximity) send_proximity(false);
+        if (event->type() == QEvent::TabletEnterProximity) {
+            g_leaving = false;
+            if (!g_in_proximity) send_proximity(true);
+        }
+        if (event->type() == QEvent::TabletLeaveProximity && g_in_proximity) {
+            g_leaving = true;
+            leave_when_done();
+        }
         return false;
     }
 };
@@ -264,6 +307,7 @@ BOOL close(HCTX handle) {
     const auto it = std::find_if(list.begin(), list.end(), [handle](const auto& c) { return reinterpret_cast<HCTX>(c.get()) == handle; });
     if (it == list.end()) return FALSE;
     list.erase(it);
+    leave_when_done();  // its contacts wait no more
     return TRUE;
 }
 
@@ -271,23 +315,46 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
     wintab_context* c = context_from(handle);
     if (!c || max_packets <= 0) return 0;
     auto* out = static_cast<unsigned char*>(packets);
-    const bool button_down = note_pointer_button(c->press);
+    const bool button_down = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    const bool rest_of_contact = !button_down && followed_contact_queued(*c);
     int n = 0;
-    while (n < max_packets && !c->queue.empty() && hand_out(c->press, button_down, c->queue.front())) {
-        if (out) out += write_packet(*c, c->queue.front(), out);
-        follow_contact(c->press, c->queue.front());
-        c->last_read_time = c->queue.front().time;
-        c->queue.pop_front();
+    for (auto it = c->queue.begin(); it != c->queue.end();) {
+        if (is_stale(*c, *it)) {
+            it = c->queue.erase(it);
+            continue;
+        }
+        const bool given = n < max_packets && hand_out(*c, button_down, rest_of_contact, *it);
+        it->left = !given && hand_out(*c, button_down, rest_of_contact, *it);
+        it->waiting = !given && !it->left;
+        if (!given) {
+            ++it;
+            continue;
+        }
+        if (out) out += write_packet(*c, it->sample, out);
+        c->last_read_time = it->sample.time;
+        c->read_pointer = it->pointer;
+        it = c->queue.erase(it);
         ++n;
     }
-    // The release's reads took what they could: what follows waits for the next press.
-    if (!button_down && n < max_packets) c->press.pending = false;
-    // Only the packets this read could have handed out are left by it; the others wait for a
-    // later one, beside the queue's capacity.
-    const auto could_have = [c, button_down](const kvplatform::wintab_sample& s) { return hand_out(c->press, button_down, s); };
-    c->left_by_read = static_cast<size_t>(std::find_if_not(c->queue.begin(), c->queue.end(), could_have) - c->queue.begin());
-    c->waiting_at_read = c->queue.size() - c->left_by_read;
+    // The release's reads end when one has no more to give.
+    if (!button_down && n < max_packets) c->releasing = false;
     return n;
+}
+
+// Queues a sample that happened with the screen cursor at `pointer`. A full queue loses its
+// oldest packet that a read left: the newest matter most to a pen. Those that no read could have
+// handed out yet wait beyond the capacity: handled in a bunch before the messages they came
+// with, or a contact before its press, they are read with those.
+bool queue_sample(HCTX handle, const kvplatform::wintab_sample& sample, POINT pointer) {
+    wintab_context* c = context_from(handle);
+    if (!c || !c->enabled) return false;
+    while (full(*c) || c->queue.size() >= kMostWaiting) drop_oldest_left(*c);
+    queued_sample q;
+    q.sample = sample;
+    q.pointer = pointer;
+    q.contact = contact_of(*c, sample);
+    c->queue.push_back(q);
+    return true;
 }
 
 BOOL overlap(HCTX handle, BOOL) { return context_from(handle) ? TRUE : FALSE; }
@@ -296,7 +363,7 @@ BOOL queue_size_set(HCTX handle, int size) {
     wintab_context* c = context_from(handle);
     if (!c || size <= 0) return FALSE;
     c->capacity = static_cast<size_t>(size);
-    while (c->queue.size() > c->capacity) drop_oldest(*c);
+    while (c->queue.size() > c->capacity) c->queue.pop_front();
     return TRUE;
 }
 
@@ -324,15 +391,15 @@ wintab_device& wintab_device_settings() {
 }
 
 bool wintab_queue_sample(HCTX handle, const wintab_sample& sample) {
-    wintab_context* c = context_from(handle);
-    if (!c || !c->enabled) return false;
-    // A full queue loses its oldest packet that a read left: the newest matter most to a pen.
-    // Those that no read could have handed out yet wait beyond the capacity: handled in a bunch
-    // before the messages they came with, they are read with those.
-    while ((c->left_by_read > 0 && c->queue.size() - c->waiting_at_read >= c->capacity) ||
-           c->queue.size() >= kMostWaiting)
-        drop_oldest(*c);
-    c->queue.push_back(sample);
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    return queue_sample(handle, sample, cursor);
+}
+
+bool wintab_read_cursor(HCTX handle, POINT* at) {
+    const wintab_context* c = context_from(handle);
+    if (!c || !c->last_read_time || !at) return false;
+    *at = c->read_pointer;
     return true;
 }
 
@@ -357,10 +424,30 @@ void kv_wintab_tablet_event(HWND window, const QTabletEvent& event) {
     const double pressure = std::clamp(static_cast<double>(event.pressure()), 0.0, 1.0);
     s.pressure = static_cast<UINT>(std::lround(pressure * std::max<LONG>(device.max_pressure, 0)));
     orientation_of(event.xTilt(), event.yTilt(), &s.azimuth, &s.altitude);
+    // The pointer goes where the pen is: the cursor as this sample happened.
+    const QPoint global = event.globalPosF().toPoint();
+    const POINT pointer{global.x(), global.y()};
     for (wintab_context* c : targets) {
         // Sending the proximity message may have closed a context.
         if (!context_from(reinterpret_cast<HCTX>(c))) continue;
         map_position(c->context, event.globalPosF(), &s.x, &s.y);
-        kvplatform::wintab_queue_sample(reinterpret_cast<HCTX>(c), s);
+        queue_sample(reinterpret_cast<HCTX>(c), s, pointer);
     }
 }
+
+void kv_wintab_pointer_button(HWND window, bool down) {
+    for (const auto& c : contexts()) {
+        if (c->owner != window || !c->enabled) continue;
+        c->held = down;
+        if (down) {
+            c->followed = ++c->claimed;
+        } else if (c->followed > c->contacts_queued) {
+            // Released before any touch came for it: the mouse's press, which went down for none.
+            c->followed = 0;
+            --c->claimed;
+        }
+        c->releasing = !down && c->followed != 0;
+    }
+}
+
+void kv_wintab_release_handled() { leave_when_done(); }

@@ -6,12 +6,34 @@
 // the pen tip (index 1) and the eraser end (index 2), each with its own physical id; no
 // extensions. A toolkit window's widget hands each tablet event (press, move, release) to the
 // contexts opened on that window, which queue it as a packet in the layout the context asked
-// for, timed when it happened on the clock of the messages (GetMessageTime); a packet that
-// happened after the message being handled is handed out in a later one, and only packets a read
-// left count toward the queue's size. The reads while the pointer's left button is held hand out
-// the pen's contact it was pressed for, nothing after its lift, and the read at its release the
-// rest of that contact up to the lift however it is timed. Proximity entering and leaving sends
-// WT_PROXIMITY to every context's window.
+// for, timed when it happened on the clock of the messages (GetMessageTime), with the screen
+// cursor where the pen put it; a packet that happened after the message being handled is handed
+// out in a later one, and only packets a read left count toward the queue's size.
+//
+// The pen's contacts and the pointer's presses. The pen's samples and the pointer's messages come
+// by two routes, in any order and on clocks that may disagree by more than a contact lasts, so the
+// stand-in pairs them by the contact itself, which the samples show (touch to lift), and not by
+// times or by which read met a touch first:
+// - The queue numbers each contact as its touch is queued and keeps it whole, apart from the
+//   samples of the pen off the tablet and from the next contact.
+// - Each press of the pointer's left button on the context's window goes down for the next
+//   contact no press has gone down for, in the order both happen in, though its touch may not be
+//   queued yet. Released before that touch came, it was the mouse's and went down for none: the
+//   contact is the next press's. (A pen's release is made from its lift, so comes after its touch.)
+// - The reads while that press's button is held hand out its contact's samples that happened by
+//   the message; the reads once it is up, first of all its release's, hand out the rest of it
+//   through the lift however timed, and nothing else with it.
+// - A read with no contact to give (a hover, or a press of the mouse) hands out only samples of
+//   the pen off the tablet: a contact whose press has not come yet stays queued for that press.
+// - A contact older than the latest press's, or one its press went away from, is read by none.
+// The order is the one thing both routes keep: each press is made from its contact's touch, and
+// presses and contacts follow one another in the same order however late either route is. A hover
+// read that met a touch first, a backlog of several contacts, or a press timed before or after
+// its samples then changes nothing.
+//
+// Proximity entering and leaving sends WT_PROXIMITY to every context's window; leaving is told
+// once every contact queued has had its press and release, for the same reason: a busy program
+// meets the pen's leaving before the presses of the contacts drawn before it.
 #include <cstdint>
 
 #include "platform/win32_window.h"
@@ -110,7 +132,11 @@ struct wintab_sample {
     UINT pressure = 0;
     int azimuth = 0, altitude = 0, twist = 0;
 };
-// Queues a sample on an open context as a tablet event would (tests).
+// Queues a sample on an open context as a tablet event would, the screen cursor where it is now
+// (tests).
 bool wintab_queue_sample(HCTX context, const wintab_sample& sample);
+// Where the screen cursor was when the newest packet of the context's reads happened: a read
+// that comes late still knows where the pointer was then. False before the first read.
+bool wintab_read_cursor(HCTX context, POINT* at);
 
 }  // namespace kvplatform

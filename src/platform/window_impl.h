@@ -66,6 +66,11 @@ void kv_destroy_window_of_dying_widget(HWND window);
 void kv_window_moved_by_qt(kv_window* window, const QRect& rect);
 // Queues a tablet event as a packet on the Wintab contexts opened on the window.
 void kv_wintab_tablet_event(HWND window, const QTabletEvent& event);
+// Tells the Wintab contexts opened on the window that the pointer's left button went down or up
+// on it.
+void kv_wintab_pointer_button(HWND window, bool down);
+// Tells the Wintab stand-in that a release of the left button has been handled.
+void kv_wintab_release_handled();
 // Sends WM_PAINT when the update region is not empty.
 void kv_paint_pending(kv_window* window);
 

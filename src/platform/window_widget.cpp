@@ -120,6 +120,9 @@ void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
             pos = c->widget->mapFromGlobal(event->globalPos());
         }
     }
+    // The left button goes down for the pen's contact on this window, if any, and up from it.
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_LBUTTONUP)
+        kv_wintab_pointer_button(handle_, message != WM_LBUTTONUP);
     kv_window* w = kv_own_window_from(target);
     if (!w) return;
     kv_cursor_window_is(w->widget);
@@ -129,6 +132,7 @@ void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
         if (!(w = kv_own_window_from(target))) return;
     }
     kv_send(w, message, mouse_key_flags(event->buttons(), event->modifiers()), MAKELPARAM(pos.x(), pos.y()));
+    if (message == WM_LBUTTONUP) kv_wintab_release_handled();
 }
 
 void kv_window_widget::mousePressEvent(QMouseEvent* event) {

@@ -1,9 +1,13 @@
 // The Wintab stand-in: its functions by export ordinal, the default context and the device it
 // reports, and the tablet events of a toolkit window queued as packets on the context opened on
 // that window, with proximity told to the window, timed on the clock of the window's messages.
+#include <QMouseEvent>
 #include <QTabletEvent>
 #include <QTest>
 #include <cmath>
+#include <random>
+#include <set>
+#include <sstream>
 
 #include "platform/event_times.h"
 #include "platform/test_hooks.h"
@@ -125,6 +129,28 @@ protected:
         kvplatform::set_key_down(VK_LBUTTON, false);
         WindowTest::TearDown();
     }
+    // The pointer's message of `type` (press, move or release of the left button) reaching the
+    // window, timed `time`; the message time stays for the reads that handle it.
+    void pointer(QEvent::Type type, LONG time) {
+        kvplatform::set_message_time_stamp(time);
+        const bool held = type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && pointer_down_);
+        pointer_down_ = held;
+        QMouseEvent event(type, QPointF(20, 30), widget_->mapToGlobal(QPoint(20, 30)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget_, &event);
+    }
+    // Every packet the reads of the message being handled hand out, read as the program's poll
+    // does: 32 at a time while a read fills its 32.
+    std::vector<packet40> take_all() {
+        std::vector<packet40> all;
+        for (bool more = true; more;) {
+            const std::vector<packet40> got = take();
+            all.insert(all.end(), got.begin(), got.end());
+            more = got.size() == 32;
+        }
+        return all;
+    }
     // The packets read while a message the clock stamps now is handled.
     std::vector<packet40> take(int max = 32) {
         kvplatform::stamp_message_time();
@@ -138,6 +164,7 @@ protected:
     QWidget* widget_ = nullptr;
     HCTX context_ = nullptr;
     kvplatform::time_source previous_clock_ = nullptr;
+    bool pointer_down_ = false;
 };
 
 TEST_F(WintabEventsTest, PenEventsBecomePacketsInEighthsOfAPixel) {
@@ -147,6 +174,7 @@ TEST_F(WintabEventsTest, PenEventsBecomePacketsInEighthsOfAPixel) {
     send_tablet(widget_, QEvent::TabletMove, QPointF(21.5, 30), 0.5, 30, 0, QTabletEvent::Pen, 1005);
     g_wintab_test_now = 71010;
     send_tablet(widget_, QEvent::TabletRelease, QPointF(22, 31), 1.0, 0, -45, QTabletEvent::Pen, 1010);
+    pointer(QEvent::MouseButtonPress, 71010);  // the contact is read by its press
     const std::vector<packet40> got = take();
     ASSERT_EQ(got.size(), 3u);
     const QPoint global = widget_->mapToGlobal(QPoint(20, 30));
@@ -177,6 +205,7 @@ TEST_F(WintabEventsTest, PenEventsBecomePacketsInEighthsOfAPixel) {
 
 TEST_F(WintabEventsTest, TheEraserEndHasItsOwnCursorAndTheInvertBit) {
     send_tablet(widget_, QEvent::TabletPress, QPointF(5, 5), 0.25, 0, 0, QTabletEvent::Eraser, 1);
+    pointer(QEvent::MouseButtonPress, static_cast<LONG>(g_wintab_test_now) + 100);
     const std::vector<packet40> got = take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].cursor, 2u);
@@ -362,24 +391,197 @@ TEST_F(WintabEventsTest, APressedPointersReadsTakeItsContactHoweverTimed) {
         for (int i = 0; i < moves; ++i) sample(QEvent::TabletMove);
         sample(QEvent::TabletRelease);
     };
-    const auto read = [&](bool button_down, LONG message_time) {
-        kvplatform::set_key_down(VK_LBUTTON, button_down);
-        kvplatform::set_message_time_stamp(message_time);
-        std::vector<packet40> all;
-        for (std::vector<packet40> got = take(); !got.empty(); got = take()) all.insert(all.end(), got.begin(), got.end());
-        return all;
+    const auto read = [&](QEvent::Type type, LONG message_time) {
+        pointer(type, message_time);
+        return take_all();
     };
     contact(40);
     contact(3);
     sample(QEvent::TabletMove);  // hovering after the second
-    EXPECT_TRUE(read(true, 399000).empty()) << "a press timed a second before the pen's samples";
-    const std::vector<packet40> first = read(false, 399010);
+    EXPECT_TRUE(read(QEvent::MouseButtonPress, 399000).empty()) << "a press timed a second before the pen's samples";
+    const std::vector<packet40> first = read(QEvent::MouseButtonRelease, 399010);
     ASSERT_EQ(first.size(), 42u) << "its release: the contact up to its lift";
     EXPECT_EQ(first.front().buttons >> 16, TBN_DOWN);
     EXPECT_EQ(first.back().buttons >> 16, TBN_UP);
-    EXPECT_TRUE(read(false, 399020).empty()) << "the next contact waits for its press";
-    const std::vector<packet40> second = read(true, static_cast<LONG>(next));
+    EXPECT_TRUE(read(QEvent::MouseMove, 399020).empty()) << "the next contact waits for its press";
+    const std::vector<packet40> second = read(QEvent::MouseButtonPress, static_cast<LONG>(next));
     ASSERT_EQ(second.size(), 5u) << "a press timed after all: its contact, and nothing after the lift";
     EXPECT_EQ(second.back().buttons >> 16, TBN_UP);
-    EXPECT_EQ(read(false, static_cast<LONG>(next)).size(), 1u) << "released: the hovering sample";
+    EXPECT_TRUE(read(QEvent::MouseButtonRelease, static_cast<LONG>(next)).empty()) << "its release: nothing after the lift";
+    EXPECT_EQ(read(QEvent::MouseMove, static_cast<LONG>(next)).size(), 1u) << "then a hover: the hovering sample";
+}
+
+namespace {
+
+// A sample queued straight on the context: `id` in x, so that a read tells whose it is.
+kvplatform::wintab_sample pen_sample(LONG id, DWORD time, UINT button_change = 0) {
+    kvplatform::wintab_sample s;
+    s.x = id;
+    s.time = time;
+    s.pressure = button_change == TBN_UP ? 0 : 500;
+    s.buttons = static_cast<DWORD>(MAKELONG(0, button_change));
+    return s;
+}
+
+}  // namespace
+
+// Two contacts a busy program finds queued together, 5 ms a sample: A (12 samples) and B (7). The
+// pointer's messages follow: a hover move, A's press 2 ms after its touch, A's release 1 ms after
+// its lift, then B's press and release. However the hover move is timed, it reads none of a
+// contact; A's reads take all of A and nothing of B; B's take B's 7.
+TEST_F(WintabEventsTest, AHoverReadBeforeAPressLeavesItsContactWholeAndTheNextApart) {
+    constexpr DWORD kTouch = 700000;
+    const struct {
+        const char* hover;
+        DWORD at;
+    } cases[] = {{"1 ms after A's touch", kTouch + 1}, {"in A's touch's own ms", kTouch}, {"held until after B's lift", kTouch + 100}};
+    for (const auto& c : cases) {
+        std::vector<LONG> a, b;
+        DWORD t = kTouch;
+        const auto contact = [&](std::vector<LONG>& ids, int samples, LONG first_id) {
+            for (int i = 0; i < samples; ++i, t += 5) {
+                const UINT change = i == 0 ? TBN_DOWN : i == samples - 1 ? TBN_UP : 0;
+                ids.push_back(first_id + i);
+                ASSERT_TRUE(kvplatform::wintab_queue_sample(context_, pen_sample(ids.back(), t, change)));
+            }
+        };
+        contact(a, 12, 100);
+        const DWORD a_lift = t - 5;
+        contact(b, 7, 200);
+        const DWORD b_touch = a_lift + 5, b_lift = t - 5;
+        // The samples the reads of a press and of its release hand out.
+        const auto stroke = [&](DWORD press, DWORD release) {
+            std::vector<LONG> ids;
+            for (const auto& [type, at] : {std::pair{QEvent::MouseButtonPress, press}, std::pair{QEvent::MouseButtonRelease, release}}) {
+                pointer(type, static_cast<LONG>(at));
+                for (const packet40& p : take_all()) ids.push_back(p.x);
+            }
+            return ids;
+        };
+        pointer(QEvent::MouseMove, static_cast<LONG>(c.at));
+        EXPECT_TRUE(take_all().empty()) << "the hover read, " << c.hover;
+        EXPECT_EQ(stroke(kTouch + 2, a_lift + 1), a) << "A's press and release, the hover " << c.hover;
+        EXPECT_EQ(stroke(b_touch + 2, b_lift + 1), b) << "B's press and release, the hover " << c.hover;
+    }
+    kvplatform::set_message_time_stamp(std::nullopt);
+}
+
+// The pairing of the two routes as a property over generated orderings: contacts with the pen
+// near before and after each, touch, samples and lift; for each the pointer's press, moves and
+// release, with hover moves anywhere between; the pointer's clock offset either way from the
+// pen's; the two routes interleaved at random or, as a busy program finds them, the pen's all
+// queued first. A release is made from its lift, so it comes after the lift. Every contact's
+// samples go exactly once, in order, to the reads of its own press, none to a hover's.
+TEST_F(WintabEventsTest, EveryContactGoesWholeToTheReadsOfItsOwnPressWhateverTheOrder) {
+    std::mt19937 random(129);
+    const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    constexpr int kCases = 2000;
+    int failed = 0;
+    for (int k = 0; k < kCases && failed < 3; ++k) {
+        struct event {
+            bool pen;
+            kvplatform::wintab_sample sample;  // a pen event's
+            QEvent::Type type;                 // a pointer event's, at `time` for contact `contact`
+            LONG time;
+            int contact;                       // -1: a hover move
+        };
+        std::vector<event> pen, pointer_route;
+        std::vector<std::vector<LONG>> expected;
+        const LONG offset = std::vector<LONG>{-1000, -40, -3, 0, 1, 2, 40, 1000}[static_cast<size_t>(below(8))];
+        const DWORD start = 800000 + static_cast<DWORD>(k) * 20000;
+        DWORD t = start;
+        LONG id = 1;
+        const int contacts = 1 + below(4);
+        for (int i = 0; i < contacts; ++i) {
+            const auto queue = [&](UINT change) {
+                pen.push_back({true, pen_sample(id++, t, change), QEvent::None, 0, 0});
+                t += 5;
+            };
+            for (int h = below(4); h > 0; --h) queue(0);  // near, off the tablet
+            const DWORD touch = t;
+            expected.emplace_back();
+            const int samples = 2 + below(16);
+            for (int j = 0; j < samples; ++j) {
+                expected.back().push_back(id);
+                queue(j == 0 ? TBN_DOWN : j == samples - 1 ? TBN_UP : 0);
+            }
+            const DWORD lift = t - 5;
+            for (int h = below(3); h > 0; --h) queue(0);
+            t += 5 * static_cast<DWORD>(below(40));
+            const auto message = [&](QEvent::Type type, DWORD at, int contact) {
+                pointer_route.push_back({false, {}, type, static_cast<LONG>(at) + offset, contact});
+            };
+            for (int h = below(3); h > 0; --h) message(QEvent::MouseMove, start + random() % (t - start + 50), -1);
+            message(QEvent::MouseButtonPress, touch + static_cast<DWORD>(below(4)), i);
+            for (int m = below(5); m > 0; --m) message(QEvent::MouseMove, touch + random() % (lift - touch + 1), i);
+            message(QEvent::MouseButtonRelease, lift + static_cast<DWORD>(below(4)), i);
+        }
+        const bool backlog = below(4) == 0;
+        std::vector<event> order;
+        int lifts = 0;
+        for (size_t p = 0, q = 0; p < pen.size() || q < pointer_route.size();) {
+            const bool release_early = q < pointer_route.size() && pointer_route[q].type == QEvent::MouseButtonRelease &&
+                                       pointer_route[q].contact >= lifts;
+            const bool take_pen = p < pen.size() && (backlog || q == pointer_route.size() || release_early || below(2) == 0);
+            if (take_pen) {
+                lifts += HIWORD(pen[p].sample.buttons) == TBN_UP;
+                order.push_back(pen[p++]);
+            } else {
+                order.push_back(pointer_route[q++]);
+            }
+        }
+        std::vector<std::vector<LONG>> strokes(static_cast<size_t>(contacts));
+        std::vector<LONG> to_hover;
+        std::set<LONG> contact_ids;
+        for (const auto& e : expected) contact_ids.insert(e.begin(), e.end());
+        std::ostringstream trace;
+        for (const event& e : order) {
+            if (e.pen) {
+                ASSERT_TRUE(kvplatform::wintab_queue_sample(context_, e.sample));
+                trace << " s" << e.sample.x << "@" << e.sample.time;
+                continue;
+            }
+            pointer(e.type, e.time);
+            trace << (e.type == QEvent::MouseButtonPress ? " P" : e.type == QEvent::MouseButtonRelease ? " R" : " M")
+                  << e.contact << "@" << e.time;
+            for (const packet40& got : take_all()) (e.contact < 0 ? to_hover : strokes[static_cast<size_t>(e.contact)]).push_back(got.x);
+        }
+        pointer(QEvent::MouseMove, static_cast<LONG>(t) + 2000);  // the pen away: the queue read empty
+        take_all();
+        bool ok = strokes == expected;
+        for (LONG h : to_hover) ok = ok && !contact_ids.count(h);
+        if (ok) continue;
+        ++failed;
+        ADD_FAILURE() << "case " << k << (backlog ? ", a backlog" : "") << ", the pointer's clock " << offset
+                      << " ms off:" << trace.str();
+        for (size_t i = 0; i < strokes.size(); ++i)
+            EXPECT_EQ(strokes[i], expected[i]) << "contact " << i << " of case " << k;
+    }
+    kvplatform::set_message_time_stamp(std::nullopt);
+}
+
+// The pen's route ran ahead: a busy program finds two contacts queued and the pen gone, the
+// pointer's presses and releases after them. The pen is told gone only once the second contact's
+// release is handled, so that both presses find it near and go by the pen.
+TEST_F(WintabEventsTest, ThePenIsToldGoneOnlyAfterTheReleasesOfItsQueuedContacts) {
+    const auto proximity = [](QEvent::Type type) {
+        QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0,
+                           Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(qApp, &event);
+    };
+    const auto told = [this] { return of(WT_PROXIMITY).size(); };
+    proximity(QEvent::TabletEnterProximity);
+    DWORD t = 900000;
+    for (LONG id = 0; id < 6; ++id, t += 5)
+        ASSERT_TRUE(kvplatform::wintab_queue_sample(context_, pen_sample(id, t, id % 3 == 0 ? TBN_DOWN : id % 3 == 2 ? TBN_UP : 0)));
+    proximity(QEvent::TabletLeaveProximity);
+    ASSERT_EQ(told(), 1u) << "near";
+    for (int contact = 0; contact < 2; ++contact) {
+        pointer(QEvent::MouseButtonPress, static_cast<LONG>(t));
+        EXPECT_EQ(take_all().size(), 3u) << "contact " << contact;
+        pointer(QEvent::MouseButtonRelease, static_cast<LONG>(t));
+        EXPECT_EQ(told(), contact == 0 ? 1u : 2u) << "after the release of contact " << contact;
+    }
+    EXPECT_EQ(LOWORD(static_cast<DWORD_PTR>(of(WT_PROXIMITY).back().lparam)), 0) << "gone";
+    kvplatform::set_message_time_stamp(std::nullopt);
 }

@@ -493,6 +493,36 @@ protected:
         return -1;
     }
 
+    // A pen stroke along row y from x0 to x1 (either way), the pointer following it: the pen comes
+    // near and touches at x0 lightly, the pressure rising over its first moves; the button goes
+    // down, and up after the pen lifts at x1; the pen goes away. The program's reads of the pen's
+    // device are not waited for: the samples queue as a busy program's do.
+    void pen_stroke(int x0, int x1, int y)
+    {
+        pen_event(EV_KEY, BTN_TOOL_PEN, 1);
+        pen_at(x0, y);
+        move_to(x0, y, true);
+        EXPECT_TRUE(wait_until([&] { return samples_read(); })) << "the pen near";
+        pen_event(EV_ABS, ABS_PRESSURE, 40);
+        pen_event(EV_KEY, BTN_TOUCH, 1);
+        pen_at(x0, y);
+        run_helper("xdotool", {"mousedown", "1"});
+        constexpr int moves = 30, ramp = 10;
+        for (int i = 1; i <= moves; ++i) {
+            pen_event(EV_ABS, ABS_PRESSURE, 40 + 860 * std::min(i, ramp) / ramp);
+            move_to(x0 + (x1 - x0) * i / moves, y, true);
+        }
+        release_at(x1, y, true);
+    }
+    // Rows painted about column x, within `reach` rows of y.
+    static int painted_rows(const QImage& shot, int x, int y, int reach)
+    {
+        int n = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            n += (shot.pixel(x, y + dy) & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    }
+
     static constexpr int kMoves = 40;
     static constexpr int kFastMoves = 1000;
 
@@ -579,6 +609,50 @@ TEST_F(StrokeOnScreenTest, AFastStrokeThatWaitedGrowsOnTheScreenWhileTheProgramC
     const int partial = partial_looks_of_waited_sine(canvas.center().y());
     EXPECT_GE(partial, 0) << "the whole stroke shown";
     EXPECT_GE(partial, 3) << "looks at the screen that showed a different part of the stroke";
+}
+
+
+// Pen strokes back and forth across the canvas, a row apart, the first drawn as the program
+// follows, the others while its main thread is held (its pen and X readers going on): the program
+// then finds the pen's samples of them all queued, its leaving too, and the pointer's moves,
+// presses and releases after them. Each stroke starts at its own touch, thin, and paints its row,
+// the pen's and not the pointer's 12 rows below: nothing joins a stroke to the one before (no ink
+// between the rows), none starts at full pressure, none is lost or drawn into another.
+TEST_F(StrokeOnScreenTest, PenStrokesThatWaitedEachStartAtTheirOwnTouch)
+{
+    ASSERT_GE(tablet, 0);
+    ASSERT_TRUE(start_zoomed(0)) << "the program's window";
+    constexpr int kStrokes = 6, kGap = 60;
+    const int left = canvas.left() + 60, right = canvas.right() - 60;
+    const auto row = [&](int i) { return canvas.top() + 40 + i * kGap; };
+    ASSERT_LT(row(kStrokes), canvas.bottom());
+    pen_stroke(left, right, row(0));
+    {
+        held_busy busy(program.processId());
+        ASSERT_TRUE(busy.held()) << "the program held busy";
+        for (int i = 1; i < kStrokes; ++i)
+            pen_stroke(i % 2 ? right : left, i % 2 ? left : right, row(i));
+    }
+    // Once the view shows all the strokes (the same in two screenshots one after the other).
+    QImage shot, previous;
+    wait_until([&] {
+        previous = std::exchange(shot, screenshot());
+        return !previous.isNull() && shot == previous && painted_columns(shot, left + 20, right - 20, row(kStrokes - 1)) > 0;
+    });
+    for (int i = 0; i < kStrokes; ++i) {
+        QString missing;
+        const int y = row(i), length = right - left - 40;
+        EXPECT_GE(painted_columns(shot, left + 20, right - 20, y, &missing), length * 95 / 100)
+            << "stroke " << i << " painted along its row; missing:" << missing.toStdString();
+        const int start = i % 2 ? right - 3 : left + 3, middle = (left + right) / 2;
+        const int at_start = painted_rows(shot, start, y, 20), at_middle = painted_rows(shot, middle, y, 20);
+        EXPECT_LT(at_start * 4, at_middle * 3)
+            << "stroke " << i << ": rows painted at its start " << at_start << ", in its middle " << at_middle;
+        int between = 0;
+        for (int x = canvas.left(); x <= canvas.right(); ++x)
+            between += painted_rows(shot, x, y + kGap / 2, 8) > 0;
+        EXPECT_EQ(between, 0) << "columns with ink between stroke " << i << " and the next";
+    }
 }
 
 }  // namespace

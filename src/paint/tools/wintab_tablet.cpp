@@ -233,8 +233,11 @@ void c_wintab_tablet::poll_cursor_mode(const unsigned char* data, int n)
     if (max_pressure == 0)
         return;
     const double p = pressure_of(raw_pressure, max_pressure, n == 1 && count == 0);
+    // The cursor where it was when that packet happened: a read that comes late, before the
+    // pointer's move has arrived, would otherwise put the pen at the cursor's old place.
     POINT cursor{0, 0};
-    GetCursorPos(&cursor);
+    if (!kvplatform::wintab_read_cursor(context, &cursor))
+        GetCursorPos(&cursor);
     take(newest, p, cursor.x, cursor.y);
     ++count;
 }

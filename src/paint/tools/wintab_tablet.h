@@ -46,8 +46,8 @@ public:
     void begin_stroke() override;
     void end_stroke() override;
     // Reads the queue, all that may be read now: with "use tablet coord" (30005) every queued
-    // packet in tablet coordinates, else the newest only at the screen cursor. x and y are not
-    // used.
+    // packet in tablet coordinates, else the newest only at the screen cursor as it was when
+    // that packet happened. x and y are not used.
     void poll(int x, int y) override;
 
     HCTX context = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTabletEvent>
@@ -373,4 +374,80 @@ TEST_F(PenInputTest, AStrokeWhosePressCameAfterThePenLiftedPaintsItsOwnSamples)
         pic->undo();
         pic->undo();
     }
+}
+
+// The hover poll meets a contact before its press: a busy program handles a pointer move without
+// the button after 30 of the contact's 600 samples, or after all of them, before the press. The
+// hover reads none of the contact, and the stroke pressed for it paints every column the pen
+// drew over.
+TEST_F(PenInputTest, AHoverReadBeforeThePressLeavesTheWholeContactToTheStroke)
+{
+    const QPoint centre = widget->rect().center();
+    const int x0 = centre.x() - 150, x1 = centre.x() + 150, y = centre.y();
+    const QPointF a = picture_point({x0, y}), b = picture_point({x1, y});
+    constexpr int kSamples = 600;
+    const auto pointer = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPoint(x, y), widget->mapToGlobal(QPoint(x, y)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    for (const int hover_after : {30, kSamples + 1}) {
+        pen(QEvent::TabletMove, {x0, y}, 0);  // the pen near, its hover handled
+        pen_sample(QEvent::TabletPress, {x0, y}, 0.5);
+        for (int i = 1; i <= kSamples; ++i) {
+            if (i == hover_after)
+                pointer(QEvent::MouseMove, x0, Qt::NoButton, Qt::NoButton);
+            pen_sample(QEvent::TabletMove, {x0 + (x1 - x0) * i / kSamples, y}, 0.5);
+        }
+        pen_sample(QEvent::TabletRelease, {x1, y}, 0.5);
+        if (hover_after > kSamples)
+            pointer(QEvent::MouseMove, x1, Qt::NoButton, Qt::NoButton);
+        pointer(QEvent::MouseButtonPress, x0, Qt::LeftButton, Qt::LeftButton);
+        pointer(QEvent::MouseMove, (x0 + x1) / 2, Qt::NoButton, Qt::LeftButton);
+        pointer(QEvent::MouseButtonRelease, x1, Qt::LeftButton, Qt::NoButton);
+        std::string bare;
+        for (int x = static_cast<int>(a.x()) + 2; x <= static_cast<int>(b.x()) - 2; ++x)
+            if (painted_height(x) == 0)
+                bare += " " + std::to_string(x);
+        EXPECT_EQ(bare, "") << "columns without ink, the hover after " << hover_after << " samples";
+        pic->undo();
+    }
+}
+
+// In cursor mode the packet is placed where the pointer was when the pen's sample happened: a
+// busy program reads the new stroke's samples before the pointer's moves from the last stroke's
+// end have arrived, and the stroke must not start there.
+TEST_F(PenInputTest, CursorModePlacesASampleWhereThePenWasNotWhereThePointerIsAtTheRead)
+{
+    params::tablet_option_30005 = false;
+    const QPoint centre = widget->rect().center();
+    const QPoint old_end = centre + QPoint(150, 60), start = centre - QPoint(150, 0), end = centre + QPoint(150, 0);
+    QCursor::setPos(widget->mapToGlobal(old_end));  // where the last stroke left the pointer
+    const auto pointer = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    pen(QEvent::TabletMove, start, 0);
+    pen_sample(QEvent::TabletPress, start, 0.5);
+    pointer(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    // Each sample read by a pointer move's message, the screen cursor still where it was.
+    for (int i = 1; i <= 30; ++i) {
+        const QPoint at(start.x() + (end.x() - start.x()) * i / 30, start.y());
+        pen_sample(QEvent::TabletMove, at, 0.5);
+        pointer(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    }
+    pen_sample(QEvent::TabletRelease, end, 0.5);
+    pointer(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    const c_tablet* tablet = view->get_tablet();
+    ASSERT_GT(tablet->packets.size(), 0);
+    for (int i = 0; i < tablet->packets.size(); ++i) {
+        const QPoint at = widget->mapFromGlobal(QPoint(static_cast<int>(tablet->packets[i]->orig_x),
+                                                       static_cast<int>(tablet->packets[i]->orig_y)));
+        EXPECT_EQ(at.y(), start.y()) << "packet " << i << " at " << at.x() << ", " << at.y();
+    }
+    const QPointF away = picture_point(old_end);
+    pic->update_all_tiles(0);
+    uint8_t p[4];
+    pic->current_layer()->pixel_at(p, static_cast<int>(away.x()), static_cast<int>(away.y()));
+    EXPECT_EQ(p[3], 0) << "no ink at the pointer's old place";
+    pic->undo();
 }
