@@ -495,14 +495,17 @@ protected:
 
     // A pen stroke along row y from x0 to x1 (either way), the pointer following it: the pen comes
     // near and touches at x0 lightly, the pressure rising over its first moves; the button goes
-    // down, and up after the pen lifts at x1; the pen goes away. The program's reads of the pen's
-    // device are not waited for: the samples queue as a busy program's do.
-    void pen_stroke(int x0, int x1, int y)
+    // down, and up after the pen lifts at x1; the pen goes away. The samples queue as a busy
+    // program's do; with the program `following`, the pen rests a moment near before it touches,
+    // as a hand does, so that a loaded machine's pointer press does not come before the pen's.
+    void pen_stroke(int x0, int x1, int y, bool following)
     {
         pen_event(EV_KEY, BTN_TOOL_PEN, 1);
         pen_at(x0, y);
         move_to(x0, y, true);
         EXPECT_TRUE(wait_until([&] { return samples_read(); })) << "the pen near";
+        if (following)
+            QThread::msleep(300);
         pen_event(EV_ABS, ABS_PRESSURE, 40);
         pen_event(EV_KEY, BTN_TOUCH, 1);
         pen_at(x0, y);
@@ -626,12 +629,12 @@ TEST_F(StrokeOnScreenTest, PenStrokesThatWaitedEachStartAtTheirOwnTouch)
     const int left = canvas.left() + 60, right = canvas.right() - 60;
     const auto row = [&](int i) { return canvas.top() + 40 + i * kGap; };
     ASSERT_LT(row(kStrokes), canvas.bottom());
-    pen_stroke(left, right, row(0));
+    pen_stroke(left, right, row(0), true);
     {
         held_busy busy(program.processId());
         ASSERT_TRUE(busy.held()) << "the program held busy";
         for (int i = 1; i < kStrokes; ++i)
-            pen_stroke(i % 2 ? right : left, i % 2 ? left : right, row(i));
+            pen_stroke(i % 2 ? right : left, i % 2 ? left : right, row(i), false);
     }
     // Once the view shows all the strokes (the same in two screenshots one after the other).
     QImage shot, previous;
