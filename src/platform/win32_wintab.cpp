@@ -419,8 +419,13 @@ void kv_wintab_tablet_event(HWND window, const QTabletEvent& event) {
     s.cursor = eraser ? 2 : 1;
     s.status = eraser ? TPS_INVERT : 0;
     s.time = kv_event_time(event);
-    if (event.type() == QEvent::TabletPress) s.buttons = static_cast<DWORD>(MAKELONG(0, TBN_DOWN));
-    if (event.type() == QEvent::TabletRelease) s.buttons = static_cast<DWORD>(MAKELONG(0, TBN_UP));
+    // Only the tip (or the eraser end) going down on the tablet and up begins and ends a contact.
+    // A side button's press and release are the pointer's right or middle button, which goes down
+    // for no contact: taken for a touch, it would wait for a left press that never comes, and the
+    // presses after it would each take the contact before their own.
+    const bool tip = event.button() == Qt::LeftButton;
+    if (tip && event.type() == QEvent::TabletPress) s.buttons = static_cast<DWORD>(MAKELONG(0, TBN_DOWN));
+    if (tip && event.type() == QEvent::TabletRelease) s.buttons = static_cast<DWORD>(MAKELONG(0, TBN_UP));
     const double pressure = std::clamp(static_cast<double>(event.pressure()), 0.0, 1.0);
     s.pressure = static_cast<UINT>(std::lround(pressure * std::max<LONG>(device.max_pressure, 0)));
     orientation_of(event.xTilt(), event.yTilt(), &s.azimuth, &s.altitude);

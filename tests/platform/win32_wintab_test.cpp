@@ -55,11 +55,11 @@ DWORD g_wintab_test_now = 0;
 DWORD wintab_test_clock() { return g_wintab_test_now; }
 
 void send_tablet(QWidget* widget, QEvent::Type type, QPointF pos, qreal pressure, int x_tilt, int y_tilt,
-                 QTabletEvent::PointerType pointer, ulong time) {
+                 QTabletEvent::PointerType pointer, ulong time, Qt::MouseButton button = Qt::LeftButton) {
     QTabletEvent event(type, pos, widget->mapToGlobal(pos.toPoint()) + (pos - pos.toPoint()), QTabletEvent::Stylus,
                        pointer, pressure, x_tilt, y_tilt, 0, 0, 0, Qt::NoModifier, 7,
-                       type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
-                       type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+                       type == QEvent::TabletMove ? Qt::NoButton : button,
+                       type == QEvent::TabletRelease ? Qt::NoButton : button);
     event.setTimestamp(time);
     QApplication::sendEvent(widget, &event);
     EXPECT_FALSE(event.isAccepted()) << "left for Qt to make the mouse event";
@@ -210,6 +210,33 @@ TEST_F(WintabEventsTest, TheEraserEndHasItsOwnCursorAndTheInvertBit) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].cursor, 2u);
     EXPECT_EQ(got[0].status & TPS_INVERT, TPS_INVERT);
+}
+
+// The pen's side button pressed and let go while the pen hovers is the pointer's right button:
+// no contact, so the left press after it takes the tip's touch and not the button's samples.
+TEST_F(WintabEventsTest, ASideButtonIsNoContact) {
+    ulong t = 1000;
+    for (Qt::MouseButton side : {Qt::RightButton, Qt::MiddleButton}) {
+        g_wintab_test_now = 71000 + t;
+        send_tablet(widget_, QEvent::TabletPress, QPointF(5, 5), 0.0, 0, 0, QTabletEvent::Pen, t, side);
+        send_tablet(widget_, QEvent::TabletRelease, QPointF(5, 5), 0.0, 0, 0, QTabletEvent::Pen, t + 1, side);
+        g_wintab_test_now += 2;
+        kvplatform::set_message_time_stamp(static_cast<LONG>(g_wintab_test_now));
+        EXPECT_EQ(take().size(), 2u) << "read by a hover, as the pen off the tablet";
+        send_tablet(widget_, QEvent::TabletPress, QPointF(20, 30), 0.2, 0, 0, QTabletEvent::Pen, t + 10);
+        send_tablet(widget_, QEvent::TabletMove, QPointF(21, 30), 0.5, 0, 0, QTabletEvent::Pen, t + 11);
+        send_tablet(widget_, QEvent::TabletRelease, QPointF(22, 30), 0.0, 0, 0, QTabletEvent::Pen, t + 12);
+        g_wintab_test_now = 71000 + t + 13;
+        pointer(QEvent::MouseButtonPress, static_cast<LONG>(g_wintab_test_now));
+        std::vector<packet40> got = take();
+        pointer(QEvent::MouseButtonRelease, static_cast<LONG>(g_wintab_test_now));
+        for (const packet40& p : take())
+            got.push_back(p);
+        ASSERT_EQ(got.size(), 3u) << "the tip's contact, read by its press and release";
+        EXPECT_EQ(got[0].buttons >> 16, TBN_DOWN);
+        EXPECT_EQ(got[2].buttons >> 16, TBN_UP);
+        t += 100;
+    }
 }
 
 TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
