@@ -28,13 +28,23 @@ double segment_distance(double x, double y, QPoint a, QPoint b)
     return std::hypot(x - (a.x() + t * dx), y - (a.y() + t * dy));
 }
 
+// The thread's processor time standing still: a stroke's refreshes follow the clock alone, however
+// slowly this machine or a sanitizer's build paints.
+uint64_t still_cpu() { return 0; }
+
 class PaintingTest : public CanvasTest {
 protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
+        old_cpu_ = kvplatform::set_thread_cpu_source(still_cpu);
         (*brushes)->set_param((*brushes)->current_brush(), 34, 0);
         select_tool(TOOL_BRUSH, 1);
+    }
+    void TearDown() override
+    {
+        kvplatform::set_thread_cpu_source(old_cpu_);
+        CanvasTest::TearDown();
     }
     std::unique_ptr<BrushEngine> make_engine() override { return std::make_unique<recording_engine>(); }
     recording_engine& recorder() { return static_cast<recording_engine&>(*engine); }
@@ -54,6 +64,9 @@ protected:
         pic->update_changed_tiles();
         return painted;
     }
+
+private:
+    kvplatform::thread_cpu_source old_cpu_ = nullptr;
 };
 
 // Notes every command that starts on the picture while it is the picture's listener.
@@ -288,7 +301,7 @@ TEST_P(HeldRefreshTest, PaintsWhatARefreshAtEveryMovePaints)
     std::vector<uint8_t> halfway[kRuns], layers[kRuns];
     const auto point = [](int i) { return QPoint(60 + 6 * i, 100 + static_cast<int>(80 * std::sin(i / 6.0))); };
     for (int run = 0; run < kRuns; ++run) {
-        const kvplatform::thread_cpu_source old_cpu = kvplatform::set_thread_cpu_source(run == 3 ? painting_cpu : nullptr);
+        const kvplatform::thread_cpu_source old_cpu = kvplatform::set_thread_cpu_source(run == 3 ? painting_cpu : still_cpu);
         kvplatform::crt_srand(random_state);
         set_brush_jitter_position(jitter_position);
         std::copy_n(stroke_color, 4, engine->stroke_color);

@@ -468,10 +468,12 @@ protected:
         return shown;
     }
 
-    // A fast sine (fast_sine) of twice the moves, which take the program a second or so to paint, sent while the program is held busy (send_while_held), then the program let go a few
+    // A fast sine (fast_sine) of twice the moves, which take the program a second or so to paint,
+    // sent while the program is held busy (send_while_held), then the program let go a few
     // milliseconds at a time and held while the screen is looked at, until it shows the whole
-    // sine. Answers the different counts of the sine's points seen painted before (-1 when it
-    // never showed whole).
+    // sine. Each time it runs a little longer than the time before, so that a slow build (a
+    // sanitizer's) gets through its painting within the limit too. Answers the different counts
+    // of the sine's points seen painted before (-1 when it never showed whole).
     int partial_looks_of_waited_sine(int y)
     {
         const std::vector<QPoint> sine = fast_sine(y, 2 * kFastMoves);
@@ -482,13 +484,13 @@ protected:
         std::set<int> partial;
         QElapsedTimer limit;
         limit.start();
-        while (limit.elapsed() < kStateLimitMs) {
+        for (int run_ms = 30; limit.elapsed() < kStateLimitMs; run_ms = std::min(run_ms * 5 / 4, 1000)) {
             const int shown = sine_points_shown(before, screenshot(), sine);
             if (shown == sine_points(sine))
                 return static_cast<int>(partial.size());
             if (shown > 0)
                 partial.insert(shown);
-            stopped.run_for(30);
+            stopped.run_for(run_ms);
         }
         return -1;
     }

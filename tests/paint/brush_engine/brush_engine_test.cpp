@@ -799,9 +799,10 @@ DWORD slow_blending_clock() {
     return now += 10;
 }
 
-// A re-composite within a share of time takes the painted tiles a group at a time, in the order they were painted, and leaves the rest owed: a backlog of painting is
-// shown a part at a time, none holding the thread long, until nothing is owed and the composite
-// is what one whole re-composite makes of it.
+// A re-composite within a share of time takes the painted tiles a group at a time, in the order
+// they were painted, and leaves the rest owed: a backlog of painting is shown a part at a time,
+// none holding the thread long, until nothing is owed and the composite is what one whole
+// re-composite makes of it.
 TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime) {
     const kvplatform::time_source old = kvplatform::set_time_source(slow_blending_clock);
     set(12, 1);
