@@ -218,9 +218,13 @@ std::vector<tile_pos> flagged_tiles(const Pic& pic, const std::vector<tile_pos>&
 }
 
 // Re-composites the tiles from the first, a group at a time, until the share of milliseconds has
-// passed: how many it took.
+// passed (all of them at once for a share of 0): how many it took.
 size_t recomposite_within(Pic& pic, const std::vector<tile_pos>& tiles, uint32_t share_ms)
 {
+    if (!share_ms) {
+        pic.update_tiles(tiles, TILE_DIRTY_SHEET);
+        return tiles.size();
+    }
     const uint32_t start = timeGetTime();
     size_t done = 0;
     while (done < tiles.size() && (done == 0 || timeGetTime() - start < share_ms)) {
@@ -457,9 +461,7 @@ bool Pic::recomposite_changed(uint32_t share_ms)
 {
     flush_sheet_edits();
     std::vector<tile_pos>& owed = tiles_info->sheet_writes;
-    const size_t done = share_ms ? recomposite_within(*this, owed, share_ms) : owed.size();
-    if (!share_ms)
-        update_tiles(owed, TILE_DIRTY_SHEET);
+    const size_t done = recomposite_within(*this, owed, share_ms);
     owed.erase(owed.begin(), owed.begin() + static_cast<std::ptrdiff_t>(done));
     listeners.notify(&PicListener::updated);
     // Strokes that follow each other closely leave few idle steps: the sheet's giving back goes
