@@ -5,13 +5,17 @@
 // and without a name only code page 932 holds; UTF-8 names of each script alone, beside ASCII names
 // and in files of their language; short words; Vietnamese with its tones typed apart and wholly
 // decomposed; names whose bytes read both ways; files beside a UTF-8 name cut inside its last
-// character. The files are drawn from the names below by a generator seeded by the caller, so the
+// character; capital two-letter words of Romanian and Azerbaijani; a long word beside two short
+// words that read both ways; the user's two-kana names alone, beside kanji and beside two or three
+// pasted names; names of one sign; pinyin with its tone letters. The files are drawn from the names below by a generator seeded by the caller, so the
 // same seed gives the same corpus for every reader measured.
 #include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <QString>
 
 #include "paint/formats/everyday_names.h"
 #include "platform/cp932.h"
@@ -139,6 +143,10 @@ public:
         short_word_files();
         both_ways_files();
         cut_files();
+        capital_two_letter_files();
+        long_beside_short_files();
+        two_kana_files();
+        lone_sign_files();
         return std::move(out_);
     }
 
@@ -333,6 +341,114 @@ private:
                     f.counted.push_back(!kvplatform::is_ascii(other));
                 }
                 out_.push_back(std::move(f));
+            }
+    }
+
+    // Capital words of two letters, a Romanian or Azerbaijani letter first ("ȘI", "ƏL"): alone,
+    // beside ASCII names and beside longer words of their language.
+    void capital_two_letter_files()
+    {
+        const std::vector<Script> all = scripts();
+        for (const Script& s : std::vector<Script>{{"Romanian", {"ȘI", "ȘA", "ȚA", "ȚI", "ȘE", "ȘU"}},
+                                                   {"Azerbaijani", {"ƏN", "ƏL", "ƏT", "ƏR", "ƏS"}}}) {
+            const std::vector<std::string>& longer = all[s.name == std::string("Romanian") ? 1 : 0].names;
+            const std::string family = std::string("UTF-8 capital two-letter words, ") + s.name;
+            for (const std::string& w : s.names) {
+                add(family + ", alone", {{w, true}});
+                for (int i = 0; i < 20; ++i) {
+                    auto file = written(ascii_names(between(1, 3)), true);
+                    file.push_back({w, true});
+                    add(family + ", beside 1-3 ASCII names", file);
+                    file = {{w, true}, {pick(longer), true}};
+                    if (between(0, 1))
+                        file.push_back({pick(kLowerCaseAsciiNames), true});
+                    add(family + ", beside longer words", file);
+                }
+            }
+        }
+    }
+
+    // A word of the language beside two short words whose bytes read both ways ("Pozadí", "Řa",
+    // "Ďo"; "Sarı", "Əl 1", "Əl 2").
+    void long_beside_short_files()
+    {
+        const std::vector<Script> all = scripts();
+        auto language = [&all](const std::string& name) {
+            for (const Script& s : all)
+                if (name == s.name)
+                    return s.names;
+            return std::vector<std::string>{};
+        };
+        const std::vector<Script> shorts = {
+            {"Czech", {"Řa", "Ďo", "Ťa", "Ňo", "Čo", "Že", "Ře", "Ďa"}},
+            {"Azerbaijani", {"Əl", "Əl 1", "Əl 2", "Ət", "Ən"}},
+            {"Romanian", {"Și", "Să", "Ța", "Și 2"}},
+            {"Turkish", {"Öz", "Üç", "Şu", "Öz 2"}},
+            {"Polish", {"Ły", "Ży", "Źa", "Ął"}},
+        };
+        for (const Script& s : shorts) {
+            std::vector<std::string> both;
+            for (const std::string& w : s.names)
+                if (valid_cp932(w))
+                    both.push_back(w);
+            const std::vector<std::string> longer = language(s.name);
+            for (int i = 0; i < 300; ++i)
+                add(std::string("UTF-8 a long ") + s.name + " word beside two short words that read both ways",
+                    {{pick(longer), true}, {pick(both), true}, {pick(both), true}});
+        }
+    }
+
+    // The user's names of two half-width kana: alone, beside a kanji name, and beside two or three
+    // names pasted from a UTF-8 program with no name only code page 932 holds.
+    void two_kana_files()
+    {
+        std::vector<std::string> kana, kanji;
+        for (const char* word : {"ﾆｸ", "ﾌｸ", "ﾕｷ", "ﾍｱ", "ﾊﾅ", "ﾐﾐ", "ｸﾁ", "ｱｼ", "ｶｵ", "ｿﾗ", "ﾎｼ", "ﾂｷ", "ｲﾛ", "ﾀﾏ",
+                                 "ﾊﾈ", "ﾂﾉ", "ﾑﾈ", "ｾﾝ", "ｶﾐ", "ﾊﾀ", "ﾈｺ", "ﾄﾘ", "ﾌﾁ", "ﾑｼ", "ﾂﾒ", "ﾎﾈ"})
+            kana.push_back(cp932(word));
+        for (const std::string& n : kEverydayNames[0])
+            if (QString::fromStdString(n).size() <= 2 && QString::fromStdString(n).at(0).unicode() >= 0x4E00)
+                kanji.push_back(cp932(n));
+        const std::vector<Script> all = scripts();
+        for (const std::string& k : kana) {
+            add("CP932 two-kana user names alone", {{k, false}});
+            for (int i = 0; i < 10; ++i)
+                add("CP932 two-kana user names beside a kanji name", {{k, false}, {pick(kanji), false}});
+        }
+        for (const char* pasted : {"Vietnamese, decomposed (NFD)", "Azerbaijani", "Vietnamese, tones typed apart", "any"})
+            for (int i = 0; i < 600; ++i) {
+                std::vector<std::pair<std::string, bool>> file = {{pick(kana), false}};
+                for (size_t k = between(2, 3); k > 0; --k) {
+                    const Script& s = pasted == std::string("any") ? pick(all) : *std::find_if(all.begin(), all.end(), [&](const Script& x) {
+                        return x.name == std::string(pasted);
+                    });
+                    file.push_back({pick(s.names), true});
+                }
+                add(std::string("CP932 two-kana user names beside 2-3 pasted names, ") + pasted, file);
+            }
+    }
+
+    // Names of one sign or a short word: "ﾂｷ" alone and beside "Layer 1"; UTF-8 symbols, Greek
+    // "Ήλ" and pinyin with tone letters alone and beside ASCII names.
+    void lone_sign_files()
+    {
+        for (int i = 0; i < 20; ++i) {
+            add("CP932 \"ﾂｷ\" alone and beside Layer 1", {{cp932("ﾂｷ"), false}});
+            add("CP932 \"ﾂｷ\" alone and beside Layer 1", {{cp932("ﾂｷ"), false}, {"Layer 1", false}});
+        }
+        const std::vector<Script> utf8 = {
+            {"symbols", {"♥", "♡", "★", "☆", "♪", "→", "♥2", "♥ 1", "©", "±", "½", "°", "€"}},
+            {"Greek short words", {"Ήλ", "Ήλιος", "Ώρα", "Άλ", "Έν", "Ήχ"}},
+            {"pinyin with tone letters", {"Xiǎo", "Lǜ", "lǚ", "Nǐ hǎo", "Hǎi", "Shuǐ", "Mǎ", "Yǔ", "Nǚ", "Gǔ", "Bǐ", "Dǎ"}},
+        };
+        for (const Script& s : utf8)
+            for (const std::string& n : s.names) {
+                add(std::string("UTF-8 ") + s.name + ", alone", {{n, true}});
+                for (int i = 0; i < 4; ++i) {
+                    auto file = written(ascii_names(between(1, 3)), true);
+                    file.push_back({n, true});
+                    add(std::string("UTF-8 ") + s.name + ", beside 1-3 ASCII names", file);
+                }
             }
     }
 };

@@ -3,8 +3,9 @@
 // its writer wrote it in (ASCII names read the same both ways and are not counted). Also counts the
 // names read as UTF-8 that hold a code point left unassigned, which no reading may give.
 //   name_reading_counts [seed] [--fields FILE]
-// prints "family<TAB>misread<TAB>counted" lines; --fields writes a line "family<TAB>1" per counted
-// name in corpus order, 1 read right and 0 misread, for comparing readers name by name.
+// prints "family<TAB>misread<TAB>counted" lines; --fields writes a line "family<TAB>1<TAB>bytes<TAB>
+// writer" per counted name in corpus order, 1 read right and 0 misread, the field's bytes in hex and
+// its writer's encoding ("utf8" or "cp932"), for comparing readers name by name.
 // The compare-name-readers script builds it against each reader of the history.
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,15 @@ bool has_unassigned(const std::string& utf8)
         if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned)
             return true;
     return false;
+}
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes)
+        out += {digits[c >> 4], digits[c & 15]};
+    return out;
 }
 
 }  // namespace
@@ -62,7 +72,7 @@ int main(int argc, char** argv)
             ++counted;
             const bool right = utf8 == f.utf8[i];
             misread += !right;
-            bits += f.family + (right ? "\t1\n" : "\t0\n");
+            bits += f.family + (right ? "\t1\t" : "\t0\t") + hex(f.fields[i]) + (f.utf8[i] ? "\tutf8\n" : "\tcp932\n");
         }
     }
     for (const std::string& family : order)

@@ -172,6 +172,10 @@ bool everyday_latin(uint32_t c)
     return (c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7) || everyday_latin_beyond_a(c);
 }
 
+// The vowels with the third tone and "ü" with its tones, which pinyin writes every day ("Xiǎo",
+// "Lǜ"): Latin Extended-B holds them beside rarer letters.
+bool pinyin_tone_letter(uint32_t c) { return c >= 0x1CD && c <= 0x1DC; }
+
 Kind script_of(uint32_t c)
 {
     if (c < 0x80)
@@ -213,8 +217,8 @@ double utf8_char_cost(uint32_t c)
         return 4.5;   // "×", "÷"
     if (c <= 0xFF)
         return QString("ÆæÐðÞþÝýÿ").contains(QChar(c)) ? 4.5 : 2.0;
-    if (everyday_latin(c) || (c >= 0x1E00 && c <= 0x1EFF))
-        return 2.5;   // Central European, Vietnamese, Romanian, Azerbaijani
+    if (everyday_latin(c) || (c >= 0x1E00 && c <= 0x1EFF) || pinyin_tone_letter(c))
+        return 2.5;   // Central European, Vietnamese, Romanian, Azerbaijani, pinyin
     if (c <= 0x24F)
         return 7.0;   // Latin Extended-B beyond the everyday letters: a few languages' letters
     if (c >= 0x386 && c <= 0x3CE)
@@ -251,6 +255,20 @@ double utf8_char_cost(uint32_t c)
 }
 
 bool is_script(Kind k) { return k == Kind::latin || k == Kind::greek || k == Kind::cyrillic; }
+
+// The scripts of the letters of a UTF-8 text, a bit for each kind of letter: Latin (ASCII letters
+// too), Greek, Cyrillic, Chinese characters with kana, Hangul and the others.
+unsigned letter_scripts(const std::string& field)
+{
+    unsigned scripts = 0;
+    for (const uint c : QString::fromStdString(field).toUcs4()) {
+        if (!QChar::isLetter(c))
+            continue;
+        const Kind k = script_of(c);
+        scripts |= 1u << unsigned(k == Kind::lower || k == Kind::upper ? Kind::latin : k);
+    }
+    return scripts;
+}
 
 // The Vietnamese tones as combining marks: grave, acute, tilde, hook above, dot below.
 bool is_tone_mark(uint32_t c) { return c == 0x300 || c == 0x301 || c == 0x303 || c == 0x309 || c == 0x323; }
@@ -347,10 +365,11 @@ double word_start_cost(uint32_t c, uint32_t next, int letters_after, bool capita
     return c <= 0xFF ? 0.0 : kTwoLetters;
 }
 
-// What a letter beyond Latin Extended-A adds starting a word of at most two letters other than
-// one lower-case letter after it (which word_start_cost charges): its bytes and those of the
+// What a letter beyond Latin Extended-A costs at least starting a word of at most two letters other
+// than one lower-case letter after it (which word_start_cost charges): its bytes and those of the
 // character after it are also a half-width katakana and a kanji ("Ə_" is "ﾆ柔", "ȘQ" "ﾈ浪"), so it
-// costs as a rarer letter.
+// costs as a rarer letter. A rare start of a short word is one feature, charged once at the higher
+// of the two costs: "ȘI" is not charged as a rare start and again as a short word.
 constexpr double kShortWordBeyondA = 2.5;
 
 // Whether an ASCII name holds a word of lower-case letters ("Layer 1") or of capitals ("BG")
@@ -418,13 +437,11 @@ bool has_unassigned(const std::string& field)
     return false;
 }
 
-// Whether a name's UTF-8 reading is text a person writes: no code point left unassigned, and no
-// letter of a script the costs do not know (Armenian, Hebrew, Arabic and their kin) run into a
-// character of another script ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1").
-bool is_utf8_text(const std::string& field)
+// Whether a UTF-8 text has no letter of a script the costs do not know (Armenian, Hebrew, Arabic
+// and their kin) run into a character of another script or a code point left unassigned
+// ("ﾚｲﾔｰ 1" is no "ڲ\u0530 1").
+bool no_foreign_runs(const std::string& field)
 {
-    if (!kvplatform::is_valid_utf8(field) || has_unassigned(field))
-        return false;
     const QVector<uint> text = QString::fromStdString(field).toUcs4();
     for (int i = 0; i < text.size(); ++i) {
         const uint32_t c = text[i];
@@ -435,6 +452,23 @@ bool is_utf8_text(const std::string& field)
             return false;
     }
     return true;
+}
+
+// Whether a name's UTF-8 reading is text a person writes: well formed, no code point left
+// unassigned and no foreign runs.
+bool is_utf8_text(const std::string& field)
+{
+    return kvplatform::is_valid_utf8(field) && !has_unassigned(field) && no_foreign_runs(field);
+}
+
+// Whether a UTF-8 field is text but for code points that the Unicode tables of this Qt leave
+// unassigned (Qt 5.15 knows Unicode 13.0): such a field may hold a character newer than the tables
+// ("\u0872", an Arabic letter of Unicode 14.0, whose bytes are also "爍ｲ"), so no more than that it
+// is no UTF-8 text can be told of it. One run into a letter of a script the costs do not know is
+// taken for no text, as a letter of another script there is.
+bool text_but_for_unassigned(const std::string& field)
+{
+    return kvplatform::is_valid_utf8(field) && has_unassigned(field) && no_foreign_runs(field);
 }
 
 bool valid_cp932(const std::string& field)
@@ -486,6 +520,11 @@ double cp932_reading_cost(const std::string& field)
 
 namespace {
 
+// What a name that is one punctuation mark alone adds: a mark punctuates text and names nothing
+// alone, while its two bytes are two half-width katakana ("·" is "ﾂｷ", the moon). A symbol or a
+// number alone ("±", "½", "♥") may stand for what its layer holds and costs as it is.
+constexpr double kLoneMark = 4.0;
+
 // The UTF-8 reading's cost, beside ASCII names of capital words or not.
 double utf8_cost(const std::string& field, bool capital_words_beside)
 {
@@ -528,17 +567,18 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
             int letters_after = 0;
             while (i + 1 + letters_after < text.size() && is_letter(script_of(text[i + 1 + letters_after])))
                 ++letters_after;
-            if (letters_after > 0)
-                cost += word_start_cost(c, text[i + 1], letters_after, capital_words_beside);
+            const double start = letters_after > 0 ? word_start_cost(c, text[i + 1], letters_after, capital_words_beside) : 0.0;
             const bool one_lower = letters_after == 1 && text[i + 1] >= 'a' && text[i + 1] <= 'z';
-            if (letters_after < 2 && !one_lower && everyday_latin_beyond_a(c))
-                cost += kShortWordBeyondA;
+            const bool short_beyond_a = letters_after < 2 && !one_lower && everyday_latin_beyond_a(c);
+            cost += short_beyond_a ? std::max(start, kShortWordBeyondA) : start;
         }
         if (word_start && QString("ぁぃぅぇぉゃゅょっゎァィゥェォャュョッヮーゝゞヽヾ").contains(QChar(c)))
             cost += 4.0;
         before = now;
         before_code = c;
     }
+    if (text.size() == 1 && QChar::isPunct(text[0]))
+        cost += kLoneMark;
     return cost;
 }
 
@@ -551,9 +591,10 @@ namespace {
 // How a field without a block reads: only one way, or both with a lean, the cost of its code page
 // 932 reading less that of its UTF-8 one (above 0 toward UTF-8). A UTF-8 name cut inside its last
 // character reads both ways too, as UTF-8 as its text before the cut with what a cut costs; a field
-// that only code page 932 holds and is no such name proves its writer one of code page 932.
+// that only code page 932 holds and is no such name proves its writer one of code page 932, unless
+// it is UTF-8 text but for code points this Qt's tables do not know: that one weighs neither way.
 struct FieldReadings {
-    bool cp932 = false, utf8 = false, proof = false;
+    bool cp932 = false, utf8 = false, proof = false, unknown = false;
     double lean = 0.0;
 
     // A field only code page 932 holds is read so, and weighs so unless it reads plainly as a
@@ -569,6 +610,8 @@ FieldReadings readings_of(const std::string& field)
     r.utf8 = is_utf8_text(field);
     if (r.cp932 && r.utf8) {
         r.lean = cp932_reading_cost(field) - utf8_reading_cost(field);
+    } else if (r.cp932 && text_but_for_unassigned(field)) {
+        r.unknown = true;
     } else if (r.cp932) {
         const std::optional<std::string> before_cut = utf8_before_cut(field);
         r.proof = !before_cut;
@@ -594,10 +637,15 @@ bool field_read_as_utf8(const std::string& field, bool file_utf8)
 
 namespace {
 
-// The way the fields that read both ways about as well lean: each votes its way, a reading in the
-// letters of Latin-1 and Latin Extended-A further to UTF-8 by the ASCII names of words beside, whose
-// writer writes Latin words, and a capital word beside capital ones as such words; on a tie, the
-// way they lean together, by their readings alone.
+// The way the fields that read both ways about as well lean together. The names beside may turn
+// each field's way: a reading in the letters of Latin-1 and Latin Extended-A goes further to UTF-8
+// by the ASCII names of words beside, whose writer writes Latin words, and a capital word beside
+// capital ones as such words ("ÖL" beside "BG"). Where that leaves every field leaning one way, the
+// file goes so; where they still part, the sum of their leans by their readings alone decides,
+// each no further than a field that reads plainly, so that one strong lean is not outvoted by two
+// weak ones ("Pozadí" beside "Řa" and "Ďo") and no one field outweighs several of a middling lean,
+// and the names beside, which turned some, do not weigh twice ("ﾃ桑" and "ﾈ浪" beside "Layer 1"
+// keep their file).
 bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, double>>& ambiguous, int word_names,
                                 bool capital_words_beside)
 {
@@ -611,9 +659,11 @@ bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, 
             lean += kLatinWordsBeside * std::min(word_names, 2);
         utf8 += lean > 0.0;
         cp932 += lean < 0.0;
-        together += plain_lean;
+        together += std::clamp(plain_lean, -kPlain, kPlain);
     }
-    return utf8 != cp932 ? utf8 > cp932 : together > 0.0;
+    if (utf8 == 0 || cp932 == 0)
+        return utf8 > 0;
+    return together > 0.0;
 }
 
 }  // namespace
@@ -624,6 +674,7 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
         return kvplatform::is_ascii(*f.field) && has_word(*f.field, Kind::upper);
     });
     int plain_cp932 = 0, plain_utf8 = 0, cp932_blocks = 0, utf8_blocks = 0, word_names = 0;
+    unsigned plain_utf8_scripts = 0, ambiguous_scripts = 0;
     bool proof = false;
     std::vector<std::pair<const std::string*, double>> ambiguous;   // with their leans
     for (const PsdNameField& f : fields) {
@@ -634,19 +685,28 @@ bool name_fields_are_utf8(const std::vector<PsdNameField>& fields)
             const QString block = QString::fromStdU16String(*f.block);
             cp932_blocks += valid_cp932(field) && QString::fromStdString(kvplatform::cp932_to_utf8(field)) == block;
             utf8_blocks += is_utf8_text(field) && QString::fromStdString(field) == block;
-        } else if (const FieldReadings r = readings_of(field); r.cp932 || r.utf8) {
+        } else if (const FieldReadings r = readings_of(field); (r.cp932 || r.utf8) && !r.unknown) {
             proof = proof || r.proof;
             plain_utf8 += r.plain_utf8();
             plain_cp932 += r.plain_cp932();
-            if (!r.plain_utf8() && !r.plain_cp932())
+            if (r.plain_utf8())
+                plain_utf8_scripts |= letter_scripts(field);
+            if (!r.plain_utf8() && !r.plain_cp932()) {
                 ambiguous.push_back({&field, r.lean});
+                ambiguous_scripts |= letter_scripts(field);
+            }
         }
     }
     if (proof)
         return false;
     if (cp932_blocks != utf8_blocks)
         return utf8_blocks > cp932_blocks;
-    if (plain_cp932 != plain_utf8)
+    // Names that read plainly as UTF-8 tell the writer of the names that read both ways only where
+    // those could be of the same writer, their UTF-8 readings holding letters of the same scripts
+    // ("Əl 2" beside "Kölgə"): a name pasted from a UTF-8 program says nothing of the user's "ﾎｼ"
+    // beside it, whose UTF-8 reading is a Greek "μ".
+    const bool told = plain_utf8 < plain_cp932 || (ambiguous_scripts & ~plain_utf8_scripts) == 0;
+    if (plain_cp932 != plain_utf8 && told)
         return plain_utf8 > plain_cp932;
     return ambiguous_fields_lean_utf8(ambiguous, word_names, capital_words_beside);
 }

@@ -3,25 +3,34 @@
 // older programs of its kind write code page 932 there, ImageMagick writes UTF-8, and many names
 // are well formed in both. One rule decides:
 //   - each field is read both ways, and each reading scored by how much it looks like text of its
-//     script (the reading costs below: "塗り" over "蝪励ｊ", "Blæk" over "Blﾃｦk", "ﾆｸ" over "Ƹ");
+//     script (the reading costs below: "塗り" over "蝪励ｊ", "Blæk" over "Blﾃｦk", "ﾆｸ" over "Ƹ"),
+//     each feature of a reading charged once; one punctuation mark alone is no name ("ﾂｷ" over "·");
 //   - a field reads plainly one way when the other reading is no text (not well formed, a code
 //     point left unassigned, a letter of a script the costs do not know run into another script),
 //     or when its readings' costs lie further apart than a name that is as much one as the other
 //     ("ﾆ粛" is as much "Əl", "ﾃ僕" as much "Öl"). Such a field is read that way whatever stands
 //     beside it: a name pasted from a program of the other encoding reads as written, and the
-//     names beside it read as theirs do;
+//     names beside it read as theirs do. A field that is no text either way is read as UTF-8 where
+//     it is well-formed UTF-8 with no code point left unassigned and no code page 932, the only
+//     reading that gives its characters, and as code page 932 otherwise;
 //   - the fields that read both ways about as well are read by the file's encoding, which is, by
 //     the first of these that tells: code page 932 where a field is no UTF-8 and no UTF-8 name cut
 //     inside its last character (no UTF-8 writer wrote it, so pasted names beside it are only
 //     pasted); the way the fields beside a Unicode block show their writer fills the field; the
-//     way more of the fields that read plainly go; the way more of the fields that read both ways
-//     lean, ASCII names of words beside favouring Latin readings ("ÖL" beside "BG"), or on a tie
-//     the way they lean together; code page 932, the program's own, where nothing tells.
+//     way more of the fields that read plainly go, where those that read plainly as UTF-8 are
+//     more and could be of one writer with the ambiguous ones (their UTF-8 readings hold no letter
+//     of a script those do not); the way the fields that read both ways lean together, the sum of
+//     their leans, ASCII names of words beside favouring Latin readings ("ÖL" beside "BG"); code
+//     page 932, the program's own, where nothing tells. A field that is UTF-8 text but for a code
+//     point this Qt's Unicode tables leave unassigned may hold a newer character: it reads as code
+//     page 932 and weighs neither way.
 // Why: a name that reads plainly one way is what a person wrote, so no neighbour may garble it, and
 // a pasted name, plain as it is, says nothing of the names beside it unless they could be either.
-// The weighing of the file counts fields, not costs, so no one name far from its other reading
-// outvotes several. A UTF-8 name cut inside its last character reads as code page 932, and weighs
-// so unless its text before the cut reads plainly as UTF-8.
+// The plain fields are counted, not their costs, so no one name far from its other reading
+// outvotes several; the ambiguous ones weigh by their leans, each no more than a plain field, so
+// that one strong lean is not outvoted by two weak ones. A UTF-8 name cut inside its last
+// character reads as code page 932, and weighs so unless its text before the cut reads plainly as
+// UTF-8.
 #include <string>
 #include <vector>
 
@@ -36,8 +45,10 @@ struct PsdNameField {
 // True when the file's fields without a block are UTF-8, false for code page 932.
 bool name_fields_are_utf8(const std::vector<PsdNameField>& fields);
 
-// Whether a field without a block is read as UTF-8 in a file so decided: a field that is no UTF-8
-// text, or holds a code point left unassigned, never is; one that reads plainly as UTF-8 always is.
+// Whether a field without a block is read as UTF-8 in a file so decided: one that is not well-formed
+// UTF-8 or holds a code point left unassigned never is; one that is no code page 932 or reads
+// plainly as UTF-8 always is, even where it is no UTF-8 text (the only reading that gives its
+// characters); one that is no UTF-8 text but code page 932 never is.
 bool field_read_as_utf8(const std::string& field, bool file_utf8);
 
 // How unusual a reading is as a name a person writes: the sum over its characters of the cost of

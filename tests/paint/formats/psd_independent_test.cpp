@@ -14,6 +14,7 @@
 
 #include "paint/blend/blend_kernels.h"
 #include "paint/codec/cx_image.h"
+#include "paint/formats/everyday_names.h"
 #include "paint/formats/format_folder.h"
 #include "paint/formats/psd_files.h"
 #include "paint/formats/psd_pixels.h"
@@ -416,6 +417,38 @@ TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
         folder.write("retagged.psd", psd_bytes(*loaded));
         const std::string original = psd_tools_names("magick.psd"), retagged = psd_tools_names("retagged.psd");
         EXPECT_EQ(retagged, labels[0] + "[8bit][#0,0,0]" + original.substr(original.find('\n')));
+        EXPECT_EQ(retagged.substr(retagged.rfind("\nwarnings:") + 1), "warnings:\n");
+    }
+}
+
+// Files of the program and its kin, without Unicode names, that an earlier reading misread: a
+// Czech word beside two short ones that read both ways, and the user's "ﾂｷ" beside two pasted
+// Vietnamese names typed apart (decomposed). After a depth change of the first, psd-tools reads that
+// layer's new Unicode name as the file meant it, with its tags, and the others as it read them
+// before, without a warning.
+TEST_F(PsdIndependentTest, ADepthChangeWritesTheNameTheFileMeant)
+{
+    if (!tool_present("/usr/bin/python3 -c 'import psd_tools'"))
+        GTEST_SKIP() << "python3-psd-tools is not installed";
+    const std::vector<std::vector<std::pair<std::string, bool>>> files = {
+        {{"Pozadí", true}, {"Řa", true}, {"Ďo", true}},
+        {{"ﾂｷ", false}, {decomposed("Mưa"), true}, {decomposed("Sông"), true}},
+    };
+    for (const auto& names : files) {
+        SCOPED_TRACE(names[0].first);
+        PsdBuilder b;
+        for (const auto& [name, utf8] : names) {
+            PsdLayerSpec layer;
+            layer.name = utf8 ? name : kvplatform::utf8_to_cp932(name);
+            b.layers.push_back(layer);
+        }
+        b.set_composite({1, 2, 3});
+        folder.write("ours.psd", b.bytes());
+        const auto loaded = load_psd_bytes(b.bytes());
+        loaded->layer_at(0)->set_color_mode(COLOR_MODE_8BIT);
+        folder.write("retagged.psd", psd_bytes(*loaded));
+        const std::string original = psd_tools_names("ours.psd"), retagged = psd_tools_names("retagged.psd");
+        EXPECT_EQ(retagged, names[0].first + "[8bit][#0,0,0]" + original.substr(original.find('\n')));
         EXPECT_EQ(retagged.substr(retagged.rfind("\nwarnings:") + 1), "warnings:\n");
     }
 }

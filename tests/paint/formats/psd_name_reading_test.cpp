@@ -436,11 +436,14 @@ TEST(PsdNameReading, NoKanjiAndKanaPairIsTakenForUtf8)
 }
 
 // The fields of one file are read one way: a field well formed one way only, or a field beside
-// a Unicode block that shows how its writer writes, decides for the fields that read both ways.
+// a Unicode block that shows how its writer writes, decides for the fields that read both ways,
+// where they could be of its writer: a UTF-8 name in Greek tells that "ﾎｼ" is a Greek "μ", a UTF-8
+// name in kana tells nothing of it.
 TEST(PsdNameReading, AFilesFieldsAreReadOneWay)
 {
     const std::string both = to_cp932("ﾎｼ");   // "μ" in UTF-8
-    EXPECT_EQ(shown_names({both, "フォルダ"}), (std::vector<std::string>{to_cp932("μ"), to_cp932("フォルダ")}));
+    EXPECT_EQ(shown_names({both, "Ωμέγα"}), (std::vector<std::string>{to_cp932("μ"), kvplatform::utf8_to_cp932_replacing("Ωμέγα")}));
+    EXPECT_EQ(shown_names({both, "フォルダ"}), (std::vector<std::string>{both, to_cp932("フォルダ")}));
     EXPECT_EQ(shown_names({both, to_cp932("表示")}), (std::vector<std::string>{both, to_cp932("表示")}));
     const std::u16string utf8_block = u"Ωμ", cp932_block = u"ﾎｼ";
     const std::string greek = "Ωμ";
@@ -534,6 +537,46 @@ TEST(PsdNameReading, NamesThatReadPlainlyOneWayReadSoWhateverStandsBeside)
         EXPECT_EQ(shown_names(fields_of(c.names)), meant_names(c.names)) << c.what;
 }
 
+// What one rule still lost: a capital two-letter word charged twice for its rare start, one strong
+// lean outvoted by two weak ones, the user's names following names pasted beside them, a reading
+// of one punctuation mark alone preferred to two kana, pinyin tone letters charged as rare ones.
+TEST(PsdNameReading, NamesTheRuleLostReadAsWritten)
+{
+    const std::string rain = decomposed("Mưa"), river = decomposed("Sông"), fire = decomposed("Lửa");
+    struct Case {
+        const char* what;
+        std::vector<Written> names;
+    };
+    const std::vector<Case> cases = {
+        {"a capital Romanian word beside a longer one", {{"Umbră", true}, {"ȘI", true}, {"Layer 1", true}}},
+        {"a capital Azerbaijani word beside a longer one", {{"Kölgə", true}, {"ƏN", true}}},
+        {"a long Czech word beside two short ones", {{"Pozadí", true}, {"Řa", true}, {"Ďo", true}}},
+        {"a long Turkish word beside two short Azerbaijani ones", {{"Sarı", true}, {"Əl 1", true}, {"Əl 2", true}}},
+        {"the moon beside pasted Vietnamese, decomposed", {{"ﾂｷ", false}, {rain, true}, {river, true}}},
+        {"a star beside pasted Vietnamese, decomposed", {{"ﾎｼ", false}, {fire, true}, {rain, true}, {river, true}}},
+        {"an insect beside pasted Azerbaijani", {{"ﾑｼ", false}, {"Qələm", true}, {"Kölgə", true}}},
+        {"a star beside pasted Azerbaijani", {{"ﾎｼ", false}, {"Rəng", true}, {"Şəkil", true}}},
+        {"the moon alone", {{"ﾂｷ", false}}},
+        {"the moon beside Layer 1", {{"ﾂｷ", false}, {"Layer 1", false}}},
+        {"pinyin alone", {{"Xiǎo", true}}},
+        {"pinyin beside an ASCII name", {{"Lǜ sè", true}, {"Layer 1", true}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown_names(fields_of(c.names)), meant_names(c.names)) << c.what;
+}
+
+// A UTF-8 name with a character newer than this Qt's Unicode tables ("\u0872", an Arabic letter of
+// Unicode 14.0, whose bytes are also "爍ｲ") is no proof that the file is code page 932: the names
+// beside it read as they would without it.
+TEST(PsdNameReading, ANameNewerThanTheUnicodeTablesProvesNoCodePage932)
+{
+    const std::string newer = "\u0872";
+    ASSERT_EQ(QChar::category(0x872), QChar::Other_NotAssigned) << "this Qt knows Unicode 14.0: take a newer character";
+    const std::vector<std::string> shown = shown_names({"Kölgə", "Əl 2", newer});
+    EXPECT_EQ(shown[0], meant("Kölgə", true));
+    EXPECT_EQ(shown[1], meant("Əl 2", true));
+}
+
 // A depth change writes a Unicode block for the changed layer, and one for every record whose
 // field the file written would read otherwise: each holds the name as its file meant it.
 TEST(PsdNameReading, ADepthChangeWritesTheNamesAsTheFileMeantThem)
@@ -543,6 +586,8 @@ TEST(PsdNameReading, ADepthChangeWritesTheNamesAsTheFileMeantThem)
         {{"Bóng", true}, {"Ưa", true}, {"Ưu", true}},
         {{"ﾆｸ", false}, {tones_typed_apart("Tóc mái"), true}},
         {{"ﾕｷ", false}, {"Qələm", true}},
+        {{"Pozadí", true}, {"Řa", true}, {"Ďo", true}},
+        {{"ﾂｷ", false}, {decomposed("Mưa"), true}, {decomposed("Sông"), true}},
     };
     for (const std::vector<Written>& names : files) {
         PsdBuilder b;
