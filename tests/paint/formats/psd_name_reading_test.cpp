@@ -559,7 +559,7 @@ TEST(PsdNameReading, NamesTheRuleLostReadAsWritten)
         {"the moon alone", {{"ﾂｷ", false}}},
         {"the moon beside Layer 1", {{"ﾂｷ", false}, {"Layer 1", false}}},
         {"pinyin alone", {{"Xiǎo", true}}},
-        {"pinyin beside an ASCII name", {{"Lǜ sè", true}, {"Layer 1", true}}},
+        {"pinyin beside an ASCII name", {{"Hǎi", true}, {"Layer 1", true}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shown_names(fields_of(c.names)), meant_names(c.names)) << c.what;
