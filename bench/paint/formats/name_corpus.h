@@ -259,6 +259,17 @@ private:
         }
     }
 
+    // A UTF-8 name alone, and in `times` files beside 1-3 ASCII names.
+    void alone_and_beside_ascii(const std::string& family, const std::string& name, int times)
+    {
+        add(family + ", alone", {{name, true}});
+        for (int i = 0; i < times; ++i) {
+            auto file = written(ascii_names(between(1, 3)), true);
+            file.push_back({name, true});
+            add(family + ", beside 1-3 ASCII names", file);
+        }
+    }
+
     // Short words alone, beside ASCII names and among longer words of their language, in UTF-8.
     void short_word_files()
     {
@@ -274,12 +285,9 @@ private:
             const std::vector<std::string> longer = language(first_word);
             const std::string family = std::string("UTF-8 short words, ") + s.name;
             for (const std::string& w : s.names) {
-                add(family + ", alone", {{w, true}});
+                alone_and_beside_ascii(family, w, 4);
                 for (int i = 0; i < 4; ++i) {
-                    auto file = written(ascii_names(between(1, 3)), true);
-                    file.push_back({w, true});
-                    add(family + ", beside 1-3 ASCII names", file);
-                    file = {{w, true}, {pick(s.names), true}};
+                    std::vector<std::pair<std::string, bool>> file = {{w, true}, {pick(s.names), true}};
                     for (size_t k = between(0, 2); k > 0; --k)
                         file.push_back({pick(longer), true});
                     add(family + ", beside short and longer words", file);
@@ -354,12 +362,9 @@ private:
             const std::vector<std::string>& longer = all[s.name == std::string("Romanian") ? 1 : 0].names;
             const std::string family = std::string("UTF-8 capital two-letter words, ") + s.name;
             for (const std::string& w : s.names) {
-                add(family + ", alone", {{w, true}});
+                alone_and_beside_ascii(family, w, 20);
                 for (int i = 0; i < 20; ++i) {
-                    auto file = written(ascii_names(between(1, 3)), true);
-                    file.push_back({w, true});
-                    add(family + ", beside 1-3 ASCII names", file);
-                    file = {{w, true}, {pick(longer), true}};
+                    std::vector<std::pair<std::string, bool>> file = {{w, true}, {pick(longer), true}};
                     if (between(0, 1))
                         file.push_back({pick(kLowerCaseAsciiNames), true});
                     add(family + ", beside longer words", file);
@@ -442,14 +447,8 @@ private:
             {"pinyin with tone letters", {"Xiǎo", "Lǜ", "lǚ", "Nǐ hǎo", "Hǎi", "Shuǐ", "Mǎ", "Yǔ", "Nǚ", "Gǔ", "Bǐ", "Dǎ"}},
         };
         for (const Script& s : utf8)
-            for (const std::string& n : s.names) {
-                add(std::string("UTF-8 ") + s.name + ", alone", {{n, true}});
-                for (int i = 0; i < 4; ++i) {
-                    auto file = written(ascii_names(between(1, 3)), true);
-                    file.push_back({n, true});
-                    add(std::string("UTF-8 ") + s.name + ", beside 1-3 ASCII names", file);
-                }
-            }
+            for (const std::string& n : s.names)
+                alone_and_beside_ascii(std::string("UTF-8 ") + s.name, n, 4);
     }
 };
 
