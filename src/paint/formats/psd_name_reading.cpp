@@ -641,11 +641,10 @@ namespace {
 // each field's way: a reading in the letters of Latin-1 and Latin Extended-A goes further to UTF-8
 // by the ASCII names of words beside, whose writer writes Latin words, and a capital word beside
 // capital ones as such words ("ÖL" beside "BG"). Where that leaves every field leaning one way, the
-// file goes so; where they still part, the sum of their leans by their readings alone decides,
-// each no further than a field that reads plainly, so that one strong lean is not outvoted by two
-// weak ones ("Pozadí" beside "Řa" and "Ďo") and no one field outweighs several of a middling lean,
-// and the names beside, which turned some, do not weigh twice ("ﾃ桑" and "ﾈ浪" beside "Layer 1"
-// keep their file).
+// file goes so; where they still part, the sum of their leans by their readings alone decides (none
+// beyond what a plain field leans), not a count of their ways: one strong lean is not outvoted by
+// two weak ones ("Pozadí" beside "Řa" and "Ďo"), and the names beside, which turned some, do not
+// weigh twice ("ﾃ桑" and "ﾈ浪" beside "Layer 1" keep their file).
 bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, double>>& ambiguous, int word_names,
                                 bool capital_words_beside)
 {
@@ -659,7 +658,7 @@ bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, 
             lean += kLatinWordsBeside * std::min(word_names, 2);
         utf8 += lean > 0.0;
         cp932 += lean < 0.0;
-        together += std::clamp(plain_lean, -kPlain, kPlain);
+        together += plain_lean;
     }
     if (utf8 == 0 || cp932 == 0)
         return utf8 > 0;

@@ -19,16 +19,16 @@
 //     pasted); the way the fields beside a Unicode block show their writer fills the field; the
 //     way more of the fields that read plainly go, where those that read plainly as UTF-8 are
 //     more and could be of one writer with the ambiguous ones (their UTF-8 readings hold no letter
-//     of a script those do not); the way the fields that read both ways lean together, the sum of
-//     their leans, ASCII names of words beside favouring Latin readings ("ÖL" beside "BG"); code
-//     page 932, the program's own, where nothing tells. A field that is UTF-8 text but for a code
-//     point this Qt's Unicode tables leave unassigned may hold a newer character: it reads as code
-//     page 932 and weighs neither way.
+//     of a script those do not); the way the fields that read both ways lean, where ASCII names of
+//     words beside, which turn Latin readings to UTF-8 ("ÖL" beside "BG"), leave them all one way,
+//     else the sum of their leans by their readings alone; code page 932, the program's own, where
+//     nothing tells. A field that is UTF-8 text but for a code point this Qt's Unicode tables leave
+//     unassigned may hold a newer character: it reads as code page 932 and weighs neither way.
 // Why: a name that reads plainly one way is what a person wrote, so no neighbour may garble it, and
 // a pasted name, plain as it is, says nothing of the names beside it unless they could be either.
 // The plain fields are counted, not their costs, so no one name far from its other reading
-// outvotes several; the ambiguous ones weigh by their leans, each no more than a plain field, so
-// that one strong lean is not outvoted by two weak ones. A UTF-8 name cut inside its last
+// outvotes several; the ambiguous ones that part weigh by their leans, each no more than a plain
+// field, so that one strong lean is not outvoted by two weak ones. A UTF-8 name cut inside its last
 // character reads as code page 932, and weighs so unless its text before the cut reads plainly as
 // UTF-8.
 #include <string>
