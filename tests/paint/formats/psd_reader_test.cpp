@@ -206,6 +206,7 @@ TEST(PsdReader, DamagedAndUnsupportedFilesAreToldApart)
         {"depth 32", [](PsdBuilder& b) { b.depth = 32; }, "nop"},
         {"depth 7", [](PsdBuilder& b) { b.depth = 7; }, "error"},
         {"CMYK", [](PsdBuilder& b) { b.mode = 4; }, "error"},
+        {"palette", [](PsdBuilder& b) { b.mode = 2; }, "error"},
         {"side 0", [](PsdBuilder& b) { b.width = 0; }, "error"},
         {"side 30001", [](PsdBuilder& b) { b.height = 30001; }, "error"},
         {"57 channels", [](PsdBuilder& b) { b.channels = 57; }, "error"},
