@@ -11,30 +11,42 @@
 // out in a later one, and only packets a read left count toward the queue's size.
 //
 // The pen's contacts and the pointer's presses. The pen's samples and the pointer's messages come
-// by two routes, in any order and on clocks that may disagree by more than a contact lasts, so the
-// stand-in pairs them by the contact itself, which the samples show (touch to lift), and not by
-// times or by which read met a touch first:
+// by two routes, in any order and lag, and either may lack its partner: a contact whose press
+// went elsewhere (to a menu it closed, or dropped by a disabled window), a press that was the
+// mouse's. One rule pairs them, by what both show:
+//   A press goes down for the oldest contact waiting for a press that was touched where the
+//   pointer went down (16 pixels either way) and whose touch and lift hold the press's time on
+//   the message clock: from a second before the touch to 100 ms after the lift. A contact that
+//   no press can show any more goes to none.
+// Why: the press is made from the touch, at the pen, and the button goes up after the lift, so
+// its contact lies around it in place and time. Both routes are timed on the message clock, the
+// tablet's late by at most its shortest delay (a second covers the first events of a session
+// that waited), the pointer's press never far after the lift. Order alone breaks as soon as one
+// contact has no press: every later press would take the contact before its own. Place alone
+// fails for strokes begun at the same point, time alone for a mouse click just before a touch.
+// What follows from it:
 // - The queue numbers each contact as its touch is queued and keeps it whole, apart from the
 //   samples of the pen off the tablet and from the next contact.
-// - Each press of the pointer's left button on the context's window goes down for the next
-//   contact no press has gone down for, in the order both happen in, though its touch may not be
-//   queued yet. Released before that touch came, it was the mouse's and went down for none: the
-//   contact is the next press's. (A pen's release is made from its lift, so comes after its touch.)
+// - A press whose contact is not queued yet stays open for it, until a contact touched later than
+//   the press could follow it is queued, or the pen has left: then it was the mouse's. A press
+//   released before its contact came keeps what it drew; the late contact goes to none.
 // - The reads while that press's button is held hand out its contact's samples that happened by
 //   the message; the reads once it is up, first of all its release's, hand out the rest of it
-//   through the lift however timed, and nothing else with it.
+//   through the lift however timed, and nothing else with it. A read never hands out a sample
+//   before an earlier one of its kind, whatever the tablet's clock did.
 // - A read with no contact to give (a hover, or a press of the mouse) hands out only samples of
 //   the pen off the tablet: a contact whose press has not come yet stays queued for that press.
-// - A contact older than the latest press's, or one its press went away from, is read by none.
-// The order is the one thing both routes keep: each press is made from its contact's touch, and
-// presses and contacts follow one another in the same order however late either route is. A hover
-// read that met a touch first, a backlog of several contacts, or a press timed before or after
-// its samples then changes nothing.
+// - A contact before the one a press went down for, one a later message of the pointer shows its
+//   press will not come for (lifted more than 100 ms before it), one touched on a disabled window,
+//   and one whose lift shows its press was not its own, are read by none.
+// - A press whose release never comes to the window (a form took it) is let go by the first
+//   pointer message with the button up after its contact's lift.
 //
 // Proximity entering and leaving sends WT_PROXIMITY to every context's window; leaving is told
-// once every contact queued has had its press and release, for the same reason: a busy program
-// meets the pen's leaving before the presses of the contacts drawn before it.
+// once no contact queued waits for a press or for its press's release: a busy program meets the
+// pen's leaving before the presses of the contacts drawn before it.
 #include <cstdint>
+#include <optional>
 
 #include "platform/win32_window.h"
 
@@ -132,9 +144,9 @@ struct wintab_sample {
     UINT pressure = 0;
     int azimuth = 0, altitude = 0, twist = 0;
 };
-// Queues a sample on an open context as a tablet event would, the screen cursor where it is now
-// (tests).
-bool wintab_queue_sample(HCTX context, const wintab_sample& sample);
+// Queues a sample on an open context as a tablet event would, the screen cursor at `pointer` or
+// where it is now (tests).
+bool wintab_queue_sample(HCTX context, const wintab_sample& sample, std::optional<POINT> pointer = std::nullopt);
 // Where the screen cursor was when the newest packet of the context's reads happened: a read
 // that comes late still knows where the pointer was then. False before the first read.
 bool wintab_read_cursor(HCTX context, POINT* at);

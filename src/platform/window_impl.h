@@ -64,11 +64,12 @@ QImage kv_backing_image(const kv_window* window);
 void kv_destroy_window_of_dying_widget(HWND window);
 // Applies a size and position Qt gave a top-level window (the user resized it).
 void kv_window_moved_by_qt(kv_window* window, const QRect& rect);
-// Queues a tablet event as a packet on the Wintab contexts opened on the window.
-void kv_wintab_tablet_event(HWND window, const QTabletEvent& event);
-// Tells the Wintab contexts opened on the window that the pointer's left button went down or up
-// on it.
-void kv_wintab_pointer_button(HWND window, bool down);
+// Queues a tablet event as a packet on the Wintab contexts opened on the window; a contact on a
+// window that takes no press (a disabled one) goes to none.
+void kv_wintab_tablet_event(HWND window, const QTabletEvent& event, bool takes_presses);
+// Tells the Wintab contexts opened on the window of a mouse message handled on it at the message
+// time, the pointer at screen point `at`, the left button held or not.
+void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_held);
 // Tells the Wintab stand-in that a release of the left button has been handled.
 void kv_wintab_release_handled();
 // Sends WM_PAINT when the update region is not empty.

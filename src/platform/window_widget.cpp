@@ -89,7 +89,7 @@ bool kv_window_widget::event(QEvent* event) {
     case QEvent::TabletRelease:
         // The packet goes to the window's Wintab contexts; the event stays unaccepted, so Qt's
         // mouse event made from it still brings the window its mouse message.
-        kv_wintab_tablet_event(handle_, *static_cast<QTabletEvent*>(event));
+        kv_wintab_tablet_event(handle_, *static_cast<QTabletEvent*>(event), isEnabled());
         event->ignore();
         return false;
     default:
@@ -121,8 +121,8 @@ void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
         }
     }
     // The left button goes down for the pen's contact on this window, if any, and up from it.
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_LBUTTONUP)
-        kv_wintab_pointer_button(handle_, message != WM_LBUTTONUP);
+    const QPoint global = event->globalPos();
+    kv_wintab_pointer_message(handle_, message, POINT{global.x(), global.y()}, event->buttons() & Qt::LeftButton);
     kv_window* w = kv_own_window_from(target);
     if (!w) return;
     kv_cursor_window_is(w->widget);
