@@ -621,3 +621,11 @@ void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_he
 }
 
 void kv_wintab_release_handled() { leave_when_done(); }
+
+bool kv_wintab_release_waits_for_lift(HWND window) {
+    return std::any_of(contexts().begin(), contexts().end(), [window](const auto& c) {
+        if (c->owner != window || !c->enabled || !c->held) return false;
+        const contact_record* k = record_of(*c, c->followed);
+        return k && !k->lift_time;
+    });
+}

@@ -39,6 +39,9 @@
 // - A contact before the one a press went down for, one a later message of the pointer shows its
 //   press will not come for (lifted more than 100 ms before it), one touched on a disabled window,
 //   and one whose lift shows its press was not its own, are read by none.
+// - A release that comes before its contact's lift is queued (the pen's route behind) reaches
+//   the window once the lift is queued, at its own message time, so that its reads take the
+//   contact's tail (the window waits a second at most, for a pen whose route stopped).
 // - A press whose release never comes to the window (a form took it) is let go by the first
 //   pointer message with the button up after its contact's lift.
 //

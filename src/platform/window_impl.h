@@ -3,8 +3,10 @@
 // window, and the state shared by the window, input and menu code.
 #include <QPointer>
 #include <QRegion>
+#include <QMouseEvent>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,10 @@ void kv_wintab_tablet_event(HWND window, const QTabletEvent& event, bool takes_p
 void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_held);
 // Tells the Wintab stand-in that a release of the left button has been handled.
 void kv_wintab_release_handled();
+// Whether a release of the left button on the window comes before the lift of the pen's contact
+// its press went down for: the release is made from the lift, so the window gets it once the lift
+// is queued, and the stroke reads its whole contact.
+bool kv_wintab_release_waits_for_lift(HWND window);
 // Sends WM_PAINT when the update region is not empty.
 void kv_paint_pending(kv_window* window);
 
@@ -82,6 +88,8 @@ void kv_focus_left_to_qt(HWND window);
 // Stamps the message about to be handled with the time it happened: now, or the input event's.
 void kv_stamp_message_time();
 void kv_stamp_message_time(const QInputEvent& event);
+// The message time of a message handled later than it came (a release that waited).
+void kv_stamp_message_time(LONG time);
 
 // Keys: the virtual key of a Qt key event and the Qt key of a virtual key (0 when none).
 // Under the Japanese layout the punctuation keys give the codes of a Japanese 106/109 keyboard,
@@ -123,8 +131,17 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // A release of the left button waiting for the pen's lift, with its message time.
+    struct held_release {
+        QMouseEvent event;
+        LONG time;
+    };
+
     void mouse_message(QMouseEvent* event, UINT message);
+    void send_mouse_message(QMouseEvent* event, UINT message);
+    void deliver_held_release();
     void key_message(QKeyEvent* event, bool down);
 
     HWND handle_;
+    std::optional<held_release> held_release_;
 };

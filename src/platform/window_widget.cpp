@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <string>
 
@@ -90,6 +91,7 @@ bool kv_window_widget::event(QEvent* event) {
         // The packet goes to the window's Wintab contexts; the event stays unaccepted, so Qt's
         // mouse event made from it still brings the window its mouse message.
         kv_wintab_tablet_event(handle_, *static_cast<QTabletEvent*>(event), isEnabled());
+        if (held_release_ && !kv_wintab_release_waits_for_lift(handle_)) deliver_held_release();
         event->ignore();
         return false;
     default:
@@ -108,7 +110,25 @@ void kv_window_widget::paintEvent(QPaintEvent* event) {
 }
 
 void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
+    deliver_held_release();  // the messages after it come after it
     kv_stamp_message_time(*event);
+    send_mouse_message(event, message);
+}
+
+// A release waits at most this long for its pen's lift: a pen whose route stopped must not hold
+// the stroke open.
+constexpr int kReleaseWaitsForLiftMs = 1000;
+
+void kv_window_widget::deliver_held_release() {
+    if (!held_release_) return;
+    held_release release = std::move(*held_release_);
+    held_release_.reset();
+    if (!handle_) return;
+    kv_stamp_message_time(release.time);
+    send_mouse_message(&release.event, WM_LBUTTONUP);
+}
+
+void kv_window_widget::send_mouse_message(QMouseEvent* event, UINT message) {
     kv_sync_key_state(event->modifiers(), event->buttons());
     HWND target = handle_;
     QPoint pos = event->pos();
@@ -142,7 +162,12 @@ void kv_window_widget::mousePressEvent(QMouseEvent* event) {
 
 void kv_window_widget::mouseReleaseEvent(QMouseEvent* event) {
     button_messages m;
-    if (handle_ && messages_of(event->button(), &m)) mouse_message(event, m.up);
+    if (!handle_ || !messages_of(event->button(), &m)) return;
+    if (m.up != WM_LBUTTONUP || !kv_wintab_release_waits_for_lift(handle_)) return mouse_message(event, m.up);
+    deliver_held_release();
+    kv_stamp_message_time(*event);
+    held_release_.emplace(held_release{QMouseEvent(*event), GetMessageTime()});
+    QTimer::singleShot(kReleaseWaitsForLiftMs, this, [this] { deliver_held_release(); });
 }
 
 void kv_window_widget::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -159,6 +159,13 @@ protected:
         return got;
     }
 
+    // The pen's tablet event of `type` at window point (20, 30), timed `time` as the clock reads
+    // it; the next one 5 ms later.
+    void pen_event_at(QEvent::Type type, DWORD& time) {
+        g_wintab_test_now = time;
+        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, time);
+        time += 5;
+    }
     // The screen point of window point `at`, where the pen's samples queued straight happen.
     POINT screen_at(QPoint at = QPoint(20, 30)) const {
         const QPoint global = widget_->mapToGlobal(at);
@@ -415,11 +422,7 @@ TEST_F(WintabEventsTest, PacketsThatWaitedForAMessageAreNotLostToLaterOnes) {
 TEST_F(WintabEventsTest, APressedPointersReadsTakeItsContactHoweverTimed) {
     kv_forget_event_clocks();
     DWORD next = 400000;
-    const auto sample = [&](QEvent::Type type) {
-        g_wintab_test_now = next;
-        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, next);
-        next += 5;
-    };
+    const auto sample = [&](QEvent::Type type) { pen_event_at(type, next); };
     const auto contact = [&](int moves) {
         sample(QEvent::TabletPress);
         for (int i = 0; i < moves; ++i) sample(QEvent::TabletMove);
@@ -781,4 +784,34 @@ TEST_F(WintabEventsTest, AReadNeverHandsOutASampleBeforeAnEarlierOne) {
     }
     kvplatform::set_message_time_stamp(std::nullopt);
     EXPECT_EQ(order, (std::vector<LONG>{0, 1, 2, 3, 4}));
+}
+
+// The pointer's release handled before the pen's lift (the pen's route behind): the window gets
+// it, at its own message time, once the lift is queued, so that the stroke's last read takes its
+// contact's tail; a release with its lift queued, or of the mouse, comes at once.
+TEST_F(WintabEventsTest, AReleaseBeforeItsContactsLiftWaitsForIt) {
+    kv_forget_event_clocks();
+    DWORD t = 7000000;
+    const auto sample = [&](QEvent::Type type) { pen_event_at(type, t); };
+    sample(QEvent::TabletPress);
+    for (int i = 0; i < 3; ++i) sample(QEvent::TabletMove);
+    pointer(QEvent::MouseButtonPress, static_cast<LONG>(t));
+    EXPECT_EQ(take_all().size(), 4u) << "the contact so far";
+    const LONG release = static_cast<LONG>(t + 20);
+    pointer(QEvent::MouseButtonRelease, release);
+    EXPECT_TRUE(of(WM_LBUTTONUP).empty()) << "the release before the lift";
+    for (int i = 0; i < 3; ++i) sample(QEvent::TabletMove);
+    EXPECT_TRUE(of(WM_LBUTTONUP).empty()) << "the release before the lift";
+    sample(QEvent::TabletRelease);
+    const std::vector<recorded_message> up = of(WM_LBUTTONUP);
+    ASSERT_EQ(up.size(), 1u) << "the release once the lift is queued";
+    EXPECT_EQ(up[0].time, release) << "at its own time";
+    kvplatform::set_message_time_stamp(release);
+    const std::vector<packet40> tail = take_all();
+    ASSERT_EQ(tail.size(), 4u) << "the release's read: the contact's tail";
+    EXPECT_EQ(tail.back().buttons >> 16, TBN_UP);
+    pointer(QEvent::MouseButtonPress, release + 500, QPoint(150, 90));
+    pointer(QEvent::MouseButtonRelease, release + 505, QPoint(150, 90));
+    EXPECT_EQ(of(WM_LBUTTONUP).size(), 2u) << "the mouse's release at once";
+    kvplatform::set_message_time_stamp(std::nullopt);
 }

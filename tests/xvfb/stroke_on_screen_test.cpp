@@ -519,17 +519,22 @@ protected:
         }
         release_at(x1, y, true);
     }
+    // The pen near at window point `at` and touching at once with `pressure`, the button down there.
+    void touch_and_press(QPoint at, int pressure)
+    {
+        pen_event(EV_KEY, BTN_TOOL_PEN, 1);
+        move_to(at.x(), at.y(), true);
+        pen_event(EV_ABS, ABS_PRESSURE, pressure);
+        pen_event(EV_KEY, BTN_TOUCH, 1);
+        pen_at(at.x(), at.y());
+        run_helper("xdotool", {"mousedown", "1"});
+    }
     // A quick pen stroke from a to b (window points), the pointer following 12 rows below: the pen
     // comes near and touches at once, the button goes down, and up after the pen lifts at b; the
     // pen goes away. Nothing waits for the program.
     void quick_pen_stroke(QPoint a, QPoint b)
     {
-        pen_event(EV_KEY, BTN_TOOL_PEN, 1);
-        move_to(a.x(), a.y(), true);
-        pen_event(EV_ABS, ABS_PRESSURE, 300);
-        pen_event(EV_KEY, BTN_TOUCH, 1);
-        pen_at(a.x(), a.y());
-        run_helper("xdotool", {"mousedown", "1"});
+        touch_and_press(a, 300);
         constexpr int moves = 16;
         for (int i = 1; i <= moves; ++i) {
             pen_event(EV_ABS, ABS_PRESSURE, 300 + 600 * std::min(i, 4) / 4);
@@ -745,12 +750,7 @@ TEST_F(StrokeOnScreenTest, QuickPenStrokesAndATapThatClosesAMenuEachDrawOnlyThei
     const QPoint tap(canvas.left() + width * 3 / 4, canvas.top() + height * 3 / 5);
     run_helper("xdotool", {"key", "alt+f"});
     ASSERT_TRUE(wait_until([&] { return open_popups_of(program) > 0; })) << "the File menu open";
-    pen_event(EV_KEY, BTN_TOOL_PEN, 1);
-    move_to(tap.x(), tap.y(), true);
-    pen_event(EV_ABS, ABS_PRESSURE, 600);
-    pen_event(EV_KEY, BTN_TOUCH, 1);
-    pen_at(tap.x(), tap.y());
-    run_helper("xdotool", {"mousedown", "1"});
+    touch_and_press(tap, 600);
     release_at(tap.x(), tap.y(), true);
     ASSERT_TRUE(wait_until([&] { return open_popups_of(program) == 0; })) << "the File menu closed by the tap";
     const size_t before_menu = paths.size();
