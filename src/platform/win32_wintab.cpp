@@ -148,7 +148,7 @@ void settle_up_to(wintab_context& c, unsigned number) {
 
 // The press goes down for the contact, and the open presses before it were the mouse's. The
 // contact of a press already let go, or of one a later press followed, goes to none: that press
-// keeps what it drew.
+// keeps what it drew. (Both by value: pairing drops them from the lists they are found in.)
 void pair(wintab_context& c, const press_record p, const contact_record k) {
     while (!c.open_presses.empty() && c.open_presses.front().number <= p.number) c.open_presses.pop_front();
     if (p.number == c.press.number && c.held) {
@@ -233,17 +233,17 @@ bool followed_contact_queued(const wintab_context& c) {
            std::any_of(c.queue.begin(), c.queue.end(), [&c](const queued_sample& q) { return q.contact == c.followed; });
 }
 
-// Whether a read hands out the sample, and whether only once it happened by the message. Samples
-// of a contact go only to the reads of the press that went down for it: while its button is held
-// (nothing while its contact is not queued yet, or the press is the mouse's) those that happened
-// by the message, and once it is up the rest through the lift however they
-// are timed. The release's read takes nothing else (nothing at all for a press without its
-// contact): what it reads ends the stroke. A read without
-// a contact to give (a hover) hands out the samples of the pen off the tablet that happened by
-// the message, and leaves every contact whose press has not come yet queued for it.
 // The reads made in the message of the latest press's release, or of the message that let it go.
 bool releasing(const wintab_context& c) { return c.released_at && *c.released_at == static_cast<DWORD>(GetMessageTime()); }
 
+// Whether a read hands out the sample, and whether only once it happened by the message. Samples
+// of a contact go only to the reads of the press that went down for it: while its button is held
+// (nothing while its contact is not queued yet, or the press is the mouse's) those that happened
+// by the message, and once it is up the rest through the lift however they are timed. The
+// release's read takes nothing else (nothing at all for a press without its contact): what it
+// reads ends the stroke. A read without a contact to give (a hover) hands out the samples of the
+// pen off the tablet that happened by the message, and leaves every contact whose press has not
+// come yet queued for it.
 bool is_for_read(const wintab_context& c, bool button_down, bool rest_of_contact, const queued_sample& q) {
     if (button_down && c.held) return c.followed != 0 && q.contact == c.followed;
     if (rest_of_contact || releasing(c)) return c.followed != 0 && q.contact == c.followed;

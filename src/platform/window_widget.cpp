@@ -16,6 +16,10 @@
 
 namespace {
 
+// A release waits at most this long for its pen's lift: a pen whose route stopped must not hold
+// the stroke open.
+constexpr int kReleaseWaitsForLiftMs = 1000;
+
 WPARAM mouse_key_flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     WPARAM flags = 0;
     if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
@@ -114,10 +118,6 @@ void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
     kv_stamp_message_time(*event);
     send_mouse_message(event, message);
 }
-
-// A release waits at most this long for its pen's lift: a pen whose route stopped must not hold
-// the stroke open.
-constexpr int kReleaseWaitsForLiftMs = 1000;
 
 void kv_window_widget::deliver_held_release() {
     if (!held_release_) return;
