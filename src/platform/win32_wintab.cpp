@@ -93,19 +93,6 @@ wintab_context* context_from(HCTX handle) {
 bool g_in_proximity = false;
 bool g_leaving = false;  // the pen left proximity, told once no contact waits for its press or release
 
-// Packets are timed on the clock of the messages through the tablet's route (event_times.h).
-// When that route's offset moves back, the packets still queued and unread move with it, so
-// that a backlog read together keeps the spacing of its events; none before a packet read.
-void move_queued_packets_back(DWORD ms) {
-    for (const auto& c : contexts())
-        for (queued_sample& q : c->queue) {
-            kvplatform::wintab_sample& s = q.sample;
-            s.time -= ms;
-            if (c->last_read_time && static_cast<int32_t>(s.time - *c->last_read_time) < 0) s.time = *c->last_read_time;
-        }
-}
-
-const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queued_packets_back, true);
 
 // Whether a packet happened by the time of the message being handled. The pen's samples and the
 // pointer's messages may come by routes of their own, in another order than they happened (a
@@ -158,16 +145,15 @@ void pair(wintab_context& c, const press_record p, const contact_record k) {
     settle_up_to(c, k.number);
 }
 
-// An open press was the mouse's once a contact is queued that was touched later than it could
-// have been made from, or once the pen has left (its contacts are all queued then).
+// An open press is a press no contact showed yet: the mouse's, or one whose contact is not queued
+// yet or was timed late (the tablet's route, timed late by a wait, is timed anew by the events
+// after it). They are the mouse's once the pen has left (its contacts are all queued then); at
+// most a few are kept, the oldest going first.
+constexpr size_t kMostOpenPresses = 8;
+
 void close_mouse_presses(wintab_context& c, bool pen_left) {
-    const auto touched_after = [&c](const press_record& p) {
-        return std::any_of(c.contacts.begin(), c.contacts.end(), [&](const contact_record& k) {
-            return waits_for_press(c, k) && ms_after(k.touch_time, p.time) > kPressBeforeTouchMs;
-        });
-    };
-    const auto mouse = [&](const press_record& p) { return pen_left || touched_after(p); };
-    c.open_presses.erase(std::remove_if(c.open_presses.begin(), c.open_presses.end(), mouse), c.open_presses.end());
+    if (pen_left) c.open_presses.clear();
+    while (c.open_presses.size() > kMostOpenPresses) c.open_presses.pop_front();
 }
 
 // A press looks among the contacts that wait for a press for the oldest that shows it.
@@ -183,6 +169,29 @@ void find_press_of_contact(wintab_context& c, const contact_record& k) {
         if (shows(k, p)) return pair(c, p, k);
     close_mouse_presses(c, false);
 }
+
+// Packets are timed on the clock of the messages through the tablet's route (event_times.h).
+// When that route's offset moves back, the packets still queued and unread move with it, so
+// that a backlog read together keeps the spacing of its events (none before a packet read); the
+// contacts' touches and lifts move too, and those waiting look again for an open press.
+void move_queued_packets_back(DWORD ms) {
+    for (const auto& c : contexts()) {
+        for (queued_sample& q : c->queue) {
+            kvplatform::wintab_sample& s = q.sample;
+            s.time -= ms;
+            if (c->last_read_time && static_cast<int32_t>(s.time - *c->last_read_time) < 0) s.time = *c->last_read_time;
+        }
+        for (contact_record& k : c->contacts) {
+            k.touch_time -= ms;
+            if (k.lift_time) *k.lift_time -= ms;
+        }
+        const std::deque<contact_record> waiting = c->contacts;
+        for (const contact_record& k : waiting)
+            if (waits_for_press(*c, k)) find_press_of_contact(*c, k);
+    }
+}
+
+const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queued_packets_back, true);
 
 // A contact lifted longer ago than its press could follow the lift, when the pointer's route has
 // passed that time, will have no press: the route brings its presses in order.

@@ -27,9 +27,10 @@
 // What follows from it:
 // - The queue numbers each contact as its touch is queued and keeps it whole, apart from the
 //   samples of the pen off the tablet and from the next contact.
-// - A press whose contact is not queued yet stays open for it, until a contact touched later than
-//   the press could follow it is queued, or the pen has left: then it was the mouse's. A press
-//   released before its contact came keeps what it drew; the late contact goes to none.
+// - A press no contact shows yet stays open: its contact may not be queued yet, or its touch was
+//   timed late (a route that waited is timed anew by its later events, and the contacts queued
+//   move back with it). Once the pen has left it was the mouse's. A press released before its
+//   contact came keeps what it drew; the late contact goes to none.
 // - The reads while that press's button is held hand out its contact's samples that happened by
 //   the message; the reads once it is up, first of all its release's, hand out the rest of it
 //   through the lift however timed, and nothing else with it. A read never hands out a sample

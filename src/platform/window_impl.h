@@ -1,9 +1,9 @@
 #pragma once
 // Inside the stand-in: the window records behind HWND, the Qt widget that backs a toolkit
 // window, and the state shared by the window, input and menu code.
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegion>
-#include <QMouseEvent>
 #include <QWidget>
 #include <memory>
 #include <optional>

@@ -815,3 +815,27 @@ TEST_F(WintabEventsTest, AReleaseBeforeItsContactsLiftWaitsForIt) {
     EXPECT_EQ(of(WM_LBUTTONUP).size(), 2u) << "the mouse's release at once";
     kvplatform::set_message_time_stamp(std::nullopt);
 }
+
+// The program held a second: the pen's first samples, touch included, are handled after the press
+// and timed as late as they were handled, a second after it. The samples handled after them,
+// stamped later, time the route anew, the contact's touch moving back with them, so the press
+// finds its contact and its reads take it whole.
+TEST_F(WintabEventsTest, APressFindsAContactTheTabletsRouteTimedLate) {
+    kv_forget_event_clocks();
+    std::vector<DWORD> stamps;
+    const auto sample = [&](QEvent::Type type, ulong stamp, DWORD now) {
+        g_wintab_test_now = now;
+        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, stamp);
+        stamps.push_back(static_cast<DWORD>(stamp));
+    };
+    sample(QEvent::TabletPress, 1000, 901000);  // touched at 900000 on the messages' clock
+    pointer(QEvent::MouseButtonPress, 900005);
+    EXPECT_TRUE(take_all().empty()) << "the touch timed a second after the press";
+    for (ulong stamp = 1200; stamp <= 2000; stamp += 200) sample(QEvent::TabletMove, stamp, 901000);
+    pointer(QEvent::MouseMove, 901000);
+    const std::vector<packet40> got = take_all();
+    ASSERT_EQ(got.size(), stamps.size()) << "the contact, once the route is timed anew";
+    EXPECT_EQ(got[0].buttons >> 16, TBN_DOWN);
+    EXPECT_EQ(got[0].time, 900000u) << "the touch moved back with the route, to when it happened";
+    kvplatform::set_message_time_stamp(std::nullopt);
+}
