@@ -24,11 +24,11 @@ constexpr size_t kMostWaiting = 1024;
 constexpr LONG kTabletExtent = 32767;  // the device's own coordinates, both axes
 constexpr double kPi = 3.14159265358979323846;
 // How the pointer's press of a contact may lie from it on the message clock: the press is made
-// from the touch, and both routes are timed late by up to their shortest delay (the first events
-// of a session that waited, a starved reader), so the press lies within half a second of the
-// touch, and before the lift. And how far from the touch the pointer may be at the press (a
+// from the touch, so comes within half a second after it however busy the machine, and before
+// the lift; the tablet's route may be timed late by its shortest delay so far (a second and more
+// for the first events of a session that waited), which puts the touch after the press. And how far from the touch the pointer may be at the press (a
 // driver or a test that moves the pointer a little apart from the pen).
-constexpr int32_t kPressBeforeTouchMs = 500;
+constexpr int32_t kPressBeforeTouchMs = 1500;
 constexpr int32_t kPressAfterTouchMs = 500;
 constexpr int32_t kPressAfterLiftMs = 100;
 constexpr LONG kPressNearTouch = 16;
@@ -147,8 +147,8 @@ void pair(wintab_context& c, const press_record p, const contact_record k) {
 
 // An open press is a press no contact showed yet: the mouse's, or one whose contact is not queued
 // yet or was timed late (the tablet's route, timed late by a wait, is timed anew by the events
-// after it). They are the mouse's once the pen has left (its contacts are all queued then); at
-// most a few are kept, the oldest going first.
+// after it). They are the mouse's once the pen has left (its contacts are all queued then), or
+// when the pen is away; at most a few are kept, the oldest going first.
 constexpr size_t kMostOpenPresses = 8;
 
 void close_mouse_presses(wintab_context& c, bool pen_left) {
@@ -612,7 +612,7 @@ void pointer_message(wintab_context& c, UINT message, POINT at, bool left_held) 
         c.followed = 0;
         c.released_at.reset();
         c.open_presses.push_back(c.press);
-        find_contact_of_press(c, c.press, g_leaving);
+        find_contact_of_press(c, c.press, g_leaving || !g_in_proximity);
         return;
     }
     if (message == WM_LBUTTONUP) return let_go(c);

@@ -15,13 +15,13 @@
 // went elsewhere (to a menu it closed, or dropped by a disabled window), a press that was the
 // mouse's. One rule pairs them, by what both show:
 //   A press goes down for the oldest contact waiting for a press that was touched where the
-//   pointer went down (16 pixels either way) and whose touch and lift hold the press's time on
-//   the message clock: from a second before the touch to 100 ms after the lift. A contact that
-//   no press can show any more goes to none.
+//   pointer went down (16 pixels either way) and whose touch the press's time on the message
+//   clock follows by at most half a second (or precedes by at most a second and a half), and
+//   its lift by at most 100 ms. A contact that no press can show any more goes to none.
 // Why: the press is made from the touch, at the pen, and the button goes up after the lift, so
 // its contact lies around it in place and time. Both routes are timed on the message clock, the
-// tablet's late by at most its shortest delay (a second covers the first events of a session
-// that waited), the pointer's press never far after the lift. Order alone breaks as soon as one
+// tablet's late by at most its shortest delay so far (the first events of a session that waited
+// a second), the pointer's press never far after the touch or the lift. Order alone breaks as soon as one
 // contact has no press: every later press would take the contact before its own. Place alone
 // fails for strokes begun at the same point, time alone for a mouse click just before a touch.
 // What follows from it:
@@ -29,7 +29,7 @@
 //   samples of the pen off the tablet and from the next contact.
 // - A press no contact shows yet stays open: its contact may not be queued yet, or its touch was
 //   timed late (a route that waited is timed anew by its later events, and the contacts queued
-//   move back with it). Once the pen has left it was the mouse's. A press released before its
+//   move back with it). Once the pen has left, or made while it is away, it is the mouse's. A press released before its
 //   contact came keeps what it drew; the late contact goes to none.
 // - The reads while that press's button is held hand out its contact's samples that happened by
 //   the message; the reads once it is up, first of all its release's, hand out the rest of it

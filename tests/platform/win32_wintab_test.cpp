@@ -415,8 +415,7 @@ TEST_F(WintabEventsTest, PacketsThatWaitedForAMessageAreNotLostToLaterOnes) {
 }
 
 // The pointer's press and release come by another route than the pen's samples and may be timed
-// apart from them as far as a route lags: the reads of a press hand out its contact however the
-// samples are timed against the message. Its release
+// a second apart from them: the reads of a press hand out its contact however timed. Its release
 // takes the contact's rest up to its lift; while the button is held nothing after that lift goes
 // out; the next contact waits for its own press.
 TEST_F(WintabEventsTest, APressedPointersReadsTakeItsContactHoweverTimed) {
@@ -435,8 +434,8 @@ TEST_F(WintabEventsTest, APressedPointersReadsTakeItsContactHoweverTimed) {
     contact(40);
     contact(3);
     sample(QEvent::TabletMove);  // hovering after the second
-    EXPECT_TRUE(read(QEvent::MouseButtonPress, 399600).empty()) << "a press timed 400 ms before the pen's samples";
-    const std::vector<packet40> first = read(QEvent::MouseButtonRelease, 399610);
+    EXPECT_TRUE(read(QEvent::MouseButtonPress, 399000).empty()) << "a press timed a second before the pen's samples";
+    const std::vector<packet40> first = read(QEvent::MouseButtonRelease, 399010);
     ASSERT_EQ(first.size(), 42u) << "its release: the contact up to its lift";
     EXPECT_EQ(first.front().buttons >> 16, TBN_DOWN);
     EXPECT_EQ(first.back().buttons >> 16, TBN_UP);
@@ -533,7 +532,7 @@ TEST_F(WintabEventsTest, EveryContactGoesWholeToItsOwnPressOrToNoneWhateverTheOr
         enum kind { pressed, no_press, disabled };
         std::vector<kind> kinds;
         std::vector<std::vector<DWORD>> samples;  // each contact's sample times
-        const LONG offset = std::vector<LONG>{-400, -40, -3, 0, 1, 2, 40, 90}[static_cast<size_t>(below(8))];
+        const LONG offset = std::vector<LONG>{-1000, -400, -40, -3, 0, 1, 2, 40, 90}[static_cast<size_t>(below(9))];
         const DWORD start = 2000000 + static_cast<DWORD>(k) * 40000;
         DWORD t = start;
         const int contacts = 1 + below(4);
@@ -610,6 +609,9 @@ TEST_F(WintabEventsTest, EveryContactGoesWholeToItsOwnPressOrToNoneWhateverTheOr
             if (kinds[static_cast<size_t>(i)] != pressed || released) expected[static_cast<size_t>(i)].clear();
         }
         kv_forget_event_clocks();
+        QTabletEvent enter(QEvent::TabletEnterProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0,
+                           0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(qApp, &enter);  // the pen near before either route brings anything
         log().clear();
         std::vector<std::vector<DWORD>> strokes(static_cast<size_t>(contacts));
         std::vector<DWORD> elsewhere;
