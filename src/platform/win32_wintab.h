@@ -15,22 +15,25 @@
 // went elsewhere (to a menu it closed, or dropped by a disabled window), a press that was the
 // mouse's. One rule pairs them, by what both show:
 //   A press goes down for the oldest contact waiting for a press that was touched where the
-//   pointer went down (16 pixels either way) and whose touch the press's time on the message
-//   clock follows by at most half a second (or precedes by at most a second and a half), and
-//   its lift by at most 100 ms. A contact that no press can show any more goes to none.
+//   pointer went down (16 pixels either way) and whose touch the press follows on the message
+//   clock by at most half a second (or precedes by at most a second and a half), and its lift
+//   by at most 100 ms. A contact that no press can show any more goes to none.
 // Why: the press is made from the touch, at the pen, and the button goes up after the lift, so
 // its contact lies around it in place and time. Both routes are timed on the message clock, the
 // tablet's late by at most its shortest delay so far (the first events of a session that waited
-// a second), the pointer's press never far after the touch or the lift. Order alone breaks as soon as one
-// contact has no press: every later press would take the contact before its own. Place alone
-// fails for strokes begun at the same point, time alone for a mouse click just before a touch.
+// a second), the pointer's press never far after the touch or the lift. Order alone breaks as
+// soon as one contact has no press: every later press would take the contact before its own.
+// Place alone fails for strokes begun at the same point, time alone for a mouse click just
+// before a touch. What the rule leaves: a mouse click, the pen near, at the touch's place in the
+// second and a half before it takes the contact (which then goes to none); a press whose touch
+// the tablet's route timed later than that finds it once the route's later events time it anew.
 // What follows from it:
 // - The queue numbers each contact as its touch is queued and keeps it whole, apart from the
 //   samples of the pen off the tablet and from the next contact.
 // - A press no contact shows yet stays open: its contact may not be queued yet, or its touch was
 //   timed late (a route that waited is timed anew by its later events, and the contacts queued
-//   move back with it). Once the pen has left, or made while it is away, it is the mouse's. A press released before its
-//   contact came keeps what it drew; the late contact goes to none.
+//   move back with it). Once the pen has left, or made while it is away, it is the mouse's. A
+//   press released before its contact came keeps what it drew; the late contact goes to none.
 // - The reads while that press's button is held hand out its contact's samples that happened by
 //   the message; the reads once it is up, first of all its release's, hand out the rest of it
 //   through the lift however timed, and nothing else with it. A read never hands out a sample
