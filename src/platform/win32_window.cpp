@@ -365,6 +365,8 @@ void kv_stamp_message_time(const QInputEvent& event) {
     reg().message_time = g_message_time_stamp ? *g_message_time_stamp : static_cast<LONG>(kv_event_time(event));
 }
 
+void kv_stamp_message_time(LONG time) { reg().message_time = g_message_time_stamp ? *g_message_time_stamp : time; }
+
 std::optional<LONG> kvplatform::set_message_time_stamp(std::optional<LONG> time) {
     std::swap(g_message_time_stamp, time);
     return time;

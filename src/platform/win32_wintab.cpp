@@ -23,6 +23,15 @@ constexpr int kDefaultQueueSize = 8;
 constexpr size_t kMostWaiting = 1024;
 constexpr LONG kTabletExtent = 32767;  // the device's own coordinates, both axes
 constexpr double kPi = 3.14159265358979323846;
+// How the pointer's press of a contact may lie from it on the message clock: the press is made
+// from the touch, so comes within half a second after it however busy the machine, and before
+// the lift; the tablet's route may be timed late by its shortest delay so far (a second and more
+// for the first events of a session that waited), which puts the touch after the press. And how far from the touch the pointer may be at the press (a
+// driver or a test that moves the pointer a little apart from the pen).
+constexpr int32_t kPressBeforeTouchMs = 1500;
+constexpr int32_t kPressAfterTouchMs = 500;
+constexpr int32_t kPressAfterLiftMs = 100;
+constexpr LONG kPressNearTouch = 16;
 
 // A sample in the queue, with what the stand-in knows of it beside the packet's fields.
 struct queued_sample {
@@ -31,6 +40,23 @@ struct queued_sample {
     unsigned contact = 0;   // the pen's contact it belongs to, touch to lift; 0: the pen off the tablet
     bool left = false;      // the last read could have handed it out, but left it
     bool waiting = false;   // the last read could not have handed it out yet
+};
+
+// What the stand-in knows of one of the pen's contacts: where and when its touch happened, when
+// its lift did.
+struct contact_record {
+    unsigned number = 0;
+    DWORD touch_time = 0;
+    POINT touch_at{0, 0};           // the screen cursor at the touch
+    std::optional<DWORD> lift_time;
+    bool for_none = false;          // no press will go down for it
+};
+
+// A press of the pointer's left button on the context's window.
+struct press_record {
+    unsigned number = 0;  // presses numbered 1, 2, ... as they come
+    DWORD time = 0;
+    POINT at{0, 0};
 };
 
 struct wintab_context {
@@ -43,10 +69,14 @@ struct wintab_context {
     POINT read_pointer{0, 0};             // the screen cursor when that packet happened
     bool touching = false;                // the newest sample queued is in a contact
     unsigned contacts_queued = 0;         // contacts numbered 1, 2, ... as their touches are queued
-    unsigned claimed = 0;                 // contacts the pointer's presses went down for
+    std::deque<contact_record> contacts;  // those after `settled`, and the followed one
+    unsigned settled = 0;                 // every contact up to it had its press or will have none
     unsigned followed = 0;                // the contact of the latest press; 0: none
-    bool held = false;                    // that press's button is down
-    bool releasing = false;               // that press's button went up, its release not read yet
+    press_record press;                   // the latest press
+    bool held = false;                    // its button is down
+    std::optional<DWORD> released_at;     // the message time its button went up at, while its reads last
+    std::deque<press_record> open_presses;  // presses whose contact may still be queued, oldest first
+    std::optional<DWORD> pointer_time;    // of the latest message of the pointer
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -63,19 +93,6 @@ wintab_context* context_from(HCTX handle) {
 bool g_in_proximity = false;
 bool g_leaving = false;  // the pen left proximity, told once no contact waits for its press or release
 
-// Packets are timed on the clock of the messages through the tablet's route (event_times.h).
-// When that route's offset moves back, the packets still queued and unread move with it, so
-// that a backlog read together keeps the spacing of its events; none before a packet read.
-void move_queued_packets_back(DWORD ms) {
-    for (const auto& c : contexts())
-        for (queued_sample& q : c->queue) {
-            kvplatform::wintab_sample& s = q.sample;
-            s.time -= ms;
-            if (c->last_read_time && static_cast<int32_t>(s.time - *c->last_read_time) < 0) s.time = *c->last_read_time;
-        }
-}
-
-const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queued_packets_back, true);
 
 // Whether a packet happened by the time of the message being handled. The pen's samples and the
 // pointer's messages may come by routes of their own, in another order than they happened (a
@@ -89,21 +106,135 @@ bool happened_by_message(const kvplatform::wintab_sample& s) {
 bool is_touch(const kvplatform::wintab_sample& s) { return HIWORD(s.buttons) == TBN_DOWN; }
 bool is_lift(const kvplatform::wintab_sample& s) { return HIWORD(s.buttons) == TBN_UP; }
 
-// Numbers the sample's contact: a touch begins the next one, its lift ends it.
-unsigned contact_of(wintab_context& c, const kvplatform::wintab_sample& s) {
-    if (is_touch(s)) {
-        c.touching = true;
-        ++c.contacts_queued;
-    }
-    const unsigned contact = c.touching ? c.contacts_queued : 0;
-    if (is_lift(s)) c.touching = false;
-    return contact;
+int32_t ms_after(DWORD time, DWORD since) { return static_cast<int32_t>(time - since); }
+
+contact_record* record_of(wintab_context& c, unsigned number) {
+    for (contact_record& k : c.contacts)
+        if (k.number == number) return &k;
+    return nullptr;
 }
 
-// A contact whose press came and went, or that the press after its own went down for instead:
-// nothing reads it any more.
-bool is_stale(const wintab_context& c, const queued_sample& q) {
-    return q.contact != 0 && q.contact <= c.claimed && q.contact != c.followed;
+// Whether the contact shows the press: touched where the pointer went down, the press timed about
+// the touch and no later than just after the lift.
+bool shows(const contact_record& k, const press_record& p) {
+    const bool near = std::abs(k.touch_at.x - p.at.x) <= kPressNearTouch && std::abs(k.touch_at.y - p.at.y) <= kPressNearTouch;
+    const int32_t after_touch = ms_after(p.time, k.touch_time);
+    const bool about_the_touch = after_touch >= -kPressBeforeTouchMs && after_touch <= kPressAfterTouchMs;
+    const bool not_after_lift = !k.lift_time || ms_after(p.time, *k.lift_time) <= kPressAfterLiftMs;
+    return near && about_the_touch && not_after_lift;
+}
+
+bool waits_for_press(const wintab_context& c, const contact_record& k) { return k.number > c.settled && !k.for_none; }
+
+// Every contact up to `number` had its press or will have none: forgets those no press follows.
+void settle_up_to(wintab_context& c, unsigned number) {
+    c.settled = std::max(c.settled, number);
+    const auto done = [&c](const contact_record& k) { return k.number <= c.settled && k.number != c.followed; };
+    c.contacts.erase(std::remove_if(c.contacts.begin(), c.contacts.end(), done), c.contacts.end());
+}
+
+// The press goes down for the contact, and the open presses before it were the mouse's. The
+// contact of a press already let go, or of one a later press followed, goes to none: that press
+// keeps what it drew. (Both by value: pairing drops them from the lists they are found in.)
+void pair(wintab_context& c, const press_record p, const contact_record k) {
+    while (!c.open_presses.empty() && c.open_presses.front().number <= p.number) c.open_presses.pop_front();
+    if (p.number == c.press.number && c.held) {
+        c.followed = k.number;
+        c.released_at.reset();
+    }
+    settle_up_to(c, k.number);
+}
+
+// An open press is a press no contact showed yet: the mouse's, or one whose contact is not queued
+// yet or was timed late (the tablet's route, timed late by a wait, is timed anew by the events
+// after it). They are the mouse's once the pen has left (its contacts are all queued then), or
+// when the pen is away; at most a few are kept, the oldest going first.
+constexpr size_t kMostOpenPresses = 8;
+
+void close_mouse_presses(wintab_context& c, bool pen_left) {
+    if (pen_left) c.open_presses.clear();
+    while (c.open_presses.size() > kMostOpenPresses) c.open_presses.pop_front();
+}
+
+// A press looks among the contacts that wait for a press for the oldest that shows it.
+void find_contact_of_press(wintab_context& c, const press_record& p, bool pen_left) {
+    for (const contact_record& k : c.contacts)
+        if (waits_for_press(c, k) && shows(k, p)) return pair(c, p, k);
+    close_mouse_presses(c, pen_left);
+}
+
+// A contact just touched looks among the open presses for the oldest it shows.
+void find_press_of_contact(wintab_context& c, const contact_record& k) {
+    for (const press_record& p : c.open_presses)
+        if (shows(k, p)) return pair(c, p, k);
+    close_mouse_presses(c, false);
+}
+
+// Packets are timed on the clock of the messages through the tablet's route (event_times.h).
+// When that route's offset moves back, the packets still queued and unread move with it, so
+// that a backlog read together keeps the spacing of its events (none before a packet read); the
+// contacts' touches and lifts move too, and those waiting look again for an open press.
+void move_queued_packets_back(DWORD ms) {
+    for (const auto& c : contexts()) {
+        for (queued_sample& q : c->queue) {
+            kvplatform::wintab_sample& s = q.sample;
+            s.time -= ms;
+            if (c->last_read_time && static_cast<int32_t>(s.time - *c->last_read_time) < 0) s.time = *c->last_read_time;
+        }
+        for (contact_record& k : c->contacts) {
+            k.touch_time -= ms;
+            if (k.lift_time) *k.lift_time -= ms;
+        }
+        const std::deque<contact_record> waiting = c->contacts;
+        for (const contact_record& k : waiting)
+            if (waits_for_press(*c, k)) find_press_of_contact(*c, k);
+    }
+}
+
+const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queued_packets_back, true);
+
+// A contact lifted longer ago than its press could follow the lift, when the pointer's route has
+// passed that time, will have no press: the route brings its presses in order.
+void no_press_after(wintab_context& c, DWORD pointer_time) {
+    for (contact_record& k : c.contacts)
+        if (waits_for_press(c, k) && k.lift_time && ms_after(pointer_time, *k.lift_time) > kPressAfterLiftMs) k.for_none = true;
+}
+
+// A contact nothing reads any more: one settled that the latest press did not go down for, or
+// one no press will come for.
+bool is_stale(wintab_context& c, const queued_sample& q) {
+    if (q.contact == 0 || q.contact == c.followed) return false;
+    if (q.contact <= c.settled) return true;
+    const contact_record* k = record_of(c, q.contact);
+    return !k || k->for_none;
+}
+
+// Numbers the sample's contact: a touch begins the next one, its lift ends it. A touch on a window
+// that takes no press (a disabled one) goes to none. A lift that shows its contact was not the
+// press's after all (the press came later than just after it) sends that contact to none and
+// leaves the press open for a later one: the mismatch ends with the contact.
+unsigned contact_of(wintab_context& c, const kvplatform::wintab_sample& s, POINT pointer, bool takes_presses) {
+    if (is_touch(s)) {
+        c.touching = true;
+        contact_record k;
+        k.number = ++c.contacts_queued;
+        k.touch_time = s.time;
+        k.touch_at = pointer;
+        k.for_none = !takes_presses;
+        c.contacts.push_back(k);
+        if (takes_presses) find_press_of_contact(c, k);
+    }
+    const unsigned contact = c.touching ? c.contacts_queued : 0;
+    contact_record* k = is_lift(s) && contact != 0 ? record_of(c, contact) : nullptr;
+    if (is_lift(s)) c.touching = false;
+    if (!k) return contact;
+    k->lift_time = s.time;
+    if (c.pointer_time) no_press_after(c, *c.pointer_time);
+    if (contact != c.followed || shows(*k, c.press)) return contact;
+    k->for_none = true;
+    c.followed = 0;
+    if (c.held) c.open_presses.push_back(c.press);
+    return contact;
 }
 
 bool followed_contact_queued(const wintab_context& c) {
@@ -111,16 +242,25 @@ bool followed_contact_queued(const wintab_context& c) {
            std::any_of(c.queue.begin(), c.queue.end(), [&c](const queued_sample& q) { return q.contact == c.followed; });
 }
 
-// Whether a read hands out the sample. Samples of a contact go only to the reads of the press
-// that went down for it: while its button is held those that happened by the message, and once
-// it is up the rest through the lift however they are timed. The release's read takes nothing
-// else: what it reads ends the stroke. A read without a contact to give (a hover) hands out the
-// samples of the pen off the tablet that happened by the message, and leaves every contact whose
-// press has not come yet queued for it.
-bool hand_out(const wintab_context& c, bool button_down, bool rest_of_contact, const queued_sample& q) {
-    if (button_down && c.followed != 0) return q.contact == c.followed && happened_by_message(q.sample);
-    if (rest_of_contact || c.releasing) return q.contact == c.followed;
-    return q.contact == 0 && happened_by_message(q.sample);
+// The reads made in the message of the latest press's release, or of the message that let it go.
+bool releasing(const wintab_context& c) { return c.released_at && *c.released_at == static_cast<DWORD>(GetMessageTime()); }
+
+// Whether a read hands out the sample, and whether only once it happened by the message. Samples
+// of a contact go only to the reads of the press that went down for it: while its button is held
+// (nothing while its contact is not queued yet, or the press is the mouse's) those that happened
+// by the message, and once it is up the rest through the lift however they are timed. The
+// release's read takes nothing else (nothing at all for a press without its contact): what it
+// reads ends the stroke. A read without a contact to give (a hover) hands out the samples of the
+// pen off the tablet that happened by the message, and leaves every contact whose press has not
+// come yet queued for it.
+bool is_for_read(const wintab_context& c, bool button_down, bool rest_of_contact, const queued_sample& q) {
+    if (button_down && c.held) return c.followed != 0 && q.contact == c.followed;
+    if (rest_of_contact || releasing(c)) return c.followed != 0 && q.contact == c.followed;
+    return q.contact == 0;
+}
+
+bool waits_for_its_time(const wintab_context& c, bool button_down, bool rest_of_contact) {
+    return (button_down && c.held) || !(rest_of_contact || releasing(c));
 }
 
 // Loses the oldest packet that the last read left.
@@ -148,8 +288,11 @@ void send_proximity(bool entering) {
 
 // Whether a contact queued on a context still waits for its press, or its press for its release.
 bool contact_waits() {
-    return std::any_of(contexts().begin(), contexts().end(),
-                       [](const auto& c) { return c->contacts_queued > c->claimed || (c->followed != 0 && c->held); });
+    return std::any_of(contexts().begin(), contexts().end(), [](const auto& c) {
+        const bool waits = std::any_of(c->contacts.begin(), c->contacts.end(),
+                                       [&c](const contact_record& k) { return k.number > c->settled && !k.for_none; });
+        return waits || (c->followed != 0 && c->held);
+    });
 }
 
 // Tells the windows that the pen left once its contacts are done with. The pen's route may run
@@ -311,20 +454,27 @@ BOOL close(HCTX handle) {
     return TRUE;
 }
 
+// Hands out, oldest first, the samples the read takes; one that must wait for a later message holds
+// back those of its kind behind it, so that a read never hands out a sample before an earlier one
+// (the tablet's clock may step back or wrap: its times need not be in order).
 int packets_get(HCTX handle, int max_packets, LPVOID packets) {
     wintab_context* c = context_from(handle);
     if (!c || max_packets <= 0) return 0;
     auto* out = static_cast<unsigned char*>(packets);
     const bool button_down = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
     const bool rest_of_contact = !button_down && followed_contact_queued(*c);
+    const bool timed = waits_for_its_time(*c, button_down, rest_of_contact);
+    bool held_back = false;
     int n = 0;
     for (auto it = c->queue.begin(); it != c->queue.end();) {
         if (is_stale(*c, *it)) {
             it = c->queue.erase(it);
             continue;
         }
-        const bool given = n < max_packets && hand_out(*c, button_down, rest_of_contact, *it);
-        it->left = !given && hand_out(*c, button_down, rest_of_contact, *it);
+        const bool for_read = is_for_read(*c, button_down, rest_of_contact, *it);
+        held_back = held_back || (for_read && timed && !happened_by_message(it->sample));
+        const bool given = n < max_packets && for_read && !held_back;
+        it->left = !given && for_read && !held_back;
         it->waiting = !given && !it->left;
         if (!given) {
             ++it;
@@ -337,7 +487,7 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
         ++n;
     }
     // The release's reads end when one has no more to give.
-    if (!button_down && n < max_packets) c->releasing = false;
+    if (!button_down && n < max_packets) c->released_at.reset();
     return n;
 }
 
@@ -345,14 +495,14 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
 // oldest packet that a read left: the newest matter most to a pen. Those that no read could have
 // handed out yet wait beyond the capacity: handled in a bunch before the messages they came
 // with, or a contact before its press, they are read with those.
-bool queue_sample(HCTX handle, const kvplatform::wintab_sample& sample, POINT pointer) {
+bool queue_sample(HCTX handle, const kvplatform::wintab_sample& sample, POINT pointer, bool takes_presses) {
     wintab_context* c = context_from(handle);
     if (!c || !c->enabled) return false;
     while (full(*c) || c->queue.size() >= kMostWaiting) drop_oldest_left(*c);
     queued_sample q;
     q.sample = sample;
     q.pointer = pointer;
-    q.contact = contact_of(*c, sample);
+    q.contact = contact_of(*c, sample, pointer, takes_presses);
     c->queue.push_back(q);
     return true;
 }
@@ -390,10 +540,13 @@ wintab_device& wintab_device_settings() {
     return device;
 }
 
-bool wintab_queue_sample(HCTX handle, const wintab_sample& sample) {
+bool wintab_queue_sample(HCTX handle, const wintab_sample& sample, std::optional<POINT> pointer) {
     POINT cursor{0, 0};
-    GetCursorPos(&cursor);
-    return queue_sample(handle, sample, cursor);
+    if (pointer)
+        cursor = *pointer;
+    else
+        GetCursorPos(&cursor);
+    return queue_sample(handle, sample, cursor, true);
 }
 
 bool wintab_read_cursor(HCTX handle, POINT* at) {
@@ -405,7 +558,7 @@ bool wintab_read_cursor(HCTX handle, POINT* at) {
 
 }  // namespace kvplatform
 
-void kv_wintab_tablet_event(HWND window, const QTabletEvent& event) {
+void kv_wintab_tablet_event(HWND window, const QTabletEvent& event, bool takes_presses) {
     (void)g_registered;
     (void)g_queue_follows_the_clock;
     std::vector<wintab_context*> targets;
@@ -436,23 +589,52 @@ void kv_wintab_tablet_event(HWND window, const QTabletEvent& event) {
         // Sending the proximity message may have closed a context.
         if (!context_from(reinterpret_cast<HCTX>(c))) continue;
         map_position(c->context, event.globalPosF(), &s.x, &s.y);
-        queue_sample(reinterpret_cast<HCTX>(c), s, pointer);
+        queue_sample(reinterpret_cast<HCTX>(c), s, pointer, takes_presses);
     }
 }
 
-void kv_wintab_pointer_button(HWND window, bool down) {
-    for (const auto& c : contexts()) {
-        if (c->owner != window || !c->enabled) continue;
-        c->held = down;
-        if (down) {
-            c->followed = ++c->claimed;
-        } else if (c->followed > c->contacts_queued) {
-            // Released before any touch came for it: the mouse's press, which went down for none.
-            c->followed = 0;
-            --c->claimed;
-        }
-        c->releasing = !down && c->followed != 0;
+namespace {
+
+// The latest press's button went up, or is seen up after its contact's lift though its release
+// never came to the window (a form took it): its reads take the rest of the contact.
+void let_go(wintab_context& c) {
+    c.held = false;
+    c.released_at = static_cast<DWORD>(GetMessageTime());
+}
+
+void pointer_message(wintab_context& c, UINT message, POINT at, bool left_held) {
+    const DWORD time = static_cast<DWORD>(GetMessageTime());
+    c.pointer_time = time;
+    no_press_after(c, time);
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        c.press = press_record{c.press.number + 1, time, at};
+        c.held = true;
+        c.followed = 0;
+        c.released_at.reset();
+        c.open_presses.push_back(c.press);
+        find_contact_of_press(c, c.press, g_leaving || !g_in_proximity);
+        return;
     }
+    if (message == WM_LBUTTONUP) return let_go(c);
+    const contact_record* k = record_of(c, c.followed);
+    const bool lifted_before = !k || (k->lift_time && ms_after(time, *k->lift_time) > kPressAfterLiftMs);
+    if (c.held && !left_held && lifted_before) let_go(c);
+}
+
+}  // namespace
+
+void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_held) {
+    for (const auto& c : contexts())
+        if (c->owner == window && c->enabled) pointer_message(*c, message, at, left_held);
+    if (message != WM_LBUTTONUP) leave_when_done();
 }
 
 void kv_wintab_release_handled() { leave_when_done(); }
+
+bool kv_wintab_release_waits_for_lift(HWND window) {
+    return std::any_of(contexts().begin(), contexts().end(), [window](const auto& c) {
+        if (c->owner != window || !c->enabled || !c->held) return false;
+        const contact_record* k = record_of(*c, c->followed);
+        return k && !k->lift_time;
+    });
+}

@@ -11,30 +11,49 @@
 // out in a later one, and only packets a read left count toward the queue's size.
 //
 // The pen's contacts and the pointer's presses. The pen's samples and the pointer's messages come
-// by two routes, in any order and on clocks that may disagree by more than a contact lasts, so the
-// stand-in pairs them by the contact itself, which the samples show (touch to lift), and not by
-// times or by which read met a touch first:
+// by two routes, in any order and lag, and either may lack its partner: a contact whose press
+// went elsewhere (to a menu it closed, or dropped by a disabled window), a press that was the
+// mouse's. One rule pairs them, by what both show:
+//   A press goes down for the oldest contact waiting for a press that was touched where the
+//   pointer went down (16 pixels either way) and whose touch the press follows on the message
+//   clock by at most half a second (or precedes by at most a second and a half), and its lift
+//   by at most 100 ms. A contact that no press can show any more goes to none.
+// Why: the press is made from the touch, at the pen, and the button goes up after the lift, so
+// its contact lies around it in place and time. Both routes are timed on the message clock, the
+// tablet's late by at most its shortest delay so far (the first events of a session that waited
+// a second), the pointer's press never far after the touch or the lift. Order alone breaks as
+// soon as one contact has no press: every later press would take the contact before its own.
+// Place alone fails for strokes begun at the same point, time alone for a mouse click just
+// before a touch. What the rule leaves: a mouse click, the pen near, at the touch's place in the
+// second and a half before it takes the contact (which then goes to none); a press whose touch
+// the tablet's route timed later than that finds it once the route's later events time it anew.
+// What follows from it:
 // - The queue numbers each contact as its touch is queued and keeps it whole, apart from the
 //   samples of the pen off the tablet and from the next contact.
-// - Each press of the pointer's left button on the context's window goes down for the next
-//   contact no press has gone down for, in the order both happen in, though its touch may not be
-//   queued yet. Released before that touch came, it was the mouse's and went down for none: the
-//   contact is the next press's. (A pen's release is made from its lift, so comes after its touch.)
+// - A press no contact shows yet stays open: its contact may not be queued yet, or its touch was
+//   timed late (a route that waited is timed anew by its later events, and the contacts queued
+//   move back with it). Once the pen has left, or made while it is away, it is the mouse's. A
+//   press released before its contact came keeps what it drew; the late contact goes to none.
 // - The reads while that press's button is held hand out its contact's samples that happened by
 //   the message; the reads once it is up, first of all its release's, hand out the rest of it
-//   through the lift however timed, and nothing else with it.
+//   through the lift however timed, and nothing else with it. A read never hands out a sample
+//   before an earlier one of its kind, whatever the tablet's clock did.
 // - A read with no contact to give (a hover, or a press of the mouse) hands out only samples of
 //   the pen off the tablet: a contact whose press has not come yet stays queued for that press.
-// - A contact older than the latest press's, or one its press went away from, is read by none.
-// The order is the one thing both routes keep: each press is made from its contact's touch, and
-// presses and contacts follow one another in the same order however late either route is. A hover
-// read that met a touch first, a backlog of several contacts, or a press timed before or after
-// its samples then changes nothing.
+// - A contact before the one a press went down for, one a later message of the pointer shows its
+//   press will not come for (lifted more than 100 ms before it), one touched on a disabled window,
+//   and one whose lift shows its press was not its own, are read by none.
+// - A release that comes before its contact's lift is queued (the pen's route behind) reaches
+//   the window once the lift is queued, at its own message time, so that its reads take the
+//   contact's tail (the window waits a second at most, for a pen whose route stopped).
+// - A press whose release never comes to the window (a form took it) is let go by the first
+//   pointer message with the button up after its contact's lift.
 //
 // Proximity entering and leaving sends WT_PROXIMITY to every context's window; leaving is told
-// once every contact queued has had its press and release, for the same reason: a busy program
-// meets the pen's leaving before the presses of the contacts drawn before it.
+// once no contact queued waits for a press or for its press's release: a busy program meets the
+// pen's leaving before the presses of the contacts drawn before it.
 #include <cstdint>
+#include <optional>
 
 #include "platform/win32_window.h"
 
@@ -132,9 +151,9 @@ struct wintab_sample {
     UINT pressure = 0;
     int azimuth = 0, altitude = 0, twist = 0;
 };
-// Queues a sample on an open context as a tablet event would, the screen cursor where it is now
-// (tests).
-bool wintab_queue_sample(HCTX context, const wintab_sample& sample);
+// Queues a sample on an open context as a tablet event would, the screen cursor at `pointer` or
+// where it is now (tests).
+bool wintab_queue_sample(HCTX context, const wintab_sample& sample, std::optional<POINT> pointer = std::nullopt);
 // Where the screen cursor was when the newest packet of the context's reads happened: a read
 // that comes late still knows where the pointer was then. False before the first read.
 bool wintab_read_cursor(HCTX context, POINT* at);

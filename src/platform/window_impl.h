@@ -1,10 +1,12 @@
 #pragma once
 // Inside the stand-in: the window records behind HWND, the Qt widget that backs a toolkit
 // window, and the state shared by the window, input and menu code.
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,13 +66,18 @@ QImage kv_backing_image(const kv_window* window);
 void kv_destroy_window_of_dying_widget(HWND window);
 // Applies a size and position Qt gave a top-level window (the user resized it).
 void kv_window_moved_by_qt(kv_window* window, const QRect& rect);
-// Queues a tablet event as a packet on the Wintab contexts opened on the window.
-void kv_wintab_tablet_event(HWND window, const QTabletEvent& event);
-// Tells the Wintab contexts opened on the window that the pointer's left button went down or up
-// on it.
-void kv_wintab_pointer_button(HWND window, bool down);
+// Queues a tablet event as a packet on the Wintab contexts opened on the window; a contact on a
+// window that takes no press (a disabled one) goes to none.
+void kv_wintab_tablet_event(HWND window, const QTabletEvent& event, bool takes_presses);
+// Tells the Wintab contexts opened on the window of a mouse message handled on it at the message
+// time, the pointer at screen point `at`, the left button held or not.
+void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_held);
 // Tells the Wintab stand-in that a release of the left button has been handled.
 void kv_wintab_release_handled();
+// Whether a release of the left button on the window comes before the lift of the pen's contact
+// its press went down for: the release is made from the lift, so the window gets it once the lift
+// is queued, and the stroke reads its whole contact.
+bool kv_wintab_release_waits_for_lift(HWND window);
 // Sends WM_PAINT when the update region is not empty.
 void kv_paint_pending(kv_window* window);
 
@@ -81,6 +88,8 @@ void kv_focus_left_to_qt(HWND window);
 // Stamps the message about to be handled with the time it happened: now, or the input event's.
 void kv_stamp_message_time();
 void kv_stamp_message_time(const QInputEvent& event);
+// The message time of a message handled later than it came (a release that waited).
+void kv_stamp_message_time(LONG time);
 
 // Keys: the virtual key of a Qt key event and the Qt key of a virtual key (0 when none).
 // Under the Japanese layout the punctuation keys give the codes of a Japanese 106/109 keyboard,
@@ -122,8 +131,17 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // A release of the left button waiting for the pen's lift, with its message time.
+    struct held_release {
+        QMouseEvent event;
+        LONG time;
+    };
+
     void mouse_message(QMouseEvent* event, UINT message);
+    void send_mouse_message(QMouseEvent* event, UINT message);
+    void deliver_held_release();
     void key_message(QKeyEvent* event, bool down);
 
     HWND handle_;
+    std::optional<held_release> held_release_;
 };

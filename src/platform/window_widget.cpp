@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <string>
 
@@ -14,6 +15,10 @@
 #include "platform/window_impl.h"
 
 namespace {
+
+// A release waits at most this long for its pen's lift: a pen whose route stopped must not hold
+// the stroke open.
+constexpr int kReleaseWaitsForLiftMs = 1000;
 
 WPARAM mouse_key_flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     WPARAM flags = 0;
@@ -89,7 +94,8 @@ bool kv_window_widget::event(QEvent* event) {
     case QEvent::TabletRelease:
         // The packet goes to the window's Wintab contexts; the event stays unaccepted, so Qt's
         // mouse event made from it still brings the window its mouse message.
-        kv_wintab_tablet_event(handle_, *static_cast<QTabletEvent*>(event));
+        kv_wintab_tablet_event(handle_, *static_cast<QTabletEvent*>(event), isEnabled());
+        if (held_release_ && !kv_wintab_release_waits_for_lift(handle_)) deliver_held_release();
         event->ignore();
         return false;
     default:
@@ -108,7 +114,21 @@ void kv_window_widget::paintEvent(QPaintEvent* event) {
 }
 
 void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
+    deliver_held_release();  // the messages after it come after it
     kv_stamp_message_time(*event);
+    send_mouse_message(event, message);
+}
+
+void kv_window_widget::deliver_held_release() {
+    if (!held_release_) return;
+    held_release release = std::move(*held_release_);
+    held_release_.reset();
+    if (!handle_) return;
+    kv_stamp_message_time(release.time);
+    send_mouse_message(&release.event, WM_LBUTTONUP);
+}
+
+void kv_window_widget::send_mouse_message(QMouseEvent* event, UINT message) {
     kv_sync_key_state(event->modifiers(), event->buttons());
     HWND target = handle_;
     QPoint pos = event->pos();
@@ -121,8 +141,8 @@ void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
         }
     }
     // The left button goes down for the pen's contact on this window, if any, and up from it.
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_LBUTTONUP)
-        kv_wintab_pointer_button(handle_, message != WM_LBUTTONUP);
+    const QPoint global = event->globalPos();
+    kv_wintab_pointer_message(handle_, message, POINT{global.x(), global.y()}, event->buttons() & Qt::LeftButton);
     kv_window* w = kv_own_window_from(target);
     if (!w) return;
     kv_cursor_window_is(w->widget);
@@ -142,7 +162,12 @@ void kv_window_widget::mousePressEvent(QMouseEvent* event) {
 
 void kv_window_widget::mouseReleaseEvent(QMouseEvent* event) {
     button_messages m;
-    if (handle_ && messages_of(event->button(), &m)) mouse_message(event, m.up);
+    if (!handle_ || !messages_of(event->button(), &m)) return;
+    if (m.up != WM_LBUTTONUP || !kv_wintab_release_waits_for_lift(handle_)) return mouse_message(event, m.up);
+    deliver_held_release();
+    kv_stamp_message_time(*event);
+    held_release_.emplace(held_release{QMouseEvent(*event), GetMessageTime()});
+    QTimer::singleShot(kReleaseWaitsForLiftMs, this, [this] { deliver_held_release(); });
 }
 
 void kv_window_widget::mouseDoubleClickEvent(QMouseEvent* event) {

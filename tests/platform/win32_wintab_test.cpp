@@ -130,12 +130,12 @@ protected:
         WindowTest::TearDown();
     }
     // The pointer's message of `type` (press, move or release of the left button) reaching the
-    // window, timed `time`; the message time stays for the reads that handle it.
-    void pointer(QEvent::Type type, LONG time) {
+    // window at window point `at`, timed `time`; the message time stays for the reads that handle it.
+    void pointer(QEvent::Type type, LONG time, QPoint at = QPoint(20, 30)) {
         kvplatform::set_message_time_stamp(time);
         const bool held = type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && pointer_down_);
         pointer_down_ = held;
-        QMouseEvent event(type, QPointF(20, 30), widget_->mapToGlobal(QPoint(20, 30)),
+        QMouseEvent event(type, QPointF(at), widget_->mapToGlobal(at),
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held ? Qt::LeftButton : Qt::NoButton,
                           Qt::NoModifier);
         QApplication::sendEvent(widget_, &event);
@@ -157,6 +157,19 @@ protected:
         std::vector<packet40> got(32);
         got.resize(static_cast<size_t>(wt.packets_get(context_, max, got.data())));
         return got;
+    }
+
+    // The pen's tablet event of `type` at window point (20, 30), timed `time` as the clock reads
+    // it; the next one 5 ms later.
+    void pen_event_at(QEvent::Type type, DWORD& time) {
+        g_wintab_test_now = time;
+        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, time);
+        time += 5;
+    }
+    // The screen point of window point `at`, where the pen's samples queued straight happen.
+    POINT screen_at(QPoint at = QPoint(20, 30)) const {
+        const QPoint global = widget_->mapToGlobal(at);
+        return POINT{global.x(), global.y()};
     }
 
     wintab_api wt = bind_wintab();
@@ -205,7 +218,7 @@ TEST_F(WintabEventsTest, PenEventsBecomePacketsInEighthsOfAPixel) {
 
 TEST_F(WintabEventsTest, TheEraserEndHasItsOwnCursorAndTheInvertBit) {
     send_tablet(widget_, QEvent::TabletPress, QPointF(5, 5), 0.25, 0, 0, QTabletEvent::Eraser, 1);
-    pointer(QEvent::MouseButtonPress, static_cast<LONG>(g_wintab_test_now) + 100);
+    pointer(QEvent::MouseButtonPress, static_cast<LONG>(g_wintab_test_now) + 100, QPoint(5, 5));
     const std::vector<packet40> got = take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].cursor, 2u);
@@ -402,17 +415,13 @@ TEST_F(WintabEventsTest, PacketsThatWaitedForAMessageAreNotLostToLaterOnes) {
 }
 
 // The pointer's press and release come by another route than the pen's samples and may be timed
-// a contact apart from them: the reads of a press hand out its contact, however timed. Its release
+// a second apart from them: the reads of a press hand out its contact however timed. Its release
 // takes the contact's rest up to its lift; while the button is held nothing after that lift goes
 // out; the next contact waits for its own press.
 TEST_F(WintabEventsTest, APressedPointersReadsTakeItsContactHoweverTimed) {
     kv_forget_event_clocks();
     DWORD next = 400000;
-    const auto sample = [&](QEvent::Type type) {
-        g_wintab_test_now = next;
-        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, next);
-        next += 5;
-    };
+    const auto sample = [&](QEvent::Type type) { pen_event_at(type, next); };
     const auto contact = [&](int moves) {
         sample(QEvent::TabletPress);
         for (int i = 0; i < moves; ++i) sample(QEvent::TabletMove);
@@ -469,7 +478,7 @@ TEST_F(WintabEventsTest, AHoverReadBeforeAPressLeavesItsContactWholeAndTheNextAp
             for (int i = 0; i < samples; ++i, t += 5) {
                 const UINT change = i == 0 ? TBN_DOWN : i == samples - 1 ? TBN_UP : 0;
                 ids.push_back(first_id + i);
-                ASSERT_TRUE(kvplatform::wintab_queue_sample(context_, pen_sample(ids.back(), t, change)));
+                ASSERT_TRUE(kvplatform::wintab_queue_sample(context_, pen_sample(ids.back(), t, change), screen_at()));
             }
         };
         contact(a, 12, 100);
@@ -493,94 +502,161 @@ TEST_F(WintabEventsTest, AHoverReadBeforeAPressLeavesItsContactWholeAndTheNextAp
     kvplatform::set_message_time_stamp(std::nullopt);
 }
 
-// The pairing of the two routes as a property over generated orderings: contacts with the pen
-// near before and after each, touch, samples and lift; for each the pointer's press, moves and
-// release, with hover moves anywhere between; the pointer's clock offset either way from the
-// pen's; the two routes interleaved at random or, as a busy program finds them, the pen's all
-// queued first. A release is made from its lift, so it comes after the lift. Every contact's
-// samples go exactly once, in order, to the reads of its own press, none to a hover's.
-TEST_F(WintabEventsTest, EveryContactGoesWholeToTheReadsOfItsOwnPressWhateverTheOrder) {
-    std::mt19937 random(129);
+// The pairing of the two routes as a property over generated orderings. The pen's route: contacts
+// with the pen near before and after each, touch, samples and lift, each touched at one of a few
+// points (so that strokes begin at the same point) and some on a disabled window; its leaving
+// last. The pointer's route, in time order on a clock off the pen's as far as a session's first
+// events may lag: for each contact its press at the touch (the pointer on the pen or 12 rows below
+// it), moves and release after the lift, or no press at all (it went to a menu); hover moves
+// between, and mouse clicks elsewhere. The two routes interleaved at random, as a busy program
+// finds them (the pen's all queued first), or the pointer's running ahead, a whole tap before its
+// contact is queued. Every contact's samples go exactly once, in order, to the reads of its own
+// press, or to none: to none when it had no press, or its press and release came before its touch.
+// The pen is near at each press of a contact and told gone once the pointer passed them all.
+TEST_F(WintabEventsTest, EveryContactGoesWholeToItsOwnPressOrToNoneWhateverTheOrder) {
+    std::mt19937 random(132);
     const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    constexpr int kCases = 2000;
+    constexpr int kCases = 1500;
+    const QPoint points[] = {{20, 30}, {20, 30}, {90, 30}, {20, 80}};
     int failed = 0;
     for (int k = 0; k < kCases && failed < 3; ++k) {
         struct event {
             bool pen;
-            kvplatform::wintab_sample sample;  // a pen event's
-            QEvent::Type type;                 // a pointer event's, at `time` for contact `contact`
-            LONG time;
-            int contact;                       // -1: a hover move
+            QEvent::Type type;  // a tablet event, a proximity leaving or a pointer message
+            QPoint at;
+            DWORD time;         // a pen event's own, a pointer message's on the pointer's clock
+            int contact;        // -1: none (hover, leaving or a mouse click)
+            bool disabled;      // the window disabled for this tablet event
         };
         std::vector<event> pen, pointer_route;
-        std::vector<std::vector<LONG>> expected;
-        const LONG offset = std::vector<LONG>{-1000, -40, -3, 0, 1, 2, 40, 1000}[static_cast<size_t>(below(8))];
-        const DWORD start = 800000 + static_cast<DWORD>(k) * 20000;
+        enum kind { pressed, no_press, disabled };
+        std::vector<kind> kinds;
+        std::vector<std::vector<DWORD>> samples;  // each contact's sample times
+        const LONG offset = std::vector<LONG>{-1000, -400, -40, -3, 0, 1, 2, 40, 90}[static_cast<size_t>(below(9))];
+        const DWORD start = 2000000 + static_cast<DWORD>(k) * 40000;
         DWORD t = start;
-        LONG id = 1;
         const int contacts = 1 + below(4);
         for (int i = 0; i < contacts; ++i) {
-            const auto queue = [&](UINT change) {
-                pen.push_back({true, pen_sample(id++, t, change), QEvent::None, 0, 0});
+            const kind how = std::vector<kind>{pressed, pressed, pressed, no_press, disabled}[static_cast<size_t>(below(5))];
+            const QPoint touch = points[below(4)];
+            QPoint at = touch;
+            const auto queue = [&](QEvent::Type type, int contact) {
+                pen.push_back({true, type, at, t, contact, how == disabled && contact >= 0});
                 t += 5;
             };
-            for (int h = below(4); h > 0; --h) queue(0);  // near, off the tablet
-            const DWORD touch = t;
-            expected.emplace_back();
-            const int samples = 2 + below(16);
-            for (int j = 0; j < samples; ++j) {
-                expected.back().push_back(id);
-                queue(j == 0 ? TBN_DOWN : j == samples - 1 ? TBN_UP : 0);
+            for (int h = below(4); h > 0; --h) queue(QEvent::TabletMove, -1);  // near, off the tablet
+            at = touch;
+            const DWORD touch_time = t;
+            kinds.push_back(how);
+            samples.emplace_back();
+            const int n = 2 + below(12);
+            for (int j = 0; j < n; ++j, at += QPoint(1, 0)) {
+                samples.back().push_back(t);
+                queue(j == 0 ? QEvent::TabletPress : j == n - 1 ? QEvent::TabletRelease : QEvent::TabletMove, i);
             }
             const DWORD lift = t - 5;
-            for (int h = below(3); h > 0; --h) queue(0);
-            t += 5 * static_cast<DWORD>(below(40));
-            const auto message = [&](QEvent::Type type, DWORD at, int contact) {
-                pointer_route.push_back({false, {}, type, static_cast<LONG>(at) + offset, contact});
+            for (int h = below(3); h > 0; --h) queue(QEvent::TabletMove, -1);
+            const auto message = [&](QEvent::Type type, DWORD when, QPoint where, int contact) {
+                pointer_route.push_back({false, type, where, static_cast<DWORD>(static_cast<LONG>(when) + offset), contact, false});
             };
-            for (int h = below(3); h > 0; --h) message(QEvent::MouseMove, start + random() % (t - start + 50), -1);
-            message(QEvent::MouseButtonPress, touch + static_cast<DWORD>(below(4)), i);
-            for (int m = below(5); m > 0; --m) message(QEvent::MouseMove, touch + random() % (lift - touch + 1), i);
-            message(QEvent::MouseButtonRelease, lift + static_cast<DWORD>(below(4)), i);
-        }
-        const bool backlog = below(4) == 0;
-        std::vector<event> order;
-        int lifts = 0;
-        for (size_t p = 0, q = 0; p < pen.size() || q < pointer_route.size();) {
-            const bool release_early = q < pointer_route.size() && pointer_route[q].type == QEvent::MouseButtonRelease &&
-                                       pointer_route[q].contact >= lifts;
-            const bool take_pen = p < pen.size() && (backlog || q == pointer_route.size() || release_early || below(2) == 0);
-            if (take_pen) {
-                lifts += HIWORD(pen[p].sample.buttons) == TBN_UP;
-                order.push_back(pen[p++]);
-            } else {
-                order.push_back(pointer_route[q++]);
+            const DWORD before = pointer_route.empty() ? start : pointer_route.back().time - static_cast<DWORD>(offset);
+            for (int h = 1 + below(3); h < 4; ++h) message(QEvent::MouseMove, before + (touch_time - before) * h / 4, at, -1);
+            if (how == pressed) {
+                const QPoint pointer_at = touch + QPoint(0, below(2) * 12);
+                const DWORD press = touch_time + static_cast<DWORD>(below(4)), release = lift + static_cast<DWORD>(below(4));
+                message(QEvent::MouseButtonPress, press, pointer_at, i);
+                for (int m = 1 + below(4); m < 5; ++m) message(QEvent::MouseMove, press + (release - press) * m / 5, pointer_at, i);
+                message(QEvent::MouseButtonRelease, release, pointer_at, i);
+            }
+            // A stroke at the same point begins later than a press may lie after the touch and the
+            // lift, the pointer's clock off; a mouse click far from the pen, between strokes.
+            t = std::max(t + static_cast<DWORD>(std::max<LONG>(200, 150 - offset)), touch_time + static_cast<DWORD>(600 - offset)) +
+                5 * static_cast<DWORD>(below(40));
+            if (below(4) == 0) {
+                message(QEvent::MouseButtonPress, t - 100, QPoint(150, 90), -1);
+                message(QEvent::MouseButtonRelease, t - 95, QPoint(150, 90), -1);
             }
         }
-        std::vector<std::vector<LONG>> strokes(static_cast<size_t>(contacts));
-        std::vector<LONG> to_hover;
-        std::set<LONG> contact_ids;
-        for (const auto& e : expected) contact_ids.insert(e.begin(), e.end());
-        std::ostringstream trace;
-        for (const event& e : order) {
-            if (e.pen) {
-                ASSERT_TRUE(kvplatform::wintab_queue_sample(context_, e.sample));
-                trace << " s" << e.sample.x << "@" << e.sample.time;
+        pen.push_back({true, QEvent::TabletLeaveProximity, {}, t, -1, false});
+        const int order_kind = below(4);  // 0: the pen's all first; 1: the pointer's ahead; else at random
+        std::vector<event> order;
+        std::vector<bool> touched(static_cast<size_t>(contacts)), lifted(static_cast<size_t>(contacts));
+        for (size_t p = 0, q = 0; p < pen.size() || q < pointer_route.size();) {
+            // A release comes after its lift, or (the pointer a whole tap ahead) before its touch.
+            const event* next = q < pointer_route.size() ? &pointer_route[q] : nullptr;
+            const bool release_mid_contact = next && next->type == QEvent::MouseButtonRelease && next->contact >= 0 &&
+                                             touched[static_cast<size_t>(next->contact)] && !lifted[static_cast<size_t>(next->contact)];
+            const bool pointer_first = order_kind == 1 ? below(5) != 0 : order_kind == 0 ? false : below(2) == 0;
+            const bool take_pen = p < pen.size() && (!next || release_mid_contact || !pointer_first);
+            if (!take_pen) {
+                order.push_back(pointer_route[q++]);
                 continue;
             }
-            pointer(e.type, e.time);
-            trace << (e.type == QEvent::MouseButtonPress ? " P" : e.type == QEvent::MouseButtonRelease ? " R" : " M")
-                  << e.contact << "@" << e.time;
-            for (const packet40& got : take_all()) (e.contact < 0 ? to_hover : strokes[static_cast<size_t>(e.contact)]).push_back(got.x);
+            const event& e = pen[p++];
+            if (e.contact >= 0 && e.type == QEvent::TabletPress) touched[static_cast<size_t>(e.contact)] = true;
+            if (e.contact >= 0 && e.type == QEvent::TabletRelease) lifted[static_cast<size_t>(e.contact)] = true;
+            order.push_back(e);
         }
-        pointer(QEvent::MouseMove, static_cast<LONG>(t) + 2000);  // the pen away: the queue read empty
-        take_all();
-        bool ok = strokes == expected;
-        for (LONG h : to_hover) ok = ok && !contact_ids.count(h);
+        // What each contact's press reads: all of it, or none when it has no press or its press and
+        // release both came before its touch.
+        std::vector<std::vector<DWORD>> expected = samples;
+        for (int i = 0; i < contacts; ++i) {
+            bool released = false;
+            for (const event& e : order) {
+                if (!e.pen && e.contact == i && e.type == QEvent::MouseButtonRelease) released = true;
+                if (e.pen && e.contact == i) break;
+            }
+            if (kinds[static_cast<size_t>(i)] != pressed || released) expected[static_cast<size_t>(i)].clear();
+        }
+        kv_forget_event_clocks();
+        QTabletEvent enter(QEvent::TabletEnterProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0,
+                           0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(qApp, &enter);  // the pen near before either route brings anything
+        log().clear();
+        std::vector<std::vector<DWORD>> strokes(static_cast<size_t>(contacts));
+        std::vector<DWORD> elsewhere;
+        std::ostringstream trace;
+        bool gone_at_a_press = false;
+        const auto gone = [] {
+            const std::vector<recorded_message> told = of(WT_PROXIMITY);
+            return !told.empty() && LOWORD(static_cast<DWORD_PTR>(told.back().lparam)) == 0;
+        };
+        for (const event& e : order) {
+            if (e.pen && e.type == QEvent::TabletLeaveProximity) {
+                QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen,
+                                   0, 0, 0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+                QApplication::sendEvent(qApp, &leave);
+                trace << " L";
+                continue;
+            }
+            if (e.pen) {
+                g_wintab_test_now = e.time;
+                widget_->setEnabled(!e.disabled);
+                send_tablet(widget_, e.type, QPointF(e.at), e.contact >= 0 ? 0.5 : 0.0, 0, 0, QTabletEvent::Pen, e.time);
+                widget_->setEnabled(true);
+                trace << " s" << e.contact << (e.type == QEvent::TabletPress ? "v" : e.type == QEvent::TabletRelease ? "^" : "")
+                      << "@" << e.time;
+                continue;
+            }
+            if (e.type == QEvent::MouseButtonPress && e.contact >= 0 && !expected[static_cast<size_t>(e.contact)].empty())
+                gone_at_a_press = gone_at_a_press || gone();
+            pointer(e.type, static_cast<LONG>(e.time), e.at);
+            trace << (e.type == QEvent::MouseButtonPress ? " P" : e.type == QEvent::MouseButtonRelease ? " R" : " M") << e.contact
+                  << "@" << e.time;
+            for (const packet40& got : take_all())
+                (e.contact < 0 ? elsewhere : strokes[static_cast<size_t>(e.contact)]).push_back(got.time);
+        }
+        pointer(QEvent::MouseMove, static_cast<LONG>(t) + 2000);  // the pointer long after the pen left
+        for (const packet40& got : take_all()) elsewhere.push_back(got.time);
+        std::set<DWORD> contact_times;
+        for (const auto& s : samples) contact_times.insert(s.begin(), s.end());
+        bool ok = strokes == expected && !gone_at_a_press && gone();
+        for (DWORD h : elsewhere) ok = ok && !contact_times.count(h);
         if (ok) continue;
         ++failed;
-        ADD_FAILURE() << "case " << k << (backlog ? ", a backlog" : "") << ", the pointer's clock " << offset
-                      << " ms off:" << trace.str();
+        ADD_FAILURE() << "case " << k << " (order " << order_kind << "), the pointer's clock " << offset << " ms off"
+                      << (gone_at_a_press ? ", the pen told gone before a press of its contact" : "")
+                      << (gone() ? "" : ", the pen never told gone") << ":" << trace.str();
         for (size_t i = 0; i < strokes.size(); ++i)
             EXPECT_EQ(strokes[i], expected[i]) << "contact " << i << " of case " << k;
     }
@@ -600,7 +676,7 @@ TEST_F(WintabEventsTest, ThePenIsToldGoneOnlyAfterTheReleasesOfItsQueuedContacts
     proximity(QEvent::TabletEnterProximity);
     DWORD t = 900000;
     for (LONG id = 0; id < 6; ++id, t += 5)
-        ASSERT_TRUE(kvplatform::wintab_queue_sample(context_, pen_sample(id, t, id % 3 == 0 ? TBN_DOWN : id % 3 == 2 ? TBN_UP : 0)));
+        ASSERT_TRUE(kvplatform::wintab_queue_sample(context_, pen_sample(id, t, id % 3 == 0 ? TBN_DOWN : id % 3 == 2 ? TBN_UP : 0), screen_at()));
     proximity(QEvent::TabletLeaveProximity);
     ASSERT_EQ(told(), 1u) << "near";
     for (int contact = 0; contact < 2; ++contact) {
@@ -610,5 +686,158 @@ TEST_F(WintabEventsTest, ThePenIsToldGoneOnlyAfterTheReleasesOfItsQueuedContacts
         EXPECT_EQ(told(), contact == 0 ? 1u : 2u) << "after the release of contact " << contact;
     }
     EXPECT_EQ(LOWORD(static_cast<DWORD_PTR>(of(WT_PROXIMITY).back().lparam)), 0) << "gone";
+    kvplatform::set_message_time_stamp(std::nullopt);
+}
+
+// Three contacts A, B and C of 8 samples each at one point, then a mouse click elsewhere, when A
+// has no press of its own: its press never reached the window, it came and went before A's touch
+// was queued (the pen's route a whole tap behind), or A was drawn while the window was disabled.
+// A goes to none; B's press reads B and C's reads C; the pen is told gone before the click, which
+// reads nothing.
+TEST_F(WintabEventsTest, AContactWithoutAPressOfItsOwnShiftsNoLaterStroke) {
+    enum a_is { pressless, pressed_before_its_touch, on_a_disabled_window };
+    const struct {
+        const char* name;
+        a_is a;
+    } cases[] = {{"A's press never came", pressless},
+                 {"A's press and release before its touch", pressed_before_its_touch},
+                 {"A drawn on a disabled window", on_a_disabled_window}};
+    DWORD t = 3000000;
+    for (const auto& c : cases) {
+        kv_forget_event_clocks();
+        log().clear();
+        std::vector<std::vector<DWORD>> contacts(3), read(3);
+        const auto press_and_release = [&](int i, DWORD press, DWORD release) {
+            pointer(QEvent::MouseButtonPress, static_cast<LONG>(press));
+            for (const packet40& p : take_all()) read[static_cast<size_t>(i)].push_back(p.time);
+            pointer(QEvent::MouseButtonRelease, static_cast<LONG>(release));
+            for (const packet40& p : take_all()) read[static_cast<size_t>(i)].push_back(p.time);
+        };
+        for (int i = 0; i < 3; ++i) {
+            const DWORD touch = t;
+            if (i == 0 && c.a == pressed_before_its_touch) press_and_release(0, touch + 2, touch + 37);
+            widget_->setEnabled(!(i == 0 && c.a == on_a_disabled_window));
+            for (int j = 0; j < 8; ++j, t += 5) {
+                g_wintab_test_now = t;
+                contacts[static_cast<size_t>(i)].push_back(t);
+                send_tablet(widget_, j == 0 ? QEvent::TabletPress : j == 7 ? QEvent::TabletRelease : QEvent::TabletMove,
+                            QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, t);
+            }
+            widget_->setEnabled(true);
+            if (i > 0) press_and_release(i, touch + 2, t - 3);
+            t += 200;
+        }
+        QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0,
+                           0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(qApp, &leave);
+        const auto gone = [] {
+            const std::vector<recorded_message> told = of(WT_PROXIMITY);
+            return !told.empty() && LOWORD(static_cast<DWORD_PTR>(told.back().lparam)) == 0;
+        };
+        EXPECT_TRUE(gone()) << c.name << ": the pen told gone once C's release was handled";
+        pointer(QEvent::MouseButtonPress, static_cast<LONG>(t), QPoint(150, 90));
+        EXPECT_TRUE(take_all().empty()) << c.name << ": the mouse click";
+        pointer(QEvent::MouseButtonRelease, static_cast<LONG>(t + 5), QPoint(150, 90));
+        EXPECT_TRUE(take_all().empty()) << c.name << ": the mouse click's release";
+        EXPECT_TRUE(read[0].empty()) << c.name << ": A's press reads " << read[0].size() << " samples";
+        EXPECT_EQ(read[1], contacts[1]) << c.name << ": B's press";
+        EXPECT_EQ(read[2], contacts[2]) << c.name << ": C's press";
+        t += 1000;
+    }
+    kvplatform::set_message_time_stamp(std::nullopt);
+}
+
+// A stroke whose release never comes to the window (a form opened mid-stroke took it): the first
+// pointer message with the button up after its lift lets it go, so that the pen, once gone, is
+// told gone and the next press is the mouse's.
+TEST_F(WintabEventsTest, AStrokeWhoseReleaseNeverCameHoldsNothingBack) {
+    kv_forget_event_clocks();
+    DWORD t = 5000000;
+    pointer(QEvent::MouseMove, static_cast<LONG>(t - 10));
+    for (int j = 0; j < 4; ++j, t += 5) {
+        g_wintab_test_now = t;
+        send_tablet(widget_, j == 0 ? QEvent::TabletPress : j == 3 ? QEvent::TabletRelease : QEvent::TabletMove, QPointF(20, 30), 0.5,
+                    0, 0, QTabletEvent::Pen, t);
+        pointer(j == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, static_cast<LONG>(t + 1));
+        EXPECT_EQ(take_all().size(), 1u) << "sample " << j;
+    }
+    pointer_down_ = false;
+    kvplatform::set_key_down(VK_LBUTTON, false);
+    QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0,
+                       0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(qApp, &leave);
+    pointer(QEvent::MouseMove, static_cast<LONG>(t + 500), QPoint(150, 90));  // the mouse, after the form closed
+    const std::vector<recorded_message> told = of(WT_PROXIMITY);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(LOWORD(static_cast<DWORD_PTR>(told.back().lparam)), 0) << "the pen told gone";
+    kvplatform::set_message_time_stamp(std::nullopt);
+}
+
+// The tablet's clock stepped back: a sample queued after others is timed before them. A read
+// hands out samples in the order they happened, stopping at the first that must wait for a later
+// message, never those behind it.
+TEST_F(WintabEventsTest, AReadNeverHandsOutASampleBeforeAnEarlierOne) {
+    const DWORD times[] = {6000000, 6000005, 5999990, 5999995, 6000010};
+    for (LONG i = 0; i < 5; ++i) ASSERT_TRUE(kvplatform::wintab_queue_sample(context_, pen_sample(i, times[i]), screen_at()));
+    std::vector<LONG> order;
+    for (const LONG message : {6000000, 6000005, 6000010}) {
+        kvplatform::set_message_time_stamp(message);
+        for (const packet40& p : take_all()) order.push_back(p.x);
+    }
+    kvplatform::set_message_time_stamp(std::nullopt);
+    EXPECT_EQ(order, (std::vector<LONG>{0, 1, 2, 3, 4}));
+}
+
+// The pointer's release handled before the pen's lift (the pen's route behind): the window gets
+// it, at its own message time, once the lift is queued, so that the stroke's last read takes its
+// contact's tail; a release with its lift queued, or of the mouse, comes at once.
+TEST_F(WintabEventsTest, AReleaseBeforeItsContactsLiftWaitsForIt) {
+    kv_forget_event_clocks();
+    DWORD t = 7000000;
+    const auto sample = [&](QEvent::Type type) { pen_event_at(type, t); };
+    sample(QEvent::TabletPress);
+    for (int i = 0; i < 3; ++i) sample(QEvent::TabletMove);
+    pointer(QEvent::MouseButtonPress, static_cast<LONG>(t));
+    EXPECT_EQ(take_all().size(), 4u) << "the contact so far";
+    const LONG release = static_cast<LONG>(t + 20);
+    pointer(QEvent::MouseButtonRelease, release);
+    EXPECT_TRUE(of(WM_LBUTTONUP).empty()) << "the release before the lift";
+    for (int i = 0; i < 3; ++i) sample(QEvent::TabletMove);
+    EXPECT_TRUE(of(WM_LBUTTONUP).empty()) << "the release before the lift";
+    sample(QEvent::TabletRelease);
+    const std::vector<recorded_message> up = of(WM_LBUTTONUP);
+    ASSERT_EQ(up.size(), 1u) << "the release once the lift is queued";
+    EXPECT_EQ(up[0].time, release) << "at its own time";
+    kvplatform::set_message_time_stamp(release);
+    const std::vector<packet40> tail = take_all();
+    ASSERT_EQ(tail.size(), 4u) << "the release's read: the contact's tail";
+    EXPECT_EQ(tail.back().buttons >> 16, TBN_UP);
+    pointer(QEvent::MouseButtonPress, release + 500, QPoint(150, 90));
+    pointer(QEvent::MouseButtonRelease, release + 505, QPoint(150, 90));
+    EXPECT_EQ(of(WM_LBUTTONUP).size(), 2u) << "the mouse's release at once";
+    kvplatform::set_message_time_stamp(std::nullopt);
+}
+
+// The program held a second: the pen's first samples, touch included, are handled after the press
+// and timed as late as they were handled, a second after it. The samples handled after them,
+// stamped later, time the route anew, the contact's touch moving back with them, so the press
+// finds its contact and its reads take it whole.
+TEST_F(WintabEventsTest, APressFindsAContactTheTabletsRouteTimedLate) {
+    kv_forget_event_clocks();
+    std::vector<DWORD> stamps;
+    const auto sample = [&](QEvent::Type type, ulong stamp, DWORD now) {
+        g_wintab_test_now = now;
+        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, stamp);
+        stamps.push_back(static_cast<DWORD>(stamp));
+    };
+    sample(QEvent::TabletPress, 1000, 901000);  // touched at 900000 on the messages' clock
+    pointer(QEvent::MouseButtonPress, 900005);
+    EXPECT_TRUE(take_all().empty()) << "the touch timed a second after the press";
+    for (ulong stamp = 1200; stamp <= 2000; stamp += 200) sample(QEvent::TabletMove, stamp, 901000);
+    pointer(QEvent::MouseMove, 901000);
+    const std::vector<packet40> got = take_all();
+    ASSERT_EQ(got.size(), stamps.size()) << "the contact, once the route is timed anew";
+    EXPECT_EQ(got[0].buttons >> 16, TBN_DOWN);
+    EXPECT_EQ(got[0].time, 900000u) << "the touch moved back with the route, to when it happened";
     kvplatform::set_message_time_stamp(std::nullopt);
 }

@@ -519,6 +519,71 @@ protected:
         }
         release_at(x1, y, true);
     }
+    // The pen near at window point `at` and touching at once with `pressure`, the button down there.
+    void touch_and_press(QPoint at, int pressure)
+    {
+        pen_event(EV_KEY, BTN_TOOL_PEN, 1);
+        move_to(at.x(), at.y(), true);
+        pen_event(EV_ABS, ABS_PRESSURE, pressure);
+        pen_event(EV_KEY, BTN_TOUCH, 1);
+        pen_at(at.x(), at.y());
+        run_helper("xdotool", {"mousedown", "1"});
+    }
+    // A quick pen stroke from a to b (window points), the pointer following 12 rows below: the pen
+    // comes near and touches at once, the button goes down, and up after the pen lifts at b; the
+    // pen goes away. Nothing waits for the program.
+    void quick_pen_stroke(QPoint a, QPoint b)
+    {
+        touch_and_press(a, 300);
+        constexpr int moves = 16;
+        for (int i = 1; i <= moves; ++i) {
+            pen_event(EV_ABS, ABS_PRESSURE, 300 + 600 * std::min(i, 4) / 4);
+            const QPoint at = a + (b - a) * i / moves;
+            move_to(at.x(), at.y(), true);
+        }
+        release_at(b.x(), b.y(), true);
+    }
+    // Pixels of the shot inside `area` no longer white that lie farther than `reach` from every
+    // segment; and, for each segment, the share (percent) of its points from 10 pixels after its
+    // start to 10 before its end with a painted pixel within 2 of it.
+    static int ink_off_paths(const QImage& shot, const QRect& area, const std::vector<std::pair<QPoint, QPoint>>& paths,
+                             int reach)
+    {
+        const auto distance = [](QPointF p, QPointF a, QPointF b) {
+            const QPointF ab = b - a;
+            const double length2 = QPointF::dotProduct(ab, ab);
+            const double f = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+            const QPointF d = p - (a + ab * f);
+            return std::hypot(d.x(), d.y());
+        };
+        int off = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if ((shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                    continue;
+                bool near = false;
+                for (const auto& [a, b] : paths)
+                    near = near || distance(QPointF(x, y), a, b) <= reach;
+                off += !near;
+            }
+        return off;
+    }
+    static int percent_along(const QImage& shot, QPoint a, QPoint b)
+    {
+        const QPointF ab = b - a;
+        const double length = std::hypot(ab.x(), ab.y());
+        int points = 0, painted = 0;
+        for (double d = 10; d <= length - 10; d += 1, ++points) {
+            const QPointF p = QPointF(a) + ab * (d / length);
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy)
+                for (int dx = -2; dx <= 2 && !found; ++dx)
+                    found = (shot.pixel(qRound(p.x()) + dx, qRound(p.y()) + dy) & 0xFFFFFF) != 0xFFFFFF;
+            painted += found;
+        }
+        return points ? painted * 100 / points : 0;
+    }
+
     // Rows painted about column x, within `reach` rows of y.
     static int painted_rows(const QImage& shot, int x, int y, int reach)
     {
@@ -658,6 +723,54 @@ TEST_F(StrokeOnScreenTest, PenStrokesThatWaitedEachStartAtTheirOwnTouch)
             between += painted_rows(shot, x, y + kGap / 2, 8) > 0;
         EXPECT_EQ(between, 0) << "columns with ink between stroke " << i << " and the next";
     }
+}
+
+// Quick pen strokes, each begun as soon as the one before ends: in three bands, pairs of a stroke
+// rightward and one downward from the same point 0.15 s after its release; then the File menu
+// opened and closed by a pen tap on the canvas (the press goes to the menu, the tap's samples to
+// the canvas), and three strokes after it. Every stroke lies along its own path whole, the tap
+// draws nothing, and no ink lies off the strokes' paths (none drawn from another's samples or
+// joined to another).
+TEST_F(StrokeOnScreenTest, QuickPenStrokesAndATapThatClosesAMenuEachDrawOnlyTheirOwn)
+{
+    ASSERT_GE(tablet, 0);
+    ASSERT_TRUE(start_zoomed(0)) << "the program's window";
+    const int width = canvas.width(), height = canvas.height();
+    std::vector<std::pair<QPoint, QPoint>> paths;
+    for (int band = 0; band < 3; ++band)
+        for (int pair = 0; pair < 2; ++pair) {
+            const QPoint at(canvas.left() + 40 + pair * width / 2, canvas.top() + 40 + band * height / 6);
+            paths.emplace_back(at, at + QPoint(width / 2 - 100, 0));
+            paths.emplace_back(at, at + QPoint(0, height / 6 - 50));
+        }
+    for (const auto& [a, b] : paths) {
+        quick_pen_stroke(a, b);
+        QThread::msleep(150);
+    }
+    const QPoint tap(canvas.left() + width * 3 / 4, canvas.top() + height * 3 / 5);
+    run_helper("xdotool", {"key", "alt+f"});
+    ASSERT_TRUE(wait_until([&] { return open_popups_of(program) > 0; })) << "the File menu open";
+    touch_and_press(tap, 600);
+    release_at(tap.x(), tap.y(), true);
+    ASSERT_TRUE(wait_until([&] { return open_popups_of(program) == 0; })) << "the File menu closed by the tap";
+    const size_t before_menu = paths.size();
+    for (int i = 0; i < 3; ++i) {
+        const QPoint at(canvas.left() + 40, canvas.top() + height * 11 / 20 + i * height / 10);
+        paths.emplace_back(at, at + QPoint(width / 2 - 100, 0));
+        quick_pen_stroke(paths.back().first, paths.back().second);
+    }
+    // The pointer off the canvas, so that the brush's cursor is not taken for ink; then the screen
+    // once it shows the last stroke and stays the same in two screenshots one after the other.
+    run_helper("xdotool", {"mousemove", "--window", window, "2", "2"});
+    QImage shot, previous;
+    wait_until([&] {
+        previous = std::exchange(shot, screenshot());
+        return !previous.isNull() && shot == previous && percent_along(shot, paths.back().first, paths.back().second) > 0;
+    });
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_GE(percent_along(shot, paths[i].first, paths[i].second), 90)
+            << "stroke " << i << (i >= before_menu ? " after the menu" : "") << " painted along its path";
+    EXPECT_EQ(ink_off_paths(shot, canvas.adjusted(2, 2, -2, -2), paths, 10), 0) << "pixels of ink off the strokes' paths";
 }
 
 }  // namespace

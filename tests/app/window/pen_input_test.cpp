@@ -61,6 +61,7 @@ protected:
         brush->set_size(24, false);
         fixture.app->set_tool(TOOL_BRUSH);
         events_clock.start();
+        kv_forget_event_clocks();  // the events' clock starts anew: a session of its own
     }
     ~PenInputTest() override
     {
