@@ -5,12 +5,16 @@
 // (SIGCONT), also when a failed assertion leaves the scope early.
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QThread>
+#include <limits>
 
 #include "common/waiting.h"
 
@@ -32,7 +36,49 @@ public:
         return stopped_ = hold();
     }
 
+    // Lets the program go on until its main thread has run `ms` of processor time, or has waited
+    // `ms` for nothing but its next event (asleep, not waiting for a processor), and holds it
+    // again; whether it is held. On a busy machine the program gets only a share of a processor:
+    // however long that takes, each run moves its work on by as much.
+    bool run_for_work(int ms)
+    {
+        const qint64 until = main_thread_cpu_ms() + ms;
+        ::kill(pid_, SIGCONT);
+        QElapsedTimer asleep;
+        while (main_thread_cpu_ms() < until) {
+            if (main_thread_state() == 'R')
+                asleep.invalidate();
+            else if (!asleep.isValid())
+                asleep.start();
+            else if (asleep.elapsed() >= ms)
+                break;
+            QThread::msleep(2);
+        }
+        return stopped_ = hold();
+    }
+
 private:
+    // The main thread's fields of /proc after its name: its state first; empty when it is gone.
+    QList<QByteArray> main_thread_fields() const
+    {
+        QFile stat(QString("/proc/%1/task/%1/stat").arg(pid_));
+        const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        return line.isEmpty() ? QList<QByteArray>() : line.mid(line.lastIndexOf(')') + 2).split(' ');
+    }
+    char main_thread_state() const
+    {
+        const QList<QByteArray> fields = main_thread_fields();
+        return fields.isEmpty() || fields[0].isEmpty() ? 'X' : fields[0].at(0);
+    }
+    // Processor time the main thread has run, in user and system mode; a thread gone ran forever.
+    qint64 main_thread_cpu_ms() const
+    {
+        const QList<QByteArray> fields = main_thread_fields();
+        if (fields.size() < 13)
+            return std::numeric_limits<qint64>::max();
+        return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
+    }
+
     // SIGSTOP reaches each thread when the kernel next schedules it: held once every one shows
     // the stopped state (T). A program that has ended (no threads, or a zombie) is not held.
     bool hold()

@@ -468,12 +468,15 @@ protected:
         return shown;
     }
 
-    // A fast sine (fast_sine) of twice the moves, which take the program a second or so to paint,
-    // sent while the program is held busy (send_while_held), then the program let go a few
-    // milliseconds at a time and held while the screen is looked at, until it shows the whole
-    // sine. Each time it runs a little longer than the time before, so that a slow build (a
-    // sanitizer's) gets through its painting within the limit too. Answers the different counts
-    // of the sine's points seen painted before (-1 when it never showed whole).
+    // A fast sine (fast_sine) of twice the moves, which take the program a second or so of its
+    // processor time to paint, sent while the program is held busy (send_while_held), then the
+    // program let go for a few milliseconds of its own work at a time (run_for_work) and held
+    // while the screen is looked at, until it shows the whole sine. Each time it runs a little
+    // longer than the time before, so that a slow build (a sanitizer's) gets through its painting
+    // within the limit too. The limit counts only the time the program was let go: on a busy
+    // machine a look (a screenshot) takes seconds, and the program gets a share of a processor.
+    // Answers the different counts of the sine's points seen painted before (-1 when it never
+    // showed whole).
     int partial_looks_of_waited_sine(int y)
     {
         const std::vector<QPoint> sine = fast_sine(y, 2 * kFastMoves);
@@ -482,15 +485,17 @@ protected:
         stopped_program stopped(program.processId());
         EXPECT_TRUE(stopped.stopped()) << "the program held while the screen is looked at";
         std::set<int> partial;
-        QElapsedTimer limit;
-        limit.start();
-        for (int run_ms = 30; limit.elapsed() < kStateLimitMs; run_ms = std::min(run_ms * 5 / 4, 1000)) {
+        qint64 let_go_ms = 0;
+        for (int run_ms = 30; let_go_ms < kStateLimitMs; run_ms = std::min(run_ms * 5 / 4, 1000)) {
             const int shown = sine_points_shown(before, screenshot(), sine);
             if (shown == sine_points(sine))
                 return static_cast<int>(partial.size());
             if (shown > 0)
                 partial.insert(shown);
-            stopped.run_for(run_ms);
+            QElapsedTimer run;
+            run.start();
+            stopped.run_for_work(run_ms);
+            let_go_ms += run.elapsed();
         }
         return -1;
     }

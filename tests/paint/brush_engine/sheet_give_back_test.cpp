@@ -322,8 +322,7 @@ TEST(SheetGiveBackWithoutIdleWork, ALongStrokeHoldsOnlyItsBlocksPastTheBudget) {
     // A 20-pixel brush off a block's edge paints one column of blocks: 64 cell rows of one
     // small page each, in every tile row past the budget.
     EXPECT_LE(held(), budget + 2 * kLargePageBytes + kRows * 64 * 2 * 4096);
-    // A row given back, painted again across: its blocks come on large pages. (Comparing the
-    // sheets reads every cell, which maps zero pages that count as resident: it comes last.)
+    // A row given back, painted again across: its blocks come on large pages.
     twins.settle();
     const size_t before = held();
     const double y = 8 * 64 + 30;

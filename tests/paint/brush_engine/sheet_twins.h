@@ -25,6 +25,7 @@
 #include "paint/layer/layer_mask.h"
 #include "paint/picture/paper.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/sheet_residency.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/seams/paint_modes.h"
 #include "paint/settings/settings_folder.h"
@@ -263,9 +264,12 @@ public:
         return difference();
     }
     // Where the layer bytes or the sheet cells differ, whatever the idle work has still to do, or
-    // the block a stroke lost while it went on; "" when they are alike.
+    // the block a stroke lost while it went on; "" when they are alike. The sheet that gives back
+    // is read without keeping what the reading brought in (sheet_look), so that what it holds
+    // after a comparison is what its picture left there; its twin's every page comes in.
     std::string difference() const {
         if (!given_back_in_use.empty()) return given_back_in_use;
+        const sheet_look look(*gives.pic.paper->bitmap);
         const std::vector<Painted::part> a = keeps.parts(), b = gives.parts();
         for (size_t i = 0; i < a.size(); ++i)
             if (a[i].hash != b[i].hash)
