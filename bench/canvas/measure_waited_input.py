@@ -19,7 +19,8 @@ with the program free:
     zigzagging across it, 128 picture pixels a move (8 on the screen), 1500 moves 1 ms apart;
     "waited" holds the main thread from before the press until the release. Read: the time from
     the release until the screen shows every tenth point of the drag's rows painted (the turns
-    and the end, which a brush's smoothing rounds, left out), and from the
+    and the end, which a brush's smoothing rounds, left out; or, once the program is done, as
+    many as it shows then: "N of M parts shown"), and from the
     stroke's end handled until then; the screen's changes from the press until then and the
     longest time it stood still meanwhile; the main thread's CPU from the press until then; the
     picture's refreshes (Pic::recomposite_changed, counted by perf through a uprobe; "-" without
@@ -287,34 +288,46 @@ def points_shown(before, look, box, wanted):
     return sum(any(dark(x, y) for x, y in points) for points in wanted)
 
 
-def looks_until_whole(box, before, wanted, limit_s, sent):
+def looks_until_done(box, before, wanted, limit_s, pid, sent):
     """The screen's box watched, on a connection of its own, from now until it shows every set of
-    points painted or limit_s has passed: the time of each change of it and how many sets it shows,
-    on the clock of time.monotonic(), sent through the pipe's end."""
+    points painted, or stood still for DONE_STILL_S while the program's main thread ran less than
+    DONE_CPU_S (the program is done: a stroke's end the brush left short of the release shows no
+    more), or limit_s has passed: the time of each change of it and how many sets it shows, on
+    the clock of time.monotonic(), sent through the pipe's end."""
     x = xdisplay.Display()
     root = x.screen().root
     looks, last = [], root.get_image(*box, X.ZPixmap, 0xFFFFFFFF).data
     end = time.monotonic() + limit_s
+    still_since, cpu_then = time.monotonic(), measure_sheet_memory.thread_cpu_s(pid, pid)
     while time.monotonic() < end:
         look = root.get_image(*box, X.ZPixmap, 0xFFFFFFFF).data
         at = time.monotonic()
         if look != last:
-            last = look
+            last, still_since, cpu_then = look, at, measure_sheet_memory.thread_cpu_s(pid, pid)
             looks.append((at, points_shown(before, look, box, wanted)))
             if looks[-1][1] == len(wanted):
                 break
+        elif at - still_since >= DONE_STILL_S:
+            cpu = measure_sheet_memory.thread_cpu_s(pid, pid)
+            if looks and cpu - cpu_then < DONE_CPU_S:
+                break
+            still_since, cpu_then = at, cpu
         time.sleep(0.01)
     sent.send(looks)
 
 
-class Watch:
-    """looks_until_whole in a process of its own from start() on, so the screen is looked at
-    while the drag goes on without the moves waiting for it."""
+# The program is done once the screen stood still this long while its main thread ran less than this.
+DONE_STILL_S, DONE_CPU_S = 3.0, 0.02
 
-    def __init__(self, box, before, wanted, limit_s):
+
+class Watch:
+    """looks_until_done in a process of its own from start() on, so the screen is looked at while
+    the drag goes on without the moves waiting for it."""
+
+    def __init__(self, box, before, wanted, limit_s, pid):
         context = multiprocessing.get_context("fork")
         self.received, sent = context.Pipe(duplex=False)
-        self.process = context.Process(target=looks_until_whole, args=(box, before, wanted, limit_s, sent))
+        self.process = context.Process(target=looks_until_done, args=(box, before, wanted, limit_s, pid, sent))
 
     def start(self):
         self.process.start()
@@ -336,7 +349,7 @@ def stroke_counted(p, mode, path, interval_s, box, before, count, steps):
     wanted = [near_path([q], 2) for q in along_rows(path)[::10]]
     p.move(path[0])
     time.sleep(0.05)
-    watch = Watch(box, before, wanted, 120 + len(path) * interval_s)
+    watch = Watch(box, before, wanted, 120 + len(path) * interval_s, p.process.pid)
     watch.start()
     time.sleep(0.2)  # the first look taken
     held = HeldBusy(p.process.pid) if mode == "waited" else None
@@ -352,15 +365,16 @@ def stroke_counted(p, mode, path, interval_s, box, before, count, steps):
     if held:
         held.release()
     looks = watch.looks()
-    whole = looks[-1][0] if looks and looks[-1][1] == len(wanted) else math.nan
+    # Whole: every set of points shown, or all those the screen showed when the program was done.
+    whole = next((at for at, shown in looks if shown == looks[-1][1]), math.nan)
     cpu = measure_sheet_memory.thread_cpu_s(p.process.pid, p.process.pid) - cpu
     recomposites = count.stop()
     recorded = steps.stop()
     off = darkened(before, p.settled() and p.grab(*box), box) - near_path(path, 4)
     # The screen's changes from the press until it shows the whole stroke, the longest time it
     # stood still meanwhile, and the time from the stroke's end handled to the whole shown.
-    partial = [at for at, shown in looks if shown < len(wanted)]
-    changes = [pressed] + [at for at, _ in looks]
+    partial = [at for at, shown in looks if at < whole]
+    changes = [pressed] + [at for at, _ in looks if at <= whole]
     still = max((b - a for a, b in zip(changes, changes[1:])), default=math.nan)
     first = changes[1] - changes[0] if len(changes) > 1 else math.nan
     step_ms, flush_ms, ends = recorded or ([], [], [])
