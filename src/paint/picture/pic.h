@@ -374,8 +374,8 @@ public:
     virtual void begin_mask_tile_edit(int col, int row);
     void flush_sheet() override;
     // flush_sheet for the tiles opened for painting since the sheet was last written back, in
-    // the order they were opened, a group at a time until the share is spent; the rest stay
-    // listed for the next call.
+    // the order they were opened, a group at a time until the share is spent (at least one
+    // group, so a starved thread's refreshes go on); the rest stay listed for the next call.
     void flush_sheet_edits(const cpu_share& share);
     be_bitmap* sheet_bitmap() const override;
     // True while the sheet's colour cells are the current layer's: no layer mask is painted

@@ -485,7 +485,7 @@ void Pic::flush_sheet_edits(const cpu_share& share)
     std::vector<tile_pos>& edits = tiles_info->sheet_edits;
     size_t done = 0;
     abandon_on_failure(*this, [&] {
-        while (done < edits.size() && !share.spent()) {
+        while (done < edits.size() && (done == 0 || !share.spent())) {
             const size_t end = std::min(edits.size(), done + kEditsPerShareCheck);
             for (; done < end; ++done) {
                 const tile_pos t = edits[done];

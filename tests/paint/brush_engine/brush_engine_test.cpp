@@ -884,6 +884,64 @@ TEST_F(LargeEngineTest, ARefreshWithinAShareFlushesAndRecompositesThePaintedTile
     engine.end_stroke();
 }
 
+// A thread's processor time that finds 8 ms gone at every read: a share is spent after one group.
+uint64_t spent_at_each_read_us() {
+    static uint64_t now = 0;
+    return now += 8000;
+}
+
+// The paced refreshes of a stroke that comes back over its tiles, each writing back and
+// re-compositing a group however little time the thread finds and leaving the rest owed, leave the layer and the composite the bytes
+// that whole refreshes leave.
+TEST_F(LargeEngineTest, RefreshesWithinASharePaintTheBytesWholeRefreshesPaint) {
+    set(12, 1);
+    brush().set_size(12, false);
+    const auto versions_sum = [&] {
+        uint64_t sum = 0;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) sum += pic.tile_version(col, row);
+        return sum;
+    };
+    const auto paint = [&](bool paced) {
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        engine.pen_down(8, 32, 4096, 1);
+        double time = 1;
+        // Refreshed after every second pass: more tiles wait than a group takes.
+        int pass = 0;
+        for (const double y : {32.0, 600.0, 48.0, 620.0, 300.0, 40.0}) {
+            const bool rightward = ++pass % 2 == 1;
+            for (int i = 0; i <= 128; ++i)
+                engine.pen_move(rightward ? 8 + 16 * i : 2040 - 16 * i, y, 4096, ++time);
+            if (pass % 2 == 1)
+                continue;
+            if (!paced) {
+                engine.refresh_picture();
+                continue;
+            }
+            const uint64_t shown = versions_sum();
+            engine.refresh_picture_in_frame();
+            engine.run_held_refresh();
+            EXPECT_NE(versions_sum(), shown) << "a refresh on a starved thread shows nothing";
+        }
+        engine.pen_up(8, 40, 4096, ++time);
+        engine.end_stroke();
+        std::vector<std::string> out;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) {
+                const c_tile_rgba_read view(layer->image->base->tile(col, row));
+                out.emplace_back(view.empty() ? "" : std::string(reinterpret_cast<const char*>(view.pixels()), view.length()));
+            }
+        out.emplace_back(reinterpret_cast<const char*>(pic.composite->bits), size_t(pic.composite->stride) * (pic.height + 3));
+        return out;
+    };
+    const kvplatform::thread_cpu_source old = kvplatform::set_thread_cpu_source(spent_at_each_read_us);
+    const std::vector<std::string> paced = paint(true);
+    kvplatform::set_thread_cpu_source(old);
+    pic.undo();
+    const std::vector<std::string> whole = paint(false);
+    EXPECT_TRUE(paced == whole);
+}
+
 TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {
     set(12, 1);
     brush().set_size(12, false);
