@@ -62,6 +62,8 @@ def functions_named(binary, pattern):
 
 RECOMPOSITE_CHANGED = re.compile(r"^paint::Pic::recomposite_changed\(")
 RECOMPOSITE_ALL = re.compile(r"^paint::Pic::recomposite_all\(\)$")
+# The sheet's flush, a part of a re-composite: the whole sheet's or the tiles opened since the last.
+SHEET_FLUSH = re.compile(r"^paint::Pic::flush_sheet(_edits)?\(")
 
 
 class RecompositeCount:
@@ -97,18 +99,21 @@ class RecompositeCount:
 class RecompositeSteps:
     """The main thread's re-composites from start() to stop(): each call of Pic::recomposite_changed
     (a stroke's refresh) and Pic::recomposite_all (a stroke's end, among others) with its
-    processor time, the samples of the thread's clock (perf, every period_us) between its call and
-    its return, and the times the stroke's end (Pic::end_paint) was called, on the clock of
-    time.monotonic(). stop() answers (the re-composites' CPU ms, the end's times), or None where
-    perf cannot."""
+    processor time and that of the sheet's flush within it (Pic::flush_sheet_edits or
+    Pic::flush_sheet), the samples of the thread's clock (perf, every period_us) between each
+    call and its return, and the times the stroke's end (Pic::end_paint) was called, on the clock
+    of time.monotonic(). stop() answers (the re-composites' CPU ms, their flushes' CPU ms, the
+    end's times), or None where perf cannot."""
 
     def __init__(self, binary, tid, path, period_us=100):
         self.binary, self.tid, self.path, self.period_ms = binary, tid, path, period_us / 1000
         self.group, self.process, self.events = f"kvsteps{os.getpid()}", None, ["-e", f"task-clock/period={period_us * 1000}/"]
-        for k, (pattern, returns) in enumerate(((RECOMPOSITE_CHANGED, True), (RECOMPOSITE_ALL, True), (STROKE_END, False))):
+        probed = ((RECOMPOSITE_CHANGED, "in", "out"), (RECOMPOSITE_ALL, "in", "out"), (STROKE_END, "end", None),
+                  (SHEET_FLUSH, "fin", "fout"))
+        for k, (pattern, way_in, way_out) in enumerate(probed):
             for mangled in functions_named(self.binary, pattern):
-                for kind, suffix in (("in", ""), ("out", "%return"))[:2 if returns else 1]:
-                    event = f"{kind if returns else 'end'}{k}"
+                for kind, suffix in ((way_in, ""), (way_out, "%return"))[:2 if way_out else 1]:
+                    event = f"{kind}{k}"
                     if _perf("probe", "-q", "-x", binary, "--no-demangle", "-a", f"{self.group}:{event}={mangled}{suffix}").returncode:
                         continue
                     self.events += ["-e", f"{self.group}:{event}" + ("__return" if suffix else "")]
@@ -132,7 +137,7 @@ class RecompositeSteps:
                                  capture_output=True, text=True).stdout
         finally:
             _perf("probe", "-q", "-d", f"{self.group}:*")
-        steps, ends, depth, samples = [], [], 0, 0
+        steps, flushes, ends, depth, samples, flushing, flush_samples = [], [], [], 0, 0, 0, 0
         for line in out.splitlines():
             found = re.match(r"\s*(\d+\.\d+):\s+(\S+?):?\s*$", line) or re.match(r"\s*(\d+\.\d+):\s+(\S+?):\s", line)
             if not found:
@@ -142,13 +147,20 @@ class RecompositeSteps:
                 ends.append(at)
             elif event.startswith("in"):
                 depth, samples = depth + 1, samples if depth else 0
+                flushing, flush_samples = (flushing, flush_samples) if depth > 1 else (0, 0)
             elif event.startswith("out") and depth:
                 depth -= 1
                 if not depth:
                     steps.append(samples * self.period_ms)
+                    flushes.append(flush_samples * self.period_ms)
+            elif event.startswith("fin"):
+                flushing += 1
+            elif event.startswith("fout") and flushing:
+                flushing -= 1
             elif event.startswith("task-clock"):
                 samples += depth > 0
-        return steps, ends
+                flush_samples += depth > 0 and flushing > 0
+        return steps, flushes, ends
 
 
 def symbols(binary):

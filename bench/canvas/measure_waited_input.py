@@ -16,18 +16,25 @@ with the program free:
     after the main thread runs again, the button still held (moves that waited are dropped, not
     replayed), and after the release.
   - stroke: the picture zoomed out until it shows whole (1/16), a fast drag with the default brush
-    along a dense sine across it, 1500 moves 1 ms apart; "waited" holds the main thread from before
-    the press until the release. Read: the time from the release until the screen shows every point
-    of the sine painted, the main thread's CPU from the press until then, the picture's
-    recomposites (Pic::recomposite_changed, counted by perf through a uprobe; "-" without perf),
-    and, once the view has settled, the pixels painted more than 4 pixels off the sine (chords of
-    moves taken as one).
+    zigzagging across it, 128 picture pixels a move (8 on the screen), 1500 moves 1 ms apart;
+    "waited" holds the main thread from before the press until the release. Read: the time from
+    the release until the screen shows every tenth point of the drag's rows painted (the turns
+    and the end, which a brush's smoothing rounds, left out; or, once the program is done, as
+    many as it shows then: "N of M parts shown"), and from the
+    stroke's end handled until then; the screen's changes from the press until then and the
+    longest time it stood still meanwhile; the main thread's CPU from the press until then; the
+    picture's refreshes (Pic::recomposite_changed, counted by perf through a uprobe; "-" without
+    perf) and every re-composite's CPU with its sheet's flush's (perf; "-" without); and, once the
+    view has settled, the pixels painted more than 4 pixels off the drag (chords of moves taken as
+    one).
+  - slow: the same as stroke with a slow drag, 300 moves 8 ms apart.
 Several build folders (--build A --build B) are measured in turn; run it pinned (taskset) with
 --busy loops beside the program on the same processors to see it behind."""
 import argparse
 import ctypes
 import os
 import math
+import multiprocessing
 import shutil
 import subprocess
 import sys
@@ -35,6 +42,7 @@ import tempfile
 import time
 
 from Xlib import X, XK
+from Xlib import display as xdisplay
 from Xlib.ext import xtest
 
 import giving_back_perf
@@ -199,13 +207,28 @@ def slider(p, mode):
     return while_held, bar_percent(p)
 
 
-STROKE_MOVES, STROKE_INTERVAL_S = 1500, 0.001
+# The drags: moves and the time between two; the screen pixels a move goes at 1/16 (128 of the
+# picture).
+FAST_DRAG, SLOW_DRAG = (1500, 0.001), (300, 0.008)
+DRAG_STEP = 8
 STROKE_ZOOM_OUTS = 6  # 1 -> ... -> 1/16
-def sine_path(canvas):
+
+
+def drag_path(canvas, moves):
+    """moves + 1 points DRAG_STEP apart zigzagging across the canvas (screen), row after row
+    from its top left, the rows spread over its height."""
     left, top, right, bottom = canvas
-    x0, x1, yc = left + 20, right - 20, (top + bottom) // 2
-    return [(round(x0 + (x1 - x0) * i / STROKE_MOVES), round(yc + 40 * math.sin(2 * math.pi * i / 60)))
-            for i in range(STROKE_MOVES + 1)]
+    x0, x1 = left + 20, right - 20
+    rows = math.ceil((moves + 1) / ((x1 - x0) // DRAG_STEP))
+    apart = max(1, (bottom - top - 40) // rows)
+    x, y, direction, path = x0, top + 20, 1, []
+    while len(path) <= moves:
+        path.append((x, y))
+        if not x0 <= x + direction * DRAG_STEP <= x1:
+            direction, y = -direction, y + apart
+            continue
+        x += direction * DRAG_STEP
+    return path
 
 
 def darkened(before, after, box):
@@ -231,11 +254,12 @@ def near_path(path, reach):
     return points
 
 
-def stroke(p, mode):
+def stroke(p, mode, drag=FAST_DRAG):
     measure_sheet_memory.zoomed_out(p, STROKE_ZOOM_OUTS)
     p.settled()
-    path = sine_path(p.canvas)
-    box = (p.canvas[0], p.canvas[1] + (p.canvas[3] - p.canvas[1]) // 2 - 50, p.canvas[2] - p.canvas[0], 101)
+    path = drag_path(p.canvas, drag[0])
+    left, top, right, bottom = p.canvas
+    box = (left, top, right - left, bottom - top)
     before = p.grab(*box)
     binary = p.process.args[0]
     count = giving_back_perf.RecompositeCount(binary, p.process.pid)
@@ -243,10 +267,14 @@ def stroke(p, mode):
     try:
         count.start()
         steps.start()
-        return stroke_counted(p, mode, path, box, before, count, steps)
+        return stroke_counted(p, mode, path, drag[1], box, before, count, steps)
     finally:
         count.stop()
         steps.stop()
+
+
+def slow(p, mode):
+    return stroke(p, mode, SLOW_DRAG)
 
 
 def points_shown(before, look, box, wanted):
@@ -260,57 +288,102 @@ def points_shown(before, look, box, wanted):
     return sum(any(dark(x, y) for x, y in points) for points in wanted)
 
 
-def looks_until_whole(p, box, before, wanted, limit_s=120):
-    """The screen's box watched from now until it shows every set of points painted: the time of
-    each change of it and how many sets it shows, on the clock of time.monotonic()."""
-    looks, last = [], None
+def looks_until_done(box, before, wanted, limit_s, pid, sent):
+    """The screen's box watched, on a connection of its own, from now until it shows every set of
+    points painted, or stood still for DONE_STILL_S while the program's main thread ran less than
+    DONE_CPU_S (the program is done: a stroke's end the brush left short of the release shows no
+    more), or limit_s has passed: the time of each change of it and how many sets it shows, on
+    the clock of time.monotonic(), sent through the pipe's end."""
+    x = xdisplay.Display()
+    root = x.screen().root
+    looks, last = [], root.get_image(*box, X.ZPixmap, 0xFFFFFFFF).data
     end = time.monotonic() + limit_s
+    still_since, cpu_then = time.monotonic(), measure_sheet_memory.thread_cpu_s(pid, pid)
     while time.monotonic() < end:
-        look = p.grab(*box)
+        look = root.get_image(*box, X.ZPixmap, 0xFFFFFFFF).data
         at = time.monotonic()
         if look != last:
-            last = look
+            last, still_since, cpu_then = look, at, measure_sheet_memory.thread_cpu_s(pid, pid)
             looks.append((at, points_shown(before, look, box, wanted)))
             if looks[-1][1] == len(wanted):
                 break
+        elif at - still_since >= DONE_STILL_S:
+            cpu = measure_sheet_memory.thread_cpu_s(pid, pid)
+            if looks and cpu - cpu_then < DONE_CPU_S:
+                break
+            still_since, cpu_then = at, cpu
         time.sleep(0.01)
-    return looks
+    sent.send(looks)
 
 
-def stroke_counted(p, mode, path, box, before, count, steps):
-    wanted = [near_path([q], 2) for q in path[::10]]
+# The program is done once the screen stood still this long while its main thread ran less than this.
+DONE_STILL_S, DONE_CPU_S = 3.0, 0.02
+
+
+class Watch:
+    """looks_until_done in a process of its own from start() on, so the screen is looked at while
+    the drag goes on without the moves waiting for it."""
+
+    def __init__(self, box, before, wanted, limit_s, pid):
+        context = multiprocessing.get_context("fork")
+        self.received, sent = context.Pipe(duplex=False)
+        self.process = context.Process(target=looks_until_done, args=(box, before, wanted, limit_s, pid, sent))
+
+    def start(self):
+        self.process.start()
+
+    def looks(self):
+        looks = self.received.recv()
+        self.process.join()
+        return looks
+
+
+def along_rows(path, margin=4):
+    """The points of the path with margin moves before and after them along its row: those that a
+    brush's smoothing of the turns and of the stroke's end leaves where they are."""
+    return [q for i, q in enumerate(path)
+            if margin <= i < len(path) - margin and path[i - margin][1] == q[1] == path[i + margin][1]]
+
+
+def stroke_counted(p, mode, path, interval_s, box, before, count, steps):
+    wanted = [near_path([q], 2) for q in along_rows(path)[::10]]
     p.move(path[0])
     time.sleep(0.05)
+    watch = Watch(box, before, wanted, 120 + len(path) * interval_s, p.process.pid)
+    watch.start()
+    time.sleep(0.2)  # the first look taken
     held = HeldBusy(p.process.pid) if mode == "waited" else None
     cpu = measure_sheet_memory.thread_cpu_s(p.process.pid, p.process.pid)
     p.button(True)
-    begin = time.monotonic()
+    pressed = time.monotonic()
     for i, point in enumerate(path[1:], 1):
-        while time.monotonic() < begin + i * STROKE_INTERVAL_S:
+        while time.monotonic() < pressed + i * interval_s:
             time.sleep(0.0002)
         p.move(point)
     p.button(False)
     released = time.monotonic()
     if held:
         held.release()
-    looks = looks_until_whole(p, box, before, wanted)
-    whole = looks[-1][0] if looks and looks[-1][1] == len(wanted) else math.nan
+    looks = watch.looks()
+    # Whole: every set of points shown, or all those the screen showed when the program was done.
+    whole = next((at for at, shown in looks if shown == looks[-1][1]), math.nan)
     cpu = measure_sheet_memory.thread_cpu_s(p.process.pid, p.process.pid) - cpu
     recomposites = count.stop()
     recorded = steps.stop()
     off = darkened(before, p.settled() and p.grab(*box), box) - near_path(path, 4)
-    # The screen's changes before it shows the whole stroke, the longest time it stood still
-    # meanwhile (from the release on), and the time from the stroke's end handled to the whole shown.
-    partial = [at for at, shown in looks if shown < len(wanted)]
-    changes = [released] + [at for at, _ in looks]
+    # The screen's changes from the press until it shows the whole stroke, the longest time it
+    # stood still meanwhile, and the time from the stroke's end handled to the whole shown.
+    partial = [at for at, shown in looks if at < whole]
+    changes = [pressed] + [at for at, _ in looks if at <= whole]
     still = max((b - a for a, b in zip(changes, changes[1:])), default=math.nan)
     first = changes[1] - changes[0] if len(changes) > 1 else math.nan
-    step_ms, ends = recorded or ([], [])
+    step_ms, flush_ms, ends = recorded or ([], [], [])
     after_end = whole - ends[-1] if ends else math.nan
-    return {"whole": whole - released, "cpu": cpu, "recomposites": recomposites, "off": len(off),
+    return {"whole": whole - released, "shown": f"{looks[-1][1] if looks else 0} of {len(wanted)}", "cpu": cpu, "recomposites": recomposites, "off": len(off),
             "frames": len(partial), "still": still, "first": first, "after end": after_end,
             "largest": max(step_ms, default=math.nan), "over 16": sum(ms > 16 for ms in step_ms) if recorded else "-",
-            "steps": len(step_ms) if recorded else "-"}
+            "largest flush": max(flush_ms, default=math.nan), "steps": len(step_ms) if recorded else "-",
+            "each": " ".join(f"{ms:.1f}/{f:.1f}" for ms, f in zip(step_ms, flush_ms)) if recorded else "-"}
 
 
 def attempt(args, build, picture, case, mode):
@@ -329,17 +402,19 @@ def load():
 
 
 def measure_case(args, build, picture, name):
-    case = {"hand": hand, "scroll": scroll, "slider": slider, "stroke": stroke}[name]
-    unmoved = None if name in ("slider", "stroke") else attempt(args, build, picture, case, "none")
-    for mode in ("free", "waited"):
+    case = {"hand": hand, "scroll": scroll, "slider": slider, "stroke": stroke, "slow": slow}[name]
+    unmoved = None if name in ("slider", "stroke", "slow") else attempt(args, build, picture, case, "none")
+    for mode in args.mode or ("free", "waited"):
         for run in range(args.runs):
             got = attempt(args, build, picture, case, mode)
-            if name == "stroke":
-                what = (f"shown whole {got['whole']:.2f} s after the release, {got['after end']:.2f} s after the "
+            if name in ("stroke", "slow"):
+                what = (f"{got['shown']} parts shown, whole {got['whole']:.2f} s after the release, {got['after end']:.2f} s after the "
                         f"stroke's end was handled; {got['frames']} screen changes before, the first {got['first']:.2f} s "
-                        f"after the release, the screen still {got['still']:.2f} s at most; main thread {got['cpu']:.2f} s of CPU, {got['recomposites']} "
-                        f"refreshes, re-composites {got['steps']}: the largest {got['largest']:.1f} ms of CPU, "
-                        f"{got['over 16']} over 16 ms; {got['off']} pixels off the sine")
+                        f"after the press, the screen still {got['still']:.2f} s at most from the press; main thread "
+                        f"{got['cpu']:.2f} s of CPU, {got['recomposites']} refreshes, re-composites {got['steps']}: the "
+                        f"largest {got['largest']:.1f} ms of CPU, {got['over 16']} over 16 ms, the largest flush "
+                        f"{got['largest flush']:.1f} ms; {got['off']} pixels off the drag; re-composites' CPU/flush ms: "
+                        f"{got['each']}")
             elif name == "slider":
                 what = f"{got[0]} % with the button held after a drag from 30 to 70 %, {got[1]} % after the release"
             else:
@@ -352,14 +427,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", action="append", help="a build folder whose program/ is measured (repeatable)")
     parser.add_argument("--tablet", help="the preloaded pen library (default: the first build's)")
-    parser.add_argument("--case", choices=["hand", "scroll", "slider", "stroke"], action="append")
+    parser.add_argument("--case", choices=["hand", "scroll", "slider", "stroke", "slow"], action="append")
+    parser.add_argument("--mode", choices=["free", "waited"], action="append", help="the main thread free or held (default: both)")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--busy", type=int, default=0, help="busy loops on this process's processors")
     args = parser.parse_args()
     builds = args.build or ["build"]
     args.tablet_library = os.path.abspath(args.tablet or os.path.join(builds[0], "tests", "kv_test_tablet.so"))
     def measure(picture):
-        for name in args.case or ["hand", "scroll", "slider", "stroke"]:
+        for name in args.case or ["hand", "scroll", "slider", "stroke", "slow"]:
             for build in builds:
                 measure_case(args, os.path.abspath(build), picture, name)
 

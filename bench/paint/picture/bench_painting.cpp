@@ -226,8 +226,9 @@ void BM_EndPaintAfter200Tiles(benchmark::State& state)
 BENCHMARK(BM_EndPaintAfter200Tiles)->Unit(benchmark::kMicrosecond);
 
 // A stroke's refresh after a backlog of 1000 painted tiles: the whole re-composite in one call
-// (argument 0), beside the paced one, a share of time (the argument, milliseconds) at a time
-// until none is owed; the calls it took and the longest one's processor time.
+// (argument 0), beside the paced one, a share of the thread's processor time (the argument,
+// milliseconds) at a time until none is owed, the sheet's flush included; the calls it took and
+// the longest one's processor time.
 void BM_RecompositeBacklog(benchmark::State& state)
 {
     Painting p;
@@ -240,7 +241,7 @@ void BM_RecompositeBacklog(benchmark::State& state)
         state.ResumeTiming();
         for (bool owed = true; owed; calls += 1) {
             const double start = thread_cpu_ms();
-            owed = p.pic.recomposite_changed(share);
+            owed = p.pic.recomposite_changed(share * 1000);
             longest_ms = std::max(longest_ms, thread_cpu_ms() - start);
         }
         state.PauseTiming();

@@ -335,7 +335,7 @@ void BrushEngine::refresh_picture() {
     if (!picture) return;
     draw_waiting_tail();
     drop_held_refresh();
-    picture->recomposite_changed(std::exchange(recomposite_share_ms, 0u));
+    picture->recomposite_changed(std::exchange(recomposite_share_us, 0u));
     // The recomposite wrote the stroke's tiles into the layer; dabs that follow in the same tiles
     // must mark them again, or they would stay in the sheet.
     if (current_type) current_type->forget_prepared_tiles();

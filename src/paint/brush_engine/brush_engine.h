@@ -212,8 +212,9 @@ private:
     void use_record_brush(const c_pen_points& record);
     void draw_path_segment(const vec::PathItem& a, const vec::PathItem& b);
     void gradient_write_row(int y, int x0, int x1, brush_kernel kernel);
-    // refresh_picture, noted as the stroke's last; its re-composite within the milliseconds given
-    // (0: all that is owed), the rest held and queued.
+    // refresh_picture, noted as the stroke's last; its flush and re-composite within the
+    // microseconds of the thread's processor time given (0: all that is owed), the rest held and
+    // queued.
     void refresh_picture_now(uint32_t recomposite_share);
     // Holds a refresh of all that is owed in the picture, unless one is held.
     void hold_refresh();
@@ -222,8 +223,9 @@ private:
     void stop_held_refresh_timer();
 
     bool snapping = true;
-    // The milliseconds the next refresh_picture may spend re-compositing (0: all that is owed).
-    uint32_t recomposite_share_ms = 0;
+    // The microseconds of processor time the next refresh_picture may spend writing the sheet back
+    // and re-compositing (0: all that is owed).
+    uint32_t recomposite_share_us = 0;
 
     // A move of the kept provisional tail, with the pen's orientation it came with.
     struct tail_move {

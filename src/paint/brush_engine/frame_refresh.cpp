@@ -16,10 +16,11 @@
 // refresh after every move there, costing the catching up more than it shows; and a quiet
 // pointer never paints that long between two frames, so it keeps the shared refreshes.
 //
-// The refreshes paced here re-composite for about kRecompositeShareMs at most, the tiles in the
-// order they were painted, and leave the rest owed: the refresh of a backlog then holds the
-// thread for half a frame, not for the whole stroke's tiles at once. The clock here, not
-// processor time: the workers blend most of it while the thread waits for them. What is
+// The refreshes paced here write the sheet back and re-composite for about kRecompositeShareUs
+// of the thread's processor time, the tiles in the order they were painted, and leave the rest
+// owed: the refresh of a backlog then holds the thread for half a frame of its own time, not for
+// the whole stroke's tiles at once. Processor time here too: a share of the clock leaves a
+// starved thread little of each refresh, so a slow pointer's refreshes fall behind it. What is
 // owed stays held and is queued again behind the waiting input, until nothing is left; whatever
 // reads the picture (flush_held_refresh) and the stroke's end take all of it.
 #include <QCoreApplication>
@@ -51,9 +52,10 @@ constexpr uint32_t kRestMs = 3;
 // some 30 frames a second of the program's own time.
 constexpr uint64_t kPaintingPerRefreshUs = 33000;
 
-// A paced refresh re-composites for about this many milliseconds (whole groups of tiles): half a
-// frame, the view's render and the blit of the rest of it to come.
-constexpr uint32_t kRecompositeShareMs = 8;
+// A paced refresh writes the sheet back and re-composites for about this many microseconds of the
+// thread's processor time (whole groups of tiles): half a frame, the view's render and the blit
+// of the rest of it to come.
+constexpr uint32_t kRecompositeShareUs = 8000;
 
 // The engine whose held refresh the timers run, and the timer of the pointer's rest (0: none).
 BrushEngine* g_timed_engine = nullptr;
@@ -111,7 +113,7 @@ void BrushEngine::refresh_picture_in_frame()
     }
     hold_refresh();
     if (!ending && kv_thread_cpu_us() - cpu_at_refresh >= kPaintingPerRefreshUs) {
-        refresh_picture_now(kRecompositeShareMs);
+        refresh_picture_now(kRecompositeShareUs);
         GdiFlush();
         return;
     }
@@ -125,7 +127,7 @@ void BrushEngine::refresh_picture_in_frame()
 void BrushEngine::run_held_refresh()
 {
     if (picture && picture->held_refresh)
-        refresh_picture_now(kRecompositeShareMs);
+        refresh_picture_now(kRecompositeShareUs);
     else
         stop_held_refresh_timer();  // nothing came since: the next move queues its refresh at once
 }
@@ -134,9 +136,9 @@ void BrushEngine::refresh_picture_now(uint32_t recomposite_share)
 {
     refreshed_in_stroke = true;
     last_refresh = timeGetTime();
-    recomposite_share_ms = recomposite_share;
+    recomposite_share_us = recomposite_share;
     refresh_picture();
-    recomposite_share_ms = 0;
+    recomposite_share_us = 0;
     cpu_at_refresh = kv_thread_cpu_us();
     // A move held from now on is refreshed a share after this refresh at the latest.
     if (!picture)

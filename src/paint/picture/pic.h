@@ -74,6 +74,7 @@ class CLayer;
 class ClipObject;
 class FloatObject;
 class PicTilesInfo;
+class cpu_share;
 struct c_pic_tile_info;
 class CommandRecorder;
 class ImageObject;
@@ -372,8 +373,10 @@ public:
     virtual void subtract_layer_from_selection(Layer* layer);
     virtual void begin_mask_tile_edit(int col, int row);
     void flush_sheet() override;
-    // flush_sheet for the tiles opened for painting since the sheet was last written back.
-    void flush_sheet_edits();
+    // flush_sheet for the tiles opened for painting since the sheet was last written back, in
+    // the order they were opened, a group at a time until the share is spent (at least one
+    // group, so a starved thread's refreshes go on); the rest stay listed for the next call.
+    void flush_sheet_edits(const cpu_share& share);
     be_bitmap* sheet_bitmap() const override;
     // True while the sheet's colour cells are the current layer's: no layer mask is painted
     // through it and no stroke is painted apart for its opacity.
@@ -397,11 +400,13 @@ public:
     void recomposite_all() override;
     // The same, looking only at the tiles painted since the last re-composite: what a stroke
     // refreshes after each sample, whatever the picture's size. With a share, the tiles go in
-    // the order they were painted, a group at a time, until that many milliseconds have passed;
-    // the rest stay owed to the next call, so that the refreshes of a big backlog of painting each
-    // show a part of it without holding the thread long (the workers blend most of it: the
-    // thread waits rather than runs). Whether tiles are left owed.
-    bool recomposite_changed(uint32_t share_ms = 0);
+    // the order they were painted, the sheet's flush and then the re-composite a group at a time,
+    // until the thread has spent that many microseconds of its processor time (at least one group
+    // re-composited, so each call shows some of it); the rest stay owed to the next call, so that
+    // the refreshes of a big backlog of painting each show a part of it without holding the
+    // thread long. Whether tiles are left owed.
+    bool recomposite_changed(uint32_t share_us = 0);
+    // Whether tiles painted wait to be flushed or re-composited.
     bool recomposite_owed() const;
     // A stroke's refresh held back to the next frame, so that a fast pointer's moves share one
     // re-composite; empty when none is held. Whatever reads the composite or the layers while

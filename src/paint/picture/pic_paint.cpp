@@ -171,6 +171,10 @@ void apply_stroke_opacity_to_tile(Pic& pic, Layer* layer, Tile* tile, int col, i
                          pic.stroke_opacity, brush_stroke_mix(), layer->protect_alpha != 0);
 }
 
+// A flush within a share looks at the thread's processor time after each group of this many
+// tiles: a tile's cells written back take some tens of microseconds.
+constexpr size_t kEditsPerShareCheck = 32;
+
 // Writes one modified sheet tile back into the current layer (or its mask).
 void flush_tile(Pic& pic, int col, int row)
 {
@@ -476,15 +480,21 @@ void Pic::flush_sheet()
     tiles_info->sheet_edits.clear();
 }
 
-void Pic::flush_sheet_edits()
+void Pic::flush_sheet_edits(const cpu_share& share)
 {
     std::vector<tile_pos>& edits = tiles_info->sheet_edits;
+    size_t done = 0;
     abandon_on_failure(*this, [&] {
-        for (const tile_pos& t : edits)
-            if (t.col < cols && t.row < rows && paper->tile_info(t.col, t.row).state == SHEET_TILE_MODIFIED)
-                flush_tile(*this, t.col, t.row);
+        while (done < edits.size() && (done == 0 || !share.spent())) {
+            const size_t end = std::min(edits.size(), done + kEditsPerShareCheck);
+            for (; done < end; ++done) {
+                const tile_pos t = edits[done];
+                if (t.col < cols && t.row < rows && paper->tile_info(t.col, t.row).state == SHEET_TILE_MODIFIED)
+                    flush_tile(*this, t.col, t.row);
+            }
+        }
     });
-    edits.clear();
+    edits.erase(edits.begin(), edits.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 be_bitmap* Pic::sheet_bitmap() const

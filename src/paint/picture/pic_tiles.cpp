@@ -54,9 +54,11 @@ constexpr size_t kTilesPerBatch = 256;
 // and those of masked layers): they are held until the batch is over, and a picture of masked
 // layers would otherwise hold tens of megabytes for a whole-picture update.
 constexpr int64_t kBatchHeldBytes = int64_t{4} << 20;
-// A re-composite within a share of time looks at the clock after each group of this many tiles:
-// a few milliseconds of blending on one thread, a fraction of that shared.
-constexpr size_t kTilesPerShareCheck = 64;
+// A re-composite within a share looks at the thread's processor time after each group of this
+// many tiles: about a millisecond of blending a many-layered tile stack on the thread alone (the
+// workers starved), so the group that spends the share overruns it by little; enough tiles that
+// the workers, when they run, share the group out.
+constexpr size_t kTilesPerShareCheck = 16;
 
 // Writes a composited tile into the composite as B, G, R at (x + 1, y + 1), clipped to the
 // picture. Tiles write disjoint pixels, so several may be written at once.
@@ -217,17 +219,16 @@ std::vector<tile_pos> flagged_tiles(const Pic& pic, const std::vector<tile_pos>&
     return flagged;
 }
 
-// Re-composites the tiles from the first, a group at a time, until the share of milliseconds has
-// passed (all of them at once for a share of 0): how many it took.
-size_t recomposite_within(Pic& pic, const std::vector<tile_pos>& tiles, uint32_t share_ms)
+// Re-composites the tiles from the first, a group at a time, until the share is spent (at least
+// one group; all of them at once for a whole share): how many it took.
+size_t recomposite_within(Pic& pic, const std::vector<tile_pos>& tiles, const cpu_share& share)
 {
-    if (!share_ms) {
+    if (share.whole()) {
         pic.update_tiles(tiles, TILE_DIRTY_SHEET);
         return tiles.size();
     }
-    const uint32_t start = timeGetTime();
     size_t done = 0;
-    while (done < tiles.size() && (done == 0 || timeGetTime() - start < share_ms)) {
+    while (done < tiles.size() && (done == 0 || !share.spent())) {
         const size_t end = std::min(tiles.size(), done + kTilesPerShareCheck);
         pic.update_tiles(std::vector<tile_pos>(tiles.begin() + static_cast<std::ptrdiff_t>(done),
                                                tiles.begin() + static_cast<std::ptrdiff_t>(end)),
@@ -255,6 +256,13 @@ bool object_at_corner(const ImageObject* object, int col, int row)
 }
 
 }  // namespace
+
+cpu_share::cpu_share(uint64_t us) : start_(us ? kv_thread_cpu_us() : 0), us_(us) {}
+
+bool cpu_share::spent() const
+{
+    return us_ && kv_thread_cpu_us() - start_ >= us_;
+}
 
 std::unique_ptr<c_dib24> make_composite_dib(int width, int height)
 {
@@ -457,22 +465,23 @@ void Pic::recomposite_all()
     listeners.notify(&PicListener::updated);
 }
 
-bool Pic::recomposite_changed(uint32_t share_ms)
+bool Pic::recomposite_changed(uint32_t share_us)
 {
-    flush_sheet_edits();
+    const cpu_share share(share_us);
+    flush_sheet_edits(share);
     std::vector<tile_pos>& owed = tiles_info->sheet_writes;
-    const size_t done = recomposite_within(*this, owed, share_ms);
+    const size_t done = recomposite_within(*this, owed, share);
     owed.erase(owed.begin(), owed.begin() + static_cast<std::ptrdiff_t>(done));
     listeners.notify(&PicListener::updated);
     // Strokes that follow each other closely leave few idle steps: the sheet's giving back goes
     // on a little at each refresh.
     paper->give_back_while_painting();
-    return !owed.empty();
+    return recomposite_owed();
 }
 
 bool Pic::recomposite_owed() const
 {
-    return !tiles_info->sheet_writes.empty();
+    return !tiles_info->sheet_writes.empty() || !tiles_info->sheet_edits.empty();
 }
 
 void Pic::flush_held_refresh()

@@ -42,6 +42,22 @@ public:
     std::vector<tile_pos> sheet_writes;
 };
 
+// A share of the calling thread's processor time (kv_thread_cpu_us) from its making on, which
+// work done in groups spends: the work asks after each group whether the share is spent, and
+// stops there. Processor time, not the clock: on a starved machine the clock runs on while the
+// thread waits for a processor, and a share of the clock would leave it little work to do. A
+// share of 0 is never spent: all the work at once.
+class cpu_share {
+public:
+    explicit cpu_share(uint64_t us);
+    bool whole() const { return us_ == 0; }
+    bool spent() const;
+
+private:
+    uint64_t start_;
+    uint64_t us_;
+};
+
 // The composite of a width x height picture: (width + 3) x (height + 3) pixels, picture pixel
 // (x, y) at (x + 1, y + 1), white inside a grey (117) border of one column and row on the left
 // and top and two on the right and bottom. Throws kv_bad_alloc when it cannot be made.

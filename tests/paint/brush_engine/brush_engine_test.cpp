@@ -16,6 +16,7 @@
 #include "paint/layer/image_object.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/pen_points.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/base/recorder_window.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
@@ -793,18 +794,44 @@ protected:
     LargeEngineTest() : EngineTest(2048, 2048) {}
 };
 
-// A clock on a machine that blends slowly: every read finds 10 ms gone.
-DWORD slow_blending_clock() {
-    static DWORD now = 1000;
-    return now += 10;
+// The thread's processor time on a machine where writing a tile back from the sheet takes 100 us
+// and re-compositing one 250 us, and nothing else takes any: the work the picture has done. The
+// clock does not move on its own, so a share of the clock would never end.
+const Pic* g_timed_pic = nullptr;
+uint64_t tile_work_cpu_us() {
+    uint64_t us = 0;
+    for (int row = 0; row < g_timed_pic->rows; ++row)
+        for (int col = 0; col < g_timed_pic->cols; ++col)
+            us += 100 * uint64_t{g_timed_pic->tile_info(col, row).change_count} + 250 * uint64_t{g_timed_pic->tile_version(col, row)};
+    return us;
 }
+DWORD still_clock() { return 1000; }
 
-// A re-composite within a share of time takes the painted tiles a group at a time, in the order
-// they were painted, and leaves the rest owed: a backlog of painting is shown a part at a time,
-// none holding the thread long, until nothing is owed and the composite is what one whole
-// re-composite makes of it.
-TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime) {
-    const kvplatform::time_source old = kvplatform::set_time_source(slow_blending_clock);
+// The picture's clocks replaced by tile_work_cpu_us and still_clock while it lives.
+class TileWorkClocks {
+public:
+    explicit TileWorkClocks(const Pic& pic)
+        : old_cpu_((g_timed_pic = &pic, kvplatform::set_thread_cpu_source(tile_work_cpu_us))),
+          old_clock_(kvplatform::set_time_source(still_clock)) {}
+    ~TileWorkClocks() {
+        kvplatform::set_thread_cpu_source(old_cpu_);
+        kvplatform::set_time_source(old_clock_);
+        g_timed_pic = nullptr;
+    }
+    TileWorkClocks(const TileWorkClocks&) = delete;
+    TileWorkClocks& operator=(const TileWorkClocks&) = delete;
+
+private:
+    kvplatform::thread_cpu_source old_cpu_;
+    kvplatform::time_source old_clock_;
+};
+
+// A refresh within a share of the thread's processor time writes the sheet back and re-composites
+// the painted tiles a group at a time, in the order they were painted, and leaves the rest owed: a
+// backlog of painting, its flush included, is shown a part at a time, no call holding the thread
+// more than 16 ms of its time, each showing some of it, until nothing is owed and the composite
+// is what one whole re-composite makes of it.
+TEST_F(LargeEngineTest, ARefreshWithinAShareFlushesAndRecompositesThePaintedTilesAPartAtATime) {
     set(12, 1);
     brush().set_size(12, false);
     const auto versions = [&] {
@@ -813,7 +840,8 @@ TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime
             for (int col = 0; col < pic.cols; ++col) out.push_back(pic.tile_version(col, row));
         return out;
     };
-    // Four passes across the picture, the first along the top tile row: some 140 tiles.
+    // Four passes across the picture, the first along the top tile row: some 140 tiles, whose
+    // flush alone takes more than a share.
     engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
     engine.pen_down(8, 32, 4096, 1);
     double time = 1;
@@ -822,26 +850,30 @@ TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime
         for (int i = 0; i <= 128; ++i)
             engine.pen_move(rightward ? 8 + 16 * i : 2040 - 16 * i, y, 4096, ++time);
     }
-    constexpr int kGroup = 64;  // the tiles between two looks at the clock
-    bool owed = true;
-    int calls = 0;
-    while (owed) {
-        SCOPED_TRACE(calls);
-        const std::vector<uint32_t> before = versions();
-        owed = pic.recomposite_changed(8);
-        const std::vector<uint32_t> after = versions();
-        int changed = 0, top_row = 0;
-        for (size_t i = 0; i < after.size(); ++i) {
-            changed += after[i] != before[i];
-            top_row += after[i] != before[i] && i < size_t(pic.cols);
+    {
+        const TileWorkClocks clocks(pic);
+        bool owed = true;
+        int calls = 0;
+        while (owed) {
+            SCOPED_TRACE(calls);
+            const std::vector<uint32_t> before = versions();
+            const uint64_t cpu = tile_work_cpu_us();
+            owed = pic.recomposite_changed(8000);
+            EXPECT_LE(tile_work_cpu_us() - cpu, 16000u) << "a refresh holds the thread";
+            const std::vector<uint32_t> after = versions();
+            int changed = 0, top_row = 0;
+            for (size_t i = 0; i < after.size(); ++i) {
+                changed += after[i] != before[i];
+                top_row += after[i] != before[i] && i < size_t(pic.cols);
+            }
+            EXPECT_GT(changed, 0) << "each refresh shows some of the stroke";
+            if (calls == 0) {
+                EXPECT_EQ(top_row, changed) << "the stroke's first tiles go first";
+            }
+            ASSERT_LT(++calls, 40) << "tiles stay owed";
         }
-        EXPECT_LE(changed, kGroup);
-        if (calls == 0) {
-            EXPECT_EQ(top_row, pic.cols) << "the stroke's first tiles go first";
-        }
-        ASSERT_LT(++calls, 20) << "tiles stay owed";
+        EXPECT_GE(calls, 3);
     }
-    EXPECT_GE(calls, 3);
     const std::string seen(reinterpret_cast<const char*>(pic.composite->bits), size_t(pic.composite->stride) * (pic.height + 3));
     const std::vector<uint32_t> seen_versions = versions();
     pic.recomposite_all();
@@ -850,7 +882,64 @@ TEST_F(LargeEngineTest, ARecompositeWithinAShareTakesThePaintedTilesAPartAtATime
     EXPECT_TRUE(versions() == seen_versions) << "a whole re-composite finds nothing owed";
     engine.pen_up(8, 1600, 4096, ++time);
     engine.end_stroke();
-    kvplatform::set_time_source(old);
+}
+
+// A thread's processor time that finds 8 ms gone at every read: a share is spent after one group.
+uint64_t spent_at_each_read_us() {
+    static uint64_t now = 0;
+    return now += 8000;
+}
+
+// The paced refreshes of a stroke that comes back over its tiles, each writing back and
+// re-compositing a group however little time the thread finds and leaving the rest owed, leave the layer and the composite the bytes
+// that whole refreshes leave.
+TEST_F(LargeEngineTest, RefreshesWithinASharePaintTheBytesWholeRefreshesPaint) {
+    set(12, 1);
+    brush().set_size(12, false);
+    const auto versions_sum = [&] {
+        uint64_t sum = 0;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) sum += pic.tile_version(col, row);
+        return sum;
+    };
+    const auto paint = [&](bool paced) {
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        engine.pen_down(8, 32, 4096, 1);
+        double time = 1;
+        // Refreshed after every second pass: more tiles wait than a group takes.
+        int pass = 0;
+        for (const double y : {32.0, 600.0, 48.0, 620.0, 300.0, 40.0}) {
+            const bool rightward = ++pass % 2 == 1;
+            for (int i = 0; i <= 128; ++i)
+                engine.pen_move(rightward ? 8 + 16 * i : 2040 - 16 * i, y, 4096, ++time);
+            if (pass % 2 == 1)
+                continue;
+            if (!paced) {
+                engine.refresh_picture();
+                continue;
+            }
+            const uint64_t shown = versions_sum();
+            engine.refresh_picture_in_frame();
+            engine.run_held_refresh();
+            EXPECT_NE(versions_sum(), shown) << "a refresh on a starved thread shows nothing";
+        }
+        engine.pen_up(8, 40, 4096, ++time);
+        engine.end_stroke();
+        std::vector<std::string> out;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) {
+                const c_tile_rgba_read view(layer->image->base->tile(col, row));
+                out.emplace_back(view.empty() ? "" : std::string(reinterpret_cast<const char*>(view.pixels()), view.length()));
+            }
+        out.emplace_back(reinterpret_cast<const char*>(pic.composite->bits), size_t(pic.composite->stride) * (pic.height + 3));
+        return out;
+    };
+    const kvplatform::thread_cpu_source old = kvplatform::set_thread_cpu_source(spent_at_each_read_us);
+    const std::vector<std::string> paced = paint(true);
+    kvplatform::set_thread_cpu_source(old);
+    pic.undo();
+    const std::vector<std::string> whole = paint(false);
+    EXPECT_TRUE(paced == whole);
 }
 
 TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {
