@@ -26,8 +26,9 @@ constexpr double kPi = 3.14159265358979323846;
 // How the pointer's press of a contact may lie from it on the message clock: the press is made
 // from the touch, so comes within half a second after it however busy the machine, and before
 // the lift; the tablet's route may be timed late by its shortest delay so far (a second and more
-// for the first events of a session that waited), which puts the touch after the press. And how far from the touch the pointer may be at the press (a
-// driver or a test that moves the pointer a little apart from the pen).
+// for the first events of a session that waited), which puts the touch after the press. And how
+// far from the touch the pointer may be at the press (a driver or a test that moves the pointer a
+// little apart from the pen).
 constexpr int32_t kPressBeforeTouchMs = 1500;
 constexpr int32_t kPressAfterTouchMs = 500;
 constexpr int32_t kPressAfterLiftMs = 100;
@@ -92,7 +93,6 @@ wintab_context* context_from(HCTX handle) {
 
 bool g_in_proximity = false;
 bool g_leaving = false;  // the pen left proximity, told once no contact waits for its press or release
-
 
 // Whether a packet happened by the time of the message being handled. The pen's samples and the
 // pointer's messages may come by routes of their own, in another order than they happened (a

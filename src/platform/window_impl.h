@@ -131,10 +131,12 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    // A release of the left button waiting for the pen's lift, with its message time.
+    // A release of the left button waiting for the pen's lift, with its message time and the
+    // number of the wait, so that the limit of an earlier wait does not end a later one.
     struct held_release {
         QMouseEvent event;
         LONG time;
+        unsigned wait;
     };
 
     void mouse_message(QMouseEvent* event, UINT message);
@@ -144,4 +146,5 @@ private:
 
     HWND handle_;
     std::optional<held_release> held_release_;
+    unsigned release_waits_ = 0;
 };

@@ -166,8 +166,11 @@ void kv_window_widget::mouseReleaseEvent(QMouseEvent* event) {
     if (m.up != WM_LBUTTONUP || !kv_wintab_release_waits_for_lift(handle_)) return mouse_message(event, m.up);
     deliver_held_release();
     kv_stamp_message_time(*event);
-    held_release_.emplace(held_release{QMouseEvent(*event), GetMessageTime()});
-    QTimer::singleShot(kReleaseWaitsForLiftMs, this, [this] { deliver_held_release(); });
+    const unsigned wait = ++release_waits_;
+    held_release_.emplace(held_release{QMouseEvent(*event), GetMessageTime(), wait});
+    QTimer::singleShot(kReleaseWaitsForLiftMs, this, [this, wait] {
+        if (held_release_ && held_release_->wait == wait) deliver_held_release();
+    });
 }
 
 void kv_window_widget::mouseDoubleClickEvent(QMouseEvent* event) {
