@@ -36,16 +36,18 @@ public:
         return stopped_ = hold();
     }
 
-    // Lets the program go on until its main thread has run `ms` of processor time, or has waited
-    // `ms` for nothing but its next event (asleep, not waiting for a processor), and holds it
-    // again; whether it is held. On a busy machine the program gets only a share of a processor:
-    // however long that takes, each run moves its work on by as much.
+    // Lets the program go on until its threads together have run `ms` of processor time, or its
+    // main thread has waited `ms` for nothing but its next event (asleep, not waiting for a
+    // processor), and holds it again; whether it is held. On a busy machine the program gets only
+    // a share of a processor: however long that takes, each run moves its work on by as much. All
+    // its threads count: the main thread sleeps while the workers paint and composite for it, so
+    // its own time alone would let a starved program do much more in one run than in another.
     bool run_for_work(int ms)
     {
-        const qint64 until = main_thread_cpu_ms() + ms;
+        const qint64 until = program_cpu_ms() + ms;
         ::kill(pid_, SIGCONT);
         QElapsedTimer asleep;
-        while (main_thread_cpu_ms() < until) {
+        while (program_cpu_ms() < until) {
             if (main_thread_state() == 'R')
                 asleep.invalidate();
             else if (!asleep.isValid())
@@ -58,22 +60,23 @@ public:
     }
 
 private:
-    // The main thread's fields of /proc after its name: its state first; empty when it is gone.
-    QList<QByteArray> main_thread_fields() const
+    // The fields of a /proc stat file after the name: the state first; empty when it is gone.
+    static QList<QByteArray> stat_fields(const QString& path)
     {
-        QFile stat(QString("/proc/%1/task/%1/stat").arg(pid_));
+        QFile stat(path);
         const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
         return line.isEmpty() ? QList<QByteArray>() : line.mid(line.lastIndexOf(')') + 2).split(' ');
     }
     char main_thread_state() const
     {
-        const QList<QByteArray> fields = main_thread_fields();
+        const QList<QByteArray> fields = stat_fields(QString("/proc/%1/task/%1/stat").arg(pid_));
         return fields.isEmpty() || fields[0].isEmpty() ? 'X' : fields[0].at(0);
     }
-    // Processor time the main thread has run, in user and system mode; a thread gone ran forever.
-    qint64 main_thread_cpu_ms() const
+    // Processor time the program's threads have run, in user and system mode; a program gone ran
+    // forever.
+    qint64 program_cpu_ms() const
     {
-        const QList<QByteArray> fields = main_thread_fields();
+        const QList<QByteArray> fields = stat_fields(QString("/proc/%1/stat").arg(pid_));
         if (fields.size() < 13)
             return std::numeric_limits<qint64>::max();
         return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
