@@ -228,7 +228,8 @@ uint64_t painting_cpu()
 
 // Moves that waited long are a backlog that takes the program a while to paint: the picture is
 // refreshed, and the view shows it, every few moves' worth of painting while the backlog is
-// painted, not only once all of it is; the queued refresh after it shows the rest.
+// painted, not only once all of it is, the stroke's start after its first moves; the queued
+// refresh after it shows the rest.
 TEST_F(PaintingTest, ABacklogShowsWhileItIsPainted)
 {
     kvplatform::set_time_source(busy_clock);
@@ -243,6 +244,9 @@ TEST_F(PaintingTest, ABacklogShowsWhileItIsPainted)
     QCoreApplication::sendPostedEvents();  // the backlog: 47 moves, some 5 ms of painting each
     const int while_painted = refreshes_logged();
     EXPECT_GE(while_painted, 5) << "refreshes while the backlog was painted";
+    const std::vector<std::string> log = canvas_call_log();
+    const auto first_refresh = std::find(log.begin(), log.end(), "engine_refresh");
+    EXPECT_LE(std::count(log.begin(), first_refresh, "engine_pen_move"), 3) << "moves painted before the stroke first showed";
     EXPECT_EQ(recomposites.count, while_painted);
     EXPECT_TRUE(painted_on_composite(*pic, 300, 200));
     for (int x = 0; x < 300; x += 64)
@@ -254,6 +258,45 @@ TEST_F(PaintingTest, ABacklogShowsWhileItIsPainted)
     release(490, 200);
     pic->remove_listener(&recomposites);
     kvplatform::set_thread_cpu_source(old_cpu);
+}
+
+// A thread's processor time that finds 8 ms gone at every read: a share is spent after one group.
+uint64_t spent_at_each_read_cpu()
+{
+    static uint64_t now = 0;
+    return now += 8000;
+}
+
+// A repaint during a stroke only shows the picture: it takes a paced refresh's share of a backlog
+// and holds the rest, so that a repaint asked for while the program catches up holds the thread
+// no longer than the stroke's own refreshes do. A reader still takes all of it.
+TEST_F(PaintingTest, ARepaintDuringAStrokeTakesAShareOfABacklog)
+{
+    kvplatform::set_time_source(still_clock);
+    set_pic_current_view(pic.get(), view.get());
+    press(8, 32);
+    for (int y = 32; y < kSide; y += 64)
+        for (int x = 8; x < kSide; x += 16)
+            move((y / 64) % 2 ? kSide - x : x, y);
+    ASSERT_TRUE(pic->held_refresh);
+    const auto versions = [&] {
+        std::vector<uint32_t> out;
+        for (int row = 0; row < pic->rows; ++row)
+            for (int col = 0; col < pic->cols; ++col)
+                out.push_back(pic->tile_version(col, row));
+        return out;
+    };
+    const std::vector<uint32_t> before = versions();
+    kvplatform::set_thread_cpu_source(spent_at_each_read_cpu);
+    view->repaint();
+    EXPECT_NE(versions(), before) << "the repaint shows some of the stroke";
+    EXPECT_TRUE(pic->recomposite_owed()) << "the repaint took the whole backlog";
+    EXPECT_TRUE(pic->held_refresh);
+    pic->flush_held_refresh();
+    EXPECT_FALSE(pic->recomposite_owed());
+    EXPECT_FALSE(pic->held_refresh);
+    kvplatform::set_thread_cpu_source(still_cpu);
+    release(8, kSide - 32);
 }
 
 // Held refreshes leave the picture as a refresh at every move does, halfway and at the end, and

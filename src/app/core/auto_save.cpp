@@ -104,6 +104,7 @@ void auto_save(Pic* pic)
     const uint32_t interval = static_cast<uint32_t>(params::auto_save_minutes) * 60000u;
     if (!due(pic, params::auto_save_minutes != 0, pic->auto_save_time, interval))
         return;
+    pic->flush_held_refresh();
     ensure_folder(auto_save_folder());
     debug_print_line(write_copy(pic, auto_save_path(*pic)) ? "saved" : "auto save failed");
 }

@@ -57,7 +57,7 @@ void c_app0::on_idle(uint8_t* done)
 {
     Pic* pic = get_current_pic();
     if (pic)
-        pic->flush_held_refresh();
+        pic->step_held_refresh();
     auto_save(pic);
     auto_save_diff(pic);
     {

@@ -333,7 +333,7 @@ void BrushEngine::drop_waiting_tail() {
 
 void BrushEngine::refresh_picture() {
     if (!picture) return;
-    draw_waiting_tail();
+    if (!std::exchange(refresh_leaves_tail, false)) draw_waiting_tail();
     drop_held_refresh();
     picture->recomposite_changed(std::exchange(recomposite_share_us, 0u));
     // The recomposite wrote the stroke's tiles into the layer; dabs that follow in the same tiles

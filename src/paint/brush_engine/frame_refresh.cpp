@@ -10,11 +10,13 @@
 // would stay still for seconds and then show the whole stroke at once. So once the painting since
 // the last refresh has taken kPaintingPerRefreshUs of the thread's processor time, the move's
 // handler refreshes at once and sends the view's pixels to the screen: the stroke grows a frame
-// at a time while the program catches up. The release's own feed is left to the stroke's end,
-// which shows everything right after it. Processor time, not the clock, because on a starved
-// machine the clock runs on while the thread waits for a processor, and a rule on the clock would
-// refresh after every move there, costing the catching up more than it shows; and a quiet
-// pointer never paints that long between two frames, so it keeps the shared refreshes.
+// at a time while the program catches up, its start after the first half frame of painting. Such
+// a refresh leaves the smoothing's provisional tail undrawn (the moves after it put the tail back
+// at once) to the refresh queued behind the backlog. The release's own feed is left to the
+// stroke's end, which shows everything right after it. Processor time, not the clock, because on
+// a starved machine the clock runs on while the thread waits for a processor, and a rule on the
+// clock would refresh after every move there, costing the catching up more than it shows; and a
+// quiet pointer never paints that long between two frames, so it keeps the shared refreshes.
 //
 // The refreshes paced here write the sheet back and re-composite for about kRecompositeShareUs
 // of the thread's processor time, the tiles in the order they were painted, and leave the rest
@@ -22,7 +24,8 @@
 // the whole stroke's tiles at once. Processor time here too: a share of the clock leaves a
 // starved thread little of each refresh, so a slow pointer's refreshes fall behind it. What is
 // owed stays held and is queued again behind the waiting input, until nothing is left; whatever
-// reads the picture (flush_held_refresh) and the stroke's end take all of it.
+// reads the picture (flush_held_refresh) and the stroke's end take all of it, a repaint or an
+// idle step (step_held_refresh) a share.
 #include <QCoreApplication>
 #include <utility>
 
@@ -51,6 +54,10 @@ constexpr uint32_t kRestMs = 3;
 // processor time, input waiting or not: two frames of a 60 Hz display, so that a backlog shows at
 // some 30 frames a second of the program's own time.
 constexpr uint64_t kPaintingPerRefreshUs = 33000;
+
+// A stroke's first refresh comes once its painting took this much, half a frame: a stroke begun
+// behind a backlog shows its start within a frame of the program's own time, not two.
+constexpr uint64_t kPaintingBeforeFirstRefreshUs = 8000;
 
 // A paced refresh writes the sheet back and re-composites for about this many microseconds of the
 // thread's processor time (whole groups of tiles): half a frame, the view's render and the blit
@@ -112,7 +119,9 @@ void BrushEngine::refresh_picture_in_frame()
         return;
     }
     hold_refresh();
-    if (!ending && kv_thread_cpu_us() - cpu_at_refresh >= kPaintingPerRefreshUs) {
+    const uint64_t painting_due = refreshed_in_stroke ? kPaintingPerRefreshUs : kPaintingBeforeFirstRefreshUs;
+    if (!ending && kv_thread_cpu_us() - cpu_at_refresh >= painting_due) {
+        refresh_leaves_tail = true;
         refresh_picture_now(kRecompositeShareUs);
         GdiFlush();
         return;
@@ -146,18 +155,20 @@ void BrushEngine::refresh_picture_now(uint32_t recomposite_share)
     held_refresh_timer = SetTimer(nullptr, 0, kRefreshShareMs, held_refresh_tick);
     if (held_refresh_timer)
         g_timed_engine = this;
-    // The tiles left owed are the next refresh's, after the input waiting now.
-    if (!picture->recomposite_owed())
+    // The tiles left owed, and a tail left waiting, are the next refresh's, after the input
+    // waiting now.
+    if (!picture->recomposite_owed() && !tail_waits)
         return;
     hold_refresh();
     queue_behind_waiting_input(this);
 }
 
-// Whatever reads the picture before the held refresh runs takes all that is owed.
+// Whatever reads the picture before the held refresh runs takes all that is owed; whatever only
+// shows it takes a paced refresh's share.
 void BrushEngine::hold_refresh()
 {
     if (!picture->held_refresh)
-        picture->held_refresh = [this] { refresh_picture_now(0); };
+        picture->held_refresh = [this](bool whole) { refresh_picture_now(whole ? 0 : kRecompositeShareUs); };
 }
 
 void BrushEngine::drop_held_refresh()

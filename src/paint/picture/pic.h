@@ -409,10 +409,14 @@ public:
     // Whether tiles painted wait to be flushed or re-composited.
     bool recomposite_owed() const;
     // A stroke's refresh held back to the next frame, so that a fast pointer's moves share one
-    // re-composite; empty when none is held. Whatever reads the composite or the layers while
-    // a stroke runs calls flush_held_refresh first.
-    std::function<void()> held_refresh;
+    // re-composite; empty when none is held. Called with whole set it takes everything owed:
+    // whatever reads the composite or the layers while a stroke runs calls flush_held_refresh
+    // first. Otherwise it takes a share of the thread's processor time and holds the rest again:
+    // what only shows the picture (a repaint, an idle step) calls step_held_refresh, so that a
+    // backlog's refresh holds the thread no longer however it is asked for.
+    std::function<void(bool whole)> held_refresh;
     void flush_held_refresh();
+    void step_held_refresh();
     // update_tile for each listed tile (once, however often listed): the tiles of one update
     // together, whole tiles per task on the workers, unless waking them costs more than it saves.
     void update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask);

@@ -172,8 +172,10 @@ void apply_stroke_opacity_to_tile(Pic& pic, Layer* layer, Tile* tile, int col, i
 }
 
 // A flush within a share looks at the thread's processor time after each group of this many
-// tiles: a tile's cells written back take some tens of microseconds.
-constexpr size_t kEditsPerShareCheck = 32;
+// tiles: a tile's cells written back take some tens of microseconds, but a millisecond where the
+// layer's new tile is memory touched for the first time on a machine whose page faults are dear,
+// so a group stays within a few milliseconds, the clock's reads a small part of it.
+constexpr size_t kEditsPerShareCheck = 4;
 
 // Writes one modified sheet tile back into the current layer (or its mask).
 void flush_tile(Pic& pic, int col, int row)

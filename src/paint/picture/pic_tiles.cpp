@@ -484,14 +484,22 @@ bool Pic::recomposite_owed() const
     return !tiles_info->sheet_writes.empty() || !tiles_info->sheet_edits.empty();
 }
 
-void Pic::flush_held_refresh()
+namespace {
+
+void run_held_refresh(Pic& pic, bool whole)
 {
-    if (!held_refresh)
+    if (!pic.held_refresh)
         return;
-    const std::function<void()> refresh = std::move(held_refresh);
-    held_refresh = nullptr;
-    refresh();
+    const std::function<void(bool)> refresh = std::move(pic.held_refresh);
+    pic.held_refresh = nullptr;
+    refresh(whole);
 }
+
+}  // namespace
+
+void Pic::flush_held_refresh() { run_held_refresh(*this, true); }
+
+void Pic::step_held_refresh() { run_held_refresh(*this, false); }
 
 void Pic::invalidate_layer(CLayer* object)
 {

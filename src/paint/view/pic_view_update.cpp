@@ -413,7 +413,7 @@ void PicView::repaint() {
         return;
     }
     if (!is_current_view()) return;
-    pic->flush_held_refresh();
+    pic->step_held_refresh();
     const bool marked = std::any_of(cells.begin(), cells.end(), [](const view_cell& c) { return c.needs_render || c.needs_blit; });
     if (marked || any_tile_changed()) return update_rect(0, 0, width, height, 0);
     display_blitter blitter(host ? host->window() : nullptr, display_buffer.get());

@@ -942,6 +942,34 @@ TEST_F(LargeEngineTest, RefreshesWithinASharePaintTheBytesWholeRefreshesPaint) {
     EXPECT_TRUE(paced == whole);
 }
 
+// A refresh a backlog's own move makes while it is painted leaves the smoothing's provisional tail
+// undrawn: the moves after it put the tail back at once, so drawing it would add the painting of
+// several moves to the refresh for nothing. The refresh queued behind the backlog draws it, so the
+// stroke shows up to the pen once the program has caught up.
+TEST_F(EngineTest, ABacklogsOwnRefreshLeavesTheProvisionalTailToTheRefreshAfterIt) {
+    set(12, 1);
+    brush().set_size(8, false);
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    double time = 1;
+    engine.pen_down(20, 40, 4096, time);
+    for (const auto& s : line(30, 40, 100, 40, 8)) engine.pen_move(s[0], s[1], s[2], ++time);
+    engine.save_stroke_checkpoint();
+    engine.begin_provisional_tail();
+    for (const auto& s : line(110, 40, 180, 40, 8)) engine.pen_move(s[0], s[1], s[2], ++time);
+    engine.end_provisional_tail();
+    normal->dabs.clear();
+    const kvplatform::thread_cpu_source old = kvplatform::set_thread_cpu_source(spent_at_each_read_us);
+    engine.refresh_picture_in_frame();  // the painting took long: the move's own handler refreshes
+    EXPECT_TRUE(normal->dabs.empty()) << "the backlog's refresh drew the tail";
+    ASSERT_TRUE(pic.held_refresh) << "no refresh left for the tail";
+    engine.run_held_refresh();
+    kvplatform::set_thread_cpu_source(old);
+    ASSERT_FALSE(normal->dabs.empty());
+    EXPECT_NEAR(normal->dabs.back().x, 180, 1.0);
+    engine.pen_up(180, 40, 4096, ++time);
+    engine.end_stroke();
+}
+
 TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {
     set(12, 1);
     brush().set_size(12, false);
