@@ -22,7 +22,8 @@ with the program free:
     and the end, which a brush's smoothing rounds, left out; or, once the program is done, as
     many as it shows then: "N of M parts shown"), and from the
     stroke's end handled until then; the screen's changes from the press until then and the
-    longest time it stood still meanwhile; the main thread's CPU from the press until then; the
+    longest time it stood still meanwhile, with the time the main thread ran and the time it
+    waited, ready, for a processor during it; the main thread's CPU from the press until then; the
     picture's refreshes (Pic::recomposite_changed, counted by perf through a uprobe; "-" without
     perf) and every re-composite's CPU with its sheet's flush's (perf; "-" without); and, once the
     view has settled, the pixels painted more than 4 pixels off the drag (chords of moves taken as
@@ -288,12 +289,20 @@ def points_shown(before, look, box, wanted):
     return sum(any(dark(x, y) for x, y in points) for points in wanted)
 
 
+def main_thread_times(pid):
+    """The seconds the program's main thread has run and has waited, ready, for a processor."""
+    with open(f"/proc/{pid}/task/{pid}/schedstat") as f:
+        run, waited = f.read().split()[:2]
+    return int(run) / 1e9, int(waited) / 1e9
+
+
 def looks_until_done(box, before, wanted, limit_s, pid, sent):
     """The screen's box watched, on a connection of its own, from now until it shows every set of
     points painted, or stood still for DONE_STILL_S while the program's main thread ran less than
     DONE_CPU_S (the program is done: a stroke's end the brush left short of the release shows no
     more), or limit_s has passed: the time of each change of it and how many sets it shows, on
-    the clock of time.monotonic(), sent through the pipe's end."""
+    the clock of time.monotonic(), and the main thread's times then (main_thread_times), sent
+    through the pipe's end."""
     x = xdisplay.Display()
     root = x.screen().root
     looks, last = [], root.get_image(*box, X.ZPixmap, 0xFFFFFFFF).data
@@ -304,7 +313,7 @@ def looks_until_done(box, before, wanted, limit_s, pid, sent):
         at = time.monotonic()
         if look != last:
             last, still_since, cpu_then = look, at, measure_sheet_memory.thread_cpu_s(pid, pid)
-            looks.append((at, points_shown(before, look, box, wanted)))
+            looks.append((at, points_shown(before, look, box, wanted), main_thread_times(pid)))
             if looks[-1][1] == len(wanted):
                 break
         elif at - still_since >= DONE_STILL_S:
@@ -354,6 +363,7 @@ def stroke_counted(p, mode, path, interval_s, box, before, count, steps):
     time.sleep(0.2)  # the first look taken
     held = HeldBusy(p.process.pid) if mode == "waited" else None
     cpu = measure_sheet_memory.thread_cpu_s(p.process.pid, p.process.pid)
+    times_at_press = main_thread_times(p.process.pid)
     p.button(True)
     pressed = time.monotonic()
     for i, point in enumerate(path[1:], 1):
@@ -366,21 +376,25 @@ def stroke_counted(p, mode, path, interval_s, box, before, count, steps):
         held.release()
     looks = watch.looks()
     # Whole: every set of points shown, or all those the screen showed when the program was done.
-    whole = next((at for at, shown in looks if shown == looks[-1][1]), math.nan)
+    whole = next((at for at, shown, _ in looks if shown == looks[-1][1]), math.nan)
     cpu = measure_sheet_memory.thread_cpu_s(p.process.pid, p.process.pid) - cpu
     recomposites = count.stop()
     recorded = steps.stop()
     off = darkened(before, p.settled() and p.grab(*box), box) - near_path(path, 4)
     # The screen's changes from the press until it shows the whole stroke, the longest time it
     # stood still meanwhile, and the time from the stroke's end handled to the whole shown.
-    partial = [at for at, shown in looks if at < whole]
-    changes = [pressed] + [at for at, _ in looks if at <= whole]
-    still = max((b - a for a, b in zip(changes, changes[1:])), default=math.nan)
-    first = changes[1] - changes[0] if len(changes) > 1 else math.nan
+    # The main thread's time run and time waited for a processor while the screen stood still
+    # longest tell the program's own slowness from the machine's.
+    partial = [at for at, shown, _ in looks if at < whole]
+    changes = [(pressed, times_at_press)] + [(at, times) for at, _, times in looks if at <= whole]
+    gaps = [(b[0] - a[0], b[1][0] - a[1][0], b[1][1] - a[1][1]) for a, b in zip(changes, changes[1:])]
+    still, still_ran, still_waited = max(gaps, default=(math.nan, math.nan, math.nan))
+    first = changes[1][0] - changes[0][0] if len(changes) > 1 else math.nan
     step_ms, flush_ms, ends = recorded or ([], [], [])
     after_end = whole - ends[-1] if ends else math.nan
     return {"whole": whole - released, "shown": f"{looks[-1][1] if looks else 0} of {len(wanted)}", "cpu": cpu, "recomposites": recomposites, "off": len(off),
-            "frames": len(partial), "still": still, "first": first, "after end": after_end,
+            "frames": len(partial), "still": still, "still ran": still_ran, "still waited": still_waited,
+            "first": first, "after end": after_end,
             "largest": max(step_ms, default=math.nan), "over 16": sum(ms > 16 for ms in step_ms) if recorded else "-",
             "largest flush": max(flush_ms, default=math.nan), "steps": len(step_ms) if recorded else "-",
             "each": " ".join(f"{ms:.1f}/{f:.1f}" for ms, f in zip(step_ms, flush_ms)) if recorded else "-"}
@@ -410,7 +424,9 @@ def measure_case(args, build, picture, name):
             if name in ("stroke", "slow"):
                 what = (f"{got['shown']} parts shown, whole {got['whole']:.2f} s after the release, {got['after end']:.2f} s after the "
                         f"stroke's end was handled; {got['frames']} screen changes before, the first {got['first']:.2f} s "
-                        f"after the press, the screen still {got['still']:.2f} s at most from the press; main thread "
+                        f"after the press, the screen still {got['still']:.2f} s at most from the press (the main thread "
+                        f"ran {got['still ran'] * 1000:.0f} ms and waited {got['still waited'] * 1000:.0f} ms for a "
+                        f"processor meanwhile); main thread "
                         f"{got['cpu']:.2f} s of CPU, {got['recomposites']} refreshes, re-composites {got['steps']}: the "
                         f"largest {got['largest']:.1f} ms of CPU, {got['over 16']} over 16 ms, the largest flush "
                         f"{got['largest flush']:.1f} ms; {got['off']} pixels off the drag; re-composites' CPU/flush ms: "
