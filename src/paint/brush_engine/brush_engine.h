@@ -227,7 +227,7 @@ private:
     // and re-compositing (0: all that is owed).
     uint32_t recomposite_share_us = 0;
     // The next refresh_picture leaves the provisional tail waiting (a backlog's refresh in a move's
-    // handler: more moves follow at once, which put the tail back undrawn).
+    // handler, but the stroke's first: more moves follow at once, which put the tail back undrawn).
     bool refresh_leaves_tail = false;
 
     // A move of the kept provisional tail, with the pen's orientation it came with.

@@ -11,8 +11,9 @@
 // the last refresh has taken kPaintingPerRefreshUs of the thread's processor time, the move's
 // handler refreshes at once and sends the view's pixels to the screen: the stroke grows a frame
 // at a time while the program catches up, its start after the first half frame of painting. Such
-// a refresh leaves the smoothing's provisional tail undrawn (the moves after it put the tail back
-// at once) to the refresh queued behind the backlog. The release's own feed is left to the
+// a refresh, but the stroke's first, leaves the smoothing's provisional tail undrawn (the moves
+// after it put the tail back at once) to the refresh queued behind the backlog; the first draws
+// it, or a stroke's start would show only once the smoothing's window had filled. The release's own feed is left to the
 // stroke's end, which shows everything right after it. Processor time, not the clock, because on
 // a starved machine the clock runs on while the thread waits for a processor, and a rule on the
 // clock would refresh after every move there, costing the catching up more than it shows; and a
@@ -121,7 +122,7 @@ void BrushEngine::refresh_picture_in_frame()
     hold_refresh();
     const uint64_t painting_due = refreshed_in_stroke ? kPaintingPerRefreshUs : kPaintingBeforeFirstRefreshUs;
     if (!ending && kv_thread_cpu_us() - cpu_at_refresh >= painting_due) {
-        refresh_leaves_tail = true;
+        refresh_leaves_tail = refreshed_in_stroke;
         refresh_picture_now(kRecompositeShareUs);
         GdiFlush();
         return;

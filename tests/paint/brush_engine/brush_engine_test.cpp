@@ -945,29 +945,47 @@ TEST_F(LargeEngineTest, RefreshesWithinASharePaintTheBytesWholeRefreshesPaint) {
 // A refresh a backlog's own move makes while it is painted leaves the smoothing's provisional tail
 // undrawn: the moves after it put the tail back at once, so drawing it would add the painting of
 // several moves to the refresh for nothing. The refresh queued behind the backlog draws it, so the
-// stroke shows up to the pen once the program has caught up.
+// stroke shows up to the pen once the program has caught up. The stroke's first refresh draws it:
+// until the smoothing's window has filled, the tail is all of the stroke.
+uint64_t two_frames_at_each_read_us() {
+    static uint64_t now = 0;
+    return now += 40000;
+}
+
 TEST_F(EngineTest, ABacklogsOwnRefreshLeavesTheProvisionalTailToTheRefreshAfterIt) {
     set(12, 1);
     brush().set_size(8, false);
-    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
-    double time = 1;
-    engine.pen_down(20, 40, 4096, time);
-    for (const auto& s : line(30, 40, 100, 40, 8)) engine.pen_move(s[0], s[1], s[2], ++time);
-    engine.save_stroke_checkpoint();
-    engine.begin_provisional_tail();
-    for (const auto& s : line(110, 40, 180, 40, 8)) engine.pen_move(s[0], s[1], s[2], ++time);
-    engine.end_provisional_tail();
-    normal->dabs.clear();
-    const kvplatform::thread_cpu_source old = kvplatform::set_thread_cpu_source(spent_at_each_read_us);
-    engine.refresh_picture_in_frame();  // the painting took long: the move's own handler refreshes
-    EXPECT_TRUE(normal->dabs.empty()) << "the backlog's refresh drew the tail";
-    ASSERT_TRUE(pic.held_refresh) << "no refresh left for the tail";
-    engine.run_held_refresh();
+    // Every move's painting takes two frames of the thread's time: each move's handler refreshes.
+    const kvplatform::thread_cpu_source old = kvplatform::set_thread_cpu_source(two_frames_at_each_read_us);
+    // A stroke's moves, refreshed first or not, then a tail kept after a checkpoint; whether the
+    // refresh the painting's time asks for draws the tail.
+    const auto backlog_refresh_draws_tail = [&](bool refreshed_before, double y) {
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        double time = 1;
+        engine.pen_down(20, y, 4096, time);
+        for (const auto& s : line(30, y, 100, y, 8)) engine.pen_move(s[0], s[1], s[2], ++time);
+        if (refreshed_before) {
+            engine.refresh_picture_in_frame();
+            engine.run_held_refresh();
+        }
+        engine.save_stroke_checkpoint();
+        engine.begin_provisional_tail();
+        for (const auto& s : line(110, y, 180, y, 8)) engine.pen_move(s[0], s[1], s[2], ++time);
+        engine.end_provisional_tail();
+        normal->dabs.clear();
+        engine.refresh_picture_in_frame();  // the painting took long: the move's own handler refreshes
+        const bool drawn = !normal->dabs.empty();
+        EXPECT_TRUE(drawn || pic.held_refresh) << "no refresh left for the tail";
+        engine.run_held_refresh();
+        EXPECT_FALSE(normal->dabs.empty());
+        EXPECT_NEAR(normal->dabs.empty() ? 0 : normal->dabs.back().x, 180, 1.0) << "the stroke shown up to the pen";
+        engine.pen_up(180, y, 4096, ++time);
+        engine.end_stroke();
+        return drawn;
+    };
+    EXPECT_TRUE(backlog_refresh_draws_tail(false, 40)) << "the stroke's first refresh";
+    EXPECT_FALSE(backlog_refresh_draws_tail(true, 100)) << "a later refresh in a backlog";
     kvplatform::set_thread_cpu_source(old);
-    ASSERT_FALSE(normal->dabs.empty());
-    EXPECT_NEAR(normal->dabs.back().x, 180, 1.0);
-    engine.pen_up(180, 40, 4096, ++time);
-    engine.end_stroke();
 }
 
 TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {
