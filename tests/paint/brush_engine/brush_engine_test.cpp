@@ -942,16 +942,17 @@ TEST_F(LargeEngineTest, RefreshesWithinASharePaintTheBytesWholeRefreshesPaint) {
     EXPECT_TRUE(paced == whole);
 }
 
-// A refresh a backlog's own move makes while it is painted leaves the smoothing's provisional tail
-// undrawn: the moves after it put the tail back at once, so drawing it would add the painting of
-// several moves to the refresh for nothing. The refresh queued behind the backlog draws it, so the
-// stroke shows up to the pen once the program has caught up. The stroke's first refresh draws it:
-// until the smoothing's window has filled, the tail is all of the stroke.
+// A thread's processor time that finds two frames gone at every read.
 uint64_t two_frames_at_each_read_us() {
     static uint64_t now = 0;
     return now += 40000;
 }
 
+// A refresh a backlog's own move makes while it is painted leaves the smoothing's provisional tail
+// undrawn: the moves after it put the tail back at once, so drawing it would add the painting of
+// several moves to the refresh for nothing. The refresh queued behind the backlog draws it, so the
+// stroke shows up to the pen once the program has caught up. The stroke's first refresh draws it:
+// until the smoothing's window has filled, the tail is all of the stroke.
 TEST_F(EngineTest, ABacklogsOwnRefreshLeavesTheProvisionalTailToTheRefreshAfterIt) {
     set(12, 1);
     brush().set_size(8, false);
