@@ -207,6 +207,12 @@ double cp932_form_cost(uint32_t c, double missing)
     return full_cost(code);
 }
 
+// A letter of the Hebrew alphabet, or a letter, sign or vowel sign of the scripts of India and
+// Thailand: words people write, whose bytes are in code page 932 a half-width katakana and a small
+// kana or sign ("ר" is "ﾗｨ"), or a second level kanji and a half-width character ("र" is "爨ｰ"),
+// which no name is. Of the Hebrew block only the letters: its ligatures are also "ﾗｲ", "ﾗｰ".
+bool other_alphabet(uint32_t c) { return (c >= 0x5D0 && c <= 0x5EA) || (c >= 0x900 && c <= 0xE7F); }
+
 double utf8_char_cost(uint32_t c)
 {
     if (c < 0x80)
@@ -253,6 +259,8 @@ double utf8_char_cost(uint32_t c)
         return 4.0;   // half-width katakana
     if (c >= 0x1F300 && c <= 0x1FAFF)
         return 3.0;   // emoji
+    if (other_alphabet(c))
+        return 3.0;
     return 10.0;
 }
 
@@ -333,7 +341,8 @@ double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code
         cost += 3.0;
     if (QString("ƠơƯư").contains(QChar(before_code)) && code >= 0x80 && !follows_vietnamese_letter(code))
         cost += 4.0;
-    if (before_code >= 0x80 && is_script(a) && now == Kind::symbol && QString("-.,()'&+!?").indexOf(QChar(code)) < 0)
+    if (before_code >= 0x80 && (is_script(a) || other_alphabet(before_code)) && now == Kind::symbol &&
+        QString("-.,()'&+!?").indexOf(QChar(code)) < 0)
         cost += 2.5;
     if (before == Kind::han && (now == Kind::lower || now == Kind::upper))
         cost += now == Kind::lower ? 1.5 : 0.3;   // as in the code page 932 reading
@@ -602,6 +611,7 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
     uint32_t vowel = 0;   // the vowel the marks after it belong to, and which of them it has had
     bool shaped = false, toned = false;
     uint32_t horned = 0;  // "ư" or "ơ" when the letter before is one, whole or typed apart
+    QString letter;       // the letter before with the combining marks after it, composed
     for (int i = 0; i < text.size(); ++i) {
         const uint32_t c = text[i];
         const Kind now = script_of(c);
@@ -617,6 +627,19 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
             before_code = c;
             continue;
         }
+        // Latin typed apart, as the file names of some systems give it ("Größe" as "o" and a
+        // diaeresis): a mark that composes with the letter before into one letter is part of it,
+        // as a Vietnamese tone is ("Aﾌｧ" is no "A" and a cedilla).
+        if (c >= 0x300 && c <= 0x36F && is_letter(before)) {
+            const QString composed = (letter + QChar(c)).normalized(QString::NormalizationForm_C);
+            if (composed.size() == 1) {
+                cost += kToneMark;
+                letter = composed;
+                before_code = c;
+                continue;
+            }
+        }
+        letter = c <= 0xFFFF ? QString(QChar(c)) : QString();
         if (horned && !vowel_follows_horn(horned, c))
             cost += 4.0;   // as a character beyond ASCII that no Vietnamese letter is followed by
         horned = horned_vowel(c);
@@ -624,7 +647,8 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
         shaped = c > 0x7F;
         toned = false;
         // A word goes on in the alphabet it started in.
-        const bool same_word = now == before && (now == Kind::greek || now == Kind::cyrillic || now == Kind::latin);
+        const bool same_word = (now == before && (now == Kind::greek || now == Kind::cyrillic || now == Kind::latin)) ||
+                               (other_alphabet(c) && other_alphabet(before_code) && QChar::script(c) == QChar::script(before_code));
         cost += same_word ? 1.5 : utf8_char_cost(c);
         cost += utf8_pair_cost(before, before_code, now, c);
         // An accented letter starts a longer word only as word_start_cost says, and a small kana or
@@ -711,7 +735,9 @@ namespace {
 // each field's way: a reading in the letters of Latin-1 and Latin Extended-A goes further to UTF-8
 // by the ASCII names of words beside, whose writer writes Latin words, and a capital word beside
 // capital ones as such words ("ÖL" beside "BG"). Where that leaves every field leaning one way, the
-// file goes so; where they still part, the sum of their leans by their readings alone decides (none
+// file goes so; where they still part and their UTF-8 readings hold letters of two scripts, no
+// UTF-8 writer wrote them both ("ﾎｵ" is a Greek "ε" beside a pasted "ȚI") and the file is code page
+// 932; where they part within one script, the sum of their leans by their readings alone decides (none
 // beyond what a plain field leans), not a count of their ways: one strong lean is not outvoted by
 // two weak ones ("Pozadí" beside "Řa" and "Ďo"), and the names beside, which turned some, do not
 // weigh twice ("ﾃ桑" and "ﾈ浪" beside "Layer 1" keep their file).
@@ -720,7 +746,9 @@ bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, 
 {
     int utf8 = 0, cp932 = 0;
     double together = 0.0;
+    unsigned scripts = 0;
     for (const auto& [field, plain_lean] : ambiguous) {
+        scripts |= letter_scripts(*field);
         double lean = plain_lean;
         if (capital_words_beside)
             lean += utf8_reading_cost(*field) - utf8_cost(*field, true);
@@ -732,6 +760,8 @@ bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, 
     }
     if (utf8 == 0 || cp932 == 0)
         return utf8 > 0;
+    if (scripts & (scripts - 1))
+        return false;
     return together > 0.0;
 }
 

@@ -23,8 +23,9 @@
 //     more and could be of one writer with the ambiguous ones (their UTF-8 readings hold no letter
 //     of a script those do not); the way the fields that read both ways lean, where ASCII names of
 //     words beside, which turn Latin readings to UTF-8 ("ÖL" beside "BG"), leave them all one way,
-//     else the sum of their leans by their readings alone; code page 932, the program's own, where
-//     nothing tells. A field that is UTF-8 text but for a code point this Qt's Unicode tables leave
+//     else code page 932 where their UTF-8 readings would be words of two alphabets ("ﾎｵ" is a
+//     Greek "ε", "ȚI" Romanian), else the sum of their leans by their readings alone; code page
+//     932, the program's own, where nothing tells. A field that is UTF-8 text but for a code point this Qt's Unicode tables leave
 //     unassigned and a newer Unicode assigned may hold a newer character: it weighs neither way and
 //     reads as its file. A code point no Unicode assigned is no text ("ﾅｶﾞｼ" is no "Ŷ" and U+07BC).
 // Why: a name that reads plainly one way is what a person wrote, so no neighbour may garble it, and

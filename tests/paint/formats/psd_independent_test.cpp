@@ -424,8 +424,8 @@ TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
 // Files of the program and its kin, without Unicode names, that an earlier reading misread: a
 // Czech word beside two short ones that read both ways, the user's "ﾂｷ" beside two pasted
 // Vietnamese names typed apart (decomposed), the user's "ﾅｶﾞｼ" (in UTF-8 "Ŷ" and a code point no
-// Unicode holds) and "ﾑｼ" beside pasted Russian names, and names of one mark ("•", "§") in files of
-// ImageMagick. After a depth change of the first, psd-tools reads that layer's new Unicode name as
+// Unicode holds) and "ﾑｼ" beside pasted Russian names, names of one mark ("•", "§"), Hebrew and
+// Latin typed apart in files of ImageMagick, and the user's "ﾎｵ" beside a pasted "ȚI". After a depth change of the first, psd-tools reads that layer's new Unicode name as
 // the file meant it, with its tags, and the others as it read them before, without a warning.
 TEST_F(PsdIndependentTest, ADepthChangeWritesTheNameTheFileMeant)
 {
@@ -438,6 +438,9 @@ TEST_F(PsdIndependentTest, ADepthChangeWritesTheNameTheFileMeant)
         {{"ﾑｼ", false}, {"ﾅｶﾞｼ", false}, {"Тень 2", true}, {"Кожа", true}},
         {{"•", true}, {"Layer 1", true}},
         {{"§", true}, {"Ébauche", true}},
+        {{"רקע", true}, {"שמש", true}},
+        {{decomposed("Größe"), true}, {"Layer 1", true}},
+        {{"ﾎｵ", false}, {"ȚI", true}},
     };
     for (const auto& names : files) {
         SCOPED_TRACE(names[0].first);

@@ -639,6 +639,43 @@ TEST(PsdNameReading, OnlyAPossibleUtf8StartIsACutName)
     }
 }
 
+// Names of alphabets the costs once took for no text, Hebrew and Hindi, and Latin typed apart as the
+// file names of some systems give it ("Größe" as "o" and a diaeresis), read as written alone,
+// beside ASCII names and in files of their language, though their bytes are also half-width
+// katakana with small kana or kanji ("רקע" is "ﾗｨﾗｧﾗ｢", "Řez" "Rﾌ憩z"); the user's "ﾗｲ", "ﾗｰ" and
+// "Aﾌｧ", whose UTF-8 readings are a Hebrew ligature or a mark no letter takes, stay the user's.
+TEST(PsdNameReading, OtherAlphabetsAndLatinTypedApartReadAsWritten)
+{
+    const std::vector<std::vector<Written>> files = {
+        {{"רקע", true}},
+        {{"שמש", true}, {"עץ", true}},
+        {{"רקע", true}, {"Layer 1", true}},
+        {{"परत 1", true}},
+        {{"तारा", true}, {"घर", true}},
+        {{"छाया", true}, {"BG", true}},
+        {{decomposed("Größe"), true}},
+        {{decomposed("Ça"), true}, {decomposed("Řez"), true}},
+        {{decomposed("Işık"), true}, {"Layer 1", true}},
+        {{decomposed("Ñu"), true}, {decomposed("Öz"), true}, {decomposed("Păr"), true}},
+        {{"ﾗｲ", false}},
+        {{"ﾗｰ", false}, {"Layer 1", false}},
+        {{"Aﾌｧ", false}},
+    };
+    for (const std::vector<Written>& names : files)
+        EXPECT_EQ(shown_names(fields_of(names)), meant_names(names)) << names[0].text;
+}
+
+// The user's short names that read both ways beside a pasted short word with no name only code page
+// 932 holds: where their UTF-8 readings part and would be words of two alphabets ("ﾎｵ" is a Greek
+// "ε", "ȚI" Romanian), no UTF-8 writer wrote them both, and the file is the user's.
+TEST(PsdNameReading, NamesThatWouldBeTwoAlphabetsInUtf8AreTheUsers)
+{
+    for (const char* pasted : {"ȚI", "Ñu", "Öz"}) {
+        const std::vector<Written> names = {{"ﾎｵ", false}, {pasted, true}};
+        EXPECT_EQ(shown_names(fields_of(names))[0], to_cp932("ﾎｵ")) << pasted;
+    }
+}
+
 // A depth change writes a Unicode block for the changed layer, and one for every record whose
 // field the file written would read otherwise: each holds the name as its file meant it.
 TEST(PsdNameReading, ADepthChangeWritesTheNamesAsTheFileMeantThem)
