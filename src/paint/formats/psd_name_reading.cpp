@@ -539,18 +539,18 @@ bool valid_cp932(const std::string& field)
     return exact;
 }
 
-// Whether a field is one mark or symbol in UTF-8 and a kanji with a half-width sign after it in
-// code page 932 ("•" is "窶｢", "‰" "窶ｰ"): the sign follows kana, never a kanji, so that reading is
-// no name and the mark is what was written.
-bool mark_over_kanji_and_sign(const std::string& field)
+// Whether a field is one mark or symbol in UTF-8 and a kanji with a half-width character after it
+// in code page 932 ("•" is "窶｢", "‰" "窶ｰ", "※" "窶ｻ"): the kanji is one of the second level or of
+// the vendors' (the lead bytes of three-byte UTF-8), and a half-width sign or kana follows kana,
+// not a rare kanji alone, so that reading is no name and the mark is what was written.
+bool mark_over_kanji_and_half_width(const std::string& field)
 {
     if (field.size() != 3 || !kvplatform::is_cp932_lead_byte(static_cast<unsigned char>(field[0])) ||
         !kvplatform::is_valid_utf8(field))
         return false;
-    const unsigned char sign = static_cast<unsigned char>(field[2]);
-    const bool half_width_sign = (sign >= 0xA1 && sign <= 0xA5) || sign == 0xB0 || sign == 0xDE || sign == 0xDF;
+    const unsigned char last = static_cast<unsigned char>(field[2]);
     const QVector<uint> text = QString::fromStdString(field).toUcs4();
-    return half_width_sign && text.size() == 1 && (QChar::isPunct(text[0]) || QChar::isSymbol(text[0]));
+    return last >= 0xA1 && last <= 0xDF && text.size() == 1 && (QChar::isPunct(text[0]) || QChar::isSymbol(text[0]));
 }
 
 }  // namespace
@@ -698,7 +698,7 @@ struct FieldReadings {
 FieldReadings readings_of(const std::string& field)
 {
     FieldReadings r;
-    r.cp932 = valid_cp932(field) && !mark_over_kanji_and_sign(field);
+    r.cp932 = valid_cp932(field) && !mark_over_kanji_and_half_width(field);
     r.utf8 = is_utf8_text(field);
     if (r.cp932 && r.utf8) {
         r.lean = cp932_reading_cost(field) - utf8_reading_cost(field);
@@ -721,7 +721,7 @@ bool field_read_as_utf8(const std::string& field, bool file_utf8)
         return false;
     if (has_unassigned(field))
         return text_but_for_newer(field) && (file_utf8 || !valid_cp932(field));
-    if (!valid_cp932(field) || mark_over_kanji_and_sign(field))
+    if (!valid_cp932(field) || mark_over_kanji_and_half_width(field))
         return true;
     if (!is_utf8_text(field))
         return false;

@@ -8,7 +8,8 @@
 //     another mark alone may be ("§" over "ﾂｧ");
 //   - a field reads plainly one way when the other reading is no text (not well formed, a code
 //     point left unassigned, a letter of a script the costs do not know run into another script, a
-//     kanji with a half-width sign after it where the UTF-8 reading is one mark: "•" is no "窶｢"),
+//     rare kanji with a half-width character after it where the UTF-8 reading is one mark: "•" is
+//     no "窶｢"),
 //     or when its readings' costs lie further apart than a name that is as much one as the other
 //     ("ﾆ粛" is as much "Əl", "ﾃ僕" as much "Öl"). Such a field is read that way whatever stands
 //     beside it: a name pasted from a program of the other encoding reads as written, and the

@@ -602,11 +602,12 @@ TEST(PsdNameReading, HalfWidthNamesNoUnicodeHoldsProveCodePage932)
 }
 
 // A name of one mark reads as written alone, beside ASCII names and beside a word ("§" is no "ﾂｧ",
-// "•" no "窶｢"), but the middle dot, which names nothing alone: its bytes are the user's "ﾂｷ".
+// "•" no "窶｢", "※" no "窶ｻ"), but the middle dot, which names nothing alone: its bytes are the
+// user's "ﾂｷ".
 TEST(PsdNameReading, ANameOfOneMarkReadsAsWritten)
 {
     std::vector<std::string> misread;
-    for (const char* mark : {"•", "‰", "‡", "‥", "§", "¶", "«", "»", "¿", "¡"})
+    for (const char* mark : {"•", "‰", "‡", "‥", "※", "§", "¶", "«", "»", "¿", "¡"})
         for (const std::vector<std::string>& beside : std::vector<std::vector<std::string>>{
                  {}, {"Layer 1"}, {"BG", "sketch"}, {"Ébauche"}, {"Lumière", "Layer 2"}}) {
             std::vector<std::string> file = {mark};
