@@ -7,8 +7,13 @@
 // decomposed; names whose bytes read both ways; files beside a UTF-8 name cut inside its last
 // character; capital two-letter words of Romanian and Azerbaijani; a long word beside two short
 // words that read both ways; the user's two-kana names alone, beside kanji and beside two or three
-// pasted names; names of one sign; pinyin with its tone letters. The files are drawn from the names below by a generator seeded by the caller, so the
-// same seed gives the same corpus for every reader measured.
+// pasted names; names of one sign; pinyin with its tone letters; the user's half-width names whose
+// UTF-8 reading holds a code point no Unicode assigned, beside pasted names; UTF-8 names with a
+// letter newer than Qt's tables; names of one mark alone, beside ASCII names and beside a word;
+// capital two-letter words beside ASCII capitals; one short word pasted beside the user's names;
+// Hebrew, Hindi and Latin wholly decomposed as the other scripts. The files are drawn from the
+// names below by a generator seeded by the caller, so the same seed gives the same corpus for
+// every reader measured.
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -77,6 +82,14 @@ inline std::vector<Script> scripts()
         {"Chinese", non_ascii(kEverydayNames[1])},
         {"Japanese", non_ascii(kEverydayNames[0])},
         {"Korean", non_ascii(kEverydayNames[2])},
+        {"Hebrew", {"רקע", "שכבה 1", "צל", "אור", "קו", "צבע", "שמיים", "עיניים", "שיער", "עור", "טקסט", "סקיצה",
+                    "שכבה חדשה", "ים", "עץ", "בית", "כוכב", "ירח", "שמש", "ענן"}},
+        {"Hindi", {"परत 1", "पृष्ठभूमि", "छाया", "रंग", "रेखा", "प्रकाश", "आकाश", "बाल", "आँखें", "त्वचा", "पाठ",
+                   "स्केच", "नई परत", "पेड़", "घर", "तारा", "चाँद", "सूरज", "बादल", "पानी"}},
+        {"Latin decomposed (NFD)", mapped({"Größe", "Ça", "Řez", "Čára", "Ébauche", "Lumière", "Gölge", "Cień", "Tło",
+                                           "Pozadí", "Žlutá", "Stín", "Été", "Forêt", "Öl", "Über", "Ñu", "Şekil",
+                                           "Işık", "Blå", "Tête", "Noël"},
+                                          decomposed)},
     };
 }
 
@@ -147,6 +160,11 @@ public:
         long_beside_short_files();
         two_kana_files();
         lone_sign_files();
+        unheld_kana_files(both);
+        newer_character_files();
+        one_mark_files();
+        capitals_beside_capitals_files();
+        short_pasted_word_files(both);
         return std::move(out_);
     }
 
@@ -449,6 +467,88 @@ private:
         for (const Script& s : utf8)
             for (const std::string& n : s.names)
                 alone_and_beside_ascii(std::string("UTF-8 ") + s.name, n, 4);
+    }
+
+    // The user's half-width names whose bytes are UTF-8 with a code point no version of Unicode
+    // assigned ("ﾅｶﾞｼ" is "Ŷ" and U+07BC, "ﾗｸ" U+05F8), beside the user's names that are UTF-8 too
+    // and one or two pasted names, with no other name only code page 932 holds.
+    void unheld_kana_files(const std::vector<std::string>& both)
+    {
+        std::vector<std::string> unheld;
+        for (const char* n : {"ﾅｶﾞｼ", "ﾆｶﾞｵ", "ﾐｶﾞｷ", "ﾋｶﾞｼ", "ﾂｸﾞｲ", "ﾈｺﾞｻ", "ﾗｸ", "ﾗｼ", "ﾗｽ"})
+            unheld.push_back(cp932(n));
+        const std::vector<Script> all = scripts();
+        for (int i = 0; i < 600; ++i) {
+            std::vector<std::pair<std::string, bool>> file = {{pick(unheld), false}, {pick(both), false}};
+            for (size_t k = between(1, 2); k > 0; --k)
+                file.push_back({pick(pick(all).names), true});
+            add("CP932 user names no Unicode holds in UTF-8, beside user names and 1-2 pasted names", file);
+        }
+    }
+
+    // UTF-8 names with an Arabic letter of Unicode 14.0, newer than Qt's tables ("Layer " and
+    // U+0872, whose bytes are also "Layer 爍ｲ"), beside 1-2 UTF-8 names of Latin letters.
+    void newer_character_files()
+    {
+        const std::vector<std::string> newer = {"Layer \u0872", "Layer \u0875 2", "\u0870 1", "Layer \u0886"};
+        const std::vector<std::string> latin = non_ascii(kLatinUtf8Names);
+        for (int i = 0; i < 200; ++i) {
+            std::vector<std::pair<std::string, bool>> file = {{pick(newer), true}};
+            for (size_t k = between(1, 2); k > 0; --k)
+                file.push_back({pick(latin), true});
+            add("UTF-8 names with a letter newer than Qt's tables, beside Latin names", file);
+        }
+    }
+
+    // UTF-8 names of one mark: alone, beside 1-3 ASCII names and beside a word of the marks'
+    // languages; "·" is also the user's "ﾂｷ".
+    void one_mark_files()
+    {
+        const std::vector<std::string> marks = {"•", "‰", "‡", "‥", "§", "¶", "«", "»", "¿", "¡", "†", "…", "※", "·"};
+        const std::vector<std::string> words = {"Ébauche", "Lumière", "Größe", "Sombra", "Iluminación", "Blæk", "Arrière-plan",
+                                                "Überlagerung", "Línea", "Café"};
+        for (const std::string& m : marks) {
+            alone_and_beside_ascii("UTF-8 one-mark names", m, 4);
+            for (int i = 0; i < 4; ++i)
+                add("UTF-8 one-mark names, beside a word", {{m, true}, {pick(words), true}});
+        }
+    }
+
+    // Capital words of two letters beside 1-3 ASCII names of capitals ("ÎN" beside "BG").
+    void capitals_beside_capitals_files()
+    {
+        const std::vector<std::string> words = {"ÎN", "ÜZ", "ȚI", "ÖL", "ÅR", "ŽE", "ÎI", "ÖZ", "ȘI", "ƏN"};
+        for (int i = 0; i < 300; ++i) {
+            std::vector<std::pair<std::string, bool>> file = {{pick(words), true}};
+            for (size_t k = between(1, 3); k > 0; --k)
+                file.push_back({pick(kCapitalAsciiNames), true});
+            add("UTF-8 capital two-letter words beside ASCII capitals", file);
+        }
+        const std::vector<Script> all = scripts();
+        const std::vector<std::string>& czech = std::find_if(all.begin(), all.end(), [](const Script& s) {
+                                                    return s.name == std::string("Czech");
+                                                })->names;
+        for (int i = 0; i < 300; ++i)
+            add("UTF-8 a long Czech word beside a capital and a short word that read both ways",
+                {{pick(czech), true}, {pick(std::vector<std::string>{"ŽE", "ŘE", "ČA"}), true},
+                 {pick(std::vector<std::string>{"Že", "Ře", "Ča"}), true}});
+    }
+
+    // One short word pasted from a UTF-8 program ("Ήλ", "Oči", "♥", "Ñu") beside one or two of the
+    // user's names that are UTF-8 too, the two-kana ones ("ﾎｵ") among them, with no name only code
+    // page 932 holds.
+    void short_pasted_word_files(const std::vector<std::string>& both)
+    {
+        const std::vector<std::string> words = {"Ήλ", "Oči", "♥", "Ñu", "Öz", "Ốc", "Mưa", "Păr", "ȚI", "Üz", "Lá", "Șa"};
+        std::vector<std::string> users = both;
+        for (const char* n : {"ﾎｵ", "ﾎｼ", "ﾂｷ", "ﾑｼ", "ﾈｺ", "ﾃｨ"})
+            users.push_back(cp932(n));
+        for (int i = 0; i < 1500; ++i) {
+            std::vector<std::pair<std::string, bool>> file = {{pick(words), true}};
+            for (size_t k = between(1, 2); k > 0; --k)
+                file.push_back({pick(users), false});
+            add("CP932 user names beside one pasted short word, no proof", file);
+        }
     }
 };
 

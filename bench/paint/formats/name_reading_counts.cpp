@@ -23,10 +23,12 @@
 
 namespace {
 
+// Whether a UTF-8 text holds a code point left unassigned, but for those of Arabic Extended-B
+// (U+0870-089F), which Unicode 14.0 filled after Qt's tables and the corpus's newer names use.
 bool has_unassigned(const std::string& utf8)
 {
     for (const uint c : QString::fromStdString(utf8).toUcs4())
-        if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned)
+        if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned && (c < 0x870 || c > 0x89F))
             return true;
     return false;
 }

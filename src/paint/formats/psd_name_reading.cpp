@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QChar>
@@ -205,6 +207,12 @@ double cp932_form_cost(uint32_t c, double missing)
     return full_cost(code);
 }
 
+// A letter of the Hebrew alphabet, or a letter, sign or vowel sign of the scripts of India and
+// Thailand: words people write, whose bytes are in code page 932 a half-width katakana and a small
+// kana or sign ("ר" is "ﾗｨ"), or a second level kanji and a half-width character ("र" is "爨ｰ"),
+// which no name is. Of the Hebrew block only the letters: its ligatures are also "ﾗｲ", "ﾗｰ".
+bool other_alphabet(uint32_t c) { return (c >= 0x5D0 && c <= 0x5EA) || (c >= 0x900 && c <= 0xE7F); }
+
 double utf8_char_cost(uint32_t c)
 {
     if (c < 0x80)
@@ -251,6 +259,8 @@ double utf8_char_cost(uint32_t c)
         return 4.0;   // half-width katakana
     if (c >= 0x1F300 && c <= 0x1FAFF)
         return 3.0;   // emoji
+    if (other_alphabet(c))
+        return 3.0;
     return 10.0;
 }
 
@@ -331,7 +341,8 @@ double utf8_pair_cost(Kind before, uint32_t before_code, Kind now, uint32_t code
         cost += 3.0;
     if (QString("ƠơƯư").contains(QChar(before_code)) && code >= 0x80 && !follows_vietnamese_letter(code))
         cost += 4.0;
-    if (before_code >= 0x80 && is_script(a) && now == Kind::symbol && QString("-.,()'&+!?").indexOf(QChar(code)) < 0)
+    if (before_code >= 0x80 && (is_script(a) || other_alphabet(before_code)) && now == Kind::symbol &&
+        QString("-.,()'&+!?").indexOf(QChar(code)) < 0)
         cost += 2.5;
     if (before == Kind::han && (now == Kind::lower || now == Kind::upper))
         cost += now == Kind::lower ? 1.5 : 0.3;   // as in the code page 932 reading
@@ -399,9 +410,26 @@ bool latin_text(const std::string& field)
     return true;
 }
 
+// Whether a lead byte and the continuation byte after it, if any (the text ends after it), may
+// start a UTF-8 character: no overlong form, surrogate or code point beyond U+10FFFF.
+bool starts_utf8_character(unsigned char lead, const char* after)
+{
+    const unsigned char next = static_cast<unsigned char>(*after);
+    if (next == 0)
+        return true;
+    switch (lead) {
+    case 0xE0: return next >= 0xA0;
+    case 0xED: return next <= 0x9F;
+    case 0xF0: return next >= 0x90;
+    case 0xF4: return next <= 0x8F;
+    default: return true;
+    }
+}
+
 // The text before the cut of a field that is UTF-8 text cut inside its last character (a lead
-// byte followed by fewer continuation bytes than it needs) and reads so, cut, no less ordinarily
-// than the whole field as code page 932; none for any other field.
+// byte of a character of two to four bytes, C2 to F4, followed by fewer continuation bytes than it
+// needs, that may start one) and reads so, cut, no less ordinarily than the whole field as code
+// page 932; none for any other field.
 std::optional<std::string> utf8_before_cut(const std::string& field)
 {
     size_t lead = field.size();
@@ -410,8 +438,8 @@ std::optional<std::string> utf8_before_cut(const std::string& field)
     if (lead == 0)
         return std::nullopt;
     const unsigned char c = static_cast<unsigned char>(field[--lead]);
-    const size_t needs = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (field.size() - lead - 1 >= needs)
+    const size_t needs = c >= 0xF5 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : 0;
+    if (field.size() - lead - 1 >= needs || !starts_utf8_character(c, field.c_str() + lead + 1))
         return std::nullopt;
     std::string before_cut = field.substr(0, lead);
     if (!kvplatform::is_valid_utf8(before_cut) || utf8_reading_cost(before_cut) > cp932_reading_cost(field))
@@ -419,10 +447,37 @@ std::optional<std::string> utf8_before_cut(const std::string& field)
     return before_cut;
 }
 
+// The code points of the Basic Multilingual Plane that Unicode assigned in 14.0 to 16.0, after the
+// tables of this Qt (Qt 5.15 knows Unicode 13.0): Arabic letters and marks, Telugu, Kannada, Lao,
+// Tagalog, Mongolian and Balinese signs, combining marks, the som sign, Glagolitic, punctuation,
+// Cyrillic, Latin and CJK additions. Half-width katakana spell none of them: a name of two that
+// lands on a code point unassigned ("ﾗｸ" is U+05F8, "ﾅｶﾞｼ" "Ŷ" and U+07BC) is one no version of
+// Unicode holds.
+constexpr std::pair<char16_t, char16_t> kNewerThanTables[] = {
+    {0x061D, 0x061D}, {0x0870, 0x088E}, {0x0890, 0x0891}, {0x0897, 0x089F}, {0x08B5, 0x08B5}, {0x08C8, 0x08D2},
+    {0x0C3C, 0x0C3C}, {0x0C5D, 0x0C5D}, {0x0CDD, 0x0CDD}, {0x0CF3, 0x0CF3}, {0x0ECE, 0x0ECE}, {0x170D, 0x170D},
+    {0x1715, 0x1715}, {0x171F, 0x171F}, {0x180F, 0x180F}, {0x1AC1, 0x1ACE}, {0x1B4C, 0x1B4C}, {0x1B4E, 0x1B4F},
+    {0x1B7D, 0x1B7F}, {0x1C89, 0x1C8A}, {0x1DFA, 0x1DFA}, {0x20C0, 0x20C0}, {0x2427, 0x2429}, {0x2C2F, 0x2C2F},
+    {0x2C5F, 0x2C5F}, {0x2E53, 0x2E5D}, {0x2FFC, 0x2FFF}, {0x31E4, 0x31E5}, {0x31EF, 0x31EF}, {0x9FFD, 0x9FFF},
+    {0xA7C0, 0xA7C1}, {0xA7CB, 0xA7CD}, {0xA7D0, 0xA7D1}, {0xA7D3, 0xA7D3}, {0xA7D5, 0xA7DC}, {0xA7F2, 0xA7F4},
+    {0xFD40, 0xFD4F}, {0xFDCF, 0xFDCF}, {0xFDFE, 0xFDFF},
+};
+
+// Whether a code point this Qt leaves unassigned was assigned by a newer Unicode.
+bool newer_than_tables(uint32_t c)
+{
+    return QChar::category(c) == QChar::Other_NotAssigned &&
+           std::any_of(std::begin(kNewerThanTables), std::end(kNewerThanTables),
+                       [c](const std::pair<char16_t, char16_t>& r) { return c >= r.first && c <= r.second; });
+}
+
 // Whether a character stands beside one of another script: a letter or mark of it, or a code point
-// left unassigned. Digits, spaces and signs belong to every script.
+// left unassigned (one a newer Unicode assigned may be of any script). Digits, spaces and signs
+// belong to every script.
 bool foreign_beside(QChar::Script script, uint32_t neighbour)
 {
+    if (newer_than_tables(neighbour))
+        return false;
     const QChar::Script other = QChar::script(neighbour);
     return other != script && other != QChar::Script_Common && other != QChar::Script_Inherited;
 }
@@ -462,13 +517,19 @@ bool is_utf8_text(const std::string& field)
 }
 
 // Whether a UTF-8 field is text but for code points that the Unicode tables of this Qt leave
-// unassigned (Qt 5.15 knows Unicode 13.0): such a field may hold a character newer than the tables
+// unassigned and a newer Unicode assigned: such a field may hold a character newer than the tables
 // ("\u0872", an Arabic letter of Unicode 14.0, whose bytes are also "爍ｲ"), so no more than that it
-// is no UTF-8 text can be told of it. One run into a letter of a script the costs do not know is
-// taken for no text, as a letter of another script there is.
-bool text_but_for_unassigned(const std::string& field)
+// is no UTF-8 text can be told of it. A code point no version assigned is no text. One run into a
+// letter of a script the costs do not know is taken for no text, as a letter of another script
+// there is.
+bool text_but_for_newer(const std::string& field)
 {
-    return kvplatform::is_valid_utf8(field) && has_unassigned(field) && no_foreign_runs(field);
+    if (!kvplatform::is_valid_utf8(field) || !has_unassigned(field) || !no_foreign_runs(field))
+        return false;
+    for (const uint c : QString::fromStdString(field).toUcs4())
+        if (c <= 0xFFFF && QChar::category(c) == QChar::Other_NotAssigned && !newer_than_tables(c))
+            return false;
+    return true;
 }
 
 bool valid_cp932(const std::string& field)
@@ -476,6 +537,20 @@ bool valid_cp932(const std::string& field)
     bool exact = false;
     kvplatform::cp932_to_utf8_replacing(field, &exact);
     return exact;
+}
+
+// Whether a field is one mark or symbol in UTF-8 and a kanji with a half-width character after it
+// in code page 932 ("•" is "窶｢", "‰" "窶ｰ", "※" "窶ｻ"): the kanji is one of the second level or of
+// the vendors' (the lead bytes of three-byte UTF-8), and a half-width sign or kana follows kana,
+// not a rare kanji alone, so that reading is no name and the mark is what was written.
+bool mark_over_kanji_and_half_width(const std::string& field)
+{
+    if (field.size() != 3 || !kvplatform::is_cp932_lead_byte(static_cast<unsigned char>(field[0])) ||
+        !kvplatform::is_valid_utf8(field))
+        return false;
+    const unsigned char last = static_cast<unsigned char>(field[2]);
+    const QVector<uint> text = QString::fromStdString(field).toUcs4();
+    return last >= 0xA1 && last <= 0xDF && text.size() == 1 && (QChar::isPunct(text[0]) || QChar::isSymbol(text[0]));
 }
 
 }  // namespace
@@ -520,9 +595,10 @@ double cp932_reading_cost(const std::string& field)
 
 namespace {
 
-// What a name that is one punctuation mark alone adds: a mark punctuates text and names nothing
-// alone, while its two bytes are two half-width katakana ("·" is "ﾂｷ", the moon). A symbol or a
-// number alone ("±", "½", "♥") may stand for what its layer holds and costs as it is.
+// What a name that is the middle dot alone adds: the dot goes between the letters or words of a
+// text ("l·l", "a · b") and names nothing alone, while its two bytes are two half-width katakana
+// that do ("·" is "ﾂｷ", the moon). Other marks alone ("§", "¶", "«", "¿", "•") may stand for what
+// their layer holds, as a symbol or a number does ("±", "½", "♥"), and cost as they are.
 constexpr double kLoneMark = 4.0;
 
 // The UTF-8 reading's cost, beside ASCII names of capital words or not.
@@ -535,6 +611,7 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
     uint32_t vowel = 0;   // the vowel the marks after it belong to, and which of them it has had
     bool shaped = false, toned = false;
     uint32_t horned = 0;  // "ư" or "ơ" when the letter before is one, whole or typed apart
+    QString letter;       // the letter before with the combining marks after it, composed
     for (int i = 0; i < text.size(); ++i) {
         const uint32_t c = text[i];
         const Kind now = script_of(c);
@@ -550,6 +627,19 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
             before_code = c;
             continue;
         }
+        // Latin typed apart, as the file names of some systems give it ("Größe" as "o" and a
+        // diaeresis): a mark that composes with the letter before into one letter is part of it,
+        // as a Vietnamese tone is ("Aﾌｧ" is no "A" and a cedilla).
+        if (c >= 0x300 && c <= 0x36F && is_letter(before)) {
+            const QString composed = (letter + QChar(c)).normalized(QString::NormalizationForm_C);
+            if (composed.size() == 1) {
+                cost += kToneMark;
+                letter = composed;
+                before_code = c;
+                continue;
+            }
+        }
+        letter = c <= 0xFFFF ? QString(QChar(c)) : QString();
         if (horned && !vowel_follows_horn(horned, c))
             cost += 4.0;   // as a character beyond ASCII that no Vietnamese letter is followed by
         horned = horned_vowel(c);
@@ -557,7 +647,8 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
         shaped = c > 0x7F;
         toned = false;
         // A word goes on in the alphabet it started in.
-        const bool same_word = now == before && (now == Kind::greek || now == Kind::cyrillic || now == Kind::latin);
+        const bool same_word = (now == before && (now == Kind::greek || now == Kind::cyrillic || now == Kind::latin)) ||
+                               (other_alphabet(c) && other_alphabet(before_code) && QChar::script(c) == QChar::script(before_code));
         cost += same_word ? 1.5 : utf8_char_cost(c);
         cost += utf8_pair_cost(before, before_code, now, c);
         // An accented letter starts a longer word only as word_start_cost says, and a small kana or
@@ -577,7 +668,7 @@ double utf8_cost(const std::string& field, bool capital_words_beside)
         before = now;
         before_code = c;
     }
-    if (text.size() == 1 && QChar::isPunct(text[0]))
+    if (text.size() == 1 && text[0] == 0xB7)
         cost += kLoneMark;
     return cost;
 }
@@ -592,7 +683,8 @@ namespace {
 // 932 reading less that of its UTF-8 one (above 0 toward UTF-8). A UTF-8 name cut inside its last
 // character reads both ways too, as UTF-8 as its text before the cut with what a cut costs; a field
 // that only code page 932 holds and is no such name proves its writer one of code page 932, unless
-// it is UTF-8 text but for code points this Qt's tables do not know: that one weighs neither way.
+// it is UTF-8 text but for code points that a Unicode newer than this Qt's tables assigned: that one
+// weighs neither way.
 struct FieldReadings {
     bool cp932 = false, utf8 = false, proof = false, unknown = false;
     double lean = 0.0;
@@ -606,11 +698,11 @@ struct FieldReadings {
 FieldReadings readings_of(const std::string& field)
 {
     FieldReadings r;
-    r.cp932 = valid_cp932(field);
+    r.cp932 = valid_cp932(field) && !mark_over_kanji_and_half_width(field);
     r.utf8 = is_utf8_text(field);
     if (r.cp932 && r.utf8) {
         r.lean = cp932_reading_cost(field) - utf8_reading_cost(field);
-    } else if (r.cp932 && text_but_for_unassigned(field)) {
+    } else if (r.cp932 && text_but_for_newer(field)) {
         r.unknown = true;
     } else if (r.cp932) {
         const std::optional<std::string> before_cut = utf8_before_cut(field);
@@ -625,9 +717,11 @@ FieldReadings readings_of(const std::string& field)
 
 bool field_read_as_utf8(const std::string& field, bool file_utf8)
 {
-    if (kvplatform::is_ascii(field) || !kvplatform::is_valid_utf8(field) || has_unassigned(field))
+    if (kvplatform::is_ascii(field) || !kvplatform::is_valid_utf8(field))
         return false;
-    if (!valid_cp932(field))
+    if (has_unassigned(field))
+        return text_but_for_newer(field) && (file_utf8 || !valid_cp932(field));
+    if (!valid_cp932(field) || mark_over_kanji_and_half_width(field))
         return true;
     if (!is_utf8_text(field))
         return false;
@@ -641,7 +735,9 @@ namespace {
 // each field's way: a reading in the letters of Latin-1 and Latin Extended-A goes further to UTF-8
 // by the ASCII names of words beside, whose writer writes Latin words, and a capital word beside
 // capital ones as such words ("ÖL" beside "BG"). Where that leaves every field leaning one way, the
-// file goes so; where they still part, the sum of their leans by their readings alone decides (none
+// file goes so; where they still part and their UTF-8 readings hold letters of two scripts, no
+// UTF-8 writer wrote them both ("ﾎｵ" is a Greek "ε" beside a pasted "ȚI") and the file is code page
+// 932; where they part within one script, the sum of their leans by their readings alone decides (none
 // beyond what a plain field leans), not a count of their ways: one strong lean is not outvoted by
 // two weak ones ("Pozadí" beside "Řa" and "Ďo"), and the names beside, which turned some, do not
 // weigh twice ("ﾃ桑" and "ﾈ浪" beside "Layer 1" keep their file).
@@ -650,7 +746,9 @@ bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, 
 {
     int utf8 = 0, cp932 = 0;
     double together = 0.0;
+    unsigned scripts = 0;
     for (const auto& [field, plain_lean] : ambiguous) {
+        scripts |= letter_scripts(*field);
         double lean = plain_lean;
         if (capital_words_beside)
             lean += utf8_reading_cost(*field) - utf8_cost(*field, true);
@@ -662,6 +760,8 @@ bool ambiguous_fields_lean_utf8(const std::vector<std::pair<const std::string*, 
     }
     if (utf8 == 0 || cp932 == 0)
         return utf8 > 0;
+    if (scripts & (scripts - 1))
+        return false;
     return together > 0.0;
 }
 

@@ -422,10 +422,13 @@ TEST_F(PsdIndependentTest, LatinNamesImageMagickWroteShowAndRetagAsWritten)
 }
 
 // Files of the program and its kin, without Unicode names, that an earlier reading misread: a
-// Czech word beside two short ones that read both ways, and the user's "ﾂｷ" beside two pasted
-// Vietnamese names typed apart (decomposed). After a depth change of the first, psd-tools reads that
-// layer's new Unicode name as the file meant it, with its tags, and the others as it read them
-// before, without a warning.
+// Czech word beside two short ones that read both ways, the user's "ﾂｷ" beside two pasted
+// Vietnamese names typed apart (decomposed), the user's "ﾅｶﾞｼ" (in UTF-8 "Ŷ" and a code point no
+// Unicode holds) and "ﾑｼ" beside pasted Russian names, names of one mark ("•", "§"), Hebrew, Latin
+// typed apart and an Arabic letter of Unicode 14.0 in files of ImageMagick, and the user's "ﾎｵ"
+// beside a pasted "ȚI". After a depth change of the first, psd-tools reads that layer's new Unicode
+// name as the file meant it, with its tags, and the others as it read them before, without a
+// warning.
 TEST_F(PsdIndependentTest, ADepthChangeWritesTheNameTheFileMeant)
 {
     if (!tool_present("/usr/bin/python3 -c 'import psd_tools'"))
@@ -433,6 +436,14 @@ TEST_F(PsdIndependentTest, ADepthChangeWritesTheNameTheFileMeant)
     const std::vector<std::vector<std::pair<std::string, bool>>> files = {
         {{"Pozadí", true}, {"Řa", true}, {"Ďo", true}},
         {{"ﾂｷ", false}, {decomposed("Mưa"), true}, {decomposed("Sông"), true}},
+        {{"ﾅｶﾞｼ", false}, {"ﾑｼ", false}, {"Тень 2", true}, {"Кожа", true}},
+        {{"ﾑｼ", false}, {"ﾅｶﾞｼ", false}, {"Тень 2", true}, {"Кожа", true}},
+        {{"•", true}, {"Layer 1", true}},
+        {{"§", true}, {"Ébauche", true}},
+        {{"רקע", true}, {"שמש", true}},
+        {{decomposed("Größe"), true}, {"Layer 1", true}},
+        {{"ﾎｵ", false}, {"ȚI", true}},
+        {{"Layer \u0872", true}, {"Ébauche", true}},
     };
     for (const auto& names : files) {
         SCOPED_TRACE(names[0].first);

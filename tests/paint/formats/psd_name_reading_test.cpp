@@ -567,7 +567,7 @@ TEST(PsdNameReading, NamesTheRuleLostReadAsWritten)
 
 // A UTF-8 name with a character newer than this Qt's Unicode tables ("\u0872", an Arabic letter of
 // Unicode 14.0, whose bytes are also "爍ｲ") is no proof that the file is code page 932: the names
-// beside it read as they would without it.
+// beside it read as they would without it, and it reads as they do.
 TEST(PsdNameReading, ANameNewerThanTheUnicodeTablesProvesNoCodePage932)
 {
     const std::string newer = "\u0872";
@@ -575,6 +575,106 @@ TEST(PsdNameReading, ANameNewerThanTheUnicodeTablesProvesNoCodePage932)
     const std::vector<std::string> shown = shown_names({"Kölgə", "Əl 2", newer});
     EXPECT_EQ(shown[0], meant("Kölgə", true));
     EXPECT_EQ(shown[1], meant("Əl 2", true));
+    for (const std::vector<Written>& names : std::vector<std::vector<Written>>{
+             {{"Layer \u0872", true}, {"Ébauche", true}}, {{"Layer \u0872", true}, {"Kölgə", true}, {"Layer 1", true}}})
+        EXPECT_EQ(shown_names(fields_of(names)), meant_names(names)) << names[0].text;
+}
+
+// The user's half-width names whose bytes are UTF-8 but for a code point no version of Unicode
+// assigned ("ﾅｶﾞｼ" is "Ŷ" and U+07BC, "ﾗｸ" U+05F8) prove the file code page 932: the names beside
+// that read both ways stay the user's beside pasted names, which read as written.
+TEST(PsdNameReading, HalfWidthNamesNoUnicodeHoldsProveCodePage932)
+{
+    const std::vector<std::vector<Written>> besides = {
+        {{"ﾑｼ", false}, {"Тень 2", true}, {"Кожа", true}},
+        {{"ﾎｼ", false}, {"Μάτια", true}, {"Δέρμα", true}},
+        {{"ﾃｨ", false}, {"Été", true}, {"Åker", true}},
+        {{"ﾂｷ", false}, {"Kölgə", true}},
+    };
+    std::vector<std::string> misread;
+    for (const char* unheld : {"ﾅｶﾞｼ", "ﾆｶﾞｵ", "ﾐｶﾞｷ", "ﾋｶﾞｼ", "ﾂｸﾞｲ", "ﾈｺﾞｻ", "ﾗｸ", "ﾗｼ", "ﾗｽ"})
+        for (std::vector<Written> names : besides) {
+            names.insert(names.begin(), {unheld, false});
+            if (shown_names(fields_of(names)) != meant_names(names))
+                misread.push_back(std::string(unheld) + " beside " + names[2].text);
+        }
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+}
+
+// A name of one mark reads as written alone, beside ASCII names and beside a word ("§" is no "ﾂｧ",
+// "•" no "窶｢", "※" no "窶ｻ"), but the middle dot, which names nothing alone: its bytes are the
+// user's "ﾂｷ".
+TEST(PsdNameReading, ANameOfOneMarkReadsAsWritten)
+{
+    std::vector<std::string> misread;
+    for (const char* mark : {"•", "‰", "‡", "‥", "※", "§", "¶", "«", "»", "¿", "¡"})
+        for (const std::vector<std::string>& beside : std::vector<std::vector<std::string>>{
+                 {}, {"Layer 1"}, {"BG", "sketch"}, {"Ébauche"}, {"Lumière", "Layer 2"}}) {
+            std::vector<std::string> file = {mark};
+            file.insert(file.end(), beside.begin(), beside.end());
+            std::vector<std::string> expected;
+            for (const std::string& field : file)
+                expected.push_back(meant(field, true));
+            if (shown_names(file) != expected)
+                misread.push_back(std::string(mark) + " beside " + std::to_string(beside.size()));
+        }
+    EXPECT_TRUE(misread.empty()) << misread.size() << ": " << listed(misread);
+    for (const std::vector<Written>& names :
+         std::vector<std::vector<Written>>{{{"ﾂｷ", false}}, {{"ﾂｷ", false}, {"Layer 1", false}}, {{"ﾂｷ", false}, {"Ébauche", true}}})
+        EXPECT_EQ(shown_names(fields_of(names)), meant_names(names)) << names.size();
+}
+
+// Only a lead byte of a character of two to four bytes, followed by continuation bytes that may
+// go on with it, starts a UTF-8 name cut inside its last character: "\xF8", "\xF5", "\xC0",
+// "\xC1" and an overlong or surrogate start are no UTF-8 at all, so the field proves the file code
+// page 932.
+TEST(PsdNameReading, OnlyAPossibleUtf8StartIsACutName)
+{
+    const std::string empty;
+    for (const std::string& field :
+         {std::string("\xF8\xBD\xBC"), std::string("\xF5\xBD\xBC"), std::string("ab\xC0"), std::string("ab\xC1"),
+          std::string("ab\xE0\x9F"), std::string("ab\xED\xA0"), std::string("ab\xF0\x8F")}) {
+        EXPECT_FALSE(name_fields_are_utf8({{&field, nullptr}, {&empty, nullptr}, {&empty, nullptr}, {&empty, nullptr}}))
+            << kvplatform::cp932_to_utf8(field);
+        EXPECT_FALSE(field_read_as_utf8(field, true));
+    }
+}
+
+// Names of alphabets the costs once took for no text, Hebrew and Hindi, and Latin typed apart as the
+// file names of some systems give it ("Größe" as "o" and a diaeresis), read as written alone,
+// beside ASCII names and in files of their language, though their bytes are also half-width
+// katakana with small kana or kanji ("רקע" is "ﾗｨﾗｧﾗ｢", "Řez" "Rﾌ憩z"); the user's "ﾗｲ", "ﾗｰ" and
+// "Aﾌｧ", whose UTF-8 readings are a Hebrew ligature or a mark no letter takes, stay the user's.
+TEST(PsdNameReading, OtherAlphabetsAndLatinTypedApartReadAsWritten)
+{
+    const std::vector<std::vector<Written>> files = {
+        {{"רקע", true}},
+        {{"שמש", true}, {"עץ", true}},
+        {{"רקע", true}, {"Layer 1", true}},
+        {{"परत 1", true}},
+        {{"तारा", true}, {"घर", true}},
+        {{"छाया", true}, {"BG", true}},
+        {{decomposed("Größe"), true}},
+        {{decomposed("Ça"), true}, {decomposed("Řez"), true}},
+        {{decomposed("Işık"), true}, {"Layer 1", true}},
+        {{decomposed("Ñu"), true}, {decomposed("Öz"), true}, {decomposed("Păr"), true}},
+        {{"ﾗｲ", false}},
+        {{"ﾗｰ", false}, {"Layer 1", false}},
+        {{"Aﾌｧ", false}},
+    };
+    for (const std::vector<Written>& names : files)
+        EXPECT_EQ(shown_names(fields_of(names)), meant_names(names)) << names[0].text;
+}
+
+// The user's short names that read both ways beside a pasted short word with no name only code page
+// 932 holds: where their UTF-8 readings part and would be words of two alphabets ("ﾎｵ" is a Greek
+// "ε", "ȚI" Romanian), no UTF-8 writer wrote them both, and the file is the user's.
+TEST(PsdNameReading, NamesThatWouldBeTwoAlphabetsInUtf8AreTheUsers)
+{
+    for (const char* pasted : {"ȚI", "Ñu", "Öz"}) {
+        const std::vector<Written> names = {{"ﾎｵ", false}, {pasted, true}};
+        EXPECT_EQ(shown_names(fields_of(names))[0], to_cp932("ﾎｵ")) << pasted;
+    }
 }
 
 // A depth change writes a Unicode block for the changed layer, and one for every record whose
@@ -588,6 +688,11 @@ TEST(PsdNameReading, ADepthChangeWritesTheNamesAsTheFileMeantThem)
         {{"ﾕｷ", false}, {"Qələm", true}},
         {{"Pozadí", true}, {"Řa", true}, {"Ďo", true}},
         {{"ﾂｷ", false}, {decomposed("Mưa"), true}, {decomposed("Sông"), true}},
+        {{"ﾅｶﾞｼ", false}, {"ﾑｼ", false}, {"Тень 2", true}, {"Кожа", true}},
+        {{"ﾑｼ", false}, {"ﾅｶﾞｼ", false}, {"Тень 2", true}, {"Кожа", true}},
+        {{"•", true}, {"Layer 1", true}},
+        {{"§", true}, {"Ébauche", true}},
+        {{"Layer \u0872", true}, {"Ébauche", true}},
     };
     for (const std::vector<Written>& names : files) {
         PsdBuilder b;
