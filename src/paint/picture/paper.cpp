@@ -18,6 +18,7 @@
 #include "paint/bitmap/bitmap.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/picture/sheet_block_pack.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
@@ -366,10 +367,13 @@ void c_paper::give_back_if_due()
     give_back_slice(false, keep.slice_cpu_us);
 }
 
-void c_paper::give_back_while_painting()
+void c_paper::give_back_while_painting(const cpu_share& share)
 {
-    if (bitmap && giving_back())
-        give_back_slice(false, keep.refresh_slice_cpu_us);
+    if (!bitmap || !giving_back())
+        return;
+    const uint64_t left = share.left_us();
+    if (left)
+        give_back_slice(false, uint32_t(std::min<uint64_t>(left, keep.refresh_slice_cpu_us)));
 }
 
 bool c_paper::giving_back() const

@@ -16,6 +16,7 @@
 #include "paint/filter/filter.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/picture/sheet_residency.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -229,6 +230,61 @@ TEST(SheetGiveBackOnGrain, KeepsLittlePerPaintedBlock) {
         }
     ASSERT_GT(painted, 20u);
     EXPECT_LE(paper.kept_bytes(), painted * 6 * 1024) << painted;
+}
+
+// A thread's processor time that moves on by the step the test sets at each read.
+uint64_t g_cpu_step_us = 0;
+uint64_t stepping_cpu_us() {
+    static uint64_t now = 0;
+    return now += g_cpu_step_us;
+}
+
+// A refresh during a stroke goes on with the sheet's giving back only within what is left of its
+// share: once the flush and the re-composite have spent it, none; with some left, a slice no longer
+// than that. A refresh's whole step stays within its share however much giving back waits.
+TEST(SheetGiveBackWhilePainting, GoesOnOnlyWithinWhatTheRefreshsShareLeaves) {
+    SettingsFolder folder;
+    PublishedBrushMgr mgr;
+    // Everything not in use goes back, the idle step's slice a single unit of work.
+    Painted gives{2900, 257, {0, 0, UINT32_MAX, 1, UINT32_MAX, 3000, UINT32_MAX}};
+    mgr->set_param(mgr->current_brush(), 2, 256);
+    mgr->current_brush()->set_size(14, false);
+    BrushEngine& e = gives.engine;
+    const auto line = [&](double y, bool ends) {
+        e.begin_stroke(&gives.pic, nullptr, PAINT_BRUSH);
+        e.pen_down(20, y, 4096, 1);
+        for (int x = 60; x < 2880; x += 40) e.pen_move(x, y, 4096, 1.0 + x / 40);
+        if (!ends) return;
+        e.pen_up(2880, y, 4096, 100);
+        e.end_stroke();
+    };
+    line(30, true);
+    line(100, true);
+    gives.pic.idle_compress(timeGetTime() + 50);
+    c_paper& paper = *gives.pic.paper;
+    ASSERT_TRUE(paper.giving_back());
+    // What the giving back has done: the packs' bytes and the blocks whose cells are still there.
+    const auto given = [&] {
+        int holding = 0;
+        for (int row = 0; row < paper.rows; ++row)
+            for (int col = 0; col < paper.cols; ++col) holding += paper.holds_cells(col, row);
+        return std::make_pair(paper.kept_bytes(), holding);
+    };
+    line(220, false);
+    const kvplatform::thread_cpu_source old = kvplatform::set_thread_cpu_source(stepping_cpu_us);
+    // Every read finds a share gone: the flush and the re-composite spend it.
+    g_cpu_step_us = 8000;
+    auto before = given();
+    EXPECT_TRUE(gives.pic.recomposite_changed(8000)) << "the stroke's tiles all refreshed at once";
+    EXPECT_EQ(given(), before) << "the giving back went on past the share";
+    // Every read finds 100 us gone: most of the share is left, and the giving back goes on.
+    g_cpu_step_us = 100;
+    before = given();
+    gives.pic.recomposite_changed(8000);
+    EXPECT_NE(given(), before) << "no giving back while painting";
+    kvplatform::set_thread_cpu_source(old);
+    e.pen_up(2880, 220, 4096, 100);
+    e.end_stroke();
 }
 
 // Strokes that follow each other with no idle work between them, as while the program is behind
