@@ -22,11 +22,12 @@
 // The refreshes paced here draw the provisional tail, write the sheet back, re-composite and go on
 // with the sheet's giving back for about kRecompositeShareUs of the thread's processor time, the
 // tiles in the order they were painted, and leave the rest owed: the refresh of a backlog then
-// holds the thread for half a frame of its own time, not for the whole stroke's tiles at once. Processor time here too: a share of the clock leaves a
-// starved thread little of each refresh, so a slow pointer's refreshes fall behind it. What is
-// owed stays held and is queued again behind the waiting input, until nothing is left; whatever
-// reads the picture (flush_held_refresh) and the stroke's end take all of it, a repaint or an
-// idle step (step_held_refresh) a share.
+// holds the thread for half a frame of its own time, not for the whole stroke's tiles at once.
+// Processor time here too: a share of the clock leaves a starved thread little of each refresh,
+// so a slow pointer's refreshes fall behind it. What is owed stays held and is queued again
+// behind the waiting input, until nothing is left; whatever reads the picture
+// (flush_held_refresh) and the stroke's end take all of it, a repaint or an idle step
+// (step_held_refresh) a share.
 #include <QCoreApplication>
 #include <utility>
 
