@@ -62,6 +62,9 @@ def functions_named(binary, pattern):
 
 RECOMPOSITE_CHANGED = re.compile(r"^paint::Pic::recomposite_changed\(")
 RECOMPOSITE_ALL = re.compile(r"^paint::Pic::recomposite_all\(\)$")
+# A stroke's whole refresh: the provisional tail drawn, then Pic::recomposite_changed (the sheet's
+# flush, the re-composite and a slice of the sheet's giving back).
+STROKE_REFRESH = re.compile(r"^paint::BrushEngine::refresh_picture\(\)$")
 # The sheet's flush, a part of a re-composite: the whole sheet's or the tiles opened since the last.
 SHEET_FLUSH = re.compile(r"^paint::Pic::flush_sheet(_edits)?\(")
 
@@ -97,19 +100,20 @@ class RecompositeCount:
 
 
 class RecompositeSteps:
-    """The main thread's re-composites from start() to stop(): each call of Pic::recomposite_changed
-    (a stroke's refresh) and Pic::recomposite_all (a stroke's end, among others) with its
-    processor time and that of the sheet's flush within it (Pic::flush_sheet_edits or
-    Pic::flush_sheet), the samples of the thread's clock (perf, every period_us) between each
-    call and its return, and the times the stroke's end (Pic::end_paint) was called, on the clock
-    of time.monotonic(). stop() answers (the re-composites' CPU ms, their flushes' CPU ms, the
-    end's times), or None where perf cannot."""
+    """The main thread's refresh steps from start() to stop(): each outermost call of
+    BrushEngine::refresh_picture (a stroke's whole refresh: its provisional tail, the sheet's
+    flush, the re-composite and the giving back), Pic::recomposite_changed (a refresh of another
+    way in) and Pic::recomposite_all (a stroke's end, among others) with its processor time and
+    that of the sheet's flush within it (Pic::flush_sheet_edits or Pic::flush_sheet), the samples
+    of the thread's clock (perf, every period_us) between each call and its return, and the times
+    the stroke's end (Pic::end_paint) was called, on the clock of time.monotonic(). stop() answers
+    (the steps' CPU ms, their flushes' CPU ms, the end's times), or None where perf cannot."""
 
     def __init__(self, binary, tid, path, period_us=100):
         self.binary, self.tid, self.path, self.period_ms = binary, tid, path, period_us / 1000
         self.group, self.process, self.events = f"kvsteps{os.getpid()}", None, ["-e", f"task-clock/period={period_us * 1000}/"]
         probed = ((RECOMPOSITE_CHANGED, "in", "out"), (RECOMPOSITE_ALL, "in", "out"), (STROKE_END, "end", None),
-                  (SHEET_FLUSH, "fin", "fout"))
+                  (SHEET_FLUSH, "fin", "fout"), (STROKE_REFRESH, "in", "out"))
         for k, (pattern, way_in, way_out) in enumerate(probed):
             for mangled in functions_named(self.binary, pattern):
                 for kind, suffix in ((way_in, ""), (way_out, "%return"))[:2 if way_out else 1]:

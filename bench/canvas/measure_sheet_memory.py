@@ -42,7 +42,9 @@ one table with the builds side by side:
     ratio;
   - the main thread's CPU time over the session (its schedstat, from the first stroke to ten
     seconds after the last), the picture's recomposites over the same time (the strokes'
-    refreshes, Pic::recomposite_changed, counted through a uprobe), the part spent giving the
+    refreshes, Pic::recomposite_changed, counted through a uprobe), the longest refresh step of
+    the main thread, whole (its provisional tail, flush, re-composite and giving back; see
+    giving_back_perf.RecompositeSteps) and the count over 16 ms, the part spent giving the
     sheet's memory back, its split by
     function, its steps (the longest, the count over 20 ms) and the longest stroke end, from perf
     over the same time: see giving_back_perf.py. These need perf (run as root: the script lets
@@ -489,6 +491,8 @@ def measure_long_once(args, build, tablet_library, workdir, path):
         recording = giving_back_perf.Recording(binary, pid, os.path.join(workdir, "perf.data"), args.period_us)
         recomposites = giving_back_perf.RecompositeCount(binary, pid)
         recomposites.start()
+        steps = giving_back_perf.RecompositeSteps(binary, pid, os.path.join(workdir, "steps.data"))
+        steps.start()
         cpu = thread_cpu_s(pid, pid)
         for begin, end in spread_strokes(1, 100):
             stroke(program, at_fraction(program, begin), at_fraction(program, end))
@@ -504,6 +508,10 @@ def measure_long_once(args, build, tablet_library, workdir, path):
         figures["session cpu s"] = thread_cpu_s(pid, pid) - cpu
         count = recomposites.stop()
         figures["recomposites"] = math.nan if count == "-" else count
+        recorded = steps.stop()
+        step_ms = recorded[0] if recorded else []
+        figures["longest refresh ms"] = max(step_ms, default=math.nan)
+        figures["refreshes over 16 ms"] = sum(ms > 16 for ms in step_ms) if recorded else math.nan
         recording.stop()
         # What the session left to give back goes first: its faults are not the strokes'.
         settled_rss_mb(pid)
@@ -531,6 +539,8 @@ LONG_ROWS = (("opened, RSS MB", "opened", "{:.0f}"), ("open's VmHWM MB", "open p
              ("fresh-area strokes: after / before", "fresh ratio", "{:.2f}x"),
              ("main thread CPU over the session s", "session cpu s", "{:.1f}"),
              ("recomposites over the session", "recomposites", "{:.0f}"),
+             ("longest refresh step, whole, ms", "longest refresh ms", "{:.1f}"),
+             ("refresh steps over 16 ms", "refreshes over 16 ms", "{:.0f}"),
              ("giving back, main thread CPU s", "giving s", "{:.2f}"),
              ("calls into giving back (steps)", "steps", "{:.0f}"),
              ("longest step of giving back ms", "longest step ms", "{:.1f}"),
@@ -582,7 +592,8 @@ def run_line(figures):
     f = derived(figures)
     return (f"peak {f['peak over']:+.0f} MB  rss {f['rss 10 s']:.0f}  nh {f['small pages']:.0f}  "
             f"fresh {f['fresh faults before']}/{f['fresh faults after']} ({f['fresh ratio']:.2f}x)  "
-            f"session cpu {f['session cpu s']:.1f} s  recomposites {f['recomposites']:.0f}  giving {f['giving s']:.2f} s  longest step "
+            f"session cpu {f['session cpu s']:.1f} s  recomposites {f['recomposites']:.0f}  longest refresh "
+            f"{f['longest refresh ms']:.1f} ms  over 16 ms {f['refreshes over 16 ms']}  giving {f['giving s']:.2f} s  longest step "
             f"{f['longest step ms']:.1f} ms ({f['longest step way']})  over 20 ms {f['steps over 20 ms']}  "
             f"longest end {f['longest end ms']:.1f} ms  outside steps {f['outside steps ms']:.1f} ms  "
             f"probes {f['probes ms']:.1f} ms  lost {f['lost']}")

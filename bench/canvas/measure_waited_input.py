@@ -25,7 +25,8 @@ with the program free:
     longest time it stood still meanwhile, with the time the main thread ran and the time it
     waited, ready, for a processor during it; the main thread's CPU from the press until then; the
     picture's refreshes (Pic::recomposite_changed, counted by perf through a uprobe; "-" without
-    perf) and every re-composite's CPU with its sheet's flush's (perf; "-" without); and, once the
+    perf) and every refresh step's CPU, whole (the provisional tail, the sheet's flush, the
+    re-composite and the sheet's giving back), with its flush's (perf; "-" without); and, once the
     view has settled, the pixels painted more than 4 pixels off the drag (chords of moves taken as
     one).
   - slow: the same as stroke with a slow drag, 300 moves 8 ms apart.
@@ -427,9 +428,9 @@ def measure_case(args, build, picture, name):
                         f"after the press, the screen still {got['still']:.2f} s at most from the press (the main thread "
                         f"ran {got['still ran'] * 1000:.0f} ms and waited {got['still waited'] * 1000:.0f} ms for a "
                         f"processor meanwhile); main thread "
-                        f"{got['cpu']:.2f} s of CPU, {got['recomposites']} refreshes, re-composites {got['steps']}: the "
+                        f"{got['cpu']:.2f} s of CPU, {got['recomposites']} refreshes, refresh steps {got['steps']}: the "
                         f"largest {got['largest']:.1f} ms of CPU, {got['over 16']} over 16 ms, the largest flush "
-                        f"{got['largest flush']:.1f} ms; {got['off']} pixels off the drag; re-composites' CPU/flush ms: "
+                        f"{got['largest flush']:.1f} ms; {got['off']} pixels off the drag; steps' CPU/flush ms: "
                         f"{got['each']}")
             elif name == "slider":
                 what = f"{got[0]} % with the button held after a drag from 30 to 70 %, {got[1]} % after the release"

@@ -28,6 +28,16 @@ public:
     // Whether every thread of the program stands stopped.
     bool stopped() const { return stopped_; }
 
+    // Processor time the program's threads have run, in user and system mode; a program gone ran
+    // forever.
+    static qint64 cpu_ms(qint64 pid)
+    {
+        const QList<QByteArray> fields = stat_fields(QString("/proc/%1/stat").arg(pid));
+        if (fields.size() < 13)
+            return std::numeric_limits<qint64>::max();
+        return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
+    }
+
     // Lets the program go on for a moment and holds it again; whether it is held.
     bool run_for(int ms)
     {
@@ -72,15 +82,7 @@ private:
         const QList<QByteArray> fields = stat_fields(QString("/proc/%1/task/%1/stat").arg(pid_));
         return fields.isEmpty() || fields[0].isEmpty() ? 'X' : fields[0].at(0);
     }
-    // Processor time the program's threads have run, in user and system mode; a program gone ran
-    // forever.
-    qint64 program_cpu_ms() const
-    {
-        const QList<QByteArray> fields = stat_fields(QString("/proc/%1/stat").arg(pid_));
-        if (fields.size() < 13)
-            return std::numeric_limits<qint64>::max();
-        return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
-    }
+    qint64 program_cpu_ms() const { return cpu_ms(pid_); }
 
     // SIGSTOP reaches each thread when the kernel next schedules it: held once every one shows
     // the stopped state (T). A program that has ended (no threads, or a zombie) is not held.

@@ -36,9 +36,10 @@
 namespace {
 
 constexpr int kSide = 4096;
-// How soon a fast stroke of 1000 moves that waited shows whole once the program goes on: painting
-// them takes a few hundred milliseconds.
-constexpr qint64 kFastStrokeShownMs = 5000;
+// How much of the program's processor time (its threads' together) a fast stroke of 1000 moves
+// that waited may take, once the program goes on, until it shows whole: painting and showing them
+// takes a few hundred milliseconds of it.
+constexpr qint64 kFastStrokeShownCpuMs = 5000;
 
 // The longest run of white pixels along row y (or column x when `vertical`): first and last.
 std::pair<int, int> white_run(const QImage& shot, int at, bool vertical)
@@ -431,24 +432,36 @@ protected:
     }
     static int sine_points(const std::vector<QPoint>& sine) { return static_cast<int>((sine.size() + 9) / 10); }
 
-    // A fast sine (fast_sine) sent while the program is held busy (send_while_held). Answers how
-    // long after the program goes on the screen shows every tenth point of it painted (-1:
-    // never); the pixels painted more than 4 pixels off it (chords) go to `off`.
+    // A fast sine (fast_sine) sent while the program is held busy (send_while_held), then the
+    // program let go for a few milliseconds of its own work at a time (run_for_work) and held
+    // while the screen is looked at. Answers how much processor time the program's threads spent
+    // from its going on until the screen shows every tenth point of it painted (-1: never within
+    // the limit of the time it was let go); the pixels painted more than 4 pixels off it (chords)
+    // go to `off`. The program's time, not the clock's: on a busy machine the program gets a share
+    // of a processor and a look takes seconds, so the clock would time the machine.
     qint64 fast_sine_shown_after_wait(int y, int* off)
     {
         const int x0 = canvas.left() + 20, x1 = canvas.right() - 20;
         const std::vector<QPoint> sine = fast_sine(y);
         const QImage before = screenshot();
+        const qint64 cpu_before = stopped_program::cpu_ms(program.processId());
         send_while_held(sine);
-        QElapsedTimer since;
-        since.start();
         qint64 shown = -1;
-        wait_until([&] {
-            if (sine_points_shown(before, screenshot(), sine) < sine_points(sine))
-                return false;
-            shown = since.elapsed();
-            return true;
-        });
+        {
+            stopped_program stopped(program.processId());
+            EXPECT_TRUE(stopped.stopped()) << "the program held while the screen is looked at";
+            qint64 let_go_ms = 0;
+            for (int run_ms = 20; let_go_ms < kStateLimitMs; run_ms = std::min(run_ms * 5 / 4, 250)) {
+                if (sine_points_shown(before, screenshot(), sine) == sine_points(sine)) {
+                    shown = stopped_program::cpu_ms(program.processId()) - cpu_before;
+                    break;
+                }
+                QElapsedTimer run;
+                run.start();
+                stopped.run_for_work(run_ms);
+                let_go_ms += run.elapsed();
+            }
+        }
         // Off the sine: painted pixels of the band farther than 4 pixels from its segments.
         const QImage shot = screenshot();
         QImage path(shot.size(), QImage::Format_Grayscale8);
@@ -671,7 +684,7 @@ TEST_F(StrokeOnScreenTest, AFastStrokeThatWaitedIsShownWholeSoonAfterTheProgramG
     int off = 0;
     const qint64 shown = fast_sine_shown_after_wait(canvas.center().y(), &off);
     EXPECT_GE(shown, 0) << "the whole stroke shown";
-    EXPECT_LT(shown, kFastStrokeShownMs) << "ms from the program going on until the stroke shows whole";
+    EXPECT_LT(shown, kFastStrokeShownCpuMs) << "ms of the program's processor time from its going on until the stroke shows whole";
     EXPECT_EQ(off, 0) << "pixels painted off the sine";
 }
 

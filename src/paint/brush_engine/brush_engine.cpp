@@ -21,6 +21,7 @@
 #include "paint/picture/anime_logger.h"
 #include "paint/picture/pic.h"
 #include "paint/picture/pic_paths.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/seams/engine_tip_source.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/base/recorder_window.h"
@@ -297,10 +298,14 @@ void BrushEngine::end_provisional_tail() {
     restore_stroke_checkpoint();
 }
 
+void BrushEngine::draw_waiting_tail() { draw_waiting_tail(cpu_share(0)); }
+
 // Draws the kept tail as its feed would have, then puts the checkpoint back. A refresh may run
 // it from a timer, outside the pointer's handlers: a tail that cannot be drawn (memory for the
-// sheet's tiles) is put back whole, and the stroke shows without it until the next feed.
-void BrushEngine::draw_waiting_tail() {
+// sheet's tiles) is put back whole, and the stroke shows without it until the next feed. Within
+// a share, the moves go until it is spent (at least one): the rest wait, the checkpoint held, for
+// the next refresh or whatever needs the sheet, which draw on from where this one stopped.
+void BrushEngine::draw_waiting_tail(const cpu_share& share) {
     if (!tail_waits) return;
     tail_waits = false;
     if (!current_type) {
@@ -310,11 +315,17 @@ void BrushEngine::draw_waiting_tail() {
     // The moves are fed straight to the type, which keeps none: the list keeps its storage for
     // the next feed's tail.
     try {
-        for (const tail_move& move : tail_moves) {
+        size_t done = 0;
+        while (done < tail_moves.size() && (done == 0 || !share.spent())) {
+            const tail_move& move = tail_moves[done++];
             std::copy_n(move.orientation, 3, pen_orientation);
             feed(sample_kind::move, move.x, move.y, move.pressure, move.time);
         }
-        tail_moves.clear();
+        tail_moves.erase(tail_moves.begin(), tail_moves.begin() + static_cast<std::ptrdiff_t>(done));
+        if (!tail_moves.empty()) {
+            tail_waits = true;
+            return;
+        }
         current_type->restore_checkpoint();
     } catch (...) {
         tail_moves.clear();
@@ -323,7 +334,9 @@ void BrushEngine::draw_waiting_tail() {
     }
 }
 
-// Nothing was drawn since the checkpoint: its state is the type's own, only the hold goes.
+// The checkpoint's state is the type's own again, and only the hold goes: nothing was drawn
+// since the checkpoint, or what a refresh drew of the tail goes with the checkpoint's blocks
+// that the flush of the stroke's tiles that follows puts back.
 void BrushEngine::drop_waiting_tail() {
     if (!tail_waits) return;
     tail_waits = false;
@@ -333,9 +346,11 @@ void BrushEngine::drop_waiting_tail() {
 
 void BrushEngine::refresh_picture() {
     if (!picture) return;
-    if (!std::exchange(refresh_leaves_tail, false)) draw_waiting_tail();
+    // The provisional tail is drawn within the refresh's share too.
+    const cpu_share share(std::exchange(recomposite_share_us, 0u));
+    if (!std::exchange(refresh_leaves_tail, false)) draw_waiting_tail(share);
     drop_held_refresh();
-    picture->recomposite_changed(std::exchange(recomposite_share_us, 0u));
+    picture->recomposite_changed(share);
     // The recomposite wrote the stroke's tiles into the layer; dabs that follow in the same tiles
     // must mark them again, or they would stay in the sheet.
     if (current_type) current_type->forget_prepared_tiles();

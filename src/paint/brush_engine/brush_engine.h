@@ -75,6 +75,7 @@ struct PathItem;
 namespace paint {
 
 class Pic;
+class cpu_share;
 class c_brush;
 class c_pen_points;
 template <class T>
@@ -212,9 +213,9 @@ private:
     void use_record_brush(const c_pen_points& record);
     void draw_path_segment(const vec::PathItem& a, const vec::PathItem& b);
     void gradient_write_row(int y, int x0, int x1, brush_kernel kernel);
-    // refresh_picture, noted as the stroke's last; its flush and re-composite within the
-    // microseconds of the thread's processor time given (0: all that is owed), the rest held and
-    // queued.
+    // refresh_picture, noted as the stroke's last; its tail, flush, re-composite and giving back
+    // within the microseconds of the thread's processor time given (0: all that is owed), the rest
+    // held and queued.
     void refresh_picture_now(uint32_t recomposite_share);
     // Holds a refresh of all that is owed in the picture, unless one is held.
     void hold_refresh();
@@ -223,8 +224,8 @@ private:
     void stop_held_refresh_timer();
 
     bool snapping = true;
-    // The microseconds of processor time the next refresh_picture may spend writing the sheet back
-    // and re-compositing (0: all that is owed).
+    // The microseconds of processor time the next refresh_picture may spend drawing the tail,
+    // writing the sheet back and re-compositing (0: all that is owed).
     uint32_t recomposite_share_us = 0;
     // The next refresh_picture leaves the provisional tail waiting (a backlog's refresh in a move's
     // handler, but the stroke's first: more moves follow at once, which put the tail back undrawn).
@@ -239,6 +240,7 @@ private:
     bool keeping_tail = false;  // the tail's moves are being kept
     bool tail_waits = false;    // kept moves and the held checkpoint wait to be drawn
     void draw_waiting_tail();
+    void draw_waiting_tail(const cpu_share& share);
     void drop_waiting_tail();
 };
 

@@ -19,14 +19,15 @@
 // clock would refresh after every move there, costing the catching up more than it shows; and a
 // quiet pointer never paints that long between two frames, so it keeps the shared refreshes.
 //
-// The refreshes paced here write the sheet back and re-composite for about kRecompositeShareUs
-// of the thread's processor time, the tiles in the order they were painted, and leave the rest
-// owed: the refresh of a backlog then holds the thread for half a frame of its own time, not for
-// the whole stroke's tiles at once. Processor time here too: a share of the clock leaves a
-// starved thread little of each refresh, so a slow pointer's refreshes fall behind it. What is
-// owed stays held and is queued again behind the waiting input, until nothing is left; whatever
-// reads the picture (flush_held_refresh) and the stroke's end take all of it, a repaint or an
-// idle step (step_held_refresh) a share.
+// The refreshes paced here draw the provisional tail, write the sheet back, re-composite and go on
+// with the sheet's giving back for about kRecompositeShareUs of the thread's processor time, the
+// tiles in the order they were painted, and leave the rest owed: the refresh of a backlog then
+// holds the thread for half a frame of its own time, not for the whole stroke's tiles at once.
+// Processor time here too: a share of the clock leaves a starved thread little of each refresh,
+// so a slow pointer's refreshes fall behind it. What is owed stays held and is queued again
+// behind the waiting input, until nothing is left; whatever reads the picture
+// (flush_held_refresh) and the stroke's end take all of it, a repaint or an idle step
+// (step_held_refresh) a share.
 #include <QCoreApplication>
 #include <utility>
 
@@ -60,9 +61,10 @@ constexpr uint64_t kPaintingPerRefreshUs = 33000;
 // behind a backlog shows its start within a frame of the program's own time, not two.
 constexpr uint64_t kPaintingBeforeFirstRefreshUs = 8000;
 
-// A paced refresh writes the sheet back and re-composites for about this many microseconds of the
-// thread's processor time (whole groups of tiles): half a frame, the view's render and the blit
-// of the rest of it to come.
+// A paced refresh draws the provisional tail, writes the sheet back, re-composites and gives the
+// sheet's memory back for about this many microseconds of the thread's processor time (whole tail
+// moves and groups of tiles): half a frame, the view's render and the blit of the rest of it to
+// come.
 constexpr uint32_t kRecompositeShareUs = 8000;
 
 // The engine whose held refresh the timers run, and the timer of the pointer's rest (0: none).

@@ -18,6 +18,7 @@
 #include "paint/bitmap/bitmap.h"
 #include "paint/layer/layer.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/pic_tiles.h"
 #include "paint/picture/sheet_block_pack.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/tiles/tiles.h"
@@ -41,6 +42,8 @@ void fill_transparent(be_cell* cell, int32_t stride)
 // Freeing this many bytes of packs at once hands the heap's free memory back to the system: the
 // packs are small blocks, which the heap would otherwise keep for itself.
 constexpr uint64_t kTrimAfterBytes = uint64_t{1} << 20;
+// A slice of giving back reads the thread's processor time after this many units of its work.
+constexpr uint64_t kWorkPerClockRead = 4;
 
 void give_heap_back()
 {
@@ -366,10 +369,13 @@ void c_paper::give_back_if_due()
     give_back_slice(false, keep.slice_cpu_us);
 }
 
-void c_paper::give_back_while_painting()
+void c_paper::give_back_while_painting(const cpu_share& share)
 {
-    if (bitmap && giving_back())
-        give_back_slice(false, keep.refresh_slice_cpu_us);
+    if (!bitmap || !giving_back())
+        return;
+    const uint64_t left = share.left_us();
+    if (left)
+        give_back_slice(false, uint32_t(std::min<uint64_t>(left, keep.refresh_slice_cpu_us)));
 }
 
 bool c_paper::giving_back() const
@@ -380,15 +386,24 @@ bool c_paper::giving_back() const
 
 void c_paper::give_back_slice(bool whole, uint32_t cpu_us)
 {
-    const uint64_t start = kv_thread_cpu_us();
-    uint64_t work = 0, work_timed = 0;
-    // The clock is a call into the system: read only after some work (most blocks of a row
-    // need none).
+    // The clock is a call into the system that costs as much as a small unit of work: it is read
+    // only after every few units (most blocks of a row need none), and the first read starts the
+    // slice's time, so that the many short slices of a stroke read it seldom or never. A slice
+    // runs on for those first units and at most as many past its time.
+    uint64_t start = 0, work = 0, work_timed = 0;
+    bool timed = false;
     const auto spent = [&] {
         if (whole || work == work_timed)
             return false;
+        if (work >= keep.slice_work)
+            return true;
+        if (work - work_timed < kWorkPerClockRead)
+            return false;
         work_timed = work;
-        return work >= keep.slice_work || kv_thread_cpu_us() - start >= cpu_us;
+        const uint64_t now = kv_thread_cpu_us();
+        if (!std::exchange(timed, true))
+            start = now;
+        return now - start >= cpu_us;
     };
     try {
         // The blocks left with a copy of their tile's old pixels first, then the rows in turn,

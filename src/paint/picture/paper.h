@@ -16,6 +16,7 @@ namespace paint {
 
 class Layer;
 class Pic;
+class cpu_share;
 template <class T>
 class c_bitmap_shift;
 
@@ -106,8 +107,9 @@ public:
     // ends of a use (or a change of a tile a block is kept against) left to give back, the blocks
     // left with a copy of their tile's old pixels first kept against the tile again; a slice of it.
     void give_back_if_due();
-    // A refresh of the picture during a stroke: a short slice of the work waiting, none queued.
-    void give_back_while_painting();
+    // A refresh of the picture during a stroke: a short slice of the work waiting, none queued,
+    // within what the refresh's share has left (none once it is spent).
+    void give_back_while_painting(const cpu_share& share);
     // True while given-back work waits for the next slices.
     bool giving_back() const;
     // Puts back the cells of a block whose memory was given back, and counts the block's row as

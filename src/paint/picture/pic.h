@@ -404,8 +404,12 @@ public:
     // until the thread has spent that many microseconds of its processor time (at least one group
     // re-composited, so each call shows some of it); the rest stay owed to the next call, so that
     // the refreshes of a big backlog of painting each show a part of it without holding the
-    // thread long. Whether tiles are left owed.
+    // thread long. Whether tiles are left owed. The sheet's giving back that waits goes on
+    // within what the share has left, none once it is spent.
     bool recomposite_changed(uint32_t share_us = 0);
+    // The same within a share begun before: a stroke's refresh spends it on the provisional
+    // tail first.
+    bool recomposite_changed(const cpu_share& share);
     // Whether tiles painted wait to be flushed or re-composited.
     bool recomposite_owed() const;
     // A stroke's refresh held back to the next frame, so that a fast pointer's moves share one

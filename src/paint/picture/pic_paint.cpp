@@ -17,6 +17,7 @@
 #include "paint/picture/stroke_opacity.h"
 #include "paint/seams/paint_kinds.h"
 #include "paint/seams/paint_modes.h"
+#include "paint/tiles/tile_mgr.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
 #include "paint/undo/undo_select_data.h"
@@ -172,10 +173,23 @@ void apply_stroke_opacity_to_tile(Pic& pic, Layer* layer, Tile* tile, int col, i
 }
 
 // A flush within a share looks at the thread's processor time after each group of this many
-// tiles: a tile's cells written back take some tens of microseconds, but a millisecond where the
-// layer's new tile is memory touched for the first time on a machine whose page faults are dear,
-// so a group stays within a few milliseconds, the clock's reads a small part of it.
+// tiles written back (some tens of microseconds each, so the clock's reads are a small part of
+// it), and after each tile whose layer tile took a buffer the system had to give: that memory is
+// touched for the first time, and on a machine whose page faults are dear it costs milliseconds,
+// so a group of such tiles would overrun the share by several.
 constexpr size_t kEditsPerShareCheck = 4;
+
+// Tile buffers the pools of the current layer's tiles (or of its mask's) have ever taken from
+// the system.
+int64_t buffers_taken(const Pic& pic)
+{
+    const Layer* layer = pic.current_layer();
+    if (!layer)
+        return 0;
+    if (pic.mask_edit_at_begin)
+        return layer->mask ? layer->mask->tiles->mgr()->alloc_count() : 0;
+    return layer->image->base->mgr()->alloc_count();
+}
 
 // Writes one modified sheet tile back into the current layer (or its mask).
 void flush_tile(Pic& pic, int col, int row)
@@ -487,13 +501,18 @@ void Pic::flush_sheet_edits(const cpu_share& share)
     std::vector<tile_pos>& edits = tiles_info->sheet_edits;
     size_t done = 0;
     abandon_on_failure(*this, [&] {
-        while (done < edits.size() && (done == 0 || !share.spent())) {
-            const size_t end = std::min(edits.size(), done + kEditsPerShareCheck);
-            for (; done < end; ++done) {
-                const tile_pos t = edits[done];
-                if (t.col < cols && t.row < rows && paper->tile_info(t.col, t.row).state == SHEET_TILE_MODIFIED)
-                    flush_tile(*this, t.col, t.row);
-            }
+        size_t unchecked = 0;
+        while (done < edits.size()) {
+            const tile_pos t = edits[done++];
+            if (t.col >= cols || t.row >= rows || paper->tile_info(t.col, t.row).state != SHEET_TILE_MODIFIED)
+                continue;
+            const int64_t taken = buffers_taken(*this);
+            flush_tile(*this, t.col, t.row);
+            if (share.whole() || (++unchecked < kEditsPerShareCheck && buffers_taken(*this) == taken))
+                continue;
+            unchecked = 0;
+            if (share.spent())
+                return;
         }
     });
     edits.erase(edits.begin(), edits.begin() + static_cast<std::ptrdiff_t>(done));

@@ -264,6 +264,14 @@ bool cpu_share::spent() const
     return us_ && kv_thread_cpu_us() - start_ >= us_;
 }
 
+uint64_t cpu_share::left_us() const
+{
+    if (!us_)
+        return UINT64_MAX;
+    const uint64_t used = kv_thread_cpu_us() - start_;
+    return used >= us_ ? 0 : us_ - used;
+}
+
 std::unique_ptr<c_dib24> make_composite_dib(int width, int height)
 {
     auto dib = std::make_unique<c_dib24>();
@@ -467,15 +475,19 @@ void Pic::recomposite_all()
 
 bool Pic::recomposite_changed(uint32_t share_us)
 {
-    const cpu_share share(share_us);
+    return recomposite_changed(cpu_share(share_us));
+}
+
+bool Pic::recomposite_changed(const cpu_share& share)
+{
     flush_sheet_edits(share);
     std::vector<tile_pos>& owed = tiles_info->sheet_writes;
     const size_t done = recomposite_within(*this, owed, share);
     owed.erase(owed.begin(), owed.begin() + static_cast<std::ptrdiff_t>(done));
     listeners.notify(&PicListener::updated);
     // Strokes that follow each other closely leave few idle steps: the sheet's giving back goes
-    // on a little at each refresh.
-    paper->give_back_while_painting();
+    // on a little at each refresh, within what the share has left.
+    paper->give_back_while_painting(share);
     return recomposite_owed();
 }
 

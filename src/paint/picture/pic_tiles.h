@@ -52,6 +52,8 @@ public:
     explicit cpu_share(uint64_t us);
     bool whole() const { return us_ == 0; }
     bool spent() const;
+    // The microseconds of the share not spent yet (0 once it is spent; a whole share has all).
+    uint64_t left_us() const;
 
 private:
     uint64_t start_;

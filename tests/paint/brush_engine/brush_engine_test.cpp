@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -18,6 +21,7 @@
 #include "paint/layer/pen_points.h"
 #include "paint/picture/pic_tiles.h"
 #include "paint/base/recorder_window.h"
+#include "paint/tiles/tile_memory.h"
 #include "paint/tiles/tile_views.h"
 #include "paint/undo/undo_paint_data.h"
 #include "platform/test_hooks.h"
@@ -789,9 +793,39 @@ TEST_F(EngineTest, RefreshLeavesNothingForAFullRecomposite) {
     EXPECT_FALSE(composite() == blank);
 }
 
+// A thread's processor time that finds 8 ms gone at every read: a share is spent after one group.
+uint64_t spent_at_each_read_us() {
+    static uint64_t now = 0;
+    return now += 8000;
+}
+
 class LargeEngineTest : public EngineTest {
 protected:
     LargeEngineTest() : EngineTest(2048, 2048) {}
+
+    // The layer's tiles' bytes and the composite's.
+    std::vector<std::string> painted_bytes() const {
+        std::vector<std::string> out;
+        for (int row = 0; row < pic.rows; ++row)
+            for (int col = 0; col < pic.cols; ++col) {
+                const c_tile_rgba_read view(layer->image->base->tile(col, row));
+                out.emplace_back(view.empty() ? "" : std::string(reinterpret_cast<const char*>(view.pixels()), view.length()));
+            }
+        out.emplace_back(reinterpret_cast<const char*>(pic.composite->bits), size_t(pic.composite->stride) * (pic.height + 3));
+        return out;
+    }
+
+    // Whether paint(true), its refreshes paced on a thread that finds a share spent at every
+    // read, leaves the bytes that paint(false), refreshed whole, leaves after an undo.
+    bool starved_paint_as_whole(const std::function<void(bool paced)>& paint) {
+        const kvplatform::thread_cpu_source old = kvplatform::set_thread_cpu_source(spent_at_each_read_us);
+        paint(true);
+        kvplatform::set_thread_cpu_source(old);
+        const std::vector<std::string> paced = painted_bytes();
+        pic.undo();
+        paint(false);
+        return painted_bytes() == paced;
+    }
 };
 
 // The thread's processor time on a machine where writing a tile back from the sheet takes 100 us
@@ -807,11 +841,12 @@ uint64_t tile_work_cpu_us() {
 }
 DWORD still_clock() { return 1000; }
 
-// The picture's clocks replaced by tile_work_cpu_us and still_clock while it lives.
+// The picture's clocks replaced by tile_work_cpu_us (or another processor time that counts it)
+// and still_clock while it lives.
 class TileWorkClocks {
 public:
-    explicit TileWorkClocks(const Pic& pic)
-        : old_cpu_((g_timed_pic = &pic, kvplatform::set_thread_cpu_source(tile_work_cpu_us))),
+    explicit TileWorkClocks(const Pic& pic, kvplatform::thread_cpu_source cpu = tile_work_cpu_us)
+        : old_cpu_((g_timed_pic = &pic, kvplatform::set_thread_cpu_source(cpu))),
           old_clock_(kvplatform::set_time_source(still_clock)) {}
     ~TileWorkClocks() {
         kvplatform::set_thread_cpu_source(old_cpu_);
@@ -884,12 +919,6 @@ TEST_F(LargeEngineTest, ARefreshWithinAShareFlushesAndRecompositesThePaintedTile
     engine.end_stroke();
 }
 
-// A thread's processor time that finds 8 ms gone at every read: a share is spent after one group.
-uint64_t spent_at_each_read_us() {
-    static uint64_t now = 0;
-    return now += 8000;
-}
-
 // The paced refreshes of a stroke that comes back over its tiles, each writing back and
 // re-compositing a group however little time the thread finds and leaving the rest owed, leave the layer and the composite the bytes
 // that whole refreshes leave.
@@ -925,21 +954,8 @@ TEST_F(LargeEngineTest, RefreshesWithinASharePaintTheBytesWholeRefreshesPaint) {
         }
         engine.pen_up(8, 40, 4096, ++time);
         engine.end_stroke();
-        std::vector<std::string> out;
-        for (int row = 0; row < pic.rows; ++row)
-            for (int col = 0; col < pic.cols; ++col) {
-                const c_tile_rgba_read view(layer->image->base->tile(col, row));
-                out.emplace_back(view.empty() ? "" : std::string(reinterpret_cast<const char*>(view.pixels()), view.length()));
-            }
-        out.emplace_back(reinterpret_cast<const char*>(pic.composite->bits), size_t(pic.composite->stride) * (pic.height + 3));
-        return out;
     };
-    const kvplatform::thread_cpu_source old = kvplatform::set_thread_cpu_source(spent_at_each_read_us);
-    const std::vector<std::string> paced = paint(true);
-    kvplatform::set_thread_cpu_source(old);
-    pic.undo();
-    const std::vector<std::string> whole = paint(false);
-    EXPECT_TRUE(paced == whole);
+    EXPECT_TRUE(starved_paint_as_whole(paint));
 }
 
 // A thread's processor time that finds two frames gone at every read.
@@ -950,9 +966,9 @@ uint64_t two_frames_at_each_read_us() {
 
 // A refresh a backlog's own move makes while it is painted leaves the smoothing's provisional tail
 // undrawn: the moves after it put the tail back at once, so drawing it would add the painting of
-// several moves to the refresh for nothing. The refresh queued behind the backlog draws it, so the
-// stroke shows up to the pen once the program has caught up. The stroke's first refresh draws it:
-// until the smoothing's window has filled, the tail is all of the stroke.
+// several moves to the refresh for nothing. The refreshes queued behind the backlog draw it, a
+// share at a time, so the stroke shows up to the pen once the program has caught up. The stroke's
+// first refresh draws it: until the smoothing's window has filled, the tail is all of the stroke.
 TEST_F(EngineTest, ABacklogsOwnRefreshLeavesTheProvisionalTailToTheRefreshAfterIt) {
     set(12, 1);
     brush().set_size(8, false);
@@ -977,7 +993,8 @@ TEST_F(EngineTest, ABacklogsOwnRefreshLeavesTheProvisionalTailToTheRefreshAfterI
         engine.refresh_picture_in_frame();  // the painting took long: the move's own handler refreshes
         const bool drawn = !normal->dabs.empty();
         EXPECT_TRUE(drawn || pic.held_refresh) << "no refresh left for the tail";
-        engine.run_held_refresh();
+        // Each refresh draws what of the tail its share allows, the rest held for the next.
+        for (int runs = 0; runs < 20 && pic.held_refresh; ++runs) engine.run_held_refresh();
         EXPECT_FALSE(normal->dabs.empty());
         EXPECT_NEAR(normal->dabs.empty() ? 0 : normal->dabs.back().x, 180, 1.0) << "the stroke shown up to the pen";
         engine.pen_up(180, y, 4096, ++time);
@@ -987,6 +1004,154 @@ TEST_F(EngineTest, ABacklogsOwnRefreshLeavesTheProvisionalTailToTheRefreshAfterI
     EXPECT_TRUE(backlog_refresh_draws_tail(false, 40)) << "the stroke's first refresh";
     EXPECT_FALSE(backlog_refresh_draws_tail(true, 100)) << "a later refresh in a backlog";
     kvplatform::set_thread_cpu_source(old);
+}
+
+// The thread's processor time where each dab drawn takes a quarter of a millisecond, besides the
+// tiles' work of tile_work_cpu_us.
+const RecordingNormal* g_timed_dabs = nullptr;
+uint64_t dab_and_tile_work_cpu_us() { return 250 * uint64_t{g_timed_dabs->dabs.size()} + tile_work_cpu_us(); }
+
+// A refresh draws the smoothing's provisional tail within its share, with the sheet's flush and
+// the re-composite: a tail longer than a share is drawn over several refreshes, none holding the
+// thread more than 16 ms of its time, each leaving the rest held for the next, and the last shows
+// the stroke up to the pen.
+TEST_F(EngineTest, ARefreshDrawsTheProvisionalTailWithinItsShare) {
+    set(12, 1);
+    brush().set_size(8, false);
+    g_timed_dabs = normal;
+    const TileWorkClocks clocks(pic, dab_and_tile_work_cpu_us);
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    double time = 1;
+    engine.pen_down(20, 40, 4096, time);
+    for (const auto& s : line(30, 40, 100, 40, 8)) engine.pen_move(s[0], s[1], s[2], ++time);
+    engine.save_stroke_checkpoint();
+    engine.begin_provisional_tail();
+    for (const auto& s : line(110, 40, 230, 170, 30)) engine.pen_move(s[0], s[1], s[2], ++time);
+    engine.end_provisional_tail();
+    const size_t painted = normal->dabs.size();
+    // The painting before the tail took more than half a frame: the first refresh runs at once.
+    uint64_t cpu = dab_and_tile_work_cpu_us();
+    engine.refresh_picture_in_frame();
+    EXPECT_LE(dab_and_tile_work_cpu_us() - cpu, 16000u) << "the first refresh holds the thread";
+    int runs = 0;
+    for (; runs < 40 && pic.held_refresh; ++runs) {
+        SCOPED_TRACE(runs);
+        cpu = dab_and_tile_work_cpu_us();
+        engine.run_held_refresh();
+        EXPECT_LE(dab_and_tile_work_cpu_us() - cpu, 16000u) << "a refresh holds the thread";
+    }
+    EXPECT_GE(runs, 2) << "the tail drawn in one refresh";
+    EXPECT_FALSE(pic.held_refresh) << "the tail never drawn whole";
+    EXPECT_GT(normal->dabs.size(), painted + 40);
+    EXPECT_NEAR(normal->dabs.empty() ? 0 : normal->dabs.back().x, 230, 1.0) << "the stroke shown up to the pen";
+    engine.pen_up(230, 170, 4096, ++time);
+    engine.end_stroke();
+    g_timed_dabs = nullptr;
+}
+
+// Refreshes that draw the smoothing's provisional tails a share at a time, however little time the
+// thread finds, leave the layer and the composite the bytes whole refreshes leave: what they drew
+// of a tail goes with the checkpoint, as a whole tail does, and the next feed draws on from there.
+TEST_F(LargeEngineTest, RefreshesDrawingTheProvisionalTailsAShareAtATimePaintTheBytesWholeRefreshesPaint) {
+    set(12, 1);
+    brush().set_size(12, false);
+    Samples samples;
+    for (int i = 0; i < 120; ++i) samples.push_back({30 + 14.0 * i, 400 + 300 * std::sin(i / 11.0), 1500 + 20.0 * i});
+    // Fed as the view feeds a corrected stroke: every round puts the checkpoint back, settles the
+    // moves up to the next, and keeps the moves of a tail after a new checkpoint; a refresh after
+    // each round, which in the paced twin draws one move of the tail and leaves the rest.
+    const auto paint = [&](bool paced) {
+        engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+        engine.pen_down(samples[0][0], samples[0][1], samples[0][2], 1);
+        for (size_t settled = 1; settled < samples.size(); settled += 6) {
+            engine.restore_stroke_checkpoint();
+            engine.flush_stroke_tiles();
+            for (size_t i = settled; i < std::min(settled + 6, samples.size()); ++i)
+                engine.pen_move(samples[i][0], samples[i][1], samples[i][2], 1.0 + i);
+            engine.save_stroke_checkpoint();
+            engine.begin_provisional_tail();
+            for (size_t i = settled + 6; i < std::min(settled + 16, samples.size()); ++i)
+                engine.pen_move(samples[i][0], samples[i][1], samples[i][2], 1.0 + i);
+            engine.end_provisional_tail();
+            if (!paced) {
+                engine.refresh_picture();
+                continue;
+            }
+            engine.refresh_picture_in_frame();
+            engine.run_held_refresh();
+        }
+        engine.restore_stroke_checkpoint();
+        engine.flush_stroke_tiles();
+        engine.pen_up(samples.back()[0], samples.back()[1], samples.back()[2], 1000);
+        engine.end_stroke();
+    };
+    // Both twins start where a stroke painted and undone leaves the engine and the sheet.
+    paint(false);
+    pic.undo();
+    EXPECT_TRUE(starved_paint_as_whole(paint));
+}
+
+// Tile buffers taken from the system since the test's allocator was put in.
+uint64_t g_tile_mallocs = 0;
+void* counted_tile_malloc(std::size_t bytes) {
+    ++g_tile_mallocs;
+    return std::malloc(bytes);
+}
+
+// The thread's processor time where a tile buffer that comes from the system costs 5 ms of page
+// faults when it is first written (a machine whose page faults are dear), besides the tiles' work.
+uint64_t faulting_tile_work_cpu_us() { return tile_work_cpu_us() + 5000 * g_tile_mallocs; }
+
+// The pool's free buffers held aside while it lives, and the tile allocator counted: every tile
+// given a buffer meanwhile takes memory from the system.
+class EmptiedTilePool {
+public:
+    explicit EmptiedTilePool(TileMgr& mgr) : mgr_(mgr), old_malloc_(set_tile_malloc(counted_tile_malloc)) {
+        while (mgr.free_count(TILE_FULL) > 0) {
+            held_.emplace_back();
+            held_.back().kind = TILE_FULL;
+            mgr.alloc_tile_buffer(&held_.back());
+        }
+        g_tile_mallocs = 0;
+    }
+    ~EmptiedTilePool() {
+        set_tile_malloc(old_malloc_);
+        for (Tile& tile : held_) mgr_.free_tile_buffer(&tile);
+    }
+    EmptiedTilePool(const EmptiedTilePool&) = delete;
+    EmptiedTilePool& operator=(const EmptiedTilePool&) = delete;
+
+private:
+    TileMgr& mgr_;
+    tile_malloc_fn old_malloc_;
+    std::deque<Tile> held_;
+};
+
+// The sheet's flush within a share looks at the share after each tile whose buffer is new memory,
+// not only after each group: a group of such tiles would hold the thread for far more than a share.
+TEST_F(LargeEngineTest, AFlushWithinAShareStopsAtTheShareWhenItsTilesTakeNewMemory) {
+    set(12, 1);
+    brush().set_size(12, false);
+    const EmptiedTilePool emptied(*layer->image->base->mgr());
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    engine.pen_down(8, 32, 4096, 1);
+    double time = 1;
+    for (int i = 0; i <= 64; ++i) engine.pen_move(8 + 16 * i, 32 + 4 * i, 4096, ++time);
+    {
+        const TileWorkClocks clocks(pic, faulting_tile_work_cpu_us);
+        bool owed = true;
+        int calls = 0;
+        while (owed) {
+            SCOPED_TRACE(calls);
+            const uint64_t cpu = faulting_tile_work_cpu_us();
+            owed = pic.recomposite_changed(8000);
+            EXPECT_LE(faulting_tile_work_cpu_us() - cpu, 16000u) << "a refresh holds the thread";
+            ASSERT_LT(++calls, 60) << "tiles stay owed";
+        }
+        EXPECT_GE(calls, 3);
+    }
+    engine.pen_up(1032, 288, 4096, ++time);
+    engine.end_stroke();
 }
 
 TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {

@@ -16,6 +16,7 @@
 #include "paint/filter/filter.h"
 #include "paint/picture/pic_layer_ops.h"
 #include "paint/picture/sheet_residency.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -229,6 +230,96 @@ TEST(SheetGiveBackOnGrain, KeepsLittlePerPaintedBlock) {
         }
     ASSERT_GT(painted, 20u);
     EXPECT_LE(paper.kept_bytes(), painted * 6 * 1024) << painted;
+}
+
+// A thread's processor time that moves on by the step the test sets at each read, and counts
+// its reads.
+uint64_t g_cpu_step_us = 0;
+int g_cpu_reads = 0;
+uint64_t stepping_cpu_us() {
+    static uint64_t now = 0;
+    ++g_cpu_reads;
+    return now += g_cpu_step_us;
+}
+
+// A sheet 2900 wide that gives back everything not in use, in slices of the given count of units
+// of work at most (at the ends and idle steps; a refresh's as its share leaves), and strokes
+// across it.
+class SlicedGiveBack : public testing::Test {
+protected:
+    explicit SlicedGiveBack(uint32_t slice_work = 1) : gives{2900, 257, {0, 0, UINT32_MAX, slice_work, UINT32_MAX, 3000, UINT32_MAX}} {
+        mgr->set_param(mgr->current_brush(), 2, 256);
+        mgr->current_brush()->set_size(14, false);
+    }
+    ~SlicedGiveBack() override { kvplatform::set_thread_cpu_source(nullptr); }
+
+    // A line across the picture at y, ended or left under way.
+    void line(double y, bool ends) {
+        BrushEngine& e = gives.engine;
+        e.begin_stroke(&gives.pic, nullptr, PAINT_BRUSH);
+        e.pen_down(20, y, 4096, 1);
+        for (int x = 60; x < 2880; x += 40) e.pen_move(x, y, 4096, 1.0 + x / 40);
+        if (!ends) return;
+        e.pen_up(2880, y, 4096, 100);
+        e.end_stroke();
+    }
+    // What the giving back has done: the packs' bytes and the blocks whose cells are still there.
+    std::pair<uint64_t, int> given() const {
+        const c_paper& paper = *gives.pic.paper;
+        int holding = 0;
+        for (int row = 0; row < paper.rows; ++row)
+            for (int col = 0; col < paper.cols; ++col) holding += paper.holds_cells(col, row);
+        return {paper.kept_bytes(), holding};
+    }
+
+    SettingsFolder folder;
+    PublishedBrushMgr mgr;
+    Painted gives;
+};
+
+// A refresh during a stroke goes on with the sheet's giving back only within what is left of its
+// share: once the flush and the re-composite have spent it, none; with some left, a slice no longer
+// than that. A refresh's whole step stays within its share however much giving back waits.
+TEST_F(SlicedGiveBack, GoesOnWhilePaintingOnlyWithinWhatTheRefreshsShareLeaves) {
+    line(30, true);
+    line(100, true);
+    gives.pic.idle_compress(timeGetTime() + 50);
+    ASSERT_TRUE(gives.pic.paper->giving_back());
+    line(220, false);
+    kvplatform::set_thread_cpu_source(stepping_cpu_us);
+    // Every read finds a share gone: the flush and the re-composite spend it.
+    g_cpu_step_us = 8000;
+    auto before = given();
+    EXPECT_TRUE(gives.pic.recomposite_changed(8000)) << "the stroke's tiles all refreshed at once";
+    EXPECT_EQ(given(), before) << "the giving back went on past the share";
+    // Every read finds 100 us gone: most of the share is left, and the giving back goes on.
+    g_cpu_step_us = 100;
+    before = given();
+    gives.pic.recomposite_changed(8000);
+    EXPECT_NE(given(), before) << "no giving back while painting";
+    kvplatform::set_thread_cpu_source(nullptr);
+    gives.engine.pen_up(2880, 220, 4096, 100);
+    gives.engine.end_stroke();
+}
+
+// A slice of giving back reads the thread's processor time once in several units of its work, not
+// after each: a read costs as much as a small unit, and the slices are many while strokes go on.
+class SlicesOfTwelve : public SlicedGiveBack {
+protected:
+    SlicesOfTwelve() : SlicedGiveBack(12) {}
+};
+
+TEST_F(SlicesOfTwelve, ReadTheThreadsTimeOnceInSeveralUnitsOfWork) {
+    line(30, true);
+    line(100, true);
+    const auto before = given();
+    kvplatform::set_thread_cpu_source(stepping_cpu_us);
+    g_cpu_step_us = 0;
+    g_cpu_reads = 0;
+    gives.pic.paper->give_back_if_due();
+    kvplatform::set_thread_cpu_source(nullptr);
+    EXPECT_NE(given(), before) << "no work given back";
+    EXPECT_LE(g_cpu_reads, 3) << "a slice of twelve units of work";
 }
 
 // Strokes that follow each other with no idle work between them, as while the program is behind
