@@ -1,0 +1,465 @@
+#!/usr/bin/python3
+"""How many pen strokes the real program loses, joins or begins elsewhere while the pen's two
+routes lag each other: the tablet's samples, which a thread of the program reads from its device,
+and the pointer's press, moves and release, which come from the X server. Started on the X display
+given (see measure-pen-strokes) from a program folder of its own with a white picture larger than
+the window at 100 %, a new program for every round; the program and the X server pinned to the
+processors of --cpus (the last two by default) with --busy loops beside them there. The pen is
+the test tablet (a FIFO the preloaded library opens in place of a device that Qt's evdev tablet
+input reads, as the screen tests drive it); the pointer follows every sample through XTest, its
+press and release beside the pen's touch and lift. Cases:
+  - rounds: --strokes pen zigzags, each in its own cell of the canvas, --gap seconds apart: the
+    pen comes near, rests 0.1 s, touches and moves 8 pixels every 8 ms, lifts and goes away;
+  - quick: three bands of four quick strokes, pairs of a stroke rightward and one downward from
+    the same point (a join between the two lies along the first, unseen), each begun 0.15 s after the last one's release, the pen touching at once;
+  - menu: the File menu opened by its keys and closed by a pen tap on the canvas (which paints
+    nothing), then four quick strokes 0.15 s apart, each along its own row;
+  - hover-click: the pen near at P, a mouse click at P, the pen touching P 0.2, 0.8 and 1.4 s
+    later (one zigzag from P each, in cells of their own, --gap seconds apart).
+Once the screen has settled (the pointer off the canvas, two looks 0.5 s apart alike), each stroke
+is read from a grab of the canvas: the share of its path, 10 pixels in from either end, that has
+a painted pixel (no longer white) within 2 pixels. Whole: 90 % or more; lost: under 5 %; part:
+between. Ink farther than 10 pixels from every stroke's path (and the tap's point) is ink off the
+paths; each such pixel is put to the nearest straight line, within 4 pixels, from another
+stroke's lift or touch (or the tap's, or the click's) to a stroke's touch: 10 pixels or more along
+a line from a lift mean that stroke joined (a chord drawn between the two), from a touch that it
+began elsewhere. Printed for every round, and summed per build and case with the load average
+(/proc/loadavg) as it was at each round's end. Builds (--build A --build B) take their rounds in
+turn. A measuring tool, not a test: it judges nothing."""
+import argparse
+import math
+import os
+import struct
+import sys
+import tempfile
+import time
+import zlib
+
+from Xlib import X
+from Xlib.ext import xtest
+
+import measure_drag
+import measure_sheet_memory
+
+EV_SYN, EV_KEY, EV_ABS = 0, 1, 3
+BTN_TOOL_PEN, BTN_TOUCH, ABS_PRESSURE = 0x140, 0x14A, 0x18
+PICTURE_SIDE = 2048  # larger than the window's canvas at 100 %: the canvas shows white only
+STEP, INTERVAL = 8, 0.008  # a zigzag's pixels a move, seconds between two moves
+QUICK_MOVES, QUICK_GAP = 16, 0.15
+HOVER_DELAYS = (0.2, 0.8, 1.4)
+PATH_REACH, COVER_REACH, END_SKIP, CHORD_PIXELS, CHORD_SHARE = 10, 2, 10, 10, 0.7
+
+
+class Program(measure_drag.Program):
+    """The program on the processors given, its libraries from its own build folder; the pen's
+    device open once it is shown."""
+
+    def __init__(self, build, workdir, tablet_library, cpus):
+        libraries = os.environ.get("LD_LIBRARY_PATH")
+        os.environ["LD_LIBRARY_PATH"] = os.path.abspath(os.path.join(build, "src", "platform"))
+        unpinned = os.sched_getaffinity(0)
+        os.sched_setaffinity(0, cpus)
+        measure_drag.white_png(os.path.join(workdir, "white.png"), PICTURE_SIDE)
+        try:
+            super().__init__(build, 0, workdir, tablet_library, picture="white.png")
+        finally:
+            os.sched_setaffinity(0, unpinned)
+            if libraries is None:
+                del os.environ["LD_LIBRARY_PATH"]
+            else:
+                os.environ["LD_LIBRARY_PATH"] = libraries
+
+    def _find_window(self):
+        os.sched_setaffinity(0, os.sched_getaffinity(os.getppid()))  # this process is not pinned
+        window = super()._find_window()
+        if not measure_drag.wait_until(self._device_open, 60):
+            raise measure_drag.MeasureError("the program did not open the pen's device")
+        return window
+
+    def _device_open(self):
+        folder = f"/proc/{self.process.pid}/fd"
+        for fd in os.listdir(folder):
+            try:
+                if os.readlink(os.path.join(folder, fd)) == self.tablet.path:
+                    return True
+            except OSError:  # closed meanwhile
+                pass
+        return False
+
+    def pointer(self, point):
+        xtest.fake_input(self.x, X.MotionNotify, x=round(point[0]), y=round(point[1]))
+        self.x.sync()
+
+    def button(self, down):
+        xtest.fake_input(self.x, X.ButtonPress if down else X.ButtonRelease, 1)
+        self.x.sync()
+
+    def pen_at(self, point):
+        self.tablet.at(round(point[0]), round(point[1]), self.screen)
+
+    def near(self, point):
+        """The pen comes near over point, the pointer with it."""
+        self.tablet.event(EV_KEY, BTN_TOOL_PEN, 1)
+        self.pen_at(point)
+        self.pointer(point)
+
+    def touch(self, point, pressure=700):
+        """The pen touches at point, the button pressed there."""
+        self.tablet.event(EV_ABS, ABS_PRESSURE, pressure)
+        self.tablet.event(EV_KEY, BTN_TOUCH, 1)
+        self.pen_at(point)
+        self.button(True)
+
+    def lift(self, point):
+        """The pen lifts at point and goes away, the button released."""
+        self.tablet.event(EV_ABS, ABS_PRESSURE, 0)
+        self.tablet.event(EV_KEY, BTN_TOUCH, 0)
+        self.pen_at(point)
+        self.button(False)
+        self.tablet.event(EV_KEY, BTN_TOOL_PEN, 0)
+        self.tablet.event(EV_SYN, 0, 0)
+
+    def moves(self, points):
+        """The pen and the pointer along points, one every INTERVAL on the clock (a late one sent at
+        once, as a device reports them)."""
+        begin = time.monotonic()
+        for i, point in enumerate(points, 1):
+            while time.monotonic() < begin + i * INTERVAL:
+                time.sleep(0.0005)
+            self.pen_at(point)
+            self.pointer(point)
+
+    def stroke(self, path, rest=0.1):
+        self.near(path[0])
+        time.sleep(rest)
+        self.touch(path[0])
+        self.moves(path[1:])
+        self.lift(path[-1])
+
+    def look(self):
+        """The canvas once it has settled, the pointer off it: (box, rows of 32-bit pixels)."""
+        self.pointer((self.origin[0] + 2, self.origin[1] + 2))
+        left, top, right, bottom = self.canvas
+        box = (left, top, right - left + 1, bottom - top + 1)
+        looks = [self.grab(*box)]
+
+        def same():
+            time.sleep(0.5)
+            looks.append(self.grab(*box))
+            return looks[-1] == looks[-2]
+
+        if not measure_drag.wait_until(same, 300):
+            raise measure_drag.MeasureError("the canvas did not settle")
+        return box, looks[-1]
+
+
+def along(points, step):
+    """The polyline through points, a point every step pixels along each segment."""
+    out = [points[0]]
+    for a, b in zip(points, points[1:]):
+        n = max(1, round(math.dist(a, b) / step))
+        out += [(a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n) for k in range(1, n + 1)]
+    return out
+
+
+def zigzag(cell):
+    """Five strokes of a zigzag across the cell (left, top, right, bottom), from its top left to
+    its bottom right."""
+    left, top, right, bottom = cell
+    return along([(left + (right - left) * i / 5, top if i % 2 == 0 else bottom) for i in range(6)], STEP)
+
+
+def cells(canvas, count, columns):
+    """count cells of the canvas, row by row, each inset 25 pixels from its share."""
+    left, top, right, bottom = canvas
+    rows = math.ceil(count / columns)
+    w, h = (right - left) / columns, (bottom - top) / rows
+    return [(left + w * (i % columns) + 25, top + h * (i // columns) + 25,
+             left + w * (i % columns + 1) - 25, top + h * (i // columns + 1) - 25) for i in range(count)]
+
+
+class Round:
+    """What one round drew: the strokes' paths in the order drawn, the points where something else
+    touched (a tap, a click), and notes."""
+
+    def __init__(self):
+        self.paths, self.others, self.notes = [], [], []
+
+
+def case_rounds(p, args):
+    got = Round()
+    for i, cell in enumerate(cells(p.canvas, args.strokes, 4 if args.strokes > 12 else 3)):
+        if i:
+            time.sleep(args.gap)
+        got.paths.append(zigzag(cell))
+        p.stroke(got.paths[-1])
+    return got
+
+
+def quick_stroke(p, a, b):
+    """The pen near and touching a at once, QUICK_MOVES moves to b."""
+    path = along([a, b], math.dist(a, b) / QUICK_MOVES)
+    p.near(a)
+    p.touch(a, 300)
+    p.moves(path[1:])
+    p.lift(b)
+    return path
+
+
+def case_quick(p, _args):
+    got = Round()
+    left, top, right, bottom = p.canvas
+    w, band = right - left, (bottom - top) / 3
+    for i in range(3):
+        for pair in range(2):
+            at = (left + 40 + pair * w / 2, top + 30 + i * band + pair * 30)  # no touch in line with the last
+            for end in ((at[0] + w / 2 - 100, at[1]), (at[0], at[1] + band - 60)):
+                if got.paths:
+                    time.sleep(QUICK_GAP)
+                got.paths.append(quick_stroke(p, at, end))
+    return got
+
+
+def case_menu(p, _args):
+    got = Round()
+    left, top, right, bottom = p.canvas
+    w, h = right - left, bottom - top
+    tap = (left + w * 3 / 4, top + 40)
+    got.others.append(tap)
+    measure_drag.xdotool("windowfocus", "--sync", p.window)
+    measure_drag.xdotool("key", "alt+f")
+    if not measure_drag.wait_until(lambda: p._popups() > 0, 30):
+        raise measure_drag.MeasureError("the File menu did not open")
+    p.near(tap)
+    p.touch(tap, 600)
+    p.lift(tap)
+    if not measure_drag.wait_until(lambda: p._popups() == 0, 30):
+        got.notes.append("the tap left the menu open")
+        measure_drag.xdotool("key", "Escape")
+    for i in range(4):
+        y = top + h * (i + 1) / 5 + 20
+        if got.paths:
+            time.sleep(QUICK_GAP)
+        got.paths.append(quick_stroke(p, (left + 40, y), (left + w / 2 + 100, y)))
+    return got
+
+
+def case_hover_click(p, args):
+    got = Round()
+    for i, (delay, cell) in enumerate(zip(HOVER_DELAYS, cells(p.canvas, len(HOVER_DELAYS), 3))):
+        if i:
+            time.sleep(args.gap)
+        path = zigzag(cell)
+        got.paths.append(path)
+        got.others.append(path[0])
+        p.near(path[0])
+        time.sleep(0.3)
+        p.button(True)  # the mouse's click where the pen hovers
+        p.button(False)
+        time.sleep(delay)
+        p.touch(path[0])
+        p.moves(path[1:])
+        p.lift(path[-1])
+    return got
+
+
+CASES = {"rounds": case_rounds, "quick": case_quick, "menu": case_menu, "hover-click": case_hover_click}
+
+
+class Canvas:
+    """A grab of the canvas: which pixels are painted (no longer white)."""
+
+    def __init__(self, box, pixels):
+        self.left, self.top, self.w, self.h = box
+        self.painted = bytearray(pixels[i:i + 3] != b"\xff\xff\xff" for i in range(0, len(pixels), 4))
+
+    def at(self, x, y):
+        x, y = round(x) - self.left, round(y) - self.top
+        return 0 <= x < self.w and 0 <= y < self.h and self.painted[y * self.w + x]
+
+    def near(self, point, reach):
+        return any(self.at(point[0] + dx, point[1] + dy)
+                   for dy in range(-reach, reach + 1) for dx in range(-reach, reach + 1))
+
+    def at_mask(self, mask, point):
+        x, y = round(point[0]) - self.left, round(point[1]) - self.top
+        return 0 <= x < self.w and 0 <= y < self.h and mask[y * self.w + x]
+
+    def mask(self, points, reach):
+        """The canvas's points within reach (a square) of any of the points."""
+        out = bytearray(self.w * self.h)
+        ones = b"\x01" * self.w
+        for x, y in points:
+            x0, x1 = max(0, round(x) - self.left - reach), min(self.w, round(x) - self.left + reach + 1)
+            for y_ in range(max(0, round(y) - self.top - reach), min(self.h, round(y) - self.top + reach + 1)):
+                if x1 > x0:
+                    out[y_ * self.w + x0:y_ * self.w + x1] = ones[:x1 - x0]
+        return out
+
+
+def cover(canvas, path):
+    """The share of the path's points, END_SKIP pixels in from either end, with paint near."""
+    points = along(path, 1)
+    inner = points[END_SKIP:len(points) - END_SKIP] or points
+    return sum(canvas.near(q, COVER_REACH) for q in inner) / len(inner)
+
+
+def chords(got):
+    """The lines along which a stroke's touch joins an earlier stroke's lift or touch, or a tap's
+    or a click's point: (kind, from, stroke, a, b)."""
+    out = []
+    for j, path in enumerate(got.paths):
+        for k, other in enumerate(got.paths[:j]):
+            out += [("joined", k, j, other[-1], path[0]), ("elsewhere", k, j, other[0], path[0])]
+        out += [("elsewhere", "other", j, point, path[0]) for point in got.others if math.dist(point, path[0]) > 1]
+    return out
+
+
+def chord_shows(canvas, kept, chord):
+    """How many pixels of the chord off the strokes' paths have paint near, when that is most of
+    them (0 otherwise): a line drawn from one end to the other, not ink that merely crosses it."""
+    off = [q for q in along([chord[3], chord[4]], 1) if not canvas.at_mask(kept, q)]
+    painted = sum(canvas.near(q, COVER_REACH) for q in off)
+    return painted if len(off) >= CHORD_PIXELS and painted >= CHORD_SHARE * len(off) else 0
+
+
+def judge(got, box, pixels):
+    """Each stroke's cover and what the ink off the paths shows."""
+    canvas = Canvas(box, pixels)
+    covers = [cover(canvas, path) for path in got.paths]
+    kept = canvas.mask([q for path in got.paths for q in along(path, 2)] + got.others, PATH_REACH)
+    off = sum(1 for i in range(len(kept)) if canvas.painted[i] and not kept[i])
+    # The longest line shown of each kind into each stroke (a line through several touches shows
+    # its parts too).
+    longest = {}
+    for c in chords(got):
+        n = chord_shows(canvas, kept, c)
+        if n > longest.get(c[:1] + c[2:3], (None, 0))[1]:
+            longest[c[:1] + c[2:3]] = (c, n)
+    shown = sorted(longest.values(), key=lambda shown: shown[0][2])
+    # Ink about a tap that is no stroke's touch (a click's is its stroke's).
+    taps = [point for point in got.others if all(math.dist(point, path[0]) > 1 for path in got.paths)]
+    tap_ink = sum(canvas.painted[i] for i, m in enumerate(canvas.mask(taps, PATH_REACH)) if m) if taps else None
+    return {"covers": covers, "off": off, "shown": shown, "tap ink": tap_ink}
+
+
+def tally(got, read):
+    joined = {c[2] for c, _ in read["shown"] if c[0] == "joined"}
+    elsewhere = {c[2] for c, _ in read["shown"] if c[0] == "elsewhere"}
+    return {"strokes": len(got.paths), "whole": sum(c >= 0.9 for c in read["covers"]),
+            "part": sum(0.05 <= c < 0.9 for c in read["covers"]), "lost": sum(c < 0.05 for c in read["covers"]),
+            "joined": len(joined), "elsewhere": len(elsewhere), "off": read["off"]}
+
+
+def describe(read):
+    """The strokes not whole, and the lines shown."""
+    parts = [f"stroke {i + 1} {c * 100:.0f} %" for i, c in enumerate(read["covers"]) if c < 0.9]
+    for (kind, k, j, _, _), n in read["shown"]:
+        source = "the tap/click" if k == "other" else f"stroke {k + 1}'s {'lift' if kind == 'joined' else 'touch'}"
+        parts.append(f"stroke {j + 1} {'joined to' if kind == 'joined' else 'begun at'} {source} ({n} px)")
+    return "; ".join(parts) or "every stroke whole"
+
+
+def save_png(path, box, pixels):
+    """The grab (rows of 32-bit BGRX) as an RGB PNG, to see what was judged."""
+    _, _, w, h = box
+    rgb = bytearray(w * h * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = pixels[2::4], pixels[1::4], pixels[0::4]
+    rows = b"".join(b"\x00" + rgb[y * w * 3:(y + 1) * w * 3] for y in range(h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+def loadavg():
+    with open("/proc/loadavg") as f:
+        return f.read().strip()
+
+
+def measure_round(args, build, case, n):
+    with tempfile.TemporaryDirectory(prefix="kv-pen-") as workdir:
+        p = Program(build, workdir, args.tablet_library, args.cpus)
+        try:
+            got = CASES[case](p, args)
+            box, pixels = p.look()
+        finally:
+            p.close()
+    read = judge(got, box, pixels)
+    if args.shots:
+        save_png(os.path.join(args.shots, f"{os.path.basename(os.path.dirname(build))}-{case}-{n + 1}.png"), box, pixels)
+    return got, read, tally(got, read)
+
+
+COLUMNS = ("strokes", "whole", "part", "lost", "joined", "elsewhere", "off")
+
+
+def pin_server(cpus):
+    """The X server started beside this process (see run-on-free-display) pinned to cpus."""
+    parent = os.getppid()
+    with open(f"/proc/{parent}/task/{parent}/children") as f:
+        children = f.read().split()
+    for pid in children:
+        with open(f"/proc/{pid}/comm") as f:
+            if f.read().strip() == "Xvfb":
+                for task in os.listdir(f"/proc/{pid}/task"):
+                    os.sched_setaffinity(int(task), cpus)
+                return
+    raise measure_drag.MeasureError("the X server was not found")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", action="append", help="a build folder whose program/ is measured (repeatable)")
+    parser.add_argument("--tablet", help="the preloaded pen library (default: each build's tests/kv_test_tablet.so)")
+    parser.add_argument("--case", choices=sorted(CASES), action="append")
+    parser.add_argument("--rounds", type=int, default=2, help="rounds of each case in each build, a new program each")
+    parser.add_argument("--strokes", type=int, default=12, help="strokes of a round of the case rounds")
+    parser.add_argument("--gap", type=float, default=1.0, help="seconds between strokes of the cases rounds, hover-click")
+    parser.add_argument("--busy", type=int, default=0, help="busy loops on the program's processors")
+    parser.add_argument("--cpus", help="the processors of the program and the X server (default: the last two)")
+    parser.add_argument("--shots", help="a folder where each round's grab of the canvas is saved")
+    args = parser.parse_args()
+    builds = [os.path.abspath(b) for b in args.build or ["build"]]
+    mine = sorted(os.sched_getaffinity(0))
+    args.cpus = {int(c) for c in args.cpus.split(",")} if args.cpus else set(mine[-2:])
+    cpus = ",".join(map(str, sorted(args.cpus)))
+    busy = measure_sheet_memory.Busy(args.busy, cpus)
+    totals = {}
+    print(f"{args.rounds} rounds of each case in each build; program and X server on processors {cpus} "
+          f"with {args.busy} busy loops there", flush=True)
+    try:
+        pin_server(args.cpus)
+        busy.start()
+        for case in args.case or list(CASES):
+            for n in range(args.rounds):
+                for build in builds:
+                    args.tablet_library = os.path.abspath(args.tablet or os.path.join(build, "tests", "kv_test_tablet.so"))
+                    try:
+                        got, read, counts = measure_round(args, build, case, n)
+                    except measure_drag.MeasureError as e:
+                        print(f"{build}: {case}, round {n + 1}: not measured: {e}; load {loadavg()}", flush=True)
+                        continue
+                    entry = totals.setdefault((build, case), {"counts": dict.fromkeys(COLUMNS, 0), "loads": []})
+                    for column in COLUMNS:
+                        entry["counts"][column] += counts[column]
+                    entry["loads"].append(loadavg())
+                    notes = "".join(f"; {note}" for note in got.notes)
+                    tap = "" if read["tap ink"] is None else f"; {read['tap ink']} px painted about the tap"
+                    print(f"{build}: {case}, round {n + 1}: " + ", ".join(f"{counts[c]} {c}" for c in COLUMNS) +
+                          f" px; {describe(read)}{tap}{notes}; load {entry['loads'][-1]}", flush=True)
+    finally:
+        busy.stop()
+    print(f"\n{'build':40s} {'case':12s} " + " ".join(f"{c:>9s}" for c in COLUMNS) + "  load at each round's end")
+    for (build, case), entry in totals.items():
+        print(f"{build:40s} {case:12s} " + " ".join(f"{entry['counts'][c]:9d}" for c in COLUMNS) + "  " +
+              " | ".join(" ".join(load.split()[:3]) for load in entry["loads"]))
+    if not totals:
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
