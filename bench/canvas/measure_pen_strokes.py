@@ -11,7 +11,8 @@ press and release beside the pen's touch and lift. Cases:
   - rounds: --strokes pen zigzags, each in its own cell of the canvas, --gap seconds apart: the
     pen comes near, rests 0.1 s, touches and moves 8 pixels every 8 ms, lifts and goes away;
   - quick: three bands of four quick strokes, pairs of a stroke rightward and one downward from
-    the same point (a join between the two lies along the first, unseen), each begun 0.15 s after the last one's release, the pen touching at once;
+    the same point (a join between the two lies along the first, unseen), each begun 0.15 s
+    after the last one's release, the pen touching at once;
   - menu: the File menu opened by its keys and closed by a pen tap on the canvas (which paints
     nothing), then four quick strokes 0.15 s apart, each along its own row;
   - hover-click: the pen near at P, a mouse click at P, the pen touching P 0.2, 0.8 and 1.4 s
@@ -20,10 +21,11 @@ Once the screen has settled (the pointer off the canvas, two looks 0.5 s apart a
 is read from a grab of the canvas: the share of its path, 10 pixels in from either end, that has
 a painted pixel (no longer white) within 2 pixels. Whole: 90 % or more; lost: under 5 %; part:
 between. Ink farther than 10 pixels from every stroke's path (and the tap's point) is ink off the
-paths; each such pixel is put to the nearest straight line, within 4 pixels, from another
-stroke's lift or touch (or the tap's, or the click's) to a stroke's touch: 10 pixels or more along
-a line from a lift mean that stroke joined (a chord drawn between the two), from a touch that it
-began elsewhere. Printed for every round, and summed per build and case with the load average
+paths, drawn between strokes. A stroke drawn in one piece of ink (connected dark pixels, the
+line's light edge left out) with an earlier one's path, the latest such, is linked to it (or, with
+none, to the tap's point): begun elsewhere when the earlier one is lost but for ink at its touch or
+a straight line from its touch is drawn, joined otherwise. Strokes the case lays near each other
+are never linked. Printed for every round, and summed per build and case with the load average
 (/proc/loadavg) as it was at each round's end. Builds (--build A --build B) take their rounds in
 turn. A measuring tool, not a test: it judges nothing."""
 import argparse
@@ -47,7 +49,7 @@ PICTURE_SIDE = 2048  # larger than the window's canvas at 100 %: the canvas show
 STEP, INTERVAL = 8, 0.008  # a zigzag's pixels a move, seconds between two moves
 QUICK_MOVES, QUICK_GAP = 16, 0.15
 HOVER_DELAYS = (0.2, 0.8, 1.4)
-PATH_REACH, COVER_REACH, END_SKIP, CHORD_PIXELS, CHORD_SHARE = 10, 2, 10, 10, 0.7
+PATH_REACH, COVER_REACH, END_SKIP, CHORD_PIXELS, CHORD_SHARE, DARK = 10, 2, 10, 10, 0.7, 200
 
 
 class Program(measure_drag.Program):
@@ -272,10 +274,40 @@ class Canvas:
     def __init__(self, box, pixels):
         self.left, self.top, self.w, self.h = box
         self.painted = bytearray(pixels[i:i + 3] != b"\xff\xff\xff" for i in range(0, len(pixels), 4))
+        # The line's dark core, without the light edge that smoothing gives it: two lines that
+        # pass close by are apart in it.
+        self.dark = bytearray(max(pixels[i:i + 3]) < DARK for i in range(0, len(pixels), 4))
 
     def at(self, x, y):
         x, y = round(x) - self.left, round(y) - self.top
         return 0 <= x < self.w and 0 <= y < self.h and self.painted[y * self.w + x]
+
+    def near_indexes(self, point, reach):
+        """The indexes of the dark pixels within reach (a square) of point."""
+        x0, y0 = round(point[0]) - self.left, round(point[1]) - self.top
+        return [y * self.w + x for y in range(max(0, y0 - reach), min(self.h, y0 + reach + 1))
+                for x in range(max(0, x0 - reach), min(self.w, x0 + reach + 1)) if self.dark[y * self.w + x]]
+
+    def pieces(self):
+        """The pieces of ink: for each dark pixel's index, the number of the piece of dark pixels
+        connected to it (side or corner), pieces numbered from 1."""
+        piece, n = {}, 0
+        for start in range(len(self.dark)):
+            if not self.dark[start] or start in piece:
+                continue
+            n += 1
+            piece[start], todo = n, [start]
+            while todo:
+                i = todo.pop()
+                y, x = divmod(i, self.w)
+                for dy in (-1, 0, 1):
+                    for dx in (-1, 0, 1):
+                        if 0 <= y + dy < self.h and 0 <= x + dx < self.w:
+                            k = i + dy * self.w + dx
+                            if self.dark[k] and k not in piece:
+                                piece[k] = n
+                                todo.append(k)
+        return piece
 
     def near(self, point, reach):
         return any(self.at(point[0] + dx, point[1] + dy)
@@ -304,59 +336,68 @@ def cover(canvas, path):
     return sum(canvas.near(q, COVER_REACH) for q in inner) / len(inner)
 
 
-def chords(got):
-    """The lines along which a stroke's touch joins an earlier stroke's lift or touch, or a tap's
-    or a click's point: (kind, from, stroke, a, b)."""
-    out = []
+def start_chord_shows(canvas, kept, a, b):
+    """Whether the straight line from a to b is painted along most of its length off the strokes'
+    paths: a stroke begun at the other's touch and drawn from there."""
+    off = [q for q in along([a, b], 1) if not canvas.at_mask(kept, q)]
+    return len(off) >= CHORD_PIXELS and sum(canvas.near(q, COVER_REACH) for q in off) >= CHORD_SHARE * len(off)
+
+
+def laid_near(a, b):
+    return min(math.dist(p, q) for p in a[::2] for q in b[::2]) < 2 * PATH_REACH
+
+
+def links(got, canvas, covers, kept):
+    """Each stroke's link to an earlier stroke or to a tap: the piece of ink (connected dark
+    pixels) that holds most of the stroke lies on the earlier one's path too (the latest such), or
+    at the tap; pairs laid near each other by the case (a shared touch) left out. A link is a wrong start when the
+    earlier one is lost but for ink at its touch, or when a straight line from its touch is drawn;
+    a join otherwise. [(stroke, earlier or "tap", kind)]"""
+    pieces = canvas.pieces()
+    on_path = [[pieces[i] for q in along(path, 2) for i in canvas.near_indexes(q, COVER_REACH)] for path in got.paths]
+    taps = [point for point in got.others if all(math.dist(point, path[0]) > 1 for path in got.paths)]
+    at_taps = set().union(*({pieces[i] for i in canvas.near_indexes(point, PATH_REACH)} for point in taps))
+    found = []
     for j, path in enumerate(got.paths):
-        for k, other in enumerate(got.paths[:j]):
-            out += [("joined", k, j, other[-1], path[0]), ("elsewhere", k, j, other[0], path[0])]
-        out += [("elsewhere", "other", j, point, path[0]) for point in got.others if math.dist(point, path[0]) > 1]
-    return out
-
-
-def chord_shows(canvas, kept, chord):
-    """How many pixels of the chord off the strokes' paths have paint near, when that is most of
-    them (0 otherwise): a line drawn from one end to the other, not ink that merely crosses it."""
-    off = [q for q in along([chord[3], chord[4]], 1) if not canvas.at_mask(kept, q)]
-    painted = sum(canvas.near(q, COVER_REACH) for q in off)
-    return painted if len(off) >= CHORD_PIXELS and painted >= CHORD_SHARE * len(off) else 0
+        if covers[j] < 0.05 or not on_path[j]:  # lost, or drawn too light to tell its pieces
+            continue
+        main = max(set(on_path[j]), key=on_path[j].count)
+        # In a chain of strokes in one piece, the latest earlier one is this one's link.
+        earlier = [k for k in range(j) if main in on_path[k] and not laid_near(path, got.paths[k])]
+        if earlier:
+            k = earlier[-1]
+            begun = covers[k] < 0.05 or start_chord_shows(canvas, kept, got.paths[k][0], path[0])
+            found.append((j, k, "elsewhere" if begun else "joined"))
+        elif main in at_taps:
+            found.append((j, "tap", "elsewhere"))
+    return found
 
 
 def judge(got, box, pixels):
-    """Each stroke's cover and what the ink off the paths shows."""
+    """Each stroke's cover, the ink off the paths and the links between strokes."""
     canvas = Canvas(box, pixels)
     covers = [cover(canvas, path) for path in got.paths]
     kept = canvas.mask([q for path in got.paths for q in along(path, 2)] + got.others, PATH_REACH)
     off = sum(1 for i in range(len(kept)) if canvas.painted[i] and not kept[i])
-    # The longest line shown of each kind into each stroke (a line through several touches shows
-    # its parts too).
-    longest = {}
-    for c in chords(got):
-        n = chord_shows(canvas, kept, c)
-        if n > longest.get(c[:1] + c[2:3], (None, 0))[1]:
-            longest[c[:1] + c[2:3]] = (c, n)
-    shown = sorted(longest.values(), key=lambda shown: shown[0][2])
     # Ink about a tap that is no stroke's touch (a click's is its stroke's).
     taps = [point for point in got.others if all(math.dist(point, path[0]) > 1 for path in got.paths)]
     tap_ink = sum(canvas.painted[i] for i, m in enumerate(canvas.mask(taps, PATH_REACH)) if m) if taps else None
-    return {"covers": covers, "off": off, "shown": shown, "tap ink": tap_ink}
+    return {"covers": covers, "off": off, "links": links(got, canvas, covers, kept), "tap ink": tap_ink}
 
 
 def tally(got, read):
-    joined = {c[2] for c, _ in read["shown"] if c[0] == "joined"}
-    elsewhere = {c[2] for c, _ in read["shown"] if c[0] == "elsewhere"}
     return {"strokes": len(got.paths), "whole": sum(c >= 0.9 for c in read["covers"]),
             "part": sum(0.05 <= c < 0.9 for c in read["covers"]), "lost": sum(c < 0.05 for c in read["covers"]),
-            "joined": len(joined), "elsewhere": len(elsewhere), "off": read["off"]}
+            "joined": len({j for j, _, kind in read["links"] if kind == "joined"}),
+            "elsewhere": len({j for j, _, kind in read["links"] if kind == "elsewhere"}), "off": read["off"]}
 
 
 def describe(read):
-    """The strokes not whole, and the lines shown."""
+    """The strokes not whole, and the links."""
     parts = [f"stroke {i + 1} {c * 100:.0f} %" for i, c in enumerate(read["covers"]) if c < 0.9]
-    for (kind, k, j, _, _), n in read["shown"]:
-        source = "the tap/click" if k == "other" else f"stroke {k + 1}'s {'lift' if kind == 'joined' else 'touch'}"
-        parts.append(f"stroke {j + 1} {'joined to' if kind == 'joined' else 'begun at'} {source} ({n} px)")
+    for j, k, kind in read["links"]:
+        other = "the tap" if k == "tap" else f"stroke {k + 1}"
+        parts.append(f"stroke {j + 1} {'joined to' if kind == 'joined' else 'begun at'} {other}")
     return "; ".join(parts) or "every stroke whole"
 
 
