@@ -49,7 +49,7 @@ PICTURE_SIDE = 2048  # larger than the window's canvas at 100 %: the canvas show
 STEP, INTERVAL = 8, 0.008  # a zigzag's pixels a move, seconds between two moves
 QUICK_MOVES, QUICK_GAP = 16, 0.15
 HOVER_DELAYS = (0.2, 0.8, 1.4)
-PATH_REACH, COVER_REACH, END_SKIP, CHORD_PIXELS, CHORD_SHARE, DARK = 10, 2, 10, 10, 0.7, 200
+PATH_REACH, COVER_REACH, END_SKIP, DARK = 10, 2, 10, 200
 
 
 class Program(measure_drag.Program):
@@ -336,39 +336,41 @@ def cover(canvas, path):
     return sum(canvas.near(q, COVER_REACH) for q in inner) / len(inner)
 
 
-def start_chord_shows(canvas, kept, a, b):
-    """Whether the straight line from a to b is painted along most of its length off the strokes'
-    paths: a stroke begun at the other's touch and drawn from there."""
-    off = [q for q in along([a, b], 1) if not canvas.at_mask(kept, q)]
-    return len(off) >= CHORD_PIXELS and sum(canvas.near(q, COVER_REACH) for q in off) >= CHORD_SHARE * len(off)
-
-
 def laid_near(a, b):
     return min(math.dist(p, q) for p in a[::2] for q in b[::2]) < 2 * PATH_REACH
 
 
 def links(got, canvas, covers, kept):
-    """Each stroke's link to an earlier stroke or to a tap: the piece of ink (connected dark
-    pixels) that holds most of the stroke lies on the earlier one's path too (the latest such), or
-    at the tap; pairs laid near each other by the case (a shared touch) left out. A link is a wrong start when the
-    earlier one is lost but for ink at its touch, or when a straight line from its touch is drawn;
-    a join otherwise. [(stroke, earlier or "tap", kind)]"""
+    """Each stroke's link to an earlier stroke or to a tap. The piece of ink (connected dark
+    pixels) that holds most of the stroke, where it runs off the paths up to its touch (the line
+    that a joined stroke or one begun elsewhere begins with, not one that crosses it), lies also:
+    at the touch of an earlier stroke otherwise lost (begun at that one's touch); at an earlier
+    stroke's lift or on its path (joined to it); with none of those, at a tap's point (begun there).
+    The latest such earlier stroke is the link; strokes the case lays near each other (a shared
+    touch) are never linked. [(stroke, earlier or "tap", kind)]"""
     pieces = canvas.pieces()
+
+    def at(point, reach):
+        return {pieces[i] for i in canvas.near_indexes(point, reach)}
+
     on_path = [[pieces[i] for q in along(path, 2) for i in canvas.near_indexes(q, COVER_REACH)] for path in got.paths]
-    taps = [point for point in got.others if all(math.dist(point, path[0]) > 1 for path in got.paths)]
-    at_taps = set().union(*({pieces[i] for i in canvas.near_indexes(point, PATH_REACH)} for point in taps))
+    taps = set().union(*(at(point, PATH_REACH) for point in got.others
+                         if all(math.dist(point, path[0]) > 1 for path in got.paths)))
     found = []
     for j, path in enumerate(got.paths):
         if covers[j] < 0.05 or not on_path[j]:  # lost, or drawn too light to tell its pieces
             continue
         main = max(set(on_path[j]), key=on_path[j].count)
-        # In a chain of strokes in one piece, the latest earlier one is this one's link.
-        earlier = [k for k in range(j) if main in on_path[k] and not laid_near(path, got.paths[k])]
-        if earlier:
-            k = earlier[-1]
-            begun = covers[k] < 0.05 or start_chord_shows(canvas, kept, got.paths[k][0], path[0])
-            found.append((j, k, "elsewhere" if begun else "joined"))
-        elif main in at_taps:
+        if not any(pieces[i] == main and not kept[i] for i in canvas.near_indexes(path[0], 4 * PATH_REACH)):
+            continue
+        earlier = [k for k in range(j) if not laid_near(path, got.paths[k])]
+        lost_touch = [k for k in earlier if covers[k] < 0.05 and main in at(got.paths[k][0], 2 * PATH_REACH)]
+        lift = [k for k in earlier if main in at(got.paths[k][-1], 2 * PATH_REACH)]
+        anywhere = [k for k in earlier if main in on_path[k]]
+        if lost_touch or lift or anywhere:
+            k = max(lost_touch + lift + anywhere)
+            found.append((j, k, "elsewhere" if k in lost_touch else "joined"))
+        elif main in taps:
             found.append((j, "tap", "elsewhere"))
     return found
 
