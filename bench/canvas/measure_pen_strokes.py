@@ -10,9 +10,10 @@ input reads, as the screen tests drive it); the pointer follows every sample thr
 press and release beside the pen's touch and lift. Cases:
   - rounds: --strokes pen zigzags, each in its own cell of the canvas, --gap seconds apart: the
     pen comes near, rests 0.1 s, touches and moves 8 pixels every 8 ms, lifts and goes away;
-  - quick: three bands of four quick strokes, pairs of a stroke rightward and one downward from
-    the same point (a join between the two lies along the first, unseen), each begun 0.15 s
-    after the last one's release, the pen touching at once;
+  - quick: three bands of four quick strokes (16 moves, the pressure rising over the first four),
+    pairs of a stroke rightward and one downward from the same point (a join between the two lies
+    along the first, unseen), each begun 0.15 s after the last one's release, the pen touching at
+    once;
   - menu: the File menu opened by its keys and closed by a pen tap on the canvas (which paints
     nothing), then four quick strokes 0.15 s apart, each along its own row;
   - hover-click: the pen near at P, a mouse click at P, the pen touching P 0.2, 0.8 and 1.4 s
@@ -21,11 +22,12 @@ Once the screen has settled (the pointer off the canvas, two looks 0.5 s apart a
 is read from a grab of the canvas: the share of its path, 10 pixels in from either end, that has
 a painted pixel (no longer white) within 2 pixels. Whole: 90 % or more; lost: under 5 %; part:
 between. Ink farther than 10 pixels from every stroke's path (and the tap's point) is ink off the
-paths, drawn between strokes. A stroke drawn in one piece of ink (connected dark pixels, the
-line's light edge left out) with an earlier one's path, the latest such, is linked to it (or, with
-none, to the tap's point): begun elsewhere when the earlier one is lost but for ink at its touch or
-a straight line from its touch is drawn, joined otherwise. Strokes the case lays near each other
-are never linked. Printed for every round, and summed per build and case with the load average
+paths, drawn between strokes. A stroke whose piece of ink (connected dark pixels, the line's
+light edge left out) leaves the paths beside the first 120 pixels of its own (the line a joined
+stroke, or one begun elsewhere, begins with) is linked to the latest earlier stroke that piece reaches:
+begun elsewhere when that one is lost but for ink at its touch, joined otherwise; with none, to
+the tap's point (begun elsewhere). Strokes the case lays near each other are never linked.
+Printed for every round, and summed per build and case with the load average
 (/proc/loadavg) as it was at each round's end. Builds (--build A --build B) take their rounds in
 turn. A measuring tool, not a test: it judges nothing."""
 import argparse
@@ -49,7 +51,7 @@ PICTURE_SIDE = 2048  # larger than the window's canvas at 100 %: the canvas show
 STEP, INTERVAL = 8, 0.008  # a zigzag's pixels a move, seconds between two moves
 QUICK_MOVES, QUICK_GAP = 16, 0.15
 HOVER_DELAYS = (0.2, 0.8, 1.4)
-PATH_REACH, COVER_REACH, END_SKIP, DARK = 10, 2, 10, 200
+PATH_REACH, COVER_REACH, END_SKIP, START, DARK = 10, 2, 10, 120, 230
 
 
 class Program(measure_drag.Program):
@@ -121,13 +123,15 @@ class Program(measure_drag.Program):
         self.tablet.event(EV_KEY, BTN_TOOL_PEN, 0)
         self.tablet.event(EV_SYN, 0, 0)
 
-    def moves(self, points):
+    def moves(self, points, ramp=0):
         """The pen and the pointer along points, one every INTERVAL on the clock (a late one sent at
-        once, as a device reports them)."""
+        once, as a device reports them); the pressure rising from 300 to 900 over the first `ramp`."""
         begin = time.monotonic()
         for i, point in enumerate(points, 1):
             while time.monotonic() < begin + i * INTERVAL:
                 time.sleep(0.0005)
+            if ramp:
+                self.tablet.event(EV_ABS, ABS_PRESSURE, 300 + 600 * min(i, ramp) // ramp)
             self.pen_at(point)
             self.pointer(point)
 
@@ -203,7 +207,7 @@ def quick_stroke(p, a, b):
     path = along([a, b], math.dist(a, b) / QUICK_MOVES)
     p.near(a)
     p.touch(a, 300)
-    p.moves(path[1:])
+    p.moves(path[1:], ramp=4)
     p.lift(b)
     return path
 
@@ -313,10 +317,6 @@ class Canvas:
         return any(self.at(point[0] + dx, point[1] + dy)
                    for dy in range(-reach, reach + 1) for dx in range(-reach, reach + 1))
 
-    def at_mask(self, mask, point):
-        x, y = round(point[0]) - self.left, round(point[1]) - self.top
-        return 0 <= x < self.w and 0 <= y < self.h and mask[y * self.w + x]
-
     def mask(self, points, reach):
         """The canvas's points within reach (a square) of any of the points."""
         out = bytearray(self.w * self.h)
@@ -342,8 +342,9 @@ def laid_near(a, b):
 
 def links(got, canvas, covers, kept):
     """Each stroke's link to an earlier stroke or to a tap. The piece of ink (connected dark
-    pixels) that holds most of the stroke, where it runs off the paths up to its touch (the line
-    that a joined stroke or one begun elsewhere begins with, not one that crosses it), lies also:
+    pixels) that holds most of the stroke, where it leaves the paths beside the first START pixels
+    of the stroke's own (the line that a joined stroke or one begun elsewhere begins with, however
+    flat it comes in, not one that crosses the stroke further on), lies also:
     at the touch of an earlier stroke otherwise lost (begun at that one's touch); at an earlier
     stroke's lift or on its path (joined to it); with none of those, at a tap's point (begun there).
     The latest such earlier stroke is the link; strokes the case lays near each other (a shared
@@ -361,7 +362,8 @@ def links(got, canvas, covers, kept):
         if covers[j] < 0.05 or not on_path[j]:  # lost, or drawn too light to tell its pieces
             continue
         main = max(set(on_path[j]), key=on_path[j].count)
-        if not any(pieces[i] == main and not kept[i] for i in canvas.near_indexes(path[0], 4 * PATH_REACH)):
+        begins = along(path, 2)[:START // 2]
+        if not any(pieces[i] == main and not kept[i] for q in begins for i in canvas.near_indexes(q, 2 * PATH_REACH)):
             continue
         earlier = [k for k in range(j) if not laid_near(path, got.paths[k])]
         lost_touch = [k for k in earlier if covers[k] < 0.05 and main in at(got.paths[k][0], 2 * PATH_REACH)]
