@@ -18,24 +18,28 @@ press and release beside the pen's touch and lift. Cases:
     nothing), then four quick strokes 0.15 s apart, each along its own row;
   - hover-click: the pen near at P, a mouse click at P, the pen touching P 0.2, 0.8 and 1.4 s
     later (one zigzag from P each, in cells of their own, --gap seconds apart).
-Once the screen has settled (the pointer off the canvas, two looks 0.5 s apart alike), each stroke
-is read from a grab of the canvas: the share of its path, 10 pixels in from either end, that has
-a painted pixel (no longer white) within 2 pixels. Whole: 90 % or more; lost: under 5 %; part:
-between. Ink farther than 10 pixels from every stroke's path (and the tap's point) is ink off the
-paths, drawn between strokes. A stroke whose piece of ink (connected dark pixels, the line's
-light edge left out) leaves the paths beside the first 120 pixels of its own (the line a joined
-stroke, or one begun elsewhere, begins with) is linked to the latest earlier stroke that piece reaches:
-begun elsewhere when that one is lost but for ink at its touch, joined otherwise; with none, to
-the tap's point (begun elsewhere). Strokes the case lays near each other are never linked.
-Printed for every round, and summed per build and case with the load average
+Once the program is done (the pointer off the canvas, the pen's samples read, two looks 2 s apart
+alike while it ran less than 50 ms), each stroke is read from a grab of the canvas: the share of
+its path, 10 pixels in from either end, that has a painted pixel (no longer white) within 2
+pixels. Whole: 90 % or more; lost: under 5 %; part: between. Ink farther than 10 pixels from
+every stroke's path (and the tap's point) is ink off the paths, drawn between strokes. A stroke
+whose piece of ink (connected dark pixels, the line's light edge left out; a lost stroke's is the
+ink at its touch, if any) leaves the paths beside the first 120 pixels of its own (the line a
+joined stroke, or one begun elsewhere, begins with) is linked to the latest earlier stroke that
+piece reaches: begun elsewhere when that one is lost but for ink at its touch, joined otherwise;
+with none, to the tap's point (begun elsewhere). Strokes the case lays near each other are never
+linked. Printed for every round, and summed per build and case with the load average
 (/proc/loadavg) as it was at each round's end. Builds (--build A --build B) take their rounds in
 turn. A measuring tool, not a test: it judges nothing."""
 import argparse
+import array
+import fcntl
 import math
 import os
 import struct
 import sys
 import tempfile
+import termios
 import time
 import zlib
 
@@ -51,6 +55,7 @@ PICTURE_SIDE = 2048  # larger than the window's canvas at 100 %: the canvas show
 STEP, INTERVAL = 8, 0.008  # a zigzag's pixels a move, seconds between two moves
 QUICK_MOVES, QUICK_GAP = 16, 0.15
 HOVER_DELAYS = (0.2, 0.8, 1.4)
+SETTLE_S, SETTLE_CPU_S = 2.0, 0.05
 PATH_REACH, COVER_REACH, END_SKIP, START, DARK = 10, 2, 10, 120, 230
 
 
@@ -143,20 +148,27 @@ class Program(measure_drag.Program):
         self.lift(path[-1])
 
     def look(self):
-        """The canvas once it has settled, the pointer off it: (box, rows of 32-bit pixels)."""
+        """The canvas once the program is done, the pointer off it: every sample of the pen read,
+        and the canvas the same after SETTLE_S while the program ran less than SETTLE_CPU_S (a
+        program far behind may leave the screen still a while before it paints again).
+        (box, rows of 32-bit pixels)."""
         self.pointer((self.origin[0] + 2, self.origin[1] + 2))
         left, top, right, bottom = self.canvas
         box = (left, top, right - left + 1, bottom - top + 1)
-        looks = [self.grab(*box)]
+        unread = array.array("i", [0])
+        if not measure_drag.wait_until(lambda: fcntl.ioctl(self.tablet.fd, termios.FIONREAD, unread) == 0
+                                       and unread[0] == 0, 300):
+            raise measure_drag.MeasureError("the program did not read the pen's samples")
+        looks = [(self.grab(*box), measure_drag.cpu_ns(self.process.pid))]
 
-        def same():
-            time.sleep(0.5)
-            looks.append(self.grab(*box))
-            return looks[-1] == looks[-2]
+        def done():
+            time.sleep(SETTLE_S)
+            looks.append((self.grab(*box), measure_drag.cpu_ns(self.process.pid)))
+            return looks[-1][0] == looks[-2][0] and looks[-1][1] - looks[-2][1] < SETTLE_CPU_S * 1e9
 
-        if not measure_drag.wait_until(same, 300):
+        if not measure_drag.wait_until(done, 300):
             raise measure_drag.MeasureError("the canvas did not settle")
-        return box, looks[-1]
+        return box, looks[-1][0]
 
 
 def along(points, step):
@@ -359,9 +371,11 @@ def links(got, canvas, covers, kept):
                          if all(math.dist(point, path[0]) > 1 for path in got.paths)))
     found = []
     for j, path in enumerate(got.paths):
-        if covers[j] < 0.05 or not on_path[j]:  # lost, or drawn too light to tell its pieces
+        # A lost stroke's piece is the ink at its touch, if any.
+        own = on_path[j] if covers[j] >= 0.05 else [pieces[i] for i in canvas.near_indexes(path[0], COVER_REACH)]
+        if not own:  # lost whole, or drawn too light to tell its pieces
             continue
-        main = max(set(on_path[j]), key=on_path[j].count)
+        main = max(set(own), key=own.count)
         begins = along(path, 2)[:START // 2]
         if not any(pieces[i] == main and not kept[i] for q in begins for i in canvas.near_indexes(q, 2 * PATH_REACH)):
             continue
