@@ -18,10 +18,10 @@ press and release beside the pen's touch and lift. Cases:
     nothing), then four quick strokes 0.15 s apart, each along its own row;
   - hover-click: the pen near at P, a mouse click at P, the pen touching P 0.2, 0.8 and 1.4 s
     later (one zigzag from P each, in cells of their own, --gap seconds apart).
-Once the program is done (the pointer off the canvas, the pen's samples read, two looks 2 s apart
-alike while it ran less than 50 ms), each stroke is read from a grab of the canvas: the share of
-its path, 10 pixels in from either end, that has a painted pixel (no longer white) within 2
-pixels. Whole: 90 % or more; lost: under 5 %; part: between. Ink farther than 10 pixels from
+Once the program is done (the pen's samples read, two looks 2 s apart alike while it ran less
+than 50 ms; then again with the pointer moved off the canvas), each stroke is read from a grab of
+the canvas: the share of its path, 10 pixels in from either end, that has a painted pixel (no
+longer white) within 2 pixels. Whole: 90 % or more; lost: under 5 %; part: between. Ink farther than 10 pixels from
 every stroke's path (and the tap's point) is ink off the paths, drawn between strokes. A stroke
 whose piece of ink (connected dark pixels, the line's light edge left out; a lost stroke's is the
 ink at its touch, if any) leaves the paths beside the first 120 pixels of its own (the line a
@@ -148,27 +148,33 @@ class Program(measure_drag.Program):
         self.lift(path[-1])
 
     def look(self):
-        """The canvas once the program is done, the pointer off it: every sample of the pen read,
-        and the canvas the same after SETTLE_S while the program ran less than SETTLE_CPU_S (a
-        program far behind may leave the screen still a while before it paints again).
-        (box, rows of 32-bit pixels)."""
-        self.pointer((self.origin[0] + 2, self.origin[1] + 2))
-        left, top, right, bottom = self.canvas
-        box = (left, top, right - left + 1, bottom - top + 1)
+        """The canvas once the program is done with the strokes, then with the pointer moved off
+        it (a move straight after the last release would be a move of the case's own): (box, rows
+        of 32-bit pixels)."""
         unread = array.array("i", [0])
         if not measure_drag.wait_until(lambda: fcntl.ioctl(self.tablet.fd, termios.FIONREAD, unread) == 0
                                        and unread[0] == 0, 300):
             raise measure_drag.MeasureError("the program did not read the pen's samples")
+        left, top, right, bottom = self.canvas
+        box = (left, top, right - left + 1, bottom - top + 1)
+        self.done(box)
+        self.pointer((self.origin[0] + 2, self.origin[1] + 2))
+        return box, self.done(box)
+
+    def done(self, box):
+        """The box's pixels once they are the same after SETTLE_S while the program ran less than
+        SETTLE_CPU_S (a program far behind may leave the screen still a while before it paints
+        again)."""
         looks = [(self.grab(*box), measure_drag.cpu_ns(self.process.pid))]
 
-        def done():
+        def still():
             time.sleep(SETTLE_S)
             looks.append((self.grab(*box), measure_drag.cpu_ns(self.process.pid)))
             return looks[-1][0] == looks[-2][0] and looks[-1][1] - looks[-2][1] < SETTLE_CPU_S * 1e9
 
-        if not measure_drag.wait_until(done, 300):
+        if not measure_drag.wait_until(still, 300):
             raise measure_drag.MeasureError("the canvas did not settle")
-        return box, looks[-1][0]
+        return looks[-1][0]
 
 
 def along(points, step):
