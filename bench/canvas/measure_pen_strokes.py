@@ -21,16 +21,16 @@ press and release beside the pen's touch and lift. Cases:
 Once the program is done (the pen's samples read, two looks 2 s apart alike while it ran less
 than 50 ms; then again with the pointer moved off the canvas), each stroke is read from a grab of
 the canvas: the share of its path, 10 pixels in from either end, that has a painted pixel (no
-longer white) within 2 pixels. Whole: 90 % or more; lost: under 5 %; part: between. Ink farther than 10 pixels from
-every stroke's path (and the tap's point) is ink off the paths, drawn between strokes. A stroke
-whose piece of ink (connected dark pixels, the line's light edge left out; a lost stroke's is the
-ink at its touch, if any) leaves the paths beside the first 120 pixels of its own (the line a
-joined stroke, or one begun elsewhere, begins with) is linked to the latest earlier stroke that
-piece reaches: begun elsewhere when that one is lost but for ink at its touch, joined otherwise;
-with none, to the tap's point (begun elsewhere). Strokes the case lays near each other are never
-linked. Printed for every round, and summed per build and case with the load average
-(/proc/loadavg) as it was at each round's end. Builds (--build A --build B) take their rounds in
-turn. A measuring tool, not a test: it judges nothing."""
+longer white) within 2 pixels. Whole: 90 % or more; lost: under 5 %; part: between. Ink farther
+than 10 pixels from every stroke's path (and the tap's point) is ink off the paths, drawn between
+strokes. A stroke whose piece of ink (connected dark pixels, the line's light edge left out; a
+lost stroke's is the ink at its touch, if any) leaves the paths beside the first 120 pixels of its
+own (the line a joined stroke, or one begun elsewhere, begins with) is linked to the latest
+earlier stroke that piece reaches: begun elsewhere when that one is lost but for ink at its touch,
+joined otherwise; with none, to the tap's point (begun elsewhere). Strokes the case lays near each
+other are never linked. Printed for every round, and summed per build and case with the load
+average (/proc/loadavg) as it was at each round's end. Builds (--build A --build B) take their
+rounds in turn. A measuring tool, not a test: it judges nothing."""
 import argparse
 import array
 import fcntl
