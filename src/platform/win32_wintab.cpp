@@ -60,7 +60,9 @@ struct press_record {
     DWORD time = 0;
     POINT at{0, 0};
     std::vector<POINT> path;               // where the pointer went from the press on
-    bool release_came = false;             // its release reached the window, handed on or held back
+    std::optional<DWORD> release_time;     // its release reached the window then, handed on or held back
+    bool pen_left_since = false;           // the pen left proximity after that, and after a touch since the press
+    unsigned contacts_before = 0;          // the contacts queued when it came
     std::optional<DWORD> after_release;    // when the pointer's button went up last before it
 };
 
@@ -79,7 +81,7 @@ struct wintab_context {
     press_record press;                   // the latest press
     bool held = false;                    // its button is down: its release was not handed on yet
     std::optional<DWORD> released_at;     // the message time its button went up at, while its reads last
-    std::optional<press_record> elsewhere;  // a press elsewhere no contact showed yet, since the latest press here
+    std::optional<press_record> elsewhere;  // a press elsewhere no contact showed yet, until the next touch
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -94,6 +96,7 @@ wintab_context* context_from(HCTX handle) {
 }
 
 bool g_in_proximity = false;
+std::optional<DWORD> g_pen_left_at;  // when the pen last left proximity
 bool g_leaving = false;  // the pen left proximity, told once no contact waits for its press or release
 std::optional<DWORD> g_last_release;  // when the pointer's left button went up last, on any window or menu
 
@@ -134,8 +137,13 @@ bool near_path(POINT p, const std::vector<POINT>& path) {
     return false;
 }
 
+// Whether the points lie near the path: 64 of them spread along it and the last, so that a long
+// stroke's release does not look at every pair of points.
 bool all_near(const std::vector<POINT>& points, const std::vector<POINT>& path) {
-    return std::all_of(points.begin(), points.end(), [&path](POINT p) { return near_path(p, path); });
+    const size_t step = std::max<size_t>(1, points.size() / 64);
+    for (size_t i = 0; i < points.size(); i += step)
+        if (!near_path(points[i], path)) return false;
+    return points.empty() || near_path(points.back(), path);
 }
 
 bool near(POINT a, POINT b) { return std::abs(a.x - b.x) <= kPointerNearPen && std::abs(a.y - b.y) <= kPointerNearPen; }
@@ -152,13 +160,20 @@ void forget_contacts_for_none(wintab_context& c) {
                      c.contacts.end());
 }
 
-// The latest press goes down for the contact; the contacts touched before it that still wait had
-// their presses elsewhere, or none, but for one whose path left this press's: the press may be the
-// mouse's, which takes no part in the pen's order.
-void pair(wintab_context& c, contact_record& k) {
-    c.followed = k.number;
+// Whether the pointer went farther from its press than it may lie from the pen.
+bool dragged(const press_record& p) {
+    return std::any_of(p.path.begin(), p.path.end(), [&p](POINT q) { return !near(q, p.at); });
+}
+
+void pair(wintab_context& c, const contact_record& k) { c.followed = k.number; }
+
+// Once the pointer dragged the latest press along its contact to the release, the contacts
+// touched before that one that still wait had their presses elsewhere, or none. A click may be
+// the mouse's, which shows nothing of the pen's order.
+void settle_before_followed(wintab_context& c) {
+    if (c.followed == 0 || !dragged(c.press)) return;
     for (contact_record& older : c.contacts)
-        if (older.number < k.number && waits_for_press(c, older) && older.refused_by != c.press.number) older.for_none = true;
+        if (older.number < c.followed && waits_for_press(c, older)) older.for_none = true;
     forget_contacts_for_none(c);
 }
 
@@ -166,19 +181,15 @@ void pair(wintab_context& c, contact_record& k) {
 // waits for the pen, and no contact is its yet.
 bool press_open(const wintab_context& c) { return c.held && c.followed == 0 && c.press.number != 0; }
 
-// Whether the followed contact's samples and the pointer's path from the press on lie along each
-// other. Once the release came the pointer's path is whole: each sample of the contact (the
-// newest, when the others were looked at as they came) lies near it; once the lift came too, each
-// point of it lies near the contact's.
+// Whether the contact's samples and the pointer's path from the press on lie along each other:
+// once the release came (the pointer's path whole) each sample lies near the pointer's path, and
+// once the lift came (the contact whole) each point of the pointer's path lies near the contact's.
+// Looking at the paths as they grow, only the newest points need looking at.
 bool path_agrees(const wintab_context& c, const contact_record& k, bool newest_only) {
-    if (!c.press.release_came) return true;
-    const bool samples_near = newest_only ? near_path(k.path.back(), c.press.path) : all_near(k.path, c.press.path);
-    return samples_near && (!k.lift_time || all_near(c.press.path, k.path));
-}
-
-// Whether the pointer went farther from its press than it may lie from the pen.
-bool dragged(const press_record& p) {
-    return std::any_of(p.path.begin(), p.path.end(), [&p](POINT q) { return !near(q, p.at); });
+    const std::vector<POINT>& pointer = c.press.path;
+    const bool samples_near = !c.press.release_time || (newest_only ? near_path(k.path.back(), pointer) : all_near(k.path, pointer));
+    const bool pointer_near = !k.lift_time || (newest_only ? near_path(pointer.back(), k.path) : all_near(pointer, k.path));
+    return samples_near && pointer_near;
 }
 
 // Whether the contact was touched before the button went up from the press before this one: the
@@ -188,11 +199,17 @@ bool touched_before_previous_release(const contact_record& k, const press_record
     return p.after_release && ms_after(k.touch_time, *p.after_release) < 0 && ms_after(p.time, *p.after_release) >= 0;
 }
 
+// Whether the contact was touched after the press's release: told only when the tablet's route
+// stamps on the message clock, for its times are then when its samples happened.
+bool touched_after_release(const contact_record& k, const press_record& p) {
+    return p.release_time && kv_tablet_clock().on_the_message_clock() && ms_after(k.touch_time, *p.release_time) > kPressAfterLiftMs;
+}
+
 // Whether the contact may be the latest press's: touched where the pointer went down, after the
-// release before it, and not lifted before it.
+// release before it and not after its own, and not lifted before it.
 bool may_be_of_press(const wintab_context& c, const contact_record& k) {
     return waits_for_press(c, k) && near(k.path.front(), c.press.at) && !touched_before_previous_release(k, c.press) &&
-           !lifted_before(k, c.press.time);
+           !touched_after_release(k, c.press) && !lifted_before(k, c.press.time);
 }
 
 // The open press goes down for the oldest contact waiting for a press that may be its own and
@@ -210,11 +227,11 @@ void find_contact_of_press(wintab_context& c) {
 }
 
 // The followed contact is not the latest press's after all (its path left the press's, or it was
-// lifted before the press): it waits for a press of its own, or goes to none when the press read
+// touched after the press's release or lifted before the press): it waits for a press of its own, or goes to none when the press read
 // some of it, and the press looks for another.
 void check_followed(wintab_context& c, bool newest_only) {
     contact_record* k = record_of(c, c.followed);
-    if (!k || (path_agrees(c, *k, newest_only) && !lifted_before(*k, c.press.time))) return;
+    if (!k || (path_agrees(c, *k, newest_only) && !touched_after_release(*k, c.press) && !lifted_before(*k, c.press.time))) return;
     c.followed = 0;
     k->refused_by = c.press.number;
     k->for_none = k->read || lifted_before(*k, c.press.time);
@@ -257,10 +274,9 @@ bool is_stale(const wintab_context& c, const queued_sample& q) {
     return !k || k->for_none;
 }
 
-// The contact's press went elsewhere, as did those of the contacts touched before it that wait.
+// The contact's press went elsewhere.
 void went_elsewhere(wintab_context& c, contact_record& k) {
-    for (contact_record& older : c.contacts)
-        if (older.number <= k.number && waits_for_press(c, older)) older.for_none = true;
+    k.for_none = true;
     c.elsewhere.reset();
     forget_contacts_for_none(c);
 }
@@ -269,7 +285,8 @@ void went_elsewhere(wintab_context& c, contact_record& k) {
 // contact waiting for a press that was touched where it went down and not lifted before it, or,
 // when none is queued yet, for the next touched there.
 void pressed_elsewhere(wintab_context& c, DWORD time, POINT at) {
-    c.elsewhere = press_record{0, time, at, {at}, false, g_last_release};
+    no_press_after(c, time);
+    c.elsewhere = press_record{0, time, at, {at}, std::nullopt, false, c.contacts_queued, g_last_release};
     for (contact_record& k : c.contacts)
         if (waits_for_press(c, k) && near(k.path.front(), at) && !touched_before_previous_release(k, *c.elsewhere) &&
             !lifted_before(k, time))
@@ -277,7 +294,9 @@ void pressed_elsewhere(wintab_context& c, DWORD time, POINT at) {
 }
 
 // The pen's contact just touched: one on a window that takes no press (a disabled one) goes to
-// none; the open press goes down for it when it was touched where the pointer went down.
+// none. The first touched after a press elsewhere that no contact showed yet is that press's when
+// it was touched where the press went down, unless a press here still open came before it; else
+// the open press goes down for it when it was touched where the pointer went down.
 void touched(wintab_context& c, DWORD time, POINT pointer, bool takes_presses) {
     c.touching = true;
     contact_record k;
@@ -287,8 +306,10 @@ void touched(wintab_context& c, DWORD time, POINT pointer, bool takes_presses) {
     k.path.push_back(pointer);
     c.contacts.push_back(k);
     if (!takes_presses) return;
-    if (press_open(c)) return find_contact_of_press(c);
-    if (c.elsewhere && near(pointer, c.elsewhere->at)) went_elsewhere(c, c.contacts.back());
+    const bool open_press_first = press_open(c) && c.elsewhere && ms_after(c.elsewhere->time, c.press.time) > 0;
+    if (c.elsewhere && !open_press_first && near(pointer, c.elsewhere->at)) return went_elsewhere(c, c.contacts.back());
+    if (!open_press_first) c.elsewhere.reset();
+    find_contact_of_press(c);
 }
 
 // Numbers the sample's contact: a touch begins the next one, its lift ends it. The followed
@@ -301,7 +322,7 @@ unsigned contact_of(wintab_context& c, const kvplatform::wintab_sample& s, POINT
     if (!k) return contact;
     if (!is_touch(s)) k->path.push_back(pointer);
     if (is_lift(s)) k->lift_time = s.time;
-    if (contact == c.followed) check_followed(c, true);
+    if (contact == c.followed) check_followed(c, !is_lift(s));
     return contact;
 }
 
@@ -373,10 +394,12 @@ void leave_when_done() {
 }
 
 // The pen left: a contact whose lift never came to its window (a form opened while it touched)
-// ended by then.
+// ended by then; and a press whose release came before, when a contact was touched since it, has
+// its own queued by then, or none (the leaving of the contact before it tells nothing).
 void end_contacts_left_open() {
     const DWORD now = timeGetTime();
     for (const auto& c : contexts()) {
+        c->press.pen_left_since = c->press.release_time && c->contacts_queued > c->press.contacts_before;
         contact_record* k = c->touching ? record_of(*c, c->contacts_queued) : nullptr;
         c->touching = false;
         if (!k) continue;
@@ -414,6 +437,7 @@ public:
         }
         if (event->type() == QEvent::TabletLeaveProximity) end_contacts_left_open();
         if (event->type() == QEvent::TabletLeaveProximity && g_in_proximity) {
+            g_pen_left_at = timeGetTime();
             g_leaving = true;
             leave_when_done();
         }
@@ -710,8 +734,7 @@ void pressed(wintab_context& c, DWORD time, POINT at) {
     if (contact_record* k = record_of(c, c.followed)) k->for_none = true;
     c.followed = 0;
     forget_contacts_for_none(c);
-    c.press = press_record{c.press.number + 1, time, at, {at}, false, g_last_release};
-    c.elsewhere.reset();
+    c.press = press_record{c.press.number + 1, time, at, {at}, std::nullopt, false, c.contacts_queued, g_last_release};
     c.held = true;
     c.released_at.reset();
     find_contact_of_press(c);
@@ -724,26 +747,38 @@ void pointer_passed(wintab_context& c, DWORD time, bool left_held) {
     no_press_after(c, time);
     const contact_record* k = record_of(c, c.followed);
     const bool lifted_before_now = !k || lifted_before(*k, time);
-    if (c.held && !c.press.release_came && !left_held && c.press.number != 0 && lifted_before_now) let_go(c);
+    if (c.held && !c.press.release_time && !left_held && c.press.number != 0 && lifted_before_now) let_go(c);
 }
 
 void pointer_message(wintab_context& c, UINT message, POINT at, bool left_held) {
     const DWORD time = static_cast<DWORD>(GetMessageTime());
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) return pressed(c, time, at);
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        no_press_after(c, time);
+        return pressed(c, time, at);
+    }
     if (message == WM_LBUTTONUP) return let_go(c);
-    if (c.held && !c.press.release_came) c.press.path.push_back(at);
+    if (c.held && !c.press.release_time) {
+        c.press.path.push_back(at);
+        check_followed(c, true);
+    }
     pointer_passed(c, time, left_held);
 }
 
 bool owned_by(const wintab_context& c, HWND window) { return c.owner == window && c.enabled; }
 
+// Whether the pen is near, or left a moment ago: its route may bring its coming back late.
+bool pen_about() {
+    constexpr int32_t kPenAboutMs = 10000;
+    return g_in_proximity || (g_pen_left_at && ms_after(timeGetTime(), *g_pen_left_at) < kPenAboutMs);
+}
+
 // Whether the latest press's release waits for the pen: for its contact's lift, or, for a press
-// no contact went down for yet that the pointer dragged while the pen was near, for its contact
-// (the pen's route behind a whole stroke).
+// no contact went down for yet that the pointer dragged while the pen was about, for its contact
+// (the pen's route behind a whole stroke) until the pen's leaving after it shows none comes.
 bool release_waits(const wintab_context& c) {
-    if (!c.held || !c.press.release_came) return false;
+    if (!c.held || !c.press.release_time) return false;
     if (const contact_record* k = record_of(c, c.followed)) return !k->lift_time;
-    return g_in_proximity && !g_leaving && dragged(c.press);
+    return pen_about() && !c.press.pen_left_since && dragged(c.press);
 }
 
 }  // namespace
@@ -756,7 +791,7 @@ void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_he
             pointer_message(*c, message, at, left_held);
         else if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
             pressed_elsewhere(*c, time, at);
-        else if (message != WM_LBUTTONUP)
+        else
             pointer_passed(*c, time, left_held);
     }
     if (message == WM_LBUTTONUP) g_last_release = static_cast<DWORD>(GetMessageTime());
@@ -765,12 +800,13 @@ void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_he
 
 void kv_wintab_release_handled() { leave_when_done(); }
 
-void kv_wintab_release_came(HWND window, POINT at) {
+void kv_wintab_release_came(HWND window, POINT at, DWORD time) {
     for (const auto& c : contexts()) {
-        if (!owned_by(*c, window) || !c->held || c->press.release_came) continue;
+        if (!owned_by(*c, window) || !c->held || c->press.release_time) continue;
         c->press.path.push_back(at);
-        c->press.release_came = true;
+        c->press.release_time = time;
         check_followed(*c, false);
+        settle_before_followed(*c);
     }
 }
 

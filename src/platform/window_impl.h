@@ -76,9 +76,9 @@ void kv_wintab_tablet_event(HWND window, const QTabletEvent& event, bool takes_p
 void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_held);
 // Tells the Wintab stand-in that a release of the left button has been handled.
 void kv_wintab_release_handled();
-// Tells the Wintab contexts opened on the window that a release of the left button came there, the
-// pointer at screen point `at`, before the window is given it.
-void kv_wintab_release_came(HWND window, POINT at);
+// Tells the Wintab contexts opened on the window that a release of the left button came there at
+// message time `time`, the pointer at screen point `at`, before the window is given it.
+void kv_wintab_release_came(HWND window, POINT at, DWORD time);
 // Whether that release waits for the pen: it came before the lift of the pen's contact its press
 // went down for, or before any contact of a press the pen may have made. The release is made from
 // the lift, so the window gets it, and the messages after it, once the lift is queued, and the

@@ -129,7 +129,7 @@ void kv_window_widget::deliver_held(bool waited_long_enough) {
         if (m.message == WM_LBUTTONUP && !m.told) {
             m.told = true;
             const QPoint at = m.event.globalPos();
-            kv_wintab_release_came(handle_, POINT{at.x(), at.y()});
+            kv_wintab_release_came(handle_, POINT{at.x(), at.y()}, static_cast<DWORD>(m.time));
             if (kv_wintab_release_waits(handle_)) return wait_for_pen();
         } else if (m.message == WM_LBUTTONUP && !waited_long_enough && kv_wintab_release_waits(handle_)) {
             return;

@@ -1,6 +1,7 @@
 // The Wintab stand-in: its functions by export ordinal, the default context and the device it
 // reports, and the tablet events of a toolkit window queued as packets on the context opened on
 // that window, with proximity told to the window, timed on the clock of the window's messages.
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabletEvent>
 #include <QTest>
@@ -421,7 +422,11 @@ TEST_F(WintabEventsTest, PacketsThatWaitedForAMessageAreNotLostToLaterOnes) {
 TEST_F(WintabEventsTest, APressedPointersReadsTakeItsContactHoweverTimed) {
     kv_forget_event_clocks();
     DWORD next = 400000;
-    const auto sample = [&](QEvent::Type type) { pen_event_at(type, next); };
+    const auto sample = [&](QEvent::Type type) {  // stamped on a clock of the pen's own
+        g_wintab_test_now = next;
+        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, next - 300000);
+        next += 5;
+    };
     const auto contact = [&](int moves) {
         sample(QEvent::TabletPress);
         for (int i = 0; i < moves; ++i) sample(QEvent::TabletMove);
@@ -607,12 +612,16 @@ TEST_F(WintabEventsTest, EveryContactIsReadWholeByOneStrokeWhateverEitherRoutesL
             const DWORD gap_start = t;
             t += gap;
             if (own_clock && below(4) == 0) stamp_base -= 600000;  // the pen's clock stepped back
-            for (int m = 1 + below(3); m < 4; ++m) message(QEvent::MouseMove, gap_start + gap * static_cast<DWORD>(m) / 4, touch + pointer_off, -1);
             const DWORD click_before = pick({200, 800, 1400});
             const bool click_where_hovering = below(4) == 0 && click_before + 150 <= gap;
             if (click_where_hovering) {
                 message(QEvent::MouseButtonPress, t - click_before, touch, -1);
                 message(QEvent::MouseButtonRelease, t - click_before + 30, touch, -1);
+            }
+            for (int m = 1 + below(3); m < 4; ++m) {  // the pointer hovering, not while the mouse clicks
+                const DWORD hover = gap_start + gap * static_cast<DWORD>(m) / 4;
+                const bool in_click = click_where_hovering && hover + click_before + 5 >= t && hover + click_before <= t + 35;
+                message(QEvent::MouseMove, in_click ? t - click_before + 40 : hover, touch + pointer_off, -1);
             }
             for (int h = below(4); h > 0; --h) {
                 t -= 5 * static_cast<DWORD>(h);
@@ -1094,4 +1103,38 @@ TEST_F(WintabStrokesTest, ThePenIsToldGoneWhereverThePointersMessagesGo) {
         EXPECT_TRUE(reads_.strokes.empty());
         t += 10000;
     }
+}
+
+// The pen's route a second late, its samples timed a second after they happened: a short stroke
+// at a point whose press went to a menu, then a stroke from that point along the same line a
+// little longer, with its own press. The press on the menu goes down for the first: the second
+// stroke reads its own contact whole and nothing of the first.
+TEST_F(WintabStrokesTest, APressOnAMenuGoesDownForTheContactItShows) {
+    QMenu menu;
+    menu.addAction("item");
+    const QPoint at(20, 30);
+    const DWORD t = 12000000;
+    proximity(QEvent::TabletEnterProximity);
+    const auto late_pen = [&](QEvent::Type type, int j, DWORD happened, UINT id) {
+        g_wintab_test_now = happened + 1000;
+        send_tablet(widget_, type, QPointF(at + QPoint(6 * j, 0)), id / 1023.0, 0, 0, QTabletEvent::Pen, happened - 500000);
+    };
+    for (int j = 0; j < 4; ++j) late_pen(j == 0 ? QEvent::TabletPress : j == 3 ? QEvent::TabletRelease : QEvent::TabletMove, j, t + 5 * j, 1 + j);
+    std::vector<UINT> second;
+    for (int j = 0; j < 6; ++j) {
+        second.push_back(static_cast<UINT>(17 + j));
+        late_pen(j == 0 ? QEvent::TabletPress : j == 5 ? QEvent::TabletRelease : QEvent::TabletMove, j, t + 150 + 5 * j, second.back());
+    }
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        g_wintab_test_now = type == QEvent::MouseButtonPress ? t + 1 : t + 16;
+        QMouseEvent on_menu(type, QPointF(5, 5), widget_->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&menu, &on_menu);
+    }
+    mouse(QEvent::MouseButtonPress, at, t + 151);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, at + QPoint(6 * j, 0), t + 151 + 5 * static_cast<DWORD>(j));
+    mouse(QEvent::MouseButtonRelease, at + QPoint(30, 0), t + 177);
+    ASSERT_EQ(reads_.strokes.size(), 1u);
+    EXPECT_EQ(reads_.strokes[0], second);
+    proximity(QEvent::TabletLeaveProximity);
 }
