@@ -167,16 +167,6 @@ bool dragged(const press_record& p) {
 
 void pair(wintab_context& c, const contact_record& k) { c.followed = k.number; }
 
-// Once the pointer dragged the latest press along its contact to the release, the contacts
-// touched before that one that still wait had their presses elsewhere, or none. A click may be
-// the mouse's, which shows nothing of the pen's order.
-void settle_before_followed(wintab_context& c) {
-    if (c.followed == 0 || !dragged(c.press)) return;
-    for (contact_record& older : c.contacts)
-        if (older.number < c.followed && waits_for_press(c, older)) older.for_none = true;
-    forget_contacts_for_none(c);
-}
-
 // Whether the latest press may still go down for a contact: its button is held, or its release
 // waits for the pen, and no contact is its yet.
 bool press_open(const wintab_context& c) { return c.held && c.followed == 0 && c.press.number != 0; }
@@ -757,10 +747,7 @@ void pointer_message(wintab_context& c, UINT message, POINT at, bool left_held) 
         return pressed(c, time, at);
     }
     if (message == WM_LBUTTONUP) return let_go(c);
-    if (c.held && !c.press.release_time) {
-        c.press.path.push_back(at);
-        check_followed(c, true);
-    }
+    if (c.held && !c.press.release_time) c.press.path.push_back(at);
     pointer_passed(c, time, left_held);
 }
 
@@ -806,7 +793,6 @@ void kv_wintab_release_came(HWND window, POINT at, DWORD time) {
         c->press.path.push_back(at);
         c->press.release_time = time;
         check_followed(*c, false);
-        settle_before_followed(*c);
     }
 }
 

@@ -16,31 +16,36 @@
 // dropped by a disabled one), a press that was the mouse's. One rule pairs them, by what both
 // routes show whatever their lag, the place and the path:
 //   A press goes down for the oldest contact waiting for a press that was touched where the
-//   pointer went down (16 pixels either way) and whose samples lie along the pointer's path from
-//   the press to the release, and the path along them; while its button is held (or its release
-//   waits for the pen) it goes down for the first such contact touched later. The contacts
-//   touched before the one it goes down for wait no more.
+//   pointer went down (16 pixels either way), whose samples lie along the pointer's path from the
+//   press to the release once the release came, and along which the pointer's path lies once the
+//   lift came; while its button is held (or its release waits for the pen) it goes down for the
+//   first such contact touched later. A press elsewhere (on another window, or on a menu) goes
+//   down the same way for a contact that then is read by none.
 // Why: the pointer follows the pen, so a press made from the pen's touch lies at the touch and its
-// moves follow the samples, however late either route brings them; and each route keeps its own
+// moves follow the samples, however late either route brings them, and each route keeps its own
 // order. Times are no guide between the routes: a route that waited is timed late by its wait.
-// They are used only where that lateness cannot mislead: a contact lifted more than 100 ms before
-// a press, or touched before the release of the press before it, is not that press's, for the
-// pen's times are never early and the pointer has one left button, which the pen holds from its
-// touch to its lift. What the rule leaves: a click where the mouse alone went down, and a tap of
-// the pen at that point whose own press came and went before the tap was queued (or whose touch
-// the pen's route timed late by more than the gap between them), cannot be told apart: the click
-// may take the tap, or the tap the next press there.
+// They are used only where that lateness cannot mislead: the pen's times are never early, and the
+// pointer has one left button, which the pen holds from its touch to its lift; so a contact lifted
+// more than 100 ms before a press, or touched before the release of the press before it, is not
+// that press's, nor, when the tablet's route stamps on the message clock (its times then exact),
+// one touched more than 100 ms after the press's release.
+// What the rule leaves: a contact whose place and path match two presses, a pen's and the mouse's,
+// or one of a press that went where no window saw it, may go to the wrong one when the pen's route
+// is timed late by more than the time between them: a click where the mouse alone went down may
+// take a tap of the pen there, the tap's own press the next contact's start, or a press a tap
+// whose press went to a menu. Each contact is still read by one press at most, and none is lost
+// for it.
 // What follows from it:
 // - The queue numbers each contact as its touch is queued and keeps it whole, apart from the
 //   samples of the pen off the tablet and from the next contact.
 // - A press whose contact is not queued yet stays open while its button is held, whether the pen
 //   was near or not: once its contact comes, the stroke is the pen's. A press released before a
-//   contact came keeps what it drew, unless the pointer dragged it while the pen was near: its
-//   release waits for the pen (the window gets it once its contact's lift is queued, or after five
-//   seconds). A contact whose path leaves the press's waits for a press of its own; a dragged press
-//   looks on past it, a click does not.
-// - A press elsewhere (on another window, or on a menu) goes down for a contact the same way, and
-//   that contact is read by none.
+//   contact came keeps what it drew, unless the pointer dragged it while the pen was near or had
+//   left a moment before: its release waits for the pen (the window gets it once its contact's
+//   lift is queued, once the pen left after touching elsewhere, or after five seconds). A contact
+//   whose path leaves the press's waits for a press of its own; a dragged press looks on past it,
+//   a click does not. The first contact touched after a press elsewhere that no contact showed is
+//   that press's if it lies there, unless a press here still open came before it.
 // - The reads while a press's button is held hand out its contact's samples that happened by the
 //   message; the reads once it is up, first of all its release's, hand out the rest of it
 //   through the lift however timed, and nothing else with it. A read never hands out a sample

@@ -564,7 +564,7 @@ TEST_F(WintabEventsTest, EveryContactIsReadWholeByOneStrokeWhateverEitherRoutesL
     std::mt19937 random(137);
     const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const auto pick = [&below](std::initializer_list<DWORD> from) { return *(from.begin() + below(static_cast<int>(from.size()))); };
-    constexpr int kCases = 1500;
+    constexpr int kCases = 4000;
     const QPoint points[] = {{20, 30}, {20, 30}, {90, 30}, {20, 80}};
     const QPoint steps[] = {{6, 0}, {0, 6}, {-6, 0}};
     program_reads reads;
@@ -1137,4 +1137,63 @@ TEST_F(WintabStrokesTest, APressOnAMenuGoesDownForTheContactItShows) {
     ASSERT_EQ(reads_.strokes.size(), 1u);
     EXPECT_EQ(reads_.strokes[0], second);
     proximity(QEvent::TabletLeaveProximity);
+}
+
+// Quick strokes, the pen's route behind the pointer's by a whole stroke: the pen left after the
+// first, and the second's press, moves and release come before the pen is near again. The
+// release waits for the pen, which was about a moment ago: the second stroke reads its contact
+// whole once it comes.
+TEST_F(WintabStrokesTest, AStrokeMadeBeforeThePenCameBackIsThePens) {
+    const QPoint a(20, 30), b(20, 80);
+    const DWORD t = 13000000;
+    proximity(QEvent::TabletEnterProximity);
+    const std::vector<UINT> first = contact(a, t, 6, 1);
+    mouse(QEvent::MouseButtonPress, a, t + 1);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+    mouse(QEvent::MouseButtonRelease, a + QPoint(30, 0), t + 27);
+    g_wintab_test_now = t + 40;
+    proximity(QEvent::TabletLeaveProximity);
+    const DWORD touch = t + 200;
+    mouse(QEvent::MouseButtonPress, b, touch + 1);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, b + QPoint(6 * j, 0), touch + 5 * static_cast<DWORD>(j) + 1);
+    mouse(QEvent::MouseButtonRelease, b + QPoint(30, 0), touch + 27);
+    g_wintab_test_now = touch + 500;
+    proximity(QEvent::TabletEnterProximity);
+    const std::vector<UINT> second = contact(b, touch, 6, 17);
+    proximity(QEvent::TabletLeaveProximity);
+    ASSERT_EQ(reads_.strokes.size(), 2u);
+    EXPECT_EQ(reads_.strokes[0], first);
+    EXPECT_EQ(reads_.strokes[1], second) << "the stroke made before the pen came back";
+}
+
+// A mouse drag a moment after the pen left: its release waits for a contact. The pen comes back
+// and draws elsewhere, with a press of its own that came after the drag's release, and leaves:
+// the drag had no contact, its release and the messages after it go on without waiting out the
+// limit, and the pen's stroke reads its own contact.
+TEST_F(WintabStrokesTest, ADragWithoutAContactWaitsNoLongerOnceThePenLeftAfterATouch) {
+    const QPoint a(20, 30), drag(150, 80), b(20, 80);
+    const DWORD t = 14000000;
+    proximity(QEvent::TabletEnterProximity);
+    contact(a, t, 6, 1);
+    mouse(QEvent::MouseButtonPress, a, t + 1);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+    mouse(QEvent::MouseButtonRelease, a + QPoint(30, 0), t + 27);
+    g_wintab_test_now = t + 40;
+    proximity(QEvent::TabletLeaveProximity);
+    mouse(QEvent::MouseButtonPress, drag, t + 300);
+    mouse(QEvent::MouseMove, drag + QPoint(30, 0), t + 320);
+    mouse(QEvent::MouseButtonRelease, drag + QPoint(30, 0), t + 340);
+    const DWORD touch = t + 600;
+    mouse(QEvent::MouseButtonPress, b, touch + 1);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, b + QPoint(6 * j, 0), touch + 5 * static_cast<DWORD>(j) + 1);
+    mouse(QEvent::MouseButtonRelease, b + QPoint(30, 0), touch + 27);
+    g_wintab_test_now = touch - 100;
+    proximity(QEvent::TabletEnterProximity);
+    const std::vector<UINT> pen_stroke = contact(b, touch, 6, 17);
+    g_wintab_test_now = touch + 40;
+    proximity(QEvent::TabletLeaveProximity);
+    mouse(QEvent::MouseMove, QPoint(100, 50), touch + 60);
+    ASSERT_EQ(reads_.strokes.size(), 3u) << "the drag's release and the messages after it handed on";
+    EXPECT_TRUE(reads_.strokes[1].empty()) << "the drag";
+    EXPECT_EQ(reads_.strokes[2], pen_stroke) << "the pen's stroke";
 }
