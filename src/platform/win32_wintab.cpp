@@ -217,8 +217,8 @@ void find_contact_of_press(wintab_context& c) {
 }
 
 // The followed contact is not the latest press's after all (its path left the press's, or it was
-// touched after the press's release or lifted before the press): it waits for a press of its own, or goes to none when the press read
-// some of it, and the press looks for another.
+// touched after the press's release or lifted before the press): it waits for a press of its own,
+// or goes to none when the press read some of it or it was lifted before; the press looks on.
 void check_followed(wintab_context& c, bool newest_only) {
     contact_record* k = record_of(c, c.followed);
     if (!k || (path_agrees(c, *k, newest_only) && !touched_after_release(*k, c.press) && !lifted_before(*k, c.press.time))) return;
