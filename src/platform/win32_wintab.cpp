@@ -78,6 +78,7 @@ struct wintab_context {
     unsigned contacts_queued = 0;         // contacts numbered 1, 2, ... as their touches are queued
     std::deque<contact_record> contacts;  // those waiting for a press, and the followed one
     unsigned followed = 0;                // the contact of the latest press; 0: none
+    unsigned finishing = 0;               // the contact of a press before it whose release never came
     press_record press;                   // the latest press
     bool held = false;                    // its button is down: its release was not handed on yet
     std::optional<DWORD> released_at;     // the message time its button went up at, while its reads last
@@ -152,7 +153,9 @@ bool near(POINT a, POINT b) { return std::abs(a.x - b.x) <= kPointerNearPen && s
 // pen's times are never early, so its press came before, or never.
 bool lifted_before(const contact_record& k, DWORD time) { return k.lift_time && ms_after(time, *k.lift_time) > kPressAfterLiftMs; }
 
-bool waits_for_press(const wintab_context& c, const contact_record& k) { return k.number != c.followed && !k.for_none; }
+bool waits_for_press(const wintab_context& c, const contact_record& k) {
+    return k.number != c.followed && k.number != c.finishing && !k.for_none;
+}
 
 // Forgets the contacts no press will read.
 void forget_contacts_for_none(wintab_context& c) {
@@ -259,7 +262,7 @@ void no_press_after(wintab_context& c, DWORD pointer_time) {
 
 // A contact nothing reads any more: one no press went down for, or will.
 bool is_stale(const wintab_context& c, const queued_sample& q) {
-    if (q.contact == 0 || q.contact == c.followed) return false;
+    if (q.contact == 0 || q.contact == c.followed || q.contact == c.finishing) return false;
     const contact_record* k = record_of(c, q.contact);
     return !k || k->for_none;
 }
@@ -586,8 +589,9 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
             it = c->queue.erase(it);
             continue;
         }
-        const bool for_read = is_for_read(*c, button_down, rest_of_contact, *it);
-        held_back = held_back || (for_read && timed && !happened_by_message(it->sample));
+        const bool finishing = c->finishing != 0 && it->contact == c->finishing;
+        const bool for_read = finishing || is_for_read(*c, button_down, rest_of_contact, *it);
+        held_back = held_back || (for_read && !finishing && timed && !happened_by_message(it->sample));
         const bool given = n < max_packets && for_read && !held_back;
         it->left = !given && for_read && !held_back;
         it->waiting = !given && !it->left;
@@ -596,7 +600,12 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
             continue;
         }
         if (out) out += write_packet(*c, it->sample, out);
-        if (contact_record* k = it->contact != 0 ? record_of(*c, it->contact) : nullptr) k->read = true;
+        contact_record* k = it->contact != 0 ? record_of(*c, it->contact) : nullptr;
+        if (k) k->read = true;
+        if (k && finishing && is_lift(it->sample)) {
+            k->for_none = true;
+            c->finishing = 0;
+        }
         c->last_read_time = it->sample.time;
         c->read_pointer = it->pointer;
         it = c->queue.erase(it);
@@ -718,10 +727,18 @@ void let_go(wintab_context& c) {
     c.released_at = static_cast<DWORD>(GetMessageTime());
 }
 
-// A press on the context's window: the contact the latest press followed is done with; the new
-// one looks for its own.
+// A press on the context's window: the contact the latest press followed is done with, but for
+// the rest of one whose release never came (a form took it), which the reads after hand out
+// first, through its lift however timed; the new press looks for its own.
 void pressed(wintab_context& c, DWORD time, POINT at) {
-    if (contact_record* k = record_of(c, c.followed)) k->for_none = true;
+    if (contact_record* k = record_of(c, c.finishing)) k->for_none = true;
+    c.finishing = 0;
+    if (contact_record* k = record_of(c, c.followed)) {
+        if (c.held)
+            c.finishing = k->number;
+        else
+            k->for_none = true;
+    }
     c.followed = 0;
     forget_contacts_for_none(c);
     c.press = press_record{c.press.number + 1, time, at, {at}, std::nullopt, false, c.contacts_queued, g_last_release};

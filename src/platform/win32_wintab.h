@@ -59,7 +59,8 @@
 //   the window once the lift is queued, at its own message time, and the mouse messages after it
 //   wait behind it, so that its reads take the contact's tail and the next press comes after.
 // - A press whose release never comes to the window (a form took it) is let go by the first
-//   pointer message with the button up after its contact's lift.
+//   pointer message with the button up after its contact's lift; when the next press comes
+//   first, the reads after it hand out the rest of that contact, through its lift, first.
 //
 // Proximity entering and leaving sends WT_PROXIMITY to every context's window; leaving is told
 // once no contact queued waits for a press or for its press's release: a busy program meets the

@@ -1197,3 +1197,32 @@ TEST_F(WintabStrokesTest, ADragWithoutAContactWaitsNoLongerOnceThePenLeftAfterAT
     EXPECT_TRUE(reads_.strokes[1].empty()) << "the drag";
     EXPECT_EQ(reads_.strokes[2], pen_stroke) << "the pen's stroke";
 }
+
+// A stroke whose release never came to the window (a form took it), the pen's route behind: the
+// next press comes before the rest of its contact is read. The reads after that press hand out
+// the rest of the first contact through its lift before anything of the next one's.
+TEST_F(WintabStrokesTest, APressWhoseReleaseNeverCameKeepsTheRestOfItsContact) {
+    const QPoint a(20, 30), b(20, 80);
+    const DWORD t = 15000000;
+    proximity(QEvent::TabletEnterProximity);
+    std::vector<UINT> first;
+    for (int j = 0; j < 4; ++j) {
+        first.push_back(static_cast<UINT>(1 + j));
+        pen(j == 0 ? QEvent::TabletPress : QEvent::TabletMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j), first.back());
+        mouse(j == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+    }
+    for (int j = 4; j < 8; ++j) {
+        first.push_back(static_cast<UINT>(1 + j));
+        pen(j == 7 ? QEvent::TabletRelease : QEvent::TabletMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j), first.back());
+    }
+    const std::vector<UINT> second = contact(b, t + 300, 6, 17);
+    mouse(QEvent::MouseButtonPress, b, t + 301);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, b + QPoint(6 * j, 0), t + 301 + 5 * static_cast<DWORD>(j));
+    mouse(QEvent::MouseButtonRelease, b + QPoint(30, 0), t + 327);
+    std::vector<UINT> read;
+    for (const std::vector<UINT>& stroke : reads_.strokes) read.insert(read.end(), stroke.begin(), stroke.end());
+    std::vector<UINT> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(read, both) << "the first contact whole, then the next";
+    proximity(QEvent::TabletLeaveProximity);
+}
