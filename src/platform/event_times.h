@@ -25,6 +25,9 @@ public:
     // The message-clock time of an event stamped `stamp`, read when the message clock says `now`.
     DWORD time_of(DWORD stamp, DWORD now);
     void forget() { anchored_ = false; }
+    // Whether the route stamps on the message clock: the times it hands out are when its events
+    // happened, not only never earlier.
+    bool on_the_message_clock() const { return anchored_ && message_clock_; }
     // Told how far the offset moved back, so that times handed out but not yet read move with it
     // (never before the last time handed out before them).
     std::function<void(DWORD)> moved_back;

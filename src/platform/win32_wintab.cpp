@@ -1,6 +1,8 @@
 #include "platform/win32_wintab.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QTabletEvent>
 #include <algorithm>
 #include <cmath>
@@ -8,12 +10,14 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/event_times.h"
 #include "platform/win32_input.h"
 #include "platform/win32_library.h"
 #include "platform/win32_monitor.h"
+#include "platform/win32_time.h"
 #include "platform/window_impl.h"
 
 namespace {
@@ -23,16 +27,11 @@ constexpr int kDefaultQueueSize = 8;
 constexpr size_t kMostWaiting = 1024;
 constexpr LONG kTabletExtent = 32767;  // the device's own coordinates, both axes
 constexpr double kPi = 3.14159265358979323846;
-// How the pointer's press of a contact may lie from it on the message clock: the press is made
-// from the touch, so comes within half a second after it however busy the machine, and before
-// the lift; the tablet's route may be timed late by its shortest delay so far (a second and more
-// for the first events of a session that waited), which puts the touch after the press. And how
-// far from the touch the pointer may be at the press (a driver or a test that moves the pointer a
-// little apart from the pen).
-constexpr int32_t kPressBeforeTouchMs = 1500;
-constexpr int32_t kPressAfterTouchMs = 500;
+// How far apart the pointer and the pen may be, at the press and along the stroke (a driver or a
+// test that moves the pointer a little apart from the pen); and how long after a contact's lift
+// its press may still come (the pointer's press is made from the touch, so comes before the lift).
+constexpr LONG kPointerNearPen = 16;
 constexpr int32_t kPressAfterLiftMs = 100;
-constexpr LONG kPressNearTouch = 16;
 
 // A sample in the queue, with what the stand-in knows of it beside the packet's fields.
 struct queued_sample {
@@ -43,14 +42,16 @@ struct queued_sample {
     bool waiting = false;   // the last read could not have handed it out yet
 };
 
-// What the stand-in knows of one of the pen's contacts: where and when its touch happened, when
-// its lift did.
+// What the stand-in knows of one of the pen's contacts: where its samples happened, when its lift
+// did, and whether a press went down for it.
 struct contact_record {
     unsigned number = 0;
+    std::vector<POINT> path;        // the screen cursor at each of its samples, the touch first
     DWORD touch_time = 0;
-    POINT touch_at{0, 0};           // the screen cursor at the touch
     std::optional<DWORD> lift_time;
     bool for_none = false;          // no press will go down for it
+    bool read = false;              // a read handed out one of its samples
+    unsigned refused_by = 0;        // the press whose path it left
 };
 
 // A press of the pointer's left button on the context's window.
@@ -58,6 +59,11 @@ struct press_record {
     unsigned number = 0;  // presses numbered 1, 2, ... as they come
     DWORD time = 0;
     POINT at{0, 0};
+    std::vector<POINT> path;               // where the pointer went from the press on
+    std::optional<DWORD> release_time;     // its release reached the window then, handed on or held back
+    bool pen_left_since = false;           // the pen left proximity after that, and after a touch since the press
+    unsigned contacts_before = 0;          // the contacts queued when it came
+    std::optional<DWORD> after_release;    // when the pointer's button went up last before it
 };
 
 struct wintab_context {
@@ -70,14 +76,13 @@ struct wintab_context {
     POINT read_pointer{0, 0};             // the screen cursor when that packet happened
     bool touching = false;                // the newest sample queued is in a contact
     unsigned contacts_queued = 0;         // contacts numbered 1, 2, ... as their touches are queued
-    std::deque<contact_record> contacts;  // those after `settled`, and the followed one
-    unsigned settled = 0;                 // every contact up to it had its press or will have none
+    std::deque<contact_record> contacts;  // those waiting for a press, and the followed one
     unsigned followed = 0;                // the contact of the latest press; 0: none
+    unsigned finishing = 0;               // the contact of a press before it whose release never came
     press_record press;                   // the latest press
-    bool held = false;                    // its button is down
+    bool held = false;                    // its button is down: its release was not handed on yet
     std::optional<DWORD> released_at;     // the message time its button went up at, while its reads last
-    std::deque<press_record> open_presses;  // presses whose contact may still be queued, oldest first
-    std::optional<DWORD> pointer_time;    // of the latest message of the pointer
+    std::optional<press_record> elsewhere;  // a press elsewhere no contact showed yet, until the next touch
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -92,7 +97,9 @@ wintab_context* context_from(HCTX handle) {
 }
 
 bool g_in_proximity = false;
+std::optional<DWORD> g_pen_left_at;  // when the pen last left proximity
 bool g_leaving = false;  // the pen left proximity, told once no contact waits for its press or release
+std::optional<DWORD> g_last_release;  // when the pointer's left button went up last, on any window or menu
 
 // Whether a packet happened by the time of the message being handled. The pen's samples and the
 // pointer's messages may come by routes of their own, in another order than they happened (a
@@ -114,66 +121,121 @@ contact_record* record_of(wintab_context& c, unsigned number) {
     return nullptr;
 }
 
-// Whether the contact shows the press: touched where the pointer went down, the press timed about
-// the touch and no later than just after the lift.
-bool shows(const contact_record& k, const press_record& p) {
-    const bool near = std::abs(k.touch_at.x - p.at.x) <= kPressNearTouch && std::abs(k.touch_at.y - p.at.y) <= kPressNearTouch;
-    const int32_t after_touch = ms_after(p.time, k.touch_time);
-    const bool about_the_touch = after_touch >= -kPressBeforeTouchMs && after_touch <= kPressAfterTouchMs;
-    const bool not_after_lift = !k.lift_time || ms_after(p.time, *k.lift_time) <= kPressAfterLiftMs;
-    return near && about_the_touch && not_after_lift;
+const contact_record* record_of(const wintab_context& c, unsigned number) {
+    return record_of(const_cast<wintab_context&>(c), number);
 }
 
-bool waits_for_press(const wintab_context& c, const contact_record& k) { return k.number > c.settled && !k.for_none; }
-
-// Every contact up to `number` had its press or will have none: forgets those no press follows.
-void settle_up_to(wintab_context& c, unsigned number) {
-    c.settled = std::max(c.settled, number);
-    const auto done = [&c](const contact_record& k) { return k.number <= c.settled && k.number != c.followed; };
-    c.contacts.erase(std::remove_if(c.contacts.begin(), c.contacts.end(), done), c.contacts.end());
+double distance_to_segment(POINT p, POINT a, POINT b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    const double f = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - (a.x + f * dx), p.y - (a.y + f * dy));
 }
 
-// The press goes down for the contact, and the open presses before it were the mouse's. The
-// contact of a press already let go, or of one a later press followed, goes to none: that press
-// keeps what it drew. (Both by value: pairing drops them from the lists they are found in.)
-void pair(wintab_context& c, const press_record p, const contact_record k) {
-    while (!c.open_presses.empty() && c.open_presses.front().number <= p.number) c.open_presses.pop_front();
-    if (p.number == c.press.number && c.held) {
-        c.followed = k.number;
-        c.released_at.reset();
+// Whether the point lies near the path (the line through its points in turn).
+bool near_path(POINT p, const std::vector<POINT>& path) {
+    for (size_t i = 0; i < path.size(); ++i)
+        if (distance_to_segment(p, path[i], path[i + 1 < path.size() ? i + 1 : i]) <= kPointerNearPen) return true;
+    return false;
+}
+
+// Whether the points lie near the path: 64 of them spread along it and the last, so that a long
+// stroke's release does not look at every pair of points.
+bool all_near(const std::vector<POINT>& points, const std::vector<POINT>& path) {
+    const size_t step = std::max<size_t>(1, points.size() / 64);
+    for (size_t i = 0; i < points.size(); i += step)
+        if (!near_path(points[i], path)) return false;
+    return points.empty() || near_path(points.back(), path);
+}
+
+bool near(POINT a, POINT b) { return std::abs(a.x - b.x) <= kPointerNearPen && std::abs(a.y - b.y) <= kPointerNearPen; }
+
+// A contact lifted longer before the message time than its press could follow the lift: the
+// pen's times are never early, so its press came before, or never.
+bool lifted_before(const contact_record& k, DWORD time) { return k.lift_time && ms_after(time, *k.lift_time) > kPressAfterLiftMs; }
+
+bool waits_for_press(const wintab_context& c, const contact_record& k) {
+    return k.number != c.followed && k.number != c.finishing && !k.for_none;
+}
+
+// Forgets the contacts no press will read.
+void forget_contacts_for_none(wintab_context& c) {
+    c.contacts.erase(std::remove_if(c.contacts.begin(), c.contacts.end(), [](const contact_record& k) { return k.for_none; }),
+                     c.contacts.end());
+}
+
+// Whether the pointer went farther from its press than it may lie from the pen.
+bool dragged(const press_record& p) {
+    return std::any_of(p.path.begin(), p.path.end(), [&p](POINT q) { return !near(q, p.at); });
+}
+
+void pair(wintab_context& c, const contact_record& k) { c.followed = k.number; }
+
+// Whether the latest press may still go down for a contact: its button is held, or its release
+// waits for the pen, and no contact is its yet.
+bool press_open(const wintab_context& c) { return c.held && c.followed == 0 && c.press.number != 0; }
+
+// Whether the contact's samples and the pointer's path from the press on lie along each other:
+// once the release came (the pointer's path whole) each sample lies near the pointer's path, and
+// once the lift came (the contact whole) each point of the pointer's path lies near the contact's.
+// Looking at the paths as they grow, only the newest points need looking at.
+bool path_agrees(const wintab_context& c, const contact_record& k, bool newest_only) {
+    const std::vector<POINT>& pointer = c.press.path;
+    const bool samples_near = !c.press.release_time || (newest_only ? near_path(k.path.back(), pointer) : all_near(k.path, pointer));
+    const bool pointer_near = !k.lift_time || (newest_only ? near_path(pointer.back(), k.path) : all_near(pointer, k.path));
+    return samples_near && pointer_near;
+}
+
+// Whether the contact was touched before the button went up from the press before this one: the
+// pointer has one left button, which the pen holds down from its touch to its lift, so that
+// contact's press came before.
+bool touched_before_previous_release(const contact_record& k, const press_record& p) {
+    return p.after_release && ms_after(k.touch_time, *p.after_release) < 0 && ms_after(p.time, *p.after_release) >= 0;
+}
+
+// Whether the contact was touched after the press's release: told only when the tablet's route
+// stamps on the message clock, for its times are then when its samples happened.
+bool touched_after_release(const contact_record& k, const press_record& p) {
+    return p.release_time && kv_tablet_clock().on_the_message_clock() && ms_after(k.touch_time, *p.release_time) > kPressAfterLiftMs;
+}
+
+// Whether the contact may be the latest press's: touched where the pointer went down, after the
+// release before it and not after its own, and not lifted before it.
+bool may_be_of_press(const wintab_context& c, const contact_record& k) {
+    return waits_for_press(c, k) && near(k.path.front(), c.press.at) && !touched_before_previous_release(k, c.press) &&
+           !touched_after_release(k, c.press) && !lifted_before(k, c.press.time);
+}
+
+// The open press goes down for the oldest contact waiting for a press that may be its own and
+// whose path agrees with its. A contact whose path left the press's may have a press of its own
+// later: a press the pointer dragged looks on past it (the contact's press may have gone where no
+// window saw it), a click does not (it is the mouse's, and a later tap there the pen's).
+void find_contact_of_press(wintab_context& c) {
+    if (!press_open(c)) return;
+    for (contact_record& k : c.contacts) {
+        if (!may_be_of_press(c, k)) continue;
+        if (k.refused_by != c.press.number && path_agrees(c, k, false)) return pair(c, k);
+        k.refused_by = c.press.number;
+        if (!dragged(c.press)) return;
     }
-    settle_up_to(c, k.number);
 }
 
-// An open press is a press no contact showed yet: the mouse's, or one whose contact is not queued
-// yet or was timed late (the tablet's route, timed late by a wait, is timed anew by the events
-// after it). They are the mouse's once the pen has left (its contacts are all queued then), or
-// when the pen is away; at most a few are kept, the oldest going first.
-constexpr size_t kMostOpenPresses = 8;
-
-void close_mouse_presses(wintab_context& c, bool pen_left) {
-    if (pen_left) c.open_presses.clear();
-    while (c.open_presses.size() > kMostOpenPresses) c.open_presses.pop_front();
-}
-
-// A press looks among the contacts that wait for a press for the oldest that shows it.
-void find_contact_of_press(wintab_context& c, const press_record& p, bool pen_left) {
-    for (const contact_record& k : c.contacts)
-        if (waits_for_press(c, k) && shows(k, p)) return pair(c, p, k);
-    close_mouse_presses(c, pen_left);
-}
-
-// A contact just touched looks among the open presses for the oldest it shows.
-void find_press_of_contact(wintab_context& c, const contact_record& k) {
-    for (const press_record& p : c.open_presses)
-        if (shows(k, p)) return pair(c, p, k);
-    close_mouse_presses(c, false);
+// The followed contact is not the latest press's after all (its path left the press's, or it was
+// touched after the press's release or lifted before the press): it waits for a press of its own,
+// or goes to none when the press read some of it or it was lifted before; the press looks on.
+void check_followed(wintab_context& c, bool newest_only) {
+    contact_record* k = record_of(c, c.followed);
+    if (!k || (path_agrees(c, *k, newest_only) && !touched_after_release(*k, c.press) && !lifted_before(*k, c.press.time))) return;
+    c.followed = 0;
+    k->refused_by = c.press.number;
+    k->for_none = k->read || lifted_before(*k, c.press.time);
+    forget_contacts_for_none(c);
+    find_contact_of_press(c);
 }
 
 // Packets are timed on the clock of the messages through the tablet's route (event_times.h).
 // When that route's offset moves back, the packets still queued and unread move with it, so
 // that a backlog read together keeps the spacing of its events (none before a packet read); the
-// contacts' touches and lifts move too, and those waiting look again for an open press.
+// contacts' touches and lifts move too.
 void move_queued_packets_back(DWORD ms) {
     for (const auto& c : contexts()) {
         for (queued_sample& q : c->queue) {
@@ -185,9 +247,6 @@ void move_queued_packets_back(DWORD ms) {
             k.touch_time -= ms;
             if (k.lift_time) *k.lift_time -= ms;
         }
-        const std::deque<contact_record> waiting = c->contacts;
-        for (const contact_record& k : waiting)
-            if (waits_for_press(*c, k)) find_press_of_contact(*c, k);
     }
 }
 
@@ -197,43 +256,66 @@ const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queu
 // passed that time, will have no press: the route brings its presses in order.
 void no_press_after(wintab_context& c, DWORD pointer_time) {
     for (contact_record& k : c.contacts)
-        if (waits_for_press(c, k) && k.lift_time && ms_after(pointer_time, *k.lift_time) > kPressAfterLiftMs) k.for_none = true;
+        if (waits_for_press(c, k) && lifted_before(k, pointer_time)) k.for_none = true;
+    forget_contacts_for_none(c);
 }
 
-// A contact nothing reads any more: one settled that the latest press did not go down for, or
-// one no press will come for.
-bool is_stale(wintab_context& c, const queued_sample& q) {
-    if (q.contact == 0 || q.contact == c.followed) return false;
-    if (q.contact <= c.settled) return true;
+// A contact nothing reads any more: one no press went down for, or will.
+bool is_stale(const wintab_context& c, const queued_sample& q) {
+    if (q.contact == 0 || q.contact == c.followed || q.contact == c.finishing) return false;
     const contact_record* k = record_of(c, q.contact);
     return !k || k->for_none;
 }
 
-// Numbers the sample's contact: a touch begins the next one, its lift ends it. A touch on a window
-// that takes no press (a disabled one) goes to none. A lift that shows its contact was not the
-// press's after all (the press came later than just after it) sends that contact to none and
-// leaves the press open for a later one: the mismatch ends with the contact.
+// The contact's press went elsewhere.
+void went_elsewhere(wintab_context& c, contact_record& k) {
+    k.for_none = true;
+    c.elsewhere.reset();
+    forget_contacts_for_none(c);
+}
+
+// A press of the left button elsewhere (another window, a menu): it goes down for the oldest
+// contact waiting for a press that was touched where it went down and not lifted before it, or,
+// when none is queued yet, for the next touched there.
+void pressed_elsewhere(wintab_context& c, DWORD time, POINT at) {
+    no_press_after(c, time);
+    c.elsewhere = press_record{0, time, at, {at}, std::nullopt, false, c.contacts_queued, g_last_release};
+    for (contact_record& k : c.contacts)
+        if (waits_for_press(c, k) && near(k.path.front(), at) && !touched_before_previous_release(k, *c.elsewhere) &&
+            !lifted_before(k, time))
+            return went_elsewhere(c, k);
+}
+
+// The pen's contact just touched: one on a window that takes no press (a disabled one) goes to
+// none. The first touched after a press elsewhere that no contact showed yet is that press's when
+// it was touched where the press went down, unless a press here still open came before it; else
+// the open press goes down for it when it was touched where the pointer went down.
+void touched(wintab_context& c, DWORD time, POINT pointer, bool takes_presses) {
+    c.touching = true;
+    contact_record k;
+    k.number = ++c.contacts_queued;
+    k.touch_time = time;
+    k.for_none = !takes_presses;
+    k.path.push_back(pointer);
+    c.contacts.push_back(k);
+    if (!takes_presses) return;
+    const bool open_press_first = press_open(c) && c.elsewhere && ms_after(c.elsewhere->time, c.press.time) > 0;
+    if (c.elsewhere && !open_press_first && near(pointer, c.elsewhere->at)) return went_elsewhere(c, c.contacts.back());
+    if (!open_press_first) c.elsewhere.reset();
+    find_contact_of_press(c);
+}
+
+// Numbers the sample's contact: a touch begins the next one, its lift ends it. The followed
+// contact's samples are checked against the press's path as they come.
 unsigned contact_of(wintab_context& c, const kvplatform::wintab_sample& s, POINT pointer, bool takes_presses) {
-    if (is_touch(s)) {
-        c.touching = true;
-        contact_record k;
-        k.number = ++c.contacts_queued;
-        k.touch_time = s.time;
-        k.touch_at = pointer;
-        k.for_none = !takes_presses;
-        c.contacts.push_back(k);
-        if (takes_presses) find_press_of_contact(c, k);
-    }
+    if (is_touch(s)) touched(c, s.time, pointer, takes_presses);
     const unsigned contact = c.touching ? c.contacts_queued : 0;
-    contact_record* k = is_lift(s) && contact != 0 ? record_of(c, contact) : nullptr;
+    contact_record* k = contact != 0 ? record_of(c, contact) : nullptr;
     if (is_lift(s)) c.touching = false;
     if (!k) return contact;
-    k->lift_time = s.time;
-    if (c.pointer_time) no_press_after(c, *c.pointer_time);
-    if (contact != c.followed || shows(*k, c.press)) return contact;
-    k->for_none = true;
-    c.followed = 0;
-    if (c.held) c.open_presses.push_back(c.press);
+    if (!is_touch(s)) k->path.push_back(pointer);
+    if (is_lift(s)) k->lift_time = s.time;
+    if (contact == c.followed) check_followed(c, !is_lift(s));
     return contact;
 }
 
@@ -290,7 +372,7 @@ void send_proximity(bool entering) {
 bool contact_waits() {
     return std::any_of(contexts().begin(), contexts().end(), [](const auto& c) {
         const bool waits = std::any_of(c->contacts.begin(), c->contacts.end(),
-                                       [&c](const contact_record& k) { return k.number > c->settled && !k.for_none; });
+                                       [&c](const contact_record& k) { return waits_for_press(*c, k); });
         return waits || (c->followed != 0 && c->held);
     });
 }
@@ -304,15 +386,51 @@ void leave_when_done() {
     send_proximity(false);
 }
 
-// Proximity events go to the application, not to a widget.
+// The pen left: a contact whose lift never came to its window (a form opened while it touched)
+// ended by then; and a press whose release came before, when a contact was touched since it, has
+// its own queued by then, or none (the leaving of the contact before it tells nothing).
+void end_contacts_left_open() {
+    const DWORD now = timeGetTime();
+    for (const auto& c : contexts()) {
+        c->press.pen_left_since = c->press.release_time && c->contacts_queued > c->press.contacts_before;
+        contact_record* k = c->touching ? record_of(*c, c->contacts_queued) : nullptr;
+        c->touching = false;
+        if (!k) continue;
+        k->lift_time = now;
+        if (k->number == c->followed) check_followed(*c, false);
+    }
+}
+
+// A press of the left button on a menu, or its release: it reaches no window, and the press goes
+// down for no contact. Qt hands an event on to the widgets under it in turn: it counts once.
+void button_on_a_menu(QObject* receiver, const QMouseEvent& event) {
+    static std::pair<ulong, QPointF> last;
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    if (!widget || widget->window()->windowType() != Qt::Popup || event.button() != Qt::LeftButton) return;
+    if (std::exchange(last, std::pair{event.timestamp(), event.screenPos()}) == std::pair{event.timestamp(), event.screenPos()}) return;
+    const DWORD time = kv_event_time(event);
+    if (event.type() == QEvent::MouseButtonRelease) {
+        g_last_release = time;
+        return;
+    }
+    const QPoint global = event.globalPos();
+    for (const auto& c : contexts())
+        if (c->enabled) pressed_elsewhere(*c, time, POINT{global.x(), global.y()});
+}
+
+// Proximity events go to the application, not to a widget, and so do presses on a menu.
 class proximity_filter final : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+            button_on_a_menu(receiver, *static_cast<QMouseEvent*>(event));
         if (event->type() == QEvent::TabletEnterProximity) {
             g_leaving = false;
             if (!g_in_proximity) send_proximity(true);
         }
+        if (event->type() == QEvent::TabletLeaveProximity) end_contacts_left_open();
         if (event->type() == QEvent::TabletLeaveProximity && g_in_proximity) {
+            g_pen_left_at = timeGetTime();
             g_leaving = true;
             leave_when_done();
         }
@@ -471,8 +589,9 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
             it = c->queue.erase(it);
             continue;
         }
-        const bool for_read = is_for_read(*c, button_down, rest_of_contact, *it);
-        held_back = held_back || (for_read && timed && !happened_by_message(it->sample));
+        const bool finishing = c->finishing != 0 && it->contact == c->finishing;
+        const bool for_read = finishing || is_for_read(*c, button_down, rest_of_contact, *it);
+        held_back = held_back || (for_read && !finishing && timed && !happened_by_message(it->sample));
         const bool given = n < max_packets && for_read && !held_back;
         it->left = !given && for_read && !held_back;
         it->waiting = !given && !it->left;
@@ -481,6 +600,12 @@ int packets_get(HCTX handle, int max_packets, LPVOID packets) {
             continue;
         }
         if (out) out += write_packet(*c, it->sample, out);
+        contact_record* k = it->contact != 0 ? record_of(*c, it->contact) : nullptr;
+        if (k) k->read = true;
+        if (k && finishing && is_lift(it->sample)) {
+            k->for_none = true;
+            c->finishing = 0;
+        }
         c->last_read_time = it->sample.time;
         c->read_pointer = it->pointer;
         it = c->queue.erase(it);
@@ -602,39 +727,93 @@ void let_go(wintab_context& c) {
     c.released_at = static_cast<DWORD>(GetMessageTime());
 }
 
+// A press on the context's window: the contact the latest press followed is done with, but for
+// the rest of one whose release never came (a form took it), which the reads after hand out
+// first, through its lift however timed; the new press looks for its own.
+void pressed(wintab_context& c, DWORD time, POINT at) {
+    if (contact_record* k = record_of(c, c.finishing)) k->for_none = true;
+    c.finishing = 0;
+    if (contact_record* k = record_of(c, c.followed)) {
+        if (c.held)
+            c.finishing = k->number;
+        else
+            k->for_none = true;
+    }
+    c.followed = 0;
+    forget_contacts_for_none(c);
+    c.press = press_record{c.press.number + 1, time, at, {at}, std::nullopt, false, c.contacts_queued, g_last_release};
+    c.held = true;
+    c.released_at.reset();
+    find_contact_of_press(c);
+}
+
+// A pointer message on any window: the contacts lifted before it that still wait will have no
+// press, and a press held after its contact's lift whose release never came is let go once the
+// button is seen up.
+void pointer_passed(wintab_context& c, DWORD time, bool left_held) {
+    no_press_after(c, time);
+    const contact_record* k = record_of(c, c.followed);
+    const bool lifted_before_now = !k || lifted_before(*k, time);
+    if (c.held && !c.press.release_time && !left_held && c.press.number != 0 && lifted_before_now) let_go(c);
+}
+
 void pointer_message(wintab_context& c, UINT message, POINT at, bool left_held) {
     const DWORD time = static_cast<DWORD>(GetMessageTime());
-    c.pointer_time = time;
-    no_press_after(c, time);
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
-        c.press = press_record{c.press.number + 1, time, at};
-        c.held = true;
-        c.followed = 0;
-        c.released_at.reset();
-        c.open_presses.push_back(c.press);
-        find_contact_of_press(c, c.press, g_leaving || !g_in_proximity);
-        return;
+        no_press_after(c, time);
+        return pressed(c, time, at);
     }
     if (message == WM_LBUTTONUP) return let_go(c);
-    const contact_record* k = record_of(c, c.followed);
-    const bool lifted_before = !k || (k->lift_time && ms_after(time, *k->lift_time) > kPressAfterLiftMs);
-    if (c.held && !left_held && lifted_before) let_go(c);
+    if (c.held && !c.press.release_time) c.press.path.push_back(at);
+    pointer_passed(c, time, left_held);
+}
+
+bool owned_by(const wintab_context& c, HWND window) { return c.owner == window && c.enabled; }
+
+// Whether the pen is near, or left a moment ago: its route may bring its coming back late.
+bool pen_about() {
+    constexpr int32_t kPenAboutMs = 10000;
+    return g_in_proximity || (g_pen_left_at && ms_after(timeGetTime(), *g_pen_left_at) < kPenAboutMs);
+}
+
+// Whether the latest press's release waits for the pen: for its contact's lift, or, for a press
+// no contact went down for yet that the pointer dragged while the pen was about, for its contact
+// (the pen's route behind a whole stroke) until the pen's leaving after it shows none comes.
+bool release_waits(const wintab_context& c) {
+    if (!c.held || !c.press.release_time) return false;
+    if (const contact_record* k = record_of(c, c.followed)) return !k->lift_time;
+    return pen_about() && !c.press.pen_left_since && dragged(c.press);
 }
 
 }  // namespace
 
 void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_held) {
-    for (const auto& c : contexts())
-        if (c->owner == window && c->enabled) pointer_message(*c, message, at, left_held);
+    for (const auto& c : contexts()) {
+        if (!c->enabled) continue;
+        const DWORD time = static_cast<DWORD>(GetMessageTime());
+        if (c->owner == window)
+            pointer_message(*c, message, at, left_held);
+        else if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+            pressed_elsewhere(*c, time, at);
+        else
+            pointer_passed(*c, time, left_held);
+    }
+    if (message == WM_LBUTTONUP) g_last_release = static_cast<DWORD>(GetMessageTime());
     if (message != WM_LBUTTONUP) leave_when_done();
 }
 
 void kv_wintab_release_handled() { leave_when_done(); }
 
-bool kv_wintab_release_waits_for_lift(HWND window) {
-    return std::any_of(contexts().begin(), contexts().end(), [window](const auto& c) {
-        if (c->owner != window || !c->enabled || !c->held) return false;
-        const contact_record* k = record_of(*c, c->followed);
-        return k && !k->lift_time;
-    });
+void kv_wintab_release_came(HWND window, POINT at, DWORD time) {
+    for (const auto& c : contexts()) {
+        if (!owned_by(*c, window) || !c->held || c->press.release_time) continue;
+        c->press.path.push_back(at);
+        c->press.release_time = time;
+        check_followed(*c, false);
+    }
+}
+
+bool kv_wintab_release_waits(HWND window) {
+    return std::any_of(contexts().begin(), contexts().end(),
+                       [window](const auto& c) { return owned_by(*c, window) && release_waits(*c); });
 }

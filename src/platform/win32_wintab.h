@@ -11,43 +11,56 @@
 // out in a later one, and only packets a read left count toward the queue's size.
 //
 // The pen's contacts and the pointer's presses. The pen's samples and the pointer's messages come
-// by two routes, in any order and lag, and either may lack its partner: a contact whose press
-// went elsewhere (to a menu it closed, or dropped by a disabled window), a press that was the
-// mouse's. One rule pairs them, by what both show:
+// by two routes, in any order and with any lag (seconds on a loaded machine), and either may lack
+// its partner: a contact whose press went elsewhere (to a menu it closed, another window, or
+// dropped by a disabled one), a press that was the mouse's. One rule pairs them, by what both
+// routes show whatever their lag, the place and the path:
 //   A press goes down for the oldest contact waiting for a press that was touched where the
-//   pointer went down (16 pixels either way) and whose touch the press follows on the message
-//   clock by at most half a second (or precedes by at most a second and a half), and its lift
-//   by at most 100 ms. A contact that no press can show any more goes to none.
-// Why: the press is made from the touch, at the pen, and the button goes up after the lift, so
-// its contact lies around it in place and time. Both routes are timed on the message clock, the
-// tablet's late by at most its shortest delay so far (the first events of a session that waited
-// a second), the pointer's press never far after the touch or the lift. Order alone breaks as
-// soon as one contact has no press: every later press would take the contact before its own.
-// Place alone fails for strokes begun at the same point, time alone for a mouse click just
-// before a touch. What the rule leaves: a mouse click, the pen near, at the touch's place in the
-// second and a half before it takes the contact (which then goes to none); a press whose touch
-// the tablet's route timed later than that finds it once the route's later events time it anew.
+//   pointer went down (16 pixels either way), whose samples lie along the pointer's path from the
+//   press to the release once the release came, and along which the pointer's path lies once the
+//   lift came; while its button is held (or its release waits for the pen) it goes down for the
+//   first such contact touched later. A press elsewhere (on another window, or on a menu) goes
+//   down the same way for a contact that then is read by none.
+// Why: the pointer follows the pen, so a press made from the pen's touch lies at the touch and its
+// moves follow the samples, however late either route brings them, and each route keeps its own
+// order. Times are no guide between the routes: a route that waited is timed late by its wait.
+// They are used only where that lateness cannot mislead: the pen's times are never early, and the
+// pointer has one left button, which the pen holds from its touch to its lift; so a contact lifted
+// more than 100 ms before a press, or touched before the release of the press before it, is not
+// that press's, nor, when the tablet's route stamps on the message clock (its times then exact),
+// one touched more than 100 ms after the press's release.
+// What the rule leaves: a contact whose place and path match two presses, a pen's and the mouse's,
+// or one of a press that went where no window saw it, may go to the wrong one when the pen's route
+// is timed late by more than the time between them: a click where the mouse alone went down may
+// take a tap of the pen there, the tap's own press the next contact's start, or a press a tap
+// whose press went to a menu. Each contact is still read by one press at most, and none is lost
+// for it.
 // What follows from it:
 // - The queue numbers each contact as its touch is queued and keeps it whole, apart from the
 //   samples of the pen off the tablet and from the next contact.
-// - A press no contact shows yet stays open: its contact may not be queued yet, or its touch was
-//   timed late (a route that waited is timed anew by its later events, and the contacts queued
-//   move back with it). Once the pen has left, or made while it is away, it is the mouse's. A
-//   press released before its contact came keeps what it drew; the late contact goes to none.
-// - The reads while that press's button is held hand out its contact's samples that happened by
-//   the message; the reads once it is up, first of all its release's, hand out the rest of it
+// - A press whose contact is not queued yet stays open while its button is held, whether the pen
+//   was near or not: once its contact comes, the stroke is the pen's. A press released before a
+//   contact came keeps what it drew, unless the pointer dragged it while the pen was near or had
+//   left a moment before: its release waits for the pen (the window gets it once its contact's
+//   lift is queued, once the pen left after touching elsewhere, or after five seconds). A contact
+//   whose path leaves the press's waits for a press of its own; a dragged press looks on past it,
+//   a click does not. The first contact touched after a press elsewhere that no contact showed is
+//   that press's if it lies there, unless a press here still open came before it.
+// - The reads while a press's button is held hand out its contact's samples that happened by the
+//   message; the reads once it is up, first of all its release's, hand out the rest of it
 //   through the lift however timed, and nothing else with it. A read never hands out a sample
 //   before an earlier one of its kind, whatever the tablet's clock did.
 // - A read with no contact to give (a hover, or a press of the mouse) hands out only samples of
 //   the pen off the tablet: a contact whose press has not come yet stays queued for that press.
-// - A contact before the one a press went down for, one a later message of the pointer shows its
-//   press will not come for (lifted more than 100 ms before it), one touched on a disabled window,
-//   and one whose lift shows its press was not its own, are read by none.
+// - A contact touched on a disabled window, one a later message of the pointer on any window
+//   shows its press will not come for (lifted more than 100 ms before it), and one the pen left
+//   without a lift (a form took it), once such a message comes, are read by none.
 // - A release that comes before its contact's lift is queued (the pen's route behind) reaches
-//   the window once the lift is queued, at its own message time, so that its reads take the
-//   contact's tail (the window waits a second at most, for a pen whose route stopped).
+//   the window once the lift is queued, at its own message time, and the mouse messages after it
+//   wait behind it, so that its reads take the contact's tail and the next press comes after.
 // - A press whose release never comes to the window (a form took it) is let go by the first
-//   pointer message with the button up after its contact's lift.
+//   pointer message with the button up after its contact's lift; when the next press comes
+//   first, the reads after it hand out the rest of that contact, through its lift, first.
 //
 // Proximity entering and leaving sends WT_PROXIMITY to every context's window; leaving is told
 // once no contact queued waits for a press or for its press's release: a busy program meets the

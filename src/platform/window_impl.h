@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,15 +70,20 @@ void kv_window_moved_by_qt(kv_window* window, const QRect& rect);
 // Queues a tablet event as a packet on the Wintab contexts opened on the window; a contact on a
 // window that takes no press (a disabled one) goes to none.
 void kv_wintab_tablet_event(HWND window, const QTabletEvent& event, bool takes_presses);
-// Tells the Wintab contexts opened on the window of a mouse message handled on it at the message
-// time, the pointer at screen point `at`, the left button held or not.
+// Tells the Wintab contexts of a mouse message handled at the message time on the window, the
+// pointer at screen point `at`, the left button held or not: the contexts opened on it take its
+// presses and releases, every context learns how far the pointer's route has come.
 void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_held);
 // Tells the Wintab stand-in that a release of the left button has been handled.
 void kv_wintab_release_handled();
-// Whether a release of the left button on the window comes before the lift of the pen's contact
-// its press went down for: the release is made from the lift, so the window gets it once the lift
-// is queued, and the stroke reads its whole contact.
-bool kv_wintab_release_waits_for_lift(HWND window);
+// Tells the Wintab contexts opened on the window that a release of the left button came there at
+// message time `time`, the pointer at screen point `at`, before the window is given it.
+void kv_wintab_release_came(HWND window, POINT at, DWORD time);
+// Whether that release waits for the pen: it came before the lift of the pen's contact its press
+// went down for, or before any contact of a press the pen may have made. The release is made from
+// the lift, so the window gets it, and the messages after it, once the lift is queued, and the
+// stroke reads its whole contact.
+bool kv_wintab_release_waits(HWND window);
 // Sends WM_PAINT when the update region is not empty.
 void kv_paint_pending(kv_window* window);
 
@@ -131,20 +137,22 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    // A release of the left button waiting for the pen's lift, with its message time and the
-    // number of the wait, so that the limit of an earlier wait does not end a later one.
-    struct held_release {
+    // A mouse message held back with its message time: a release of the left button waiting for
+    // the pen, and the mouse messages that came after it.
+    struct held_message {
         QMouseEvent event;
+        UINT message;
         LONG time;
-        unsigned wait;
+        bool told = false;  // a release the Wintab stand-in was told of
     };
 
     void mouse_message(QMouseEvent* event, UINT message);
     void send_mouse_message(QMouseEvent* event, UINT message);
-    void deliver_held_release();
+    void deliver_held(bool waited_long_enough);
+    void wait_for_pen();
     void key_message(QKeyEvent* event, bool down);
 
     HWND handle_;
-    std::optional<held_release> held_release_;
-    unsigned release_waits_ = 0;
+    std::deque<held_message> held_;
+    unsigned release_waits_ = 0;  // numbers each wait, so that an earlier wait's limit ends no later one
 };

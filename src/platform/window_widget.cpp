@@ -16,9 +16,9 @@
 
 namespace {
 
-// A release waits at most this long for its pen's lift: a pen whose route stopped must not hold
-// the stroke open.
-constexpr int kReleaseWaitsForLiftMs = 1000;
+// A release waits at most this long for the pen: the pen's route lags seconds behind the
+// pointer's on a loaded machine, but one that stopped must not hold the stroke open.
+constexpr int kReleaseWaitsForPenMs = 5000;
 
 WPARAM mouse_key_flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     WPARAM flags = 0;
@@ -95,7 +95,7 @@ bool kv_window_widget::event(QEvent* event) {
         // The packet goes to the window's Wintab contexts; the event stays unaccepted, so Qt's
         // mouse event made from it still brings the window its mouse message.
         kv_wintab_tablet_event(handle_, *static_cast<QTabletEvent*>(event), isEnabled());
-        if (held_release_ && !kv_wintab_release_waits_for_lift(handle_)) deliver_held_release();
+        if (!held_.empty()) deliver_held(false);
         event->ignore();
         return false;
     default:
@@ -113,19 +113,40 @@ void kv_window_widget::paintEvent(QPaintEvent* event) {
     for (const QRect& r : event->region()) painter.drawImage(r, kv_backing_image(w), r);
 }
 
+// Every mouse message comes in turn: one that came after a release held back for the pen waits
+// behind it.
 void kv_window_widget::mouse_message(QMouseEvent* event, UINT message) {
-    deliver_held_release();  // the messages after it come after it
     kv_stamp_message_time(*event);
-    send_mouse_message(event, message);
+    held_.push_back(held_message{QMouseEvent(*event), message, GetMessageTime()});
+    deliver_held(false);
 }
 
-void kv_window_widget::deliver_held_release() {
-    if (!held_release_) return;
-    held_release release = std::move(*held_release_);
-    held_release_.reset();
-    if (!handle_) return;
-    kv_stamp_message_time(release.time);
-    send_mouse_message(&release.event, WM_LBUTTONUP);
+// Hands the window the messages held, in turn, up to a release of the left button that waits for
+// the pen (unless it waited long enough).
+void kv_window_widget::deliver_held(bool waited_long_enough) {
+    while (!held_.empty() && handle_) {
+        held_message& m = held_.front();
+        if (m.message == WM_LBUTTONUP && !m.told) {
+            m.told = true;
+            const QPoint at = m.event.globalPos();
+            kv_wintab_release_came(handle_, POINT{at.x(), at.y()}, static_cast<DWORD>(m.time));
+            if (kv_wintab_release_waits(handle_)) return wait_for_pen();
+        } else if (m.message == WM_LBUTTONUP && !waited_long_enough && kv_wintab_release_waits(handle_)) {
+            return;
+        }
+        waited_long_enough = false;
+        held_message next = std::move(held_.front());
+        held_.pop_front();
+        kv_stamp_message_time(next.time);
+        send_mouse_message(&next.event, next.message);
+    }
+}
+
+void kv_window_widget::wait_for_pen() {
+    const unsigned wait = ++release_waits_;
+    QTimer::singleShot(kReleaseWaitsForPenMs, this, [this, wait] {
+        if (wait == release_waits_) deliver_held(true);
+    });
 }
 
 void kv_window_widget::send_mouse_message(QMouseEvent* event, UINT message) {
@@ -162,15 +183,7 @@ void kv_window_widget::mousePressEvent(QMouseEvent* event) {
 
 void kv_window_widget::mouseReleaseEvent(QMouseEvent* event) {
     button_messages m;
-    if (!handle_ || !messages_of(event->button(), &m)) return;
-    if (m.up != WM_LBUTTONUP || !kv_wintab_release_waits_for_lift(handle_)) return mouse_message(event, m.up);
-    deliver_held_release();
-    kv_stamp_message_time(*event);
-    const unsigned wait = ++release_waits_;
-    held_release_.emplace(held_release{QMouseEvent(*event), GetMessageTime(), wait});
-    QTimer::singleShot(kReleaseWaitsForLiftMs, this, [this, wait] {
-        if (held_release_ && held_release_->wait == wait) deliver_held_release();
-    });
+    if (handle_ && messages_of(event->button(), &m)) mouse_message(event, m.up);
 }
 
 void kv_window_widget::mouseDoubleClickEvent(QMouseEvent* event) {

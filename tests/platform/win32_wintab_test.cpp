@@ -1,6 +1,7 @@
 // The Wintab stand-in: its functions by export ordinal, the default context and the device it
 // reports, and the tablet events of a toolkit window queued as packets on the context opened on
 // that window, with proximity told to the window, timed on the clock of the window's messages.
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabletEvent>
 #include <QTest>
@@ -421,7 +422,11 @@ TEST_F(WintabEventsTest, PacketsThatWaitedForAMessageAreNotLostToLaterOnes) {
 TEST_F(WintabEventsTest, APressedPointersReadsTakeItsContactHoweverTimed) {
     kv_forget_event_clocks();
     DWORD next = 400000;
-    const auto sample = [&](QEvent::Type type) { pen_event_at(type, next); };
+    const auto sample = [&](QEvent::Type type) {  // stamped on a clock of the pen's own
+        g_wintab_test_now = next;
+        send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, next - 300000);
+        next += 5;
+    };
     const auto contact = [&](int moves) {
         sample(QEvent::TabletPress);
         for (int i = 0; i < moves; ++i) sample(QEvent::TabletMove);
@@ -502,165 +507,249 @@ TEST_F(WintabEventsTest, AHoverReadBeforeAPressLeavesItsContactWholeAndTheNextAp
     kvplatform::set_message_time_stamp(std::nullopt);
 }
 
-// The pairing of the two routes as a property over generated orderings. The pen's route: contacts
-// with the pen near before and after each, touch, samples and lift, each touched at one of a few
-// points (so that strokes begin at the same point) and some on a disabled window; its leaving
-// last. The pointer's route, in time order on a clock off the pen's as far as a session's first
-// events may lag: for each contact its press at the touch (the pointer on the pen or 12 rows below
-// it), moves and release after the lift, or no press at all (it went to a menu); hover moves
-// between, and mouse clicks elsewhere. The two routes interleaved at random, as a busy program
-// finds them (the pen's all queued first), or the pointer's running ahead, a whole tap before its
-// contact is queued. Every contact's samples go exactly once, in order, to the reads of its own
-// press, or to none: to none when it had no press, or its press and release came before its touch.
-// The pen is near at each press of a contact and told gone once the pointer passed them all.
-TEST_F(WintabEventsTest, EveryContactGoesWholeToItsOwnPressOrToNoneWhateverTheOrder) {
-    std::mt19937 random(132);
+namespace {
+
+// The program's reads as its window procedure makes them: a stroke from each press of the left
+// button to its release reads in each of its messages; a move outside a stroke reads as a hover.
+// Each sample read is told by its pressure, which the property's pen makes its own.
+struct program_reads {
+    HCTX context = nullptr;
+    WTPacketsGet_fn packets_get = nullptr;
+    std::vector<std::vector<UINT>> strokes;
+    std::vector<bool> gone_at_press;  // whether the pen was told gone as each stroke began
+    std::vector<UINT> hover;
+    bool in_stroke = false;
+    bool gone = false;
+};
+program_reads* g_reads = nullptr;
+
+LRESULT WINAPI reading_procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    program_reads& r = *g_reads;
+    if (m == WT_PROXIMITY) r.gone = LOWORD(static_cast<DWORD_PTR>(lp)) == 0;
+    if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK) {
+        r.in_stroke = true;
+        r.strokes.emplace_back();
+        r.gone_at_press.push_back(r.gone);
+    }
+    if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_MOUSEMOVE || m == WM_LBUTTONUP) {
+        std::vector<packet40> got(32);
+        for (int n = 32; n == 32;) {
+            n = r.packets_get(r.context, 32, got.data());
+            for (int i = 0; i < n; ++i) (r.in_stroke ? r.strokes.back() : r.hover).push_back(got[static_cast<size_t>(i)].pressure);
+        }
+    }
+    if (m == WM_LBUTTONUP) r.in_stroke = false;
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+}  // namespace
+
+// The pairing of the two routes as a property over generated cases. The pen's route: the pen near,
+// contacts with the pen hovering before and after each, touch, samples along a short line and lift,
+// each touched at one of a few points (so that strokes begin at the same point), some on a
+// disabled window; its leaving last. The pointer's route, timed when its messages happened: for
+// each contact its press at the touch (the pointer on the pen or 12 rows below it), moves
+// following the samples, and release at the lift, or no press at all (it went to a menu); hover
+// moves between, mouse clicks elsewhere, and clicks where the pen hovers and is about to touch
+// (the contact then moves off the click's point: a tap there could be the click's own).
+// Each route is handled late by a lag of its own up to 5 s, the two in the order their events
+// are handled: the pointer's presses before the pen comes near, releases before their lifts, a
+// whole stroke before its contact, or the pen's contacts all queued first. The pen's events are
+// stamped on the message clock or on a clock of their own, which may step back between contacts.
+// The window reads as the program does. Every contact is read whole by one stroke, and no stroke
+// reads another's samples: a contact whose press went elsewhere goes to none, and one whose press
+// was released before its touch was queued may; the hovers read none. The pen is told gone once the pointer
+// passed its contacts, not before a stroke that reads one.
+TEST_F(WintabEventsTest, EveryContactIsReadWholeByOneStrokeWhateverEitherRoutesLag) {
+    std::mt19937 random(137);
     const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    constexpr int kCases = 1500;
+    const auto pick = [&below](std::initializer_list<DWORD> from) { return *(from.begin() + below(static_cast<int>(from.size()))); };
+    constexpr int kCases = 4000;
     const QPoint points[] = {{20, 30}, {20, 30}, {90, 30}, {20, 80}};
+    const QPoint steps[] = {{6, 0}, {0, 6}, {-6, 0}};
+    program_reads reads;
+    reads.context = context_;
+    reads.packets_get = wt.packets_get;
+    g_reads = &reads;
+    const LONG_PTR recording = SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&reading_procedure));
+    QWidget* elsewhere = kvplatform::widget_for_window(child(250, 10, 100, 100));
     int failed = 0;
     for (int k = 0; k < kCases && failed < 3; ++k) {
         struct event {
-            bool pen;
-            QEvent::Type type;  // a tablet event, a proximity leaving or a pointer message
+            QEvent::Type type;  // a tablet event, a proximity change or a pointer message
             QPoint at;
-            DWORD time;         // a pen event's own, a pointer message's on the pointer's clock
-            int contact;        // -1: none (hover, leaving or a mouse click)
-            bool disabled;      // the window disabled for this tablet event
+            DWORD time;         // when it happened, on the message clock
+            DWORD stamp = 0;    // a pen event's stamp
+            UINT id = 0;        // a contact's sample: its pressure
+            int contact = -1;   // a contact's sample or its press, release and moves
+            bool disabled = false;  // a tablet event on the window disabled; a press on another window
+            DWORD handled = 0;
         };
         std::vector<event> pen, pointer_route;
         enum kind { pressed, no_press, disabled };
         std::vector<kind> kinds;
-        std::vector<std::vector<DWORD>> samples;  // each contact's sample times
-        const LONG offset = std::vector<LONG>{-1000, -400, -40, -3, 0, 1, 2, 40, 90}[static_cast<size_t>(below(9))];
-        const DWORD start = 2000000 + static_cast<DWORD>(k) * 40000;
+        std::vector<QPoint> touches;
+        std::vector<std::vector<UINT>> contact_ids;
+        const DWORD start = 2000000 + static_cast<DWORD>(k) * 100000;
+        const DWORD pen_lag = pick({0, 3, 40, 400, 1500, 5000}), pointer_lag = pick({0, 3, 40, 400, 1500, 5000});
+        DWORD stamp_base = below(2) ? 0 : 700000 - start;  // the message clock, or a clock of its own
+        const bool own_clock = stamp_base != 0;
         DWORD t = start;
+        const auto pen_event = [&](QEvent::Type type, QPoint at, UINT id, int contact, bool off) {
+            pen.push_back({type, at, t, t + stamp_base, id, contact, off});
+        };
+        const auto message = [&](QEvent::Type type, DWORD when, QPoint at, int contact, bool elsewhere = false) {
+            pointer_route.push_back({type, at, when, 0, 0, contact, elsewhere});
+        };
+        pen_event(QEvent::TabletEnterProximity, {}, 0, -1, false);
         const int contacts = 1 + below(4);
         for (int i = 0; i < contacts; ++i) {
             const kind how = std::vector<kind>{pressed, pressed, pressed, no_press, disabled}[static_cast<size_t>(below(5))];
-            const QPoint touch = points[below(4)];
-            QPoint at = touch;
-            const auto queue = [&](QEvent::Type type, int contact) {
-                pen.push_back({true, type, at, t, contact, how == disabled && contact >= 0});
-                t += 5;
-            };
-            for (int h = below(4); h > 0; --h) queue(QEvent::TabletMove, -1);  // near, off the tablet
-            at = touch;
-            const DWORD touch_time = t;
             kinds.push_back(how);
-            samples.emplace_back();
-            const int n = 2 + below(12);
-            for (int j = 0; j < n; ++j, at += QPoint(1, 0)) {
-                samples.back().push_back(t);
-                queue(j == 0 ? QEvent::TabletPress : j == n - 1 ? QEvent::TabletRelease : QEvent::TabletMove, i);
+            const QPoint touch = points[below(4)], step = steps[below(3)], pointer_off(0, below(2) * 12);
+            touches.push_back(touch);
+            const DWORD gap = 200 + 5 * static_cast<DWORD>(below(40)) + (below(3) == 0 ? 1500 : 0);
+            const DWORD gap_start = t;
+            t += gap;
+            if (own_clock && below(4) == 0) stamp_base -= 600000;  // the pen's clock stepped back
+            const DWORD click_before = pick({200, 800, 1400});
+            const bool click_where_hovering = below(4) == 0 && click_before + 150 <= gap;
+            if (click_where_hovering) {
+                message(QEvent::MouseButtonPress, t - click_before, touch, -1);
+                message(QEvent::MouseButtonRelease, t - click_before + 30, touch, -1);
+            }
+            for (int m = 1 + below(3); m < 4; ++m) {  // the pointer hovering, not while the mouse clicks
+                const DWORD hover = gap_start + gap * static_cast<DWORD>(m) / 4;
+                const bool in_click = click_where_hovering && hover + click_before + 5 >= t && hover + click_before <= t + 35;
+                message(QEvent::MouseMove, in_click ? t - click_before + 40 : hover, touch + pointer_off, -1);
+            }
+            for (int h = below(4); h > 0; --h) {
+                t -= 5 * static_cast<DWORD>(h);
+                pen_event(QEvent::TabletMove, touch, 0, -1, false);
+                t += 5 * static_cast<DWORD>(h);
+            }
+            contact_ids.emplace_back();
+            const int n = (click_where_hovering ? 4 : 2) + below(12);
+            const DWORD touch_time = t;
+            QPoint at = touch;
+            for (int j = 0; j < n; ++j, at += step, t += 5) {
+                contact_ids.back().push_back(static_cast<UINT>(1 + 16 * i + j));
+                pen_event(j == 0 ? QEvent::TabletPress : j == n - 1 ? QEvent::TabletRelease : QEvent::TabletMove, at,
+                          contact_ids.back().back(), i, how == disabled);
             }
             const DWORD lift = t - 5;
-            for (int h = below(3); h > 0; --h) queue(QEvent::TabletMove, -1);
-            const auto message = [&](QEvent::Type type, DWORD when, QPoint where, int contact) {
-                pointer_route.push_back({false, type, where, static_cast<DWORD>(static_cast<LONG>(when) + offset), contact, false});
-            };
-            const DWORD before = pointer_route.empty() ? start : pointer_route.back().time - static_cast<DWORD>(offset);
-            for (int h = 1 + below(3); h < 4; ++h) message(QEvent::MouseMove, before + (touch_time - before) * h / 4, at, -1);
+            const QPoint lift_at = at - step;
             if (how == pressed) {
-                const QPoint pointer_at = touch + QPoint(0, below(2) * 12);
-                const DWORD press = touch_time + static_cast<DWORD>(below(4)), release = lift + static_cast<DWORD>(below(4));
-                message(QEvent::MouseButtonPress, press, pointer_at, i);
-                for (int m = 1 + below(4); m < 5; ++m) message(QEvent::MouseMove, press + (release - press) * m / 5, pointer_at, i);
-                message(QEvent::MouseButtonRelease, release, pointer_at, i);
+                message(QEvent::MouseButtonPress, touch_time + static_cast<DWORD>(below(4)), touch + pointer_off, i);
+                for (int j = 1; j < n - 1; ++j)
+                    if (below(4) != 0) message(QEvent::MouseMove, touch_time + 5 * static_cast<DWORD>(j) + static_cast<DWORD>(below(4)), touch + step * j + pointer_off, i);
+                message(QEvent::MouseButtonRelease, lift + static_cast<DWORD>(below(4)), lift_at + pointer_off, i);
             }
-            // A stroke at the same point begins later than a press may lie after the touch and the
-            // lift, the pointer's clock off; a mouse click far from the pen, between strokes.
-            t = std::max(t + static_cast<DWORD>(std::max<LONG>(200, 150 - offset)), touch_time + static_cast<DWORD>(600 - offset)) +
-                5 * static_cast<DWORD>(below(40));
-            if (below(4) == 0) {
-                message(QEvent::MouseButtonPress, t - 100, QPoint(150, 90), -1);
-                message(QEvent::MouseButtonRelease, t - 95, QPoint(150, 90), -1);
+            if (how == no_press) {  // its press went to another window
+                message(QEvent::MouseButtonPress, touch_time + static_cast<DWORD>(below(4)), touch + pointer_off, i, true);
+                message(QEvent::MouseButtonRelease, lift + static_cast<DWORD>(below(4)), lift_at + pointer_off, i, true);
+            }
+            for (int h = below(3); h > 0; --h, t += 5) pen_event(QEvent::TabletMove, lift_at, 0, -1, false);
+            if (below(4) == 0) {  // a mouse click far from the pen, between strokes
+                message(QEvent::MouseButtonPress, t + 20, QPoint(150, 90), -1);
+                message(QEvent::MouseButtonRelease, t + 25, QPoint(150, 90), -1);
             }
         }
-        pen.push_back({true, QEvent::TabletLeaveProximity, {}, t, -1, false});
-        const int order_kind = below(4);  // 0: the pen's all first; 1: the pointer's ahead; else at random
-        std::vector<event> order;
-        std::vector<bool> touched(static_cast<size_t>(contacts)), lifted(static_cast<size_t>(contacts));
+        t += 100;
+        pen_event(QEvent::TabletLeaveProximity, {}, 0, -1, false);
+        std::stable_sort(pointer_route.begin(), pointer_route.end(), [](const event& a, const event& b) { return static_cast<int32_t>(a.time - b.time) < 0; });
+        // Each route handled in order, late by its lag and a little more.
+        for (const auto& [route, lag] : {std::pair{&pen, pen_lag}, std::pair{&pointer_route, pointer_lag}}) {
+            DWORD last = 0;
+            for (event& e : *route) last = e.handled = std::max(last, e.time + lag + static_cast<DWORD>(below(20)));
+        }
+        std::vector<std::pair<bool, const event*>> order;  // pen or pointer
         for (size_t p = 0, q = 0; p < pen.size() || q < pointer_route.size();) {
-            // A release comes after its lift, or (the pointer a whole tap ahead) before its touch.
-            const event* next = q < pointer_route.size() ? &pointer_route[q] : nullptr;
-            const bool release_mid_contact = next && next->type == QEvent::MouseButtonRelease && next->contact >= 0 &&
-                                             touched[static_cast<size_t>(next->contact)] && !lifted[static_cast<size_t>(next->contact)];
-            const bool pointer_first = order_kind == 1 ? below(5) != 0 : order_kind == 0 ? false : below(2) == 0;
-            const bool take_pen = p < pen.size() && (!next || release_mid_contact || !pointer_first);
-            if (!take_pen) {
-                order.push_back(pointer_route[q++]);
-                continue;
-            }
-            const event& e = pen[p++];
-            if (e.contact >= 0 && e.type == QEvent::TabletPress) touched[static_cast<size_t>(e.contact)] = true;
-            if (e.contact >= 0 && e.type == QEvent::TabletRelease) lifted[static_cast<size_t>(e.contact)] = true;
-            order.push_back(e);
+            const bool take_pen = q == pointer_route.size() ||
+                                  (p < pen.size() && (pen[p].handled < pointer_route[q].handled ||
+                                                      (pen[p].handled == pointer_route[q].handled && below(2) == 0)));
+            order.emplace_back(take_pen, take_pen ? &pen[p++] : &pointer_route[q++]);
         }
-        // What each contact's press reads: all of it, or none when it has no press or its press and
-        // release both came before its touch.
-        std::vector<std::vector<DWORD>> expected = samples;
-        for (int i = 0; i < contacts; ++i) {
-            bool released = false;
-            for (const event& e : order) {
-                if (!e.pen && e.contact == i && e.type == QEvent::MouseButtonRelease) released = true;
-                if (e.pen && e.contact == i) break;
-            }
-            if (kinds[static_cast<size_t>(i)] != pressed || released) expected[static_cast<size_t>(i)].clear();
+        // A contact whose press was released before its touch was queued may go to none.
+        std::vector<bool> may_go_to_none(static_cast<size_t>(contacts));
+        std::vector<bool> touched(static_cast<size_t>(contacts));
+        for (const auto& [is_pen, e] : order) {
+            if (e->contact < 0) continue;
+            const size_t i = static_cast<size_t>(e->contact);
+            if (is_pen && e->type == QEvent::TabletPress) touched[i] = true;
+            if (!is_pen && !e->disabled && e->type == QEvent::MouseButtonRelease && !touched[i]) may_go_to_none[i] = true;
         }
         kv_forget_event_clocks();
-        QTabletEvent enter(QEvent::TabletEnterProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0,
-                           0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
-        QApplication::sendEvent(qApp, &enter);  // the pen near before either route brings anything
-        log().clear();
-        std::vector<std::vector<DWORD>> strokes(static_cast<size_t>(contacts));
-        std::vector<DWORD> elsewhere;
+        reads = program_reads();
+        reads.context = context_;
+        reads.packets_get = wt.packets_get;
+        bool down = false;
         std::ostringstream trace;
-        bool gone_at_a_press = false;
-        const auto gone = [] {
-            const std::vector<recorded_message> told = of(WT_PROXIMITY);
-            return !told.empty() && LOWORD(static_cast<DWORD_PTR>(told.back().lparam)) == 0;
-        };
-        for (const event& e : order) {
-            if (e.pen && e.type == QEvent::TabletLeaveProximity) {
-                QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen,
-                                   0, 0, 0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
-                QApplication::sendEvent(qApp, &leave);
-                trace << " L";
+        for (const auto& [is_pen, e] : order) {
+            g_wintab_test_now = is_pen ? e->handled : e->time;
+            if (is_pen && (e->type == QEvent::TabletEnterProximity || e->type == QEvent::TabletLeaveProximity)) {
+                QTabletEvent proximity(e->type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0,
+                                       Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+                QApplication::sendEvent(qApp, &proximity);
+                trace << (e->type == QEvent::TabletEnterProximity ? " E" : " L") << "@" << e->handled;
                 continue;
             }
-            if (e.pen) {
-                g_wintab_test_now = e.time;
-                widget_->setEnabled(!e.disabled);
-                send_tablet(widget_, e.type, QPointF(e.at), e.contact >= 0 ? 0.5 : 0.0, 0, 0, QTabletEvent::Pen, e.time);
+            if (is_pen) {
+                widget_->setEnabled(!e->disabled);
+                send_tablet(widget_, e->type, QPointF(e->at), e->id / 1023.0, 0, 0, QTabletEvent::Pen, e->stamp);
                 widget_->setEnabled(true);
-                trace << " s" << e.contact << (e.type == QEvent::TabletPress ? "v" : e.type == QEvent::TabletRelease ? "^" : "")
-                      << "@" << e.time;
+                trace << " s" << e->contact << (e->type == QEvent::TabletPress ? "v" : e->type == QEvent::TabletRelease ? "^" : "")
+                      << "@" << e->time << "/" << e->handled;
                 continue;
             }
-            if (e.type == QEvent::MouseButtonPress && e.contact >= 0 && !expected[static_cast<size_t>(e.contact)].empty())
-                gone_at_a_press = gone_at_a_press || gone();
-            pointer(e.type, static_cast<LONG>(e.time), e.at);
-            trace << (e.type == QEvent::MouseButtonPress ? " P" : e.type == QEvent::MouseButtonRelease ? " R" : " M") << e.contact
-                  << "@" << e.time;
-            for (const packet40& got : take_all())
-                (e.contact < 0 ? elsewhere : strokes[static_cast<size_t>(e.contact)]).push_back(got.time);
+            down = e->type == QEvent::MouseButtonPress || (e->type == QEvent::MouseMove && down);
+            QMouseEvent mouse(e->type, QPointF(e->at), widget_->mapToGlobal(e->at), e->type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(e->disabled ? elsewhere : widget_, &mouse);
+            trace << (e->disabled ? " o" : "") << (e->type == QEvent::MouseButtonPress ? " P" : e->type == QEvent::MouseButtonRelease ? " R" : " M") << e->contact
+                  << "@" << e->time << "/" << e->handled;
         }
-        pointer(QEvent::MouseMove, static_cast<LONG>(t) + 2000);  // the pointer long after the pen left
-        for (const packet40& got : take_all()) elsewhere.push_back(got.time);
-        std::set<DWORD> contact_times;
-        for (const auto& s : samples) contact_times.insert(s.begin(), s.end());
-        bool ok = strokes == expected && !gone_at_a_press && gone();
-        for (DWORD h : elsewhere) ok = ok && !contact_times.count(h);
-        if (ok) continue;
+        g_wintab_test_now = t + 6000;  // the pointer long after the pen left
+        QMouseEvent late(QEvent::MouseMove, QPointF(150, 90), widget_->mapToGlobal(QPoint(150, 90)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget_, &late);
+        // Which stroke read each contact: each read in one stroke whole, or in none.
+        std::vector<int> read_by(static_cast<size_t>(contacts), -1);
+        std::ostringstream faults;
+        for (size_t s = 0; s < reads.strokes.size(); ++s) {
+            const std::vector<UINT>& got = reads.strokes[s];
+            if (got.empty()) continue;
+            const auto whole = std::find(contact_ids.begin(), contact_ids.end(), got);
+            if (whole == contact_ids.end()) {
+                faults << " stroke " << s << " read no contact whole;";
+                continue;
+            }
+            const size_t i = static_cast<size_t>(whole - contact_ids.begin());
+            if (read_by[i] >= 0) faults << " contact " << i << " read twice;";
+            read_by[i] = static_cast<int>(s);
+            if (reads.gone_at_press[s]) faults << " the pen told gone as stroke " << s << " began;";
+        }
+        for (int i = 0; i < contacts; ++i) {
+            const size_t u = static_cast<size_t>(i);
+            // A tap whose press came and went before its touch cannot be told from the next
+            // contact at its point, whose press may take it in place of its own.
+            const bool taken_in_place = i > 0 && may_go_to_none[u - 1] && read_by[u - 1] >= 0 && touches[u - 1] == touches[u];
+            if (kinds[u] != pressed && read_by[u] >= 0) faults << " contact " << i << " without a press read;";
+            if (kinds[u] == pressed && read_by[u] < 0 && !may_go_to_none[u] && !taken_in_place) faults << " contact " << i << " lost;";
+        }
+        if (!reads.hover.empty() && *std::max_element(reads.hover.begin(), reads.hover.end()) > 0) faults << " a hover read a contact's sample;";
+        if (!reads.gone) faults << " the pen never told gone;";
+        if (faults.str().empty()) continue;
         ++failed;
-        ADD_FAILURE() << "case " << k << " (order " << order_kind << "), the pointer's clock " << offset << " ms off"
-                      << (gone_at_a_press ? ", the pen told gone before a press of its contact" : "")
-                      << (gone() ? "" : ", the pen never told gone") << ":" << trace.str();
-        for (size_t i = 0; i < strokes.size(); ++i)
-            EXPECT_EQ(strokes[i], expected[i]) << "contact " << i << " of case " << k;
+        ADD_FAILURE() << "case " << k << ", the pen's route " << pen_lag << " ms late, the pointer's " << pointer_lag << " ms"
+                      << (own_clock ? ", the pen on a clock of its own" : "") << ":" << faults.str() << "\n" << trace.str();
+        for (size_t s = 0; s < reads.strokes.size(); ++s) {
+            std::ostringstream ids;
+            for (UINT id : reads.strokes[s]) ids << " " << id;
+            ADD_FAILURE() << "stroke " << s << " read:" << ids.str();
+        }
     }
-    kvplatform::set_message_time_stamp(std::nullopt);
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, recording);
+    g_reads = nullptr;
 }
 
 // The pen's route ran ahead: a busy program finds two contacts queued and the pen gone, the
@@ -680,9 +769,12 @@ TEST_F(WintabEventsTest, ThePenIsToldGoneOnlyAfterTheReleasesOfItsQueuedContacts
     proximity(QEvent::TabletLeaveProximity);
     ASSERT_EQ(told(), 1u) << "near";
     for (int contact = 0; contact < 2; ++contact) {
-        pointer(QEvent::MouseButtonPress, static_cast<LONG>(t));
-        EXPECT_EQ(take_all().size(), 3u) << "contact " << contact;
-        pointer(QEvent::MouseButtonRelease, static_cast<LONG>(t));
+        const LONG touch = 900000 + 15 * contact;  // each press at its touch, its release at its lift
+        pointer(QEvent::MouseButtonPress, touch + 1);
+        size_t read = take_all().size();
+        pointer(QEvent::MouseButtonRelease, touch + 11);
+        read += take_all().size();
+        EXPECT_EQ(read, 3u) << "contact " << contact;
         EXPECT_EQ(told(), contact == 0 ? 1u : 2u) << "after the release of contact " << contact;
     }
     EXPECT_EQ(LOWORD(static_cast<DWORD_PTR>(of(WT_PROXIMITY).back().lparam)), 0) << "gone";
@@ -840,4 +932,297 @@ TEST_F(WintabEventsTest, APressFindsAContactTheTabletsRouteTimedLate) {
     EXPECT_EQ(got[0].buttons >> 16, TBN_DOWN);
     EXPECT_EQ(got[0].time, 900000u) << "the touch moved back with the route, to when it happened";
     kvplatform::set_message_time_stamp(std::nullopt);
+}
+
+// The window reads as the program does (program_reads); the pen's samples and the pointer's
+// messages are sent when the test says they are handled, each timed when it happened: the pen's
+// stamped on the message clock, the pointer's brought by no route (handled as they happened).
+class WintabStrokesTest : public WintabEventsTest {
+protected:
+    void SetUp() override {
+        WintabEventsTest::SetUp();
+        reads_.context = context_;
+        reads_.packets_get = wt.packets_get;
+        g_reads = &reads_;
+        recording_ = SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&reading_procedure));
+        kv_forget_event_clocks();
+    }
+    void TearDown() override {
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, recording_);
+        g_reads = nullptr;
+        WintabEventsTest::TearDown();
+    }
+    // The pen's sample `id` (its pressure; 0 off the tablet) at window point `at`, happened at `time`.
+    void pen(QEvent::Type type, QPoint at, DWORD time, UINT id) {
+        g_wintab_test_now = time;
+        send_tablet(widget_, type, QPointF(at), id / 1023.0, 0, 0, QTabletEvent::Pen, time);
+    }
+    // A contact of `samples` samples from `at`, 6 pixels and 5 ms apart along x, its ids from
+    // `first_id`: its ids.
+    std::vector<UINT> contact(QPoint at, DWORD touch, int samples, UINT first_id) {
+        std::vector<UINT> ids;
+        for (int j = 0; j < samples; ++j) {
+            ids.push_back(first_id + static_cast<UINT>(j));
+            pen(j == 0 ? QEvent::TabletPress : j == samples - 1 ? QEvent::TabletRelease : QEvent::TabletMove, at + QPoint(6 * j, 0),
+                touch + 5 * static_cast<DWORD>(j), ids.back());
+        }
+        return ids;
+    }
+    // The pointer's message on `widget` (the window's when none), happened at `time`.
+    void mouse(QEvent::Type type, QPoint at, DWORD time, QWidget* widget = nullptr) {
+        g_wintab_test_now = time;
+        kvplatform::set_message_time_stamp(std::nullopt);
+        pointer_down_ = type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && pointer_down_);
+        QMouseEvent event(type, QPointF(at), widget_->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          pointer_down_ ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget ? widget : widget_, &event);
+    }
+    void proximity(QEvent::Type type) {
+        QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0, Qt::NoModifier, 7,
+                           Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(qApp, &event);
+    }
+
+    program_reads reads_;
+    LONG_PTR recording_ = 0;
+};
+
+// The program just started: its pointer route brings the press before the pen's route brings
+// anything, the pen's proximity included. The press is the pen's once its contact comes: its
+// stroke reads the contact whole, and the pen is near before the stroke's first sample is read.
+TEST_F(WintabStrokesTest, APressHandledBeforeThePenCameNearIsThePensOnceItsContactComes) {
+    const QPoint at(20, 30);
+    const DWORD touch = 8000000;
+    mouse(QEvent::MouseButtonPress, at, touch + 2);
+    mouse(QEvent::MouseMove, at + QPoint(6, 0), touch + 7);
+    proximity(QEvent::TabletEnterProximity);
+    const std::vector<UINT> ids = contact(at, touch, 8, 1);
+    for (int j = 2; j < 8; ++j) mouse(QEvent::MouseMove, at + QPoint(6 * j, 0), touch + 5 * static_cast<DWORD>(j) + 2);
+    mouse(QEvent::MouseButtonRelease, at + QPoint(42, 0), touch + 38);
+    ASSERT_EQ(reads_.strokes.size(), 1u);
+    EXPECT_EQ(reads_.strokes[0], ids) << "the stroke of the press handled before the pen came near";
+    EXPECT_FALSE(reads_.gone_at_press[0]);
+    proximity(QEvent::TabletLeaveProximity);
+}
+
+// The pen hovers and the mouse clicks where it is; the pen touches there 0.2, 0.8 or 1.4 s later
+// and draws six samples away from it. The click read none of them, whichever route comes first:
+// the pen's stroke reads its own contact whole.
+TEST_F(WintabStrokesTest, AMouseClickWhereThePenHoversTakesNoneOfItsNextStroke) {
+    const QPoint at(20, 30);
+    DWORD t = 9000000;
+    for (const DWORD later : {200, 800, 1400}) {
+        for (const bool pen_first : {false, true}) {
+            reads_.strokes.clear();
+            proximity(QEvent::TabletEnterProximity);
+            pen(QEvent::TabletMove, at, t, 0);
+            const DWORD touch = t + later;
+            mouse(QEvent::MouseButtonPress, at, t + 10);
+            std::vector<UINT> ids;
+            if (pen_first) ids = contact(at, touch, 6, 1);
+            mouse(QEvent::MouseButtonRelease, at, t + 40);
+            if (!pen_first) ids = contact(at, touch, 6, 1);
+            mouse(QEvent::MouseButtonPress, at, touch + 1);
+            for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, at + QPoint(6 * j, 0), touch + 5 * static_cast<DWORD>(j) + 1);
+            mouse(QEvent::MouseButtonRelease, at + QPoint(30, 0), touch + 27);
+            ASSERT_EQ(reads_.strokes.size(), 2u);
+            EXPECT_TRUE(reads_.strokes[0].empty()) << "the click, the pen touching " << later << " ms later" << (pen_first ? ", its samples first" : "");
+            EXPECT_EQ(reads_.strokes[1], ids) << "the pen's stroke " << later << " ms after the click" << (pen_first ? ", its samples first" : "");
+            proximity(QEvent::TabletLeaveProximity);
+            t += 10000;
+        }
+    }
+}
+
+// A stroke's release comes before its contact's lift (the pen's route behind), and the pointer's
+// next message comes before the lift too: a hover move, or the next stroke's press. The release
+// waits for the lift and the message waits behind it: the stroke reads its contact whole, and the
+// next stroke its own.
+TEST_F(WintabStrokesTest, AReleaseThatWaitsForItsLiftHoldsBackTheMessagesAfterIt) {
+    const QPoint a(20, 30), b(20, 80);
+    DWORD t = 10000000;
+    for (const bool next_press : {false, true}) {
+        reads_.strokes.clear();
+        proximity(QEvent::TabletEnterProximity);
+        std::vector<UINT> first, second;
+        for (int j = 0; j < 4; ++j) {
+            pen(j == 0 ? QEvent::TabletPress : QEvent::TabletMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j), static_cast<UINT>(1 + j));
+            first.push_back(static_cast<UINT>(1 + j));
+            mouse(j == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+        }
+        for (int j = 4; j < 8; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+        mouse(QEvent::MouseButtonRelease, a + QPoint(42, 0), t + 37);
+        if (next_press)
+            mouse(QEvent::MouseButtonPress, b, t + 187);
+        else
+            mouse(QEvent::MouseMove, a + QPoint(50, 0), t + 60);
+        for (int j = 4; j < 8; ++j) {
+            pen(j == 7 ? QEvent::TabletRelease : QEvent::TabletMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j), static_cast<UINT>(1 + j));
+            first.push_back(static_cast<UINT>(1 + j));
+        }
+        if (next_press) {
+            second = contact(b, t + 186, 6, 17);
+            for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, b + QPoint(6 * j, 0), t + 186 + 5 * static_cast<DWORD>(j) + 1);
+            mouse(QEvent::MouseButtonRelease, b + QPoint(30, 0), t + 213);
+        }
+        ASSERT_EQ(reads_.strokes.size(), next_press ? 2u : 1u);
+        EXPECT_EQ(reads_.strokes[0], first) << (next_press ? "the next press" : "a hover move") << " before the lift";
+        if (next_press) {
+            EXPECT_EQ(reads_.strokes[1], second) << "the next stroke";
+        }
+        EXPECT_TRUE(reads_.hover.empty() || *std::max_element(reads_.hover.begin(), reads_.hover.end()) == 0) << "the hovers read none of a contact";
+        proximity(QEvent::TabletLeaveProximity);
+        t += 10000;
+    }
+}
+
+// The pen is told gone once no contact waits for a press, whichever window the pointer's messages
+// go to: a contact whose press and release went to another window, and one whose press and lift
+// never came (a form opened while the pen touched; the pen left), each followed by the pen's
+// leaving and a pointer move on the other window.
+TEST_F(WintabStrokesTest, ThePenIsToldGoneWhereverThePointersMessagesGo) {
+    QWidget* other = kvplatform::widget_for_window(child(250, 10, 100, 100));
+    const QPoint at(20, 30);
+    DWORD t = 11000000;
+    for (const bool lifted : {true, false}) {
+        log().clear();
+        reads_.gone = false;
+        proximity(QEvent::TabletEnterProximity);
+        if (lifted) {
+            contact(at, t, 6, 1);
+            mouse(QEvent::MouseButtonPress, at, t + 1, other);
+            mouse(QEvent::MouseButtonRelease, at + QPoint(30, 0), t + 27, other);
+        } else {
+            pen(QEvent::TabletPress, at, t, 1);
+            pen(QEvent::TabletMove, at + QPoint(6, 0), t + 5, 2);
+        }
+        g_wintab_test_now = t + 100;
+        proximity(QEvent::TabletLeaveProximity);
+        mouse(QEvent::MouseMove, QPoint(300, 50), t + 5000, other);
+        EXPECT_TRUE(reads_.gone) << (lifted ? "a contact whose press went to another window" : "a contact the pen left without a lift");
+        EXPECT_TRUE(reads_.strokes.empty());
+        t += 10000;
+    }
+}
+
+// The pen's route a second late, its samples timed a second after they happened: a short stroke
+// at a point whose press went to a menu, then a stroke from that point along the same line a
+// little longer, with its own press. The press on the menu goes down for the first: the second
+// stroke reads its own contact whole and nothing of the first.
+TEST_F(WintabStrokesTest, APressOnAMenuGoesDownForTheContactItShows) {
+    QMenu menu;
+    menu.addAction("item");
+    const QPoint at(20, 30);
+    const DWORD t = 12000000;
+    proximity(QEvent::TabletEnterProximity);
+    const auto late_pen = [&](QEvent::Type type, int j, DWORD happened, UINT id) {
+        g_wintab_test_now = happened + 1000;
+        send_tablet(widget_, type, QPointF(at + QPoint(6 * j, 0)), id / 1023.0, 0, 0, QTabletEvent::Pen, happened - 500000);
+    };
+    for (int j = 0; j < 4; ++j) late_pen(j == 0 ? QEvent::TabletPress : j == 3 ? QEvent::TabletRelease : QEvent::TabletMove, j, t + 5 * j, 1 + j);
+    std::vector<UINT> second;
+    for (int j = 0; j < 6; ++j) {
+        second.push_back(static_cast<UINT>(17 + j));
+        late_pen(j == 0 ? QEvent::TabletPress : j == 5 ? QEvent::TabletRelease : QEvent::TabletMove, j, t + 150 + 5 * j, second.back());
+    }
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        g_wintab_test_now = type == QEvent::MouseButtonPress ? t + 1 : t + 16;
+        QMouseEvent on_menu(type, QPointF(5, 5), widget_->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&menu, &on_menu);
+    }
+    mouse(QEvent::MouseButtonPress, at, t + 151);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, at + QPoint(6 * j, 0), t + 151 + 5 * static_cast<DWORD>(j));
+    mouse(QEvent::MouseButtonRelease, at + QPoint(30, 0), t + 177);
+    ASSERT_EQ(reads_.strokes.size(), 1u);
+    EXPECT_EQ(reads_.strokes[0], second);
+    proximity(QEvent::TabletLeaveProximity);
+}
+
+// Quick strokes, the pen's route behind the pointer's by a whole stroke: the pen left after the
+// first, and the second's press, moves and release come before the pen is near again. The
+// release waits for the pen, which was about a moment ago: the second stroke reads its contact
+// whole once it comes.
+TEST_F(WintabStrokesTest, AStrokeMadeBeforeThePenCameBackIsThePens) {
+    const QPoint a(20, 30), b(20, 80);
+    const DWORD t = 13000000;
+    proximity(QEvent::TabletEnterProximity);
+    const std::vector<UINT> first = contact(a, t, 6, 1);
+    mouse(QEvent::MouseButtonPress, a, t + 1);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+    mouse(QEvent::MouseButtonRelease, a + QPoint(30, 0), t + 27);
+    g_wintab_test_now = t + 40;
+    proximity(QEvent::TabletLeaveProximity);
+    const DWORD touch = t + 200;
+    mouse(QEvent::MouseButtonPress, b, touch + 1);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, b + QPoint(6 * j, 0), touch + 5 * static_cast<DWORD>(j) + 1);
+    mouse(QEvent::MouseButtonRelease, b + QPoint(30, 0), touch + 27);
+    g_wintab_test_now = touch + 500;
+    proximity(QEvent::TabletEnterProximity);
+    const std::vector<UINT> second = contact(b, touch, 6, 17);
+    proximity(QEvent::TabletLeaveProximity);
+    ASSERT_EQ(reads_.strokes.size(), 2u);
+    EXPECT_EQ(reads_.strokes[0], first);
+    EXPECT_EQ(reads_.strokes[1], second) << "the stroke made before the pen came back";
+}
+
+// A mouse drag a moment after the pen left: its release waits for a contact. The pen comes back
+// and draws elsewhere, with a press of its own that came after the drag's release, and leaves:
+// the drag had no contact, its release and the messages after it go on without waiting out the
+// limit, and the pen's stroke reads its own contact.
+TEST_F(WintabStrokesTest, ADragWithoutAContactWaitsNoLongerOnceThePenLeftAfterATouch) {
+    const QPoint a(20, 30), drag(150, 80), b(20, 80);
+    const DWORD t = 14000000;
+    proximity(QEvent::TabletEnterProximity);
+    contact(a, t, 6, 1);
+    mouse(QEvent::MouseButtonPress, a, t + 1);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+    mouse(QEvent::MouseButtonRelease, a + QPoint(30, 0), t + 27);
+    g_wintab_test_now = t + 40;
+    proximity(QEvent::TabletLeaveProximity);
+    mouse(QEvent::MouseButtonPress, drag, t + 300);
+    mouse(QEvent::MouseMove, drag + QPoint(30, 0), t + 320);
+    mouse(QEvent::MouseButtonRelease, drag + QPoint(30, 0), t + 340);
+    const DWORD touch = t + 600;
+    mouse(QEvent::MouseButtonPress, b, touch + 1);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, b + QPoint(6 * j, 0), touch + 5 * static_cast<DWORD>(j) + 1);
+    mouse(QEvent::MouseButtonRelease, b + QPoint(30, 0), touch + 27);
+    g_wintab_test_now = touch - 100;
+    proximity(QEvent::TabletEnterProximity);
+    const std::vector<UINT> pen_stroke = contact(b, touch, 6, 17);
+    g_wintab_test_now = touch + 40;
+    proximity(QEvent::TabletLeaveProximity);
+    mouse(QEvent::MouseMove, QPoint(100, 50), touch + 60);
+    ASSERT_EQ(reads_.strokes.size(), 3u) << "the drag's release and the messages after it handed on";
+    EXPECT_TRUE(reads_.strokes[1].empty()) << "the drag";
+    EXPECT_EQ(reads_.strokes[2], pen_stroke) << "the pen's stroke";
+}
+
+// A stroke whose release never came to the window (a form took it), the pen's route behind: the
+// next press comes before the rest of its contact is read. The reads after that press hand out
+// the rest of the first contact through its lift before anything of the next one's.
+TEST_F(WintabStrokesTest, APressWhoseReleaseNeverCameKeepsTheRestOfItsContact) {
+    const QPoint a(20, 30), b(20, 80);
+    const DWORD t = 15000000;
+    proximity(QEvent::TabletEnterProximity);
+    std::vector<UINT> first;
+    for (int j = 0; j < 4; ++j) {
+        first.push_back(static_cast<UINT>(1 + j));
+        pen(j == 0 ? QEvent::TabletPress : QEvent::TabletMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j), first.back());
+        mouse(j == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+    }
+    for (int j = 4; j < 8; ++j) {
+        first.push_back(static_cast<UINT>(1 + j));
+        pen(j == 7 ? QEvent::TabletRelease : QEvent::TabletMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j), first.back());
+    }
+    const std::vector<UINT> second = contact(b, t + 300, 6, 17);
+    mouse(QEvent::MouseButtonPress, b, t + 301);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, b + QPoint(6 * j, 0), t + 301 + 5 * static_cast<DWORD>(j));
+    mouse(QEvent::MouseButtonRelease, b + QPoint(30, 0), t + 327);
+    std::vector<UINT> read;
+    for (const std::vector<UINT>& stroke : reads_.strokes) read.insert(read.end(), stroke.begin(), stroke.end());
+    std::vector<UINT> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(read, both) << "the first contact whole, then the next";
+    proximity(QEvent::TabletLeaveProximity);
 }

@@ -723,10 +723,10 @@ TEST_F(StrokeOnScreenTest, PenStrokesThatWaitedEachStartAtTheirOwnTouch)
     }
     // Once the view shows all the strokes (the same in two screenshots one after the other).
     QImage shot, previous;
-    wait_until([&] {
+    ASSERT_TRUE(wait_until([&] {
         previous = std::exchange(shot, screenshot());
         return !previous.isNull() && shot == previous && painted_columns(shot, left + 20, right - 20, row(kStrokes - 1)) > 0;
-    });
+    })) << "the last stroke on the screen, the same in two screenshots";
     for (int i = 0; i < kStrokes; ++i) {
         QString missing;
         const int y = row(i), length = right - left - 40;
@@ -781,10 +781,10 @@ TEST_F(StrokeOnScreenTest, QuickPenStrokesAndATapThatClosesAMenuEachDrawOnlyThei
     // once it shows the last stroke and stays the same in two screenshots one after the other.
     run_helper("xdotool", {"mousemove", "--window", window, "2", "2"});
     QImage shot, previous;
-    wait_until([&] {
+    ASSERT_TRUE(wait_until([&] {
         previous = std::exchange(shot, screenshot());
         return !previous.isNull() && shot == previous && percent_along(shot, paths.back().first, paths.back().second) > 0;
-    });
+    })) << "the last stroke on the screen, the same in two screenshots";
     for (size_t i = 0; i < paths.size(); ++i)
         EXPECT_GE(percent_along(shot, paths[i].first, paths[i].second), 90)
             << "stroke " << i << (i >= before_menu ? " after the menu" : "") << " painted along its path";
