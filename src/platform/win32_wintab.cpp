@@ -64,6 +64,7 @@ struct press_record {
     bool pen_left_since = false;           // the pen left proximity after that, and after a touch since the press
     unsigned contacts_before = 0;          // the contacts queued when it came
     std::optional<DWORD> after_release;    // when the pointer's button went up last before it
+    bool pen_about = false;                // the pen was near when it came, or had left a moment before
 };
 
 struct wintab_context {
@@ -727,6 +728,15 @@ void let_go(wintab_context& c) {
     c.released_at = static_cast<DWORD>(GetMessageTime());
 }
 
+// Whether the pen is near, or left a moment ago: its route may bring its coming back late. A
+// moment is less than a hand takes to lay the pen down and take the mouse, while the pen of quick
+// strokes lifted out of reach between two comes back within it: a mouse drag a while after the
+// pen left is the mouse's, and its release is never held back for the pen.
+bool pen_about() {
+    constexpr int32_t kPenAboutMs = 1000;
+    return g_in_proximity || (g_pen_left_at && ms_after(timeGetTime(), *g_pen_left_at) < kPenAboutMs);
+}
+
 // A press on the context's window: the contact the latest press followed is done with, but for
 // the rest of one whose release never came (a form took it), which the reads after hand out
 // first, through its lift however timed; the new press looks for its own.
@@ -741,7 +751,8 @@ void pressed(wintab_context& c, DWORD time, POINT at) {
     }
     c.followed = 0;
     forget_contacts_for_none(c);
-    c.press = press_record{c.press.number + 1, time, at, {at}, std::nullopt, false, c.contacts_queued, g_last_release};
+    c.press = press_record{c.press.number + 1, time, at, {at}, std::nullopt, false, c.contacts_queued, g_last_release,
+                           pen_about()};
     c.held = true;
     c.released_at.reset();
     find_contact_of_press(c);
@@ -770,19 +781,13 @@ void pointer_message(wintab_context& c, UINT message, POINT at, bool left_held) 
 
 bool owned_by(const wintab_context& c, HWND window) { return c.owner == window && c.enabled; }
 
-// Whether the pen is near, or left a moment ago: its route may bring its coming back late.
-bool pen_about() {
-    constexpr int32_t kPenAboutMs = 10000;
-    return g_in_proximity || (g_pen_left_at && ms_after(timeGetTime(), *g_pen_left_at) < kPenAboutMs);
-}
-
 // Whether the latest press's release waits for the pen: for its contact's lift, or, for a press
 // no contact went down for yet that the pointer dragged while the pen was about, for its contact
 // (the pen's route behind a whole stroke) until the pen's leaving after it shows none comes.
 bool release_waits(const wintab_context& c) {
     if (!c.held || !c.press.release_time) return false;
     if (const contact_record* k = record_of(c, c.followed)) return !k->lift_time;
-    return pen_about() && !c.press.pen_left_since && dragged(c.press);
+    return (c.press.pen_about || g_in_proximity) && !c.press.pen_left_since && dragged(c.press);
 }
 
 }  // namespace

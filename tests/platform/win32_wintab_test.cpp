@@ -1166,6 +1166,28 @@ TEST_F(WintabStrokesTest, AStrokeMadeBeforeThePenCameBackIsThePens) {
     EXPECT_EQ(reads_.strokes[1], second) << "the stroke made before the pen came back";
 }
 
+// The hand lays the pen down and takes the mouse: a drag a while after the pen left is the
+// mouse's, and its release reaches the window at once, not held back for a contact.
+TEST_F(WintabStrokesTest, AMouseDragAWhileAfterThePenLeftIsNotHeldBackForThePen) {
+    const QPoint a(20, 30), drag(150, 80);
+    const DWORD t = 15000000;
+    proximity(QEvent::TabletEnterProximity);
+    contact(a, t, 6, 1);
+    mouse(QEvent::MouseButtonPress, a, t + 1);
+    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+    mouse(QEvent::MouseButtonRelease, a + QPoint(30, 0), t + 27);
+    g_wintab_test_now = t + 40;
+    proximity(QEvent::TabletLeaveProximity);
+    const DWORD later = t + 3000;
+    g_wintab_test_now = later;
+    mouse(QEvent::MouseButtonPress, drag, later);
+    mouse(QEvent::MouseMove, drag + QPoint(30, 0), later + 20);
+    mouse(QEvent::MouseButtonRelease, drag + QPoint(30, 0), later + 40);
+    EXPECT_FALSE(reads_.in_stroke) << "the drag's release handed on";
+    ASSERT_EQ(reads_.strokes.size(), 2u);
+    EXPECT_TRUE(reads_.strokes[1].empty()) << "the drag";
+}
+
 // A mouse drag a moment after the pen left: its release waits for a contact. The pen comes back
 // and draws elsewhere, with a press of its own that came after the drag's release, and leaves:
 // the drag had no contact, its release and the messages after it go on without waiting out the

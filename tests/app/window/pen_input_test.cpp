@@ -43,6 +43,11 @@ using namespace paint;
 
 namespace {
 
+// The messages' clock, which a test can move on: the machine's own, later by the time skipped.
+QElapsedTimer g_clock;
+DWORD g_skipped_ms = 0;
+DWORD skipping_clock() { return static_cast<DWORD>(g_clock.elapsed()) + g_skipped_ms; }
+
 class PenInputTest : public testing::Test {
 protected:
     PenInputTest()
@@ -61,6 +66,8 @@ protected:
         brush->set_size(24, false);
         fixture.app->set_tool(TOOL_BRUSH);
         events_clock.start();
+        g_clock.start();
+        previous_clock_ = kvplatform::set_time_source(skipping_clock);
         kv_forget_event_clocks();  // the events' clock starts anew: a session of its own
     }
     ~PenInputTest() override
@@ -68,6 +75,7 @@ protected:
         QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen,
                            0, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
         QApplication::sendEvent(qApp, &leave);
+        kvplatform::set_time_source(previous_clock_);
     }
 
     // One pen sample: the tablet event, then the mouse event Qt makes of it when it is not
@@ -116,12 +124,14 @@ protected:
             pen(QEvent::TabletMove, {x0 + (x1 - x0) * i / steps, y}, p0 + (p1 - p0) * i / steps, end);
         pen(QEvent::TabletRelease, {x1, y}, p1, end);
     }
-    // The same stroke by the mouse, the pen away from the tablet.
+    // The same stroke by the mouse, the pen laid away from the tablet a while before, as a hand
+    // takes the mouse.
     void mouse_stroke(int x0, int x1, int y)
     {
         QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen,
                            0, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
         QApplication::sendEvent(qApp, &leave);
+        g_skipped_ms += 3000;
         const auto send = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
             if (pace_ms > 0)
                 QThread::msleep(static_cast<unsigned long>(pace_ms));
@@ -162,6 +172,7 @@ protected:
     QWidget* widget = nullptr;
     static constexpr ulong kEventsClockStart = 5000;
     QElapsedTimer events_clock;
+    kvplatform::time_source previous_clock_ = nullptr;
     int pace_ms = 0;  // the time between two samples, as a hand moves the pen
     ulong backlog_time = 0;  // when set, the samples were taken 5 ms apart from then on
     bool down_ = false;
