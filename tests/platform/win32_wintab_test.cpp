@@ -977,6 +977,18 @@ protected:
                           pointer_down_ ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget ? widget : widget_, &event);
     }
+    // The pen near, a stroke of six samples from `a` touched at `t` with its press, moves and
+    // release, and the pen leaving 40 ms later; the contact's packet ids.
+    std::vector<UINT> stroke_and_leave(QPoint a, DWORD t) {
+        proximity(QEvent::TabletEnterProximity);
+        const std::vector<UINT> ids = contact(a, t, 6, 1);
+        mouse(QEvent::MouseButtonPress, a, t + 1);
+        for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
+        mouse(QEvent::MouseButtonRelease, a + QPoint(30, 0), t + 27);
+        g_wintab_test_now = t + 40;
+        proximity(QEvent::TabletLeaveProximity);
+        return ids;
+    }
     void proximity(QEvent::Type type) {
         QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0, Qt::NoModifier, 7,
                            Qt::NoButton, Qt::NoButton);
@@ -1146,13 +1158,7 @@ TEST_F(WintabStrokesTest, APressOnAMenuGoesDownForTheContactItShows) {
 TEST_F(WintabStrokesTest, AStrokeMadeBeforeThePenCameBackIsThePens) {
     const QPoint a(20, 30), b(20, 80);
     const DWORD t = 13000000;
-    proximity(QEvent::TabletEnterProximity);
-    const std::vector<UINT> first = contact(a, t, 6, 1);
-    mouse(QEvent::MouseButtonPress, a, t + 1);
-    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
-    mouse(QEvent::MouseButtonRelease, a + QPoint(30, 0), t + 27);
-    g_wintab_test_now = t + 40;
-    proximity(QEvent::TabletLeaveProximity);
+    const std::vector<UINT> first = stroke_and_leave(a, t);
     const DWORD touch = t + 200;
     mouse(QEvent::MouseButtonPress, b, touch + 1);
     for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, b + QPoint(6 * j, 0), touch + 5 * static_cast<DWORD>(j) + 1);
@@ -1171,13 +1177,7 @@ TEST_F(WintabStrokesTest, AStrokeMadeBeforeThePenCameBackIsThePens) {
 TEST_F(WintabStrokesTest, AMouseDragAWhileAfterThePenLeftIsNotHeldBackForThePen) {
     const QPoint a(20, 30), drag(150, 80);
     const DWORD t = 15000000;
-    proximity(QEvent::TabletEnterProximity);
-    contact(a, t, 6, 1);
-    mouse(QEvent::MouseButtonPress, a, t + 1);
-    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
-    mouse(QEvent::MouseButtonRelease, a + QPoint(30, 0), t + 27);
-    g_wintab_test_now = t + 40;
-    proximity(QEvent::TabletLeaveProximity);
+    stroke_and_leave(a, t);
     const DWORD later = t + 3000;
     g_wintab_test_now = later;
     mouse(QEvent::MouseButtonPress, drag, later);
@@ -1195,13 +1195,7 @@ TEST_F(WintabStrokesTest, AMouseDragAWhileAfterThePenLeftIsNotHeldBackForThePen)
 TEST_F(WintabStrokesTest, ADragWithoutAContactWaitsNoLongerOnceThePenLeftAfterATouch) {
     const QPoint a(20, 30), drag(150, 80), b(20, 80);
     const DWORD t = 14000000;
-    proximity(QEvent::TabletEnterProximity);
-    contact(a, t, 6, 1);
-    mouse(QEvent::MouseButtonPress, a, t + 1);
-    for (int j = 1; j < 6; ++j) mouse(QEvent::MouseMove, a + QPoint(6 * j, 0), t + 5 * static_cast<DWORD>(j) + 1);
-    mouse(QEvent::MouseButtonRelease, a + QPoint(30, 0), t + 27);
-    g_wintab_test_now = t + 40;
-    proximity(QEvent::TabletLeaveProximity);
+    stroke_and_leave(a, t);
     mouse(QEvent::MouseButtonPress, drag, t + 300);
     mouse(QEvent::MouseMove, drag + QPoint(30, 0), t + 320);
     mouse(QEvent::MouseButtonRelease, drag + QPoint(30, 0), t + 340);
