@@ -58,6 +58,15 @@ LPARAM key_lparam(const QKeyEvent& event, bool down, bool alt) {
     return static_cast<LPARAM>(v);
 }
 
+// Whether the pen touches after the pointer's press of the same button came (the pointer's route
+// ahead of the pen's). Qt makes the mouse event of a tablet event left unaccepted at the window's
+// corner; of such a touch, a move with that button up and a second press there, which goes to the
+// widget at the corner (a menu bar) and takes the pointer's moves and release away from the window
+// the stroke began on: that stroke would never end, and the last one of a bout never be drawn.
+bool pointer_pressed_first(const QTabletEvent& event) {
+    return event.type() == QEvent::TabletPress && (QGuiApplication::mouseButtons() & event.button());
+}
+
 }  // namespace
 
 kv_window_widget::kv_window_widget(HWND handle, QWidget* parent, Qt::WindowFlags kind)
@@ -93,11 +102,12 @@ bool kv_window_widget::event(QEvent* event) {
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
         // The packet goes to the window's Wintab contexts; the event stays unaccepted, so Qt's
-        // mouse event made from it still brings the window its mouse message.
+        // mouse event made from it still brings the window its mouse message, but for a touch
+        // whose button the pointer's own press already put down (see pointer_pressed_first).
         kv_wintab_tablet_event(handle_, *static_cast<QTabletEvent*>(event), isEnabled());
         if (!held_.empty()) deliver_held(false);
-        event->ignore();
-        return false;
+        event->setAccepted(pointer_pressed_first(*static_cast<QTabletEvent*>(event)));
+        return event->isAccepted();
     default:
         return QWidget::event(event);
     }

@@ -253,6 +253,36 @@ TEST_F(WintabEventsTest, ASideButtonIsNoContact) {
     }
 }
 
+// Qt makes a mouse event of a tablet event left unaccepted, at the window's corner. Of a touch
+// whose button the pointer's own press already put down (the pointer's route ahead of the pen's)
+// it would make a second press there, which takes the pointer's moves and release away from the
+// window the stroke began on: such a touch is taken, and only such a one.
+TEST_F(WintabEventsTest, APenTouchAfterThePointersPressOfItsButtonMakesNoSecondPress) {
+    const auto touch_taken = [this](Qt::MouseButton button, ulong time) {
+        g_wintab_test_now = 71000 + static_cast<DWORD>(time);
+        QTabletEvent event(QEvent::TabletPress, QPointF(20, 30), widget_->mapToGlobal(QPoint(20, 30)), QTabletEvent::Stylus,
+                           QTabletEvent::Pen, 0.5, 0, 0, 0, 0, 0, Qt::NoModifier, 7, button, button);
+        event.setTimestamp(time);
+        QApplication::sendEvent(widget_, &event);
+        return event.isAccepted();
+    };
+    // The window lies at (10, 10) in the host: its point (20, 30) is the host's (30, 40).
+    const auto host_button = [this](QEvent::Type type, Qt::MouseButton button, int time) {
+        const QPointF at(30, 40);
+        qt_handleMouseEvent(host_->windowHandle(), at, host_->mapToGlobal(at.toPoint()),
+                            type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, button, type,
+                            Qt::NoModifier, time);
+    };
+    EXPECT_FALSE(touch_taken(Qt::LeftButton, 1000)) << "the pen ahead: Qt's press made of it is the stroke's";
+    send_tablet(widget_, QEvent::TabletRelease, QPointF(20, 30), 0.0, 0, 0, QTabletEvent::Pen, 1010);
+    host_button(QEvent::MouseButtonPress, Qt::LeftButton, 2000);
+    ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::LeftButton);
+    EXPECT_TRUE(touch_taken(Qt::LeftButton, 2001)) << "the pointer ahead: no second press";
+    EXPECT_FALSE(touch_taken(Qt::RightButton, 2002)) << "a side button's press is the pointer's right button's";
+    host_button(QEvent::MouseButtonRelease, Qt::LeftButton, 2100);
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+}
+
 TEST_F(WintabEventsTest, ProximityIsToldAndAFullQueueKeepsTheNewest) {
     QTabletEvent enter(QEvent::TabletEnterProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0,
                        0, 0, 0, 0, Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
