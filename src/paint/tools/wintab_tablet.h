@@ -9,14 +9,15 @@
 // Wintab packet (eighths of a pixel, pressure in the device's units, time, azimuth and altitude
 // from the tilt, the eraser end's own cursor and status bit 0x10) on the Wintab contexts opened on
 // that window, and leaves the event unaccepted; the mouse event Qt makes of it then arrives as the
-// window's mouse message (a touch whose button the pointer's press already put down is taken). The first tablet event (or Qt's proximity event) sends WT_PROXIMITY,
-// which the canvas window turns into the view's pen_in_range. The view's tablet (c_wintab_tablet,
-// made on first use on the canvas window; c_tabletpc_tablet with "tabletpc_api") binds Wintab by
-// export ordinal through LoadLibraryA/GetProcAddress, and its poll on each mouse message reads the
-// queue: pressure raw x 4096 / max - 1, the first packet of a stroke held to 0.1, positions from
-// the packet (tablet coordinates) or the newest packet at the cursor, cursors by physical id, a
-// second device's packets aside. Hovering reads the status bit as the pen button, which makes the
-// eraser the temporary tool.
+// window's mouse message (a touch whose button the pointer's press already put down is taken). The
+// first tablet event (or Qt's proximity event) sends WT_PROXIMITY, which the canvas window turns
+// into the view's pen_in_range. The view's tablet (c_wintab_tablet, made on first use on the canvas
+// window; c_tabletpc_tablet with "tabletpc_api") binds Wintab by export ordinal through
+// LoadLibraryA/GetProcAddress, and its poll on each mouse message reads the queue: pressure raw x
+// 4096 / max - 1, the first packet of a stroke held to 0.1, positions from the packet (tablet
+// coordinates) or the newest packet at the cursor, cursors by physical id, a second device's
+// packets aside. Hovering reads the status bit as the pen button, which makes the eraser the
+// temporary tool.
 #include "paint/tools/tablet.h"
 #include "platform/win32_wintab.h"
 
