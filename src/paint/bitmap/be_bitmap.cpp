@@ -69,6 +69,7 @@ be_cell* be_bitmap::map_large(uint64_t bytes)
     void* aligned = reinterpret_cast<void*>(start);
     madvise(aligned, static_cast<size_t>(bytes), MADV_HUGEPAGE);
     small_pages.assign(size_t((bytes + kLargePage - 1) / kLargePage), 0);
+    brought_in.assign(small_pages.size(), 0);
     return static_cast<be_cell*>(aligned);
 #else
     return static_cast<be_cell*>(std::calloc(bytes / sizeof(be_cell), sizeof(be_cell)));
@@ -116,6 +117,9 @@ void be_bitmap::release_pages(page_span pages)
     const uint64_t begin = uint64_t(pages.first) * kLargePage;
     const uint64_t stop = std::min(total, uint64_t(pages.end) * kLargePage);
     madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_DONTNEED);
+    const int64_t last = std::min<int64_t>(pages.end, int64_t(brought_in.size()));
+    if (pages.first < last)
+        std::fill(brought_in.begin() + pages.first, brought_in.begin() + last, uint8_t{0});
     use_large_pages(pages);
 #else
     (void)pages;
@@ -157,6 +161,30 @@ void be_bitmap::use_small_pages(int32_t first, int32_t end)
     (void)first;
     (void)end;
 #endif
+}
+
+bool be_bitmap::bring_rows_in(int32_t first, int32_t end, const std::function<bool()>& go)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const page_span pages = pages_of_rows(first, end);
+    const uint64_t total = byte_size(width, height);
+    for (int64_t p = pages.first; p < pages.end; ++p) {
+        if (brought_in[size_t(p)])
+            continue;
+        if (!go())
+            return false;
+        const uint64_t begin = uint64_t(p) * kLargePage;
+        const uint64_t stop = std::min(total, begin + kLargePage);
+        // Fresh memory reads zero either way; a failure only leaves the page to its first touch.
+        madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_POPULATE_WRITE);
+        brought_in[size_t(p)] = 1;
+    }
+#else
+    (void)first;
+    (void)end;
+    (void)go;
+#endif
+    return true;
 }
 
 be_bitmap::~be_bitmap()

@@ -4,6 +4,7 @@
 // up to 65535.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace paint {
@@ -63,6 +64,12 @@ public:
     void use_large_pages(page_span pages);
     // Every page of the bitmap.
     page_span all_pages() const { return {0, int64_t(small_pages.size())}; }
+    // Brings in the memory of the large pages that hold the rows, one page at a time, each not
+    // brought in since it was last given back; go() is asked before each page whether to bring it
+    // in, and the first no stops. The cells do not change. Whether every page is in: a first touch
+    // of a large page can cost milliseconds of the system's work, which a caller with a share of
+    // the thread's time spends a page at a time, not many within one painting call.
+    bool bring_rows_in(int32_t first, int32_t end, const std::function<bool()>& go);
 
     be_cell* cells = nullptr;   // the allocation
     be_cell* data = nullptr;    // the cell at column 0, row 0
@@ -79,6 +86,7 @@ private:
     void* mapping = nullptr;   // the mapping of a large bitmap, which holds the cells
     size_t mapped_bytes = 0;
     std::vector<uint8_t> small_pages;   // per large page: advised to take small pages
+    std::vector<uint8_t> brought_in;    // per large page: brought in since last given back
 };
 
 }  // namespace paint

@@ -20,6 +20,7 @@
 #include "paint/layer/pen_points.h"
 #include "paint/picture/anime_logger.h"
 #include "paint/picture/pic.h"
+#include "paint/picture/paper.h"
 #include "paint/picture/pic_paths.h"
 #include "paint/picture/pic_tiles.h"
 #include "paint/seams/engine_tip_source.h"
@@ -27,6 +28,7 @@
 #include "paint/base/recorder_window.h"
 #include "paint/seams/stroke_options.h"
 #include "paint/settings/config_params.h"
+#include "paint/tiles/tiles.h"
 #include "paint/undo/undo_paint_data.h"
 #include "platform/win32_time.h"
 
@@ -303,8 +305,9 @@ void BrushEngine::draw_waiting_tail() { draw_waiting_tail(cpu_share(0)); }
 // Draws the kept tail as its feed would have, then puts the checkpoint back. A refresh may run
 // it from a timer, outside the pointer's handlers: a tail that cannot be drawn (memory for the
 // sheet's tiles) is put back whole, and the stroke shows without it until the next feed. Within
-// a share, the moves go until it is spent (at least one): the rest wait, the checkpoint held, for
-// the next refresh or whatever needs the sheet, which draw on from where this one stopped.
+// a share, the moves and the sheet's pages they need go until it is spent (at least one page or
+// move): the rest wait, the checkpoint held, for the next refresh or whatever needs the sheet,
+// which draw on from where this one stopped.
 void BrushEngine::draw_waiting_tail(const cpu_share& share) {
     if (!tail_waits) return;
     tail_waits = false;
@@ -312,11 +315,20 @@ void BrushEngine::draw_waiting_tail(const cpu_share& share) {
         tail_moves.clear();
         return;
     }
+    // Each move first brings in the sheet's memory it will paint, a large page at a time: the
+    // first touch of such a page can take milliseconds, and a move into new rows of a wide sheet
+    // touches several. Every page and move goes while the share lasts, the first at any rate.
+    bool worked = false;
+    const auto go = [&] {
+        if (worked && share.spent()) return false;
+        worked = true;
+        return true;
+    };
     // The moves are fed straight to the type, which keeps none: the list keeps its storage for
     // the next feed's tail.
     try {
         size_t done = 0;
-        while (done < tail_moves.size() && (done == 0 || !share.spent())) {
+        while (done < tail_moves.size() && sheet_rows_in(tail_moves[done], go) && go()) {
             const tail_move& move = tail_moves[done++];
             std::copy_n(move.orientation, 3, pen_orientation);
             feed(sample_kind::move, move.x, move.y, move.pressure, move.time);
@@ -332,6 +344,24 @@ void BrushEngine::draw_waiting_tail(const cpu_share& share) {
         current_type->put_back_checkpoint();
         current_type->flush_tiles();
     }
+}
+
+// The rows between the pen's place and the move's, where the smoothing's window and the move put
+// dabs, a brush's size on either side, widened to whole rows of tiles with the border rows beside
+// them: a dab loads its tiles' blocks into the sheet whole. A dab that lands farther (a ruler's
+// snap, symmetry, a spray) only takes its pages at its first touch.
+bool BrushEngine::sheet_rows_in(const tail_move& move, const std::function<bool()>& go) const {
+    be_bitmap* const sheet = picture && picture->sheet() ? picture->sheet()->bitmap : nullptr;
+    const c_brush* const b = stroke_brush();
+    if (!sheet || !sheet->gives_memory_back() || !current_type || !b || !std::isfinite(move.y)) return true;
+    const c_brush_type& type = *current_type;
+    const double top = std::min({move.y, type.pen_y, type.p1.y, type.p2.y});
+    const double bottom = std::max({move.y, type.pen_y, type.p1.y, type.p2.y});
+    const double margin = b->size() + 2;
+    const auto tile_row = [&](double y) {
+        return int32_t(std::floor(std::clamp(y, -1.0, double(sheet->height)) / kTileSide));
+    };
+    return sheet->bring_rows_in(tile_row(top - margin) * kTileSide - 1, (tile_row(bottom + margin) + 1) * kTileSide + 1, go);
 }
 
 // The checkpoint's state is the type's own again, and only the hold goes: nothing was drawn

@@ -55,6 +55,7 @@
 // Both put the live state back at their end: strokes drawn later paint as if the run had not
 // happened, and a stroke brought back paints the pixels it had.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -241,6 +242,9 @@ private:
     bool tail_waits = false;    // kept moves and the held checkpoint wait to be drawn
     void draw_waiting_tail();
     void draw_waiting_tail(const cpu_share& share);
+    // Brings in the sheet's memory of the rows a tail move may paint, asking go() before each
+    // large page; whether all of it is in.
+    bool sheet_rows_in(const tail_move& move, const std::function<bool()>& go) const;
     void drop_waiting_tail();
 };
 

@@ -19,7 +19,9 @@
 #include "paint/layer/image_object.h"
 #include "paint/layer/layer_image.h"
 #include "paint/layer/pen_points.h"
+#include "paint/picture/paper.h"
 #include "paint/picture/pic_tiles.h"
+#include "paint/picture/sheet_residency.h"
 #include "paint/base/recorder_window.h"
 #include "paint/tiles/tile_memory.h"
 #include "paint/tiles/tile_views.h"
@@ -1011,6 +1013,35 @@ TEST_F(EngineTest, ABacklogsOwnRefreshLeavesTheProvisionalTailToTheRefreshAfterI
 const RecordingNormal* g_timed_dabs = nullptr;
 uint64_t dab_and_tile_work_cpu_us() { return 250 * uint64_t{g_timed_dabs->dabs.size()} + tile_work_cpu_us(); }
 
+// A stroke begun along `start` whose provisional tail, along `tail`, waits to be drawn, as a
+// corrected feed leaves it.
+void begin_stroke_with_tail(BrushEngine& engine, Pic& pic, const Samples& start, const Samples& tail, double& time) {
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    engine.pen_down(start[0][0], start[0][1], start[0][2], time);
+    for (size_t i = 1; i < start.size(); ++i) engine.pen_move(start[i][0], start[i][1], start[i][2], ++time);
+    engine.save_stroke_checkpoint();
+    engine.begin_provisional_tail();
+    for (const auto& s : tail) engine.pen_move(s[0], s[1], s[2], ++time);
+    engine.end_provisional_tail();
+}
+
+// The refreshes of a drag whose painting took more than half a frame, the first at once and the
+// held ones after it until none is held (at most `most`), each expected to hold the thread for
+// 16 ms of `cpu_us` at most; how many ran after the first.
+int refresh_until_nothing_held(BrushEngine& engine, const Pic& pic, uint64_t (*cpu_us)(), int most) {
+    uint64_t cpu = cpu_us();
+    engine.refresh_picture_in_frame();
+    EXPECT_LE(cpu_us() - cpu, 16000u) << "the first refresh holds the thread";
+    int runs = 0;
+    for (; runs < most && pic.held_refresh; ++runs) {
+        SCOPED_TRACE(runs);
+        cpu = cpu_us();
+        engine.run_held_refresh();
+        EXPECT_LE(cpu_us() - cpu, 16000u) << "a refresh holds the thread";
+    }
+    return runs;
+}
+
 // A refresh draws the smoothing's provisional tail within its share, with the sheet's flush and
 // the re-composite: a tail longer than a share is drawn over several refreshes, none holding the
 // thread more than 16 ms of its time, each leaving the rest held for the next, and the last shows
@@ -1020,27 +1051,10 @@ TEST_F(EngineTest, ARefreshDrawsTheProvisionalTailWithinItsShare) {
     brush().set_size(8, false);
     g_timed_dabs = normal;
     const TileWorkClocks clocks(pic, dab_and_tile_work_cpu_us);
-    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
     double time = 1;
-    engine.pen_down(20, 40, 4096, time);
-    for (const auto& s : line(30, 40, 100, 40, 8)) engine.pen_move(s[0], s[1], s[2], ++time);
-    engine.save_stroke_checkpoint();
-    engine.begin_provisional_tail();
-    for (const auto& s : line(110, 40, 230, 170, 30)) engine.pen_move(s[0], s[1], s[2], ++time);
-    engine.end_provisional_tail();
+    begin_stroke_with_tail(engine, pic, line(20, 40, 100, 40, 9), line(110, 40, 230, 170, 30), time);
     const size_t painted = normal->dabs.size();
-    // The painting before the tail took more than half a frame: the first refresh runs at once.
-    uint64_t cpu = dab_and_tile_work_cpu_us();
-    engine.refresh_picture_in_frame();
-    EXPECT_LE(dab_and_tile_work_cpu_us() - cpu, 16000u) << "the first refresh holds the thread";
-    int runs = 0;
-    for (; runs < 40 && pic.held_refresh; ++runs) {
-        SCOPED_TRACE(runs);
-        cpu = dab_and_tile_work_cpu_us();
-        engine.run_held_refresh();
-        EXPECT_LE(dab_and_tile_work_cpu_us() - cpu, 16000u) << "a refresh holds the thread";
-    }
-    EXPECT_GE(runs, 2) << "the tail drawn in one refresh";
+    EXPECT_GE(refresh_until_nothing_held(engine, pic, dab_and_tile_work_cpu_us, 40), 2) << "the tail drawn in one refresh";
     EXPECT_FALSE(pic.held_refresh) << "the tail never drawn whole";
     EXPECT_GT(normal->dabs.size(), painted + 40);
     EXPECT_NEAR(normal->dabs.empty() ? 0 : normal->dabs.back().x, 230, 1.0) << "the stroke shown up to the pen";
@@ -1152,6 +1166,58 @@ TEST_F(LargeEngineTest, AFlushWithinAShareStopsAtTheShareWhenItsTilesTakeNewMemo
     }
     engine.pen_up(1032, 288, 4096, ++time);
     engine.end_stroke();
+}
+
+// The large pages of the watched sheet that came into memory, by a first touch or brought in,
+// counted at each read: a page held at a read and not at the one before has come.
+const be_bitmap* g_watched_sheet = nullptr;
+std::vector<uint8_t> g_sheet_pages_held;
+uint64_t g_sheet_pages_come = 0;
+void count_sheet_pages_come() {
+    const sheet_pages small(*g_watched_sheet);
+    const size_t per_large = kLargePageBytes / small.page_bytes();
+    g_sheet_pages_held.resize((small.size() + per_large - 1) / per_large);
+    for (size_t large = 0; large < g_sheet_pages_held.size(); ++large) {
+        bool held = false;
+        for (size_t i = large * per_large; i < std::min(small.size(), (large + 1) * per_large) && !held; ++i)
+            held = small.held(i);
+        if (held && !g_sheet_pages_held[large]) ++g_sheet_pages_come;
+        g_sheet_pages_held[large] = held;
+    }
+}
+
+// The thread's processor time where a large page of the sheet costs 7 ms of the system's work as
+// it comes into memory (a machine that compacts memory for each), besides the tiles' work.
+uint64_t sheet_page_work_cpu_us() {
+    count_sheet_pages_come();
+    return tile_work_cpu_us() + 7000 * g_sheet_pages_come;
+}
+
+// A provisional tail whose moves each reach rows of the sheet that never held memory brings that
+// memory in within the refreshes' shares, a large page at a time: no refresh holds the thread for
+// the several pages one move would take at its first touch, and the last shows the stroke up to
+// the pen.
+TEST_F(LargeEngineTest, ARefreshBringsInTheSheetsMemoryForTheProvisionalTailWithinItsShare) {
+    set(12, 1);
+    brush().set_size(8, false);
+    double time = 1;
+    // The tail's eight moves span some 240 rows each, three large pages of this sheet's rows or more.
+    begin_stroke_with_tail(engine, pic, line(100, 20, 180, 30, 9), line(190, 40, 400, 2000, 8), time);
+    // The pages the stroke's start took are held already: none of them comes.
+    g_watched_sheet = pic.sheet()->bitmap;
+    g_sheet_pages_held.clear();
+    count_sheet_pages_come();
+    g_sheet_pages_come = 0;
+    {
+        const TileWorkClocks clocks(pic, sheet_page_work_cpu_us);
+        refresh_until_nothing_held(engine, pic, sheet_page_work_cpu_us, 80);
+        EXPECT_FALSE(pic.held_refresh) << "the tail never drawn whole";
+        EXPECT_GE(g_sheet_pages_come, 12u) << "the tail reached too few new pages to show anything";
+    }
+    EXPECT_NEAR(normal->dabs.empty() ? 0 : normal->dabs.back().y, 2000, 1.0) << "the stroke shown up to the pen";
+    engine.pen_up(400, 2000, 4096, ++time);
+    engine.end_stroke();
+    g_watched_sheet = nullptr;
 }
 
 TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {
