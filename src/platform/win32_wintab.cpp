@@ -84,6 +84,24 @@ struct wintab_context {
     bool held = false;                    // its button is down: its release was not handed on yet
     std::optional<DWORD> released_at;     // the message time its button went up at, while its reads last
     std::optional<press_record> elsewhere;  // a press elsewhere no contact showed yet, until the next touch
+    bool told_near = false;               // its window was told the pen is near, and not since that it left
+};
+
+// A sample of the pen on a window no context was open on yet, its position laid out by the
+// context that takes it.
+struct sample_before_context {
+    HWND window = nullptr;
+    kvplatform::wintab_sample sample;
+    QPointF global;
+    POINT pointer{0, 0};
+    bool takes_presses = true;
+};
+
+// A press of the left button on a window no context was open on, while its button is held.
+struct press_before_context {
+    HWND window = nullptr;
+    DWORD time = 0;
+    std::vector<POINT> path;  // where the pointer went down, and went from there
 };
 
 std::vector<std::unique_ptr<wintab_context>>& contexts() {
@@ -96,6 +114,12 @@ wintab_context* context_from(HCTX handle) {
         if (reinterpret_cast<HCTX>(c.get()) == handle) return c.get();
     return nullptr;
 }
+
+// What windows without a context got: the program opens its context on the canvas at the first
+// pointer message it handles there, which the pointer's route may bring after the pen's route
+// brought the pen near, its touch and the stroke's first samples, or the whole stroke.
+std::deque<sample_before_context> g_samples_before_context;
+std::optional<press_before_context> g_press_before_context;
 
 bool g_in_proximity = false;
 std::optional<DWORD> g_pen_left_at;  // when the pen last left proximity
@@ -249,6 +273,7 @@ void move_queued_packets_back(DWORD ms) {
             if (k.lift_time) *k.lift_time -= ms;
         }
     }
+    for (sample_before_context& k : g_samples_before_context) k.sample.time -= ms;
 }
 
 const bool g_queue_follows_the_clock = (kv_tablet_clock().moved_back = move_queued_packets_back, true);
@@ -360,13 +385,21 @@ bool full(const wintab_context& c) {
     return any_left && c.queue.size() - static_cast<size_t>(waiting) >= c.capacity;
 }
 
-// Tells every context's window that the pen entered or left proximity.
+// Tells the context's window that the pen is near or left, unless it was told so last.
+void tell_proximity(HCTX handle, bool near) {
+    wintab_context* c = context_from(handle);
+    if (!c || c->told_near == near) return;
+    c->told_near = near;
+    SendMessageA(c->owner, WT_PROXIMITY, reinterpret_cast<WPARAM>(handle), MAKELPARAM(near ? 1 : 0, 1));
+}
+
+// Tells every context's window that the pen entered or left proximity. A window may close a
+// context while it is told.
 void send_proximity(bool entering) {
     g_in_proximity = entering;
-    std::vector<std::pair<HWND, HCTX>> targets;
-    for (const auto& c : contexts()) targets.emplace_back(c->owner, reinterpret_cast<HCTX>(c.get()));
-    for (const auto& [window, handle] : targets)
-        SendMessageA(window, WT_PROXIMITY, reinterpret_cast<WPARAM>(handle), MAKELPARAM(entering ? 1 : 0, 1));
+    std::vector<HCTX> targets;
+    for (const auto& c : contexts()) targets.push_back(reinterpret_cast<HCTX>(c.get()));
+    for (HCTX handle : targets) tell_proximity(handle, entering);
 }
 
 // Whether a contact queued on a context still waits for its press, or its press for its release.
@@ -552,6 +585,15 @@ UINT info(UINT category, UINT index, LPVOID output) {
     return 0;  // no extensions, no other category
 }
 
+// Keeps the pen's sample on a window no context is open on, for the first opened there: the most
+// a queue keeps waiting, the newest.
+void keep_before_context(sample_before_context k) {
+    g_samples_before_context.push_back(std::move(k));
+    while (g_samples_before_context.size() > kMostWaiting) g_samples_before_context.pop_front();
+}
+
+void take_what_came_before(wintab_context& c);
+
 HCTX open(HWND window, LOGCONTEXTA* context, BOOL enable) {
     if (!window || !context) return nullptr;
     auto c = std::make_unique<wintab_context>();
@@ -561,6 +603,7 @@ HCTX open(HWND window, LOGCONTEXTA* context, BOOL enable) {
     const HCTX handle = reinterpret_cast<HCTX>(c.get());
     contexts().push_back(std::move(c));
     watch_proximity();
+    if (enable) take_what_came_before(*context_from(handle));
     return handle;
 }
 
@@ -687,11 +730,11 @@ bool wintab_read_cursor(HCTX handle, POINT* at) {
 void kv_wintab_tablet_event(HWND window, const QTabletEvent& event, bool takes_presses) {
     (void)g_registered;
     (void)g_queue_follows_the_clock;
+    watch_proximity();
+    if (!g_in_proximity) send_proximity(true);  // platforms that report no proximity events
     std::vector<wintab_context*> targets;
     for (const auto& c : contexts())
         if (c->owner == window && c->enabled) targets.push_back(c.get());
-    if (targets.empty()) return;
-    if (!g_in_proximity) send_proximity(true);  // platforms that report no proximity events
     const kvplatform::wintab_device& device = kvplatform::wintab_device_settings();
     kvplatform::wintab_sample s;
     const bool eraser = event.pointerType() == QTabletEvent::Eraser;
@@ -711,9 +754,8 @@ void kv_wintab_tablet_event(HWND window, const QTabletEvent& event, bool takes_p
     // The pointer goes where the pen is: the cursor as this sample happened.
     const QPoint global = event.globalPosF().toPoint();
     const POINT pointer{global.x(), global.y()};
+    if (targets.empty()) return keep_before_context({window, s, event.globalPosF(), pointer, takes_presses});
     for (wintab_context* c : targets) {
-        // Sending the proximity message may have closed a context.
-        if (!context_from(reinterpret_cast<HCTX>(c))) continue;
         map_position(c->context, event.globalPosF(), &s.x, &s.y);
         queue_sample(reinterpret_cast<HCTX>(c), s, pointer, takes_presses);
     }
@@ -790,9 +832,60 @@ bool release_waits(const wintab_context& c) {
     return (c.press.pen_about || g_in_proximity) && !c.press.pen_left_since && dragged(c.press);
 }
 
+// The press of the left button on a window no context is open on, kept while its button is held,
+// with where the pointer went, for a context opened there meanwhile.
+void note_press_before_context(HWND window, UINT message, POINT at, bool left_held) {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        const bool has_context = std::any_of(contexts().begin(), contexts().end(), [window](const auto& c) { return owned_by(*c, window); });
+        g_press_before_context.reset();
+        if (!has_context) g_press_before_context = press_before_context{window, static_cast<DWORD>(GetMessageTime()), {at}};
+        return;
+    }
+    if (!g_press_before_context) return;
+    if (message == WM_LBUTTONUP || !left_held) return g_press_before_context.reset();
+    if (g_press_before_context->window == window) g_press_before_context->path.push_back(at);
+}
+
+// The pen's samples its window got before the context opened, in turn.
+void take_samples_before(wintab_context& c) {
+    for (auto it = g_samples_before_context.begin(); it != g_samples_before_context.end();) {
+        if (it->window != c.owner) {
+            ++it;
+            continue;
+        }
+        kvplatform::wintab_sample s = it->sample;
+        map_position(c.context, it->global, &s.x, &s.y);
+        queue_sample(reinterpret_cast<HCTX>(&c), s, it->pointer, it->takes_presses);
+        it = g_samples_before_context.erase(it);
+    }
+}
+
+// The press whose button is still held on the context's window, with the pointer's path since.
+void take_press_before(wintab_context& c) {
+    if (!g_press_before_context || g_press_before_context->window != c.owner) return;
+    const press_before_context p = *std::exchange(g_press_before_context, std::nullopt);
+    no_press_after(c, p.time);
+    pressed(c, p.time, p.path.front());
+    c.press.path = p.path;
+    check_followed(c, false);
+}
+
+// A context just opened takes what its window got before, as though it had been open all along:
+// the pen's samples, then the press whose button is still held there. Its window is told that the
+// pen is near when it is, or when a contact it took waits for its press (the pen left before the
+// window could be told: it is told gone once that contact is done with).
+void take_what_came_before(wintab_context& c) {
+    take_samples_before(c);
+    take_press_before(c);
+    if (!g_in_proximity && !contact_waits()) return;
+    if (!g_in_proximity) g_in_proximity = g_leaving = true;
+    tell_proximity(reinterpret_cast<HCTX>(&c), true);
+}
+
 }  // namespace
 
 void kv_wintab_pointer_message(HWND window, UINT message, POINT at, bool left_held) {
+    note_press_before_context(window, message, at, left_held);
     for (const auto& c : contexts()) {
         if (!c->enabled) continue;
         const DWORD time = static_cast<DWORD>(GetMessageTime());

@@ -61,10 +61,16 @@
 // - A press whose release never comes to the window (a form took it) is let go by the first
 //   pointer message with the button up after its contact's lift; when the next press comes
 //   first, the reads after it hand out the rest of that contact, through its lift, first.
+// - A context opened on a window takes what the window got before, as though it had been open
+//   all along: the pen's samples there (the newest 1024), then the press whose button is still
+//   held there. The program opens its context at the first pointer message it handles on the
+//   canvas, which the pointer's route may bring after the pen came near, touched and drew the
+//   stroke's first samples, or the whole stroke.
 //
-// Proximity entering and leaving sends WT_PROXIMITY to every context's window; leaving is told
-// once no contact queued waits for a press or for its press's release: a busy program meets the
-// pen's leaving before the presses of the contacts drawn before it.
+// Proximity entering and leaving sends WT_PROXIMITY to every context's window, once a change;
+// leaving is told once no contact queued waits for a press or for its press's release: a busy
+// program meets the pen's leaving before the presses of the contacts drawn before it. A context
+// opened while the pen is near, or with a contact it took waiting for its press, is told at once.
 #include <cstdint>
 #include <optional>
 

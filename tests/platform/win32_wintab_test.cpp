@@ -1272,3 +1272,110 @@ TEST_F(WintabStrokesTest, APressWhoseReleaseNeverCameKeepsTheRestOfItsContact) {
     EXPECT_EQ(read, both) << "the first contact whole, then the next";
     proximity(QEvent::TabletLeaveProximity);
 }
+
+namespace {
+
+// The program's canvas window before its context is open: the program opens it at the first
+// pointer message it handles there (the press of its first stroke, or a hover move) and reads as
+// program_reads does from then on.
+struct opening_reads {
+    wintab_api wt = bind_wintab();
+    bool open_on_hover = false;
+    program_reads reads;
+};
+opening_reads* g_opening = nullptr;
+
+LRESULT WINAPI opening_procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    opening_reads& o = *g_opening;
+    if (!o.reads.context && (m == WM_LBUTTONDOWN || (m == WM_MOUSEMOVE && o.open_on_hover))) {
+        LOGCONTEXTA c{};
+        o.wt.info(WTI_DEFSYSCTX, 0, &c);
+        c.lcPktData = 0x15E6;
+        o.reads.context = o.wt.open(w, &c, TRUE);
+        o.wt.queue_size_set(o.reads.context, 32);
+    }
+    return reading_procedure(w, m, wp, lp);
+}
+
+}  // namespace
+
+// The program just started: it opens its context on the canvas at the first pointer message it
+// handles there, which the pointer's route, behind the pen's, brings after the pen came near, or
+// after its touch and the first samples of the stroke, or after the whole contact and the pen's
+// leaving. The context takes what came before it: the stroke reads its contact whole, and the
+// window is told the pen is near before the stroke's first read; a mouse stroke with the pen away
+// is told nothing.
+TEST_F(WintabEventsTest, AContextOpenedAfterThePenCameTakesWhatItsWindowGotBefore) {
+    const struct {
+        const char* before;
+        int samples;  // the contact's samples that came before the press; -1: the pen away
+        bool left = false;
+        bool opened_by_hover = false;
+    } cases[] = {{"the pen near", 0},
+                 {"its touch and three samples", 4},
+                 {"its whole contact and the pen's leaving", 8, true},
+                 {"its touch and three samples, the context opened by a hover move", 4, false, true},
+                 {"nothing, the pen away", -1}};
+    const QPoint at(20, 30);
+    DWORD t = 16000000;
+    for (const auto& c : cases) {
+        opening_reads opening;
+        opening.open_on_hover = c.opened_by_hover;
+        opening.reads.packets_get = opening.wt.packets_get;
+        opening.reads.gone = true;  // told nothing yet
+        g_opening = &opening;
+        g_reads = &opening.reads;
+        const HWND canvas = child(10, 120, 200, 100);
+        SetWindowLongPtrA(canvas, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&opening_procedure));
+        QWidget* widget = kvplatform::widget_for_window(canvas);
+        const auto proximity = [](QEvent::Type type) {
+            QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0,
+                               Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
+            QApplication::sendEvent(qApp, &event);
+        };
+        bool down = false;
+        const auto mouse = [&](QEvent::Type type, QPoint p, DWORD time) {
+            g_wintab_test_now = time;
+            down = type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && down);
+            QMouseEvent event(type, QPointF(p), widget->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        };
+        // The contact: eight samples 6 pixels and 5 ms apart, touched 10 ms after the pen hovered.
+        constexpr int kSamples = 8;
+        std::vector<UINT> ids;
+        const auto sample = [&](int j) {
+            g_wintab_test_now = t + 10 + 5 * static_cast<DWORD>(j);
+            send_tablet(widget, j == 0 ? QEvent::TabletPress : j == kSamples - 1 ? QEvent::TabletRelease : QEvent::TabletMove,
+                        QPointF(at + QPoint(6 * j, 0)), ids[static_cast<size_t>(j)] / 1023.0, 0, 0, QTabletEvent::Pen,
+                        g_wintab_test_now);
+        };
+        const bool pen = c.samples >= 0;
+        kv_forget_event_clocks();  // the pen's route stamps on the message clock
+        if (pen) {
+            for (int j = 0; j < kSamples; ++j) ids.push_back(static_cast<UINT>(1 + j));
+            proximity(QEvent::TabletEnterProximity);
+            g_wintab_test_now = t;
+            send_tablet(widget, QEvent::TabletMove, QPointF(at), 0, 0, 0, QTabletEvent::Pen, t);
+        }
+        for (int j = 0; j < c.samples; ++j) sample(j);
+        if (c.left) proximity(QEvent::TabletLeaveProximity);
+        if (c.opened_by_hover) mouse(QEvent::MouseMove, at, t + 5);
+        mouse(QEvent::MouseButtonPress, at, t + 11);
+        for (int j = 0; j < kSamples; ++j) {
+            if (pen && j >= c.samples) sample(j);
+            if (j > 0 && j < kSamples - 1) mouse(QEvent::MouseMove, at + QPoint(6 * j, 0), t + 11 + 5 * static_cast<DWORD>(j));
+        }
+        mouse(QEvent::MouseButtonRelease, at + QPoint(6 * (kSamples - 1), 0), t + 11 + 5 * kSamples);
+        if (pen && !c.left) proximity(QEvent::TabletLeaveProximity);
+        ASSERT_EQ(opening.reads.strokes.size(), 1u) << c.before;
+        EXPECT_EQ(opening.reads.strokes[0], ids) << "the stroke's reads; before its press came " << c.before;
+        EXPECT_EQ(opening.reads.gone_at_press[0], !pen) << "the pen told gone at the press; before it came " << c.before;
+        EXPECT_TRUE(opening.reads.gone) << "the pen told gone at the end; before the press came " << c.before;
+        EXPECT_TRUE(opening.wt.close(opening.reads.context)) << c.before;
+        DestroyWindow(canvas);
+        g_reads = nullptr;
+        g_opening = nullptr;
+        t += 100000;
+    }
+}
