@@ -317,18 +317,17 @@ void BrushEngine::draw_waiting_tail(const cpu_share& share) {
     }
     // Each move first brings in the sheet's memory it will paint, a large page at a time: the
     // first touch of such a page can take milliseconds, and a move into new rows of a wide sheet
-    // touches several. Every page and move goes while the share has room for what it is expected
-    // to cost, the first at any rate.
+    // touches several. Every page goes while the share has room for one at what pages cost, every
+    // move while the share is not spent, the first piece at any rate.
     share_pace pace(share);
     // The moves are fed straight to the type, which keeps none: the list keeps its storage for
     // the next feed's tail.
     try {
         size_t done = 0;
-        while (done < tail_moves.size() && sheet_rows_in(tail_moves[done], pace) && pace.room_for(tail_move_cost)) {
+        while (done < tail_moves.size() && sheet_rows_in(tail_moves[done], pace) && pace.room_for(0)) {
             const tail_move& move = tail_moves[done++];
             std::copy_n(move.orientation, 3, pen_orientation);
             feed(sample_kind::move, move.x, move.y, move.pressure, move.time);
-            pace.done(tail_move_cost);
         }
         tail_moves.erase(tail_moves.begin(), tail_moves.begin() + static_cast<std::ptrdiff_t>(done));
         if (!tail_moves.empty()) {
@@ -360,7 +359,7 @@ bool BrushEngine::sheet_rows_in(const tail_move& move, share_pace& pace) {
     };
     const int32_t first = tile_row(top - margin) * kTileSide - 1, end = (tile_row(bottom + margin) + 1) * kTileSide + 1;
     for (int64_t page = sheet->page_to_bring_in(first, end); page >= 0; page = sheet->page_to_bring_in(first, end)) {
-        if (!pace.room_for(page_in_cost)) return false;
+        if (!pace.room_for(page_in_cost.us())) return false;
         sheet->bring_page_in(page);
         pace.done(page_in_cost);
     }

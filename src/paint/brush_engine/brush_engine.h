@@ -242,11 +242,10 @@ private:
     bool tail_waits = false;    // kept moves and the held checkpoint wait to be drawn
     void draw_waiting_tail();
     void draw_waiting_tail(const cpu_share& share);
-    // What a large page of the sheet brought in and a move of the tail take of a refresh's share:
-    // a page's first touch can cost milliseconds of the system's work, so until one is measured it
-    // is taken as dear as a share (it goes only as a refresh's first piece of work).
+    // What a large page of the sheet brought in takes of a refresh's share: its first touch can
+    // cost milliseconds of the system's work, so until one is measured it is taken as dear as a
+    // share (it goes only as a refresh's first piece of work).
     cost_estimate page_in_cost{kv_share_unknown_cost_us};
-    cost_estimate tail_move_cost{0};
     // Brings in the sheet's memory of the rows a tail move may paint, a large page at a time while
     // the pace lets it; whether all of it is in.
     bool sheet_rows_in(const tail_move& move, share_pace& pace);

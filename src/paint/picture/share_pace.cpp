@@ -13,13 +13,13 @@ void cost_estimate::measured(uint64_t us)
     measured_ = true;
 }
 
-bool share_pace::room_for(const cost_estimate& cost)
+bool share_pace::room_for(uint64_t expected_us)
 {
     if (share_.whole())
         return true;
     if (!std::exchange(read_now_, false))
         used_ = share_.used_us();
-    if (worked_ && used_ + std::max<uint64_t>(cost.us(), 1) > share_.size_us())
+    if (worked_ && used_ + std::max<uint64_t>(expected_us, 1) > share_.size_us())
         return false;
     worked_ = true;
     return true;

@@ -33,8 +33,9 @@ private:
 class share_pace {
 public:
     explicit share_pace(const cpu_share& share) : share_(share) {}
-    // Whether a piece of the cost goes; done() then measures it.
-    bool room_for(const cost_estimate& cost);
+    // Whether a piece expected to cost this much goes; done() then measures it, where its kind has
+    // an estimate.
+    bool room_for(uint64_t expected_us);
     void done(cost_estimate& cost);
 
 private:
