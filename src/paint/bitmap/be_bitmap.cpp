@@ -163,28 +163,31 @@ void be_bitmap::use_small_pages(int32_t first, int32_t end)
 #endif
 }
 
-bool be_bitmap::bring_rows_in(int32_t first, int32_t end, const std::function<bool()>& go)
+int64_t be_bitmap::page_to_bring_in(int32_t first, int32_t end) const
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     const page_span pages = pages_of_rows(first, end);
-    const uint64_t total = byte_size(width, height);
-    for (int64_t p = pages.first; p < pages.end; ++p) {
-        if (brought_in[size_t(p)])
-            continue;
-        if (!go())
-            return false;
-        const uint64_t begin = uint64_t(p) * kLargePage;
-        const uint64_t stop = std::min(total, begin + kLargePage);
-        // Fresh memory reads zero either way; a failure only leaves the page to its first touch.
-        madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_POPULATE_WRITE);
-        brought_in[size_t(p)] = 1;
-    }
+    for (int64_t p = pages.first; p < pages.end; ++p)
+        if (!brought_in[size_t(p)])
+            return p;
 #else
     (void)first;
     (void)end;
-    (void)go;
 #endif
-    return true;
+    return -1;
+}
+
+void be_bitmap::bring_page_in(int64_t page)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const uint64_t begin = uint64_t(page) * kLargePage;
+    const uint64_t stop = std::min(byte_size(width, height), begin + kLargePage);
+    // Fresh memory reads zero either way; a failure only leaves the page to its first touch.
+    madvise(reinterpret_cast<char*>(cells) + begin, size_t(stop - begin), MADV_POPULATE_WRITE);
+    brought_in[size_t(page)] = 1;
+#else
+    (void)page;
+#endif
 }
 
 be_bitmap::~be_bitmap()

@@ -4,7 +4,6 @@
 // up to 65535.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace paint {
@@ -64,12 +63,13 @@ public:
     void use_large_pages(page_span pages);
     // Every page of the bitmap.
     page_span all_pages() const { return {0, int64_t(small_pages.size())}; }
-    // Brings in the memory of the large pages that hold the rows, one page at a time, each not
-    // brought in since it was last given back; go() is asked before each page whether to bring it
-    // in, and the first no stops. The cells do not change. Whether every page is in: a first touch
-    // of a large page can cost milliseconds of the system's work, which a caller with a share of
-    // the thread's time spends a page at a time, not many within one painting call.
-    bool bring_rows_in(int32_t first, int32_t end, const std::function<bool()>& go);
+    // The first of the large pages that hold the rows not brought in since it was last given back
+    // (-1: none). A first touch of a large page can cost milliseconds of the system's work, which
+    // a caller with a share of the thread's time spends a page at a time, not many within one
+    // painting call.
+    int64_t page_to_bring_in(int32_t first, int32_t end) const;
+    // Brings in the memory of a large page of page_to_bring_in. The cells do not change.
+    void bring_page_in(int64_t page);
 
     be_cell* cells = nullptr;   // the allocation
     be_cell* data = nullptr;    // the cell at column 0, row 0

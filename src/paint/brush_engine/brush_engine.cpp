@@ -317,18 +317,14 @@ void BrushEngine::draw_waiting_tail(const cpu_share& share) {
     }
     // Each move first brings in the sheet's memory it will paint, a large page at a time: the
     // first touch of such a page can take milliseconds, and a move into new rows of a wide sheet
-    // touches several. Every page and move goes while the share lasts, the first at any rate.
-    bool worked = false;
-    const auto go = [&] {
-        if (worked && share.spent()) return false;
-        worked = true;
-        return true;
-    };
+    // touches several. Every page goes while the share has room for one at what pages cost, every
+    // move while the share is not spent, the first piece at any rate.
+    share_pace pace(share);
     // The moves are fed straight to the type, which keeps none: the list keeps its storage for
     // the next feed's tail.
     try {
         size_t done = 0;
-        while (done < tail_moves.size() && sheet_rows_in(tail_moves[done], go) && go()) {
+        while (done < tail_moves.size() && sheet_rows_in(tail_moves[done], pace) && pace.room_for(0)) {
             const tail_move& move = tail_moves[done++];
             std::copy_n(move.orientation, 3, pen_orientation);
             feed(sample_kind::move, move.x, move.y, move.pressure, move.time);
@@ -350,7 +346,7 @@ void BrushEngine::draw_waiting_tail(const cpu_share& share) {
 // dabs, a brush's size on either side, widened to whole rows of tiles with the border rows beside
 // them: a dab loads its tiles' blocks into the sheet whole. A dab that lands farther (a ruler's
 // snap, symmetry, a spray) only takes its pages at its first touch.
-bool BrushEngine::sheet_rows_in(const tail_move& move, const std::function<bool()>& go) const {
+bool BrushEngine::sheet_rows_in(const tail_move& move, share_pace& pace) {
     be_bitmap* const sheet = picture && picture->sheet() ? picture->sheet()->bitmap : nullptr;
     const c_brush* const b = stroke_brush();
     if (!sheet || !sheet->gives_memory_back() || !current_type || !b || !std::isfinite(move.y)) return true;
@@ -361,7 +357,13 @@ bool BrushEngine::sheet_rows_in(const tail_move& move, const std::function<bool(
     const auto tile_row = [&](double y) {
         return int32_t(std::floor(std::clamp(y, -1.0, double(sheet->height)) / kTileSide));
     };
-    return sheet->bring_rows_in(tile_row(top - margin) * kTileSide - 1, (tile_row(bottom + margin) + 1) * kTileSide + 1, go);
+    const int32_t first = tile_row(top - margin) * kTileSide - 1, end = (tile_row(bottom + margin) + 1) * kTileSide + 1;
+    for (int64_t page = sheet->page_to_bring_in(first, end); page >= 0; page = sheet->page_to_bring_in(first, end)) {
+        if (!pace.room_for(page_in_cost.us())) return false;
+        sheet->bring_page_in(page);
+        pace.done(page_in_cost);
+    }
+    return true;
 }
 
 // The checkpoint's state is the type's own again, and only the hold goes: nothing was drawn

@@ -55,7 +55,6 @@
 // Both put the live state back at their end: strokes drawn later paint as if the run had not
 // happened, and a stroke brought back paints the pixels it had.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +65,7 @@
 #include "paint/brush_engine/brush_data.h"
 #include "paint/brush_engine/brush_type.h"
 #include "paint/brush_engine/engine_fill_bridge.h"
+#include "paint/picture/share_pace.h"
 #include "paint/seams/color_services.h"
 #include "paint/seams/stroke_replay.h"
 
@@ -242,9 +242,13 @@ private:
     bool tail_waits = false;    // kept moves and the held checkpoint wait to be drawn
     void draw_waiting_tail();
     void draw_waiting_tail(const cpu_share& share);
-    // Brings in the sheet's memory of the rows a tail move may paint, asking go() before each
-    // large page; whether all of it is in.
-    bool sheet_rows_in(const tail_move& move, const std::function<bool()>& go) const;
+    // What a large page of the sheet brought in takes of a refresh's share: its first touch can
+    // cost milliseconds of the system's work, so until one is measured it is taken as dear as a
+    // share (it goes only as a refresh's first piece of work).
+    cost_estimate page_in_cost{kv_share_unknown_cost_us};
+    // Brings in the sheet's memory of the rows a tail move may paint, a large page at a time while
+    // the pace lets it; whether all of it is in.
+    bool sheet_rows_in(const tail_move& move, share_pace& pace);
     void drop_waiting_tail();
 };
 

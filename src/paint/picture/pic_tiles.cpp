@@ -264,6 +264,11 @@ bool cpu_share::spent() const
     return us_ && kv_thread_cpu_us() - start_ >= us_;
 }
 
+uint64_t cpu_share::used_us() const
+{
+    return us_ ? kv_thread_cpu_us() - start_ : 0;
+}
+
 uint64_t cpu_share::left_us() const
 {
     if (!us_)

@@ -54,6 +54,10 @@ public:
     bool spent() const;
     // The microseconds of the share not spent yet (0 once it is spent; a whole share has all).
     uint64_t left_us() const;
+    // The share's microseconds, and those spent since its making (0 for a whole share, which
+    // reads no clock).
+    uint64_t size_us() const { return us_; }
+    uint64_t used_us() const;
 
 private:
     uint64_t start_;

@@ -1169,10 +1169,13 @@ TEST_F(LargeEngineTest, AFlushWithinAShareStopsAtTheShareWhenItsTilesTakeNewMemo
 }
 
 // The large pages of the watched sheet that came into memory, by a first touch or brought in,
-// counted at each read: a page held at a read and not at the one before has come.
+// counted at each read, and the system's work they cost at g_sheet_page_us each: a page held at a
+// read and not at the one before has come.
 const be_bitmap* g_watched_sheet = nullptr;
 std::vector<uint8_t> g_sheet_pages_held;
 uint64_t g_sheet_pages_come = 0;
+uint64_t g_sheet_page_us = 7000;
+uint64_t g_sheet_pages_us = 0;
 void count_sheet_pages_come() {
     const sheet_pages small(*g_watched_sheet);
     const size_t per_large = kLargePageBytes / small.page_bytes();
@@ -1181,16 +1184,27 @@ void count_sheet_pages_come() {
         bool held = false;
         for (size_t i = large * per_large; i < std::min(small.size(), (large + 1) * per_large) && !held; ++i)
             held = small.held(i);
-        if (held && !g_sheet_pages_held[large]) ++g_sheet_pages_come;
+        if (held && !g_sheet_pages_held[large]) {
+            ++g_sheet_pages_come;
+            g_sheet_pages_us += g_sheet_page_us;
+        }
         g_sheet_pages_held[large] = held;
     }
 }
 
-// The thread's processor time where a large page of the sheet costs 7 ms of the system's work as
-// it comes into memory (a machine that compacts memory for each), besides the tiles' work.
+// The thread's processor time where a large page of the sheet costs the system's work as it comes
+// into memory (7 ms: a machine that compacts memory for each), besides the tiles' work.
 uint64_t sheet_page_work_cpu_us() {
     count_sheet_pages_come();
-    return tile_work_cpu_us() + 7000 * g_sheet_pages_come;
+    return tile_work_cpu_us() + g_sheet_pages_us;
+}
+
+// The sheet's pages held now are watched, none counted as come.
+void watch_sheet_pages(const Pic& pic) {
+    g_watched_sheet = pic.sheet()->bitmap;
+    g_sheet_pages_held.clear();
+    count_sheet_pages_come();
+    g_sheet_pages_come = 0;
 }
 
 // A provisional tail whose moves each reach rows of the sheet that never held memory brings that
@@ -1204,10 +1218,7 @@ TEST_F(LargeEngineTest, ARefreshBringsInTheSheetsMemoryForTheProvisionalTailWith
     // The tail's eight moves span some 240 rows each, three large pages of this sheet's rows or more.
     begin_stroke_with_tail(engine, pic, line(100, 20, 180, 30, 9), line(190, 40, 400, 2000, 8), time);
     // The pages the stroke's start took are held already: none of them comes.
-    g_watched_sheet = pic.sheet()->bitmap;
-    g_sheet_pages_held.clear();
-    count_sheet_pages_come();
-    g_sheet_pages_come = 0;
+    watch_sheet_pages(pic);
     {
         const TileWorkClocks clocks(pic, sheet_page_work_cpu_us);
         refresh_until_nothing_held(engine, pic, sheet_page_work_cpu_us, 80);
@@ -1217,6 +1228,46 @@ TEST_F(LargeEngineTest, ARefreshBringsInTheSheetsMemoryForTheProvisionalTailWith
     EXPECT_NEAR(normal->dabs.empty() ? 0 : normal->dabs.back().y, 2000, 1.0) << "the stroke shown up to the pen";
     engine.pen_up(400, 2000, 4096, ++time);
     engine.end_stroke();
+    g_watched_sheet = nullptr;
+}
+
+// A refresh brings in a page of the sheet after its first piece of work only where its share has
+// room for one at what pages cost so far, not whenever the share is not spent yet: with pages of
+// 3 ms an 8 ms share takes two, with pages of 7 ms one (the page's cost measured by the refreshes
+// before, or by the refresh's own first page).
+TEST_F(LargeEngineTest, ARefreshBringsInAPageOfTheSheetOnlyWhereItsShareHasRoomForOne) {
+    set(12, 1);
+    brush().set_size(8, false);
+    const struct {
+        uint64_t page_us;
+        double top, bottom;
+        uint64_t pages_a_refresh;
+    } cases[] = {{3000, 40, 1000, 2}, {7000, 1100, 2000, 1}};
+    double time = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page_us);
+        begin_stroke_with_tail(engine, pic, line(100, c.top - 20, 180, c.top - 10, 9), line(190, c.top, 400, c.bottom, 8), time);
+        watch_sheet_pages(pic);
+        g_sheet_page_us = c.page_us;
+        uint64_t most = 0;
+        {
+            const TileWorkClocks clocks(pic, sheet_page_work_cpu_us);
+            for (int runs = 0; runs < 80 && (runs == 0 || pic.held_refresh); ++runs) {
+                const uint64_t come = g_sheet_pages_come;
+                if (runs == 0)
+                    engine.refresh_picture_in_frame();
+                else
+                    engine.run_held_refresh();
+                most = std::max(most, g_sheet_pages_come - come);
+            }
+            EXPECT_FALSE(pic.held_refresh) << "the tail never drawn whole";
+        }
+        EXPECT_GE(g_sheet_pages_come, 4u) << "the tail reached too few new pages to show anything";
+        EXPECT_EQ(most, c.pages_a_refresh) << "the most pages a refresh brought in";
+        engine.pen_up(400, c.bottom, 4096, ++time);
+        engine.end_stroke();
+    }
+    g_sheet_page_us = 7000;
     g_watched_sheet = nullptr;
 }
 
