@@ -167,6 +167,12 @@ protected:
         send_tablet(widget_, type, QPointF(20, 30), 0.5, 0, 0, QTabletEvent::Pen, time);
         time += 5;
     }
+    // The pen entering or leaving proximity, as Qt tells the application.
+    static void proximity(QEvent::Type type) {
+        QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0, Qt::NoModifier, 7,
+                           Qt::NoButton, Qt::NoButton);
+        QApplication::sendEvent(qApp, &event);
+    }
     // The screen point of window point `at`, where the pen's samples queued straight happen.
     POINT screen_at(QPoint at = QPoint(20, 30)) const {
         const QPoint global = widget_->mapToGlobal(at);
@@ -786,11 +792,6 @@ TEST_F(WintabEventsTest, EveryContactIsReadWholeByOneStrokeWhateverEitherRoutesL
 // pointer's presses and releases after them. The pen is told gone only once the second contact's
 // release is handled, so that both presses find it near and go by the pen.
 TEST_F(WintabEventsTest, ThePenIsToldGoneOnlyAfterTheReleasesOfItsQueuedContacts) {
-    const auto proximity = [](QEvent::Type type) {
-        QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0,
-                           Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
-        QApplication::sendEvent(qApp, &event);
-    };
     const auto told = [this] { return of(WT_PROXIMITY).size(); };
     proximity(QEvent::TabletEnterProximity);
     DWORD t = 900000;
@@ -1018,11 +1019,6 @@ protected:
         g_wintab_test_now = t + 40;
         proximity(QEvent::TabletLeaveProximity);
         return ids;
-    }
-    void proximity(QEvent::Type type) {
-        QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0, Qt::NoModifier, 7,
-                           Qt::NoButton, Qt::NoButton);
-        QApplication::sendEvent(qApp, &event);
     }
 
     program_reads reads_;
@@ -1328,11 +1324,6 @@ TEST_F(WintabEventsTest, AContextOpenedAfterThePenCameTakesWhatItsWindowGotBefor
         const HWND canvas = child(10, 120, 200, 100);
         SetWindowLongPtrA(canvas, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&opening_procedure));
         QWidget* widget = kvplatform::widget_for_window(canvas);
-        const auto proximity = [](QEvent::Type type) {
-            QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0, 0,
-                               Qt::NoModifier, 7, Qt::NoButton, Qt::NoButton);
-            QApplication::sendEvent(qApp, &event);
-        };
         bool down = false;
         const auto mouse = [&](QEvent::Type type, QPoint p, DWORD time) {
             g_wintab_test_now = time;
