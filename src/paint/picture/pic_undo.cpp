@@ -206,12 +206,14 @@ int32_t Pic::redo()
 
 bool Pic::can_undo() const
 {
-    return paint::can_undo(stacks, painting());
+    // A stroke whose end waits is finished by undo first.
+    return paint::can_undo(stacks, painting() && !stroke_end_waits);
 }
 
 bool Pic::can_redo() const
 {
-    return paint::can_redo(stacks, painting());
+    // A stroke whose end waits is finished by redo first.
+    return paint::can_redo(stacks, painting() && !stroke_end_waits);
 }
 
 void Pic::clear_redo()
