@@ -119,9 +119,11 @@ class RecompositeSteps:
         probed = ((RECOMPOSITE_CHANGED, "in", "out"), (RECOMPOSITE_ALL, "in", "out"), (STROKE_END, "end", None),
                   (SHEET_FLUSH, "fin", "fout"), (STROKE_REFRESH, "in", "out"))
         for k, (pattern, way_in, way_out) in enumerate(probed):
-            for mangled in functions_named(self.binary, pattern):
+            # An event name each function: perf refuses a name taken, and a pattern may match
+            # several (overloads, a refresh and the release around it).
+            for j, mangled in enumerate(functions_named(self.binary, pattern)):
                 for kind, suffix in ((way_in, ""), (way_out, "%return"))[:2 if way_out else 1]:
-                    event = f"{kind}{k}"
+                    event = f"{kind}{k}_{j}"
                     if _perf("probe", "-q", "-x", binary, "--no-demangle", "-a", f"{self.group}:{event}={mangled}{suffix}").returncode:
                         continue
                     self.events += ["-e", f"{self.group}:{event}" + ("__return" if suffix else "")]

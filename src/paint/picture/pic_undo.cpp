@@ -206,14 +206,13 @@ int32_t Pic::redo()
 
 bool Pic::can_undo() const
 {
-    // A stroke whose end waits is finished by undo first.
-    return paint::can_undo(stacks, painting() && !stroke_end_waits);
+    // A stroke whose end waits is what undo takes back: it finishes the stroke first.
+    return stroke_end_waits || paint::can_undo(stacks, painting());
 }
 
 bool Pic::can_redo() const
 {
-    // A stroke whose end waits is finished by redo first.
-    return paint::can_redo(stacks, painting() && !stroke_end_waits);
+    return paint::can_redo(stacks, painting());
 }
 
 void Pic::clear_redo()

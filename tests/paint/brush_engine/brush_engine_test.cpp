@@ -1361,6 +1361,7 @@ TEST_F(LargeEngineTest, WhatNeedsTheStrokeClosedFinishesAnEndThatWaits) {
             const TileWorkClocks clocks(pic);
             paint_backlog_and_release(engine, pic);
             ASSERT_TRUE(pic.stroke_end_waits);
+            EXPECT_TRUE(pic.can_undo()) << "undo is not offered for the stroke";
             c.act();
         }
         EXPECT_FALSE(pic.stroke_end_waits);
