@@ -64,9 +64,9 @@ RECOMPOSITE_CHANGED = re.compile(r"^paint::Pic::recomposite_changed\(")
 RECOMPOSITE_ALL = re.compile(r"^paint::Pic::recomposite_all\(\)$")
 # A stroke's whole refresh: the provisional tail drawn, then Pic::recomposite_changed (the sheet's
 # flush, the re-composite and a slice of the sheet's giving back); a paced one with what follows it
-# in the same call (a stroke's end that waited for it); and the freehand release's whole handler,
-# its last packets, its refresh and the stroke's end.
-STROKE_REFRESH = re.compile(r"^paint::(BrushEngine::refresh_picture(_now)?\(|c_ctools::freehand_release\()")
+# in the same call (a stroke's end that waited for it); and the stroke's end, its last refresh
+# and the paint's end.
+STROKE_REFRESH = re.compile(r"^paint::BrushEngine::(refresh_picture(_now)?\(|end_stroke(_in_frames)?\(\))")
 # The sheet's flush, a part of a re-composite: the whole sheet's or the tiles opened since the last.
 SHEET_FLUSH = re.compile(r"^paint::Pic::flush_sheet(_edits)?\(")
 
@@ -105,8 +105,8 @@ class RecompositeSteps:
     """The main thread's refresh steps from start() to stop(): each outermost call of
     BrushEngine::refresh_picture (a stroke's whole refresh: its provisional tail, the sheet's
     flush, the re-composite and the giving back; within BrushEngine::refresh_picture_now, with
-    the stroke's end that follows it there), the freehand release (c_ctools::freehand_release:
-    its last packets and the stroke's end), Pic::recomposite_changed (a refresh of another
+    the stroke's end that follows it there), the stroke's end (BrushEngine::end_stroke and
+    end_stroke_in_frames), Pic::recomposite_changed (a refresh of another
     way in) and Pic::recomposite_all (a stroke's end, among others) with its processor time and
     that of the sheet's flush within it (Pic::flush_sheet_edits or Pic::flush_sheet), the samples
     of the thread's clock (perf, every period_us) between each call and its return, and the times
