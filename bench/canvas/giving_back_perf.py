@@ -63,8 +63,10 @@ def functions_named(binary, pattern):
 RECOMPOSITE_CHANGED = re.compile(r"^paint::Pic::recomposite_changed\(")
 RECOMPOSITE_ALL = re.compile(r"^paint::Pic::recomposite_all\(\)$")
 # A stroke's whole refresh: the provisional tail drawn, then Pic::recomposite_changed (the sheet's
-# flush, the re-composite and a slice of the sheet's giving back).
-STROKE_REFRESH = re.compile(r"^paint::BrushEngine::refresh_picture\(\)$")
+# flush, the re-composite and a slice of the sheet's giving back); a paced one with what follows it
+# in the same call (a stroke's end that waited for it); and the stroke's end, its last refresh
+# and the paint's end.
+STROKE_REFRESH = re.compile(r"^paint::BrushEngine::(refresh_picture(_now)?\(|end_stroke(_in_frames)?\(\))")
 # The sheet's flush, a part of a re-composite: the whole sheet's or the tiles opened since the last.
 SHEET_FLUSH = re.compile(r"^paint::Pic::flush_sheet(_edits)?\(")
 
@@ -102,7 +104,9 @@ class RecompositeCount:
 class RecompositeSteps:
     """The main thread's refresh steps from start() to stop(): each outermost call of
     BrushEngine::refresh_picture (a stroke's whole refresh: its provisional tail, the sheet's
-    flush, the re-composite and the giving back), Pic::recomposite_changed (a refresh of another
+    flush, the re-composite and the giving back; within BrushEngine::refresh_picture_now, with
+    the stroke's end that follows it there), the stroke's end (BrushEngine::end_stroke and
+    end_stroke_in_frames), Pic::recomposite_changed (a refresh of another
     way in) and Pic::recomposite_all (a stroke's end, among others) with its processor time and
     that of the sheet's flush within it (Pic::flush_sheet_edits or Pic::flush_sheet), the samples
     of the thread's clock (perf, every period_us) between each call and its return, and the times
@@ -115,9 +119,11 @@ class RecompositeSteps:
         probed = ((RECOMPOSITE_CHANGED, "in", "out"), (RECOMPOSITE_ALL, "in", "out"), (STROKE_END, "end", None),
                   (SHEET_FLUSH, "fin", "fout"), (STROKE_REFRESH, "in", "out"))
         for k, (pattern, way_in, way_out) in enumerate(probed):
-            for mangled in functions_named(self.binary, pattern):
+            # An event name each function: perf refuses a name taken, and a pattern may match
+            # several (overloads, a refresh and the release around it).
+            for j, mangled in enumerate(functions_named(self.binary, pattern)):
                 for kind, suffix in ((way_in, ""), (way_out, "%return"))[:2 if way_out else 1]:
-                    event = f"{kind}{k}"
+                    event = f"{kind}{k}_{j}"
                     if _perf("probe", "-q", "-x", binary, "--no-demangle", "-a", f"{self.group}:{event}={mangled}{suffix}").returncode:
                         continue
                     self.events += ["-e", f"{self.group}:{event}" + ("__return" if suffix else "")]

@@ -26,7 +26,8 @@ with the program free:
     waited, ready, for a processor during it; the main thread's CPU from the press until then; the
     picture's refreshes (Pic::recomposite_changed, counted by perf through a uprobe; "-" without
     perf) and every refresh step's CPU, whole (the provisional tail, the sheet's flush, the
-    re-composite and the sheet's giving back), with its flush's (perf; "-" without); and, once the
+    re-composite and the sheet's giving back; the stroke's end, and a paced refresh with an end
+    that waited for it), with its flush's (perf; "-" without); and, once the
     view has settled, the pixels painted more than 4 pixels off the drag (chords of moves taken as
     one).
   - slow: the same as stroke with a slow drag, 300 moves 8 ms apart.

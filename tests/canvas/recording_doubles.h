@@ -54,13 +54,11 @@ public:
     }
     void end_stroke() override
     {
-        paint::log_canvas_call("engine_end_stroke");
-        if (failing_ends > 0) {
-            --failing_ends;
-            throw paint::kv_bad_alloc();
-        }
-        if (forward)
-            BrushEngine::end_stroke();
+        record_end([this] { BrushEngine::end_stroke(); });
+    }
+    void end_stroke_in_frames() override
+    {
+        record_end([this] { BrushEngine::end_stroke_in_frames(); });
     }
     void flush_stroke_tiles() override
     {
@@ -88,9 +86,22 @@ public:
     }
 
     bool forward = true;
-    int failing_ends = 0;  // so many end_stroke calls throw kv_bad_alloc first
+    int failing_ends = 0;  // so many ends of strokes throw kv_bad_alloc first
     std::vector<std::array<double, 3>> moves;
     std::vector<bezier_call> beziers;
+
+private:
+    template <class End>
+    void record_end(End end)
+    {
+        paint::log_canvas_call("engine_end_stroke");
+        if (failing_ends > 0) {
+            --failing_ends;
+            throw paint::kv_bad_alloc();
+        }
+        if (forward)
+            end();
+    }
 };
 
 // A tablet whose correction passes are logged; the tail is the newest packet.

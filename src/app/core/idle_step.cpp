@@ -153,6 +153,9 @@ void c_app0::delete_closed()
     // A closed view that is still current gives way to the newest open view first.
     if (current_view_ && closed_views.index_of(current_view_) >= 0)
         set_current_view(open_views.empty() ? nullptr : open_views[open_views.size() - 1]);
+    // A closed picture's stroke whose end waits lets go of it first.
+    for (int i = 0; i < closed_pictures.size(); ++i)
+        closed_pictures[i]->finish_ended_stroke();
     ptrvector<c_view> views;
     views.swap(closed_views);
     for (int i = 0; i < views.size(); ++i)

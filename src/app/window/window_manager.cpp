@@ -246,6 +246,8 @@ void c_ui_mgr::remove_view_page(const c_view* view)
 
 void c_ui_mgr::ask_save_picture(Pic* pic, bool& go_on)
 {
+    // A stroke whose end waits is a change too.
+    pic->finish_ended_stroke();
     if (!has_changes(pic))
         return;
     const c_modal_topmost modal;

@@ -117,6 +117,7 @@ void BrushEngine::stroke_color_source(brush_span& span, dab_color colour) {
 }
 
 void BrushEngine::begin_stroke(Pic* pic, void* view, int tool_) {
+    finish_ended_stroke();
     ending = 0;
     released = 0;
     picture = pic;
@@ -235,6 +236,15 @@ void BrushEngine::draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, dou
 }
 
 void BrushEngine::end_stroke() {
+    if (end_waits) {
+        finish_ended_stroke();
+        return;
+    }
+    close_stroke();
+    if (picture) end_paint_now();
+}
+
+void BrushEngine::close_stroke() {
     draw_waiting_tail();
     if (i_anime_logger* log = recording_log(picture)) log->end_paint();
     // A recorder program, when one runs, hears of every stroke.
@@ -244,12 +254,22 @@ void BrushEngine::end_stroke() {
         current_type->end_stroke();
     }
     stroke_count = static_cast<uint16_t>(stroke_count + 1);
-    if (!picture) return;
+}
+
+void BrushEngine::end_paint_now() {
+    end_waits = false;
     drop_held_refresh();
     picture->recomposite_all();
-    Pic* pic = picture;
-    picture = nullptr;
+    Pic* pic = std::exchange(picture, nullptr);
     pic->end_paint();
+}
+
+void BrushEngine::finish_ended_stroke() {
+    if (!end_waits) return;
+    // A whole refresh leaves nothing owed, and the stroke ends in it.
+    if (picture) refresh_picture_now(0);
+    // A picture whose paint was abandoned meanwhile left nothing to finish.
+    end_waits = false;
 }
 
 void BrushEngine::finish_recording() {
@@ -416,6 +436,7 @@ void BrushEngine::replay_points(const c_pen_points& record) {
 
 void BrushEngine::replay_recorded_stroke(Pic* pic, void* view, c_pen_points* record) {
     pic->set_running_command(36001, nullptr);
+    finish_ended_stroke();
     recorded_stroke_scope run(*this, *record);
     ending = 0;
     picture = pic;
@@ -433,6 +454,7 @@ void BrushEngine::replay_recorded_stroke(Pic* pic, void* view, c_pen_points* rec
 }
 
 c_vec_object* BrushEngine::render_vector_stroke(Pic* pic, void* view, c_pen_points* record) {
+    finish_ended_stroke();
     recorded_stroke_scope run(*this, *record);
     ending = 0;
     picture = pic;

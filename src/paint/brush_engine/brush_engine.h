@@ -102,7 +102,17 @@ public:
     virtual void draw_bezier_segment(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_a, double pressure_b);
     void draw_bezier_halves(pos2d p0, pos2d c1, pos2d c2, pos2d p1, double pressure_start, double pressure_mid,
                             double pressure_end);
+    // Ends the stroke. A stroke ended by end_stroke_in_frames whose end still waits is finished
+    // instead, at once.
     void end_stroke() override;
+    // The freehand release's end: a refresh within a paced refresh's share, then the end at once
+    // when that leaves nothing owed, as a program that keeps up with its input always does. A
+    // program behind its input owes more than a share: the rest goes on in paced refreshes, as
+    // a backlog's moves do, and the picture's paint ends (its undo record) after the last. The
+    // picture keeps painting meanwhile (Pic::stroke_end_waits); whatever needs the stroke closed
+    // finishes it at once: the next stroke, a command, undo, saving, a script, a plug-in.
+    // Without an event loop it ends now.
+    virtual void end_stroke_in_frames();
     virtual void flush_stroke_tiles();
     virtual void save_stroke_checkpoint();
     virtual void restore_stroke_checkpoint();
@@ -220,6 +230,12 @@ private:
     void refresh_picture_now(uint32_t recomposite_share);
     // Holds a refresh of all that is owed in the picture, unless one is held.
     void hold_refresh();
+    // The first part of a stroke's end, all but the picture's: the tail, the logs, the type's end.
+    void close_stroke();
+    // The picture's part: all that is owed re-composited, the paint ended, the picture let go.
+    void end_paint_now();
+    // A stroke whose end waits ends now, all that is owed at once.
+    void finish_ended_stroke();
     // Forgets the held refresh and stops its timer.
     void drop_held_refresh();
     void stop_held_refresh_timer();
@@ -231,6 +247,9 @@ private:
     // The next refresh_picture leaves the provisional tail waiting (a backlog's refresh in a move's
     // handler, but the stroke's first: more moves follow at once, which put the tail back undrawn).
     bool refresh_leaves_tail = false;
+    // The stroke was ended by end_stroke_in_frames and its picture's paint ends after the
+    // refreshes of what it still owes.
+    bool end_waits = false;
 
     // A move of the kept provisional tail, with the pen's orientation it came with.
     struct tail_move {

@@ -156,7 +156,8 @@ void c_brush_type::pen_up(double, double, double, double time) {
     const pos2d q = mirror_point_across_bisector(p2, p1, p0);
     window_step(q.x, q.y, 1.0, time);
     point_count = 0;
-    engine->refresh_picture();
+    // The release's end refreshes what is owed, within a share.
+    if (!engine->ending) engine->refresh_picture();
 }
 
 void c_brush_type::flush_smoothing(double x, double y, double pressure, double time) {

@@ -14,7 +14,7 @@
 // a refresh, but the stroke's first, leaves the smoothing's provisional tail undrawn (the moves
 // after it put the tail back at once) to the refresh queued behind the backlog; the first draws
 // it, or a stroke's start would show only once the smoothing's window had filled. The release's own feed is left to the
-// stroke's end, which shows everything right after it. Processor time, not the clock, because on
+// stroke's end, which refreshes it. Processor time, not the clock, because on
 // a starved machine the clock runs on while the thread waits for a processor, and a rule on the
 // clock would refresh after every move there, costing the catching up more than it shows; and a
 // quiet pointer never paints that long between two frames, so it keeps the shared refreshes.
@@ -26,8 +26,12 @@
 // Processor time here too: a share of the clock leaves a starved thread little of each refresh,
 // so a slow pointer's refreshes fall behind it. What is owed stays held and is queued again
 // behind the waiting input, until nothing is left; whatever reads the picture
-// (flush_held_refresh) and the stroke's end take all of it, a repaint or an idle step
-// (step_held_refresh) a share.
+// (flush_held_refresh) takes all of it, a repaint or an idle step (step_held_refresh) a share.
+//
+// The release's end is paced the same way (end_stroke_in_frames): a refresh within a share, and
+// the end at once when nothing is left, as a program that keeps up with its input always finds;
+// else the rest in paced refreshes, the picture's paint ended after the last, so that the release
+// of a stroke drawn behind a backlog does not hold the thread for all the backlog's tiles.
 #include <QCoreApplication>
 #include <utility>
 
@@ -152,9 +156,13 @@ void BrushEngine::refresh_picture_now(uint32_t recomposite_share)
     refresh_picture();
     recomposite_share_us = 0;
     cpu_at_refresh = kv_thread_cpu_us();
-    // A move held from now on is refreshed a share after this refresh at the latest.
     if (!picture)
         return;
+    if (end_waits && !picture->recomposite_owed()) {
+        end_paint_now();
+        return;
+    }
+    // A move held from now on is refreshed a share after this refresh at the latest.
     held_refresh_timer = SetTimer(nullptr, 0, kRefreshShareMs, held_refresh_tick);
     if (held_refresh_timer)
         g_timed_engine = this;
@@ -164,6 +172,24 @@ void BrushEngine::refresh_picture_now(uint32_t recomposite_share)
         return;
     hold_refresh();
     queue_behind_waiting_input(this);
+}
+
+void BrushEngine::end_stroke_in_frames()
+{
+    if (end_waits) {
+        finish_ended_stroke();
+        return;
+    }
+    close_stroke();
+    if (!picture)
+        return;
+    if (!QCoreApplication::instance()) {
+        end_paint_now();
+        return;
+    }
+    end_waits = true;
+    picture->stroke_end_waits = true;
+    refresh_picture_now(kRecompositeShareUs);
 }
 
 // Whatever reads the picture before the held refresh runs takes all that is owed; whatever only

@@ -195,6 +195,8 @@ void CanvasView::mouse_down(int button, int x, int y)
         return;
     }
     guarded([&] {
+        // Whatever the press begins takes the picture as the last stroke left it.
+        pic->finish_ended_stroke();
         if (button == 0) {
             left_held = true;
             left_down(x, y, 0);

@@ -152,7 +152,7 @@ void c_ctools::freehand_release(int x, int y)
     engine->pen_up(p[0], p[1], 0, time);
     tablet->end_stroke();
     engine->flush_stroke_tiles();
-    engine->end_stroke();
+    engine->end_stroke_in_frames();
     view->stroke_open = false;
     if (c_tool_data* data = get_tool_data()) {
         data->last_stroke_x = p[0];

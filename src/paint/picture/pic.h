@@ -421,6 +421,12 @@ public:
     std::function<void(bool whole)> held_refresh;
     void flush_held_refresh();
     void step_held_refresh();
+    // Set while a stroke ended by its release waits for the held refreshes that finish it (the
+    // sheet written back, the re-composite, then end_paint and its undo record): the picture
+    // still paints. What needs the stroke closed (a new paint, a change of layers, closing)
+    // calls finish_ended_stroke, which finishes it at once; undo finishes it first.
+    bool stroke_end_waits = false;
+    void finish_ended_stroke();
     // update_tile for each listed tile (once, however often listed): the tiles of one update
     // together, whole tiles per task on the workers, unless waking them costs more than it saves.
     void update_tiles(const std::vector<tile_pos>& tiles, uint32_t mask);

@@ -69,6 +69,7 @@ Layer* Pic::topmost_layer_at_nested(int x, int y, int threshold) const
 
 void Pic::set_current_layer(Layer* layer)
 {
+    finish_ended_stroke();
     if (painting() || layer == active_layer || index_of(layer) < 0)
         return;
     commit_float();
@@ -111,6 +112,7 @@ Layer* Pic::new_layer_quiet(int index)
 
 Layer* Pic::new_layer(int index)
 {
+    finish_ended_stroke();
     if (painting())
         return nullptr;
     check_insert_index(index);
@@ -125,6 +127,7 @@ Layer* Pic::new_layer(int index)
 
 Layer* Pic::new_folder(int index)
 {
+    finish_ended_stroke();
     if (painting())
         return nullptr;
     check_insert_index(index);
@@ -154,6 +157,7 @@ Layer* Pic::new_folder(int index)
 
 Layer* Pic::paste_as_new_layer(ImageObject* image)
 {
+    finish_ended_stroke();
     if (!active_layer)
         throw "error";
     if (painting() || !image || !image->tiles)

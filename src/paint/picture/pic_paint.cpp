@@ -146,6 +146,7 @@ void abandon_paint(Pic& pic)
     pic.running_record.reset();
     pic.paint_kind = 0;
     pic.stroke_context = nullptr;
+    pic.stroke_end_waits = false;
     pic.paper->set_all_tile_states(SHEET_TILE_STALE);
 }
 
@@ -295,6 +296,7 @@ UndoData* apply_paint_record(Pic& pic, UndoData& record)
 
 void Pic::begin_paint(void* context, int32_t kind)
 {
+    finish_ended_stroke();
     // A second bracket would drop the running record and the tiles it holds.
     if (running_record)
         throw "error";
@@ -325,6 +327,7 @@ void Pic::begin_paint(void* context, int32_t kind)
 
 void Pic::begin_paint_plain(void* context, int32_t kind)
 {
+    finish_ended_stroke();
     commit_float();
     stroke_count += 1;
     stroke_context = context;
@@ -333,6 +336,7 @@ void Pic::begin_paint_plain(void* context, int32_t kind)
 
 void Pic::end_paint()
 {
+    stroke_end_waits = false;
     const bool layer_kind = is_layer_paint_kind(paint_kind);
     if (!layer_kind && !is_select_paint_kind(paint_kind))
         throw "error";
@@ -360,6 +364,7 @@ void Pic::end_paint()
 
 void Pic::end_paint_if_painting()
 {
+    finish_ended_stroke();
     commit_float();
     if (painting())
         end_paint();

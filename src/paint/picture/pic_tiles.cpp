@@ -518,6 +518,12 @@ void Pic::flush_held_refresh() { run_held_refresh(*this, true); }
 
 void Pic::step_held_refresh() { run_held_refresh(*this, false); }
 
+void Pic::finish_ended_stroke()
+{
+    if (stroke_end_waits)
+        flush_held_refresh();
+}
+
 void Pic::invalidate_layer(CLayer* object)
 {
     Layer* layer = dynamic_cast<Layer*>(object);

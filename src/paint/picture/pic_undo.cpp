@@ -206,7 +206,8 @@ int32_t Pic::redo()
 
 bool Pic::can_undo() const
 {
-    return paint::can_undo(stacks, painting());
+    // A stroke whose end waits is what undo takes back: it finishes the stroke first.
+    return stroke_end_waits || paint::can_undo(stacks, painting());
 }
 
 bool Pic::can_redo() const

@@ -863,6 +863,20 @@ private:
     kvplatform::time_source old_clock_;
 };
 
+// A stroke of four passes across the picture, the first along the top tile row, not ended: some
+// 140 tiles owed, whose flush alone takes more than a share. The time of its last sample.
+double paint_four_passes(BrushEngine& engine, Pic& pic) {
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    engine.pen_down(8, 32, 4096, 1);
+    double time = 1;
+    for (const double y : {32.0, 600.0, 1100.0, 1600.0}) {
+        const bool rightward = y != 600.0 && y != 1600.0;
+        for (int i = 0; i <= 128; ++i)
+            engine.pen_move(rightward ? 8 + 16 * i : 2040 - 16 * i, y, 4096, ++time);
+    }
+    return time;
+}
+
 // A refresh within a share of the thread's processor time writes the sheet back and re-composites
 // the painted tiles a group at a time, in the order they were painted, and leaves the rest owed: a
 // backlog of painting, its flush included, is shown a part at a time, no call holding the thread
@@ -877,16 +891,7 @@ TEST_F(LargeEngineTest, ARefreshWithinAShareFlushesAndRecompositesThePaintedTile
             for (int col = 0; col < pic.cols; ++col) out.push_back(pic.tile_version(col, row));
         return out;
     };
-    // Four passes across the picture, the first along the top tile row: some 140 tiles, whose
-    // flush alone takes more than a share.
-    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
-    engine.pen_down(8, 32, 4096, 1);
-    double time = 1;
-    for (const double y : {32.0, 600.0, 1100.0, 1600.0}) {
-        const bool rightward = y != 600.0 && y != 1600.0;
-        for (int i = 0; i <= 128; ++i)
-            engine.pen_move(rightward ? 8 + 16 * i : 2040 - 16 * i, y, 4096, ++time);
-    }
+    double time = paint_four_passes(engine, pic);
     {
         const TileWorkClocks clocks(pic);
         bool owed = true;
@@ -1269,6 +1274,103 @@ TEST_F(LargeEngineTest, ARefreshBringsInAPageOfTheSheetOnlyWhereItsShareHasRoomF
     }
     g_sheet_page_us = 7000;
     g_watched_sheet = nullptr;
+}
+
+// The four passes released as the freehand tool releases.
+void paint_backlog_and_release(BrushEngine& engine, Pic& pic) {
+    double time = paint_four_passes(engine, pic);
+    engine.ending = 1;
+    engine.pen_up(8, 1600, 4096, ++time);
+    engine.flush_stroke_tiles();
+    engine.end_stroke_in_frames();
+}
+
+// The release of a stroke drawn behind a backlog does not take all that is owed at once: it and
+// each refresh after it hold the thread no more than 16 ms of its time, the picture painting
+// until the last refresh, which ends the paint. The stroke is then one undo step, and the layer
+// and composite are what a whole end makes of them. A stroke that owes little ends in its release.
+TEST_F(LargeEngineTest, AReleaseBehindABacklogEndsTheStrokeOverRefreshesEachWithinItsShare) {
+    set(12, 1);
+    brush().set_size(12, false);
+    const std::vector<std::string> blank = painted_bytes();
+    {
+        const TileWorkClocks clocks(pic);
+        uint64_t cpu = tile_work_cpu_us();
+        paint_backlog_and_release(engine, pic);
+        int refreshes = 0;
+        while (true) {
+            SCOPED_TRACE(refreshes);
+            EXPECT_LE(tile_work_cpu_us() - cpu, 16000u) << "a step of the stroke's end holds the thread";
+            if (pic.paint_kind == 0)
+                break;
+            ASSERT_TRUE(pic.held_refresh) << "the stroke's end waits for nothing";
+            EXPECT_TRUE(pic.stroke_end_waits);
+            cpu = tile_work_cpu_us();
+            engine.run_held_refresh();
+            ASSERT_LT(++refreshes, 40) << "the stroke never ends";
+        }
+        EXPECT_GE(refreshes, 3);
+        EXPECT_FALSE(pic.held_refresh);
+        EXPECT_FALSE(pic.stroke_end_waits);
+        EXPECT_EQ(engine.picture, nullptr);
+    }
+    const std::vector<std::string> ended = painted_bytes();
+    pic.recomposite_all();
+    EXPECT_TRUE(painted_bytes() == ended) << "the end left tiles owed";
+    ASSERT_TRUE(pic.can_undo());
+    pic.undo();
+    pic.update_changed_tiles();
+    EXPECT_TRUE(painted_bytes() == blank) << "the stroke is not one undo step";
+
+    engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+    engine.pen_down(100, 100, 4096, 1);
+    engine.pen_move(120, 100, 4096, 2);
+    engine.ending = 1;
+    engine.pen_up(120, 100, 4096, 3);
+    engine.end_stroke_in_frames();
+    EXPECT_EQ(pic.paint_kind, 0) << "a short stroke's end waited";
+    EXPECT_FALSE(pic.held_refresh);
+}
+
+// Whatever needs the stroke closed finishes an end that waits, at once: the stroke's undo record
+// is there before it, whole.
+TEST_F(LargeEngineTest, WhatNeedsTheStrokeClosedFinishesAnEndThatWaits) {
+    set(12, 1);
+    brush().set_size(12, false);
+    const std::vector<std::string> blank = painted_bytes();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int undos;  // back to the blank picture
+    } cases[] = {
+        {"undo", [&] { pic.undo(); }, 0},
+        {"the next stroke",
+         [&] {
+             engine.begin_stroke(&pic, nullptr, PAINT_BRUSH);
+             engine.pen_down(100, 1900, 4096, 1);
+             engine.end_stroke();
+         },
+         2},
+        {"a gesture closed", [&] { engine.end_stroke(); }, 1},
+        {"a new layer", [&] { EXPECT_NE(pic.new_layer(1), nullptr); }, 2},
+        {"saving", [&] { pic.end_paint_if_painting(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const TileWorkClocks clocks(pic);
+            paint_backlog_and_release(engine, pic);
+            ASSERT_TRUE(pic.stroke_end_waits);
+            EXPECT_TRUE(pic.can_undo()) << "undo is not offered for the stroke";
+            c.act();
+        }
+        EXPECT_FALSE(pic.stroke_end_waits);
+        EXPECT_EQ(pic.paint_kind, 0);
+        for (int i = 0; i < c.undos; ++i) pic.undo();
+        pic.update_changed_tiles();
+        EXPECT_TRUE(painted_bytes() == blank);
+        EXPECT_EQ(pic.layer_count(), 1);
+    }
 }
 
 TEST_F(LargeEngineTest, FreehandStrokeIsOneUndoStepOfExactlyItsTiles) {
