@@ -27,7 +27,9 @@
 // so a slow pointer's refreshes fall behind it. What is owed stays held and is queued again
 // behind the waiting input, until nothing is left; whatever reads the picture
 // (flush_held_refresh) and the stroke's end take all of it, a repaint or an idle step
-// (step_held_refresh) a share.
+// (step_held_refresh) a share. A refresh run behind the waiting input or by a timer sends the
+// view's pixels to the screen itself, as the move's handler does: the view's own paint waits
+// behind the window system's input, and a starved program always has some waiting.
 #include <QCoreApplication>
 #include <utility>
 
@@ -138,9 +140,12 @@ void BrushEngine::refresh_picture_in_frame()
 
 void BrushEngine::run_held_refresh()
 {
-    if (picture && picture->held_refresh)
+    if (picture && picture->held_refresh) {
         refresh_picture_now(kRecompositeShareUs);
-    else
+        // The view's paint would wait behind the input the window system has waiting, which a
+        // starved program always has: what this refresh shows goes to the screen now.
+        GdiFlush();
+    } else
         stop_held_refresh_timer();  // nothing came since: the next move queues its refresh at once
 }
 
