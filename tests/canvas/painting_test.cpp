@@ -179,40 +179,6 @@ TEST_F(PaintingTest, MovesWithinAShareOfAFrameShareOneRefresh)
     EXPECT_FALSE(pic->held_refresh);
 }
 
-// Counts the paints a widget is given.
-class paint_count : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-    int count = 0;
-};
-
-// The refresh that runs behind the input waiting sends what it shows to the screen itself: the
-// view's paint would wait behind the window system's input, which a starved program always has,
-// until a move's handler refreshes again. Here the refresh runs alone, the paints asked for left
-// waiting, as the input ahead of them leaves them.
-TEST_F(PaintingTest, ARefreshBehindTheWaitingInputPaintsTheViewAtOnce)
-{
-    kvplatform::set_time_source(still_clock);
-    set_pic_current_view(pic.get(), view.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas_widget()->window()));
-    press(100, 200);
-    QCoreApplication::sendPostedEvents();
-    for (int x = 110; x <= 150; x += 10)
-        move(x, 200);
-    ASSERT_TRUE(pic->held_refresh);
-    paint_count paints;
-    canvas_widget()->installEventFilter(&paints);
-    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);  // the queued refresh alone
-    EXPECT_FALSE(pic->held_refresh);
-    EXPECT_GT(paints.count, 0) << "the refresh's pixels wait for the view's own paint";
-    canvas_widget()->removeEventFilter(&paints);
-    release(150, 200);
-}
-
 // A clock on a machine too busy to keep up: every read finds more than a share of a frame gone,
 // as when each move waits behind the refresh of the one before on a large picture.
 DWORD busy_clock()
@@ -332,6 +298,47 @@ TEST_F(PaintingTest, ARepaintDuringAStrokeTakesAShareOfABacklog)
     kvplatform::set_thread_cpu_source(still_cpu);
     release(8, kSide - 32);
 }
+
+// Counts the paints a widget is given.
+class paint_count : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
+// The refresh that runs behind the input waiting sends what it shows to the screen itself: the
+// view's paint would wait behind the window system's input, which a starved program always has,
+// until a move's handler refreshes again. Here one round of the queued refreshes runs alone, the
+// paints asked for left waiting as the input ahead of them leaves them; what the refresh leaves
+// owed is queued behind the input again, not taken in the same round.
+TEST_F(PaintingTest, ARefreshBehindTheWaitingInputPaintsTheViewAtOnce)
+{
+    kvplatform::set_time_source(still_clock);
+    set_pic_current_view(pic.get(), view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas_widget()->window()));
+    press(8, 32);
+    QCoreApplication::sendPostedEvents();
+    for (int y = 32; y < kSide; y += 64)
+        for (int x = 8; x < kSide; x += 16)
+            move((y / 64) % 2 ? kSide - x : x, y);
+    ASSERT_TRUE(pic->held_refresh);
+    kvplatform::set_thread_cpu_source(spent_at_each_read_cpu);
+    paint_count paints;
+    canvas_widget()->installEventFilter(&paints);
+    clear_canvas_call_log();
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    EXPECT_GT(paints.count, 0) << "the refresh's pixels wait for the view's own paint";
+    EXPECT_EQ(refreshes_logged(), 1) << "the refresh queued again ran ahead of the input";
+    EXPECT_TRUE(pic->held_refresh);
+    canvas_widget()->removeEventFilter(&paints);
+    kvplatform::set_thread_cpu_source(still_cpu);
+    release(8, kSide - 32);
+}
+
 
 // Held refreshes leave the picture as a refresh at every move does, halfway and at the end, and
 // so do moves that waited, taken as two backlogs (the twin of the moves one at a time):

@@ -127,8 +127,7 @@ void BrushEngine::refresh_picture_in_frame()
     const uint64_t painting_due = refreshed_in_stroke ? kPaintingPerRefreshUs : kPaintingBeforeFirstRefreshUs;
     if (!ending && kv_thread_cpu_us() - cpu_at_refresh >= painting_due) {
         refresh_leaves_tail = refreshed_in_stroke;
-        refresh_picture_now(kRecompositeShareUs);
-        GdiFlush();
+        refresh_picture_now(kRecompositeShareUs, true);
         return;
     }
     const uint32_t since = timeGetTime() - last_refresh;
@@ -140,22 +139,23 @@ void BrushEngine::refresh_picture_in_frame()
 
 void BrushEngine::run_held_refresh()
 {
-    if (picture && picture->held_refresh) {
-        refresh_picture_now(kRecompositeShareUs);
-        // The view's paint would wait behind the input the window system has waiting, which a
-        // starved program always has: what this refresh shows goes to the screen now.
-        GdiFlush();
-    } else
+    if (picture && picture->held_refresh)
+        refresh_picture_now(kRecompositeShareUs, true);
+    else
         stop_held_refresh_timer();  // nothing came since: the next move queues its refresh at once
 }
 
-void BrushEngine::refresh_picture_now(uint32_t recomposite_share)
+void BrushEngine::refresh_picture_now(uint32_t recomposite_share, bool to_screen)
 {
     refreshed_in_stroke = true;
     last_refresh = timeGetTime();
     recomposite_share_us = recomposite_share;
     refresh_picture();
     recomposite_share_us = 0;
+    // Before the rest is queued: the posted events this sends would otherwise take the queued
+    // refresh with them at once, ahead of the input waiting.
+    if (to_screen)
+        GdiFlush();
     cpu_at_refresh = kv_thread_cpu_us();
     // A move held from now on is refreshed a share after this refresh at the latest.
     if (!picture)
