@@ -299,6 +299,47 @@ TEST_F(PaintingTest, ARepaintDuringAStrokeTakesAShareOfABacklog)
     release(8, kSide - 32);
 }
 
+// Counts the paints a widget is given.
+class paint_count : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
+// The refresh that runs behind the input waiting sends what it shows to the screen itself: the
+// view's paint would wait behind the window system's input, which a starved program always has,
+// until a move's handler refreshes again. Here one round of the queued refreshes runs alone, the
+// paints asked for left waiting as the input ahead of them leaves them; what the refresh leaves
+// owed is queued behind the input again, not taken in the same round.
+TEST_F(PaintingTest, ARefreshBehindTheWaitingInputPaintsTheViewAtOnce)
+{
+    kvplatform::set_time_source(still_clock);
+    set_pic_current_view(pic.get(), view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas_widget()->window()));
+    press(8, 32);
+    QCoreApplication::sendPostedEvents();
+    for (int y = 32; y < kSide; y += 64)
+        for (int x = 8; x < kSide; x += 16)
+            move((y / 64) % 2 ? kSide - x : x, y);
+    ASSERT_TRUE(pic->held_refresh);
+    kvplatform::set_thread_cpu_source(spent_at_each_read_cpu);
+    paint_count paints;
+    canvas_widget()->installEventFilter(&paints);
+    clear_canvas_call_log();
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    EXPECT_GT(paints.count, 0) << "the refresh's pixels wait for the view's own paint";
+    EXPECT_EQ(refreshes_logged(), 1) << "the refresh queued again ran ahead of the input";
+    EXPECT_TRUE(pic->held_refresh);
+    canvas_widget()->removeEventFilter(&paints);
+    kvplatform::set_thread_cpu_source(still_cpu);
+    release(8, kSide - 32);
+}
+
+
 // Held refreshes leave the picture as a refresh at every move does, halfway and at the end, and
 // so do moves that waited, taken as two backlogs (the twin of the moves one at a time):
 // with the correction's provisional passes (window 8) and with a full pass at every move (window

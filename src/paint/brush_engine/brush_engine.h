@@ -226,8 +226,9 @@ private:
     void gradient_write_row(int y, int x0, int x1, brush_kernel kernel);
     // refresh_picture, noted as the stroke's last; its tail, flush, re-composite and giving back
     // within the microseconds of the thread's processor time given (0: all that is owed), the rest
-    // held and queued.
-    void refresh_picture_now(uint32_t recomposite_share);
+    // held and queued. to_screen: the view's pixels are sent to the screen before the rest is
+    // queued, not left to the view's paint, which waits behind the window system's input.
+    void refresh_picture_now(uint32_t recomposite_share, bool to_screen = false);
     // Holds a refresh of all that is owed in the picture, unless one is held.
     void hold_refresh();
     // The first part of a stroke's end, all but the picture's: the tail, the logs, the type's end.

@@ -27,6 +27,9 @@
 // so a slow pointer's refreshes fall behind it. What is owed stays held and is queued again
 // behind the waiting input, until nothing is left; whatever reads the picture
 // (flush_held_refresh) takes all of it, a repaint or an idle step (step_held_refresh) a share.
+// A refresh run behind the waiting input or by a timer sends the view's pixels to the screen
+// itself, as the move's handler does: the view's own paint waits behind the window system's
+// input, and a starved program always has some waiting.
 //
 // The release's end is paced the same way (end_stroke_in_frames): a refresh within a share, and
 // the end at once when nothing is left, as a program that keeps up with its input always finds;
@@ -129,8 +132,7 @@ void BrushEngine::refresh_picture_in_frame()
     const uint64_t painting_due = refreshed_in_stroke ? kPaintingPerRefreshUs : kPaintingBeforeFirstRefreshUs;
     if (!ending && kv_thread_cpu_us() - cpu_at_refresh >= painting_due) {
         refresh_leaves_tail = refreshed_in_stroke;
-        refresh_picture_now(kRecompositeShareUs);
-        GdiFlush();
+        refresh_picture_now(kRecompositeShareUs, true);
         return;
     }
     const uint32_t since = timeGetTime() - last_refresh;
@@ -143,18 +145,22 @@ void BrushEngine::refresh_picture_in_frame()
 void BrushEngine::run_held_refresh()
 {
     if (picture && picture->held_refresh)
-        refresh_picture_now(kRecompositeShareUs);
+        refresh_picture_now(kRecompositeShareUs, true);
     else
         stop_held_refresh_timer();  // nothing came since: the next move queues its refresh at once
 }
 
-void BrushEngine::refresh_picture_now(uint32_t recomposite_share)
+void BrushEngine::refresh_picture_now(uint32_t recomposite_share, bool to_screen)
 {
     refreshed_in_stroke = true;
     last_refresh = timeGetTime();
     recomposite_share_us = recomposite_share;
     refresh_picture();
     recomposite_share_us = 0;
+    // Before the rest is queued: the posted events this sends would otherwise take the queued
+    // refresh with them at once, ahead of the input waiting.
+    if (to_screen)
+        GdiFlush();
     cpu_at_refresh = kv_thread_cpu_us();
     if (!picture)
         return;
