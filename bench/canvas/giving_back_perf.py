@@ -56,8 +56,10 @@ def functions(binary):
 
 
 def functions_named(binary, pattern):
-    """The mangled names of the binary's functions whose demangled name matches the pattern."""
-    return [m for m, d in functions(binary).items() if pattern.match(d)]
+    """The mangled names of the binary's functions whose demangled name matches the pattern, their
+    compiler's clones left out (name.cold, a part of the function entered by a jump; name.localalias,
+    its own address under another name): a probe on the function itself sees every call."""
+    return [m for m, d in functions(binary).items() if pattern.match(d) and "." not in m]
 
 
 RECOMPOSITE_CHANGED = re.compile(r"^paint::Pic::recomposite_changed\(")
