@@ -23,7 +23,8 @@ import time
 
 # Probes are the machine's, their names too: each measuring process has its own.
 GROUP = f"kvsheet{os.getpid()}"
-RECOMPOSITE_PROBE = f"kvrecomposite{os.getpid()}:recomposite"
+# Event names are perf's across groups: each run of a tool names its own.
+RECOMPOSITE_PROBE = f"kvrecomposite{os.getpid()}:recomposite{os.getpid()}"
 # The sheet's ways into giving back (any that a build has): those a call chain may hold, and the
 # outer ones, which the probes see (each inner one is called from an outer one alone: probing it
 # too would only slow the program down). The stroke's end.
@@ -121,11 +122,12 @@ class RecompositeSteps:
         probed = ((RECOMPOSITE_CHANGED, "in", "out"), (RECOMPOSITE_ALL, "in", "out"), (STROKE_END, "end", None),
                   (SHEET_FLUSH, "fin", "fout"), (STROKE_REFRESH, "in", "out"))
         for k, (pattern, way_in, way_out) in enumerate(probed):
-            # An event name each function: perf refuses a name taken, and a pattern may match
-            # several (overloads, a refresh and the release around it).
+            # An event name each function and each run of this tool: perf refuses a name taken,
+            # in any group (another measurement running beside this one), and a pattern may match
+            # several functions (overloads, a refresh and the stroke's end around it).
             for j, mangled in enumerate(functions_named(self.binary, pattern)):
                 for kind, suffix in ((way_in, ""), (way_out, "%return"))[:2 if way_out else 1]:
-                    event = f"{kind}{k}_{j}"
+                    event = f"{kind}{os.getpid()}_{k}_{j}"
                     if _perf("probe", "-q", "-x", binary, "--no-demangle", "-a", f"{self.group}:{event}={mangled}{suffix}").returncode:
                         continue
                     self.events += ["-e", f"{self.group}:{event}" + ("__return" if suffix else "")]
