@@ -339,7 +339,6 @@ TEST_F(PaintingTest, ARefreshBehindTheWaitingInputPaintsTheViewAtOnce)
     release(8, kSide - 32);
 }
 
-
 // Held refreshes leave the picture as a refresh at every move does, halfway and at the end, and
 // so do moves that waited, taken as two backlogs (the twin of the moves one at a time):
 // with the correction's provisional passes (window 8) and with a full pass at every move (window
